@@ -1,0 +1,51 @@
+#include "Clock.h"
+
+#include <QMutex>
+
+namespace zx::Clock {
+namespace {
+QMutex& mutex() { static QMutex m; return m; }
+QDateTime& fixed() { static QDateTime d; return d; }
+}
+
+QDateTime Now()
+{
+    QMutexLocker lock(&mutex());
+    if (fixed().isValid())
+        return fixed();
+    const QDateTime now = QDateTime::currentDateTime();
+    // Whole seconds: the database keeps no fractions.
+    return QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
+}
+
+QDate Today()
+{
+    return Now().date();
+}
+
+void SetFixed(const QDateTime& at)
+{
+    QMutexLocker lock(&mutex());
+    fixed() = at;
+}
+
+void Advance(qint64 seconds)
+{
+    QMutexLocker lock(&mutex());
+    if (fixed().isValid())
+        fixed() = fixed().addSecs(seconds);
+}
+
+void Release()
+{
+    QMutexLocker lock(&mutex());
+    fixed() = QDateTime();
+}
+
+bool IsFixed()
+{
+    QMutexLocker lock(&mutex());
+    return fixed().isValid();
+}
+
+}  // namespace zx::Clock

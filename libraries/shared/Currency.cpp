@@ -1,0 +1,145 @@
+#include "Currency.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace zx {
+
+qint64 DivRoundHalfEven(__int128 a, __int128 b)
+{
+    if (b < 0) { a = -a; b = -b; }
+    __int128 q = a / b;
+    __int128 r = a % b;
+    if (r < 0) { q -= 1; r += b; }  // floor division
+    __int128 twice = r * 2;
+    if (twice > b || (twice == b && (q % 2 != 0)))
+        q += 1;
+    return static_cast<qint64>(q);
+}
+
+Currency Currency::fromDouble(double value)
+{
+    if (!std::isfinite(value))
+        return Currency();
+    return fromRaw(static_cast<qint64>(std::llround(value * Scale)));
+}
+
+Currency Currency::fromVariant(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return Currency();
+    if (value.canConvert<Currency>() && value.userType() == qMetaTypeId<Currency>())
+        return value.value<Currency>();
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return fromUnits(value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return fromDouble(value.toDouble());
+    default:
+        break;
+    }
+    const QString text = value.toString().trimmed();
+    if (auto c = parse(text, QLocale::c()))
+        return *c;
+    if (auto c = parse(text, QLocale()))
+        return *c;
+    return Currency();
+}
+
+std::optional<Currency> Currency::parse(const QString& input, const QLocale& locale)
+{
+    QString text = input.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    bool negative = false;
+    if (text.startsWith(QLatin1Char('(')) && text.endsWith(QLatin1Char(')'))) {
+        negative = true;
+        text = text.mid(1, text.size() - 2).trimmed();
+    }
+    const QString symbol = locale.currencySymbol(QLocale::CurrencySymbol);
+    if (!symbol.isEmpty())
+        text.remove(symbol);
+    text.remove(QLatin1Char('$'));
+    text = text.trimmed();
+    if (text.startsWith(QLatin1Char('-')) || text.startsWith(locale.negativeSign())) {
+        negative = !negative;
+        text = text.mid(1).trimmed();
+    } else if (text.startsWith(QLatin1Char('+'))) {
+        text = text.mid(1).trimmed();
+    }
+    const QString group = locale.groupSeparator();
+    const QString point = locale.decimalPoint();
+    if (!group.isEmpty() && group != point)
+        text.remove(group);
+    if (point != QLatin1String("."))
+        text.replace(point, QStringLiteral("."));
+    static const QRegularExpression re(QStringLiteral("^(\\d*)(?:\\.(\\d*))?$"));
+    const auto m = re.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QString whole = m.captured(1);
+    QString frac = m.captured(2);
+    if (whole.isEmpty() && frac.isEmpty())
+        return std::nullopt;
+    while (frac.size() > 4 && frac.endsWith(QLatin1Char('0')))
+        frac.chop(1);
+    if (frac.size() > 4)
+        return std::nullopt;
+    if (whole.size() > 14)
+        return std::nullopt;
+    bool ok = true;
+    const qint64 w = whole.isEmpty() ? 0 : whole.toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    const qint64 f = frac.isEmpty() ? 0 : frac.leftJustified(4, QLatin1Char('0')).toLongLong();
+    const qint64 raw = w * Scale + f;
+    return fromRaw(negative ? -raw : raw);
+}
+
+Currency Currency::roundEven(int decimals) const
+{
+    if (decimals >= 4)
+        return *this;
+    qint64 unit = 1;
+    for (int i = decimals; i < 4; ++i)
+        unit *= 10;
+    return fromRaw(DivRoundHalfEven(m_raw, unit) * unit);
+}
+
+QString Currency::toString() const
+{
+    const qint64 a = m_raw < 0 ? -m_raw : m_raw;
+    return QStringLiteral("%1%2.%3")
+        .arg(m_raw < 0 ? QStringLiteral("-") : QString())
+        .arg(a / Scale)
+        .arg(a % Scale, 4, 10, QLatin1Char('0'));
+}
+
+QString Currency::format(const QLocale& locale, int decimals) const
+{
+    const Currency r = roundEven(decimals < 0 ? 0 : decimals);
+    return locale.toString(r.toDouble(), 'f', decimals);
+}
+
+Currency Currency::operator*(Currency o) const
+{
+    return fromRaw(DivRoundHalfEven(static_cast<__int128>(m_raw) * o.m_raw, Scale));
+}
+
+Currency Currency::times(double factor) const
+{
+    return fromDouble(toDouble() * factor);
+}
+
+Currency Currency::dividedBy(qint64 n) const
+{
+    if (n == 0)
+        return Currency();
+    return fromRaw(DivRoundHalfEven(m_raw, n));
+}
+
+}  // namespace zx

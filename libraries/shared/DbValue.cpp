@@ -1,0 +1,132 @@
+#include "DbValue.h"
+
+namespace zx::DbValue {
+
+QDate TimeBaseDate()
+{
+    return QDate(1899, 12, 30);
+}
+
+QString FromDate(const QDate& date)
+{
+    return date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
+}
+
+QString FromDateTime(const QDateTime& dt)
+{
+    return dt.toString(QString::fromLatin1(DateTimeFormat));
+}
+
+QString FromTime(const QTime& time)
+{
+    return QStringLiteral("1899-12-30 ") + time.toString(QStringLiteral("HH:mm:ss"));
+}
+
+QVariant DateToDb(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return QVariant();
+    switch (value.typeId()) {
+    case QMetaType::QDate: {
+        const QDate d = value.toDate();
+        return d.isValid() ? QVariant(FromDate(d)) : QVariant();
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        return dt.isValid() ? QVariant(FromDateTime(dt)) : QVariant();
+    }
+    case QMetaType::QTime: {
+        const QTime t = value.toTime();
+        return t.isValid() ? QVariant(FromTime(t)) : QVariant();
+    }
+    default: {
+        const QDateTime dt = ToDateTime(value);
+        return dt.isValid() ? QVariant(FromDateTime(dt)) : QVariant();
+    }
+    }
+}
+
+QDateTime ToDateTime(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return QDateTime();
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return QDateTime(value.toDate(), QTime(0, 0));
+    case QMetaType::QDateTime:
+        return value.toDateTime();
+    case QMetaType::QTime:
+        return QDateTime(TimeBaseDate(), value.toTime());
+    default:
+        break;
+    }
+    const QString text = value.toString().trimmed();
+    if (text.isEmpty())
+        return QDateTime();
+    QDateTime dt = QDateTime::fromString(text, QString::fromLatin1(DateTimeFormat));
+    if (dt.isValid())
+        return dt;
+    // A bare date, or the ISO form with a "T" that other tools write.
+    const QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    if (d.isValid())
+        return QDateTime(d, QTime(0, 0));
+    dt = QDateTime::fromString(text, Qt::ISODate);
+    if (dt.isValid())
+        return QDateTime(dt.date(), dt.time());
+    return QDateTime();
+}
+
+QDate ToDate(const QVariant& value)
+{
+    return ToDateTime(value).date();
+}
+
+QTime ToTime(const QVariant& value)
+{
+    return ToDateTime(value).time();
+}
+
+bool IsDateText(const QString& text)
+{
+    return ToDateTime(QVariant(text)).isValid();
+}
+
+int FromBool(bool value)
+{
+    return value ? -1 : 0;
+}
+
+QVariant BoolToDb(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return QVariant();
+    return QVariant(FromBool(ToBool(value)));
+}
+
+bool ToBool(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return false;
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return value.toDouble() != 0.0;
+    default:
+        break;
+    }
+    const QString text = value.toString().trimmed();
+    if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0 || text.isEmpty())
+        return false;
+    bool ok = false;
+    const double d = text.toDouble(&ok);
+    return ok && d != 0.0;
+}
+
+}  // namespace zx::DbValue

@@ -1,0 +1,123 @@
+#include "Prompter.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QMutex>
+
+namespace zx {
+namespace {
+
+std::shared_ptr<Prompter>& current()
+{
+    static std::shared_ptr<Prompter> p = std::make_shared<QtPrompter>();
+    return p;
+}
+
+QWidget* parentWindow()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::activeWindow() : nullptr;
+}
+
+}  // namespace
+
+int QtPrompter::Message(const QString& text, int style, const QString& title)
+{
+    QMessageBox box(parentWindow());
+    box.setWindowTitle(title);
+    box.setText(text);
+    switch (style & 0x70) {
+    case mb::Critical: box.setIcon(QMessageBox::Critical); break;
+    case mb::Question: box.setIcon(QMessageBox::Question); break;
+    case mb::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case mb::Information: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    QList<QPair<QMessageBox::StandardButton, int>> buttons;
+    switch (style & 0x7) {
+    case mb::OKCancel: buttons = {{QMessageBox::Ok, mb::OK}, {QMessageBox::Cancel, mb::Cancel}}; break;
+    case mb::AbortRetryIgnore:
+        buttons = {{QMessageBox::Abort, mb::Abort}, {QMessageBox::Retry, mb::Retry}, {QMessageBox::Ignore, mb::Ignore}};
+        break;
+    case mb::YesNoCancel:
+        buttons = {{QMessageBox::Yes, mb::Yes}, {QMessageBox::No, mb::No}, {QMessageBox::Cancel, mb::Cancel}};
+        break;
+    case mb::YesNo: buttons = {{QMessageBox::Yes, mb::Yes}, {QMessageBox::No, mb::No}}; break;
+    case mb::RetryCancel: buttons = {{QMessageBox::Retry, mb::Retry}, {QMessageBox::Cancel, mb::Cancel}}; break;
+    default: buttons = {{QMessageBox::Ok, mb::OK}}; break;
+    }
+    QMessageBox::StandardButtons all;
+    for (const auto& b : buttons)
+        all |= b.first;
+    box.setStandardButtons(all);
+    const int defaultIndex = (style & mb::DefaultButton3) ? 2 : (style & mb::DefaultButton2) ? 1 : 0;
+    if (defaultIndex < buttons.size())
+        box.setDefaultButton(buttons[defaultIndex].first);
+    const int pressed = box.exec();
+    for (const auto& b : buttons)
+        if (b.first == pressed)
+            return b.second;
+    // Closed with Escape: the box's cancel answer, else its only button.
+    for (const auto& b : buttons)
+        if (b.second == mb::Cancel || b.second == mb::No)
+            return b.second;
+    return buttons.first().second;
+}
+
+QString QtPrompter::OpenFile(const QString& caption, const QString& folder, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(parentWindow(), caption, folder, filter);
+}
+
+QString QtPrompter::SaveFile(const QString& caption, const QString& path, const QString& filter)
+{
+    return QFileDialog::getSaveFileName(parentWindow(), caption, path, filter);
+}
+
+QString QtPrompter::ChooseFolder(const QString& caption, const QString& folder)
+{
+    return QFileDialog::getExistingDirectory(parentWindow(), caption, folder);
+}
+
+int ScriptedPrompter::Message(const QString& text, int style, const QString& title)
+{
+    asked.append({QStringLiteral("message"), text, style, title});
+    return answers.isEmpty() ? defaultAnswer : answers.takeFirst();
+}
+
+QString ScriptedPrompter::OpenFile(const QString& caption, const QString&, const QString&)
+{
+    asked.append({QStringLiteral("open"), caption, 0, QString()});
+    return paths.isEmpty() ? QString() : paths.takeFirst();
+}
+
+QString ScriptedPrompter::SaveFile(const QString& caption, const QString&, const QString&)
+{
+    asked.append({QStringLiteral("save"), caption, 0, QString()});
+    return paths.isEmpty() ? QString() : paths.takeFirst();
+}
+
+QString ScriptedPrompter::ChooseFolder(const QString& caption, const QString&)
+{
+    asked.append({QStringLiteral("folder"), caption, 0, QString()});
+    return paths.isEmpty() ? QString() : paths.takeFirst();
+}
+
+Prompter& prompter()
+{
+    return *current();
+}
+
+std::shared_ptr<Prompter> SetPrompter(std::shared_ptr<Prompter> p)
+{
+    auto previous = current();
+    current() = p ? std::move(p) : std::make_shared<QtPrompter>();
+    return previous;
+}
+
+int MsgBox(const QString& text, int style, const QString& title)
+{
+    return prompter().Message(text, style, title);
+}
+
+}  // namespace zx

@@ -1,0 +1,89 @@
+#pragma once
+// Every message box, question and file prompt of the libraries and the data layer
+// goes through this one interface, so that tests can answer them. The numbers
+// follow the message-box conventions the rest of the system speaks.
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace zx {
+
+namespace mb {
+// Buttons
+constexpr int OKOnly = 0;
+constexpr int OKCancel = 1;
+constexpr int AbortRetryIgnore = 2;
+constexpr int YesNoCancel = 3;
+constexpr int YesNo = 4;
+constexpr int RetryCancel = 5;
+// Icons
+constexpr int Critical = 16;
+constexpr int Question = 32;
+constexpr int Exclamation = 48;
+constexpr int Information = 64;
+// Default button
+constexpr int DefaultButton2 = 256;
+constexpr int DefaultButton3 = 512;
+// Answers
+constexpr int OK = 1;
+constexpr int Cancel = 2;
+constexpr int Abort = 3;
+constexpr int Retry = 4;
+constexpr int Ignore = 5;
+constexpr int Yes = 6;
+constexpr int No = 7;
+}  // namespace mb
+
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    // Shows text under title with the buttons and icon of style; returns the answer.
+    virtual int Message(const QString& text, int style, const QString& title) = 0;
+    // A file to open; empty when the user cancels. filter in Qt's form ("Text (*.txt)").
+    virtual QString OpenFile(const QString& caption, const QString& folder, const QString& filter) = 0;
+    virtual QString SaveFile(const QString& caption, const QString& path, const QString& filter) = 0;
+    virtual QString ChooseFolder(const QString& caption, const QString& folder) = 0;
+};
+
+// The Qt implementation: QMessageBox and QFileDialog over the active window.
+class QtPrompter : public Prompter {
+public:
+    int Message(const QString& text, int style, const QString& title) override;
+    QString OpenFile(const QString& caption, const QString& folder, const QString& filter) override;
+    QString SaveFile(const QString& caption, const QString& path, const QString& filter) override;
+    QString ChooseFolder(const QString& caption, const QString& folder) override;
+};
+
+// A prompter that answers from a script, for tests: each call records what was
+// asked and takes the next queued answer (or the default answer when none is queued).
+class ScriptedPrompter : public Prompter {
+public:
+    struct Asked {
+        QString kind;  // "message", "open", "save", "folder"
+        QString text;
+        int style = 0;
+        QString title;
+    };
+    int Message(const QString& text, int style, const QString& title) override;
+    QString OpenFile(const QString& caption, const QString& folder, const QString& filter) override;
+    QString SaveFile(const QString& caption, const QString& path, const QString& filter) override;
+    QString ChooseFolder(const QString& caption, const QString& folder) override;
+
+    QList<int> answers;        // message answers, taken from the front
+    QStringList paths;         // file and folder answers, taken from the front
+    int defaultAnswer = mb::OK;
+    QList<Asked> asked;
+};
+
+// The process-wide prompter; a QtPrompter until another is set.
+Prompter& prompter();
+// Replaces the prompter; returns the previous one so a test can put it back.
+std::shared_ptr<Prompter> SetPrompter(std::shared_ptr<Prompter> p);
+
+// Convenience for the common case.
+int MsgBox(const QString& text, int style, const QString& title);
+
+}  // namespace zx

@@ -1,0 +1,66 @@
+#include "Currency.h"
+
+#include <gtest/gtest.h>
+
+using zx::Currency;
+
+TEST(Currency, ParsesInTheUsersLocale)
+{
+    const QLocale en(QLocale::English, QLocale::UnitedStates);
+    const QLocale de(QLocale::German, QLocale::Germany);
+    struct Case { QString text; QLocale locale; std::optional<qint64> raw; };
+    const Case cases[] = {
+        {"1,234.5678", en, 12345678},
+        {"1234.5", en, 12345000},
+        {"$12.50", en, 125000},
+        {"-3", en, -30000},
+        {"(3.00)", en, -30000},
+        {".25", en, 2500},
+        {"1.234,5", de, 12345000},
+        {"0.12345", en, std::nullopt},  // more than 4 decimals
+        {"0.12340", en, 1234},         // trailing zero past 4 places is harmless
+        {"", en, std::nullopt},
+        {"abc", en, std::nullopt},
+        {"1.2.3", en, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto got = Currency::parse(c.text, c.locale);
+        ASSERT_EQ(got.has_value(), c.raw.has_value()) << c.text.toStdString();
+        if (got)
+            EXPECT_EQ(got->raw(), *c.raw) << c.text.toStdString();
+    }
+}
+
+TEST(Currency, RealRoundTripsToFourPlaces)
+{
+    EXPECT_EQ(Currency::fromDouble(0.1 + 0.2).toString(), "0.3000");
+    EXPECT_EQ(Currency::fromDouble(20.833333333).toString(), "20.8333");
+    EXPECT_EQ(Currency::fromDouble(-0.00005).raw(), -1);  // half away from zero at the 5th place
+    const Currency c = Currency::fromRaw(12345678);
+    EXPECT_EQ(Currency::fromDouble(c.toDouble()), c);
+    EXPECT_EQ(Currency::fromVariant(QVariant()).raw(), 0);
+    EXPECT_EQ(Currency::fromVariant(QVariant(7)).toString(), "7.0000");
+    EXPECT_EQ(Currency::fromVariant(QVariant(QStringLiteral("2.5"))).toString(), "2.5000");
+}
+
+TEST(Currency, TaxRoundingIsHalfEvenToTwoPlaces)
+{
+    struct Case { double in; const char* out; };
+    const Case cases[] = {
+        {0.125, "0.1200"}, {0.135, "0.1400"}, {0.1251, "0.1300"}, {2.675, "2.6800"},
+        {-0.125, "-0.1200"}, {-0.135, "-0.1400"}, {1.005, "1.0000"}, {0.0049, "0.0000"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Currency::fromDouble(c.in).roundTax().toString(), c.out) << c.in;
+}
+
+TEST(Currency, ArithmeticStaysExact)
+{
+    const Currency price = Currency::fromDouble(19.99);
+    const Currency rate = Currency::fromDouble(0.0825);
+    EXPECT_EQ((price * rate).toString(), "1.6492");  // 1.649175 -> half-even at 4 places
+    EXPECT_EQ((price * 3).toString(), "59.9700");
+    EXPECT_EQ(Currency::fromUnits(25).times(50.0 / 60.0).toString(), "20.8333");
+    EXPECT_EQ(Currency::fromUnits(10).dividedBy(3).toString(), "3.3333");
+    EXPECT_EQ(Currency::fromDouble(1234.5).format(QLocale(QLocale::English, QLocale::UnitedStates)), "1,234.50");
+}

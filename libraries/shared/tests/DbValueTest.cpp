@@ -1,0 +1,57 @@
+#include "Clock.h"
+#include "DbValue.h"
+
+#include <gtest/gtest.h>
+
+namespace dv = zx::DbValue;
+
+TEST(DbValue, DatesToTheDatabaseText)
+{
+    EXPECT_EQ(dv::DateToDb(QDate(2024, 2, 29)).toString(), "2024-02-29 00:00:00");
+    EXPECT_EQ(dv::DateToDb(QDateTime(QDate(2024, 2, 29), QTime(13, 5))).toString(), "2024-02-29 13:05:00");
+    EXPECT_EQ(dv::DateToDb(QTime(21, 5, 7)).toString(), "1899-12-30 21:05:07");
+    EXPECT_TRUE(dv::DateToDb(QVariant()).isNull());
+    EXPECT_TRUE(dv::DateToDb(QDate()).isNull());
+    EXPECT_TRUE(dv::DateToDb(QStringLiteral("not a date")).isNull());
+}
+
+TEST(DbValue, DatabaseTextToDates)
+{
+    EXPECT_EQ(dv::ToDateTime(QStringLiteral("2024-02-29 13:05:00")), QDateTime(QDate(2024, 2, 29), QTime(13, 5)));
+    EXPECT_EQ(dv::ToDate(QStringLiteral("2024-02-29 00:00:00")), QDate(2024, 2, 29));
+    EXPECT_EQ(dv::ToDate(QStringLiteral("2024-02-29")), QDate(2024, 2, 29));
+    EXPECT_EQ(dv::ToTime(QStringLiteral("1899-12-30 21:05:00")), QTime(21, 5));
+    EXPECT_EQ(dv::ToDateTime(QStringLiteral("2024-02-29T13:05:00.000")), QDateTime(QDate(2024, 2, 29), QTime(13, 5)));
+    EXPECT_FALSE(dv::ToDateTime(QVariant()).isValid());
+    EXPECT_FALSE(dv::ToDateTime(QStringLiteral("")).isValid());
+    EXPECT_FALSE(dv::ToDateTime(QStringLiteral("2024-02-30 00:00:00")).isValid());
+    // Text order is time order.
+    EXPECT_LT(dv::FromDateTime(QDateTime(QDate(2024, 1, 9), QTime(23, 0))),
+              dv::FromDateTime(QDateTime(QDate(2024, 1, 10), QTime(1, 0))));
+}
+
+TEST(DbValue, Booleans)
+{
+    EXPECT_EQ(dv::FromBool(true), -1);
+    EXPECT_EQ(dv::FromBool(false), 0);
+    EXPECT_EQ(dv::BoolToDb(true).toInt(), -1);
+    EXPECT_TRUE(dv::BoolToDb(QVariant()).isNull());
+    struct Case { QVariant v; bool expected; };
+    const Case cases[] = {
+        {-1, true}, {1, true}, {0, false}, {QStringLiteral("True"), true}, {QStringLiteral("false"), false},
+        {QStringLiteral("-1"), true}, {QStringLiteral(""), false}, {QVariant(), false}, {2.5, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(dv::ToBool(c.v), c.expected) << c.v.toString().toStdString();
+}
+
+TEST(Clock, FixedClockDrivesNowAndToday)
+{
+    zx::Clock::SetFixed(QDateTime(QDate(2025, 3, 10), QTime(8, 59, 30)));
+    EXPECT_EQ(zx::Clock::Today(), QDate(2025, 3, 10));
+    zx::Clock::Advance(60);
+    EXPECT_EQ(zx::Clock::Now(), QDateTime(QDate(2025, 3, 10), QTime(9, 0, 30)));
+    zx::Clock::Release();
+    EXPECT_FALSE(zx::Clock::IsFixed());
+    EXPECT_EQ(zx::Clock::Now().time().msec(), 0);
+}
