@@ -25,3 +25,20 @@ function(quorvel_add_test target)
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORVEL_BIN_DIR=${QUORVEL_BIN_DIR};QUORVEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
       TIMEOUT 300)
 endfunction()
+
+# Builds an SQLite database file at build time from SQL text files, run in the
+# order given, with the sqlite3 tool. The file is written under a temporary name
+# and moved into place, so a failed build never leaves a half database.
+function(quorvel_build_database output)
+  cmake_parse_arguments(DB "" "TARGET" "SQL" ${ARGN})
+  find_program(SQLITE3_TOOL sqlite3 REQUIRED)
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E rm -f ${output}.tmp
+    COMMAND sh -c "cat \"$@\" | ${SQLITE3_TOOL} -bail ${output}.tmp" sh ${DB_SQL}
+    COMMAND ${CMAKE_COMMAND} -E rename ${output}.tmp ${output}
+    DEPENDS ${DB_SQL}
+    COMMENT "Building ${output}"
+    VERBATIM)
+  add_custom_target(${DB_TARGET} ALL DEPENDS ${output})
+endfunction()
