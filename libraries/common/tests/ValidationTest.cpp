@@ -1,0 +1,230 @@
+#include "Common.h"
+#include "Currency.h"
+#include "CommonTestSupport.h"
+#include "ZXError.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+enum class V { Whole, Date, Time, Money };
+
+bool RunValidator(Common& c, V v, int& key, const QString& current = QString(), bool negatives = false)
+{
+    switch (v) {
+    case V::Whole: return c.ValidateWholeNumberKeyPress(key);
+    case V::Date: return c.ValidateDateKeyPress(key);
+    case V::Time: return c.ValidateTimeKeyPress(key);
+    case V::Money: return c.ValidateCurrencyKeyPress(key, current, negatives);
+    }
+    return false;
+}
+
+// A line edit whose key presses go through a validator, as the screens' fields do.
+class ValidatingFilter : public QObject {
+public:
+    explicit ValidatingFilter(std::function<bool(int&)> validate) : m_validate(std::move(validate)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            int key = zxcommon::KeyAsciiOf(*static_cast<QKeyEvent*>(event));
+            if (key != 0 && !m_validate(key))
+                return true;  // swallowed
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<bool(int&)> m_validate;
+};
+
+}  // namespace
+
+TEST(KeyPressValidators, LetThroughOnlyTheirKeys)
+{
+    LocaleScope scope(EnUs());
+    struct Case { V v; char key; QString current; bool negatives; bool passes; };
+    const Case cases[] = {
+        {V::Whole, '7', "", false, true},   {V::Whole, '\b', "", false, true}, {V::Whole, '\t', "", false, true},
+        {V::Whole, '-', "", false, false},  {V::Whole, '.', "", false, false}, {V::Whole, 'a', "", false, false},
+        {V::Whole, ' ', "", false, false},  {V::Whole, '\r', "", false, false},
+        {V::Date, '/', "", false, true},    {V::Date, '-', "", false, false},  {V::Date, '3', "", false, true},
+        {V::Date, ':', "", false, false},
+        {V::Time, ':', "", false, true},    {V::Time, '/', "", false, false},  {V::Time, '0', "", false, true},
+        {V::Time, 'P', "", false, false},
+        {V::Money, '.', "12", false, true}, {V::Money, '.', "12.5", false, false},
+        {V::Money, '-', "", false, false},  {V::Money, '-', "", true, true},   {V::Money, '-', "-5", true, true},
+        {V::Money, '-', "12", true, true},  {V::Money, '9', "12.55", false, true}, {V::Money, ',', "12", false, false},
+        {V::Money, '$', "", true, false},   {V::Money, '\b', "1.2", false, true},
+    };
+    Common c;
+    for (const auto& t : cases) {
+        int key = t.key;
+        const bool passed = RunValidator(c, t.v, key, t.current, t.negatives);
+        EXPECT_EQ(passed, t.passes) << int(t.v) << " '" << t.key << "' on " << t.current.toStdString();
+        EXPECT_EQ(key, t.passes ? int(t.key) : 0) << int(t.v) << " '" << t.key << "'";
+    }
+}
+
+TEST(KeyPressValidators, FollowTheRegionalSymbols)
+{
+    LocaleScope scope(DeDe());
+    Common c;
+    int key = ',';
+    EXPECT_TRUE(c.ValidateCurrencyKeyPress(key, "12", false));
+    key = ',';
+    EXPECT_FALSE(c.ValidateCurrencyKeyPress(key, "12,5", false));
+    key = '.';
+    EXPECT_FALSE(c.ValidateCurrencyKeyPress(key, "12", false));
+    key = '.';
+    EXPECT_TRUE(c.ValidateDateKeyPress(key));
+    key = '/';
+    EXPECT_FALSE(c.ValidateDateKeyPress(key));
+}
+
+TEST(KeyPressValidators, FilterRealKeyEventsOfALineEdit)
+{
+    LocaleScope scope(EnUs());
+    Common c;
+    QLineEdit edit;
+    ValidatingFilter filter([&](int& key) { return c.ValidateCurrencyKeyPress(key, edit.text(), false); });
+    edit.installEventFilter(&filter);
+    QTest::keyClicks(&edit, "12a.5.3-x");
+    EXPECT_EQ(edit.text(), "12.53");
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit.text(), "12.5");
+    QTest::keyClick(&edit, Qt::Key_Left);  // keys that type nothing are the control's own
+    QTest::keyClick(&edit, '7');
+    EXPECT_EQ(edit.text(), "12.75");
+}
+
+TEST(StripHelpers, KeepWhatTheyShould)
+{
+    LocaleScope scope(EnUs());
+    Common c;
+    struct Case { QString in, ch, out; };
+    const Case strip[] = {
+        {"a-b-c", "-", "abc"}, {"abc", "", "abc"}, {"a-b", "-b", "a-b"}, {"AaA", "a", "AA"}, {"", "x", ""},
+    };
+    for (const auto& t : strip)
+        EXPECT_EQ(c.StripChar(t.in, t.ch), t.out) << t.in.toStdString() << " / " << t.ch.toStdString();
+    const QString long_(40000, QLatin1Char('x'));
+    EXPECT_EQ(c.StripChar(long_ + "-", "-"), long_);
+
+    struct NumCase { QString in, out; };
+    const NumCase numeric[] = {
+        {"$1,234.50", "1234.50"}, {"(12)", "12"}, {"1.2.3", "1.2.3"}, {"5-3-", "5-3-"}, {"abc", ""}, {"1 2", "12"},
+    };
+    for (const auto& t : numeric)
+        EXPECT_EQ(c.StripNonNumericChars(t.in), t.out) << t.in.toStdString();
+
+    LocaleScope de(DeDe());
+    Common g;
+    EXPECT_EQ(g.StripNonNumericChars("1.234,50 €"), "1234,50");
+}
+
+TEST(ConvertNull, GivesTheDefaultForNullEmptyAndBlank)
+{
+    Common c;
+    const QVariant def("default");
+    struct Case { QVariant in; bool isDefault; };
+    const Case cases[] = {
+        {QVariant(), true},
+        {QVariant(QMetaType::fromType<QString>()), true},  // a database null
+        {QVariant(QMetaType::fromType<int>()), true},
+        {QVariant(QString()), true},
+        {QVariant(QStringLiteral("")), true},
+        {QVariant(QStringLiteral("   ")), true},
+        {QVariant(0), false},
+        {QVariant(false), false},
+        {QVariant(QStringLiteral("  ab  ")), false},
+        {QVariant::fromValue(zx::Currency()), false},
+    };
+    for (const auto& t : cases) {
+        const QVariant out = c.ConvertNull(t.in, def);
+        if (t.isDefault) {
+            EXPECT_EQ(out, def) << t.in.typeName();
+        } else {
+            EXPECT_EQ(out.userType(), t.in.userType());
+            EXPECT_EQ(out, t.in);
+        }
+    }
+    EXPECT_EQ(c.ConvertNull(QVariant(0), def).toInt(), 0);
+    EXPECT_EQ(c.ConvertNull(QVariant(" a "), def).toString(), " a ");
+}
+
+TEST(RegionalSymbols, ComeFromTheLocaleAndStayWithTheObject)
+{
+    struct Case { QLocale locale; QString date, time, point; };
+    const Case cases[] = {
+        {EnUs(), "/", ":", "."},
+        {DeDe(), ".", ":", ","},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), "/", ":", "."},
+        {QLocale(QLocale::Finnish, QLocale::Finland), ".", ".", ","},
+        {QLocale::c(), "/", ":", "."},  // no regional settings read as American English
+    };
+    for (const auto& t : cases) {
+        LocaleScope scope(t.locale);
+        Common c;
+        EXPECT_EQ(c.DateSeparatorSymbol(), t.date) << t.locale.name().toStdString();
+        EXPECT_EQ(c.TimeSeparatorSymbol(), t.time) << t.locale.name().toStdString();
+        EXPECT_EQ(c.DecimalPointSymbol(), t.point) << t.locale.name().toStdString();
+    }
+    Common early;
+    {
+        LocaleScope us(EnUs());
+        EXPECT_EQ(early.DateSeparatorSymbol(), "/");
+    }
+    LocaleScope de(DeDe());
+    EXPECT_EQ(early.DateSeparatorSymbol(), "/");  // read once per object
+    EXPECT_EQ(Common().DateSeparatorSymbol(), ".");
+}
+
+TEST(RegionalSymbols, LocaleIdIsTheLanguageIdentifier)
+{
+    struct Case { QLocale locale; qint32 id; };
+    const Case cases[] = {
+        {EnUs(), 0x0409},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), 0x0809},
+        {QLocale(QLocale::English, QLocale::Australia), 0x0C09},
+        {DeDe(), 0x0407},
+        {QLocale(QLocale::Welsh, QLocale::UnitedKingdom), 0x0400},
+    };
+    for (const auto& t : cases) {
+        LocaleScope scope(t.locale);
+        EXPECT_EQ(Common().LocaleId(), t.id) << t.locale.name().toStdString();
+    }
+}
+
+TEST(ValidateTimeAndCurrency, ReadTypedValuesInTheUsersSettings)
+{
+    LocaleScope scope(EnUs());
+    Common c;
+    struct Case { QString text; bool valid; };
+    const Case times[] = {
+        {"10:30", true},       {"", false},         {"abc", false},      {"25:00", false},    {"10:61", false},
+        {"10:30 PM", true},    {"10 pm", true},     {"10", false},       {"9:05:30", true},   {"3/14/2024", true},
+        {"3/14/24 10:30", true}, {"13/14/2024", false}, {"2024-03-14", true}, {"14 Mar 2024", true}, {"2/30/2024", false},
+    };
+    for (const auto& t : times)
+        EXPECT_EQ(c.ValidateTime(t.text), t.valid) << t.text.toStdString();
+
+    const Case amounts[] = {
+        {"", false}, {"12.50", true}, {"abc", false}, {"1,234.5", true}, {"-3", true}, {"12.5.1", false},
+        {"99999999999999999999", false}, {"$7", true},
+    };
+    for (const auto& t : amounts)
+        EXPECT_EQ(c.ValidateCurrency(t.text), t.valid) << t.text.toStdString();
+
+    LocaleScope de(DeDe());
+    Common g;
+    EXPECT_TRUE(g.ValidateTime("14.03.2024 18:45"));
+    EXPECT_FALSE(g.ValidateTime("03/31/2024"));  // no 31st month
+    EXPECT_TRUE(g.ValidateCurrency("1.234,50"));
+}
