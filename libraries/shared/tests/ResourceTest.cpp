@@ -1,3 +1,4 @@
+#include "ZXCommonStrings.h"
 #include "ZXDatabaseStrings.h"
 #include "ZXError.h"
 #include "cmnResource.h"
@@ -21,7 +22,7 @@ TEST(Resource, GetResourceString)
 {
     EXPECT_EQ(zxdatabase::GetResourceString(3), "Your database has been upgraded successfully!  Click OK to continue.");
     EXPECT_EQ(zxdatabase::GetResourceString(10200), zxdatabase::GetResourceString(10201));
-    EXPECT_EQ(cmnResource::GetResourceString(QStringLiteral("ZXCommon"), 200), "Could not find associated Internet Browser.");
+    EXPECT_EQ(zxcommon::GetResourceString(200), "Could not find associated Internet Browser.");
     try {
         zxdatabase::GetResourceString(99999);
         FAIL();
