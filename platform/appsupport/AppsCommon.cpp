@@ -1,0 +1,201 @@
+#include "AppsCommon.h"
+
+#include "Prompter.h"
+#include "RegistrySettings.h"
+#include "ZXError.h"
+#include "cmnResource.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kTable = QStringLiteral("PlatformAppSupport");
+
+enum TextId : qint32 {
+    IdSaveNew = 13101,
+    IdSaveChanges = 13102,
+    IdSaveAny = 13103,
+    IdNoBlank = 13110,
+    IdCannotMakeFolder = 13111,
+    IdSharedFolderMissing = 13112,
+    IdCannotSetUp = 13113,
+};
+
+// The table's text with ~1..~3 filled in one pass.
+QString text(qint32 id, const QStringList& args = {})
+{
+    const QString s = cmnResource::GetResourceString(kTable, id);
+    QString out;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i] == QLatin1Char('~') && i + 1 < s.size() && s[i + 1] >= QLatin1Char('1') && s[i + 1] <= QLatin1Char('3')) {
+            out += args.value(s[i + 1].digitValue() - 1);
+            ++i;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+QString reasonOf(int e)
+{
+    return QString::fromLocal8Bit(std::strerror(e));
+}
+
+// The setting as a folder path: blanks and trailing separators dropped; a value
+// that is nothing but a separator counts as not set.
+QString folderFromSetting(QString value)
+{
+    value = value.trimmed();
+    while (!value.isEmpty() && (value.endsWith(QLatin1Char('/')) || value.endsWith(QLatin1Char('\\'))))
+        value.chop(1);
+    return value.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(value).absoluteFilePath());
+}
+
+// Copies blank to target through a temporary file beside it, so a crash never
+// leaves half a database; a database that appears meanwhile (another workstation
+// setting up the same shared folder) is kept. 0 or errno.
+int copyAsNewFile(const QString& blank, const QString& target)
+{
+    const int in = ::open(QFile::encodeName(blank).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return errno;
+    struct stat st {};
+    ::fstat(in, &st);
+    const QFileInfo fi(target);
+    QByteArray temp = QFile::encodeName(fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".XXXXXX"));
+    const int out = ::mkstemp(temp.data());
+    if (out < 0) {
+        const int e = errno;
+        ::close(in);
+        return e;
+    }
+    int e = 0;
+    char buf[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(in, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            e = errno;
+            break;
+        }
+        if (n == 0)
+            break;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(out, buf + done, size_t(n - done));
+            if (w < 0) {
+                if (errno == EINTR)
+                    continue;
+                e = errno;
+                break;
+            }
+            done += w;
+        }
+        if (e)
+            break;
+    }
+    ::close(in);
+    // The copy is the user's to write, whatever the installed file allows.
+    if (!e && ::fchmod(out, (st.st_mode & 0777) | S_IRUSR | S_IWUSR) != 0)
+        e = errno;
+    if (!e && ::fsync(out) != 0)
+        e = errno;
+    if (::close(out) != 0 && !e)
+        e = errno;
+    const QString tempName = QFile::decodeName(temp);
+    if (!e && !QFile::rename(tempName, target) && !QFileInfo::exists(target))
+        e = EIO;
+    ::unlink(temp.constData());  // gone after a rename; left over when the database appeared meanwhile
+    return e;
+}
+
+}  // namespace
+
+void AppsCommon::SetApplicationName(const QString& sName)
+{
+    if (!sName.trimmed().isEmpty())
+        m_name = sName.trimmed();
+}
+
+QString AppsCommon::ApplicationName() const
+{
+    return m_name;
+}
+
+QString AppsCommon::LastError() const
+{
+    return m_lastError;
+}
+
+QString AppsCommon::refuse(qint32 id, const QStringList& args)
+{
+    m_lastError = text(id, args);
+    zx::MsgBox(m_lastError, zx::mb::OKOnly | zx::mb::Critical, m_name);
+    return QString();
+}
+
+QString AppsCommon::GetDatabaseFolder(bool bMultiUser, const QString& sProgramFolder, const QString& sDatabaseFile,
+                                      const QString& sDefsFile)
+{
+    Q_UNUSED(sDefsFile);
+    m_lastError.clear();
+    try {
+        const QString programFolder = sProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() : sProgramFolder;
+        const QString databaseFile = sDatabaseFile.isEmpty() ? QStringLiteral("Quorvel.db") : sDatabaseFile;
+
+        RegistrySettings reg;
+        reg.OpenKey(RegistrySettings::MachineRoot, QStringLiteral("Software\\Zentorix\\") + m_name);
+        const QString configured = folderFromSetting(reg.GetValue(QStringLiteral("Database Location"), QString()).toString());
+        const QString folder = !configured.isEmpty()
+            ? configured
+            : QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/') + m_name);
+
+        if (!QFileInfo(folder).isDir()) {
+            if (!configured.isEmpty() && bMultiUser)
+                return refuse(IdSharedFolderMissing, {folder});
+            errno = 0;
+            if (!QDir().mkpath(folder))
+                return refuse(IdCannotMakeFolder, {folder, reasonOf(errno ? errno : EACCES)});
+        }
+
+        const QString database = QDir(folder).filePath(databaseFile);
+        if (!QFileInfo::exists(database)) {
+            const QString blank = QDir(programFolder).filePath(BlankDatabaseName());
+            if (!QFileInfo(blank).isFile())
+                return refuse(IdNoBlank, {QDir::cleanPath(blank), folder});
+            if (const int e = copyAsNewFile(blank, database))
+                return refuse(IdCannotSetUp, {folder, reasonOf(e)});
+        }
+
+        // Recorded so the backup program, which only reads the setting, finds the database.
+        if (configured.isEmpty())
+            reg.SetValue(QStringLiteral("Database Location"), folder, RegistrySettings::TextValue);
+        return folder;
+    } catch (const zx::ZXError& e) {
+        m_lastError = e.description();
+        zx::MsgBox(m_lastError, zx::mb::OKOnly | zx::mb::Critical, m_name);
+        return QString();
+    }
+}
+
+int AppsCommon::PromptSaveChanges(int iEditMode, const QString& sObjectName)
+{
+    return zx::Guard(QStringLiteral("ZXAppsCommon - PromptSaveChanges"), [&] {
+        const QString object = sObjectName.trimmed();
+        const QString question = object.isEmpty() ? text(IdSaveAny)
+            : iEditMode == 2                      ? text(IdSaveNew, {object})
+                                                  : text(IdSaveChanges, {object});
+        return zx::MsgBox(question, zx::mb::YesNoCancel | zx::mb::Question, m_name);
+    });
+}
