@@ -279,8 +279,8 @@ TEST_F(Schema, YesNoAndDateColumnsKeepTheirForm)
     EXPECT_EQ(run(QStringLiteral("GetCalendarDay"), {"2024-03-15 00:00:00"}), (QList<Row>{{-1, "Closed"}}));
 }
 
-// Joined texts: a NULL part empties the whole text where "+" joined it, and
-// counts as empty text where "&" joined it.
+// Joined texts: a NULL part empties the whole text, except in the commands that
+// count a NULL part as empty text.
 TEST_F(Schema, TextsJoinWithTheirNullRules)
 {
     const qint64 city = insert(QStringLiteral("INSERT INTO ListValues (lstTypeId, lstValue, lstText2, lstText3) VALUES (17, 'Springfield', 'IL', '62701')"));
