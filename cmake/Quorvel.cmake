@@ -18,11 +18,14 @@ function(quorvel_add_test target)
   add_executable(${target} ${QT_SOURCES})
   target_link_libraries(${target} PRIVATE ZXTestMain ${QT_LIBS} GTest::gtest Qt6::Test)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # Each property holds one variable: the test discovery splits a list value and
+  # keeps only its first element. The shared test main sets the offscreen platform.
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORVEL_BIN_DIR=${QUORVEL_BIN_DIR};QUORVEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+      ENVIRONMENT "QUORVEL_BIN_DIR=${QUORVEL_BIN_DIR}"
+      ENVIRONMENT_MODIFICATION "QUORVEL_SOURCE_DIR=set:${PROJECT_SOURCE_DIR}"
       TIMEOUT 300)
 endfunction()
 

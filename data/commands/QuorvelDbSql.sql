@@ -1,0 +1,1064 @@
+-- The named commands of QuorvelDbSql over the application database.
+--
+-- Format: see cmnDbExecute.h. Values bind by position: the first value to the
+-- first "?" (or to "?1" where a command numbers its markers), and so on.
+-- Dates bind as database date text 'YYYY-MM-DD HH:MM:SS' and compare as text;
+-- yes/no values bind as -1 and 0. now(), today(), format(), timevalue(),
+-- dateadd(), datediff(), cint() and round_even() are the SQL functions that
+-- every connection of the program registers.
+--
+-- Texts join with "||", so a NULL part makes the whole text NULL; where NULL
+-- parts must count as empty text they are wrapped in ifnull().
+
+-- System tables and generic operations ------------------------------------
+
+-- @command g_GetLoginPassword
+-- @param emp text(30)
+SELECT Employee.empId, Employee.empName, Employee.empPassword, Employee.empSecuritySid, Employee.empIsUser,
+    SystemValues.svlValue, empIsExEmployee
+FROM Employee, SystemValues
+WHERE Employee.empSecuritySid = SystemValues.svlId AND (Employee.empLogin = ?) AND svlTypeId = 2;
+
+-- @command g_CheckUserOptionExists
+-- @param UserId int
+SELECT optUserId FROM UserOptions WHERE optUserId = ?;
+
+-- @command g_CreateDefaultUserOptions
+-- @param UserId int
+INSERT INTO UserOptions (optUserId) VALUES (?);
+
+-- @command g_SelectUserOptions
+-- @param UserId int
+SELECT UserOptions.* FROM UserOptions WHERE optUserId = ?;
+
+-- @command g_SelectSystemConfig
+SELECT SystemOptions.* FROM SystemOptions;
+
+-- @command g_CheckSystemOptions
+SELECT sopHasDisplayed FROM SystemOptions;
+
+-- @command g_InsertDataList
+-- @param TypeId int
+-- @param Value text(100)
+INSERT INTO ListValues (lstTypeId, lstValue) VALUES (?, ?);
+
+-- The time of insertion is always the row's date; no caller value reaches it.
+-- @command g_InsertErrorLog
+-- @param unnamed text(510)
+-- @param unnamed text(510)
+-- @param unnamed text(510)
+-- @param unnamed text(510)
+-- @param unnamed text(510)
+-- @param unnamed text(510)
+-- @param unnamed text(510)
+INSERT INTO ErrorLog (errDate, errUserId, errVersion, errCode, errDescr, errSource, errModule, errFunction)
+VALUES (now(), ?, ?, ?, ?, ?, ?, ?);
+
+-- @command g_SelectErrorLog
+SELECT ErrorLog.errId, ErrorLog.errDate, ifnull(errUserId, '') || ' - ' || ifnull(Employee.empLogin, '') AS UserName,
+    errVersion, errCode, errDescr, errSource, errModule, errFunction
+FROM ErrorLog LEFT OUTER JOIN Employee ON ErrorLog.errUserId = Employee.empId
+ORDER BY errId;
+
+-- @command g_DeleteOldErrorLogs
+-- @param ErrDate timestamp
+DELETE FROM ErrorLog WHERE errDate < ?;
+
+-- @command g_GetDatabaseVersion
+SELECT * FROM SystemOptions;
+
+-- @command g_UpdateDatabaseVersionNumber
+-- @param dbversion text(10)
+UPDATE SystemOptions SET sopDbVersion = ?;
+
+-- @command SetTaxDefaults
+-- @param 1 text(50)
+-- @param 2 money
+-- @param 3 money
+-- @param 4 bool
+-- @param 5 text(50)
+-- @param 6 money
+-- @param 7 money
+-- @param 8 int
+UPDATE SystemOptions SET sopTax1Name = ?, sopTax1ProductsRate = ?, sopTax1ServicesRate = ?, sopUseTax2 = ?,
+    sopTax2Name = ?, sopTax2ProductsRate = ?, sopTax2ServicesRate = ?, sopTaxRuleTypeSid = ?;
+
+-- List commands: the key first, the text second ---------------------------
+
+-- @command g_SelectListValues
+-- @param typ int
+SELECT lstId, lstValue, lstText2, lstText3, lstText4 FROM ListValues WHERE lstTypeId = ? ORDER BY lstValue;
+
+-- @command g_SelectListValuesBySubset
+-- @param TypeId int
+-- @param Subset int
+SELECT lstId, lstValue FROM ListValues WHERE lstTypeId = ? AND lstSubsetOf = ? ORDER BY lstValue;
+
+-- @command g_SelectSystemValues
+-- @param TypeId int
+SELECT svlId, svlValue FROM SystemValues WHERE svlTypeId = ? ORDER BY svlValue;
+
+-- @command g_SelectSystemUsers
+SELECT empId, empName FROM Employee WHERE empIsUser = -1 ORDER BY empName;
+
+-- A city without state or zip gives a NULL text.
+-- @command ListSuburbs
+-- @param TypeId int
+SELECT lstId, lstValue || ' - ' || lstText2 || ' (' || lstText3 || ')' AS TheSuburb
+FROM ListValues WHERE lstTypeId = ? ORDER BY lstValue, lstText2;
+
+-- @command ListGroomers
+SELECT empId, empName FROM Employee WHERE empIsGroomer = -1 AND empIsExEmployee = 0 ORDER BY empName;
+
+-- @command ListContactsWithPhone
+-- @param TypeId int
+SELECT cntId,
+    cntCompany || CASE WHEN cntPhone IS NOT NULL AND length(cntPhone) > 0 THEN '   (Ph. ' || cntPhone || ')' ELSE '' END AS NameAndPhone
+FROM Contact WHERE cntTypeSid = ? ORDER BY cntCompany;
+
+-- The second column has no alias; callers read it by position.
+-- @command ListCustomers
+SELECT cstId, cstLName || CASE WHEN cstFName IS NULL THEN '' ELSE ', ' || cstFName END
+FROM Customer ORDER BY cstLName, cstFName;
+
+-- @command ListCustomersActive
+SELECT cstId, cstLName || CASE WHEN cstFName IS NULL THEN '' ELSE ', ' || cstFName END
+FROM Customer WHERE cstIsInactive = 0 ORDER BY cstLName, cstFName;
+
+-- @command ListCustomersCurrentPets
+-- @param id int
+SELECT Pet.petId, Pet.petName FROM Customer, Pet
+WHERE Customer.cstId = Pet.petCustId AND petDeceased = 0 AND cstId = ?;
+
+-- @command SelectPetsGroomTypes
+-- @param pet int
+SELECT pgrId, pgrName FROM PetGroom WHERE pgrPetId = ? ORDER BY pgrName;
+
+-- @command ListProducts
+SELECT prdId, prdDescr FROM Product WHERE prdObsolete = 0 ORDER BY prdDescr;
+
+-- @command ListServices
+SELECT srvId, srvDescr FROM Service WHERE srvObsolete = 0 ORDER BY srvDescr;
+
+-- @command SelectLettersByType
+-- @param typ int
+SELECT letId, letName FROM Letters WHERE letTypeId = ?;
+
+-- @command ListLettersByType
+-- @param typ int
+SELECT letId, letName FROM Letters WHERE letTypeId = ? ORDER BY letName;
+
+-- @command b_SelectRunTypes
+SELECT rtpId, rtpDescr FROM RunTypes ORDER BY rtpDescr;
+
+-- @command b_SelectRuns
+-- @param ID1 int
+-- @param id2 int
+SELECT runId, runNbr FROM Run WHERE runTypeId BETWEEN ? AND ? AND runUnavailable <> -1 ORDER BY runNbr;
+
+-- Delete checks: the number of records that still depend on the given key ----
+
+-- @command CountCustomersPrintedInvoices
+-- @param CustId int
+SELECT COUNT(invId) FROM Invoice WHERE invCustId = ? AND invHasPrinted = -1;
+
+-- @command CountCustomersCompletedAppts
+-- @param CustId int
+SELECT COUNT(aptId) FROM Appointment, Pet
+WHERE Appointment.aptPetId = Pet.petId AND Pet.petCustId = ? AND Appointment.aptStatusSid = 2;
+
+-- @command CountPetsCompletedAppts
+-- @param PetId int
+SELECT COUNT(aptId) FROM Appointment WHERE Appointment.aptPetId = ? AND Appointment.aptStatusSid = 2;
+
+-- @command CountEmployeesAppts
+-- @param emp int
+SELECT COUNT(aptId) FROM Appointment WHERE Appointment.aptGroomerId = ?;
+
+-- @command CountInvoicesAppts
+-- @param inv int
+SELECT COUNT(aptId) FROM Appointment WHERE aptInvoiceId = ?;
+
+-- @command CountProductsInvoices
+-- @param ProdId int
+SELECT COUNT(ipdInvId) FROM InvoiceProducts WHERE ipdProductId = ?;
+
+-- @command CountServicesAppts
+-- @param svc int
+SELECT COUNT(apsId) FROM AppointmentServices WHERE apsServiceLid = ?;
+
+-- Appointments and calendar days ------------------------------------------
+
+-- Statuses 1, 2 and 4; appointments without a groomer are kept (outer join).
+-- @command SelectDaysAppts
+-- @param dt text(15)
+SELECT Appointment.aptId, Customer.cstId, Pet.petId, Employee.empName,
+    trim(ifnull(Customer.cstFName, '') || ' ' || ifnull(Customer.cstLName, '')) AS CustName,
+    Pet.petName, Pet.petTypeLid, Appointment.aptTime, Appointment.aptEstDuration, Appointment.aptStatusSid,
+    Appointment.aptGroomStyleId, cstMapRef, ListValues.lstValue AS CityName, petGroomAlert
+FROM Customer
+    INNER JOIN Pet ON Customer.cstId = Pet.petCustId
+    INNER JOIN Appointment ON Pet.petId = Appointment.aptPetId
+    LEFT JOIN Employee ON Appointment.aptGroomerId = Employee.empId
+    LEFT JOIN ListValues ON ListValues.lstId = Customer.cstCityLid
+WHERE Appointment.aptStatusSid IN (1, 2, 4) AND Appointment.aptDate = ?
+ORDER BY Employee.empName, Appointment.aptTime;
+
+-- @command SelectWeeksAppts
+-- @param fr text(15)
+-- @param to text(15)
+SELECT aptId, aptDate, cstId, petId, empName,
+    trim(ifnull(Customer.cstFName, '') || ' ' || ifnull(Customer.cstLName, '')) AS CustName,
+    Pet.petName, Pet.petTypeLid, Appointment.aptTime, aptEstDuration, Appointment.aptStatusSid, aptGroomStyleId,
+    cstMapRef, ListValues.lstValue AS CityName, petGroomAlert
+FROM Customer
+    INNER JOIN Pet ON Customer.cstId = Pet.petCustId
+    INNER JOIN Appointment ON Pet.petId = Appointment.aptPetId
+    LEFT OUTER JOIN Employee ON Appointment.aptGroomerId = Employee.empId
+    LEFT JOIN ListValues ON ListValues.lstId = Customer.cstCityLid
+WHERE Appointment.aptDate BETWEEN ? AND ? AND aptStatusSid IN (1, 2, 4)
+ORDER BY aptDate, aptTime;
+
+-- The dates of a month (year, month) with booked or completed appointments. The
+-- month is turned into a range of dates so that the date index serves it.
+-- @command SelectMonthsApptDays
+-- @param yr int
+-- @param mth int
+SELECT DISTINCT aptDate FROM Appointment
+WHERE aptDate >= ?1 || '-' || substr('0' || ?2, -2) || '-01 00:00:00'
+    AND aptDate < date(?1 || '-' || substr('0' || ?2, -2) || '-01', '+1 month')
+    AND aptStatusSid IN (1, 2)
+ORDER BY aptDate;
+
+-- @command SelectDaysUnavailTimes
+-- @param dt text(15)
+SELECT EmployeeUnavailTimes.eutId, EmployeeUnavailTimes.eutDate, EmployeeUnavailTimes.eutEmployeeId, Employee.empName,
+    EmployeeUnavailTimes.eutStartTime, EmployeeUnavailTimes.eutEndTime, eutNotes
+FROM EmployeeUnavailTimes LEFT OUTER JOIN Employee ON EmployeeUnavailTimes.eutEmployeeId = Employee.empId
+WHERE eutDate = ?
+ORDER BY empName, eutStartTime;
+
+-- @command SelectWeeksUnavailTimes
+-- @param fr text(15)
+-- @param to text(15)
+SELECT EmployeeUnavailTimes.eutId, EmployeeUnavailTimes.eutDate, EmployeeUnavailTimes.eutEmployeeId, Employee.empName,
+    EmployeeUnavailTimes.eutStartTime, EmployeeUnavailTimes.eutEndTime, eutNotes
+FROM EmployeeUnavailTimes LEFT OUTER JOIN Employee ON EmployeeUnavailTimes.eutEmployeeId = Employee.empId
+WHERE eutDate BETWEEN ? AND ?
+ORDER BY eutDate, eutStartTime;
+
+-- @command DeleteEmployeeUnavailTime
+-- @param eutId int
+DELETE FROM EmployeeUnavailTimes WHERE eutId = ?;
+
+-- The rows of the groomer's day that clash with the new range (start, end given
+-- three times): a start or an end strictly inside it, or a row covering it.
+-- Ranges that only touch do not clash. The last value ("A" or "U" and the key)
+-- leaves out the record being edited.
+-- @command CheckTimeNotOverlapping
+-- @param dte text(15)
+-- @param grm int
+-- @param s1 text(15)
+-- @param e1 text(15)
+-- @param s2 text(15)
+-- @param e2 text(15)
+-- @param s3 text(15)
+-- @param e3 text(15)
+-- @param key text(15)
+SELECT * FROM vwApptTimes
+WHERE aptDate = ? AND aptEmployeeId = ?
+    AND ((timevalue(aptStartTime) > timevalue(?) AND timevalue(aptStartTime) < timevalue(?))
+        OR (timevalue(aptEndTime) > timevalue(?) AND timevalue(aptEndTime) < timevalue(?))
+        OR (timevalue(aptStartTime) <= timevalue(?) AND timevalue(aptEndTime) >= timevalue(?)))
+    AND aptType || CAST(aptId AS TEXT) <> ?;
+
+-- @command UpdateApptStatus
+-- @param StatusSid int
+-- @param AptId int
+UPDATE Appointment SET aptStatusSid = ? WHERE aptId = ?;
+
+-- @command DeleteAppt
+-- @param AptId int
+DELETE FROM Appointment WHERE aptId = ?;
+
+-- @command GetApptDetails
+-- @param id int
+SELECT Appointment.aptDate, RecurringAppointment.rapId, RecurringAppointment.rapActive
+FROM Appointment LEFT OUTER JOIN RecurringAppointment ON Appointment.aptRecurringAppt = RecurringAppointment.rapId
+WHERE aptId = ?;
+
+-- @command SetRecurringApptInactive
+-- @param id int
+UPDATE RecurringAppointment SET rapActive = 0 WHERE rapId = ?;
+
+-- @command DeleteApptAllServices
+-- @param id int
+DELETE FROM AppointmentServices WHERE apsApptId = ?;
+
+-- @command CountGroomersApptsForDay
+-- @param GroomId int
+-- @param ApptDate atext(15)
+SELECT COUNT(aptId) FROM Appointment WHERE aptGroomerId = ? AND aptStatusSid IN (1, 2) AND aptDate = ?;
+
+-- @command CountPastFutureAppts
+SELECT COUNT(aptId) FROM Appointment WHERE aptDate < today() AND aptStatusSid = 1;
+
+-- @command SetPastFutureApptsNoShows
+UPDATE Appointment SET aptStatusSid = 4 WHERE aptDate < today() AND aptStatusSid = 1;
+
+-- @command GetCalendarDay
+-- @param dy text(15)
+SELECT dayIsHoliday, dayNotes FROM CalendarDay WHERE dayDate = ?;
+
+-- @command AddCalendarDay
+-- @param dy text(15)
+-- @param hol bool
+-- @param not atext(255)
+INSERT INTO CalendarDay (dayDate, dayIsHoliday, dayNotes) VALUES (?, ?, ?);
+
+-- @command DeleteCalendarDay
+-- @param dy text(15)
+DELETE FROM CalendarDay WHERE dayDate = ?;
+
+-- @command UpdateCalendarDefaults
+-- @param v int
+-- @param d int
+-- @param t int
+-- @param u int
+UPDATE UserOptions SET optCalendarView = ?, optCalendarDisplay = ?, optCalendarTimeSlotMins = ? WHERE optUserId = ?;
+
+-- @command GetServiceInfo
+-- @param 1 int
+SELECT srvUseTax1, srvUseTax2, srvChargeTypeSid, srvRate FROM Service WHERE srvId = ?;
+
+-- Service lines of an appointment -----------------------------------------
+
+-- @command DeleteApptService
+-- @param apt int
+-- @param svc int
+DELETE FROM AppointmentServices WHERE (apsApptId = ?) AND (apsServiceLid = ?);
+
+-- @command AddServiceToAppt
+-- @param id int
+-- @param sv int
+-- @param ch int
+-- @param rt money
+-- @param tm text(5)
+-- @param st money
+-- @param tr1 money
+-- @param t1 money
+-- @param tr2 money
+-- @param t2 money
+-- @param ct bool
+-- @param tt money
+INSERT INTO AppointmentServices (apsApptId, apsServiceLid, apsRateTypeSid, apsRate, apsTimeTaken, apsSubTotal,
+    apsTaxRate, apsTax, apsTaxRate2, apsTax2, apsCompoundTax2, apsTotal)
+VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);
+
+-- @command GetApptServiceTotal
+-- @param id int
+SELECT SUM(apsTotal) AS ApptTotal, SUM(apsTax) AS ApptTax1, SUM(apsTax2) AS ApptTax2
+FROM AppointmentServices WHERE apsApptId = ?;
+
+-- @command RemoveServiceFromAppt
+-- @param id int
+DELETE FROM AppointmentServices WHERE (apsId = ?);
+
+-- @command SelectApptsServices
+-- @param id int
+SELECT AppointmentServices.apsId, AppointmentServices.apsServiceLid, srvDescr, format(apsRate, 'Currency') AS Rate,
+    format(apsTotal, 'Currency') AS LineTotal, format(apsTax, 'Currency') AS Tax, apsSubTotal, apsRateTypeSid,
+    format(apsTax2, 'Currency') AS Tax2, apsTimeTaken
+FROM AppointmentServices, Service
+WHERE AppointmentServices.apsServiceLid = srvId AND apsApptId = ?
+ORDER BY srvDescr;
+
+-- Recurring appointments --------------------------------------------------
+
+-- UpdateRecurringAppt takes this text without its last character and appends
+-- the series key: the text must end in its one marker, and rapId stay first.
+-- @command GetRecurringAppt
+-- @param id int
+SELECT rapId, rapActive, rapIntervalNbr, rapIntervalPeriod, rapNextDue FROM RecurringAppointment WHERE rapId = ?
+
+-- Each active series due up to the date, with its latest appointment (one row
+-- for each appointment on the series' greatest date).
+-- @command SelectDueRecurringAppts
+-- @param due text(15)
+SELECT Appointment.aptId, Appointment.aptDate, Appointment.aptTime, Appointment.aptGroomerId,
+    RecurringAppointment.rapId, RecurringAppointment.rapIntervalNbr, RecurringAppointment.rapIntervalPeriod,
+    RecurringAppointment.rapNextDue
+FROM RecurringAppointment INNER JOIN Appointment ON RecurringAppointment.rapId = Appointment.aptRecurringAppt
+WHERE Appointment.aptDate = (SELECT max(a.aptDate) FROM Appointment a WHERE a.aptRecurringAppt = Appointment.aptRecurringAppt)
+    AND RecurringAppointment.rapActive = -1 AND rapNextDue <= ?;
+
+-- Read by position, Monday first.
+-- @command SelectWorkDayStatus
+SELECT sopWorkMonday, sopWorkTuesday, sopWorkWednesday, sopWorkThursday, sopWorkFriday, sopWorkSaturday, sopWorkSunday
+FROM SystemOptions;
+
+-- @command CreateApptFromRecurring
+-- @param dt text(15)
+-- @param gr int
+-- @param ap int
+INSERT INTO Appointment (aptPetId, aptDate, aptTime, aptGroomerId, aptEstDuration, aptPickupRequired, aptDeliveryRequired,
+    aptReminder, aptStatusSid, aptDateAdded, aptUserAdded, aptNotesOnInvoice, aptGroomStyleId, aptRecurringAppt,
+    aptDiscount, aptSubTotal, aptTax, aptTotalCost, aptServiceTotal, aptServiceTax)
+SELECT aptPetId, ?, aptTime, ?, aptEstDuration, aptPickupRequired, aptDeliveryRequired,
+    aptReminder, 1, now(), 1, aptNotesOnInvoice, aptGroomStyleId, aptRecurringAppt,
+    aptDiscount, aptSubTotal, aptTax, aptTotalCost, aptServiceTotal, aptServiceTax
+FROM Appointment WHERE aptId = ?;
+
+-- @command GetNewRecurApptId
+-- @param dte text(15)
+-- @param rec int
+SELECT MAX(aptId) FROM Appointment WHERE aptDate = ? AND aptRecurringAppt = ?;
+
+-- @command CreateApptServicesFromRecurring
+-- @param new int
+-- @param old int
+INSERT INTO AppointmentServices (apsApptId, apsServiceLid, apsRateTypeSid, apsRate, apsTimeTaken, apsSubTotal,
+    apsTaxRate, apsTax, apsTaxRate2, apsTax2, apsCompoundTax2, apsTotal)
+SELECT ?, apsServiceLid, apsRateTypeSid, apsRate, apsTimeTaken, apsSubTotal,
+    apsTaxRate, apsTax, apsTaxRate2, apsTax2, apsCompoundTax2, apsTotal
+FROM AppointmentServices WHERE apsApptId = ?;
+
+-- @command SetRecurringApptNextDue
+-- @param due text(15)
+-- @param id int
+UPDATE RecurringAppointment SET rapNextDue = ? WHERE rapId = ?;
+
+-- @command CountFutureRecurringAppts
+-- @param recur int
+-- @param dte text(15)
+SELECT COUNT(*) FROM Appointment WHERE aptRecurringAppt = ? AND aptDate > ? AND aptStatusSid = 1;
+
+-- @command DeleteFutureRecurringAppts
+-- @param id int
+-- @param dt text(15)
+DELETE FROM Appointment WHERE aptRecurringAppt = ? AND aptDate > ? AND aptStatusSid = 1;
+
+-- The service lines of the series' booked appointments after the date.
+-- @command DeleteFutureRecurringApptServices
+-- @param id int
+-- @param dt text(15)
+DELETE FROM AppointmentServices
+WHERE apsApptId IN (SELECT aptId FROM Appointment WHERE aptRecurringAppt = ? AND aptDate > ? AND aptStatusSid = 1);
+
+-- @command GetFutureRecurringAppts
+-- @param id int
+-- @param dte text(15)
+SELECT aptDate, aptId FROM Appointment WHERE (aptRecurringAppt = ?) AND (aptDate > ?) ORDER BY aptDate;
+
+-- @command SetFutureRecurringApptDate
+-- @param dte text(15)
+-- @param id int
+UPDATE Appointment SET aptDate = ? WHERE aptId = ?;
+
+-- Every appointment of the master's series dated after the master takes its details.
+-- @command UpdateFutureRecurringApptDetails
+-- @param id int
+UPDATE Appointment AS a SET aptPetId = b.aptPetId, aptTime = b.aptTime, aptGroomerId = b.aptGroomerId,
+    aptEstDuration = b.aptEstDuration, aptPickupRequired = b.aptPickupRequired,
+    aptDeliveryRequired = b.aptDeliveryRequired, aptReminder = b.aptReminder, aptDiscount = b.aptDiscount,
+    aptSubTotal = b.aptSubTotal, aptTax = b.aptTax, aptTotalCost = b.aptTotalCost, aptNotes = b.aptNotes,
+    aptNotesOnInvoice = b.aptNotesOnInvoice, aptGroomStyleId = b.aptGroomStyleId, aptDateEdited = now(),
+    aptUserEdited = 1, aptServiceTotal = b.aptServiceTotal, aptServiceTax = b.aptServiceTax
+FROM Appointment AS b
+WHERE b.aptId = ? AND a.aptRecurringAppt = b.aptRecurringAppt AND a.aptDate > b.aptDate;
+
+-- The first value is the appointment that receives the copies, the second the master.
+-- @command AddServicesToFutureRecurAppt
+-- @param old int
+-- @param new int
+INSERT INTO AppointmentServices (apsApptId, apsServiceLid, apsRateTypeSid, apsRate, apsTimeTaken, apsSubTotal,
+    apsTaxRate, apsTax, apsTaxRate2, apsTax2, apsCompoundTax2, apsTotal)
+SELECT ? AS Expr1, apsServiceLid, apsRateTypeSid, apsRate, apsTimeTaken, apsSubTotal,
+    apsTaxRate, apsTax, apsTaxRate2, apsTax2, apsCompoundTax2, apsTotal
+FROM AppointmentServices WHERE apsApptId = ?;
+
+-- Invoices, invoice lines and products ------------------------------------
+
+-- The first column is empty: the tick mark of the dialog.
+-- @command SelectCustomersUnpaidAppts
+-- @param cst int
+SELECT '' AS Selected, Appointment.aptId, Appointment.aptDate, Pet.petName,
+    format(Appointment.aptTotalCost, 'Currency') AS TotalCost
+FROM Appointment, Pet
+WHERE Appointment.aptPetId = Pet.petId AND aptInvoiceId IS NULL AND petCustId = ?
+ORDER BY Appointment.aptDate, Pet.petName;
+
+-- The invoice key comes as text; the integer column compares it as a number.
+-- @command SelectInvoicesAppts
+-- @param unnamed text(510)
+SELECT Appointment.aptId, Appointment.aptDate, Pet.petName, format(Appointment.aptTotalCost, 'Currency') AS TotalCost
+FROM Appointment, Pet
+WHERE Appointment.aptPetId = Pet.petId AND aptInvoiceId = ?
+ORDER BY Appointment.aptDate, Pet.petName;
+
+-- @command AddApptToInvoice
+-- @param InvId int
+-- @param ApptId int
+UPDATE Appointment SET aptInvoiceId = ? WHERE aptId = ?;
+
+-- @command RemoveApptFromInvoice
+-- @param ApptId int
+UPDATE Appointment SET aptInvoiceId = NULL WHERE aptId = ?;
+
+-- @command SumInvoicesAppts
+-- @param id int
+SELECT SUM(aptTotalCost) AS InvSum, SUM(aptSubTotal) AS InvSubSum, SUM(aptTax) AS InvTax1Sum, SUM(aptTax2) AS InvTax2Sum
+FROM Appointment WHERE aptInvoiceId = ?;
+
+-- @command SumInvoicesProducts
+-- @param id int
+SELECT SUM(ipdTotal) AS InvSum, SUM(ipdQuantity * ipdRetail) AS InvSubSum, SUM(ipdTax) AS InvTax1Sum, SUM(ipdTax2) AS InvTax2Sum
+FROM InvoiceProducts WHERE ipdInvId = ?;
+
+-- @command UpdateInvoiceTotal
+-- @param 1 money
+-- @param 2 money
+-- @param 3 money
+-- @param 4 money
+-- @param 5 int
+UPDATE Invoice SET invTotal = ?, invSubTotal = ?, invTax = ?, invTax2 = ? WHERE invId = ?;
+
+-- @command GetNextInvoiceNbr
+SELECT sopNextInvoiceNbr FROM SystemOptions;
+
+-- @command SetNextInvoiceNbr
+UPDATE SystemOptions SET sopNextInvoiceNbr = sopNextInvoiceNbr + 1;
+
+-- @command SelectInvoicesProducts
+-- @param unnamed text(510)
+SELECT ipdId, Product.prdId, Product.prdDescr, InvoiceProducts.ipdQuantity, ipdRetail,
+    format(ipdTotal, 'Currency') AS TotalCost, ipdTaxRate, ipdTax
+FROM Product, InvoiceProducts
+WHERE Product.prdId = InvoiceProducts.ipdProductId AND ipdInvId = ?
+ORDER BY prdDescr;
+
+-- @command GetProductInfo
+-- @param id int
+SELECT prdRetail, prdUseInventory, prdUseTax1, prdUseTax2 FROM Product WHERE prdId = ?;
+
+-- @command AddProductToInvoice
+-- @param 1 int
+-- @param 2 int
+-- @param 3 int
+-- @param 4 money
+-- @param 5 money
+-- @param 6 money
+-- @param 7 money
+-- @param 8 money
+-- @param 9 money
+-- @param 10 bool
+INSERT INTO InvoiceProducts (ipdInvId, ipdProductId, ipdQuantity, ipdRetail, ipdTotal, ipdTaxRate, ipdTax,
+    ipdTaxRate2, ipdTax2, ipdCompoundTax2)
+VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?);
+
+-- @command UpdateProductInventory
+-- @param Sold int
+-- @param OnHand int
+-- @param Prod int
+UPDATE Product SET prdNbrSold = prdNbrSold + ?, prdOnHand = prdOnHand - ? WHERE prdId = ?;
+
+-- @command RemoveProductFromInvoice
+-- @param ipdId int
+DELETE FROM InvoiceProducts WHERE ipdId = ?;
+
+-- @command GetProductInfoFromSerial
+-- @param ser text(50)
+SELECT prdId, prdRetail, prdObsolete FROM Product WHERE prdSerialNbr = ?;
+
+-- Accounting export: "New" reads and stamps the rows never exported, "All" every row.
+
+-- @command ExportCustomersNew
+SELECT Customer.cstId, Customer.cstInitials, vwCustAddress.cstLastFirstName, vwCustAddress.cstFirstLastName,
+    vwCustAddress.cstAddressMultiLine, Customer.cstHphone, Customer.cstAphone, Customer.cstAltPerson,
+    Customer.cstEmail, Customer.cstNotes, ListValues.lstValue AS Title, Customer.cstFName, Customer.cstLName,
+    vwCustAddress.WorkPhone
+FROM vwCustAddress
+    INNER JOIN Customer ON vwCustAddress.cstId = Customer.cstId
+    LEFT OUTER JOIN ListValues ON Customer.cstTitleLid = ListValues.lstId
+WHERE cstFinExported IS NULL;
+
+-- @command ExportCustomersAll
+SELECT Customer.cstId, Customer.cstInitials, vwCustAddress.cstLastFirstName, vwCustAddress.cstFirstLastName,
+    vwCustAddress.cstAddressMultiLine, Customer.cstHphone, Customer.cstAphone, Customer.cstAltPerson,
+    Customer.cstEmail, Customer.cstNotes, ListValues.lstValue AS Title, Customer.cstFName, Customer.cstLName,
+    vwCustAddress.WorkPhone
+FROM vwCustAddress
+    INNER JOIN Customer ON vwCustAddress.cstId = Customer.cstId
+    LEFT OUTER JOIN ListValues ON Customer.cstTitleLid = ListValues.lstId;
+
+-- @command UpdateCustomersExportedNew
+UPDATE Customer SET cstFinExported = now() WHERE cstFinExported IS NULL;
+
+-- @command UpdateCustomersExportedAll
+UPDATE Customer SET cstFinExported = now();
+
+-- @command ExportProductsNew
+SELECT Product.prdDescr, Product.prdId, Product.prdOnHand, Product.prdRetail, Product.prdCost, Product.prdUseTax1,
+    Contact.cntCompany
+FROM Product LEFT OUTER JOIN Contact ON Product.prdVendorCid = Contact.cntId
+WHERE prdFinExported IS NULL;
+
+-- @command ExportProductsAll
+SELECT Product.prdDescr, Product.prdId, Product.prdOnHand, Product.prdRetail, Product.prdCost, Product.prdUseTax1,
+    Contact.cntCompany
+FROM Product LEFT OUTER JOIN Contact ON Product.prdVendorCid = Contact.cntId;
+
+-- @command UpdateProductsExportedNew
+UPDATE Product SET prdFinExported = now() WHERE prdFinExported IS NULL;
+
+-- @command UpdateProductsExportedAll
+UPDATE Product SET prdFinExported = now();
+
+-- @command ExportServicesNew
+SELECT srvDescr, srvId, srvRate, srvUseTax1 FROM Service WHERE srvFinExported IS NULL;
+
+-- @command ExportServicesAll
+SELECT srvDescr, srvId, srvRate, srvUseTax1 FROM Service;
+
+-- @command UpdateServicesExportedNew
+UPDATE Service SET srvFinExported = now() WHERE srvFinExported IS NULL;
+
+-- @command UpdateServicesExportedAll
+UPDATE Service SET srvFinExported = now();
+
+-- Vendors are the contacts of kind 1.
+-- @command ExportVendorsNew
+SELECT Contact.cntCompany, Contact.cntId, vwContactAddress.cntAddressMultiLine, ListValues.lstValue AS Title,
+    Contact.cntFName, Contact.cntLName, Contact.cntPhone, Contact.cntMphone, Contact.cntFax, Contact.cntEmail
+FROM Contact
+    INNER JOIN vwContactAddress ON Contact.cntId = vwContactAddress.cntId
+    LEFT OUTER JOIN ListValues ON ListValues.lstId = Contact.cntTitleLid
+WHERE cntTypeSid = 1 AND cntFinExported IS NULL;
+
+-- @command ExportVendorsAll
+SELECT Contact.cntCompany, Contact.cntId, vwContactAddress.cntAddressMultiLine, ListValues.lstValue AS Title,
+    Contact.cntFName, Contact.cntLName, Contact.cntPhone, Contact.cntMphone, Contact.cntFax, Contact.cntEmail
+FROM Contact
+    INNER JOIN vwContactAddress ON Contact.cntId = vwContactAddress.cntId
+    LEFT OUTER JOIN ListValues ON ListValues.lstId = Contact.cntTitleLid
+WHERE cntTypeSid = 1;
+
+-- @command UpdateVendorsExportedNew
+UPDATE Contact SET cntFinExported = now() WHERE cntFinExported IS NULL AND cntTypeSid = 1;
+
+-- @command UpdateVendorsExportedAll
+UPDATE Contact SET cntFinExported = now() WHERE cntTypeSid = 1;
+
+-- Invoices with a zero total are never exported nor stamped. The one options row
+-- joins every invoice.
+-- @command ExportInvoicesNew
+SELECT vwCustAddress.cstLastFirstName, Invoice.invDate, Invoice.invTotal, Invoice.invTax, Invoice.invTax2,
+    vwCustAddress.cstAddressMultiLine, Invoice.invId, sopTax1Name, sopTax1ServicesRate
+FROM Invoice, vwCustAddress, SystemOptions
+WHERE Invoice.invCustId = vwCustAddress.cstId AND Invoice.invFinExported IS NULL AND invTotal <> 0;
+
+-- @command ExportInvoicesAll
+SELECT vwCustAddress.cstLastFirstName, Invoice.invDate, Invoice.invTotal, invTax, invTax2,
+    vwCustAddress.cstAddressMultiLine, Invoice.invId, sopTax1Name, sopTax1ServicesRate
+FROM Invoice, vwCustAddress, SystemOptions
+WHERE Invoice.invCustId = vwCustAddress.cstId AND invTotal <> 0;
+
+-- @command SelectInvoicesApptServices
+-- @param id int
+SELECT AppointmentServices.apsServiceLid, AppointmentServices.apsSubTotal, srvDescr, AppointmentServices.apsTax,
+    AppointmentServices.apsTaxRate
+FROM Service, AppointmentServices, Appointment
+WHERE Service.srvId = AppointmentServices.apsServiceLid AND AppointmentServices.apsApptId = Appointment.aptId
+    AND (Appointment.aptInvoiceId = ?);
+
+-- @command UpdateInvoicesExportedNew
+UPDATE Invoice SET invFinExported = now() WHERE invFinExported IS NULL AND invTotal <> 0;
+
+-- @command UpdateInvoicesExportedAll
+UPDATE Invoice SET invFinExported = now() WHERE invTotal <> 0;
+
+-- Alert checks ------------------------------------------------------------
+
+-- @command GetAlertsToCheck
+-- @param dt text(15)
+SELECT attId, attMethodId, attIntervalNbr, attIntervalPeriod, attCutoffNbr, attCutoffPeriod, attDateChecked, attDateCheckedTo
+FROM AlertTypes WHERE attActive = -1 AND attDateChecked < ?;
+
+-- @command ClearPetBDaysTemp
+DELETE FROM PetBDaysTemp;
+
+-- The pets' birthdays this year and next, for today. The age is the calendar
+-- months since the birth month divided by 12, rounded half to even; 29 February
+-- becomes 28 February in a year without it.
+-- @command PopulatePetBDaysTemp
+INSERT INTO PetBDaysTemp (petId, petCustId, petName, petDOB, BDay, BMonth, BMonthLong, BYear, PetAgeAtBD, BDThisYear, BDNextYear)
+SELECT Pet.petId, Pet.petCustId, Pet.petName, Pet.petDOB, CAST(substr(petDOB, 9, 2) AS INTEGER),
+    format(petDOB, 'mmm'), format(petDOB, 'mmmm'), CAST(substr(petDOB, 1, 4) AS INTEGER),
+    cint(datediff('m', petDOB, today()) / 12.0),
+    dateadd('yyyy', CAST(substr(today(), 1, 4) AS INTEGER) - CAST(substr(petDOB, 1, 4) AS INTEGER), petDOB),
+    dateadd('yyyy', CAST(substr(today(), 1, 4) AS INTEGER) - CAST(substr(petDOB, 1, 4) AS INTEGER) + 1, petDOB)
+FROM Pet
+WHERE Pet.petDOB IS NOT NULL AND Pet.petDOBApprox = 0 AND Pet.petDeceased = 0;
+
+-- @command CountAlertVaccExpiring
+-- @param fr text(15)
+-- @param to text(15)
+-- @param mt int
+SELECT COUNT(PetVaccinations.pvcId) AS AlertCount
+FROM Pet, PetVaccinations, Customer, ListValues
+WHERE Pet.petId = PetVaccinations.pvcPetId AND Pet.petCustId = Customer.cstId
+    AND PetVaccinations.pvcVaccLid = ListValues.lstId AND (Pet.petDeceased = 0) AND (Customer.cstReminders = -1)
+    AND (PetVaccinations.pvcDateExpires BETWEEN ? AND ?) AND (Customer.cstRemindTypeSid = ?)
+    AND lstText4 = 'True' AND cstIsInactive = 0;
+
+-- @command CountAlertPetBirthday
+-- @param fr text(15)
+-- @param to text(15)
+-- @param fr2 text(15)
+-- @param to2 text(15)
+-- @param mt int
+SELECT COUNT(petId) FROM Customer, PetBDaysTemp
+WHERE Customer.cstId = PetBDaysTemp.petCustId AND Customer.cstReminders = -1
+    AND (BDThisYear BETWEEN ? AND ? OR BDNextYear BETWEEN ? AND ?) AND Customer.cstRemindTypeSid = ?
+    AND cstIsInactive = 0;
+
+-- @command CountAlertApptRemind
+-- @param fr text(15)
+-- @param to text(15)
+-- @param mt int
+SELECT COUNT(aptPetId) AS Expr1 FROM Customer, Pet, Appointment
+WHERE Customer.cstId = Pet.petCustId AND Pet.petId = Appointment.aptPetId AND Pet.petDeceased = 0
+    AND Customer.cstReminders = -1 AND aptReminder = -1 AND (aptDate BETWEEN ? AND ?)
+    AND Customer.cstRemindTypeSid = ? AND aptStatusSid = 1 AND cstIsInactive = 0;
+
+-- 1 when the last full backup is dated before the date; 0 also when there was none.
+-- @command CountAlertBackupRemind
+-- @param dt text(15)
+SELECT COUNT(sopLastBackup) FROM SystemOptions WHERE sopLastBackup < ?;
+
+-- @command CheckExistingAlert
+-- @param ty int
+-- @param mt int
+SELECT Alert.* FROM Alert WHERE altTypeSid = ? AND altMethodSid = ? AND altStatusSid = 1;
+
+-- Type, method and date come as text; the integer columns compare them as numbers.
+-- @command CheckExistingCompleteCancelledAlert
+-- @param unnamed text(510)
+-- @param unnamed text(510)
+-- @param unnamed text(510)
+SELECT MAX(altEndDate) FROM Alert WHERE altTypeSid = ? AND altMethodSid = ? AND altEndDate >= ? AND altStatusSid <> 1;
+
+-- @command AddAlert
+-- @param typ int
+-- @param meth int
+-- @param nbr int
+-- @param from text(15)
+-- @param to text(15)
+INSERT INTO Alert (altTypeSid, altMethodSid, altDateRaised, altNbrItems, altStartDate, altEndDate, altStatusSid)
+VALUES (?, ?, now(), ?, ?, ?, 1);
+
+-- @command UpdateAlert
+-- @param rs text(15)
+-- @param nb int
+-- @param st text(15)
+-- @param to text(15)
+-- @param id int
+UPDATE Alert SET altDateRaised = ?, altNbrItems = ?, altStartDate = ?, altEndDate = ? WHERE altId = ?;
+
+-- @command UpdateAlertTypeStatus
+-- @param to text(15)
+-- @param id int
+-- @param meth int
+UPDATE AlertTypes SET attDateChecked = today(), attDateCheckedTo = ? WHERE attId = ? AND attMethodId = ?;
+
+-- @command CountAlertsAwaitingAction
+SELECT COUNT(altId) FROM Alert WHERE altStatusSid = 1;
+
+-- Alerts, their details and letters ---------------------------------------
+
+-- Ranges of type, status and method, each from and to, passed as text. DateRange
+-- is the window "start - end", or the end alone when both read the same.
+-- @command SelectAlerts
+-- @param unnamed text(510)
+-- @param unnamed text(510)
+-- @param unnamed text(510)
+-- @param unnamed text(510)
+-- @param unnamed text(510)
+-- @param unnamed text(510)
+SELECT Alert.altId, format(altDateRaised, 'Short Date') AS DateRaised, Alert.altTypeSid, altMethodSid,
+    AlertTypes.attDescr, '' AS ContactPic, Alert.altNbrItems, Alert.altStartDate, Alert.altEndDate,
+    CASE WHEN format(altStartDate, 'General Date') <> format(altEndDate, 'General Date')
+        THEN format(altStartDate, 'General Date') || ' - ' || format(altEndDate, 'General Date')
+        ELSE format(altEndDate, 'General Date') END AS DateRange,
+    altStatusSid, svlValue AS StatusName, attDefaultAction
+FROM Alert, AlertTypes, SystemValues
+WHERE Alert.altTypeSid = AlertTypes.attId AND altMethodSid = attMethodId AND altStatusSid = svlId AND svlTypeId = 9
+    AND altTypeSid BETWEEN ? AND ? AND altStatusSid BETWEEN ? AND ? AND altMethodSid BETWEEN ? AND ?
+ORDER BY svlValue, attDescr, altStartDate DESC;
+
+-- @command UpdateAlertStatus
+-- @param st int
+-- @param us int
+-- @param id int
+UPDATE Alert SET altStatusSid = ?, altStatusDate = now(), altStatusUser = ? WHERE altId = ?;
+
+-- @command UpdateAlertNbrItems
+-- @param items int
+-- @param id int
+UPDATE Alert SET altNbrItems = ? WHERE altId = ?;
+
+-- @command DeleteOldCancelledAlerts
+-- @param dt text(15)
+DELETE FROM Alert WHERE altDateRaised < ? AND altStatusSid = 3;
+
+-- @command SelectVaccExpiringDetails
+-- @param fr text(15)
+-- @param to text(15)
+-- @param m1 int
+-- @param m2 int
+SELECT PetVaccinations.pvcId, Customer.cstLName, Customer.cstFName, Pet.petName, ListValues.lstValue AS VaccName,
+    PetVaccinations.pvcDateExpires
+FROM Pet, PetVaccinations, Customer, ListValues
+WHERE Pet.petId = PetVaccinations.pvcPetId AND Pet.petCustId = Customer.cstId
+    AND PetVaccinations.pvcVaccLid = ListValues.lstId AND (Pet.petDeceased = 0) AND (Customer.cstReminders = -1)
+    AND (PetVaccinations.pvcDateExpires BETWEEN ? AND ?) AND (Customer.cstRemindTypeSid BETWEEN ? AND ?)
+    AND lstText4 = 'True' AND cstIsInactive = 0
+ORDER BY pvcDateExpires, cstLName;
+
+-- @command SelectVaccExpiringLetterParams
+-- @param fr text(15)
+-- @param to text(15)
+-- @param m1 int
+-- @param m2 int
+SELECT cstId, cstEmail, ListValues1.lstValue AS cstTitle, Customer.cstLName, Customer.cstFName, petId, Pet.petName,
+    ListValues.lstValue AS pvcVacc, PetVaccinations.pvcDateExpires
+FROM Pet
+    INNER JOIN PetVaccinations ON Pet.petId = PetVaccinations.pvcPetId
+    INNER JOIN ListValues ON PetVaccinations.pvcVaccLid = ListValues.lstId
+    INNER JOIN Customer ON Pet.petCustId = Customer.cstId
+    LEFT JOIN ListValues AS ListValues1 ON Customer.cstTitleLid = ListValues1.lstId
+WHERE ((PetVaccinations.pvcDateExpires BETWEEN ? AND ?) AND (Pet.petDeceased = 0) AND (Customer.cstReminders = -1)
+        AND (Customer.cstRemindTypeSid BETWEEN ? AND ?))
+    AND ListValues.lstText4 = 'True' AND cstIsInactive = 0;
+
+-- @command SelectPetBirthdayDetails
+-- @param fr1 text(15)
+-- @param to1 text(15)
+-- @param fr2 text(15)
+-- @param to2 text(15)
+-- @param m1 int
+-- @param m2 int
+SELECT petId, Customer.cstLName, Customer.cstFName, petName, BDay || ' ' || BMonth AS PetBirthday, PetAgeAtBD
+FROM PetBDaysTemp, Customer
+WHERE petCustId = Customer.cstId AND Customer.cstReminders = -1
+    AND (BDThisYear BETWEEN ? AND ? OR BDNextYear BETWEEN ? AND ?) AND (Customer.cstRemindTypeSid BETWEEN ? AND ?)
+    AND cstIsInactive = 0
+ORDER BY cstLName;
+
+-- @command SelectPetBirthdayLetterParams
+-- @param fr1 text(15)
+-- @param to1 text(15)
+-- @param fr2 text(15)
+-- @param to2 text(15)
+-- @param m1 int
+-- @param m2 int
+SELECT Customer.cstId, Customer.cstEmail, ListValues.lstValue AS cstTitle, Customer.cstLName, Customer.cstFName,
+    petId, petName, BDay || ' ' || BMonthLong AS PetBirthday, PetAgeAtBD
+FROM PetBDaysTemp
+    LEFT JOIN Customer ON PetBDaysTemp.petCustId = Customer.cstId
+    LEFT OUTER JOIN ListValues ON Customer.cstTitleLid = ListValues.lstId
+WHERE Customer.cstReminders = -1 AND (BDThisYear BETWEEN ? AND ? OR BDNextYear BETWEEN ? AND ?)
+    AND (Customer.cstRemindTypeSid BETWEEN ? AND ?) AND cstIsInactive = 0;
+
+-- The time in the configured format (1 twelve-hour).
+-- @command SelectApptRemindDetails
+-- @param 1 text(15)
+-- @param 2 text(15)
+-- @param 3 int
+-- @param 4 int
+SELECT Pet.petId, Customer.cstLName, Customer.cstFName, Pet.petName, aptDate,
+    format(aptTime, CASE WHEN sopTimeFormatSid = 1 THEN 'Medium Time' ELSE 'Short Time' END) AS ApptTime
+FROM Pet, Customer, Appointment, SystemOptions
+WHERE Pet.petCustId = Customer.cstId AND Pet.petId = Appointment.aptPetId AND (Pet.petDeceased = 0)
+    AND (Customer.cstReminders = -1) AND (aptDate BETWEEN ? AND ?) AND (Customer.cstRemindTypeSid BETWEEN ? AND ?)
+    AND aptReminder = -1 AND aptStatusSid = 1 AND cstIsInactive = 0
+ORDER BY Customer.cstLName, aptDate;
+
+-- @command SelectApptRemindLetterParams
+-- @param fr text(15)
+-- @param to text(15)
+-- @param m1 int
+-- @param m2 int
+SELECT Customer.cstId, Customer.cstEmail, ListValues.lstValue AS cstTitle, Customer.cstLName, Customer.cstFName,
+    Pet.petId, Pet.petName, aptDate, format(aptTime, 'Medium Time') AS ApptTime
+FROM Appointment
+    INNER JOIN Pet ON Appointment.aptPetId = Pet.petId
+    INNER JOIN Customer ON Pet.petCustId = Customer.cstId
+    LEFT OUTER JOIN ListValues ON Customer.cstTitleLid = ListValues.lstId
+WHERE Pet.petDeceased = 0 AND Customer.cstReminders = -1 AND aptDate BETWEEN ? AND ?
+    AND (Customer.cstRemindTypeSid BETWEEN ? AND ?) AND aptReminder = -1 AND aptStatusSid = 1 AND cstIsInactive = 0;
+
+-- @command SelectLastBackupDetails
+SELECT 'The last backup was done at ' || format(sopLastBackup, 'General Date') AS BackupText FROM SystemOptions;
+
+-- @command GetLetterDetails
+-- @param id int
+SELECT letEmailSubject, letText, letName FROM Letters WHERE (letId = ?);
+
+-- @command SelectLetterParams
+-- @param typ int
+SELECT lprId, Params.lprName, Params.lprFieldName FROM LetterParams, Params
+WHERE LetterParams.ltpParamId = Params.lprId AND ltpTypeId = ?
+ORDER BY lprName;
+
+-- @command GetSampleLetter
+SELECT lprName, lprSampleValue FROM Params;
+
+-- Name range against the last-name-first name, and contact-method range.
+-- @command SelectCustLetterParams
+-- @param FR text(510)
+-- @param to text(510)
+-- @param m1 int
+-- @param m2 int
+SELECT Customer.cstId, Customer.cstEmail, ListValues.lstValue AS cstTitle, Customer.cstLName, Customer.cstFName
+FROM Customer
+    INNER JOIN vwCustAddress ON Customer.cstId = vwCustAddress.cstId
+    LEFT JOIN ListValues ON Customer.cstTitleLid = ListValues.lstId
+WHERE (cstLastFirstName BETWEEN ? AND ?) AND (Customer.cstRemindTypeSid BETWEEN ? AND ?) AND Customer.cstIsInactive = 0;
+
+-- @command SelectPetLetterParams
+-- @param FR text(510)
+-- @param to text(510)
+-- @param m1 int
+-- @param m2 int
+SELECT Customer.cstId, Customer.cstEmail, ListValues.lstValue AS cstTitle, Customer.cstLName, Customer.cstFName,
+    Pet.petId, Pet.petName
+FROM Customer
+    INNER JOIN vwCustAddress ON Customer.cstId = vwCustAddress.cstId
+    INNER JOIN Pet ON Customer.cstId = Pet.petCustId
+    LEFT JOIN ListValues ON Customer.cstTitleLid = ListValues.lstId
+WHERE (cstLastFirstName BETWEEN ? AND ?) AND (Customer.cstRemindTypeSid BETWEEN ? AND ?)
+    AND Customer.cstIsInactive = 0 AND Pet.petDeceased = 0;
+
+-- @command ClearLetterPrint
+-- @param us int
+DELETE FROM LetterPrint WHERE lprUserId = ?;
+
+-- @command InsertLetterPrint
+-- @param u int
+-- @param c int
+-- @param p int
+-- @param tx text(5000)
+INSERT INTO LetterPrint (lprUserId, lprCustId, lprPetId, lprText) VALUES (?, ?, ?, ?);
+
+-- Pet records -------------------------------------------------------------
+
+-- @command SavePetPhoto
+-- @param filename text(150)
+-- @param id int
+UPDATE Pet SET petPhotoFilename = ? WHERE petId = ?;
+
+-- @command AddPetPhoto
+-- @param pet int
+-- @param file text(255)
+-- @param cap text(255)
+INSERT INTO PetPhotos (pphPetId, pphFilename, pphCaption) VALUES (?, ?, ?);
+
+-- @command DeletePetPhoto
+-- @param id int
+DELETE FROM PetPhotos WHERE pphId = ?;
+
+-- @command SelectPetPhotos
+-- @param pet int
+SELECT pphId, pphFilename, pphCaption FROM PetPhotos WHERE pphPetId = ? ORDER BY pphId;
+
+-- @command UpdatePhotoCaption
+-- @param cap text(255)
+-- @param id int
+UPDATE PetPhotos SET pphCaption = ? WHERE pphId = ?;
+
+-- @command DeletePetVaccination
+-- @param pet int
+-- @param vacc int
+DELETE FROM PetVaccinations WHERE pvcPetId = ? AND pvcVaccLid = ?;
+
+-- @command AddPetVaccination
+-- @param pet int
+-- @param vacc int
+-- @param given text(15)
+-- @param expire text(15)
+INSERT INTO PetVaccinations (pvcPetId, pvcVaccLid, pvcDateVaccinated, pvcDateExpires) VALUES (?, ?, ?, ?);
+
+-- @command SelectPetsVaccs
+-- @param pet int
+SELECT PetVaccinations.pvcId, PetVaccinations.pvcVaccLid, ListValues.lstValue, PetVaccinations.pvcDateVaccinated,
+    PetVaccinations.pvcDateExpires
+FROM PetVaccinations, ListValues
+WHERE PetVaccinations.pvcVaccLid = ListValues.lstId AND lstTypeId = 16 AND pvcPetId = ?
+ORDER BY lstValue;
+
+-- @command RemoveVaccFromPet
+-- @param id int
+DELETE FROM PetVaccinations WHERE pvcId = ?;
+
+-- @command GetPetBreed
+-- @param id int
+SELECT ListValues.lstValue FROM Pet LEFT OUTER JOIN ListValues ON Pet.petBreedLid = ListValues.lstId WHERE petId = ?;
+
+-- Lists, system log, backup stamps and tidy-up ----------------------------
+
+-- @command SetCityState
+-- @param state text(50)
+-- @param id int
+UPDATE ListValues SET lstText2 = ? WHERE lstId = ?;
+
+-- @command SetCityZip
+-- @param zip text(50)
+-- @param id int
+UPDATE ListValues SET lstText3 = ? WHERE lstId = ?;
+
+-- @command GetListValuesExtraInfo
+-- @param id int
+SELECT lstText2, lstText3, lstText4 FROM ListValues WHERE lstId = ?;
+
+-- @command AddSystemLog
+-- @param usr int
+-- @param typ int
+-- @param msg text(100)
+INSERT INTO SystemLog (logDate, logEmpId, logTypeId, logMessage) VALUES (now(), ?, ?, ?);
+
+-- One text per entry: date, time and message, newest first.
+-- @command SelectUsersLog
+-- @param emp int
+-- @param typ int
+SELECT format(logDate, 'Short Date') || format(logDate, ' hh:nn') || ' - ' || logMessage
+FROM SystemLog WHERE logEmpId = ? AND logTypeId = ?
+ORDER BY logDate DESC;
+
+-- @command DeleteOldSystemLogs
+-- @param dt text(15)
+DELETE FROM SystemLog WHERE logDate < ?;
+
+-- @command SetBackupDatePath
+-- @param pt text(100)
+UPDATE SystemOptions SET sopLastBackup = now(), sopBackupPath = ?;
+
+-- Every backup reminder, whatever its status, becomes completed by user 1.
+-- @command SetBackupAlertComplete
+UPDATE Alert SET altStatusSid = 2, altStatusDate = now(), altStatusUser = 1 WHERE altTypeSid = 4;
+
+-- @command SetAutoBackupDate
+UPDATE SystemOptions SET sopLastAutoBackup = now();
+
+-- A record is blank when its name is empty, only blanks, or NULL.
+-- @command DeleteBlankListValues
+DELETE FROM ListValues WHERE trim(lstValue) = '' OR trim(lstValue) IS NULL;
+
+-- @command DeleteBlankCustomers
+DELETE FROM Customer WHERE trim(cstLName) = '' OR trim(cstLName) IS NULL;
+
+-- @command DeleteBlankPets
+DELETE FROM Pet WHERE trim(petName) = '' OR trim(petName) IS NULL;
+
+-- @command DeleteBlankEmployees
+DELETE FROM Employee WHERE trim(empName) = '' OR trim(empName) IS NULL;

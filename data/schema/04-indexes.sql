@@ -1,0 +1,14 @@
+-- Indexes the named commands need once the tables are large.
+
+CREATE INDEX ixAppointmentDate ON Appointment (aptDate);
+CREATE INDEX ixAppointmentPet ON Appointment (aptPetId);
+CREATE INDEX ixAppointmentSeries ON Appointment (aptRecurringAppt, aptDate);
+CREATE INDEX ixAppointmentInvoice ON Appointment (aptInvoiceId);
+CREATE INDEX ixAppointmentServicesAppt ON AppointmentServices (apsApptId);
+CREATE INDEX ixPetCustomer ON Pet (petCustId);
+CREATE INDEX ixPetVaccinationsPet ON PetVaccinations (pvcPetId);
+CREATE INDEX ixInvoiceCustomer ON Invoice (invCustId);
+CREATE INDEX ixInvoiceProductsInvoice ON InvoiceProducts (ipdInvId);
+CREATE INDEX ixListValuesType ON ListValues (lstTypeId, lstValue);
+CREATE INDEX ixAlertTypeMethod ON Alert (altTypeSid, altMethodSid);
+CREATE INDEX ixEmployeeUnavailTimesDate ON EmployeeUnavailTimes (eutDate);

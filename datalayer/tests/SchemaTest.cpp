@@ -1,0 +1,371 @@
+// The application database as blank.db builds it, and the command catalogue run
+// against it through the plain sqlite3 API.
+#include "TestSupport.h"
+#include "cmnDbExecute.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QVariant>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+// The command file as the library carries it. Outside any namespace, where the
+// resource initialiser is declared.
+static void initCommandResource()
+{
+    Q_INIT_RESOURCE(commands);
+}
+
+namespace {
+
+// Stand-ins for the SQL functions that the shared library registers on every
+// connection of the program (now, today, format, timevalue, dateadd, datediff,
+// cint, round_even). They exist so that the commands prepare, with the argument
+// counts of the real ones, and give fixed, simple answers to the few commands run
+// here; the real functions replace them in the program and are tested there.
+void fixedNow(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    sqlite3_result_text(ctx, "2024-03-15 09:30:00", -1, SQLITE_STATIC);
+}
+
+void fixedToday(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    sqlite3_result_text(ctx, "2024-03-15 00:00:00", -1, SQLITE_STATIC);
+}
+
+// "h:mm", "hh:mm:ss" or a date and time, as "hh:mm:ss" text.
+void timeOfDay(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const auto* raw = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    static const QRegularExpression re(QStringLiteral("(\\d{1,2}):(\\d{2})(?::(\\d{2}))?$"));
+    const auto m = re.match(QString::fromUtf8(raw ? raw : ""));
+    if (!m.hasMatch()) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QByteArray t = QStringLiteral("%1:%2:%3")
+                             .arg(m.captured(1).toInt(), 2, 10, QLatin1Char('0'))
+                             .arg(m.captured(2), m.captured(3).isEmpty() ? QStringLiteral("00") : m.captured(3))
+                             .toUtf8();
+    sqlite3_result_text(ctx, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+}
+
+void firstArgument(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    sqlite3_result_value(ctx, argv[0]);
+}
+
+void registerStandIns(sqlite3* db)
+{
+    struct Fn { const char* name; int args; void (*fn)(sqlite3_context*, int, sqlite3_value**); };
+    const Fn fns[] = {
+        {"now", 0, fixedNow}, {"today", 0, fixedToday}, {"format", 2, firstArgument},
+        {"timevalue", 1, timeOfDay}, {"dateadd", 3, firstArgument}, {"datediff", 3, firstArgument},
+        {"cint", 1, firstArgument}, {"round_even", 2, firstArgument},
+    };
+    for (const auto& f : fns)
+        sqlite3_create_function_v2(db, f.name, f.args, SQLITE_UTF8, nullptr, f.fn, nullptr, nullptr, nullptr);
+}
+
+const QList<cmnDbExecute::CommandDef>& catalogue()
+{
+    static const QList<cmnDbExecute::CommandDef> commands = [] {
+        initCommandResource();
+        QFile f(QStringLiteral(":/commands/QuorvelDbSql.sql"));
+        if (!f.open(QIODevice::ReadOnly))
+            return QList<cmnDbExecute::CommandDef>();
+        return cmnDbExecute::ParseCommandCatalogue(QString::fromUtf8(f.readAll()), QStringLiteral("QuorvelDbSql"));
+    }();
+    return commands;
+}
+
+const cmnDbExecute::CommandDef& command(const QString& name)
+{
+    for (const auto& c : catalogue())
+        if (c.name == name)
+            return c;
+    throw std::runtime_error("no command " + name.toStdString());
+}
+
+using Row = QVariantList;
+
+class Schema : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString blank = QDir(testsupport::BinDir()).filePath(QStringLiteral("blank.db"));
+        ASSERT_TRUE(QFile::exists(blank)) << blank.toStdString();
+        path_ = QDir(testsupport::NewTempDir()).filePath(QStringLiteral("Quorvel.db"));
+        ASSERT_TRUE(QFile::copy(blank, path_));
+        QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_EQ(sqlite3_open_v2(path_.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        registerStandIns(db_);
+        ASSERT_EQ(catalogue().size(), 166);
+    }
+
+    void TearDown() override { sqlite3_close(db_); }
+
+    // Runs SQL text with values bound by position; rows of QVariants.
+    QList<Row> query(const QString& sql, const QVariantList& values = {}, int* rc = nullptr)
+    {
+        sqlite3_stmt* st = nullptr;
+        const QByteArray text = sql.toUtf8();
+        int r = sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &st, nullptr);
+        QList<Row> rows;
+        if (r == SQLITE_OK) {
+            for (int i = 0; i < values.size(); ++i) {
+                const QVariant& v = values[i];
+                if (v.isNull())
+                    sqlite3_bind_null(st, i + 1);
+                else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+                    sqlite3_bind_int64(st, i + 1, v.toLongLong());
+                else
+                    sqlite3_bind_text(st, i + 1, v.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
+            }
+            while ((r = sqlite3_step(st)) == SQLITE_ROW) {
+                Row row;
+                for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                    switch (sqlite3_column_type(st, c)) {
+                    case SQLITE_NULL: row << QVariant(); break;
+                    case SQLITE_INTEGER: row << QVariant(qlonglong(sqlite3_column_int64(st, c))); break;
+                    case SQLITE_FLOAT: row << QVariant(sqlite3_column_double(st, c)); break;
+                    default:
+                        row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+                    }
+                }
+                rows << row;
+            }
+        }
+        sqlite3_finalize(st);
+        if (rc)
+            *rc = r;
+        else
+            EXPECT_EQ(r, SQLITE_DONE) << sqlite3_errmsg(db_) << "\n" << sql.toStdString();
+        return rows;
+    }
+
+    QList<Row> run(const QString& name, const QVariantList& values = {})
+    {
+        return query(command(name).sql, values);
+    }
+
+    int runAction(const QString& name, const QVariantList& values = {})
+    {
+        query(command(name).sql, values);
+        return sqlite3_changes(db_);
+    }
+
+    QVariant scalar(const QString& sql, const QVariantList& values = {})
+    {
+        const auto rows = query(sql, values);
+        return rows.isEmpty() ? QVariant() : rows.first().value(0);
+    }
+
+    qint64 insert(const QString& sql, const QVariantList& values = {})
+    {
+        query(sql, values);
+        return sqlite3_last_insert_rowid(db_);
+    }
+
+    QString path_;
+    sqlite3* db_ = nullptr;
+};
+
+TEST_F(Schema, EveryCommandPreparesWithItsDeclaredParameters)
+{
+    for (const auto& c : catalogue()) {
+        sqlite3_stmt* st = nullptr;
+        const QByteArray text = c.sql.toUtf8();
+        ASSERT_EQ(sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &st, nullptr), SQLITE_OK)
+            << c.name.toStdString() << ": " << sqlite3_errmsg(db_);
+        // Values bind by position: only "?" and "?N" markers, as many as declared.
+        EXPECT_EQ(sqlite3_bind_parameter_count(st), c.params.size()) << c.name.toStdString();
+        for (int i = 1; i <= sqlite3_bind_parameter_count(st); ++i) {
+            const char* marker = sqlite3_bind_parameter_name(st, i);
+            EXPECT_TRUE(marker == nullptr || marker[0] == '?') << c.name.toStdString() << " " << marker;
+        }
+        sqlite3_finalize(st);
+    }
+    // The recurring-series save appends the key to this text less its last character.
+    EXPECT_TRUE(command(QStringLiteral("GetRecurringAppt")).sql.endsWith(QLatin1Char('?')));
+}
+
+TEST_F(Schema, BlankDatabaseIsSoundAndSeeded)
+{
+    EXPECT_EQ(scalar(QStringLiteral("PRAGMA integrity_check")).toString(), "ok");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'")).toInt(), 31);
+
+    // One configuration row of the current version; the country is asked at first start.
+    const auto options = query(QStringLiteral("SELECT sopId, sopDbVersion, sopEdition, sopCountrySid FROM SystemOptions"));
+    ASSERT_EQ(options.size(), 1);
+    EXPECT_EQ(options[0], (Row{1, "2.71", "", 210}));
+
+    // Countries keep the codes the editions hang on, in name order, with the
+    // United States at position 209 of the list sorted by name.
+    const QList<QPair<int, QString>> fixed = {{9, "Australia"}, {36, "Canada"}, {95, "Ireland"},
+                                              {141, "New Zealand"}, {209, "United Kingdom"}, {210, "United States"}};
+    for (const auto& [id, name] : fixed)
+        EXPECT_EQ(scalar(QStringLiteral("SELECT svlValue FROM SystemValues WHERE svlTypeId = 19 AND svlId = ?"), {id}).toString(), name);
+    const auto countries = run(QStringLiteral("g_SelectSystemValues"), {19});
+    ASSERT_GT(countries.size(), 209);
+    EXPECT_EQ(countries[209].value(0).toInt(), 210);
+    for (int i = 0; i < countries.size(); ++i)
+        ASSERT_EQ(countries[i].value(0).toInt(), i + 1) << "country codes follow the name order";
+
+    for (int type : {2, 4, 8, 9, 10, 11, 12, 13, 14, 15, 17, 22})
+        EXPECT_GT(run(QStringLiteral("g_SelectSystemValues"), {type}).size(), 0) << "code list " << type;
+
+    // The administrator logs in by any case of "admin", with no password stored yet.
+    const auto admin = run(QStringLiteral("g_GetLoginPassword"), {"ADMIN"});
+    ASSERT_EQ(admin.size(), 1);
+    EXPECT_EQ(admin[0], (Row{1, "Administrator", QVariant(), 1, -1, "Administrator", 0}));
+    EXPECT_EQ(run(QStringLiteral("g_CheckUserOptionExists"), {1}).size(), 1);
+
+    // A user options row made from the key alone holds every option.
+    EXPECT_EQ(runAction(QStringLiteral("g_CreateDefaultUserOptions"), {2}), 1);
+    const auto opts = query(QStringLiteral("SELECT optEmailName, optCalendarView, optCalendarTimeSlotMins, optConfirmDeletes "
+                                           "FROM UserOptions WHERE optUserId = 2"));
+    EXPECT_EQ(opts.value(0), (Row{"YOUR NAME", 1, 15, -1}));
+
+    EXPECT_EQ(query(QStringLiteral("SELECT attId, attMethodId, attDescr, attActive, attIntervalNbr, attIntervalPeriod, "
+                                   "attCutoffNbr, attDefaultAction FROM AlertTypes WHERE attKey = 10")).value(0),
+              (Row{4, 0, "Full Backup Reminder", -1, 7, 1, 0, 0}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM AlertTypes WHERE attId BETWEEN 1 AND 3")).toInt(), 9);
+    EXPECT_EQ(query(QStringLiteral("SELECT lstId, lstValue FROM ListValues WHERE lstId IN (8, 9) ORDER BY lstId")),
+              (QList<Row>{{8, "Dog"}, {9, "Cat"}}));
+
+    // The four live address views carry the USA templates; every edition has its four.
+    const QString viewSql = QStringLiteral("SELECT substr(sql, instr(sql, 'SELECT')) FROM sqlite_master WHERE type = 'view' AND name = ?");
+    for (const QString base : {"BusinessAddress", "ContactAddress", "CustAddress", "EmployeeAddress"}) {
+        EXPECT_EQ(scalar(viewSql, {"vw" + base}), scalar(viewSql, {"vwUSA" + base})) << base.toStdString();
+        for (const QString edition : {"AUS", "CAN", "INT", "UKG", "USA"})
+            EXPECT_FALSE(scalar(viewSql, {"vw" + edition + base}).isNull()) << (edition + base).toStdString();
+    }
+}
+
+TEST_F(Schema, CommandsUseIndexes)
+{
+    const QList<QPair<QString, QString>> cases = {
+        {"SelectDaysAppts", "ixAppointmentDate"},       {"SelectMonthsApptDays", "ixAppointmentDate"},
+        {"CountPetsCompletedAppts", "ixAppointmentPet"}, {"CountFutureRecurringAppts", "ixAppointmentSeries"},
+        {"DeleteApptAllServices", "ixAppointmentServicesAppt"}, {"ListCustomersCurrentPets", "ixPetCustomer"},
+        {"CountCustomersPrintedInvoices", "ixInvoiceCustomer"}, {"g_SelectListValues", "ixListValuesType"},
+        {"CheckExistingAlert", "ixAlertTypeMethod"},
+    };
+    for (const auto& [name, index] : cases) {
+        QString plan;
+        for (const auto& row : query("EXPLAIN QUERY PLAN " + command(name).sql))
+            plan += row.value(3).toString() + "\n";
+        EXPECT_TRUE(plan.contains(index)) << name.toStdString() << ":\n" << plan.toStdString();
+    }
+}
+
+// Yes/no values are -1 and 0, and only those; dates only in the database form.
+TEST_F(Schema, YesNoAndDateColumnsKeepTheirForm)
+{
+    insert(QStringLiteral("INSERT INTO Employee (empName, empIsGroomer) VALUES ('Bea', -1), ('Cy', 0)"));
+    EXPECT_EQ(run(QStringLiteral("ListGroomers")), (QList<Row>{{2, "Bea"}}));
+    EXPECT_EQ(run(QStringLiteral("g_SelectSystemUsers")), (QList<Row>{{1, "Administrator"}}));
+
+    int rc = 0;
+    query(QStringLiteral("INSERT INTO Employee (empName, empIsGroomer) VALUES ('Di', 1)"), {}, &rc);
+    EXPECT_EQ(rc, SQLITE_CONSTRAINT);
+    for (const QString bad : {"2024-03-15", "2024-03-15T09:30:00.000", "15/03/2024"}) {
+        query(QStringLiteral("INSERT INTO CalendarDay (dayDate) VALUES (?)"), {bad}, &rc);
+        EXPECT_EQ(rc, SQLITE_CONSTRAINT) << bad.toStdString();
+    }
+    EXPECT_EQ(runAction(QStringLiteral("AddCalendarDay"), {"2024-03-15 00:00:00", -1, "Closed"}), 1);
+    EXPECT_EQ(run(QStringLiteral("GetCalendarDay"), {"2024-03-15 00:00:00"}), (QList<Row>{{-1, "Closed"}}));
+}
+
+// Joined texts: a NULL part empties the whole text, except in the commands that
+// count a NULL part as empty text.
+TEST_F(Schema, TextsJoinWithTheirNullRules)
+{
+    const qint64 city = insert(QStringLiteral("INSERT INTO ListValues (lstTypeId, lstValue, lstText2, lstText3) VALUES (17, 'Springfield', 'IL', '62701')"));
+    insert(QStringLiteral("INSERT INTO ListValues (lstTypeId, lstValue, lstText3) VALUES (17, 'Shelbyville', '62565')"));
+    EXPECT_EQ(run(QStringLiteral("ListSuburbs"), {17}),
+              (QList<Row>{{city + 1, QVariant()}, {city, "Springfield - IL (62701)"}}));
+
+    insert(QStringLiteral("INSERT INTO Customer (cstFName, cstLName) VALUES ('Anna', 'Smith'), (NULL, 'Tate')"));
+    EXPECT_EQ(run(QStringLiteral("ListCustomers")), (QList<Row>{{1, "Smith, Anna"}, {2, "Tate"}}));
+
+    insert(QStringLiteral("INSERT INTO Contact (cntTypeSid, cntCompany, cntPhone) VALUES (1, 'Acme', '555 1234'), (1, 'Bark', ''), (1, NULL, '1')"));
+    EXPECT_EQ(run(QStringLiteral("ListContactsWithPhone"), {1}),
+              (QList<Row>{{3, QVariant()}, {1, "Acme   (Ph. 555 1234)"}, {2, "Bark"}}));
+
+    EXPECT_EQ(runAction(QStringLiteral("g_InsertErrorLog"), {"1", "2.71-USA-S", "5", "d", "s", "m", "f"}), 1);
+    EXPECT_EQ(runAction(QStringLiteral("g_InsertErrorLog"), {"99", "2.71-USA-S", "5", "d", "s", "m", "f"}), 1);
+    const auto log = run(QStringLiteral("g_SelectErrorLog"));
+    ASSERT_EQ(log.size(), 2);
+    EXPECT_EQ(log[0].mid(1, 3), (Row{"2024-03-15 09:30:00", "1 - admin", "2.71-USA-S"}));
+    EXPECT_EQ(log[1].value(2), "99 - ");
+
+    // The customer's name with the last name first, compared without case: the
+    // range S to T holds smith but not the longer names beginning with T.
+    insert(QStringLiteral("INSERT INTO Customer (cstFName, cstLName, cstRemindTypeSid) VALUES ('Bo', 'smith', 1), ('Al', 'T', 1)"));
+    query(QStringLiteral("UPDATE Customer SET cstRemindTypeSid = 2"));
+    QStringList names;
+    for (const auto& row : run(QStringLiteral("SelectCustLetterParams"), {"S", "T", 0, 99}))
+        names << row.value(3).toString() + "/" + row.value(4).toString();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"Smith/Anna", "smith/Bo"}));
+}
+
+TEST_F(Schema, AppointmentCommands)
+{
+    insert(QStringLiteral("INSERT INTO Customer (cstFName, cstLName) VALUES (NULL, 'Tate')"));
+    insert(QStringLiteral("INSERT INTO Pet (petCustId, petName) VALUES (1, 'Rex')"));
+    insert(QStringLiteral("INSERT INTO RecurringAppointment (rapActive, rapIntervalNbr, rapIntervalPeriod) VALUES (-1, 1, 2)"));
+    const QString add = QStringLiteral(
+        "INSERT INTO Appointment (aptPetId, aptDate, aptTime, aptEstDuration, aptGroomerId, aptStatusSid, aptRecurringAppt, aptInvoiceId, aptNotes) "
+        "VALUES (1, ?, '1899-12-30 10:00:00', '1899-12-30 01:00:00', 1, ?, 1, ?, ?)");
+    const qint64 first = insert(add, {"2024-03-01 00:00:00", 2, QVariant(), "first"});
+    const qint64 master = insert(add, {"2024-03-08 00:00:00", 1, 7, "master"});
+    const qint64 last = insert(add, {"2024-03-15 00:00:00", 1, QVariant(), "last"});
+    for (qint64 apt : {first, master, last})
+        insert(QStringLiteral("INSERT INTO AppointmentServices (apsApptId, apsServiceLid, apsTotal) VALUES (?, 1, 10)"), {apt});
+    insert(QStringLiteral("INSERT INTO EmployeeUnavailTimes (eutEmployeeId, eutDate, eutStartTime, eutEndTime) "
+                          "VALUES (1, '2024-03-15 00:00:00', '13:00', '14:00')"));
+
+    const auto day = run(QStringLiteral("SelectDaysAppts"), {"2024-03-15 00:00:00"});
+    ASSERT_EQ(day.size(), 1);
+    EXPECT_EQ(day[0].value(4), "Tate");
+
+    // Overlaps with the 10:00 to 11:00 appointment and the 13:00 to 14:00 break
+    // of groomer 1 on 15 March; ranges that only touch do not clash.
+    struct Case { QString start, end, exclude; QStringList found; };
+    const QString self = QStringLiteral("A%1").arg(last);
+    const Case cases[] = {
+        {"09:00", "10:00", "A", {}},          {"11:00", "12:00", "A", {}},
+        {"09:00", "10:30", "A", {self}},      {"10:30", "11:30", "A", {self}},
+        {"10:15", "10:45", "A", {self}},      {"10:00", "11:00", "A", {self}},
+        {"10:00", "11:00", self, {}},         {"9:30", "13:30", "U", {self, "U1"}},
+    };
+    for (const auto& c : cases) {
+        QStringList found;
+        for (const auto& row : run(QStringLiteral("CheckTimeNotOverlapping"),
+                                   {"2024-03-15 00:00:00", 1, c.start, c.end, c.start, c.end, c.start, c.end, c.exclude}))
+            found << row.value(1).toString() + row.value(0).toString();
+        EXPECT_EQ(found, c.found) << c.start.toStdString() << "-" << c.end.toStdString();
+    }
+
+    // The month of booked and completed appointments, as a range of dates.
+    EXPECT_EQ(run(QStringLiteral("SelectMonthsApptDays"), {2024, 3}),
+              (QList<Row>{{"2024-03-01 00:00:00"}, {"2024-03-08 00:00:00"}, {"2024-03-15 00:00:00"}}));
+    EXPECT_TRUE(run(QStringLiteral("SelectMonthsApptDays"), {2024, 2}).isEmpty());
+
+    // An invoice key passed as text still finds its appointments.
+    EXPECT_EQ(run(QStringLiteral("SelectInvoicesAppts"), {"7"}).value(0).value(0).toLongLong(), master);
+
+    // The master's details reach only the later appointments of its series; the
+    // service lines of booked appointments after 1 March go, the completed one's stay.
+    EXPECT_EQ(runAction(QStringLiteral("UpdateFutureRecurringApptDetails"), {master}), 1);
+    EXPECT_EQ(query(QStringLiteral("SELECT aptNotes, aptDateEdited, aptUserEdited FROM Appointment ORDER BY aptId")),
+              (QList<Row>{{"first", QVariant(), QVariant()}, {"master", QVariant(), QVariant()}, {"master", "2024-03-15 09:30:00", 1}}));
+    EXPECT_EQ(runAction(QStringLiteral("DeleteFutureRecurringApptServices"), {1, "2024-03-01 00:00:00"}), 2);
+    EXPECT_EQ(query(QStringLiteral("SELECT apsApptId FROM AppointmentServices")), (QList<Row>{{first}}));
+}
+
+}  // namespace
