@@ -29,19 +29,20 @@ function(quorvel_add_test target)
       TIMEOUT 300)
 endfunction()
 
-# Builds an SQLite database file at build time from SQL text files, run in the
-# order given, with the sqlite3 tool. The file is written under a temporary name
-# and moved into place, so a failed build never leaves a half database.
+# Builds an SQLite database file at build time from the .sql files of one folder,
+# run in name order by the sqlite3 tool (see BuildDatabase.cmake), and a target
+# that stands for it.
 function(quorvel_build_database output)
-  cmake_parse_arguments(DB "" "TARGET" "SQL" ${ARGN})
-  find_program(SQLITE3_TOOL sqlite3 REQUIRED)
+  cmake_parse_arguments(DB "" "TARGET;SQL_DIR" "" ${ARGN})
+  find_program(SQLITE3_EXECUTABLE sqlite3 REQUIRED)
+  file(GLOB sql_files CONFIGURE_DEPENDS ${DB_SQL_DIR}/*.sql)
+  get_filename_component(name ${output} NAME)
   add_custom_command(
     OUTPUT ${output}
-    COMMAND ${CMAKE_COMMAND} -E rm -f ${output}.tmp
-    COMMAND sh -c "cat \"$@\" | ${SQLITE3_TOOL} -bail ${output}.tmp" sh ${DB_SQL}
-    COMMAND ${CMAKE_COMMAND} -E rename ${output}.tmp ${output}
-    DEPENDS ${DB_SQL}
-    COMMENT "Building ${output}"
+    COMMAND ${CMAKE_COMMAND} -DSQLITE3=${SQLITE3_EXECUTABLE} -DSQL_DIR=${DB_SQL_DIR}
+            -DOUTPUT=${output} -P ${PROJECT_SOURCE_DIR}/cmake/BuildDatabase.cmake
+    DEPENDS ${sql_files} ${PROJECT_SOURCE_DIR}/cmake/BuildDatabase.cmake
+    COMMENT "Building ${name}"
     VERBATIM)
   add_custom_target(${DB_TARGET} ALL DEPENDS ${output})
 endfunction()
