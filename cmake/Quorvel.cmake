@@ -10,6 +10,21 @@ function(quorvel_add_string_table target name)
     FILES ${src})
 endfunction()
 
+# Compiles a deliverable's named-command catalogue (data/commands/<name>.sql) into it
+# as the Qt resource :/commands/<name>.sql. A deliverable whose catalogue is not
+# written yet still builds; running a command then reports the missing catalogue.
+function(quorvel_add_command_catalogue target name)
+  set(src ${PROJECT_SOURCE_DIR}/data/commands/${name}.sql)
+  if(EXISTS ${src})
+    qt_add_resources(${target} "commands_${name}"
+      PREFIX "/commands"
+      BASE ${PROJECT_SOURCE_DIR}/data/commands
+      FILES ${src})
+  else()
+    message(STATUS "${target}: no command catalogue at ${src}")
+  endif()
+endfunction()
+
 # A GoogleTest program of one folder's tests, registered with ctest test by test.
 # Every test runs offscreen with its settings and data folders redirected to a
 # temporary folder (see the shared test main).
