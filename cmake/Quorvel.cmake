@@ -10,6 +10,21 @@ function(quorvel_add_string_table target name)
     FILES ${src})
 endfunction()
 
+# Compiles a deliverable's named-command catalogue (data/commands/<name>.sql) into it
+# as the Qt resource :/commands/<name>.sql. A deliverable whose catalogue is not
+# written yet still builds; running a command then reports the missing catalogue.
+function(quorvel_add_command_catalogue target name)
+  set(src ${PROJECT_SOURCE_DIR}/data/commands/${name}.sql)
+  if(EXISTS ${src})
+    qt_add_resources(${target} "commands_${name}"
+      PREFIX "/commands"
+      BASE ${PROJECT_SOURCE_DIR}/data/commands
+      FILES ${src})
+  else()
+    message(STATUS "${target}: no command catalogue at ${src}")
+  endif()
+endfunction()
+
 # A GoogleTest program of one folder's tests, registered with ctest test by test.
 # Every test runs offscreen with its settings and data folders redirected to a
 # temporary folder (see the shared test main).
@@ -17,6 +32,9 @@ function(quorvel_add_test target)
   cmake_parse_arguments(QT "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${target} ${QT_SOURCES})
   target_link_libraries(${target} PRIVATE ZXTestMain ${QT_LIBS} GTest::gtest Qt6::Test)
+  # Every library a test names is loaded, so its compiled-in string table and
+  # command catalogue are there even when the test calls none of its code.
+  target_link_options(${target} PRIVATE "LINKER:--no-as-needed")
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # Each property holds one variable: the test discovery splits a list value and
   # keeps only its first element. The shared test main sets the offscreen platform.

@@ -1,6 +1,8 @@
 // The application database as blank.db builds it, and the command catalogue run
-// against it through the plain sqlite3 API.
+// against it through the plain sqlite3 API on the program's own connection.
 #include "TestSupport.h"
+#include "Clock.h"
+#include "JetSqlFunctions.h"
 #include "cmnDbExecute.h"
 
 #include <QDir>
@@ -10,68 +12,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-// The command file as the library carries it. Outside any namespace, where the
-// resource initialiser is declared.
-static void initCommandResource()
-{
-    Q_INIT_RESOURCE(commands);
-}
-
 namespace {
-
-// Stand-ins for the SQL functions that the shared library registers on every
-// connection of the program (now, today, format, timevalue, dateadd, datediff,
-// cint, round_even). They exist so that the commands prepare, with the argument
-// counts of the real ones, and give fixed, simple answers to the few commands run
-// here; the real functions replace them in the program and are tested there.
-void fixedNow(sqlite3_context* ctx, int, sqlite3_value**)
-{
-    sqlite3_result_text(ctx, "2024-03-15 09:30:00", -1, SQLITE_STATIC);
-}
-
-void fixedToday(sqlite3_context* ctx, int, sqlite3_value**)
-{
-    sqlite3_result_text(ctx, "2024-03-15 00:00:00", -1, SQLITE_STATIC);
-}
-
-// "h:mm", "hh:mm:ss" or a date and time, as "hh:mm:ss" text.
-void timeOfDay(sqlite3_context* ctx, int, sqlite3_value** argv)
-{
-    const auto* raw = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    static const QRegularExpression re(QStringLiteral("(\\d{1,2}):(\\d{2})(?::(\\d{2}))?$"));
-    const auto m = re.match(QString::fromUtf8(raw ? raw : ""));
-    if (!m.hasMatch()) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    const QByteArray t = QStringLiteral("%1:%2:%3")
-                             .arg(m.captured(1).toInt(), 2, 10, QLatin1Char('0'))
-                             .arg(m.captured(2), m.captured(3).isEmpty() ? QStringLiteral("00") : m.captured(3))
-                             .toUtf8();
-    sqlite3_result_text(ctx, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-}
-
-void firstArgument(sqlite3_context* ctx, int, sqlite3_value** argv)
-{
-    sqlite3_result_value(ctx, argv[0]);
-}
-
-void registerStandIns(sqlite3* db)
-{
-    struct Fn { const char* name; int args; void (*fn)(sqlite3_context*, int, sqlite3_value**); };
-    const Fn fns[] = {
-        {"now", 0, fixedNow}, {"today", 0, fixedToday}, {"format", 2, firstArgument},
-        {"timevalue", 1, timeOfDay}, {"dateadd", 3, firstArgument}, {"datediff", 3, firstArgument},
-        {"cint", 1, firstArgument}, {"round_even", 2, firstArgument},
-    };
-    for (const auto& f : fns)
-        sqlite3_create_function_v2(db, f.name, f.args, SQLITE_UTF8, nullptr, f.fn, nullptr, nullptr, nullptr);
-}
 
 const QList<cmnDbExecute::CommandDef>& catalogue()
 {
     static const QList<cmnDbExecute::CommandDef> commands = [] {
-        initCommandResource();
         QFile f(QStringLiteral(":/commands/QuorvelDbSql.sql"));
         if (!f.open(QIODevice::ReadOnly))
             return QList<cmnDbExecute::CommandDef>();
@@ -99,12 +44,21 @@ protected:
         path_ = QDir(testsupport::NewTempDir()).filePath(QStringLiteral("Quorvel.db"));
         ASSERT_TRUE(QFile::copy(blank, path_));
         QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner);
-        ASSERT_EQ(sqlite3_open_v2(path_.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-        registerStandIns(db_);
+        // The program's own connection settings and SQL functions, on a fixed clock.
+        zx::Clock::SetFixed(QDateTime(QDate(2024, 3, 15), QTime(9, 30)));
+        qdb_ = cmnDbExecute::OpenDatabase(QStringLiteral("schema-test"), path_);
+        db_ = zx::SqliteHandle(qdb_);
+        ASSERT_NE(db_, nullptr);
         ASSERT_EQ(catalogue().size(), 166);
     }
 
-    void TearDown() override { sqlite3_close(db_); }
+    void TearDown() override
+    {
+        qdb_.close();
+        qdb_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("schema-test"));
+        zx::Clock::Release();
+    }
 
     // Runs SQL text with values bound by position; rows of QVariants.
     QList<Row> query(const QString& sql, const QVariantList& values = {}, int* rc = nullptr)
@@ -169,6 +123,7 @@ protected:
     }
 
     QString path_;
+    QSqlDatabase qdb_;
     sqlite3* db_ = nullptr;
 };
 
@@ -270,10 +225,10 @@ TEST_F(Schema, YesNoAndDateColumnsKeepTheirForm)
 
     int rc = 0;
     query(QStringLiteral("INSERT INTO Employee (empName, empIsGroomer) VALUES ('Di', 1)"), {}, &rc);
-    EXPECT_EQ(rc, SQLITE_CONSTRAINT);
+    EXPECT_EQ(rc & 0xff, SQLITE_CONSTRAINT);
     for (const QString bad : {"2024-03-15", "2024-03-15T09:30:00.000", "15/03/2024"}) {
         query(QStringLiteral("INSERT INTO CalendarDay (dayDate) VALUES (?)"), {bad}, &rc);
-        EXPECT_EQ(rc, SQLITE_CONSTRAINT) << bad.toStdString();
+        EXPECT_EQ(rc & 0xff, SQLITE_CONSTRAINT) << bad.toStdString();
     }
     EXPECT_EQ(runAction(QStringLiteral("AddCalendarDay"), {"2024-03-15 00:00:00", -1, "Closed"}), 1);
     EXPECT_EQ(run(QStringLiteral("GetCalendarDay"), {"2024-03-15 00:00:00"}), (QList<Row>{{-1, "Closed"}}));

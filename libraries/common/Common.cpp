@@ -410,13 +410,13 @@ qint32 Common::LocaleId()
     return regional::LanguageId(regional::UserLocale());
 }
 
-bool Common::CheckSelectedListItems(QListWidget* lstToUse, zxcommon::Recordset& rs)
+bool Common::CheckSelectedListItems(QListWidget* lstToUse, zx::Recordset& rs)
 {
     return zx::Guard(Src("CheckSelectedListItems"), [&] {
         if (!lstToUse)
             rt::Fail(rt::ObjectNotSet);
-        while (!rs.IsEOF()) {
-            const QVariant id = rs.Value(0);
+        while (!rs.eof()) {
+            const QVariant id = rs.value(0);
             bool ok = false;
             const double wanted = id.toDouble(&ok);
             if (!id.isNull() && ok) {
@@ -427,7 +427,7 @@ bool Common::CheckSelectedListItems(QListWidget* lstToUse, zxcommon::Recordset& 
                     }
                 }
             }
-            rs.MoveNext();
+            rs.moveNext();
         }
         // Ticks are only ever added; the answer carries nothing.
         return false;

@@ -71,7 +71,7 @@ public:
     // The Windows language identifier of the user's locale (low 16 bits of its LCID).
     qint32 LocaleId();
     // Ticks the entries whose id is the first field of each remaining record of rs.
-    bool CheckSelectedListItems(QListWidget* lstToUse, zxcommon::Recordset& rs);
+    bool CheckSelectedListItems(QListWidget* lstToUse, zx::Recordset& rs);
 
 private:
     QString GetLocalSymbol(qint32 item);

@@ -34,7 +34,7 @@ File::File()
 
 File::~File() = default;
 
-bool File::WriteRecordsetToCSV(const QString& sFileName, zxcommon::Recordset& rs)
+bool File::WriteRecordsetToCSV(const QString& sFileName, zx::Recordset& rs)
 {
     return zx::Guard(Lib + QStringLiteral("WriteRecordsetToCSV"), [&] {
         if (sFileName.isEmpty())
@@ -47,20 +47,20 @@ bool File::WriteRecordsetToCSV(const QString& sFileName, zxcommon::Recordset& rs
             zxcommon::rt::Fail(zxcommon::rt::FileAccess, sFileName + QStringLiteral(" (") + out.errorString() + QLatin1Char(')'));
 
         const QLocale locale = zxcommon::regional::UserLocale();
-        const int fields = rs.FieldCount();
-        while (!rs.IsEOF()) {
+        const int fields = rs.fieldCount();
+        while (!rs.eof()) {
             QString line;
             for (int f = 0; f < fields; ++f) {
                 if (f > 0)
                     line += QLatin1Char(',');
-                const QVariant value = m_common->ConvertNull(rs.Value(f), QString());
+                const QVariant value = m_common->ConvertNull(rs.value(f), QString());
                 line += CsvField(zxcommon::regional::GeneralText(value, locale));
             }
             line += QStringLiteral("\r\n");
             const QByteArray bytes = line.toUtf8();
             if (out.write(bytes) != bytes.size())
                 zxcommon::rt::Fail(zxcommon::rt::DeviceIO, sFileName + QStringLiteral(" (") + out.errorString() + QLatin1Char(')'));
-            rs.MoveNext();
+            rs.moveNext();
         }
         if (!out.flush())
             zxcommon::rt::Fail(zxcommon::rt::DeviceIO, sFileName + QStringLiteral(" (") + out.errorString() + QLatin1Char(')'));

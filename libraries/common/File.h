@@ -19,7 +19,7 @@ public:
     // each line ended by CR LF, no header. Null and blank values are empty; a value
     // holding a comma, a double quote or a line break is quoted, its quotes doubled.
     // True when every record was written; rs is left at its end.
-    bool WriteRecordsetToCSV(const QString& sFileName, zxcommon::Recordset& rs);
+    bool WriteRecordsetToCSV(const QString& sFileName, zx::Recordset& rs);
     // sPath ending in "/", so a file name can be appended.
     QString CompleteFolderPath(const QString& sPath);
 

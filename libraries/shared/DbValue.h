@@ -4,6 +4,7 @@
 // midnight, a time alone on 1899-12-30. Booleans are -1 and 0.
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 #include <QTime>
 #include <QVariant>
@@ -26,6 +27,14 @@ QDate ToDate(const QVariant& value);
 QTime ToTime(const QVariant& value);
 // Whether a text is a date text that ToDateTime reads.
 bool IsDateText(const QString& text);
+// A date typed by a user: the database text and ISO forms, or day, month and year
+// in the order of the locale's short date ("2/3/2007", "03.02.07"), with an optional
+// time ("13:05", "1:05 PM"). Two-digit years fall in 1930 to 2029. Invalid when
+// the text is none of these or names no real day.
+QDateTime ReadUserDate(const QString& text, const QLocale& locale = QLocale());
+// A time of day as typed or kept as text: "13:05", "13:05:07", "9:05 PM", "9 pm".
+// Invalid when it is none of these.
+QTime ReadUserTime(const QString& text);
 
 int FromBool(bool value);                  // -1 or 0
 QVariant BoolToDb(const QVariant& value);  // null stays null

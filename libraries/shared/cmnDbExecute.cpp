@@ -1,9 +1,19 @@
 #include "cmnDbExecute.h"
 
+#include "Currency.h"
+#include "DbValue.h"
+#include "JetSqlFunctions.h"
 #include "ZXError.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <cmath>
+#include <sqlite3.h>
 
 namespace cmnDbExecute {
 namespace {
@@ -75,6 +85,452 @@ QList<CommandDef> ParseCommandCatalogue(const QString& text, const QString& sour
     if (open)
         finish(current, out, names, source);
     return out;
+}
+
+QList<CommandDef> LoadCommandCatalogue(const QString& deliverable)
+{
+    const QString path = QStringLiteral(":/commands/%1.sql").arg(deliverable);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        zx::Raise(zx::err::FileNotFound, QStringLiteral("The command catalogue %1 is missing.").arg(path),
+                  QStringLiteral("cmnDbExecute - LoadCommandCatalogue"));
+    return ParseCommandCatalogue(QString::fromUtf8(f.readAll()), deliverable + QStringLiteral(".sql"));
+}
+
+namespace {
+
+const QString kOpenSource = QStringLiteral("cmnDbExecute - OpenDatabase");
+
+// The engine's own number (extended result code) and message for a failed call.
+[[noreturn]] void raiseEngine(const QSqlDatabase& db, const QSqlError& e, const QString& source)
+{
+    qint32 number = 0;
+    if (sqlite3* h = zx::SqliteHandle(db))
+        number = sqlite3_extended_errcode(h);
+    if (number == 0 || number == SQLITE_MISUSE)
+        number = e.nativeErrorCode().toInt();
+    if (number == 0)
+        number = zx::err::InvalidProcedureCall;
+    QString text = e.databaseText();
+    if (text.isEmpty())
+        text = e.text();
+    zx::Raise(number, text, source);
+}
+
+void pragma(QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        raiseEngine(db, q.lastError(), kOpenSource);
+}
+
+// Placeholders of a statement, as the engine counts them (positional and named).
+int placeholderCount(const QSqlDatabase& db, const QString& sql, const QString& source)
+{
+    sqlite3* h = zx::SqliteHandle(db);
+    if (!h)
+        zx::Raise(3709, QStringLiteral("The connection is not open."), source);
+    const QByteArray u = sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    const int rc = sqlite3_prepare_v2(h, u.constData(), int(u.size()), &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(h));
+        const int code = sqlite3_extended_errcode(h);
+        sqlite3_finalize(stmt);
+        zx::Raise(code, msg, source);
+    }
+    const int n = stmt ? sqlite3_bind_parameter_count(stmt) : 0;
+    sqlite3_finalize(stmt);
+    return n;
+}
+
+bool isNullValue(const QVariant& v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+bool isBlankText(const QVariant& v)
+{
+    return (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray) && v.toString().trimmed().isEmpty();
+}
+
+[[noreturn]] void mismatch(const QVariant& v, const QString& type)
+{
+    zx::Raise(zx::err::TypeMismatch,
+              QStringLiteral("Type mismatch: '%1' is not a value of type %2.").arg(v.toString(), type),
+              QStringLiteral("cmnDbExecute - ToParamValue"));
+}
+
+bool isDateType(const QVariant& v)
+{
+    const int t = v.typeId();
+    return t == QMetaType::QDate || t == QMetaType::QDateTime || t == QMetaType::QTime;
+}
+
+bool isCurrency(const QVariant& v)
+{
+    return v.userType() == qMetaTypeId<zx::Currency>();
+}
+
+qint64 toWhole(const QVariant& v, const QString& type)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return zx::DbValue::FromBool(v.toBool());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return v.toLongLong();
+    case QMetaType::ULongLong:
+        return qint64(v.toULongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        if (!std::isfinite(d) || std::fabs(d) > 9.2e18)
+            mismatch(v, type);
+        return qint64(std::nearbyint(d));  // halves to even
+    }
+    default:
+        break;
+    }
+    if (isCurrency(v))
+        return zx::DivRoundHalfEven(v.value<zx::Currency>().raw(), zx::Currency::Scale);
+    const QString text = v.toString().trimmed();
+    bool ok = false;
+    const qint64 n = text.toLongLong(&ok);
+    if (ok)
+        return n;
+    const double d = text.toDouble(&ok);
+    if (ok && std::isfinite(d) && std::fabs(d) <= 9.2e18)
+        return qint64(std::nearbyint(d));
+    if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return -1;
+    if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return 0;
+    mismatch(v, type);
+}
+
+}  // namespace
+
+QSqlDatabase OpenDatabase(const QString& connectionName, const QString& path, bool readOnly, bool create)
+{
+    QSqlDatabase db;
+    if (QSqlDatabase::contains(connectionName)) {
+        db = QSqlDatabase::database(connectionName, false);
+        db.close();
+    } else {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    }
+    if (!db.isValid())
+        zx::Raise(zx::err::InvalidProcedureCall, QStringLiteral("The SQLite driver of Qt (QSQLITE) is not installed."),
+                  kOpenSource);
+    if (!create && !QFileInfo(path).isFile())
+        zx::Raise(zx::err::FileNotFound, QStringLiteral("File not found: %1").arg(path), kOpenSource);
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs);
+    if (readOnly)
+        options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    db.setConnectOptions(options);
+    db.setDatabaseName(path);
+    if (!db.open())
+        raiseEngine(db, db.lastError(), kOpenSource);
+    try {
+        if (!readOnly)
+            pragma(db, QStringLiteral("PRAGMA journal_mode = DELETE"));
+        pragma(db, QStringLiteral("PRAGMA foreign_keys = ON"));
+        zx::RegisterJetFunctions(db);
+    } catch (...) {
+        db.close();
+        zx::RaiseAgain(kOpenSource);
+    }
+    return db;
+}
+
+QVariant ToDbValue(const QVariant& value)
+{
+    if (isNullValue(value))
+        return QVariant();
+    if (isDateType(value))
+        return zx::DbValue::DateToDb(value);
+    if (value.typeId() == QMetaType::Bool)
+        return zx::DbValue::FromBool(value.toBool());
+    if (isCurrency(value))
+        return value.value<zx::Currency>().toDouble();
+    return value;
+}
+
+QVariant ToParamValue(const QVariant& value, const ParamDef& param)
+{
+    if (isNullValue(value))
+        return QVariant();
+    const QString& type = param.type;
+    if (type == QLatin1String("text") || type == QLatin1String("atext")) {
+        if (isDateType(value))
+            return zx::DbValue::DateToDb(value);
+        if (value.typeId() == QMetaType::Bool)
+            return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        if (isCurrency(value))
+            return QString::number(value.value<zx::Currency>().toDouble(), 'g', 19);
+        if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+            return QString::number(value.toDouble(), 'g', 15);
+        return value.toString();
+    }
+    if (isBlankText(value))
+        return QVariant();
+    if (type == QLatin1String("int"))
+        return QVariant(toWhole(value, type));
+    if (type == QLatin1String("money")) {
+        if (isCurrency(value))
+            return value.value<zx::Currency>().toDouble();
+        if (value.typeId() == QMetaType::Bool)
+            return double(zx::DbValue::FromBool(value.toBool()));
+        if (value.typeId() == QMetaType::QString) {
+            const QString text = value.toString();
+            auto c = zx::Currency::parse(text, QLocale::c());
+            if (!c)
+                c = zx::Currency::parse(text, QLocale());
+            if (!c)
+                mismatch(value, type);
+            return c->toDouble();
+        }
+        bool ok = false;
+        const double d = value.toDouble(&ok);
+        if (!ok || !std::isfinite(d))
+            mismatch(value, type);
+        return zx::Currency::fromDouble(d).toDouble();
+    }
+    if (type == QLatin1String("bool")) {
+        if (value.typeId() == QMetaType::QString) {
+            const QString text = value.toString().trimmed();
+            bool ok = false;
+            const double d = text.toDouble(&ok);
+            if (ok)
+                return zx::DbValue::FromBool(d != 0.0);
+            if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+                return -1;
+            if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+                return 0;
+            mismatch(value, type);
+        }
+        return zx::DbValue::FromBool(zx::DbValue::ToBool(value));
+    }
+    if (type == QLatin1String("timestamp")) {
+        if (isDateType(value))
+            return zx::DbValue::DateToDb(value);
+        const QDateTime dt = zx::DbValue::ReadUserDate(value.toString());
+        if (!dt.isValid())
+            mismatch(value, type);
+        return zx::DbValue::FromDateTime(dt);
+    }
+    return ToDbValue(value);
+}
+
+struct Catalogue::Prepared {
+    std::unique_ptr<QSqlQuery> query;
+    QVariantList bound;  // one value per placeholder, kept between calls
+};
+
+Catalogue::Catalogue(QString library, QString connectionName)
+    : m_library(std::move(library)), m_connection(std::move(connectionName))
+{
+}
+
+Catalogue::~Catalogue() = default;
+
+void Catalogue::setCommands(const QList<CommandDef>& commands)
+{
+    resetPrepared();
+    m_commands.clear();
+    for (const CommandDef& c : commands)
+        m_commands.insert(c.name, c);
+}
+
+const CommandDef& Catalogue::command(const QString& name) const
+{
+    const auto it = m_commands.constFind(name);
+    if (it == m_commands.constEnd())
+        zx::Raise(3265, QStringLiteral("The command '%1' is not in the catalogue.").arg(name),
+                  m_library + QStringLiteral(" - Command"));
+    return *it;
+}
+
+void Catalogue::resetPrepared()
+{
+    m_prepared.clear();
+}
+
+QSqlDatabase Catalogue::database() const
+{
+    return QSqlDatabase::database(m_connection, false);
+}
+
+Catalogue::Prepared& Catalogue::prepared(const QString& name, const QString& source)
+{
+    const CommandDef& cmd = command(name);
+    QSqlDatabase db = database();
+    if (!db.isOpen())
+        zx::Raise(3709, QStringLiteral("The connection is not open."), source);
+    if (auto it = m_prepared.find(name); it != m_prepared.end())
+        return **it;
+    auto p = std::make_shared<Prepared>();
+    const int count = placeholderCount(db, cmd.sql, source);
+    p->query = std::make_unique<QSqlQuery>(db);
+    p->query->setForwardOnly(true);
+    if (!p->query->prepare(cmd.sql))
+        raiseEngine(db, p->query->lastError(), source);
+    p->bound = QVariantList(count);
+    m_prepared.insert(name, p);
+    return *p;
+}
+
+namespace {
+
+// Binds the values, runs the statement and, for a row statement, fetches every row.
+void run(const QSqlDatabase& db, QSqlQuery& q, const QVariantList& bound, const QString& source)
+{
+    for (int i = 0; i < bound.size(); ++i)
+        q.bindValue(i, bound[i]);
+    if (!q.exec()) {
+        try {
+            raiseEngine(db, q.lastError(), source);
+        } catch (...) {
+            q.finish();
+            throw;
+        }
+    }
+}
+
+zx::Recordset fetch(QSqlQuery& q)
+{
+    const QSqlRecord rec = q.record();
+    QStringList columns;
+    for (int i = 0; i < rec.count(); ++i)
+        columns << rec.fieldName(i);
+    QList<QVariantList> rows;
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(columns.size());
+        for (int i = 0; i < columns.size(); ++i) {
+            const QVariant v = q.value(i);
+            row.append(v.isNull() ? QVariant() : v);
+        }
+        rows.append(std::move(row));
+    }
+    q.finish();  // frees the statement's read lock
+    return zx::Recordset(columns, rows);
+}
+
+}  // namespace
+
+namespace {
+
+void bindCommand(QVariantList& bound, const QList<ParamDef>& declared, const QVariantList& params,
+                 const QString& name, const QString& source)
+{
+    if (params.size() > bound.size())
+        zx::Raise(3265,
+                  QStringLiteral("The command '%1' takes %2 parameter(s); %3 were given.")
+                      .arg(name).arg(bound.size()).arg(params.size()),
+                  source);
+    for (int i = 0; i < params.size(); ++i)
+        bound[i] = i < declared.size() ? ToParamValue(params[i], declared[i]) : ToDbValue(params[i]);
+}
+
+}  // namespace
+
+zx::Recordset Catalogue::ExecuteRecordset(const QString& name, const QVariantList& params)
+{
+    const QString source = m_library + QStringLiteral(" - ExecuteRecordset");
+    return zx::Guard(source, [&] {
+        Prepared& p = prepared(name, source);
+        bindCommand(p.bound, command(name).params, params, name, source);
+        run(database(), *p.query, p.bound, source);
+        return fetch(*p.query);
+    });
+}
+
+qint64 Catalogue::ExecuteAction(const QString& name, const QVariantList& params)
+{
+    const QString source = m_library + QStringLiteral(" - ExecuteAction");
+    return zx::Guard(source, [&] {
+        Prepared& p = prepared(name, source);
+        bindCommand(p.bound, command(name).params, params, name, source);
+        run(database(), *p.query, p.bound, source);
+        const qint64 n = p.query->numRowsAffected();
+        p.query->finish();
+        return n;
+    });
+}
+
+QVariant Catalogue::ExecuteScalar(const QString& name, const QVariantList& params)
+{
+    const QString source = m_library + QStringLiteral(" - ExecuteScalar");
+    return zx::Guard(source, [&] {
+        Prepared& p = prepared(name, source);
+        bindCommand(p.bound, command(name).params, params, name, source);
+        run(database(), *p.query, p.bound, source);
+        QVariant v;
+        if (p.query->next() && p.query->record().count() > 0)
+            v = p.query->value(0);
+        p.query->finish();
+        return v.isNull() ? QVariant() : v;
+    });
+}
+
+namespace {
+
+QVariantList adHocValues(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                         const QList<ParamDef>& types, const QString& source)
+{
+    const int count = placeholderCount(db, sql, source);
+    if (values.size() != count)
+        zx::Raise(3265, QStringLiteral("The statement takes %1 value(s); %2 were given.").arg(count).arg(values.size()),
+                  source);
+    QVariantList out;
+    out.reserve(values.size());
+    for (int i = 0; i < values.size(); ++i)
+        out.append(i < types.size() ? ToParamValue(values[i], types[i]) : ToDbValue(values[i]));
+    return out;
+}
+
+}  // namespace
+
+zx::Recordset Catalogue::ExecuteSqlRecordset(const QString& sql, const QVariantList& values,
+                                             const QList<ParamDef>& types)
+{
+    const QString source = m_library + QStringLiteral(" - ExecuteSql");
+    return zx::Guard(source, [&] {
+        QSqlDatabase db = database();
+        const QVariantList bound = adHocValues(db, sql, values, types, source);
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            raiseEngine(db, q.lastError(), source);
+        run(db, q, bound, source);
+        return fetch(q);
+    });
+}
+
+qint64 Catalogue::ExecuteSqlAction(const QString& sql, const QVariantList& values, const QList<ParamDef>& types)
+{
+    const QString source = m_library + QStringLiteral(" - ExecuteSql");
+    return zx::Guard(source, [&] {
+        QSqlDatabase db = database();
+        const QVariantList bound = adHocValues(db, sql, values, types, source);
+        QSqlQuery q(db);
+        if (!q.prepare(sql))
+            raiseEngine(db, q.lastError(), source);
+        run(db, q, bound, source);
+        const qint64 n = q.numRowsAffected();
+        q.finish();
+        return n;
+    });
 }
 
 }  // namespace cmnDbExecute

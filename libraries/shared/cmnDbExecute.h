@@ -12,8 +12,14 @@
 // its "@param" lines declare the parameters in placeholder order, with the types
 // int, text(n), atext(n), money, bool and timestamp. Other lines starting with
 // "--" are comments. A trailing ";" is dropped.
+#include "Recordset.h"
+
+#include <QHash>
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
+#include <memory>
 
 namespace cmnDbExecute {
 
@@ -33,5 +39,82 @@ struct CommandDef {
 // Parses a catalogue. Raises a ZXError naming the line for a malformed block, an
 // unknown parameter type or a name used twice.
 QList<CommandDef> ParseCommandCatalogue(const QString& text, const QString& source = QString());
+
+// The catalogue compiled into a deliverable as :/commands/<deliverable>.sql.
+// Raises error 53 when the deliverable carries none.
+QList<CommandDef> LoadCommandCatalogue(const QString& deliverable);
+
+// Opens an SQLite file as the named connection (closing that connection first if
+// it is open): busy timeout of several seconds, rollback journal (the database
+// folder may be shared over a network, where WAL does not work), foreign keys
+// enforced, and the SQL functions of JetSqlFunctions.h registered. The file must
+// exist unless create is set. Raises a ZXError with the engine's message.
+QSqlDatabase OpenDatabase(const QString& connectionName, const QString& path, bool readOnly = false,
+                          bool create = false);
+inline constexpr int BusyTimeoutMs = 8000;
+
+// A value as the database keeps it for a declared parameter type: int -> 64-bit
+// whole number (halves to even), money -> REAL of 4 places, bool -> -1/0,
+// timestamp -> date text, text -> text (a date as date text); null stays null, and
+// for the types other than text so does a blank text. A value that cannot be
+// read as the type raises error 13.
+QVariant ToParamValue(const QVariant& value, const ParamDef& param);
+// A value without a declared type: dates as date text, booleans -1/0, money as a
+// REAL of 4 places; anything else as it is.
+QVariant ToDbValue(const QVariant& value);
+
+// The named commands of one catalogue bound to one connection. Each command is
+// prepared once on the connection and kept; values are bound by position and stay
+// bound until a later call binds that position again, so a call with fewer values
+// (or none) runs with the earlier values at the other positions (NULL before any).
+// More values than the statement has placeholders fail with error 3265.
+// Errors carry the source "<library> - <member>"; the engine's errors keep the
+// engine's number (SQLite's extended result code) and message.
+class Catalogue {
+public:
+    Catalogue(QString library, QString connectionName);
+    ~Catalogue();
+    Catalogue(const Catalogue&) = delete;
+    Catalogue& operator=(const Catalogue&) = delete;
+
+    // Replaces the commands; prepared statements are dropped.
+    void setCommands(const QList<CommandDef>& commands);
+    bool contains(const QString& name) const { return m_commands.contains(name); }
+    qsizetype size() const { return m_commands.size(); }
+    // Raises error 3265 for a name that is not in the catalogue.
+    const CommandDef& command(const QString& name) const;
+
+    // Drops the prepared statements and bound values (before the connection is
+    // closed or opened again).
+    void resetPrepared();
+
+    QSqlDatabase database() const;
+    const QString& connectionName() const { return m_connection; }
+
+    // Runs a row command; the rows are fully fetched.
+    zx::Recordset ExecuteRecordset(const QString& name, const QVariantList& params = {});
+    // Runs an action command; returns the number of rows it touched.
+    qint64 ExecuteAction(const QString& name, const QVariantList& params = {});
+    // The first column of the first row (a count, a key); null when there is no row.
+    QVariant ExecuteScalar(const QString& name, const QVariantList& params = {});
+
+    // Statements built at run time from names that come from the definitions,
+    // never from typed input. Every value is bound (one "?" each, in order); the
+    // count must match. types, when given, types value i as ToParamValue does;
+    // otherwise values go through ToDbValue.
+    zx::Recordset ExecuteSqlRecordset(const QString& sql, const QVariantList& values = {},
+                                      const QList<ParamDef>& types = {});
+    qint64 ExecuteSqlAction(const QString& sql, const QVariantList& values = {},
+                            const QList<ParamDef>& types = {});
+
+private:
+    struct Prepared;
+    Prepared& prepared(const QString& name, const QString& member);
+
+    QString m_library;
+    QString m_connection;
+    QHash<QString, CommandDef> m_commands;
+    QHash<QString, std::shared_ptr<Prepared>> m_prepared;
+};
 
 }  // namespace cmnDbExecute

@@ -12,7 +12,7 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
-using zxcommon::RowsRecordset;
+
 
 namespace {
 
@@ -58,11 +58,11 @@ TEST(WriteRecordsetToCSV, WritesOneLinePerRecordWithoutHeader)
 {
     LocaleScope scope(EnUs());
     const QString path = testsupport::NewTempDir() + "/out.csv";
-    RowsRecordset rs({"id", "name", "note"},
+    zx::Recordset rs({"id", "name", "note"},
                      {{1, "Smith", QVariant(QMetaType::fromType<QString>())}, {1, "Smith", QVariant()}});
     File file;
     EXPECT_TRUE(file.WriteRecordsetToCSV(path, rs));
-    EXPECT_TRUE(rs.IsEOF());
+    EXPECT_TRUE(rs.eof());
     EXPECT_EQ(ReadAll(path), QByteArray("1,Smith,\r\n1,Smith,\r\n"));
 }
 
@@ -70,7 +70,7 @@ TEST(WriteRecordsetToCSV, QuotesValuesThatWouldBreakTheFile)
 {
     LocaleScope scope(EnUs());
     const QString path = testsupport::NewTempDir() + "/tricky.csv";
-    RowsRecordset rs({"a", "b", "c", "d"},
+    zx::Recordset rs({"a", "b", "c", "d"},
                      {
                          {"Smith, John", "He said \"hi\"", "line one\nline two", "cr\r\nlf"},
                          {"  ", " padded ", "\"", ","},
@@ -97,7 +97,7 @@ TEST(WriteRecordsetToCSV, KeepsTheRegionalDecimalSymbolInOneField)
 {
     LocaleScope scope(DeDe());
     const QString path = testsupport::NewTempDir() + "/de.csv";
-    RowsRecordset rs({"a", "b"}, {{1.5, QDate(2024, 3, 14)}});
+    zx::Recordset rs({"a", "b"}, {{1.5, QDate(2024, 3, 14)}});
     File file;
     ASSERT_TRUE(file.WriteRecordsetToCSV(path, rs));
     EXPECT_EQ(ReadWithPython(path), (QList<QStringList>{{"1,5", "14.03.2024"}}));
@@ -111,8 +111,8 @@ TEST(WriteRecordsetToCSV, StartsAtTheCurrentRecordAndReplacesTheFile)
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("an older and much longer file\r\n");
     }
-    RowsRecordset rs({"n"}, {{1}, {2}, {3}});
-    rs.MoveNext();
+    zx::Recordset rs({"n"}, {{1}, {2}, {3}});
+    rs.moveNext();
     File file;
     EXPECT_TRUE(file.WriteRecordsetToCSV(path, rs));
     EXPECT_EQ(ReadAll(path), QByteArray("2\r\n3\r\n"));
@@ -124,7 +124,7 @@ TEST(WriteRecordsetToCSV, StartsAtTheCurrentRecordAndReplacesTheFile)
 TEST(WriteRecordsetToCSV, FailsBeforeWritingWhenTheFileCannotBeMade)
 {
     const QString path = testsupport::NewTempDir() + "/missing/out.csv";
-    RowsRecordset rs({"n"}, {{1}});
+    zx::Recordset rs({"n"}, {{1}});
     File file;
     try {
         file.WriteRecordsetToCSV(path, rs);
@@ -134,7 +134,7 @@ TEST(WriteRecordsetToCSV, FailsBeforeWritingWhenTheFileCannotBeMade)
         EXPECT_EQ(e.source(), "ZXCommon - WriteRecordsetToCSV");
         EXPECT_TRUE(e.description().contains(path));
     }
-    EXPECT_FALSE(rs.IsEOF());
+    EXPECT_FALSE(rs.eof());
 
     const QString folder = testsupport::NewTempDir();  // a folder in the file's place
     EXPECT_THROW(file.WriteRecordsetToCSV(folder, rs), zx::ZXError);

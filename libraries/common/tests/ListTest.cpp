@@ -188,18 +188,18 @@ TEST(CheckSelectedListItems, TicksTheRemainingRecordsIds)
     list.setSelectionMode(QAbstractItemView::MultiSelection);
     Fill(list);
     list.item(0)->setSelected(true);  // ticks are only added
-    zxcommon::RowsRecordset rs({"id"}, {{QVariant(1)}, {QVariant(12)}, {QVariant(QMetaType::fromType<int>())},
+    zx::Recordset rs({"id"}, {{QVariant(1)}, {QVariant(12)}, {QVariant(QMetaType::fromType<int>())},
                                         {QVariant(777)}, {QVariant(qint64(5000000000LL))}, {QVariant(9)}});
-    rs.MoveNext();  // from the current record on
+    rs.moveNext();  // from the current record on
     EXPECT_FALSE(c.CheckSelectedListItems(&list, rs));
-    EXPECT_TRUE(rs.IsEOF());
+    EXPECT_TRUE(rs.eof());
     QList<int> ticked;
     for (int i = 0; i < list.count(); ++i)
         if (list.item(i)->isSelected())
             ticked << i;
     EXPECT_EQ(ticked, QList<int>({0, 2, 3, 6}));
 
-    zxcommon::RowsRecordset noFields({}, {{}});
+    zx::Recordset noFields({}, {{}});
     try {
         c.CheckSelectedListItems(&list, noFields);
         FAIL();

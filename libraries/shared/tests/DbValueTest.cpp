@@ -55,3 +55,33 @@ TEST(Clock, FixedClockDrivesNowAndToday)
     EXPECT_FALSE(zx::Clock::IsFixed());
     EXPECT_EQ(zx::Clock::Now().time().msec(), 0);
 }
+
+TEST(DbValue, DatesAndTimesAsUsersTypeThem)
+{
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale uk(QLocale::English, QLocale::UnitedKingdom);
+    struct Case { const char* text; QLocale locale; QDateTime expected; };
+    const Case cases[] = {
+        {"2/3/2007", us, QDateTime(QDate(2007, 2, 3), QTime(0, 0))},
+        {"03/02/2007", uk, QDateTime(QDate(2007, 2, 3), QTime(0, 0))},
+        {"2/3/29", us, QDateTime(QDate(2029, 2, 3), QTime(0, 0))},
+        {"2/3/30", us, QDateTime(QDate(1930, 2, 3), QTime(0, 0))},
+        {"2/3/2007 1:05 PM", us, QDateTime(QDate(2007, 2, 3), QTime(13, 5))},
+        {"2007-02-03 13:05:07", uk, QDateTime(QDate(2007, 2, 3), QTime(13, 5, 7))},
+        {"2007-2-3", us, QDateTime(QDate(2007, 2, 3), QTime(0, 0))},
+        {"2/30/2007", us, QDateTime()},
+        {"2/3/2007 25:00", us, QDateTime()},
+        {"soon", us, QDateTime()},
+        {"", us, QDateTime()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dv::ReadUserDate(QString::fromUtf8(c.text), c.locale), c.expected) << c.text;
+
+    EXPECT_EQ(dv::ReadUserTime(QStringLiteral("9:05 PM")), QTime(21, 5));
+    EXPECT_EQ(dv::ReadUserTime(QStringLiteral("12:10 am")), QTime(0, 10));
+    EXPECT_EQ(dv::ReadUserTime(QStringLiteral("9 p.m.")), QTime(21, 0));
+    EXPECT_EQ(dv::ReadUserTime(QStringLiteral("21:05:30")), QTime(21, 5, 30));
+    EXPECT_FALSE(dv::ReadUserTime(QStringLiteral("13:00 PM")).isValid());
+    EXPECT_FALSE(dv::ReadUserTime(QStringLiteral("9")).isValid());
+    EXPECT_FALSE(dv::ReadUserTime(QStringLiteral("10:60")).isValid());
+}

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -27,7 +28,11 @@ QString NewTempDir(const QString& prefix)
 
 QString BinDir()
 {
-    return qEnvironmentVariable("QUORVEL_BIN_DIR");
+    // Set by ctest; a test program run by hand finds bin/ beside its own tests/ folder.
+    const QString dir = qEnvironmentVariable("QUORVEL_BIN_DIR");
+    if (!dir.isEmpty())
+        return dir;
+    return QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin")).absolutePath();
 }
 
 QString SourceDir()

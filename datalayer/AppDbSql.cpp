@@ -1,0 +1,95 @@
+#include "AppDbSql.h"
+
+#include "DataEnv.h"
+#include "Database.h"
+#include "ZXError.h"
+
+#include <QFileInfo>
+
+using quorveldbsql::DataEnv;
+
+AppDbSql::AppDbSql()
+{
+    zx::Guard(QStringLiteral("QuorvelDbSql - Class Initialize"), [&] { m_database = std::make_unique<Database>(); });
+}
+
+AppDbSql::~AppDbSql()
+{
+    m_database.reset();
+    m_connected = false;
+}
+
+void AppDbSql::DSNName(const QString& path)
+{
+    const QString source = QStringLiteral("QuorvelDbSql - DSNName Property Let");
+    zx::Guard(source, [&] {
+        DataEnv& env = DataEnv::instance();
+        env.path = path;
+        if (path.isEmpty() || !QFileInfo(path).isFile())
+            quorveldbsql::RaiseString(11006, {path}, source);
+        env.open(path);
+        m_connected = true;
+    });
+}
+
+QString AppDbSql::DSNName() const
+{
+    return zx::Guard(QStringLiteral("QuorvelDbSql - DSNName Property Get"), [] { return DataEnv::instance().path; });
+}
+
+zx::Recordset AppDbSql::SelectComboValues(const QString& sCommand, const std::optional<QVariant>& vParameter,
+                                          const std::optional<QVariant>& vParameter2)
+{
+    return zx::Guard(QStringLiteral("QuorvelDbSql - SelectComboValues"),
+                     [&] { return quorveldbsql::SelectComboValues(sCommand, vParameter, vParameter2); });
+}
+
+void AppDbSql::pMultiUserType(const QString& value)
+{
+    m_multiUserType = value;
+}
+
+void AppDbSql::CommitTransOnRequest()
+{
+    try {
+        DataEnv& env = DataEnv::instance();
+        m_transLevel = env.BeginTrans();
+        for (int i = 0; i < m_transLevel; ++i)
+            env.CommitTrans();
+    } catch (...) {
+        // Called on the way out of the program and before a backup: nothing to report.
+    }
+}
+
+void AppDbSql::CommitTransError(int level)
+{
+    DataEnv& env = DataEnv::instance();
+    for (int i = 0; i < level; ++i)
+        env.CommitTrans();
+    quorveldbsql::RaiseString(11010, {QString::number(level)}, QStringLiteral("QuorvelDbSql - CommitTransError"));
+}
+
+AppDbSql::TransGuard::TransGuard(AppDbSql& owner) : m_owner(owner)
+{
+    m_owner.m_transLevel = DataEnv::instance().BeginTrans();
+    if (m_owner.m_transLevel > 1)
+        m_owner.CommitTransError(m_owner.m_transLevel);
+    m_inside = true;
+}
+
+AppDbSql::TransGuard::~TransGuard()
+{
+    if (!m_inside)
+        return;
+    try {
+        DataEnv::instance().RollbackTrans();
+    } catch (...) {
+        // The failure that brought us here is the one the caller needs to see.
+    }
+}
+
+void AppDbSql::TransGuard::Commit()
+{
+    DataEnv::instance().CommitTrans();
+    m_inside = false;
+}

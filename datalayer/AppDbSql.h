@@ -1,0 +1,104 @@
+#pragma once
+// The business operations of the application on its database, over the one
+// connection of the library that DSNName opens and that every AppDbSql and
+// GenericDbSql of the process shares.
+//
+// Published members, in interface order (those not declared below arrive with
+// the operations they belong to):
+//   1 DSNName (write)              26 DeleteAll                     51 DeleteOldSystemLogs
+//   2 DSNName (read)               27 GetRecurringAppt              52 AddSystemLog
+//   3 SelectComboValues            28 UpdateRecurringAppt           53 UpdateAlertStatus
+//   4 SelectCustomersUnpaidAppts   29 CreateRecurringAppts          54 ClearLetterPrint
+//   5 SelectInvoicesAppts          30 CountFutureRecurringAppts     55 InsertLetterPrint
+//   6 AddApptToInvoice             31 DeleteFutureRecurringAppts    56 UpdateAlertNbrItems
+//   7 RemoveApptFromInvoice        32 UpdateFutureRecurringAppts    57 DeleteOldCancelledAlerts
+//   8 SelectInvoicesProducts       33 CalculateNextRecurringDate    58 GetSampleLetter
+//   9 GetNextInvoiceNbr            34 AddVaccToPet                  59 AddServiceToAppt
+//  10 AddProductToInvoice          35 SelectPetsVaccs               60 RemoveServiceFromAppt
+//  11 GetProductRetail             36 RemoveVaccFromPet             61 SelectApptsServices
+//  12 RemoveProductFromInvoice     37 GetServiceRate                62 GetProductInfoFromSerial
+//  13 GetInvoiceTotal              38 SelectMonthsApptDays          63 SetPastFutureApptsNoShows
+//  14 CountGroomersApptsForDay     39 SelectWeeksAppts              64 GetLetterContents
+//  15 SelectDaysAppts              40 SelectWeeksUnavailTimes       65 GetPetBreed
+//  16 DeleteAppt                   41 UpdateCalendarDefaults        66 SetBackupCompleted
+//  17 UpdateApptStatus             42 SetCityState                  67 SetAutoBackupCompleted
+//  18 SelectDaysUnavailTimes       43 SetCityZip                    68 SystemTidyUp
+//  19 DeleteEmployeeUnavailTime    44 GetCityStateZip               69 DataExport
+//  20 CheckTimeNotOverlapping      45 CheckForNewAlerts             70 CommitTransOnRequest
+//  21 GetCalendarDay               46 SelectAlerts                  71 AddPetPhoto
+//  22 AddCalendarDay               47 GetAlertDetails               72 DeletePetPhoto
+//  23 DeleteCalendarDay            48 GetLetterDetails              73 SelectPetPhotos
+//  24 pMultiUserType (write)       49 SelectLetterParams            74 UpdatePhotoCaption
+//  25 SavePetPhoto                 50 SelectUsersLog
+//
+// Every member relabels its errors with "QuorvelDbSql - <member>".
+#include "Recordset.h"
+
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <optional>
+
+class Database;
+
+class AppDbSql {
+public:
+    AppDbSql();   // "Class Initialize"
+    ~AppDbSql();  // "Class Terminate"
+    AppDbSql(const AppDbSql&) = delete;
+    AppDbSql& operator=(const AppDbSql&) = delete;
+
+    // Stores the path as the library's database path (even when what follows
+    // fails), then opens the connection on it; a missing file fails with 11006.
+    // Given the open database again it keeps the connection as it is.
+    void DSNName(const QString& path);
+    // The library's database path.
+    QString DSNName() const;
+
+    // Runs any named command that returns rows. A first parameter that is absent,
+    // null, empty or blank means no parameters (and the second is ignored);
+    // otherwise the parameters are the first, and the second when it is present
+    // (a null second is bound as null). With no parameters the command keeps the
+    // values it last had.
+    zx::Recordset SelectComboValues(const QString& sCommand, const std::optional<QVariant>& vParameter = std::nullopt,
+                                    const std::optional<QVariant>& vParameter2 = std::nullopt);
+
+    // "M" multi-user or "S" single user; kept, not read.
+    void pMultiUserType(const QString& value);
+
+    // Commits every transaction pending on the connection, so none stays open.
+    // Never raises.
+    void CommitTransOnRequest();
+
+    // The transaction of a member that writes more than one statement as a unit:
+    //
+    //   TransGuard tx(*this);   // begins; fails with 11010 after committing
+    //                           // everything when another transaction was pending
+    //   ... the member's work ...
+    //   tx.Commit();
+    //
+    // Leaving the scope without Commit (a failure, an early return) rolls the
+    // transaction back.
+    class TransGuard {
+    public:
+        explicit TransGuard(AppDbSql& owner);
+        ~TransGuard();
+        TransGuard(const TransGuard&) = delete;
+        TransGuard& operator=(const TransGuard&) = delete;
+        void Commit();
+
+    private:
+        AppDbSql& m_owner;
+        bool m_inside = false;
+    };
+
+private:
+    // Commits level times (every pending level, the one just begun included) and
+    // fails with 11010.
+    [[noreturn]] void CommitTransError(int level);
+
+    std::unique_ptr<Database> m_database;  // SQL value formatting
+    bool m_connected = false;              // this instance has opened the connection
+    int m_transLevel = 0;                  // the level its last transaction began at
+    QString m_multiUserType;
+};

@@ -1,0 +1,256 @@
+#include "AppDbSql.h"
+#include "DataEnv.h"
+#include "GenericDbSql.h"
+#include "Prompter.h"
+#include "TestSupport.h"
+#include "ZXError.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+using quorveldbsql::DataEnv;
+
+namespace {
+
+const char* kCatalogue = R"(
+-- @command Echo
+-- @param a int
+-- @param b int
+SELECT ? AS p1, ? AS p2
+
+-- @command ListPets
+SELECT petId, petName FROM Pet ORDER BY petId
+
+-- @command AddPet
+-- @param name text(50)
+INSERT INTO Pet (petName) VALUES (?)
+)";
+
+// A fresh database file with one table, and the library pointed at it.
+class DataLayer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = testsupport::NewTempDir() + QStringLiteral("/Quorvel.db");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup"));
+            db.setDatabaseName(path);
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec(QStringLiteral(
+                "CREATE TABLE Pet (petId INTEGER PRIMARY KEY AUTOINCREMENT, petName TEXT COLLATE NOCASE UNIQUE)")));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("setup"));
+        DataEnv::instance().setCatalogueText(QString::fromUtf8(kCatalogue));
+        app.DSNName(path);
+    }
+
+    // What another workstation sees: committed rows only.
+    QStringList committedPets()
+    {
+        QStringList names;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+            db.setDatabaseName(path);
+            EXPECT_TRUE(db.open());
+            QSqlQuery q(db);
+            EXPECT_TRUE(q.exec(QStringLiteral("SELECT petName FROM Pet ORDER BY petId")));
+            while (q.next())
+                names << q.value(0).toString();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        return names;
+    }
+
+    void addPet(const QString& name)
+    {
+        DataEnv::instance().commands().ExecuteAction(QStringLiteral("AddPet"), {name});
+    }
+
+    QString path;
+    AppDbSql app;
+};
+
+template <class F>
+zx::ZXError raised(F&& f)
+{
+    try {
+        f();
+    } catch (const zx::ZXError& e) {
+        return e;
+    }
+    ADD_FAILURE() << "no error raised";
+    return zx::ZXError(0, QString());
+}
+
+// A member of the kind that writes several statements as one unit.
+void addPetsAsOne(AppDbSql& app, const QStringList& names)
+{
+    zx::Guard(QStringLiteral("QuorvelDbSql - AddPets"), [&] {
+        AppDbSql::TransGuard tx(app);
+        for (const QString& n : names)
+            DataEnv::instance().commands().ExecuteAction(QStringLiteral("AddPet"), {n});
+        tx.Commit();
+    });
+}
+
+}  // namespace
+
+TEST(DataLayerPath, MissingFileFailsWith11006)
+{
+    // As in a process that has not opened the database yet.
+    if (DataEnv::instance().isOpen()) {
+        DataEnv::instance().commands().resetPrepared();
+        DataEnv::instance().database().close();
+    }
+    AppDbSql app;
+    const QString missing = testsupport::NewTempDir() + QStringLiteral("/nowhere/Quorvel.db");
+    const auto e = raised([&] { app.DSNName(missing); });
+    EXPECT_EQ(e.number(), 11006);
+    EXPECT_EQ(e.description(), QStringLiteral("Cannot find the database at location '%1'.").arg(missing));
+    EXPECT_EQ(e.source(), "QuorvelDbSql - DSNName Property Let");
+    EXPECT_EQ(app.DSNName(), missing);
+    EXPECT_EQ(AppDbSql().DSNName(), missing);  // the path is the library's, not the instance's
+    EXPECT_FALSE(DataEnv::instance().isOpen());
+    EXPECT_FALSE(QFile::exists(missing));
+}
+
+TEST_F(DataLayer, SettingThePathAgainKeepsTheConnection)
+{
+    addPet(QStringLiteral("Rex"));
+    DataEnv::instance().BeginTrans();
+    addPet(QStringLiteral("Pending"));
+    AppDbSql second;
+    second.DSNName(path);  // as the backup program does before it stamps a backup
+    EXPECT_EQ(DataEnv::instance().transLevel(), 1);
+    GenericDbSql generic;  // works on the same connection
+    EXPECT_EQ(generic.SelectComboValues(QStringLiteral("ListPets")).recordCount(), 2);
+    DataEnv::instance().CommitTrans();
+    EXPECT_EQ(committedPets(), QStringList({"Rex", "Pending"}));
+}
+
+TEST_F(DataLayer, SelectComboValuesBindsWhatIsPresent)
+{
+    const auto echo = [&](auto&&... args) {
+        const zx::Recordset rs = app.SelectComboValues(QStringLiteral("Echo"), args...);
+        return QStringList{rs.value(QStringLiteral("p1")).isNull() ? QStringLiteral("NULL") : rs.value(QStringLiteral("p1")).toString(),
+                           rs.value(QStringLiteral("p2")).isNull() ? QStringLiteral("NULL") : rs.value(QStringLiteral("p2")).toString()};
+    };
+    EXPECT_EQ(echo(QVariant(7), QVariant(8)), QStringList({"7", "8"}));
+    // No first value: nothing is bound and the command keeps its values.
+    EXPECT_EQ(echo(), QStringList({"7", "8"}));
+    EXPECT_EQ(echo(QVariant()), QStringList({"7", "8"}));
+    EXPECT_EQ(echo(QVariant(QString())), QStringList({"7", "8"}));
+    EXPECT_EQ(echo(QVariant(QStringLiteral("   ")), QVariant(99)), QStringList({"7", "8"}));
+    // "0" and 0 are values: one parameter bound.
+    EXPECT_EQ(echo(QVariant(QStringLiteral("0"))), QStringList({"0", "8"}));
+    EXPECT_EQ(echo(QVariant(5)), QStringList({"5", "8"}));
+    EXPECT_EQ(echo(QVariant(0)), QStringList({"0", "8"}));
+    // A present second value is bound even when null.
+    EXPECT_EQ(echo(QVariant(1), QVariant()), QStringList({"1", "NULL"}));
+
+    GenericDbSql generic;
+    EXPECT_EQ(generic.SelectComboValues(QStringLiteral("Echo"), QVariant(3), QVariant(4)).value(1).toInt(), 4);
+
+    const auto e = raised([&] { generic.SelectComboValues(QStringLiteral("NoSuchList")); });
+    EXPECT_EQ(e.number(), 3265);
+    EXPECT_EQ(e.source(), "QuorvelDbSql - SelectComboValues");
+}
+
+TEST_F(DataLayer, GuardCommitsTheWholeUnit)
+{
+    addPetsAsOne(app, {QStringLiteral("Rex"), QStringLiteral("Tig")});
+    EXPECT_EQ(committedPets(), QStringList({"Rex", "Tig"}));
+    EXPECT_EQ(DataEnv::instance().transLevel(), 0);
+}
+
+TEST_F(DataLayer, FailureInsideTheGuardLeavesTheDatabaseAsItWas)
+{
+    addPet(QStringLiteral("Rex"));
+    const auto e = raised([&] { addPetsAsOne(app, {QStringLiteral("Tig"), QStringLiteral("Bo"), QStringLiteral("REX")}); });
+    EXPECT_EQ(e.number(), 2067);  // the engine's unique-key error, passed on
+    EXPECT_EQ(e.source(), "QuorvelDbSql - AddPets");
+    EXPECT_EQ(DataEnv::instance().transLevel(), 0);
+    EXPECT_EQ(committedPets(), QStringList({"Rex"}));
+    EXPECT_EQ(app.SelectComboValues(QStringLiteral("ListPets")).recordCount(), 1);
+    // The next unit starts clean.
+    addPetsAsOne(app, {QStringLiteral("Tig")});
+    EXPECT_EQ(committedPets(), QStringList({"Rex", "Tig"}));
+}
+
+TEST_F(DataLayer, PendingTransactionIsCommittedAndReported)
+{
+    DataEnv::instance().BeginTrans();
+    addPet(QStringLiteral("Left over"));
+    const auto e = raised([&] { addPetsAsOne(app, {QStringLiteral("New")}); });
+    EXPECT_EQ(e.number(), 11010);
+    EXPECT_EQ(e.description(),
+              "There are 2 database changes still pending - these will be submitted now, please restart Quorvel "
+              "after clicking OK to ensure database integrity.");
+    EXPECT_EQ(e.source(), "QuorvelDbSql - AddPets");
+    // Everything pending was submitted; the member did none of its own work.
+    EXPECT_EQ(DataEnv::instance().transLevel(), 0);
+    EXPECT_EQ(committedPets(), QStringList({"Left over"}));
+}
+
+TEST_F(DataLayer, NestedLevels)
+{
+    DataEnv& env = DataEnv::instance();
+    EXPECT_EQ(env.BeginTrans(), 1);
+    addPet(QStringLiteral("Outer"));
+    EXPECT_EQ(env.BeginTrans(), 2);
+    addPet(QStringLiteral("Inner"));
+    env.RollbackTrans();  // drops the inner level only
+    EXPECT_EQ(env.transLevel(), 1);
+    EXPECT_EQ(committedPets(), QStringList());
+    env.CommitTrans();
+    EXPECT_EQ(committedPets(), QStringList({"Outer"}));
+    EXPECT_EQ(raised([&] { env.CommitTrans(); }).number(), 3034);
+}
+
+TEST_F(DataLayer, CommitTransOnRequest)
+{
+    // Nothing pending: nothing changes, nothing is raised.
+    app.CommitTransOnRequest();
+    EXPECT_EQ(DataEnv::instance().transLevel(), 0);
+    EXPECT_EQ(committedPets(), QStringList());
+
+    DataEnv::instance().BeginTrans();
+    addPet(QStringLiteral("One"));
+    DataEnv::instance().BeginTrans();
+    addPet(QStringLiteral("Two"));
+    app.CommitTransOnRequest();
+    EXPECT_EQ(DataEnv::instance().transLevel(), 0);
+    EXPECT_EQ(committedPets(), QStringList({"One", "Two"}));
+
+    // Without a connection it still raises nothing.
+    DataEnv::instance().commands().resetPrepared();
+    DataEnv::instance().database().close();
+    app.CommitTransOnRequest();
+}
+
+TEST(DataLayerMessages, WarningsAndQuestions)
+{
+    auto script = std::make_shared<zx::ScriptedPrompter>();
+    script->answers = {zx::mb::OK, zx::mb::Yes, zx::mb::No};
+    const auto previous = zx::SetPrompter(script);
+    quorveldbsql::Warn(QStringLiteral("careful"));
+    EXPECT_TRUE(quorveldbsql::Ask(QStringLiteral("sure?")));
+    EXPECT_FALSE(quorveldbsql::Ask(QStringLiteral("really?")));
+    zx::SetPrompter(previous);
+    ASSERT_EQ(script->asked.size(), 3);
+    EXPECT_EQ(script->asked[0].title, "QuorvelDbSql");
+    EXPECT_EQ(script->asked[0].style, zx::mb::Exclamation);
+    EXPECT_EQ(script->asked[1].title, "Quorvel");
+    EXPECT_EQ(script->asked[1].style, zx::mb::YesNo | zx::mb::Question);
+}
+
+TEST(DataLayerCatalogue, CompiledInCatalogueParses)
+{
+    if (!QFile::exists(QStringLiteral(":/commands/QuorvelDbSql.sql")))
+        GTEST_SKIP() << "no command catalogue compiled in";
+    EXPECT_FALSE(cmnDbExecute::LoadCommandCatalogue(QStringLiteral("QuorvelDbSql")).isEmpty());
+}

@@ -1,0 +1,606 @@
+#include "JetSqlFunctions.h"
+
+#include "Clock.h"
+#include "Currency.h"
+#include "DbValue.h"
+#include "ZXError.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <sqlite3.h>
+
+namespace zx {
+
+sqlite3* SqliteHandle(const QSqlDatabase& db)
+{
+    if (!db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+namespace {
+
+const char* const kMismatch = "Data type mismatch in criteria expression.";
+
+// Date arithmetic runs on plain wall-clock values: no time zone, no daylight saving.
+QDateTime naive(const QDate& d, const QTime& t)
+{
+    return QDateTime(d, t, Qt::UTC);
+}
+
+QDateTime naive(const QDateTime& dt)
+{
+    return naive(dt.date(), dt.time());
+}
+
+QString dbText(const QDateTime& dt)
+{
+    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+bool isNull(sqlite3_value* v)
+{
+    return sqlite3_value_type(v) == SQLITE_NULL;
+}
+
+QString argText(sqlite3_value* v)
+{
+    const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return QString::fromUtf8(t, sqlite3_value_bytes(v));
+}
+
+void resultText(sqlite3_context* ctx, const QString& s)
+{
+    const QByteArray u = s.toUtf8();
+    sqlite3_result_text(ctx, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+}
+
+void fail(sqlite3_context* ctx, const QString& what)
+{
+    const QByteArray u = what.toUtf8();
+    sqlite3_result_error(ctx, u.constData(), int(u.size()));
+}
+
+// A day serial: whole days since 1899-12-30, the fraction the time of day.
+QDateTime fromSerial(double serial)
+{
+    const double days = std::trunc(serial);
+    const qint64 secs = std::llround(std::fabs(serial - days) * 86400.0);
+    return naive(QDate(1899, 12, 30), QTime(0, 0)).addDays(qint64(days)).addSecs(secs);
+}
+
+// Whether a text has the shape of a database date ("2024-02-29 13:05:00", "2024-02-29").
+bool isDateShaped(const QString& s)
+{
+    static const QRegularExpression re(QStringLiteral("^\\d{4}-\\d{1,2}-\\d{1,2}([ T]\\d{1,2}:\\d{2}(:\\d{2}(\\.\\d+)?)?)?$"));
+    return re.match(s).hasMatch();
+}
+
+std::optional<QDateTime> argDate(sqlite3_value* v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return fromSerial(sqlite3_value_double(v));
+    case SQLITE_TEXT: {
+        const QString s = argText(v).trimmed();
+        QDateTime dt = DbValue::ReadUserDate(s);
+        if (dt.isValid())
+            return naive(dt);
+        const QTime t = DbValue::ReadUserTime(s);
+        if (t.isValid())
+            return naive(DbValue::TimeBaseDate(), t);
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<double> argNumber(sqlite3_value* v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return sqlite3_value_double(v);
+    case SQLITE_TEXT: {
+        bool ok = false;
+        const double d = argText(v).trimmed().toDouble(&ok);
+        if (ok && std::isfinite(d))
+            return d;
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+// ---- now(), today() ----
+
+void fnNow(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    const QDateTime n = Clock::Now();
+    resultText(ctx, dbText(naive(n.date(), QTime(n.time().hour(), n.time().minute(), n.time().second()))));
+}
+
+void fnToday(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    resultText(ctx, DbValue::FromDate(Clock::Today()));
+}
+
+// ---- format() ----
+
+QString shortDateFormat(const QLocale& loc)
+{
+    QString f = loc.dateFormat(QLocale::ShortFormat);
+    if (!f.contains(QLatin1String("yyyy")))  // four-digit years: no century to guess
+        f.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return f;
+}
+
+QString longTimeFormat(const QLocale& loc)
+{
+    QString f = loc.timeFormat(QLocale::LongFormat);
+    f.remove(QRegularExpression(QStringLiteral("\\s*t+")));  // no time zone
+    return f.trimmed();
+}
+
+QString applyPattern(const QDateTime& dt, const QString& pat, const QLocale& loc)
+{
+    struct Token {
+        QChar kind;   // 'd','m','y','h','n','s','a' (AM/PM), 0 literal
+        int len = 0;
+        QString text; // literal text, or the AM/PM form as written
+    };
+    QList<Token> tokens;
+    const auto startsWithCI = [&](qsizetype i, QLatin1String w) {
+        return pat.mid(i, w.size()).compare(w, Qt::CaseInsensitive) == 0;
+    };
+    for (qsizetype i = 0; i < pat.size();) {
+        const QChar c = pat[i];
+        if (c == QLatin1Char('"')) {
+            const qsizetype end = pat.indexOf(QLatin1Char('"'), i + 1);
+            const qsizetype stop = end < 0 ? pat.size() : end;
+            tokens.append({QChar(), 0, pat.mid(i + 1, stop - i - 1)});
+            i = stop + 1;
+            continue;
+        }
+        if (c == QLatin1Char('\\')) {
+            if (i + 1 < pat.size())
+                tokens.append({QChar(), 0, QString(pat[i + 1])});
+            i += 2;
+            continue;
+        }
+        if (startsWithCI(i, QLatin1String("am/pm"))) {
+            tokens.append({QLatin1Char('a'), 5, pat.mid(i, 5)});
+            i += 5;
+            continue;
+        }
+        if (startsWithCI(i, QLatin1String("a/p"))) {
+            tokens.append({QLatin1Char('a'), 3, pat.mid(i, 3)});
+            i += 3;
+            continue;
+        }
+        const QChar lc = c.toLower();
+        if (QStringLiteral("dmyhns").contains(lc)) {
+            qsizetype j = i;
+            while (j < pat.size() && pat[j].toLower() == lc)
+                ++j;
+            tokens.append({lc, int(j - i), QString()});
+            i = j;
+            continue;
+        }
+        tokens.append({QChar(), 0, QString(c)});
+        ++i;
+    }
+
+    bool twelveHour = false;
+    for (const Token& t : tokens)
+        twelveHour |= t.kind == QLatin1Char('a');
+
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    const auto pad = [](int v, int width) { return QStringLiteral("%1").arg(v, width, 10, QLatin1Char('0')); };
+    QString out;
+    QChar lastField;
+    for (const Token& tok : tokens) {
+        const QChar k = tok.kind;
+        if (k.isNull()) {
+            out += tok.text;
+            continue;
+        }
+        if (k == QLatin1Char('d')) {
+            if (tok.len <= 2) out += pad(d.day(), tok.len);
+            else if (tok.len == 3) out += loc.dayName(d.dayOfWeek(), QLocale::ShortFormat);
+            else out += loc.dayName(d.dayOfWeek(), QLocale::LongFormat);
+        } else if (k == QLatin1Char('m')) {
+            if (tok.len <= 2 && lastField == QLatin1Char('h')) out += pad(t.minute(), tok.len);  // "hh:mm"
+            else if (tok.len <= 2) out += pad(d.month(), tok.len);
+            else if (tok.len == 3) out += loc.monthName(d.month(), QLocale::ShortFormat);
+            else out += loc.monthName(d.month(), QLocale::LongFormat);
+        } else if (k == QLatin1Char('y')) {
+            if (tok.len == 1) out += QString::number(d.dayOfYear());
+            else if (tok.len <= 3) out += pad(d.year() % 100, 2);
+            else out += pad(d.year(), 4);
+        } else if (k == QLatin1Char('h')) {
+            int h = t.hour();
+            if (twelveHour) {
+                h %= 12;
+                if (h == 0)
+                    h = 12;
+            }
+            out += pad(h, qMin(tok.len, 2));
+        } else if (k == QLatin1Char('n')) {
+            out += pad(t.minute(), qMin(tok.len, 2));
+        } else if (k == QLatin1Char('s')) {
+            out += pad(t.second(), qMin(tok.len, 2));
+        } else if (k == QLatin1Char('a')) {
+            const bool pm = t.hour() >= 12;
+            const bool upper = tok.text[0].isUpper();
+            QString s = tok.len == 5 ? (pm ? QStringLiteral("PM") : QStringLiteral("AM"))
+                                     : (pm ? QStringLiteral("P") : QStringLiteral("A"));
+            out += upper ? s : s.toLower();
+        }
+        lastField = k;
+    }
+    return out;
+}
+
+QString generalDate(const QDateTime& dt, const QLocale& loc)
+{
+    const bool noTime = dt.time() == QTime(0, 0);
+    const bool noDate = dt.date() == DbValue::TimeBaseDate();
+    const QString date = loc.toString(dt.date(), shortDateFormat(loc));
+    const QString time = loc.toString(dt.time(), longTimeFormat(loc));
+    if (noDate)
+        return time;
+    if (noTime)
+        return date;
+    return date + QLatin1Char(' ') + time;
+}
+
+QString plainNumber(double x)
+{
+    if (std::trunc(x) == x && std::fabs(x) < 1e15)
+        return QString::number(qint64(x));
+    return QString::number(x, 'g', 15);
+}
+
+QString currencyText(double x, const QLocale& loc)
+{
+    // Four places as the database keeps money, then two, halves away from zero.
+    const qint64 raw = Currency::fromDouble(x).raw();
+    const qint64 cents = (raw >= 0 ? (raw + 50) : (raw - 50)) / 100;
+    return loc.toCurrencyString(double(cents) / 100.0, loc.currencySymbol(), 2);
+}
+
+void fnFormat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (isNull(argv[0])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QLocale loc;
+    const QString pattern = (argc > 1 && !isNull(argv[1])) ? argText(argv[1]) : QString();
+    const QString named = pattern.trimmed().toLower();
+
+    // What the value is: a date, a number or a plain text.
+    std::optional<QDateTime> date;
+    std::optional<double> number;
+    QString text;
+    const int type = sqlite3_value_type(argv[0]);
+    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+        number = sqlite3_value_double(argv[0]);
+    } else {
+        text = argText(argv[0]);
+        const QString t = text.trimmed();
+        if (isDateShaped(t)) {
+            const QDateTime dt = DbValue::ToDateTime(t);
+            if (dt.isValid())
+                date = naive(dt);
+        }
+        if (!date)
+            number = argNumber(argv[0]);
+    }
+
+    if (pattern.isEmpty()) {
+        if (date) resultText(ctx, generalDate(*date, loc));
+        else if (number && type != SQLITE_TEXT) resultText(ctx, plainNumber(*number));
+        else resultText(ctx, text);
+        return;
+    }
+    if (named == QLatin1String("currency")) {
+        if (number) resultText(ctx, currencyText(*number, loc));
+        else resultText(ctx, date ? dbText(*date) : text);
+        return;
+    }
+    // Every other pattern formats a date; a number is read as a day serial, and a
+    // text that is neither comes back as it was.
+    if (!date && number)
+        date = fromSerial(*number);
+    if (!date) {
+        resultText(ctx, text);
+        return;
+    }
+    if (named == QLatin1String("general date")) resultText(ctx, generalDate(*date, loc));
+    else if (named == QLatin1String("short date")) resultText(ctx, loc.toString(date->date(), shortDateFormat(loc)));
+    else if (named == QLatin1String("long time")) resultText(ctx, loc.toString(date->time(), longTimeFormat(loc)));
+    else if (named == QLatin1String("medium time")) resultText(ctx, applyPattern(*date, QStringLiteral("hh:nn AM/PM"), loc));
+    else if (named == QLatin1String("short time")) resultText(ctx, applyPattern(*date, QStringLiteral("hh:nn"), loc));
+    else resultText(ctx, applyPattern(*date, pattern, loc));
+}
+
+// ---- timevalue() ----
+
+void fnTimeValue(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (isNull(argv[0])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    QTime t;
+    const int type = sqlite3_value_type(argv[0]);
+    if (type == SQLITE_TEXT) {
+        const QString s = argText(argv[0]).trimmed();
+        if (s.isEmpty()) {  // times kept as text may be blank: no time, not a failure
+            sqlite3_result_null(ctx);
+            return;
+        }
+        t = DbValue::ReadUserTime(s);
+        if (!t.isValid()) {
+            const QDateTime dt = DbValue::ReadUserDate(s);
+            if (dt.isValid())
+                t = dt.time();
+        }
+    } else if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+        t = fromSerial(sqlite3_value_double(argv[0])).time();
+    }
+    if (!t.isValid()) {
+        fail(ctx, QString::fromLatin1(kMismatch));
+        return;
+    }
+    resultText(ctx, DbValue::FromTime(t));
+}
+
+// ---- dateadd(), datediff() ----
+
+enum class Interval { Year, Quarter, Month, Day, Week, Hour, Minute, Second, CalendarWeek };
+
+std::optional<Interval> readInterval(sqlite3_value* v, bool forDiff)
+{
+    if (sqlite3_value_type(v) != SQLITE_TEXT)
+        return std::nullopt;
+    const QString s = argText(v).trimmed().toLower();
+    if (s == QLatin1String("yyyy")) return Interval::Year;
+    if (s == QLatin1String("q")) return Interval::Quarter;
+    if (s == QLatin1String("m")) return Interval::Month;
+    if (s == QLatin1String("y") || s == QLatin1String("d")) return Interval::Day;
+    // Adding weekdays adds days; counting them counts whole weeks.
+    if (s == QLatin1String("w")) return forDiff ? Interval::Week : Interval::Day;
+    if (s == QLatin1String("ww")) return forDiff ? Interval::CalendarWeek : Interval::Week;
+    if (s == QLatin1String("h")) return Interval::Hour;
+    if (s == QLatin1String("n")) return Interval::Minute;
+    if (s == QLatin1String("s")) return Interval::Second;
+    return std::nullopt;
+}
+
+void fnDateAdd(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const auto interval = readInterval(argv[0], false);
+    if (!interval) {
+        fail(ctx, QStringLiteral("dateadd: invalid interval '%1'").arg(argText(argv[0])));
+        return;
+    }
+    if (isNull(argv[1]) || isNull(argv[2])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto num = argNumber(argv[1]);
+    const auto date = argDate(argv[2]);
+    if (!num || !date) {
+        fail(ctx, QString::fromLatin1(kMismatch));
+        return;
+    }
+    const qint64 n = qint64(std::trunc(*num));
+    QDateTime r = *date;
+    switch (*interval) {
+    case Interval::Year: r = naive(r.date().addYears(int(n)), r.time()); break;
+    case Interval::Quarter: r = naive(r.date().addMonths(int(n * 3)), r.time()); break;
+    case Interval::Month: r = naive(r.date().addMonths(int(n)), r.time()); break;
+    case Interval::Day: r = r.addDays(n); break;
+    case Interval::Week:
+    case Interval::CalendarWeek: r = r.addDays(n * 7); break;
+    case Interval::Hour: r = r.addSecs(n * 3600); break;
+    case Interval::Minute: r = r.addSecs(n * 60); break;
+    case Interval::Second: r = r.addSecs(n); break;
+    }
+    if (!r.isValid() || r.date().year() < 100 || r.date().year() > 9999) {
+        fail(ctx, QStringLiteral("dateadd: the result is out of range"));
+        return;
+    }
+    resultText(ctx, dbText(r));
+}
+
+qint64 floorDiv(qint64 a, qint64 b)
+{
+    qint64 q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0)))
+        --q;
+    return q;
+}
+
+void fnDateDiff(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const auto interval = readInterval(argv[0], true);
+    if (!interval) {
+        fail(ctx, QStringLiteral("datediff: invalid interval '%1'").arg(argText(argv[0])));
+        return;
+    }
+    if (isNull(argv[1]) || isNull(argv[2])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto a = argDate(argv[1]);
+    const auto b = argDate(argv[2]);
+    if (!a || !b) {
+        fail(ctx, QString::fromLatin1(kMismatch));
+        return;
+    }
+    const QDate da = a->date(), db = b->date();
+    const auto months = [](const QDate& d) { return qint64(d.year()) * 12 + d.month() - 1; };
+    const qint64 secsA = naive(DbValue::TimeBaseDate(), QTime(0, 0)).secsTo(*a);
+    const qint64 secsB = naive(DbValue::TimeBaseDate(), QTime(0, 0)).secsTo(*b);
+    qint64 r = 0;
+    switch (*interval) {
+    case Interval::Year: r = db.year() - da.year(); break;
+    case Interval::Quarter: r = floorDiv(months(db), 3) - floorDiv(months(da), 3); break;
+    case Interval::Month: r = months(db) - months(da); break;
+    case Interval::Day: r = da.daysTo(db); break;
+    case Interval::Week: r = da.daysTo(db) / 7; break;  // whole weeks, toward zero
+    case Interval::CalendarWeek: {
+        // Week starts (Sundays) crossed.
+        const QDate wa = da.addDays(-(da.dayOfWeek() % 7));
+        const QDate wb = db.addDays(-(db.dayOfWeek() % 7));
+        r = wa.daysTo(wb) / 7;
+        break;
+    }
+    case Interval::Hour: r = floorDiv(secsB, 3600) - floorDiv(secsA, 3600); break;
+    case Interval::Minute: r = floorDiv(secsB, 60) - floorDiv(secsA, 60); break;
+    case Interval::Second: r = secsB - secsA; break;
+    }
+    sqlite3_result_int64(ctx, r);
+}
+
+// ---- cint(), round_even() ----
+
+void fnCInt(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (isNull(argv[0])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER) {
+        sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]));
+        return;
+    }
+    const auto x = argNumber(argv[0]);
+    if (!x || std::fabs(*x) > 9.2e18) {
+        fail(ctx, QString::fromLatin1(kMismatch));
+        return;
+    }
+    sqlite3_result_int64(ctx, qint64(std::nearbyint(*x)));  // the default rounding mode: halves to even
+}
+
+// Rounds the shortest decimal text of x, so that a value such as 2.675 (kept as
+// 2.67499999...) rounds as the decimal it stands for.
+double roundDecimalHalfEven(double x, int places)
+{
+    if (!std::isfinite(x))
+        return x;
+    char buf[512];
+    const auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed);
+    if (res.ec != std::errc())
+        return x;
+    std::string s(buf, res.ptr);
+    const bool negative = !s.empty() && s[0] == '-';
+    if (negative)
+        s.erase(0, 1);
+    const size_t dot = s.find('.');
+    std::string intPart = dot == std::string::npos ? s : s.substr(0, dot);
+    std::string frac = dot == std::string::npos ? std::string() : s.substr(dot + 1);
+    if (int(frac.size()) <= places)
+        return x;
+    std::string digits = intPart + frac.substr(0, size_t(places));
+    const char next = frac[size_t(places)];
+    const bool restNonZero = frac.find_first_not_of('0', size_t(places) + 1) != std::string::npos;
+    const int last = digits.empty() ? 0 : digits.back() - '0';
+    const bool up = next > '5' || (next == '5' && (restNonZero || last % 2 == 1));
+    if (up) {
+        int i = int(digits.size()) - 1;
+        while (i >= 0 && digits[size_t(i)] == '9') {
+            digits[size_t(i)] = '0';
+            --i;
+        }
+        if (i < 0) digits.insert(digits.begin(), '1');
+        else digits[size_t(i)] = char(digits[size_t(i)] + 1);
+    }
+    std::string out = digits.substr(0, digits.size() - size_t(places));
+    if (out.empty())
+        out = "0";
+    if (places > 0)
+        out += "." + digits.substr(digits.size() - size_t(places));
+    double r = 0;
+    std::from_chars(out.data(), out.data() + out.size(), r);
+    return negative ? -r : r;
+}
+
+void fnRoundEven(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (isNull(argv[0]) || (argc > 1 && isNull(argv[1]))) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    qint64 places = 0;
+    if (argc > 1) {
+        const auto p = argNumber(argv[1]);
+        if (!p || *p < 0 || *p > 15) {
+            fail(ctx, QStringLiteral("round_even: invalid number of places"));
+            return;
+        }
+        places = qint64(std::trunc(*p));
+    }
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER) {
+        sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]));
+        return;
+    }
+    const auto x = argNumber(argv[0]);
+    if (!x) {
+        fail(ctx, QString::fromLatin1(kMismatch));
+        return;
+    }
+    sqlite3_result_double(ctx, roundDecimalHalfEven(*x, int(places)));
+}
+
+}  // namespace
+
+void RegisterJetFunctions(QSqlDatabase& db)
+{
+    sqlite3* h = SqliteHandle(db);
+    if (!h)
+        Raise(err::InvalidProcedureCall, QStringLiteral("The connection is not an open SQLite connection."),
+              QStringLiteral("RegisterJetFunctions"));
+    struct Fn {
+        const char* name;
+        int args;
+        void (*fn)(sqlite3_context*, int, sqlite3_value**);
+        bool deterministic;
+    };
+    const Fn fns[] = {
+        {"now", 0, fnNow, false},
+        {"today", 0, fnToday, false},
+        {"format", 1, fnFormat, false},  // follows the locale
+        {"format", 2, fnFormat, false},
+        {"timevalue", 1, fnTimeValue, true},
+        {"dateadd", 3, fnDateAdd, true},
+        {"datediff", 3, fnDateDiff, true},
+        {"cint", 1, fnCInt, true},
+        {"round_even", 1, fnRoundEven, true},
+        {"round_even", 2, fnRoundEven, true},
+    };
+    for (const Fn& f : fns) {
+        const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
+        if (sqlite3_create_function_v2(h, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr, nullptr) != SQLITE_OK)
+            Raise(err::InvalidProcedureCall,
+                  QStringLiteral("Cannot register the SQL function %1: %2").arg(QLatin1String(f.name), QString::fromUtf8(sqlite3_errmsg(h))),
+                  QStringLiteral("RegisterJetFunctions"));
+    }
+}
+
+}  // namespace zx

@@ -1,0 +1,40 @@
+#pragma once
+// SQL functions that the named commands use with their desktop-database meaning,
+// registered on every SQLite connection:
+//
+//   now(), today()             local time from zx::Clock as date text
+//                              ("2024-02-29 13:05:00"; today at 00:00:00)
+//   format(v [, pattern])      text of a date, number or text: "Currency",
+//                              "Short Date", "Long Time", "Medium Time", "Short Time",
+//                              "General Date", or a pattern of d dd ddd dddd m mm mmm
+//                              mmmm yy yyyy h hh n nn s ss AM/PM am/pm A/P a/p with
+//                              literals ("..." and \x quote); without a pattern a date
+//                              gives the general date, a number its plain text
+//   timevalue(t)               a time of day ("9:05 PM", "21:05", a date text) as
+//                              "1899-12-30 21:05:00", the form every time alone takes
+//                              in the database, so it compares right with stored times;
+//                              blank text gives NULL
+//   dateadd(i, n, d)           d moved by n whole intervals (n truncated); months and
+//                              years keep the day or clamp it to the month's end
+//   datediff(i, d1, d2)        interval boundaries crossed from d1 to d2
+//                              (intervals: yyyy q m y d w ww h n s)
+//   cint(x)                    x rounded to a whole number, halves to even
+//   round_even(x [, places])   x rounded to places decimals, halves to even, on the
+//                              decimal value (0.125 -> 0.12, 2.675 -> 2.68)
+//
+// Dates come in as database date text or as day serials (days since 1899-12-30).
+// NULL in gives NULL out; a value of the wrong kind fails the statement.
+#include <QSqlDatabase>
+
+struct sqlite3;
+
+namespace zx {
+
+// Registers the functions on the open connection; raises a ZXError when the
+// connection is not an open SQLite connection.
+void RegisterJetFunctions(QSqlDatabase& db);
+
+// The sqlite3 handle under an open QSQLITE connection, or nullptr.
+sqlite3* SqliteHandle(const QSqlDatabase& db);
+
+}  // namespace zx

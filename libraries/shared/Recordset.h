@@ -1,0 +1,67 @@
+#pragma once
+// The rows of a query, fully fetched on the client: the row count is known,
+// columns are read by name (without regard to case) or by position, and the
+// caller moves through the rows with a current-row cursor or reads any row
+// directly. A Recordset is a value: copies share the rows and keep their own
+// cursor; Close() empties this copy.
+#include <QHash>
+#include <QList>
+#include <QSharedPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace zx {
+
+class Recordset {
+public:
+    Recordset();
+    Recordset(QStringList columns, QList<QVariantList> rows);
+
+    // Whether the recordset holds a result (false after Close() or when default-built).
+    bool isOpen() const { return m_open; }
+    void close();
+
+    qint64 recordCount() const;
+    int fieldCount() const;
+    QString fieldName(int column) const;
+    // The position of a column, -1 when there is none. The first of equal names wins.
+    int fieldIndex(const QString& name) const;
+    bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
+
+    // Cursor: starts on the first row; eof() is true past the last row (and at once
+    // for an empty result), bof() before the first.
+    bool eof() const;
+    bool bof() const;
+    void moveFirst();
+    void moveNext();
+    void movePrevious();
+    void moveLast();
+    qint64 currentRow() const { return m_row; }
+    void setCurrentRow(qint64 row) { m_row = row; }
+
+    // Values of the current row. Raises error 3265 for an unknown column and 3021
+    // when there is no current row.
+    QVariant value(const QString& column) const;
+    QVariant value(int column) const;
+    QVariant operator[](const QString& column) const { return value(column); }
+
+    // Values of any row, without moving the cursor (same errors).
+    QVariant valueAt(qint64 row, const QString& column) const;
+    QVariant valueAt(qint64 row, int column) const;
+
+private:
+    struct Data {
+        QStringList columns;
+        QHash<QString, int> index;  // lower-case name -> first position
+        QList<QVariantList> rows;
+    };
+    int checkedColumn(const QString& name) const;
+    const QVariantList& checkedRow(qint64 row) const;
+
+    QSharedPointer<const Data> m_data;
+    qint64 m_row = 0;
+    bool m_open = false;
+};
+
+}  // namespace zx

@@ -1,0 +1,230 @@
+#include "Currency.h"
+#include "TestSupport.h"
+#include "ZXError.h"
+#include "cmnDbExecute.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QLocale>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kConn = QStringLiteral("ExecutorTest");
+
+// A fresh database file with the table of the test catalogue, opened as kConn.
+class Executor : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));  // dates typed as m/d/y
+        path = testsupport::NewTempDir() + QStringLiteral("/exec.db");
+        QSqlDatabase db = cmnDbExecute::OpenDatabase(kConn, path, false, true);
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral(
+            "CREATE TABLE Items (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT COLLATE NOCASE UNIQUE, "
+            "kind INTEGER, price REAL, active INTEGER, added TEXT)")));
+        cat = std::make_unique<cmnDbExecute::Catalogue>(QStringLiteral("TestLib"), kConn);
+        cat->setCommands(cmnDbExecute::LoadCommandCatalogue(QStringLiteral("SharedTests")));
+    }
+    void TearDown() override
+    {
+        cat.reset();
+        QSqlDatabase::database(kConn, false).close();
+        QSqlDatabase::removeDatabase(kConn);
+        QLocale::setDefault(QLocale::system());
+    }
+    void add(const QString& name, int kind, const QVariant& added = QVariant())
+    {
+        cat->ExecuteAction(QStringLiteral("AddItem"), {name, kind, 1.5, true, added});
+    }
+    QVariant one(const QString& sql)
+    {
+        QSqlQuery q(QSqlDatabase::database(kConn, false));
+        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+        return q.next() ? q.value(0) : QVariant();
+    }
+
+    QString path;
+    std::unique_ptr<cmnDbExecute::Catalogue> cat;
+};
+
+template <class F>
+zx::ZXError raised(F&& f)
+{
+    try {
+        f();
+    } catch (const zx::ZXError& e) {
+        return e;
+    }
+    ADD_FAILURE() << "no error raised";
+    return zx::ZXError(0, QString());
+}
+
+}  // namespace
+
+TEST_F(Executor, ConnectionSettings)
+{
+    EXPECT_EQ(one(QStringLiteral("PRAGMA journal_mode")).toString(), "delete");
+    EXPECT_EQ(one(QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
+    EXPECT_EQ(one(QStringLiteral("PRAGMA busy_timeout")).toInt(), cmnDbExecute::BusyTimeoutMs);
+    EXPECT_GE(cmnDbExecute::BusyTimeoutMs, 3000);
+    EXPECT_EQ(one(QStringLiteral("SELECT dateadd('d', 1, '2024-02-28 00:00:00')")).toString(), "2024-02-29 00:00:00");
+
+    // A missing file is not created unless asked for.
+    const QString missing = testsupport::NewTempDir() + QStringLiteral("/none.db");
+    const auto e = raised([&] { cmnDbExecute::OpenDatabase(QStringLiteral("ExecutorTest2"), missing); });
+    EXPECT_EQ(e.number(), zx::err::FileNotFound);
+    EXPECT_FALSE(QFile::exists(missing));
+    QSqlDatabase::removeDatabase(QStringLiteral("ExecutorTest2"));
+}
+
+TEST_F(Executor, ParametersAreTypedByTheirDeclaration)
+{
+    cat->ExecuteAction(QStringLiteral("AddItem"),
+                       {QStringLiteral("it's \"quoted\""), QStringLiteral("7"), QVariant::fromValue(zx::Currency::fromRaw(12345)), true,
+                        QDate(2024, 2, 29)});
+    cat->ExecuteAction(QStringLiteral("AddItem"),
+                       {QStringLiteral("second"), 2.5, 1.23456, QStringLiteral("False"),
+                        QDateTime(QDate(2024, 3, 1), QTime(13, 5, 7))});
+    cat->ExecuteAction(QStringLiteral("AddItem"), {QStringLiteral("third"), QVariant(), QStringLiteral(""),
+                                                   QVariant(), QStringLiteral("2/3/2007")});
+    QSqlQuery q(QSqlDatabase::database(kConn, false));
+    ASSERT_TRUE(q.exec(QStringLiteral(
+        "SELECT name, kind, typeof(kind), price, typeof(price), active, added FROM Items ORDER BY id")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), "it's \"quoted\"");
+    EXPECT_EQ(q.value(1).toLongLong(), 7);
+    EXPECT_EQ(q.value(2).toString(), "integer");
+    EXPECT_DOUBLE_EQ(q.value(3).toDouble(), 1.2345);
+    EXPECT_EQ(q.value(4).toString(), "real");
+    EXPECT_EQ(q.value(5).toInt(), -1);
+    EXPECT_EQ(q.value(6).toString(), "2024-02-29 00:00:00");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(1).toLongLong(), 2);  // halves to even
+    EXPECT_DOUBLE_EQ(q.value(3).toDouble(), 1.2346);
+    EXPECT_EQ(q.value(5).toInt(), 0);
+    EXPECT_EQ(q.value(6).toString(), "2024-03-01 13:05:07");
+    ASSERT_TRUE(q.next());
+    EXPECT_TRUE(q.value(1).isNull());
+    EXPECT_TRUE(q.value(3).isNull());  // a blank text is no amount
+    EXPECT_TRUE(q.value(5).isNull());
+    EXPECT_EQ(q.value(6).toString(), "2007-02-03 00:00:00");  // typed in the user's date order
+}
+
+TEST_F(Executor, ValuesThatAreNotOfTheTypeFail)
+{
+    const struct { QVariantList params; } cases[] = {
+        {{QStringLiteral("x"), QStringLiteral("seven")}},
+        {{QStringLiteral("x"), 1, QStringLiteral("lots")}},
+        {{QStringLiteral("x"), 1, 1.0, QStringLiteral("maybe")}},
+        {{QStringLiteral("x"), 1, 1.0, true, QStringLiteral("31/31/2024")}},
+    };
+    for (const auto& c : cases) {
+        const auto e = raised([&] { cat->ExecuteAction(QStringLiteral("AddItem"), c.params); });
+        EXPECT_EQ(e.number(), zx::err::TypeMismatch);
+        EXPECT_EQ(e.source(), "TestLib - ExecuteAction");
+    }
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM Items")).toInt(), 0);
+}
+
+TEST_F(Executor, RecordsetReadsColumnsByNameInAnyCase)
+{
+    add(QStringLiteral("Rex"), 1);
+    add(QStringLiteral("Tig"), 2);
+    add(QStringLiteral("Bo"), 1);
+    zx::Recordset rs = cat->ExecuteRecordset(QStringLiteral("ListItems"));
+    ASSERT_EQ(rs.recordCount(), 3);
+    EXPECT_EQ(rs.fieldCount(), 3);
+    EXPECT_EQ(rs.fieldName(2), "kind");
+    QStringList names;
+    for (; !rs.eof(); rs.moveNext())
+        names << rs.value(QStringLiteral("NAME")).toString() + rs.value(QStringLiteral("name")).toString();
+    EXPECT_EQ(names, QStringList({"RexRex", "TigTig", "BoBo"}));
+    EXPECT_EQ(rs.valueAt(1, QStringLiteral("Kind")).toInt(), 2);
+    EXPECT_EQ(rs.valueAt(2, 0).toLongLong(), 3);
+    rs.moveFirst();
+    EXPECT_EQ(rs[QStringLiteral("nAmE")].toString(), "Rex");
+
+    EXPECT_EQ(raised([&] { rs.value(QStringLiteral("nope")); }).number(), 3265);
+    rs.moveLast();
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof());
+    EXPECT_EQ(raised([&] { rs.value(QStringLiteral("name")); }).number(), 3021);
+
+    // Copies share the rows and keep their own cursor; closing one leaves the other.
+    zx::Recordset copy = rs;
+    copy.moveFirst();
+    rs.close();
+    EXPECT_FALSE(rs.isOpen());
+    EXPECT_EQ(copy.value(QStringLiteral("name")).toString(), "Rex");
+
+    const zx::Recordset none = cat->ExecuteRecordset(QStringLiteral("GetItemsOfKind"), {99});
+    EXPECT_EQ(none.recordCount(), 0);
+    EXPECT_TRUE(none.eof());
+    EXPECT_TRUE(none.hasField(QStringLiteral("NAME")));
+}
+
+TEST_F(Executor, BoundValuesStayUntilBoundAgain)
+{
+    add(QStringLiteral("a"), 1);
+    add(QStringLiteral("b"), 2);
+    add(QStringLiteral("c"), 2);
+    EXPECT_EQ(cat->ExecuteRecordset(QStringLiteral("GetItemsOfKind"), {2}).recordCount(), 2);
+    // No values: the command runs with the ones it last had.
+    EXPECT_EQ(cat->ExecuteRecordset(QStringLiteral("GetItemsOfKind")).recordCount(), 2);
+    // Fewer values than placeholders bind only their own positions.
+    EXPECT_EQ(cat->ExecuteAction(QStringLiteral("SetKind"), {5, 2}), 2);
+    EXPECT_EQ(cat->ExecuteAction(QStringLiteral("SetKind"), {6}), 0);  // still "WHERE kind = 2"
+    EXPECT_EQ(cat->ExecuteAction(QStringLiteral("SetKind"), {7, 5}), 2);
+    EXPECT_EQ(cat->ExecuteScalar(QStringLiteral("CountItems")).toInt(), 3);
+    // Named placeholders bind by position too.
+    const auto rs = cat->ExecuteRecordset(QStringLiteral("ItemsBySubset"), {7, 2});
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.value(QStringLiteral("id")).toInt(), 3);
+}
+
+TEST_F(Executor, Failures)
+{
+    // An unknown name.
+    auto e = raised([&] { cat->ExecuteRecordset(QStringLiteral("listitems")); });
+    EXPECT_EQ(e.number(), 3265);
+    EXPECT_EQ(e.source(), "TestLib - ExecuteRecordset");
+    // More values than the command has placeholders.
+    e = raised([&] { cat->ExecuteRecordset(QStringLiteral("GetItemsOfKind"), {1, 2}); });
+    EXPECT_EQ(e.number(), 3265);
+    // The engine's own error passes through with its number and text.
+    add(QStringLiteral("dup"), 1);
+    e = raised([&] { add(QStringLiteral("DUP"), 1); });
+    EXPECT_EQ(e.number(), 2067);  // SQLITE_CONSTRAINT_UNIQUE; names compare without case
+    EXPECT_TRUE(e.description().contains(QStringLiteral("UNIQUE constraint failed")));
+    EXPECT_EQ(e.source(), "TestLib - ExecuteAction");
+    // The statement is usable again after the failure.
+    add(QStringLiteral("other"), 1);
+    EXPECT_EQ(cat->ExecuteScalar(QStringLiteral("CountItems")).toInt(), 2);
+    // A catalogue that is not compiled in.
+    EXPECT_EQ(raised([] { cmnDbExecute::LoadCommandCatalogue(QStringLiteral("Nothing")); }).number(),
+              zx::err::FileNotFound);
+}
+
+TEST_F(Executor, AdHocStatementsBindEveryValue)
+{
+    const QString hostile = QStringLiteral("' OR 1=1 --");
+    EXPECT_EQ(cat->ExecuteSqlAction(QStringLiteral("INSERT INTO Items (name, kind, added) VALUES (?, ?, ?)"),
+                                    {hostile, 3, QDate(2024, 1, 2)}),
+              1);
+    EXPECT_EQ(cat->ExecuteSqlAction(QStringLiteral("INSERT INTO Items (name, kind, active) VALUES (?, ?, ?)"),
+                                    {QStringLiteral("x"), QStringLiteral("4"), QStringLiteral("True")},
+                                    {{{}, QStringLiteral("text"), 50}, {{}, QStringLiteral("int"), 0},
+                                     {{}, QStringLiteral("bool"), 0}}),
+              1);
+    const auto rs = cat->ExecuteSqlRecordset(QStringLiteral("SELECT name, added FROM Items WHERE name = ?"), {hostile});
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.value(QStringLiteral("name")).toString(), hostile);
+    EXPECT_EQ(rs.value(QStringLiteral("added")).toString(), "2024-01-02 00:00:00");
+    EXPECT_EQ(one(QStringLiteral("SELECT kind || '/' || active FROM Items WHERE name = 'x'")).toString(), "4/-1");
+    const auto e = raised([&] { cat->ExecuteSqlRecordset(QStringLiteral("SELECT ? , ?"), {1}); });
+    EXPECT_EQ(e.number(), 3265);
+    EXPECT_EQ(e.source(), "TestLib - ExecuteSql");
+}

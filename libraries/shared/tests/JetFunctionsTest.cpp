@@ -1,0 +1,194 @@
+#include "Clock.h"
+#include "TestSupport.h"
+#include "ZXError.h"
+#include "cmnDbExecute.h"
+
+#include <QLocale>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kConn = QStringLiteral("JetFunctionsTest");
+
+struct Case {
+    const char* expr;
+    const char* expected;  // as text; "NULL" for null, "#error" for a failing statement
+};
+
+// Evaluates SQL expressions on a real connection with the functions registered,
+// in the United States locale so that the regional forms are known.
+class JetFunctions : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        cmnDbExecute::OpenDatabase(kConn, testsupport::NewTempDir() + QStringLiteral("/f.db"), false, true);
+    }
+    void TearDown() override
+    {
+        QSqlDatabase::database(kConn, false).close();
+        QSqlDatabase::removeDatabase(kConn);
+        QLocale::setDefault(QLocale::system());
+        zx::Clock::Release();
+    }
+    // The value of one expression; "#error" when the statement fails.
+    QVariant eval(const QString& expr)
+    {
+        QSqlQuery q(QSqlDatabase::database(kConn, false));
+        if (!q.exec(QStringLiteral("SELECT ") + expr) || !q.next())
+            return QStringLiteral("#error");
+        const QVariant v = q.value(0);
+        return v.isNull() ? QVariant() : v;
+    }
+    QString text(const QString& expr)
+    {
+        const QVariant v = eval(expr);
+        return v.isNull() ? QStringLiteral("NULL") : v.toString();
+    }
+    void check(std::initializer_list<Case> cases)
+    {
+        for (const Case& c : cases)
+            EXPECT_EQ(text(QString::fromUtf8(c.expr)), QString::fromUtf8(c.expected)) << c.expr;
+    }
+};
+
+}  // namespace
+
+TEST_F(JetFunctions, NowAndTodayFollowTheClock)
+{
+    zx::Clock::SetFixed(QDateTime(QDate(2024, 2, 29), QTime(13, 5, 7, 250)));
+    EXPECT_EQ(text(QStringLiteral("now()")), "2024-02-29 13:05:07");
+    EXPECT_EQ(text(QStringLiteral("today()")), "2024-02-29 00:00:00");
+    EXPECT_EQ(text(QStringLiteral("Now() > Date('2000-01-01')")), "1");  // names without case
+}
+
+TEST_F(JetFunctions, RoundEvenAndCInt)
+{
+    check({
+              {"round_even(0.125, 2)", "0.12"},
+              {"round_even(0.135, 2)", "0.14"},
+              {"round_even(2.675, 2)", "2.68"},  // the decimal 2.675, not the binary 2.67499...
+              {"round_even(1.005, 2)", "1"},
+              {"round_even(-0.125, 2)", "-0.12"},
+              {"round_even(2.5)", "2"},
+              {"round_even(3.5)", "4"},
+              {"round_even(-2.5)", "-2"},
+              {"round_even(0.99995, 4)", "1"},
+              {"round_even(12, 2)", "12"},
+              {"round_even('3.145', 2)", "3.14"},
+              {"round_even(NULL, 2)", "NULL"},
+              {"round_even(1.5, -1)", "#error"},
+              {"round_even('abc', 2)", "#error"},
+              {"cint(2.5)", "2"},
+              {"cint(3.5)", "4"},
+              {"cint(-2.5)", "-2"},
+              {"cint(2.51)", "3"},
+              {"cint('12.5')", "12"},
+              {"cint(40000)", "40000"},
+              {"cint(NULL)", "NULL"},
+              {"cint('abc')", "#error"},
+          });
+}
+
+TEST_F(JetFunctions, DateAdd)
+{
+    check({
+              {"dateadd('m', 1, '2024-01-31 00:00:00')", "2024-02-29 00:00:00"},
+              {"dateadd('m', 1, '2023-01-31 08:30:00')", "2023-02-28 08:30:00"},
+              {"dateadd('m', -1, '2024-03-31 00:00:00')", "2024-02-29 00:00:00"},
+              {"dateadd('yyyy', 1, '2024-02-29 00:00:00')", "2025-02-28 00:00:00"},
+              {"dateadd('q', 1, '2024-11-30 10:00:00')", "2025-02-28 10:00:00"},
+              {"dateadd('d', -1, '2024-03-01 00:00:00')", "2024-02-29 00:00:00"},
+              {"dateadd('y', 1, '2024-12-31 00:00:00')", "2025-01-01 00:00:00"},
+              {"dateadd('w', 1, '2024-03-02 00:00:00')", "2024-03-03 00:00:00"},
+              {"dateadd('ww', 2, '2024-02-20 00:00:00')", "2024-03-05 00:00:00"},
+              {"dateadd('h', 25, '2024-02-29 23:30:00')", "2024-03-02 00:30:00"},
+              {"dateadd('n', 90, '1899-12-30 09:00:00')", "1899-12-30 10:30:00"},
+              {"dateadd('s', -1, '2024-01-01 00:00:00')", "2023-12-31 23:59:59"},
+              {"dateadd('d', 1.9, '2024-01-01 00:00:00')", "2024-01-02 00:00:00"},
+              {"dateadd('D', 1, '2024-01-01')", "2024-01-02 00:00:00"},
+              {"dateadd('d', 1, NULL)", "NULL"},
+              {"dateadd('d', NULL, '2024-01-01 00:00:00')", "NULL"},
+              {"dateadd('x', 1, '2024-01-01 00:00:00')", "#error"},
+              {"dateadd('d', 1, 'soon')", "#error"},
+              // Across a daylight-saving change the wall clock moves by whole hours.
+              {"dateadd('h', 24, '2024-03-09 12:00:00')", "2024-03-10 12:00:00"},
+          });
+}
+
+TEST_F(JetFunctions, DateDiff)
+{
+    check({
+              {"datediff('d', '2024-02-28 23:00:00', '2024-02-29 01:00:00')", "1"},
+              {"datediff('d', '2024-03-01 00:00:00', '2024-02-28 00:00:00')", "-2"},
+              {"datediff('m', '2024-01-31 00:00:00', '2024-02-01 00:00:00')", "1"},
+              {"datediff('m', '2020-06-15 00:00:00', '2024-02-29 00:00:00')", "44"},
+              {"datediff('yyyy', '2023-12-31 00:00:00', '2024-01-01 00:00:00')", "1"},
+              {"datediff('q', '2024-03-31 00:00:00', '2024-04-01 00:00:00')", "1"},
+              {"datediff('h', '2024-01-01 10:59:00', '2024-01-01 11:00:00')", "1"},
+              {"datediff('n', '2024-01-01 10:59:59', '2024-01-01 11:00:00')", "1"},
+              {"datediff('s', '2024-01-01 00:00:00', '2024-01-01 00:01:30')", "90"},
+              {"datediff('w', '2024-03-02 00:00:00', '2024-03-08 00:00:00')", "0"},
+              {"datediff('w', '2024-03-02 00:00:00', '2024-03-09 00:00:00')", "1"},
+              {"datediff('ww', '2024-03-02 00:00:00', '2024-03-03 00:00:00')", "1"},  // Saturday to Sunday
+              {"datediff('ww', '2024-03-03 00:00:00', '2024-03-09 00:00:00')", "0"},
+              {"datediff('d', NULL, '2024-01-01 00:00:00')", "NULL"},
+              {"datediff('zz', '2024-01-01 00:00:00', '2024-01-01 00:00:00')", "#error"},
+          });
+}
+
+TEST_F(JetFunctions, TimeValue)
+{
+    check({
+              {"timevalue('9:05 PM')", "1899-12-30 21:05:00"},
+              {"timevalue('21:05')", "1899-12-30 21:05:00"},
+              {"timevalue('09:05:30')", "1899-12-30 09:05:30"},
+              {"timevalue('12:00 AM')", "1899-12-30 00:00:00"},
+              {"timevalue('12:30 pm')", "1899-12-30 12:30:00"},
+              {"timevalue('9 am')", "1899-12-30 09:00:00"},
+              {"timevalue('2024-02-29 09:05:00')", "1899-12-30 09:05:00"},
+              {"timevalue('')", "NULL"},
+              {"timevalue(NULL)", "NULL"},
+              {"timevalue('25:00')", "#error"},
+              {"timevalue('later')", "#error"},
+              // Comparisons keep time order where the texts alone would not.
+              {"timevalue('9:05 AM') < timevalue('10:00')", "1"},
+              {"'9:05' < '10:00'", "0"},
+              {"timevalue('13:00') = '1899-12-30 13:00:00'", "1"},
+          });
+}
+
+TEST_F(JetFunctions, Format)
+{
+    check({
+              {"format(1234.5, 'Currency')", "$1,234.50"},
+              {"format(-3, 'Currency')", "($3.00)"},
+              {"format(2.345, 'Currency')", "$2.35"},
+              {"format('12.5', 'Currency')", "$12.50"},
+              {"format('2024-02-03 21:05:00', 'Short Date')", "2/3/2024"},
+              {"format('2024-02-03 21:05:00', 'Medium Time')", "09:05 PM"},
+              {"format('1899-12-30 08:07:00', 'Medium Time')", "08:07 AM"},
+              {"format('2024-02-03 21:05:00', 'Short Time')", "21:05"},
+              {"format('2024-02-03 21:05:00', 'Long Time')", "9:05:00 PM"},
+              {"format('2024-02-03 21:05:00', 'mmm')", "Feb"},
+              {"format('2024-02-03 21:05:00', 'mmmm')", "February"},
+              {"format('2024-02-03 21:05:00', ' hh:nn')", " 21:05"},
+              {"format('2024-02-03 21:05:00', 'dd/mm/yyyy hh:nn AM/PM')", "03/02/2024 09:05 PM"},
+              {"format('2024-02-03 21:05:09', 'yyyy-mm-dd hh:mm:ss')", "2024-02-03 21:05:09"},
+              {"format('2024-02-03 21:05:00', 'ddd d mmm yy')", "Sat 3 Feb 24"},
+              {"format('2024-02-03 21:05:00', 'dddd')", "Saturday"},
+              {"format('2024-02-03 21:05:00', 'h:n:s a/p')", "9:5:0 p"},
+              {"format('2024-02-03 00:00:00', 'yyyy\" year\"')", "2024 year"},
+              {"format('2024-02-03 00:00:00')", "2/3/2024"},
+              {"format('1899-12-30 21:05:00')", "9:05:00 PM"},
+              {"format('2024-02-03 21:05:00')", "2/3/2024 9:05:00 PM"},
+              {"format(42)", "42"},
+              {"format(2.5)", "2.5"},
+              {"'A' || format(17)", "A17"},
+              {"format('abc', 'mmm')", "abc"},
+              {"format(NULL, 'mmm')", "NULL"},
+              {"FORMAT('2024-02-03', 'Short Date') || FORMAT('2024-02-03 09:30:00', ' hh:nn')", "2/3/2024 09:30"},
+          });
+}
