@@ -1,5 +1,7 @@
 #include "DataEnv.h"
 
+#include "Common.h"
+
 #include "JetSqlFunctions.h"
 #include "Prompter.h"
 #include "QuorvelDbSqlStrings.h"
@@ -127,10 +129,8 @@ void DataEnv::RollbackTrans()
 
 QString Message(qint32 id, const QStringList& values)
 {
-    QString text = GetResourceString(id);
-    for (int i = 0; i < values.size() && i < 3; ++i)
-        text.replace(QStringLiteral("~%1").arg(i + 1), values[i]);
-    return text;
+    Common common;
+    return common.ParseMessageParameters(GetResourceString(id), values.value(0), values.value(1), values.value(2));
 }
 
 void RaiseString(qint32 id, const QStringList& values, const QString& source)

@@ -1,5 +1,7 @@
 #include "Database.h"
 
+#include "Common.h"
+
 #include "DbValue.h"
 #include "ZXDatabaseStrings.h"
 #include "ZXError.h"
@@ -17,11 +19,10 @@ const QString kCriteria = QStringLiteral("ZXDatabase - BuildValueAsSearchCriteri
 
 // Fills "~1" to "~3" of a message. (Stands in for the shared message-parameter
 // routine until this library holds its own helper object.)
-QString fill(QString text, const QStringList& values)
+QString fill(const QString& text, const QStringList& values)
 {
-    for (int i = 0; i < values.size() && i < 3; ++i)
-        text.replace(QStringLiteral("~%1").arg(i + 1), values[i]);
-    return text;
+    Common common;
+    return common.ParseMessageParameters(text, values.value(0), values.value(1), values.value(2));
 }
 
 [[noreturn]] void raiseString(qint32 id, const QStringList& values, const QString& source)
