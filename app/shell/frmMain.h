@@ -34,8 +34,8 @@ public:
     QString pCurrentObjectName() const { return m_currentObjectName; }
     void setPCurrentObjectName(const QString& name) { m_currentObjectName = name; }
 
-    // Shows a screen as a child window of the document area; the main window does
-    // not own the screen object beyond its window.
+    // Shows a screen as a child window of the document area, which from then on
+    // owns the screen's window (screens are their own window).
     QMdiSubWindow* AddScreen(ScreenForm* screen);
     // The screen of the active child window, or nullptr.
     ScreenForm* ActiveScreen() const;

@@ -7,12 +7,12 @@
 #include <gtest/gtest.h>
 
 namespace {
-class PlainScreen : public ScreenForm {
+// A screen is its own window; the main window's document area owns it.
+class PlainScreen : public QWidget, public ScreenForm {
 public:
-    QWidget* Widget() override { return &w; }
+    QWidget* Widget() override { return this; }
     int pFormId() const override { return id; }
     void setPFormId(int formId) override { id = formId; }
-    QWidget w;
     int id = 0;
 };
 }  // namespace
