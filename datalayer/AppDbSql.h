@@ -98,6 +98,20 @@ public:
     // bObsolete as passed).
     qint64 GetProductInfoFromSerial(const QString& sSerialNbr, zx::Currency& curRetail, bool& bObsolete);
 
+    // Pet records: vaccinations, photos, the main photo and the breed.
+    bool SavePetPhoto(qint64 iPetId, const QString& sPhotoFilename);
+    // Replaces the pet's record of that vaccine (a pet keeps one per vaccine).
+    bool AddVaccToPet(qint64 lPetId, qint64 lVaccId, const QDateTime& dteGiven, const QDateTime& dteExpires);
+    zx::Recordset SelectPetsVaccs(qint64 lPetId);
+    bool RemoveVaccFromPet(qint64 lPetVaccId);
+    // The breed's name; empty when the pet has none. A missing pet fails.
+    QString GetPetBreed(qint64 lPetId);
+    bool AddPetPhoto(qint64 lPetId, const QString& sFileName, const QString& sCaption);
+    // Removes the row only: the file and the pet's main photo stay.
+    bool DeletePetPhoto(qint64 lPhotoId);
+    zx::Recordset SelectPetPhotos(qint64 lPetId);
+    bool UpdatePhotoCaption(qint64 lPhotoId, const QString& sCaption);
+
     // "M" multi-user or "S" single user; kept, not read.
     void pMultiUserType(const QString& value);
 
