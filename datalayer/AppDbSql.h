@@ -112,6 +112,23 @@ public:
     zx::Recordset SelectPetPhotos(qint64 lPetId);
     bool UpdatePhotoCaption(qint64 lPhotoId, const QString& sCaption);
 
+    // Lists, system log, backup stamps and tidy-up.
+    // Empties the main tables; every failure is skipped. Always true.
+    bool DeleteAll();
+    bool SetCityState(qint64 lCityLid, const QString& sStateLid);
+    bool SetCityZip(qint64 lCityLid, const QString& sZip);
+    bool GetCityStateZip(qint64 lCityLid, QString& sState, QString& sZip);
+    zx::Recordset SelectUsersLog(qint64 iUserId, int iType);
+    // Deletes the entries dated before dteOldDate; returns how many.
+    qint64 DeleteOldSystemLogs(const QDateTime& dteOldDate);
+    // Appends an entry dated now; the message keeps its first 100 characters.
+    bool AddSystemLog(qint64 iUserId, int iType, const QString& sMessage);
+    bool SetBackupCompleted(const QString& sBackupPath);
+    bool SetAutoBackupCompleted();
+    // Deletes blank list values, customers, pets and employees. A customer that
+    // still has pets or invoices is kept.
+    bool SystemTidyUp();
+
     // "M" multi-user or "S" single user; kept, not read.
     void pMultiUserType(const QString& value);
 
