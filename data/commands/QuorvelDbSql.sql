@@ -1054,8 +1054,13 @@ UPDATE SystemOptions SET sopLastAutoBackup = now();
 -- @command DeleteBlankListValues
 DELETE FROM ListValues WHERE trim(lstValue) = '' OR trim(lstValue) IS NULL;
 
+-- A blank customer that still has pets (and through them appointments) or
+-- invoices stays, so that none of them is left without its customer.
 -- @command DeleteBlankCustomers
-DELETE FROM Customer WHERE trim(cstLName) = '' OR trim(cstLName) IS NULL;
+DELETE FROM Customer
+WHERE (trim(cstLName) = '' OR trim(cstLName) IS NULL)
+    AND NOT EXISTS (SELECT 1 FROM Pet WHERE Pet.petCustId = Customer.cstId)
+    AND NOT EXISTS (SELECT 1 FROM Invoice WHERE Invoice.invCustId = Customer.cstId);
 
 -- @command DeleteBlankPets
 DELETE FROM Pet WHERE trim(petName) = '' OR trim(petName) IS NULL;
