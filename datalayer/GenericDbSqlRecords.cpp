@@ -234,7 +234,8 @@ qint64 GenericDbSql::GenericInsertUpdate(const QStringList& colTables, const Buf
                     continue;
                 CheckIdentifier(r.FieldName, source);
                 const QString& code = r.DataType;
-                Column c{r.FieldName};
+                Column c;
+                c.name = r.FieldName;
                 if (code == QLatin1String("A")) {
                     keyField = r.FieldName;
                     keyValue = r.FieldValue.isEmpty() ? QStringLiteral("-1") : r.FieldValue;

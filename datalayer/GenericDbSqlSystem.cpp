@@ -7,7 +7,6 @@
 #include "DbValue.h"
 #include "File.h"
 #include "GenericDbSqlInternal.h"
-#include "JetSqlFunctions.h"
 #include "SecretStore.h"
 #include "ZXError.h"
 #include "cmnDbExecute.h"

@@ -4,14 +4,16 @@
 #include <QEventLoop>
 #include <QHash>
 #include <QTimer>
+#include <memory>
 #include <qt6keychain/keychain.h>
 
 namespace secrets {
 namespace {
 
 const QString kService = QStringLiteral("Quorvel");
-// A secret service that answers at all answers well within this.
-constexpr int kTimeoutMs = 5000;
+// Longer than the session bus waits for a service that does not answer, and
+// long enough for a user to unlock the keyring when asked.
+constexpr int kTimeoutMs = 30000;
 
 struct State {
     QHash<QString, QString> session;  // secrets kept in memory when the service fails
@@ -26,29 +28,43 @@ State& state()
 
 enum class Outcome { Done, NotFound, Unavailable };
 
-// Runs a keychain job to its end on a local event loop.
-Outcome run(QKeychain::Job& job)
-{
-    if (state().serviceDown || !QCoreApplication::instance())
-        return Outcome::Unavailable;
-    job.setAutoDelete(false);
-    job.setInsecureFallback(false);  // never a plain-text file
-    QEventLoop loop;
+struct Result {
     bool finished = false;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
-        finished = true;
+    QKeychain::Error error = QKeychain::NoError;
+    QString text;
+};
+
+// Runs a keychain job to its end on a local event loop. The job deletes itself
+// when it finishes, so one that outlasts the wait does no harm.
+Outcome run(QKeychain::Job* job, QString* text = nullptr)
+{
+    if (state().serviceDown || !QCoreApplication::instance()) {
+        delete job;
+        return Outcome::Unavailable;
+    }
+    job->setAutoDelete(true);
+    job->setInsecureFallback(false);  // never a plain-text file
+    auto result = std::make_shared<Result>();
+    QEventLoop loop;
+    QObject::connect(job, &QKeychain::Job::finished, &loop, [result, &loop](QKeychain::Job* done) {
+        result->finished = true;
+        result->error = done->error();
+        if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(done))
+            result->text = read->textData();
         loop.quit();
     });
     QTimer::singleShot(kTimeoutMs, &loop, &QEventLoop::quit);
-    job.start();
-    if (!finished)
+    job->start();
+    if (!result->finished)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!finished) {
+    if (!result->finished) {
         state().serviceDown = true;
         return Outcome::Unavailable;
     }
-    switch (job.error()) {
+    switch (result->error) {
     case QKeychain::NoError:
+        if (text)
+            *text = result->text;
         return Outcome::Done;
     case QKeychain::EntryNotFound:
         return Outcome::NotFound;
@@ -62,9 +78,9 @@ Outcome run(QKeychain::Job& job)
 
 bool Write(const QString& key, const QString& value)
 {
-    QKeychain::WritePasswordJob job(kService);
-    job.setKey(key);
-    job.setTextData(value);
+    auto* job = new QKeychain::WritePasswordJob(kService);
+    job->setKey(key);
+    job->setTextData(value);
     if (run(job) == Outcome::Done) {
         state().session.remove(key);
         return true;
@@ -77,18 +93,19 @@ QString Read(const QString& key)
 {
     if (auto it = state().session.constFind(key); it != state().session.constEnd())
         return *it;
-    QKeychain::ReadPasswordJob job(kService);
-    job.setKey(key);
-    if (run(job) == Outcome::Done)
-        return job.textData();
+    auto* job = new QKeychain::ReadPasswordJob(kService);
+    job->setKey(key);
+    QString text;
+    if (run(job, &text) == Outcome::Done)
+        return text;
     return QString();
 }
 
 void Remove(const QString& key)
 {
     state().session.remove(key);
-    QKeychain::DeletePasswordJob job(kService);
-    job.setKey(key);
+    auto* job = new QKeychain::DeletePasswordJob(kService);
+    job->setKey(key);
     run(job);
 }
 
