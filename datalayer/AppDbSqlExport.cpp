@@ -457,10 +457,8 @@ bool AppDbSql::DataExport(qint64 iUserId, const QString& sType, const QString& s
         bool exported = false;
         if (!summary.isEmpty()) {
             summary.chop(2);
-            // The log line of a QuickBooks export (type 2), cut to the column's 100 characters.
-            const QString message =
-                (quorveldbsql::GetResourceString(2001) + QLatin1Char(' ') + summary).left(100);
-            commands.ExecuteAction(QStringLiteral("AddSystemLog"), {iUserId, 2, message});
+            // The log line of a QuickBooks export (type 2).
+            AddSystemLog(iUserId, 2, quorveldbsql::GetResourceString(2001) + QLatin1Char(' ') + summary);
             exported = true;
         }
         place();

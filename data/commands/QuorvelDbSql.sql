@@ -1068,11 +1068,23 @@ UPDATE SystemOptions SET sopLastAutoBackup = now();
 -- @command DeleteBlankListValues
 DELETE FROM ListValues WHERE trim(lstValue) = '' OR trim(lstValue) IS NULL;
 
+-- A blank customer that still has pets (and through them appointments) or
+-- invoices stays, so that none of them is left without its customer.
 -- @command DeleteBlankCustomers
-DELETE FROM Customer WHERE trim(cstLName) = '' OR trim(cstLName) IS NULL;
+DELETE FROM Customer
+WHERE (trim(cstLName) = '' OR trim(cstLName) IS NULL)
+    AND NOT EXISTS (SELECT 1 FROM Pet WHERE Pet.petCustId = Customer.cstId)
+    AND NOT EXISTS (SELECT 1 FROM Invoice WHERE Invoice.invCustId = Customer.cstId);
 
+-- A blank pet that still has appointments, vaccinations, photos or groom styles
+-- stays, so that none of them is left without its pet.
 -- @command DeleteBlankPets
-DELETE FROM Pet WHERE trim(petName) = '' OR trim(petName) IS NULL;
+DELETE FROM Pet
+WHERE (trim(petName) = '' OR trim(petName) IS NULL)
+    AND NOT EXISTS (SELECT 1 FROM Appointment WHERE Appointment.aptPetId = Pet.petId)
+    AND NOT EXISTS (SELECT 1 FROM PetVaccinations WHERE PetVaccinations.pvcPetId = Pet.petId)
+    AND NOT EXISTS (SELECT 1 FROM PetPhotos WHERE PetPhotos.pphPetId = Pet.petId)
+    AND NOT EXISTS (SELECT 1 FROM PetGroom WHERE PetGroom.pgrPetId = Pet.petId);
 
 -- @command DeleteBlankEmployees
 DELETE FROM Employee WHERE trim(empName) = '' OR trim(empName) IS NULL;

@@ -5,6 +5,7 @@
 #include "Currency.h"
 #include "DataEnv.h"
 #include "IifWriter.h"
+#include "LineTax.h"
 #include "Prompter.h"
 #include "TestSupport.h"
 #include "ZXError.h"
@@ -153,35 +154,10 @@ const Edition kUSA{"usa", 210, "Sales Tax", M("8.25"), nullptr, Currency()};
 const Edition kCAN{"can", 36, "GST", M("5"), "PST", M("7")};
 const Edition kAUS{"aus", 9, "GST", M("10"), nullptr, Currency()};
 
-struct Taxed {
-    Currency t1, t2, total;
-};
-
-Currency Round2(double x)
-{
-    return Currency::fromDouble(x).roundTax();
-}
-
 // The taxes of a line as invoicing stores them (the second tax not compound).
-Taxed LineTax(Currency base, int rule, Currency r1, Currency r2)
+quorveldbsql::LineTax LineTax(Currency base, int rule, Currency r1, Currency r2)
 {
-    Taxed t;
-    if (rule == 1) {
-        if (r1 > Currency())
-            t.t1 = Round2(r1.toDouble() / 100 * base.toDouble());
-        if (r2 > Currency())
-            t.t2 = Round2(r2.toDouble() / 100 * base.toDouble());
-        t.total = base + t.t1 + t.t2;
-    } else {
-        const double all = r1.toDouble() + (r2 > Currency() ? r2.toDouble() : 0);
-        const Currency net = base - Round2(all / (100 + all) * base.toDouble());
-        if (r1 > Currency())
-            t.t1 = Round2(r1.toDouble() / 100 * net.toDouble());
-        if (r2 > Currency())
-            t.t2 = Round2(r2.toDouble() / 100 * net.toDouble());
-        t.total = base;
-    }
-    return t;
+    return quorveldbsql::ComputeLineTax(base, rule, r1, r2, false);
 }
 
 struct ServiceLine {
@@ -270,14 +246,14 @@ protected:
             for (const ServiceLine& s : services) {
                 const Currency r1 = s.taxed ? edition.rate1 : Currency();
                 const Currency r2 = s.taxed ? edition.rate2 : Currency();
-                const Taxed t = LineTax(s.base, taxRule, r1, r2);
+                const quorveldbsql::LineTax t = LineTax(s.base, taxRule, r1, r2);
                 exec(QStringLiteral("INSERT INTO AppointmentServices (apsApptId, apsServiceLid, apsRateTypeSid, apsRate, "
                                     "apsSubTotal, apsTaxRate, apsTax, apsTaxRate2, apsTax2, apsTotal) "
                                     "VALUES (?, ?, 1, ?, ?, ?, ?, ?, ?, ?)"),
-                     {apt, s.service, V(s.base), V(s.base), V(r1), V(t.t1), V(r2), V(t.t2), V(t.total)});
+                     {apt, s.service, V(s.base), V(s.base), V(r1), V(t.tax1), V(r2), V(t.tax2), V(t.total)});
                 lines += t.total;
-                t1s += t.t1;
-                t2s += t.t2;
+                t1s += t.tax1;
+                t2s += t.tax2;
             }
             Currency base = taxRule == 1 ? lines - t1s - t2s : lines;
             if (discount > Currency()) {
@@ -299,14 +275,14 @@ protected:
             const Currency r1 = p.taxed ? edition.rate1 : Currency();
             const Currency r2 = p.taxed ? edition.rate2 : Currency();
             const Currency base = p.retail * p.quantity;
-            const Taxed t = LineTax(base, taxRule, r1, r2);
+            const quorveldbsql::LineTax t = LineTax(base, taxRule, r1, r2);
             exec(QStringLiteral("INSERT INTO InvoiceProducts (ipdInvId, ipdProductId, ipdQuantity, ipdRetail, ipdTotal, "
                                 "ipdTaxRate, ipdTax, ipdTaxRate2, ipdTax2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                 {inv, p.product, p.quantity, V(p.retail), V(t.total), V(r1), V(t.t1), V(r2), V(t.t2)});
+                 {inv, p.product, p.quantity, V(p.retail), V(t.total), V(r1), V(t.tax1), V(r2), V(t.tax2)});
             total += t.total;
             sub += base;
-            tax1 += t.t1;
-            tax2 += t.t2;
+            tax1 += t.tax1;
+            tax2 += t.tax2;
         }
         exec(QStringLiteral("UPDATE Invoice SET invTotal = ?, invSubTotal = ?, invTax = ?, invTax2 = ? WHERE invId = ?"),
              {V(total), V(sub), V(tax1), V(tax2), inv});
