@@ -619,6 +619,16 @@ TEST_F(Export, BlocksBalanceWithDiscountsAndASecondTax)
     ASSERT_EQ(t.size(), 4);
     EXPECT_EQ(t[1].get("AMOUNT"), "-40");
     EXPECT_EQ(t[2].get("AMOUNT"), "-3.9");
+
+    // With the tax on the lines, the discount comes off the line's tax too.
+    setEdition(kAUS, 1);
+    const qint64 gst = addInvoice(cust, QDate(2024, 3, 3), {{groom, M("40")}}, {}, M("10"));
+    ASSERT_TRUE(runExport(0, 0, 0, 0, 1));
+    const QList<Record> g = iif.block(Bytes(gst));
+    ASSERT_EQ(g.size(), 3);
+    EXPECT_EQ(g[0].get("AMOUNT"), "39.6");
+    EXPECT_EQ(g[1].get("AMOUNT"), "-36");
+    EXPECT_EQ(g[1].get("TAXAMOUNT"), "-3.6");
 }
 
 TEST_F(Export, RegionalNumberAndDateForms)
@@ -760,6 +770,12 @@ TEST_F(Export, FailuresLeaveTheEarlierFileAndStampNothing)
          },
          11203,
          QStringLiteral("Updating of exported flag for invoices did not match expected count; export has been stopped.")},
+        {"an invoice total without lines to carry it",
+         [&] {
+             exec(QStringLiteral("DELETE FROM SystemOptions WHERE sopId = 2"));
+             exec(QStringLiteral("UPDATE Invoice SET invTotal = 25 WHERE invId = ?"), {invEmpty});
+         },
+         11204, QStringLiteral("Invoice %1 cannot be exported: its lines do not add up to its total.").arg(invEmpty)},
     };
     for (const Case& c : cases) {
         c.arrange();
