@@ -132,6 +132,22 @@ public:
     // "M" multi-user or "S" single user; kept, not read.
     void pMultiUserType(const QString& value);
 
+    // Accounting export.
+    // Writes the accounting interchange file sFileName for sType "Q" (any other
+    // kind gives an empty file): customers, products, services, vendors and
+    // invoices, each area left out (0), only its rows never exported (1) or all
+    // its rows (any other value). iTaxRuleType is the business's tax rule (1 prices
+    // exclude tax), iCountryId its country (the edition of the tax lines). The file
+    // is written beside its final place and renamed into it; the written rows are
+    // stamped as exported and the summary logged in the same transaction. True when
+    // some area had rows; false when nothing was exported (the file is then
+    // empty). A failure (11203 when the stamping does not match the rows written,
+    // 11204 for an invoice whose lines cannot match its total, error 9 for an
+    // address of more than five lines) is raised: the earlier file stays as it was
+    // and nothing is stamped or logged.
+    bool DataExport(qint64 iUserId, const QString& sType, const QString& sFileName, int byCustomers, int byProducts,
+                    int byServices, int byVendors, int byInvoices, int iTaxRuleType, int iCountryId);
+
     // Commits every transaction pending on the connection, so none stays open.
     // Never raises.
     void CommitTransOnRequest();
