@@ -21,7 +21,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     g_main = this;
     m_mdi = new QMdiArea(this);
     setCentralWidget(m_mdi);
-    setWindowTitle(cmnResource::GetResourceString(QStringLiteral("Quorvel"), 1));
+    setWindowTitle(QStringLiteral("Quorvel"));
     for (int i = 0; i < PanelCount; ++i) {
         auto* panel = new QLabel(this);
         panel->setObjectName(QStringLiteral("sbPanel%1").arg(i + 1));

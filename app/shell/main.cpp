@@ -1,3 +1,4 @@
+#include "Startup.h"
 #include "frmMain.h"
 
 #include <QApplication>
@@ -7,7 +8,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Zentorix"));
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
-    frmMain w;
-    w.show();
+    // The start-up ends the program itself when it cannot go on.
+    frmMain* main = basMain::Main();
+    main->setAttribute(Qt::WA_DeleteOnClose);
     return app.exec();
 }

@@ -1,0 +1,389 @@
+#include "Startup.h"
+
+#include "AppDbSql.h"
+#include "AppsCommon.h"
+#include "Clock.h"
+#include "Common.h"
+#include "Database.h"
+#include "DefsSql.h"
+#include "File.h"
+#include "GenericDbSql.h"
+#include "PendingCalls.h"
+#include "ProgramExit.h"
+#include "Prompter.h"
+#include "QuorvelStrings.h"
+#include "RegistrySettings.h"
+#include "SingleInstance.h"
+#include "basFormSetup.h"
+#include "basMain.h"
+#include "cmnResource.h"
+#include "frmLogin.h"
+#include "frmMain.h"
+#include "frmSplash.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <memory>
+
+namespace basMain {
+
+namespace {
+
+const QString Module = QStringLiteral("basMain");
+
+std::function<void(StartupStep)>& probe()
+{
+    static std::function<void(StartupStep)> p;
+    return p;
+}
+
+// A refusal or failure on the road: the user has been told.
+[[noreturn]] void EndStartup(int code = 1)
+{
+    zx::EndProgram(code);
+}
+
+[[noreturn]] void RaiseOwn(qint32 id, const QString& s1 = QString())
+{
+    zx::Raise(id, quorvel::Message(id, s1), quorvel::ProductName);
+}
+
+QString withoutTrailingSlash(QString folder)
+{
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    return folder;
+}
+
+// The date of a compaction copy from its name: the six characters after
+// "Compact" as yymmdd. Invalid when they are not a date.
+QDate compactCopyDate(const QString& fileName)
+{
+    const QString digits = fileName.mid(7, 6);
+    bool ok = digits.size() == 6;
+    for (const QChar c : digits)
+        ok = ok && c.isDigit();
+    if (!ok)
+        return QDate();
+    return QDate(2000 + digits.left(2).toInt(), digits.mid(2, 2).toInt(), digits.mid(4, 2).toInt());
+}
+
+// Creates a working folder when it is not there yet.
+void makeFolder(const QString& path)
+{
+    if (QFileInfo(path).isDir())
+        return;
+    if (!QDir().mkpath(path))
+        zx::Raise(75, QStringLiteral("Path/File access error: '%1'").arg(path), quorvel::ProductName);
+}
+
+// The alerts screen opens at start when alerts await action. Until that screen
+// exists there is nothing to open, and no alerts are raised at start either.
+void OpenAlertsWhenNew()
+{
+    if (!sopUseAlerts || !IsScreenAvailable(8))
+        return;
+    if (pending::CheckForNewAlerts(true) && !LoadForm(8, 0))
+        EndStartup();
+}
+
+}  // namespace
+
+void SetStartupProbe(std::function<void(StartupStep)> p)
+{
+    probe() = std::move(p);
+}
+
+void ProbeStartupStep(StartupStep step)
+{
+    if (probe())
+        probe()(step);
+}
+
+QString ProgramVersionText()
+{
+    constexpr int Major = 2;
+    constexpr int Minor = 7;
+    constexpr int Revision = 1;
+    return QStringLiteral("%1.%2%3").arg(Major).arg(Minor).arg(Revision);
+}
+
+QString CompactCopyName(const QDateTime& at)
+{
+    return QStringLiteral("Compact") + at.toString(QStringLiteral("yyMMddHHmmss")) + QStringLiteral(".db");
+}
+
+bool InitialiseVariables()
+{
+    if (!cmnResource::HasResourceString(QStringLiteral("Quorvel"), 8000)) {
+        zx::MsgBox(QStringLiteral("Fatal Error #1: Unable to load Language DLL"), zx::mb::OKOnly, quorvel::ProductName);
+        return false;
+    }
+    sReadyText = quorvel::GetResourceString(8000);
+
+    // A failure is reported under the label of the object being made.
+    QString label = QStringLiteral("InitialiseVariables - ZXCommon");
+    try {
+        ProbeStartupStep(StartupStep::InitialiseVariables);
+        objCommon = std::make_unique<Common>();
+        label = QStringLiteral("InitialiseVariables - ZXCommon(File)");
+        objFile = std::make_unique<File>();
+        label = QStringLiteral("InitialiseVariables - ZXAppsCommon");
+        objAppsCommon = std::make_unique<AppsCommon>();
+        objAppsCommon->SetApplicationName(quorvel::ProductName);
+        label = QStringLiteral("InitialiseVariables - ZXDatabase");
+        objDatabase = std::make_unique<Database>();
+        label = QStringLiteral("InitialiseVariables - ZXDefinitionsSQL");
+        objDefsSql = std::make_unique<DefsSql>();
+        label = QStringLiteral("InitialiseVariables - ZXGenericDbSQL");
+        objGenericDbSql = std::make_unique<GenericDbSql>();
+        label = QStringLiteral("InitialiseVariables - QuorvelDbSql");
+        objAppDbSql = std::make_unique<AppDbSql>();
+        sEditModeNames[0].clear();
+        for (int i = 1; i <= 4; ++i)
+            sEditModeNames[i] = quorvel::GetResourceString(1149 + i);
+        return true;
+    } catch (const zx::ProgramExited&) {
+        throw;
+    } catch (...) {
+        basFormSetup::ReportError(basFormSetup::CurrentError(), Module, label, 0);
+        return false;
+    }
+}
+
+bool CheckCompactDatabase()
+{
+    bool usable = false;
+    basFormSetup::Trap(Module, QStringLiteral("CheckCompactDatabase"), 1, [&] {
+        ProbeStartupStep(StartupStep::CompactDatabase);
+        const QDir folder(sDatabaseFolder);
+        const QStringList pattern{QStringLiteral("Compact*.db")};
+        const QStringList copies = folder.entryList(pattern, QDir::Files, QDir::Name);
+        if (!copies.isEmpty()) {
+            const QDate copied = compactCopyDate(copies.first());
+            // A copy whose name holds no date cannot date the last compaction:
+            // compacting again sets that right.
+            if (copied.isValid() && copied.daysTo(zx::Clock::Today()) < 3) {
+                usable = true;
+                return;
+            }
+            for (const QString& name : folder.entryList(pattern, QDir::Files))
+                if (!QFile::remove(folder.filePath(name)))
+                    zx::Raise(75, QStringLiteral("Path/File access error: '%1'").arg(folder.filePath(name)),
+                              quorvel::ProductName);
+        }
+        usable = pending::CompactDatabase(sDatabaseFolder, DatabaseFileName, CompactCopyName(zx::Clock::Now()),
+                                              DatabasePassword, false);
+    });
+    return usable;
+}
+
+frmMain* Main(const StartupOptions& options)
+{
+    // 1: the shared objects; a failure has been reported as fatal.
+    if (!InitialiseVariables())
+        EndStartup();
+
+    std::unique_ptr<frmSplash> splash;
+    frmMain* main = nullptr;
+    try {
+        // 2: one running instance.
+        ProbeStartupStep(StartupStep::SingleInstance);
+        if (!AcquireSingleInstance(InstanceName)) {
+            zx::MsgBox(quorvel::Message(5015, quorvel::ProductName), zx::mb::OKOnly | zx::mb::Information,
+                       quorvel::ProductName);
+            EndStartup(0);
+        }
+
+        // 3: the program folder and its help file.
+        ProbeStartupStep(StartupStep::HelpFile);
+        const QString programFolder = options.programFolder.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                                      : options.programFolder;
+        sProgramFolder = objFile->CompleteFolderPath(QDir::cleanPath(programFolder));
+        sHelpFile = sProgramFolder + HelpFileName;
+
+        // 4, 5: single or multi-user mode; only the exact text "M" is multi-user.
+        ProbeStartupStep(StartupStep::MultiUser);
+        {
+            RegistrySettings reg;
+            reg.OpenKey(RegistrySettings::MachineRoot, SettingsKey);
+            bMultiUser = reg.GetValue(QStringLiteral("Multi User"), QStringLiteral("S")).toString() == QLatin1String("M");
+        }
+        objDefsSql->pMultiUserType(MultiUserType());
+        objAppDbSql->pMultiUserType(MultiUserType());
+
+        // 6, 7: the database folder; without one the program ends, the reason shown.
+        ProbeStartupStep(StartupStep::DatabaseFolder);
+        const QString folder = objAppsCommon->GetDatabaseFolder(bMultiUser, withoutTrailingSlash(sProgramFolder),
+                                                                DatabaseFileName, DefsFileName);
+        if (folder.isEmpty())
+            EndStartup();
+        sDatabaseFolder = objFile->CompleteFolderPath(folder);
+
+        // 8: compaction when due.
+        if (!CheckCompactDatabase())
+            EndStartup();
+
+        // 9: an old database's fixed password; whatever fails here is left alone.
+        try {
+            ProbeStartupStep(StartupStep::RemovePassword);
+            pending::ChangeDbPassword(DatabasePath(), DatabasePassword, QString());
+        } catch (const zx::ProgramExited&) {
+            throw;
+        } catch (...) {
+        }
+
+        // 10, 11: the two connections.
+        ProbeStartupStep(StartupStep::OpenDatabase);
+        objAppDbSql->DSNName(DatabasePath());
+        ProbeStartupStep(StartupStep::OpenDefinitions);
+        objDefsSql->DSNName(sProgramFolder + DefsFileName);
+
+        // 12, 13: the database's version and edition.
+        ProbeStartupStep(StartupStep::DatabaseVersion);
+        const QString sDbVersion = objGenericDbSql->GetDatabaseVersion(sEdition);
+        if (sEdition.isEmpty())
+            RaiseOwn(2032);
+        objDefsSql->pEdition(sEdition);
+
+        // 14: the definitions' version.
+        ProbeStartupStep(StartupStep::DefinitionsVersion);
+        {
+            zx::Recordset rs = objDefsSql->SelectDefVariables(sEdition);
+            if (rs.eof())
+                RaiseOwn(2030);
+            sDefsVersion = rs.value(QStringLiteral("varDefsVersion")).toString();
+            rs.value(QStringLiteral("ediDescr"));
+            rs.close();
+        }
+
+        // 15, 16: the system's version, compared as text; a newer database is refused.
+        ProbeStartupStep(StartupStep::VersionCheck);
+        const QString programVersion = ProgramVersionText();
+        sVersion = programVersion > sDefsVersion ? programVersion : sDefsVersion;
+        if (sVersion < sDbVersion) {
+            zx::MsgBox(quorvel::Message(5098, quorvel::ProductName, sVersion, sDbVersion),
+                       zx::mb::OKOnly | zx::mb::Information, quorvel::ProductName);
+            EndStartup(0);
+        }
+
+        // 17: the splash, drawn now, as the steps below keep the program busy.
+        ProbeStartupStep(StartupStep::Splash);
+        splash = std::make_unique<frmSplash>();
+        splash->show();
+        splash->repaint();
+        QCoreApplication::processEvents();
+
+        // 18: the upgrade of an older database.
+        if (!basFunctions::CheckUpdateDatabaseVersion(sDbVersion))
+            EndStartup();
+
+        // 19: the tidy-up.
+        ProbeStartupStep(StartupStep::TidyUp);
+        if (!objAppDbSql->SystemTidyUp())
+            EndStartup();
+
+        // 20: the login; a single user is user 1.
+        ProbeStartupStep(StartupStep::Login);
+        if (bMultiUser) {
+            if (!frmLogin::StartupLogin())
+                EndStartup();
+        } else {
+            iUserId = 1;
+        }
+
+        // 21 to 24: combo lists, the user's options and the configuration.
+        if (!basFormSetup::SetupComboLists())
+            EndStartup();
+        ProbeStartupStep(StartupStep::InitialiseUserOptions);
+        if (!objGenericDbSql->InitialiseUserOptions(iUserId))
+            EndStartup();
+        if (!GetUserOptions())
+            EndStartup();
+        if (!GetSystemConfig())
+            EndStartup();
+
+        // 25: old logs and cancelled alerts, by an administrator or a single user.
+        ProbeStartupStep(StartupStep::Purges);
+        if (iSecurityLevel == 1 || !bMultiUser) {
+            const QDateTime today = zx::Clock::Today().startOfDay();
+            objGenericDbSql->DeleteOldErrorLogs(today.addMonths(-3));
+            objAppDbSql->DeleteOldSystemLogs(today.addMonths(-1));
+            pending::DeleteOldCancelledAlerts(today.addMonths(-1));
+        }
+
+        // 26: the working folders. The program's folder is not the user's to
+        // write, so photos and exports live beside the database as well.
+        ProbeStartupStep(StartupStep::WorkingFolders);
+        makeFolder(sDatabaseFolder + QStringLiteral("Photos"));
+        makeFolder(sDatabaseFolder + QStringLiteral("AutoBackup"));
+        makeFolder(sDatabaseFolder + QStringLiteral("Export"));
+
+        // 27: past appointments still booked, offered as no-shows.
+        ProbeStartupStep(StartupStep::PastAppointments);
+        if (sopSetPastApptsNoShows)
+            pending::SetPastFutureApptsNoShows();
+
+        // 28: recurring appointments up to the horizon.
+        if (!CreateRecurringAppointments())
+            EndStartup();
+
+        // 29: the main window in place of the splash.
+        ProbeStartupStep(StartupStep::MainWindow);
+        main = new frmMain;
+        splash.reset();
+        main->show();
+    } catch (const zx::ProgramExited&) {
+        throw;
+    } catch (...) {
+        basFormSetup::ReportError(basFormSetup::CurrentError(), Module, QStringLiteral("Main"), 0);
+        EndStartup();
+    }
+
+    // 30, 31: from here on a failure leaves the main window running, silently.
+    try {
+        ProbeStartupStep(StartupStep::Alerts);
+        OpenAlertsWhenNew();
+    } catch (const zx::ProgramExited&) {
+        throw;
+    } catch (...) {
+    }
+    return main;
+}
+
+}  // namespace basMain
+
+namespace basFunctions {
+
+bool CheckUpdateDatabaseVersion(const QString& sDbVersion)
+{
+    using namespace basMain;
+    bool current = false;
+    basFormSetup::Trap(QStringLiteral("basFunctions"), QStringLiteral("CheckUpdateDatabaseVersion"), 1, [&] {
+        ProbeStartupStep(StartupStep::UpgradeDatabase);
+        if (!(sDbVersion < sVersion)) {
+            current = true;
+            return;
+        }
+        zx::Recordset fields = objDefsSql->SelectDatabaseFieldAdditions(sDbVersion);
+        zx::Recordset tables = objDefsSql->SelectDatabaseTableAdditions(sDbVersion);
+        const bool upgraded = pending::UpdateDatabaseVersion(DatabasePath(), DatabasePassword,
+                                                                 sProgramFolder + TemplateFileName, fields, tables,
+                                                                 sDbVersion);
+        fields.close();
+        tables.close();
+        if (!upgraded)
+            return;
+        if (!objGenericDbSql->UpdateDatabaseVersionNumber(sVersion))
+            return;
+        objGenericDbSql->GetDatabaseVersion(sEdition);
+        objDefsSql->pEdition(sEdition);
+        if (sVersion == QLatin1String("2.00"))
+            bNewConfigOptions = true;
+        current = true;
+    });
+    return current;
+}
+
+}  // namespace basFunctions

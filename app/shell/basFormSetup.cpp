@@ -1,0 +1,177 @@
+#include "basFormSetup.h"
+
+#include "DefsSql.h"
+#include "GenericDbSql.h"
+#include "ProgramExit.h"
+#include "Prompter.h"
+#include "QuorvelStrings.h"
+#include "ScreenForm.h"
+#include "Startup.h"
+#include "Common.h"
+#include "DbValue.h"
+#include "basMain.h"
+#include "frmMain.h"
+
+#include <QObject>
+#include <QWidget>
+#include <new>
+
+namespace basFormSetup {
+
+QList<ComboListDef> ComboLists;
+ScreenForm* CurrentForm = nullptr;
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+const QString Tab = QStringLiteral("\t");
+
+// A text of the table, or nothing: the reporter shows what it has.
+QString text(qint32 id)
+{
+    try {
+        return quorvel::ResourceStringOrEmpty(id);
+    } catch (...) {
+        return QString();
+    }
+}
+
+}  // namespace
+
+QString ErrorBoxTitle()
+{
+    return quorvel::ProductName + QStringLiteral(" - ") + text(2000);
+}
+
+QString ErrorBoxText(qint32 lNumber, const QString& sDescription, const QString& sSource, const QString& sModule,
+                     const QString& sProcedure, bool bMayContinue)
+{
+    const QString heading = text(bMayContinue ? 2000 : 2003);
+    QStringList lines;
+    lines << heading + QStringLiteral(" #") + QString::number(lNumber) + QStringLiteral(": ") + sDescription
+          << QString()
+          << text(2004)
+          << Tab + text(2005) + QStringLiteral(":  ") + sSource
+          << Tab + text(2001) + QStringLiteral(":  ") + sModule
+          << Tab + text(2002) + QStringLiteral(":  ") + sProcedure
+          << QString()
+          << text(2006);
+    return lines.join(CrLf);
+}
+
+QString ErrorLogVersionText()
+{
+    return basMain::sVersion + QLatin1Char('-') + basMain::sEdition + QLatin1Char('-') + basMain::MultiUserType();
+}
+
+void ReportError(qint32 lNumber, const QString& sDescription, const QString& sSource, const QString& sModule,
+                 const QString& sProcedure, int byContinue)
+{
+    if (lNumber == errnum::Ignored)
+        return;
+    const bool mayContinue = quint8(byContinue) != 0;
+
+    // Each step stands alone: whatever fails in one is skipped.
+    try {
+        if (lNumber == errnum::OutOfMemory) {
+            const QString& p = quorvel::ProductName;
+            zx::MsgBox(quorvel::Message(2105, p, p, p), zx::mb::OKOnly | zx::mb::Critical, ErrorBoxTitle());
+        } else if (lNumber != errnum::Silent) {
+            zx::MsgBox(ErrorBoxText(lNumber, sDescription, sSource, sModule, sProcedure, mayContinue),
+                       zx::mb::OKOnly | zx::mb::Critical, ErrorBoxTitle());
+        }
+    } catch (...) {
+    }
+    try {
+        // Before the database is open the write has nowhere to go and is lost.
+        if (basMain::objGenericDbSql)
+            basMain::objGenericDbSql->InsertErrorLog(basMain::iUserId, ErrorLogVersionText(), lNumber, sDescription,
+                                                     sSource, sModule, sProcedure);
+    } catch (...) {
+    }
+
+    if (!mayContinue)
+        zx::EndProgram(1);
+}
+
+void ReportError(const zx::ZXError& error, const QString& sModule, const QString& sProcedure, int byContinue)
+{
+    ReportError(error.number(), error.description(), error.source(), sModule, sProcedure, byContinue);
+}
+
+zx::ZXError CurrentError()
+{
+    try {
+        throw;
+    } catch (const zx::ZXError& e) {
+        return e;
+    } catch (const std::bad_alloc&) {
+        return zx::ZXError(zx::err::OutOfMemory, QStringLiteral("Out of memory"), quorvel::ProductName);
+    } catch (const std::exception& e) {
+        return zx::ZXError(zx::err::InvalidProcedureCall, QString::fromUtf8(e.what()), quorvel::ProductName);
+    } catch (...) {
+        return zx::ZXError(zx::err::InvalidProcedureCall, QStringLiteral("Unknown error"), quorvel::ProductName);
+    }
+}
+
+bool Trap(const QString& sModule, const QString& sProcedure, int byContinue, const std::function<void()>& f)
+{
+    try {
+        f();
+        return true;
+    } catch (const zx::ProgramExited&) {
+        throw;
+    } catch (...) {
+        ReportError(CurrentError(), sModule, sProcedure, byContinue);
+        return false;
+    }
+}
+
+void SetStatusBarText(int iPanel, const QString& sText)
+{
+    frmMain* main = frmMain::instance();
+    if (!main)
+        zx::Raise(91, QStringLiteral("Object variable or With block variable not set"), quorvel::ProductName);
+    main->SetPanelText(iPanel, sText);
+}
+
+bool SetupComboLists()
+{
+    return Trap(QStringLiteral("basFormSetup"), QStringLiteral("SetupComboLists"), 1, [] {
+        basMain::ProbeStartupStep(basMain::StartupStep::ComboLists);
+        zx::Recordset rs = basMain::objDefsSql->SelectComboLists();
+        if (rs.eof())
+            zx::Raise(2026, quorvel::GetResourceString(2026), quorvel::ProductName);
+        QList<ComboListDef> lists;
+        lists.reserve(int(rs.recordCount()));
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            ComboListDef d;
+            d.ComboListId = rs.value(QStringLiteral("cblId")).toInt();
+            const QVariant command = rs.value(QStringLiteral("scdName"));
+            if (command.isNull())
+                zx::Raise(94, QStringLiteral("Invalid use of Null"), quorvel::ProductName);
+            d.CommandName = command.toString();
+            d.Parameter = basMain::objCommon->ConvertNull(rs.value(QStringLiteral("cblParameter")), QString()).toString();
+            d.IsGeneric = zx::DbValue::ToBool(rs.value(QStringLiteral("scdIsGeneric")));
+            d.NewFormId = basMain::objCommon->ConvertNull(rs.value(QStringLiteral("scdNewFormId")), -1).toInt();
+            d.ExtraInfoRequired = zx::DbValue::ToBool(rs.value(QStringLiteral("cblExtraInfoReqd")));
+            lists.append(d);
+        }
+        rs.close();
+        ComboLists = lists;
+    });
+}
+
+void SetCurrentForm(ScreenForm* screen)
+{
+    CurrentForm = screen;
+    if (!screen)
+        return;
+    if (QWidget* w = screen->Widget())
+        QObject::connect(w, &QObject::destroyed, [screen] {
+            if (CurrentForm == screen)
+                CurrentForm = nullptr;
+        });
+}
+
+}  // namespace basFormSetup

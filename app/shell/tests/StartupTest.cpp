@@ -1,0 +1,302 @@
+#include "ShellTestSupport.h"
+
+#include "Clock.h"
+#include "frmChooseCountry.h"
+#include "frmLogin.h"
+#include "frmSplash.h"
+
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+
+using namespace shelltest;
+using basMain::StartupStep;
+
+namespace {
+
+const QString Injected = QStringLiteral("Injected failure");
+
+// How a failure injected at a step shows and ends.
+struct StepCase {
+    StartupStep step;
+    const char* name;
+    bool ends;             // the program ends
+    bool fatalBox;         // "FATAL ERROR" box (else "Error" box)
+    const char* module;    // "" when no box shows
+    const char* procedure;
+};
+
+const StepCase StepCases[] = {
+    {StartupStep::InitialiseVariables, "InitialiseVariables", true, true, "basMain", "InitialiseVariables - ZXCommon"},
+    {StartupStep::SingleInstance, "SingleInstance", true, true, "basMain", "Main"},
+    {StartupStep::HelpFile, "HelpFile", true, true, "basMain", "Main"},
+    {StartupStep::MultiUser, "MultiUser", true, true, "basMain", "Main"},
+    {StartupStep::DatabaseFolder, "DatabaseFolder", true, true, "basMain", "Main"},
+    {StartupStep::CompactDatabase, "CompactDatabase", true, false, "basMain", "CheckCompactDatabase"},
+    {StartupStep::RemovePassword, "RemovePassword", false, false, "", ""},
+    {StartupStep::OpenDatabase, "OpenDatabase", true, true, "basMain", "Main"},
+    {StartupStep::OpenDefinitions, "OpenDefinitions", true, true, "basMain", "Main"},
+    {StartupStep::DatabaseVersion, "DatabaseVersion", true, true, "basMain", "Main"},
+    {StartupStep::DefinitionsVersion, "DefinitionsVersion", true, true, "basMain", "Main"},
+    {StartupStep::VersionCheck, "VersionCheck", true, true, "basMain", "Main"},
+    {StartupStep::Splash, "Splash", true, true, "basMain", "Main"},
+    {StartupStep::UpgradeDatabase, "UpgradeDatabase", true, false, "basFunctions", "CheckUpdateDatabaseVersion"},
+    {StartupStep::TidyUp, "TidyUp", true, true, "basMain", "Main"},
+    {StartupStep::Login, "Login", true, true, "basMain", "Main"},
+    {StartupStep::ComboLists, "ComboLists", true, false, "basFormSetup", "SetupComboLists"},
+    {StartupStep::InitialiseUserOptions, "InitialiseUserOptions", true, true, "basMain", "Main"},
+    {StartupStep::UserOptions, "UserOptions", true, false, "basMain", "GetUserOptions"},
+    {StartupStep::SystemConfig, "SystemConfig", true, false, "basMain", "GetSystemConfig"},
+    {StartupStep::Purges, "Purges", true, true, "basMain", "Main"},
+    {StartupStep::WorkingFolders, "WorkingFolders", true, true, "basMain", "Main"},
+    {StartupStep::PastAppointments, "PastAppointments", true, true, "basMain", "Main"},
+    {StartupStep::RecurringAppointments, "RecurringAppointments", true, false, "basMain", "CreateRecurringAppointments"},
+    {StartupStep::MainWindow, "MainWindow", true, true, "basMain", "Main"},
+    {StartupStep::Alerts, "Alerts", false, false, "", ""},
+};
+
+void PrintTo(const StepCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StartupTest : public ShellTest {
+protected:
+    // Runs the start-up; the exit code when the program ended, -1 when it went on.
+    int Start(const QString& programFolder = testsupport::BinDir())
+    {
+        try {
+            mainWindow = basMain::Main({programFolder});
+            return -1;
+        } catch (const zx::ProgramExited& e) {
+            return e.code;
+        }
+    }
+};
+
+class StartupStepFailure : public StartupTest, public ::testing::WithParamInterface<StepCase> {};
+
+}  // namespace
+
+// A failure at each step: whether the program ends, and the box it shows first.
+TEST_P(StartupStepFailure, EndsWithItsMessage)
+{
+    const StepCase c = GetParam();
+    const QString folder = NewDatabaseFolder();
+    basMain::SetStartupProbe([&](StartupStep step) {
+        if (step == c.step)
+            throw zx::ZXError(9999, Injected, QStringLiteral("Test"));
+    });
+
+    const int code = Start();
+
+    EXPECT_EQ(code != -1, c.ends) << c.name;
+    if (c.ends) {
+        EXPECT_EQ(code, 1);
+        EXPECT_TRUE(mainWindow.isNull());
+    } else {
+        ASSERT_FALSE(mainWindow.isNull());
+        EXPECT_TRUE(mainWindow->isVisible());
+    }
+    if (QString::fromLatin1(c.module).isEmpty()) {
+        EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();
+        return;
+    }
+    ASSERT_FALSE(Messages().isEmpty());
+    EXPECT_EQ(Messages().first(),
+              basFormSetup::ErrorBoxText(9999, Injected, QStringLiteral("Test"), QString::fromLatin1(c.module),
+                                         QString::fromLatin1(c.procedure), !c.fatalBox));
+    EXPECT_EQ(prompter->asked.first().title, "Quorvel - Error");
+    // No splash is left over.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<frmSplash*>(w) && w->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStep, StartupStepFailure, ::testing::ValuesIn(StepCases),
+                         [](const ::testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
+
+// A fresh machine: no settings, no data folder. The default folder gets a new
+// database from blank.db (its country asked once) and the program starts.
+TEST_F(StartupTest, FreshMachineStartsIntoTheMainWindow)
+{
+    zx::Clock::SetFixed(QDateTime(QDate(2026, 3, 10), QTime(9, 30, 15)));
+    bool splashSeen = false;
+    basMain::SetStartupProbe([&](StartupStep step) {
+        if (step == StartupStep::UpgradeDatabase)
+            for (QWidget* w : QApplication::topLevelWidgets())
+                splashSeen = splashSeen || (qobject_cast<frmSplash*>(w) && w->isVisible());
+    });
+    WhenShown<frmChooseCountry>([](frmChooseCountry* d) { d->cmdOK->click(); });
+
+    const int code = Start();
+    zx::Clock::Release();
+
+    ASSERT_EQ(code, -1) << Messages().join(QLatin1Char('|')).toStdString();
+    ASSERT_FALSE(mainWindow.isNull());
+    EXPECT_TRUE(mainWindow->isVisible());
+    EXPECT_TRUE(splashSeen);
+    const QString expectedFolder = QDir::cleanPath(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Quorvel"));
+    EXPECT_EQ(basMain::sDatabaseFolder, expectedFolder + QLatin1Char('/'));
+    EXPECT_TRUE(QFile::exists(basMain::DatabasePath()));
+    for (const char* sub : {"Photos", "AutoBackup", "Export"})
+        EXPECT_TRUE(QDir(basMain::sDatabaseFolder + QLatin1String(sub)).exists()) << sub;
+    EXPECT_FALSE(basMain::sEdition.isEmpty());
+    EXPECT_EQ(basMain::sVersion, "2.71");
+    EXPECT_FALSE(basMain::bMultiUser);
+    EXPECT_EQ(basMain::iUserId, 1);
+    EXPECT_EQ(basMain::iSecurityLevel, 0);
+    EXPECT_EQ(basMain::sReadyText, "Ready.");
+    EXPECT_EQ(basMain::sEditModeNames[0], "");
+    EXPECT_EQ(basMain::sEditModeNames[4], "SEARCH");
+    EXPECT_EQ(basMain::sHelpFile, testsupport::BinDir() + QStringLiteral("/Quorvel.chm"));
+    EXPECT_FALSE(basFormSetup::ComboLists.isEmpty());
+    EXPECT_TRUE(basMain::sopUseAlerts);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<frmSplash*>(w) && w->isVisible());
+}
+
+// Refusals and failures of the real parts.
+TEST_F(StartupTest, DatabaseNewerThanTheProgramIsRefused)
+{
+    const QString folder = NewDatabaseFolder();
+    Exec(folder + QStringLiteral("/Quorvel.db"), {QStringLiteral("UPDATE SystemOptions SET sopDbVersion = '9.99'")});
+
+    EXPECT_EQ(Start(), 0);
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_EQ(Messages().first(),
+              "The version of Quorvel you have started (version 2.71) is less than the version of the database "
+              "(version 9.99) you are trying to connect to.  Please uninstall Quorvel then install version 9.99 or "
+              "later to access this database.");
+    EXPECT_EQ(prompter->asked.first().style, zx::mb::Information);
+    EXPECT_EQ(prompter->asked.first().title, "Quorvel");
+    EXPECT_TRUE(mainWindow.isNull());
+}
+
+TEST_F(StartupTest, SecondInstanceIsRefused)
+{
+    NewDatabaseFolder();
+    QProcess holder;
+    holder.start(QCoreApplication::applicationDirPath() + QStringLiteral("/InstanceLockHolder"),
+                 {basMain::InstanceName});
+    ASSERT_TRUE(holder.waitForReadyRead(10000));
+    ASSERT_EQ(holder.readLine().trimmed(), "held");
+
+    EXPECT_EQ(Start(), 0);
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_EQ(Messages().first(),
+              "There is already an instance of Quorvel running on your system, and you cannot open a second "
+              "instance.");
+    EXPECT_EQ(prompter->asked.first().style, zx::mb::Information);
+    EXPECT_TRUE(mainWindow.isNull());
+
+    holder.write("\n");
+    holder.closeWriteChannel();
+    holder.waitForFinished(10000);
+}
+
+TEST_F(StartupTest, RealFailuresEndTheProgram)
+{
+    struct Case {
+        const char* name;
+        std::function<QString()> arrange;  // returns the program folder
+        QString firstMessageStart;
+    };
+    const QList<Case> cases = {
+        {"definitions missing",
+         [] {
+             NewDatabaseFolder();
+             const QString program = testsupport::NewTempDir(QStringLiteral("prog"));
+             QFile::copy(testsupport::BinDir() + QStringLiteral("/blank.db"), program + QStringLiteral("/blank.db"));
+             return program;
+         },
+         QStringLiteral("FATAL ERROR #10400: Cannot find the definitions database at location")},
+        {"edition without definitions",
+         [] {
+             NewDatabaseFolder(QStringLiteral("XYZ"));
+             return testsupport::BinDir();
+         },
+         QStringLiteral("FATAL ERROR #2030: No definition variables exist.")},
+        {"configuration value out of range",
+         [] {
+             const QString folder = NewDatabaseFolder();
+             Exec(folder + QStringLiteral("/Quorvel.db"),
+                  {QStringLiteral("UPDATE SystemOptions SET sopAutoBackupPeriod = 9")});
+             return testsupport::BinDir();
+         },
+         QStringLiteral("Error #5: Invalid procedure call or argument")},
+        {"no blank database for a new machine",
+         [] {
+             SetMachineSetting(QStringLiteral("Database Location"), testsupport::NewTempDir(QStringLiteral("nodb")));
+             return testsupport::NewTempDir(QStringLiteral("emptyprog"));
+         },
+         QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        basMain::ResetSession();
+        RemoveMachineSettings();
+        prompter->asked.clear();
+        const QString program = c.arrange();
+        EXPECT_EQ(Start(program), 1);
+        EXPECT_TRUE(mainWindow.isNull());
+        ASSERT_FALSE(Messages().isEmpty());
+        if (!c.firstMessageStart.isEmpty()) {
+            EXPECT_TRUE(Messages().first().startsWith(c.firstMessageStart)) << Messages().first().toStdString();
+        }
+    }
+}
+
+TEST_F(StartupTest, OnlyExactlyMSelectsMultiUser)
+{
+    for (const char* value : {"m", "S", "Multi", ""}) {
+        basMain::ResetSession();
+        NewDatabaseFolder();
+        SetMachineSetting(QStringLiteral("Multi User"), QString::fromLatin1(value));
+        ASSERT_EQ(Start(), -1) << value;
+        EXPECT_FALSE(basMain::bMultiUser) << value;
+        EXPECT_EQ(basMain::iUserId, 1);
+        delete mainWindow.data();
+    }
+}
+
+// Multi-user mode asks for the login; the administrator of a new database
+// chooses a password first.
+TEST_F(StartupTest, MultiUserStartsWithTheLogin)
+{
+    NewDatabaseFolder();
+    SetMachineSetting(QStringLiteral("Multi User"), QStringLiteral("M"));
+    bool loginShown = false;
+    WhenShown<frmLogin>([&](frmLogin* d) {
+        loginShown = true;
+        EXPECT_EQ(d->windowTitle(), "Login to Quorvel");
+        EXPECT_EQ(d->txtUserName->text(), "");
+        d->txtUserName->setText(QStringLiteral("admin"));
+        WhenShown<frmChoosePassword>([](frmChoosePassword* c) {
+            c->txtNewPassword->setText(QStringLiteral("Groom3r!"));
+            c->txtConfirmPassword->setText(QStringLiteral("Groom3r!"));
+            c->cmdOK->click();
+        });
+        d->cmdOK->click();
+    });
+
+    ASSERT_EQ(Start(), -1) << Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(loginShown);
+    EXPECT_TRUE(basMain::bMultiUser);
+    EXPECT_EQ(basMain::iUserId, 1);
+    EXPECT_EQ(basMain::sLoginName, "admin");
+    EXPECT_EQ(basMain::iSecurityLevel, 1);
+    EXPECT_EQ(basMain::sSecurityName, "Administrator");
+    RegistrySettings reg;
+    reg.OpenKey(RegistrySettings::MachineRoot, basMain::SettingsKey);
+    EXPECT_EQ(reg.GetValue(QStringLiteral("Last Login")).toString(), "admin");
+}
+
+TEST_F(StartupTest, CancelledLoginEndsTheProgram)
+{
+    NewDatabaseFolder();
+    SetMachineSetting(QStringLiteral("Multi User"), QStringLiteral("M"));
+    WhenShown<frmLogin>([](frmLogin* d) { d->cmdCancel->click(); });
+    EXPECT_EQ(Start(), 1);
+    EXPECT_TRUE(Messages().isEmpty());
+    EXPECT_EQ(basMain::iUserId, 0);
+}
