@@ -22,6 +22,8 @@
 #include "frmSplash.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QWindow>
 #include <QDir>
 #include <QFileInfo>
 #include <memory>
@@ -272,6 +274,12 @@ frmMain* Main(const StartupOptions& options)
         ProbeStartupStep(StartupStep::Splash);
         splash = std::make_unique<frmSplash>();
         splash->show();
+        {
+            // The window system shows it once it is mapped; a short wait for that.
+            QDeadlineTimer mapped(500);
+            while (!mapped.hasExpired() && !(splash->windowHandle() && splash->windowHandle()->isExposed()))
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
         splash->repaint();
         QCoreApplication::processEvents();
 

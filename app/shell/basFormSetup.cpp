@@ -167,11 +167,14 @@ void SetCurrentForm(ScreenForm* screen)
     CurrentForm = screen;
     if (!screen)
         return;
-    if (QWidget* w = screen->Widget())
-        QObject::connect(w, &QObject::destroyed, [screen] {
-            if (CurrentForm == screen)
-                CurrentForm = nullptr;
-        });
+    QWidget* w = screen->Widget();
+    if (!w || w->property("quorvelCurrentFormWatched").toBool())
+        return;
+    w->setProperty("quorvelCurrentFormWatched", true);
+    QObject::connect(w, &QObject::destroyed, [screen] {
+        if (CurrentForm == screen)
+            CurrentForm = nullptr;
+    });
 }
 
 }  // namespace basFormSetup

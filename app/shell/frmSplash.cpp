@@ -34,7 +34,9 @@ QFont arial(double points, bool bold)
 }  // namespace
 
 frmSplash::frmSplash(QWidget* parent)
-    : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    // A tool window has no task bar entry; it does not stay on top, as the login
+    // and the messages of the start-up come up over it.
+    : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmSplash"));
     // 9495 x 5430 twips.
