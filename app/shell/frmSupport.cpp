@@ -82,9 +82,9 @@ void frmSupport::ShowSupport(QWidget* owner)
     frmSupport support(owner);
     if (!support.m_loaded)
         return;
-    if (!owner)
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-            support.move(screen->availableGeometry().center() - support.rect().center());
+    support.adjustSize();
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        support.move(screen->availableGeometry().center() - support.rect().center());
     support.exec();
 }
 

@@ -1,4 +1,5 @@
 #include "Startup.h"
+#include "basMain.h"
 #include "frmMain.h"
 
 #include <QApplication>
@@ -11,5 +12,7 @@ int main(int argc, char** argv)
     // The start-up ends the program itself when it cannot go on.
     frmMain* main = basMain::Main();
     main->setAttribute(Qt::WA_DeleteOnClose);
-    return app.exec();
+    const int code = app.exec();
+    basMain::ReleaseSharedObjects();
+    return code;
 }
