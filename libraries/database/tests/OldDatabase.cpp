@@ -59,7 +59,7 @@ const OldColumn kShortNotes[] = {
 
 }  // namespace
 
-History TestHistory()
+History WiderHistory()
 {
     History h;
     h.fields = {
@@ -148,6 +148,24 @@ History TestHistory()
         t("2.60", "EmployeeUnavailTimes"), t("2.60", "RecurringAppointment"), t("2.71", "Run"),
         t("2.71", "RunTypes"),
     };
+    return h;
+}
+
+History DefinitionsHistory(const QString& defsPath)
+{
+    History h;
+    Connection c(defsPath, true);
+    for (const QVariantList& r : Rows(c.db(), QStringLiteral(
+             "SELECT a.dbaVersion, t.tblTableName, f.fldName, f.fldDataType, f.fldLength, f.fldDefaultValue, "
+             "a.dbaInitialValue FROM DatabaseFieldAdditions a JOIN TableMaster t ON t.tblId = a.dbaTableId "
+             "JOIN FieldMaster f ON f.fldTableId = a.dbaTableId AND f.fldId = a.dbaFieldId "
+             "ORDER BY a.dbaVersion, t.tblTableName, a.dbaFieldId")))
+        h.fields << FieldAddition{r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString(),
+                                  r[4].toLongLong(), r[5], r[6]};
+    for (const QVariantList& r : Rows(c.db(), QStringLiteral(
+             "SELECT d.dbtVersion, t.tblTableName FROM DatabaseTableAdditions d "
+             "JOIN TableMaster t ON t.tblId = d.dbtTableId ORDER BY t.tblType, t.tblTableName")))
+        h.tables << TableAddition{r[0].toString(), r[1].toString()};
     return h;
 }
 

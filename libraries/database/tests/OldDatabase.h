@@ -35,9 +35,12 @@ struct History {
     QList<TableAddition> tables;
 };
 
-// A history of additions written for these tests, until the definitions
-// database carries its own.
-History TestHistory();
+// The history the definitions database (Defs.db) carries.
+History DefinitionsHistory(const QString& defsPath);
+// A wider history written for these tests: more tables and columns added in
+// more versions, a new auto-number key among them, to show the engine copes
+// with whatever the definitions may add.
+History WiderHistory();
 
 // The additions after a version, as the definitions hand them to the upgrade
 // (columns of GetDatabaseFieldAdditions and GetDatabaseTableAdditions), in their

@@ -61,7 +61,18 @@ protected:
     }
 };
 
-class EveryVersion : public UpgradeTest, public ::testing::WithParamInterface<const char*> {};
+// A version, and whether its additions are the definitions' own rows or the
+// wider history of the tests.
+class EveryVersion : public UpgradeTest, public ::testing::WithParamInterface<std::tuple<const char*, bool>> {
+protected:
+    void SetUp() override
+    {
+        UpgradeTest::SetUp();
+        useDefinitions = std::get<1>(GetParam());
+        if (!useDefinitions)
+            history = fixtures::WiderHistory();
+    }
+};
 
 }  // namespace
 
@@ -70,7 +81,7 @@ class EveryVersion : public UpgradeTest, public ::testing::WithParamInterface<co
 // changes no row.
 TEST_P(EveryVersion, UpgradesToTheTemplateSchemaAndASecondRunChangesNothing)
 {
-    const QString version = QLatin1String(GetParam());
+    const QString version = QLatin1String(std::get<0>(GetParam()));
     const QString path = makeOld(version);
     {
         Db db(path);
@@ -94,12 +105,13 @@ TEST_P(EveryVersion, UpgradesToTheTemplateSchemaAndASecondRunChangesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, EveryVersion,
-                         ::testing::Values("1.99", "2.00", "2.10", "2.20", "2.21", "2.30", "2.40", "2.50", "2.51",
-                                           "2.60", "2.71"),
+                         ::testing::Combine(::testing::Values("1.99", "2.00", "2.10", "2.20", "2.21", "2.30", "2.40",
+                                                              "2.50", "2.51", "2.60", "2.71"),
+                                            ::testing::Bool()),
                          [](const auto& info) {
-                             std::string s = info.param;
+                             std::string s = std::get<0>(info.param);
                              std::replace(s.begin(), s.end(), '.', '_');
-                             return "V" + s;
+                             return "V" + s + (std::get<1>(info.param) ? "_Definitions" : "_WiderHistory");
                          });
 
 // Broken off at any point, the upgrade leaves the file as it was, to the byte,

@@ -3,6 +3,7 @@
 // windows answered as a user would, and quick reads of a database file.
 #include "Clock.h"
 #include "Database.h"
+#include "DefsSql.h"
 #include "OldDatabase.h"
 #include "Prompter.h"
 #include "SchemaTools.h"
@@ -29,6 +30,11 @@ namespace upgradetest {
 inline QString BlankDb()
 {
     return testsupport::BinDir() + QStringLiteral("/blank.db");
+}
+
+inline QString DefsDb()
+{
+    return testsupport::BinDir() + QStringLiteral("/Defs.db");
 }
 
 inline QByteArray FileHash(const QString& path)
@@ -97,7 +103,7 @@ protected:
         basQuorvel::SetChosenContactMethod(0);
         basQuorvel::SetChosenCountryId(0);
         dir = testsupport::NewTempDir(QStringLiteral("upgrade"));
-        history = fixtures::TestHistory();
+        history = fixtures::DefinitionsHistory(DefsDb());
     }
 
     void TearDown() override
@@ -149,12 +155,22 @@ protected:
     }
 
     // Upgrades path with the additions after `schemaVersion`, telling the engine
-    // the old version `told` (the schema version when empty).
+    // the old version `told` (the schema version when empty). The additions are
+    // the definitions' rows as DefsSql reads them, unless the test chose another
+    // history.
     bool upgrade(const QString& path, const QString& schemaVersion, const QString& told = QString(),
                  const QString& templatePath = QString())
     {
-        zx::Recordset fields = fixtures::FieldAdditionsAfter(history, schemaVersion);
-        zx::Recordset tables = fixtures::TableAdditionsAfter(history, schemaVersion);
+        zx::Recordset fields, tables;
+        if (useDefinitions) {
+            DefsSql defs;
+            defs.DSNName(DefsDb());
+            fields = defs.SelectDatabaseFieldAdditions(schemaVersion);
+            tables = defs.SelectDatabaseTableAdditions(schemaVersion);
+        } else {
+            fields = fixtures::FieldAdditionsAfter(history, schemaVersion);
+            tables = fixtures::TableAdditionsAfter(history, schemaVersion);
+        }
         Database database;
         const bool ok = database.UpdateDatabaseVersion(path, QString(), templatePath.isEmpty() ? BlankDb() : templatePath,
                                                        fields, tables,
@@ -200,6 +216,7 @@ protected:
     std::shared_ptr<zx::ScriptedPrompter> prompter;
     QString dir;
     fixtures::History history;
+    bool useDefinitions = true;  // false: the additions of `history`
     ContactAnswer contact;
     QString failAt;
     QStringList steps, events;
