@@ -64,7 +64,7 @@ void copyTable(QSqlDatabase& tpl, QSqlDatabase& db, const QString& table, const 
 }
 
 // A list entry's text as a whole number or an amount of money; NULL when the
-// text is no number (the value the desktop engine gave a failed conversion).
+// text is no number, as a failed conversion of a column value leaves it.
 QString wholeOf(const QString& col)
 {
     return QStringLiteral("CASE WHEN trim(%1) <> '' AND trim(%1) NOT GLOB '*[^0-9+-]*' THEN CAST(trim(%1) AS INTEGER) END")

@@ -8,14 +8,20 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 
-// The dialog's design is kept in twips, 15 to a pixel.
-QRect twips(int left, int top, int width, int height)
-{
-    return QRect(left / 15, top / 15, width / 15, height / 15);
-}
+// The dialog's design is kept in twips, 15 to a pixel for a font 13 pixels
+// high; a larger font scales the whole design so that the texts fit.
+struct Twips {
+    double scale;
+    int px(int twips) const { return int(twips * scale / 15.0 + 0.5); }
+    QRect operator()(int left, int top, int width, int height) const
+    {
+        return QRect(px(left), px(top), px(width), px(height));
+    }
+};
 
 }  // namespace
 
@@ -25,7 +31,8 @@ frmUpgradeContactMeth::frmUpgradeContactMeth(QWidget* parent)
     zx::Guard(QStringLiteral("ZXDatabase - Form Load"), [&] {
         setObjectName(QStringLiteral("frmUpgradeContactMeth"));
         setProperty(cmnResource::TagProperty, 6);
-        setFixedSize(5595 / 15, 2310 / 15);
+        const Twips twips{std::max(1.0, fontMetrics().height() / 13.0)};
+        setFixedSize(twips.px(5595), twips.px(2310));
 
         lblRemind = new QLabel(this);
         lblRemind->setObjectName(QStringLiteral("lblRemind"));
