@@ -86,7 +86,7 @@ void OpenAlertsWhenNew()
 {
     if (!sopUseAlerts || !IsScreenAvailable(8))
         return;
-    if (pending::CheckForNewAlerts(true) && !LoadForm(8, 0))
+    if (objAppDbSql->CheckForNewAlerts(true) && !LoadForm(8, 0))
         EndStartup();
 }
 
@@ -175,7 +175,7 @@ bool CheckCompactDatabase()
                     zx::Raise(75, QStringLiteral("Path/File access error: '%1'").arg(folder.filePath(name)),
                               quorvel::ProductName);
         }
-        usable = pending::CompactDatabase(sDatabaseFolder, DatabaseFileName, CompactCopyName(zx::Clock::Now()),
+        usable = objDatabase->CompactDatabase(sDatabaseFolder, DatabaseFileName, CompactCopyName(zx::Clock::Now()),
                                               DatabasePassword, false);
     });
     return usable;
@@ -230,7 +230,7 @@ frmMain* Main(const StartupOptions& options)
         // 9: an old database's fixed password; whatever fails here is left alone.
         try {
             ProbeStartupStep(StartupStep::RemovePassword);
-            pending::ChangeDbPassword(DatabasePath(), DatabasePassword, QString());
+            objDatabase->ChangeDbPassword(DatabasePath(), DatabasePassword, QString());
         } catch (const zx::ProgramExited&) {
             throw;
         } catch (...) {
@@ -318,7 +318,7 @@ frmMain* Main(const StartupOptions& options)
             const QDateTime today = zx::Clock::Today().startOfDay();
             objGenericDbSql->DeleteOldErrorLogs(today.addMonths(-3));
             objAppDbSql->DeleteOldSystemLogs(today.addMonths(-1));
-            pending::DeleteOldCancelledAlerts(today.addMonths(-1));
+            objAppDbSql->DeleteOldCancelledAlerts(today.addMonths(-1));
         }
 
         // 26: the working folders. The program's folder is not the user's to
@@ -376,7 +376,7 @@ bool CheckUpdateDatabaseVersion(const QString& sDbVersion)
         }
         zx::Recordset fields = objDefsSql->SelectDatabaseFieldAdditions(sDbVersion);
         zx::Recordset tables = objDefsSql->SelectDatabaseTableAdditions(sDbVersion);
-        const bool upgraded = pending::UpdateDatabaseVersion(DatabasePath(), DatabasePassword,
+        const bool upgraded = objDatabase->UpdateDatabaseVersion(DatabasePath(), DatabasePassword,
                                                                  sProgramFolder + TemplateFileName, fields, tables,
                                                                  sDbVersion);
         fields.close();

@@ -442,7 +442,7 @@ bool GetSystemConfig()
         if (previousCountry != 0 && previousCountry != sopCountrySid) {
             zx::MsgBox(quorvel::GetResourceString(5092), zx::mb::Information, quorvel::ProductName);
             // The running program keeps its edition until the next start.
-            if (pending::ChangeDatabaseEdition(DatabasePath(), DatabasePassword, sopCountrySid).isEmpty()) {
+            if (objDatabase->ChangeDatabaseEdition(DatabasePath(), DatabasePassword, sopCountrySid).isEmpty()) {
                 editionRefused = true;
                 return;
             }

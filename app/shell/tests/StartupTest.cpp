@@ -4,6 +4,8 @@
 #include "frmChooseCountry.h"
 #include "frmLogin.h"
 #include "frmSplash.h"
+#include "ZXDatabaseHooks.h"
+#include "frmProgress.h"
 
 #include <QLineEdit>
 #include <QProcess>
@@ -138,6 +140,8 @@ TEST_F(StartupTest, FreshMachineStartsIntoTheMainWindow)
     const QString expectedFolder = QDir::cleanPath(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Quorvel"));
     EXPECT_EQ(basMain::sDatabaseFolder, expectedFolder + QLatin1Char('/'));
     EXPECT_TRUE(QFile::exists(basMain::DatabasePath()));
+    // Compacted on the first start; the copy dates the next check.
+    EXPECT_TRUE(QFile::exists(basMain::sDatabaseFolder + QStringLiteral("Compact260310093015.db")));
     for (const char* sub : {"Photos", "AutoBackup", "Export"})
         EXPECT_TRUE(QDir(basMain::sDatabaseFolder + QLatin1String(sub)).exists()) << sub;
     EXPECT_FALSE(basMain::sEdition.isEmpty());
@@ -299,4 +303,60 @@ TEST_F(StartupTest, CancelledLoginEndsTheProgram)
     EXPECT_EQ(Start(), 1);
     EXPECT_TRUE(Messages().isEmpty());
     EXPECT_EQ(basMain::iUserId, 0);
+}
+// The compaction copy dates the last compaction: two days is recent enough,
+// three days is not, and with none the database is compacted.
+TEST_F(StartupTest, CompactionByTheAgeOfTheLastCopy)
+{
+    const QDateTime now(QDate(2026, 3, 10), QTime(14, 5, 0));
+    struct Case {
+        const char* name;
+        QStringList copies;
+        QStringList expected;
+    };
+    const QList<Case> cases = {
+        {"two days old", {QStringLiteral("Compact260308235959.db")}, {QStringLiteral("Compact260308235959.db")}},
+        {"three days old",
+         {QStringLiteral("Compact260307000000.db"), QStringLiteral("Compact260301120000.db")},
+         {QStringLiteral("Compact260310140500.db")}},
+        {"none", {}, {QStringLiteral("Compact260310140500.db")}},
+        {"no date in the name", {QStringLiteral("Compactxx.db")}, {QStringLiteral("Compact260310140500.db")}},
+    };
+    zx::Clock::SetFixed(now);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        basMain::ResetSession();
+        ASSERT_TRUE(basMain::InitialiseVariables());
+        const QString folder = NewDatabaseFolder();
+        for (const QString& name : c.copies)
+            QFile::copy(folder + QStringLiteral("/Quorvel.db"), folder + QLatin1Char('/') + name);
+        basMain::sDatabaseFolder = folder + QLatin1Char('/');
+        EXPECT_TRUE(basMain::CheckCompactDatabase());
+        EXPECT_EQ(QDir(folder).entryList({QStringLiteral("Compact*.db")}, QDir::Files, QDir::Name), c.expected);
+        EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/Quorvel.db")));
+    }
+    zx::Clock::Release();
+    EXPECT_TRUE(Messages().isEmpty());
+}
+
+// An older database is brought up to the program's version.
+TEST_F(StartupTest, OlderDatabaseIsUpgradedAndCurrentOneLeftAlone)
+{
+    const QString folder = NewDatabaseFolder();
+    const QString path = folder + QStringLiteral("/Quorvel.db");
+    Exec(path, {QStringLiteral("UPDATE SystemOptions SET sopDbVersion = '2.70'")});
+    bool progressShown = false;
+    const auto previous = zxdatabase::SetWindowHook([&](QWidget* w, const QString& event) {
+        if (auto* progress = qobject_cast<frmProgress*>(w)) {
+            progressShown = true;
+            if (event == QLatin1String("WaitOK"))
+                progress->cmdOK->click();
+        }
+    });
+    const int code = Start();
+    zxdatabase::SetWindowHook(previous);
+    ASSERT_EQ(code, -1) << Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(progressShown);
+    EXPECT_EQ(Rows(path, QStringLiteral("SELECT sopDbVersion FROM SystemOptions")).value(0).value(0).toString(), "2.71");
+    EXPECT_FALSE(basMain::bNewConfigOptions);
 }
