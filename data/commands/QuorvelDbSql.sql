@@ -382,14 +382,15 @@ ORDER BY srvDescr;
 SELECT rapId, rapActive, rapIntervalNbr, rapIntervalPeriod, rapNextDue FROM RecurringAppointment WHERE rapId = ?
 
 -- Each active series due up to the date, with its latest appointment (one row
--- for each appointment on the series' greatest date).
+-- for each appointment on the series' greatest date). Driven from the due
+-- series, so the appointments are reached through the series index.
 -- @command SelectDueRecurringAppts
 -- @param due text(15)
 SELECT Appointment.aptId, Appointment.aptDate, Appointment.aptTime, Appointment.aptGroomerId,
     RecurringAppointment.rapId, RecurringAppointment.rapIntervalNbr, RecurringAppointment.rapIntervalPeriod,
     RecurringAppointment.rapNextDue
 FROM RecurringAppointment INNER JOIN Appointment ON RecurringAppointment.rapId = Appointment.aptRecurringAppt
-WHERE Appointment.aptDate = (SELECT max(a.aptDate) FROM Appointment a WHERE a.aptRecurringAppt = Appointment.aptRecurringAppt)
+WHERE Appointment.aptDate = (SELECT max(a.aptDate) FROM Appointment a WHERE a.aptRecurringAppt = RecurringAppointment.rapId)
     AND RecurringAppointment.rapActive = -1 AND rapNextDue <= ?;
 
 -- Read by position, Monday first.
