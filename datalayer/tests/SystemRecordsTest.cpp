@@ -41,6 +41,8 @@ TEST_F(SystemRecords, TidyUpRemovesBlankRecordsButLeavesNothingOrphaned)
     exec(QStringLiteral("INSERT INTO Appointment (aptPetId) VALUES (?)"), {fido});
     exec(QStringLiteral("INSERT INTO Invoice (invCustId) VALUES (?)"), {withInvoice});
     pet(withBlankPet, QStringLiteral("  "));
+    const qint64 blankBooked = pet(kept, QStringLiteral(" "));
+    exec(QStringLiteral("INSERT INTO Appointment (aptPetId) VALUES (?)"), {blankBooked});
     const qint64 blankEmployee = exec(QStringLiteral("INSERT INTO Employee (empName) VALUES ('')"));
 
     EXPECT_TRUE(app.SystemTidyUp());
@@ -55,6 +57,7 @@ TEST_F(SystemRecords, TidyUpRemovesBlankRecordsButLeavesNothingOrphaned)
     EXPECT_TRUE(exists(QStringLiteral("Pet"), QStringLiteral("petId"), rex));
     EXPECT_TRUE(exists(QStringLiteral("Pet"), QStringLiteral("petId"), fido));
     EXPECT_FALSE(exists(QStringLiteral("Pet"), QStringLiteral("petId"), unnamed));
+    EXPECT_TRUE(exists(QStringLiteral("Pet"), QStringLiteral("petId"), blankBooked));  // keeps its appointment
     EXPECT_FALSE(exists(QStringLiteral("Employee"), QStringLiteral("empId"), blankEmployee));
     EXPECT_TRUE(exists(QStringLiteral("Employee"), QStringLiteral("empId"), 1));
 

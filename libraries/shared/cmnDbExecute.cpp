@@ -219,7 +219,8 @@ qint64 toWhole(const QVariant& v, const QString& type)
 
 }  // namespace
 
-QSqlDatabase OpenDatabase(const QString& connectionName, const QString& path, bool readOnly, bool create)
+QSqlDatabase OpenDatabase(const QString& connectionName, const QString& path, bool readOnly, bool create,
+                          int busyTimeoutMs)
 {
     QSqlDatabase db;
     if (QSqlDatabase::contains(connectionName)) {
@@ -233,7 +234,7 @@ QSqlDatabase OpenDatabase(const QString& connectionName, const QString& path, bo
                   kOpenSource);
     if (!create && !QFileInfo(path).isFile())
         zx::Raise(zx::err::FileNotFound, QStringLiteral("File not found: %1").arg(path), kOpenSource);
-    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs);
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs > 0 ? busyTimeoutMs : BusyTimeoutMs);
     if (readOnly)
         options += QStringLiteral(";QSQLITE_OPEN_READONLY");
     db.setConnectOptions(options);

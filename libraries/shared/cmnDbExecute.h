@@ -48,10 +48,11 @@ QList<CommandDef> LoadCommandCatalogue(const QString& deliverable);
 // it is open): busy timeout of several seconds, rollback journal (the database
 // folder may be shared over a network, where WAL does not work), foreign keys
 // enforced, and the SQL functions of JetSqlFunctions.h registered. The file must
-// exist unless create is set. Raises a ZXError with the engine's message.
-QSqlDatabase OpenDatabase(const QString& connectionName, const QString& path, bool readOnly = false,
-                          bool create = false);
+// exist unless create is set. busyTimeoutMs, when above 0, replaces the usual
+// wait for a lock (BusyTimeoutMs). Raises a ZXError with the engine's message.
 inline constexpr int BusyTimeoutMs = 8000;
+QSqlDatabase OpenDatabase(const QString& connectionName, const QString& path, bool readOnly = false,
+                          bool create = false, int busyTimeoutMs = 0);
 
 // A value as the database keeps it for a declared parameter type: int -> 64-bit
 // whole number (halves to even), money -> REAL of 4 places, bool -> -1/0,
