@@ -492,6 +492,9 @@ QVariant columnValue(sqlite3_stmt* stmt, int i)
 // Steps through every row of a bound statement.
 zx::Recordset fetch(sqlite3_stmt* stmt, const QString& source)
 {
+    // The columns are read after the first step: a statement prepared before the
+    // tables changed is prepared again there, with the columns as they are now.
+    int rc = sqlite3_step(stmt);
     const int n = sqlite3_column_count(stmt);
     QStringList columns;
     columns.reserve(n);
@@ -499,8 +502,7 @@ zx::Recordset fetch(sqlite3_stmt* stmt, const QString& source)
         columns << QString::fromUtf8(sqlite3_column_name(stmt, i)).remove(QLatin1Char('"'));
     QVariantList values;
     qint64 rows = 0;
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
         for (int i = 0; i < n; ++i)
             values.append(columnValue(stmt, i));
         ++rows;
