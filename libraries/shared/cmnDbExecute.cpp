@@ -101,8 +101,9 @@ namespace {
 
 const QString kOpenSource = QStringLiteral("cmnDbExecute - OpenDatabase");
 
-// The engine's own number (extended result code) and message for a failed call.
-[[noreturn]] void raiseEngine(const QSqlDatabase& db, const QSqlError& e, const QString& source)
+}  // namespace
+
+void RaiseEngineError(const QSqlDatabase& db, const QSqlError& e, const QString& source)
 {
     qint32 number = 0;
     if (sqlite3* h = zx::SqliteHandle(db))
@@ -117,11 +118,13 @@ const QString kOpenSource = QStringLiteral("cmnDbExecute - OpenDatabase");
     zx::Raise(number, text, source);
 }
 
+namespace {
+
 void pragma(QSqlDatabase& db, const QString& sql)
 {
     QSqlQuery q(db);
     if (!q.exec(sql))
-        raiseEngine(db, q.lastError(), kOpenSource);
+        RaiseEngineError(db, q.lastError(), kOpenSource);
 }
 
 // Placeholders of a statement, as the engine counts them (positional and named).
@@ -240,7 +243,7 @@ QSqlDatabase OpenDatabase(const QString& connectionName, const QString& path, bo
     db.setConnectOptions(options);
     db.setDatabaseName(path);
     if (!db.open())
-        raiseEngine(db, db.lastError(), kOpenSource);
+        RaiseEngineError(db, db.lastError(), kOpenSource);
     try {
         if (!readOnly)
             pragma(db, QStringLiteral("PRAGMA journal_mode = DELETE"));
@@ -384,7 +387,7 @@ Catalogue::Prepared& Catalogue::prepared(const QString& name, const QString& sou
     p->query = std::make_unique<QSqlQuery>(db);
     p->query->setForwardOnly(true);
     if (!p->query->prepare(cmd.sql))
-        raiseEngine(db, p->query->lastError(), source);
+        RaiseEngineError(db, p->query->lastError(), source);
     p->bound = QVariantList(count);
     m_prepared.insert(name, p);
     return *p;
@@ -607,7 +610,7 @@ zx::Recordset Catalogue::ExecuteSqlRecordset(const QString& sql, const QVariantL
         QSqlQuery q(db);
         q.setForwardOnly(true);
         if (!q.prepare(sql))
-            raiseEngine(db, q.lastError(), source);
+            RaiseEngineError(db, q.lastError(), source);
         return fetch(bindAll(q, bound, source), source);
     });
 }
@@ -620,7 +623,7 @@ qint64 Catalogue::ExecuteSqlAction(const QString& sql, const QVariantList& value
         const QVariantList bound = adHocValues(db, sql, values, types, source);
         QSqlQuery q(db);
         if (!q.prepare(sql))
-            raiseEngine(db, q.lastError(), source);
+            RaiseEngineError(db, q.lastError(), source);
         return runAction(bindAll(q, bound, source), source);
     });
 }
