@@ -105,20 +105,23 @@ QDateTime StepForward(int nbr, int period, const QDateTime& from)
     }
 }
 
+// Whether the day's calendar row marks it a holiday (what GetCalendarDay
+// answers, without its notes).
+bool IsHoliday(const QDate& day)
+{
+    return zx::DbValue::ToBool(
+        Commands().ExecuteScalar(QStringLiteral("GetCalendarDay"), {zx::DbValue::FromDate(day)}));
+}
+
 // The next date of a series from a date: one step on, then on day by day to a
 // working weekday that is no holiday. A day off is skipped without looking for
 // a holiday on it.
-QDateTime NextDate(AppDbSql& app, const std::array<bool, 7>& workDays, int nbr, int period, const QDateTime& from)
+QDateTime NextDate(const std::array<bool, 7>& workDays, int nbr, int period, const QDateTime& from)
 {
     QDateTime date = StepForward(nbr, period, from);
-    for (;;) {
-        if (workDays[date.date().dayOfWeek() - 1]) {
-            QString notes;
-            if (!app.GetCalendarDay(date.date(), notes))
-                return date;
-        }
+    while (!workDays[date.date().dayOfWeek() - 1] || IsHoliday(date.date()))
         date = date.addDays(1);
-    }
+    return date;
 }
 
 QList<qint64> Ids(zx::Recordset rs, const QString& column)
@@ -201,15 +204,16 @@ bool AppDbSql::CreateRecurringAppts(const QDateTime& dtUpToDate)
             const int nbr = NotNull(due.value(QStringLiteral("rapIntervalNbr"))).toInt();
             const int period = NotNull(due.value(QStringLiteral("rapIntervalPeriod"))).toInt();
 
-            QDateTime next = NextDate(*this, workDays, nbr, period, latest);
+            QDateTime next = NextDate(workDays, nbr, period, latest);
             while (next <= dtUpToDate) {
+                const QString nextText = zx::DbValue::FromDateTime(next);
                 ExpectOneRow(commands.ExecuteAction(QStringLiteral("CreateApptFromRecurring"),
-                                                    {next, groomer, sourceId}),
+                                                    {nextText, groomer, sourceId}),
                              11005);
                 const qint64 newId =
-                    commands.ExecuteScalar(QStringLiteral("GetNewRecurApptId"), {next, rapId}).toLongLong();
+                    commands.ExecuteScalar(QStringLiteral("GetNewRecurApptId"), {nextText, rapId}).toLongLong();
                 commands.ExecuteAction(QStringLiteral("CreateApptServicesFromRecurring"), {newId, sourceId});
-                next = NextDate(*this, workDays, nbr, period, next);
+                next = NextDate(workDays, nbr, period, next);
             }
             ExpectOneRow(commands.ExecuteAction(QStringLiteral("SetRecurringApptNextDue"), {next, rapId}), 11007);
         }
@@ -252,11 +256,11 @@ bool AppDbSql::UpdateFutureRecurringAppts(qint64 iRecurId, const QDateTime& dtPa
 
         if (bUpdateRecurDetails) {
             const std::array<bool, 7> workDays = SelectWorkDayStatus();
-            QDateTime date = NextDate(*this, workDays, iRecurNbr, iRecurPeriod, dtPast);
+            QDateTime date = NextDate(workDays, iRecurNbr, iRecurPeriod, dtPast);
             for (qint64 apptId : future) {
                 ExpectOneRow(commands.ExecuteAction(QStringLiteral("SetFutureRecurringApptDate"), {date, apptId}),
                              11007);
-                date = NextDate(*this, workDays, iRecurNbr, iRecurPeriod, date);
+                date = NextDate(workDays, iRecurNbr, iRecurPeriod, date);
             }
             ExpectOneRow(commands.ExecuteAction(QStringLiteral("SetRecurringApptNextDue"), {date, iRecurId}), 11007);
         }
@@ -276,5 +280,5 @@ bool AppDbSql::UpdateFutureRecurringAppts(qint64 iRecurId, const QDateTime& dtPa
 QDateTime AppDbSql::CalculateNextRecurringDate(int iRecurNbr, int iRecurPeriod, const QDateTime& dteFrom)
 {
     return zx::Guard(Source("CalculateNextRecurringDate"),
-                     [&] { return NextDate(*this, SelectWorkDayStatus(), iRecurNbr, iRecurPeriod, dteFrom); });
+                     [&] { return NextDate(SelectWorkDayStatus(), iRecurNbr, iRecurPeriod, dteFrom); });
 }
