@@ -2,31 +2,16 @@
 // deleting an appointment (and on request the rest of its series), statuses,
 // no-shows, the overlap check, calendar days and each user's calendar defaults.
 #include "AppDbSql.h"
+#include "AppDbSqlInternal.h"
 
 #include "DataEnv.h"
 #include "DbValue.h"
 #include "ZXError.h"
 
 using quorveldbsql::DataEnv;
+using namespace quorveldbsql;
 
 namespace {
-
-cmnDbExecute::Catalogue& Commands()
-{
-    return DataEnv::instance().commands();
-}
-
-QString Source(const char* member)
-{
-    return QStringLiteral("QuorvelDbSql - ") + QLatin1String(member);
-}
-
-bool ExpectOneRow(qint64 rows, qint32 messageId)
-{
-    if (rows != 1)
-        quorveldbsql::RaiseString(messageId, {QString::number(rows)}, QString());
-    return true;
-}
 
 QVariant Day(const QDate& date)
 {

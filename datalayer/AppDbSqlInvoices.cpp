@@ -1,6 +1,7 @@
 // Invoices: the appointments and product lines on an invoice, its stored totals,
 // the next invoice number and product prices.
 #include "AppDbSql.h"
+#include "AppDbSqlInternal.h"
 
 #include "DataEnv.h"
 #include "DbValue.h"
@@ -8,31 +9,10 @@
 #include "ZXError.h"
 
 using quorveldbsql::DataEnv;
+using namespace quorveldbsql;
 using zx::Currency;
 
 namespace {
-
-cmnDbExecute::Catalogue& Commands()
-{
-    return DataEnv::instance().commands();
-}
-
-QString Source(const char* member)
-{
-    return QStringLiteral("QuorvelDbSql - ") + QLatin1String(member);
-}
-
-// A write that must touch exactly one row.
-void ExpectOneRow(qint64 rows, qint32 messageId)
-{
-    if (rows != 1)
-        quorveldbsql::RaiseString(messageId, {QString::number(rows)}, QString());
-}
-
-QVariant Money(Currency c)
-{
-    return QVariant::fromValue(c);
-}
 
 struct InvoiceSums {
     Currency total;

@@ -3,6 +3,7 @@
 // and refreshing the future of a series. The future of a series is its booked
 // appointments that are on no invoice; the rest is history and stays as it is.
 #include "AppDbSql.h"
+#include "AppDbSqlInternal.h"
 
 #include "Clock.h"
 #include "DataEnv.h"
@@ -12,24 +13,9 @@
 #include <array>
 
 using quorveldbsql::DataEnv;
+using namespace quorveldbsql;
 
 namespace {
-
-cmnDbExecute::Catalogue& Commands()
-{
-    return DataEnv::instance().commands();
-}
-
-QString Source(const char* member)
-{
-    return QStringLiteral("QuorvelDbSql - ") + QLatin1String(member);
-}
-
-void ExpectOneRow(qint64 rows, qint32 messageId)
-{
-    if (rows != 1)
-        quorveldbsql::RaiseString(messageId, {QString::number(rows)}, QString());
-}
 
 QVariant NotNull(const QVariant& value)
 {

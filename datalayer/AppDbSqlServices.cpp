@@ -2,6 +2,7 @@
 // appointment's totals in the same transaction, so the stored totals are always
 // those of its lines.
 #include "AppDbSql.h"
+#include "AppDbSqlInternal.h"
 
 #include "DataEnv.h"
 #include "DbValue.h"
@@ -11,30 +12,10 @@
 #include <optional>
 
 using quorveldbsql::DataEnv;
+using namespace quorveldbsql;
 using zx::Currency;
 
 namespace {
-
-cmnDbExecute::Catalogue& Commands()
-{
-    return DataEnv::instance().commands();
-}
-
-QString Source(const char* member)
-{
-    return QStringLiteral("QuorvelDbSql - ") + QLatin1String(member);
-}
-
-void ExpectOneRow(qint64 rows, qint32 messageId)
-{
-    if (rows != 1)
-        quorveldbsql::RaiseString(messageId, {QString::number(rows)}, QString());
-}
-
-QVariant Money(Currency c)
-{
-    return QVariant::fromValue(c);
-}
 
 struct ServiceSums {
     Currency total;
