@@ -18,33 +18,6 @@ QVariant Day(const QDate& date)
     return zx::DbValue::DateToDb(date);
 }
 
-// A short unit of work nested in whatever is pending: a day's row is replaced
-// whole or not at all.
-class Savepoint {
-public:
-    Savepoint() { DataEnv::instance().BeginTrans(); }
-    ~Savepoint()
-    {
-        if (m_open) {
-            try {
-                DataEnv::instance().RollbackTrans();
-            } catch (...) {
-                // The failure that brought us here is the one to report.
-            }
-        }
-    }
-    Savepoint(const Savepoint&) = delete;
-    Savepoint& operator=(const Savepoint&) = delete;
-    void Commit()
-    {
-        DataEnv::instance().CommitTrans();
-        m_open = false;
-    }
-
-private:
-    bool m_open = true;
-};
-
 }  // namespace
 
 qint64 AppDbSql::CountGroomersApptsForDay(qint64 iGroomerId, const QDate& dteAppt)

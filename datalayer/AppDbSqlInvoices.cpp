@@ -76,34 +76,6 @@ ProductInfo GetProductInfo(qint64 productId)
     return info;
 }
 
-// A transaction of its own for a read followed by a write, nested in whatever is
-// pending. Its BEGIN takes the write lock, so another workstation doing the same
-// waits until this one has committed.
-class AtomicStep {
-public:
-    AtomicStep() { DataEnv::instance().BeginTrans(); }
-    ~AtomicStep()
-    {
-        if (m_open) {
-            try {
-                DataEnv::instance().RollbackTrans();
-            } catch (...) {
-                // The failure that brought us here is the one to report.
-            }
-        }
-    }
-    AtomicStep(const AtomicStep&) = delete;
-    AtomicStep& operator=(const AtomicStep&) = delete;
-    void Commit()
-    {
-        DataEnv::instance().CommitTrans();
-        m_open = false;
-    }
-
-private:
-    bool m_open = true;
-};
-
 }  // namespace
 
 zx::Recordset AppDbSql::SelectCustomersUnpaidAppts(qint64 lCustomerId)
@@ -154,7 +126,7 @@ zx::Recordset AppDbSql::SelectInvoicesProducts(qint64 lInvoiceId)
 qint64 AppDbSql::GetNextInvoiceNbr()
 {
     return zx::Guard(Source("GetNextInvoiceNbr"), [&] {
-        AtomicStep step;
+        Savepoint step;
         zx::Recordset rs = Commands().ExecuteRecordset(QStringLiteral("GetNextInvoiceNbr"));
         const QVariant next = rs.value(0);
         rs.close();

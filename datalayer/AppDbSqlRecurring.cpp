@@ -24,33 +24,6 @@ QVariant NotNull(const QVariant& value)
     return value;
 }
 
-// A unit of work nested in whatever is pending (a savepoint inside a caller's
-// transaction): all of it or none.
-class Savepoint {
-public:
-    Savepoint() { DataEnv::instance().BeginTrans(); }
-    ~Savepoint()
-    {
-        if (m_open) {
-            try {
-                DataEnv::instance().RollbackTrans();
-            } catch (...) {
-                // The failure that brought us here is the one to report.
-            }
-        }
-    }
-    Savepoint(const Savepoint&) = delete;
-    Savepoint& operator=(const Savepoint&) = delete;
-    void Commit()
-    {
-        DataEnv::instance().CommitTrans();
-        m_open = false;
-    }
-
-private:
-    bool m_open = true;
-};
-
 // The business's working weekdays, Monday first. With none marked no date of a
 // series could ever be found, so that fails here with a clear message.
 std::array<bool, 7> SelectWorkDayStatus()
