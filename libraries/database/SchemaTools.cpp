@@ -18,17 +18,7 @@ const QString kSource = QStringLiteral("ZXDatabase - SchemaTools");
 
 [[noreturn]] void raiseEngine(const QSqlDatabase& db, const QSqlError& e)
 {
-    qint32 number = 0;
-    if (sqlite3* h = zx::SqliteHandle(db))
-        number = sqlite3_extended_errcode(h);
-    if (number == 0 || number == SQLITE_MISUSE)
-        number = e.nativeErrorCode().toInt();
-    if (number == 0)
-        number = zx::err::InvalidProcedureCall;
-    QString text = e.databaseText();
-    if (text.isEmpty())
-        text = e.text();
-    zx::Raise(number, text, kSource);
+    cmnDbExecute::RaiseEngineError(db, e, kSource);
 }
 
 void run(QSqlDatabase& db, QSqlQuery& q, const QString& sql, const QVariantList& values)

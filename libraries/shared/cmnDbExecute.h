@@ -16,6 +16,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSqlError>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -60,6 +61,9 @@ QSqlDatabase OpenDatabase(const QString& connectionName, const QString& path, bo
 // for the types other than text so does a blank text. A value that cannot be
 // read as the type raises error 13.
 QVariant ToParamValue(const QVariant& value, const ParamDef& param);
+// Raises the engine's own number (SQLite's extended result code) and message of a
+// failed call on db, with source.
+[[noreturn]] void RaiseEngineError(const QSqlDatabase& db, const QSqlError& e, const QString& source);
 // A value without a declared type: dates as date text, booleans -1/0, money as a
 // REAL of 4 places; anything else as it is.
 QVariant ToDbValue(const QVariant& value);

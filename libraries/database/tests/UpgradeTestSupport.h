@@ -45,17 +45,7 @@ inline QByteArray FileHash(const QString& path)
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
-template <class F>
-zx::ZXError Raised(F&& f)
-{
-    try {
-        f();
-    } catch (const zx::ZXError& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no error raised";
-    return zx::ZXError(0, QString());
-}
+using testsupport::Raised;
 
 // A database file opened for a few reads or writes.
 class Db {
