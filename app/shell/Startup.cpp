@@ -8,7 +8,6 @@
 #include "DefsSql.h"
 #include "File.h"
 #include "GenericDbSql.h"
-#include "PendingCalls.h"
 #include "ProgramExit.h"
 #include "Prompter.h"
 #include "QuorvelStrings.h"
@@ -331,7 +330,7 @@ frmMain* Main(const StartupOptions& options)
         // 27: past appointments still booked, offered as no-shows.
         ProbeStartupStep(StartupStep::PastAppointments);
         if (sopSetPastApptsNoShows)
-            pending::SetPastFutureApptsNoShows();
+            objAppDbSql->SetPastFutureApptsNoShows();
 
         // 28: recurring appointments up to the horizon.
         if (!CreateRecurringAppointments())

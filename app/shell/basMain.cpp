@@ -9,7 +9,6 @@
 #include "DefsSql.h"
 #include "File.h"
 #include "GenericDbSql.h"
-#include "PendingCalls.h"
 #include "ProgramExit.h"
 #include "Prompter.h"
 #include "QuorvelStrings.h"
@@ -503,7 +502,7 @@ bool CreateRecurringAppointments()
             zx::Raise(zx::err::InvalidProcedureCall, QStringLiteral("Invalid procedure call or argument"),
                       quorvel::ProductName);
         }
-        created = pending::CreateRecurringAppts(horizon);
+        created = objAppDbSql->CreateRecurringAppts(horizon.startOfDay());
     });
     return created;
 }

@@ -360,3 +360,48 @@ TEST_F(StartupTest, OlderDatabaseIsUpgradedAndCurrentOneLeftAlone)
     EXPECT_EQ(Rows(path, QStringLiteral("SELECT sopDbVersion FROM SystemOptions")).value(0).value(0).toString(), "2.71");
     EXPECT_FALSE(basMain::bNewConfigOptions);
 }
+
+// Booked appointments dated before today are offered as no-shows at start, when
+// the configuration says so.
+TEST_F(StartupTest, PastAppointmentsOfferedAsNoShows)
+{
+    const QString folder = NewDatabaseFolder();
+    const QString path = folder + QStringLiteral("/Quorvel.db");
+    Exec(path, {QStringLiteral("INSERT INTO Appointment (aptDate, aptStatusSid) VALUES "
+                               "('2000-01-05 00:00:00', 1), ('2000-01-06 00:00:00', 2)")});
+    prompter->answers = {zx::mb::Yes};
+    ASSERT_EQ(Start(), -1) << Messages().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages()[0].contains("There are 1 uncompleted appointments dated in the past"));
+    EXPECT_EQ(Rows(path, QStringLiteral("SELECT aptStatusSid FROM Appointment ORDER BY aptId")),
+              (QList<QVariantList>{{4}, {2}}));
+    delete mainWindow.data();
+
+    // Switched off: not asked.
+    basMain::ResetSession();
+    prompter->asked.clear();
+    Exec(path, {QStringLiteral("UPDATE Appointment SET aptStatusSid = 1"),
+                QStringLiteral("UPDATE SystemOptions SET sopSetPastApptsNoShows = 0")});
+    ASSERT_EQ(Start(), -1);
+    EXPECT_TRUE(Messages().isEmpty());
+}
+
+// The recurring appointments are made up to today plus the configured horizon.
+TEST_F(StartupTest, RecurringHorizonUnits)
+{
+    const QString folder = NewDatabaseFolder();
+    OpenSession(folder);
+    zx::Clock::SetFixed(QDateTime(QDate(2026, 1, 31), QTime(10, 0)));
+    basMain::sopRecurringFutureNbr = 1;
+    for (int period : {1, 2, 3, 4}) {
+        basMain::sopRecurringFuturePeriod = period;
+        EXPECT_TRUE(basMain::CreateRecurringAppointments()) << period;
+    }
+    EXPECT_TRUE(Messages().isEmpty());
+    basMain::sopRecurringFuturePeriod = 5;
+    EXPECT_FALSE(basMain::CreateRecurringAppointments());
+    zx::Clock::Release();
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages()[0].startsWith("Error #5: Invalid procedure call or argument"));
+    EXPECT_TRUE(Messages()[0].contains("Function:  CreateRecurringAppointments"));
+}
