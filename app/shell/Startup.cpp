@@ -22,9 +22,9 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QWindow>
 #include <QDir>
 #include <QFileInfo>
+#include <QWindow>
 #include <memory>
 
 namespace basMain {
