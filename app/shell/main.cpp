@@ -8,6 +8,7 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Zentorix"));
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     frmMain w;
-    w.show();
+    w.FormLoad();
+    w.ShowPlaced();
     return app.exec();
 }
