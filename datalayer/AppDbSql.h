@@ -32,8 +32,10 @@
 //  25 SavePetPhoto                 50 SelectUsersLog
 //
 // Every member relabels its errors with "QuorvelDbSql - <member>".
+#include "Currency.h"
 #include "Recordset.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -63,8 +65,88 @@ public:
     zx::Recordset SelectComboValues(const QString& sCommand, const std::optional<QVariant>& vParameter = std::nullopt,
                                     const std::optional<QVariant>& vParameter2 = std::nullopt);
 
+    // Invoices: appointments and product lines on an invoice, its totals, the
+    // next invoice number, product prices. Every change to an invoice's lines
+    // stores its totals in the same transaction, so the stored totals are always
+    // the sums of its lines. The in-out money arguments come back holding the
+    // invoice's subtotal and taxes.
+    zx::Recordset SelectCustomersUnpaidAppts(qint64 lCustomerId);
+    zx::Recordset SelectInvoicesAppts(qint64 lInvoiceId);
+    zx::Currency AddApptToInvoice(qint64 lInvoiceId, qint64 lApptId);
+    zx::Currency RemoveApptFromInvoice(qint64 lApptId, qint64 lInvoiceId, zx::Currency& cSubTotal, zx::Currency& cTax1,
+                                       zx::Currency& cTax2);
+    zx::Recordset SelectInvoicesProducts(qint64 lInvoiceId);
+    // The number for a new invoice; the database keeps the one after it. Taking
+    // the number and storing the next is one step, so no two invoices share one.
+    qint64 GetNextInvoiceNbr();
+    // Adds a line of iQuantity at cRetail each, taxed by ComputeLineTax with the
+    // product's own tax flags, and takes the quantity off the product's stock
+    // when it keeps stock. Returns the invoice's new total.
+    zx::Currency AddProductToInvoice(qint64 lInvoiceId, qint64 lProductId, int iQuantity, zx::Currency cRetail,
+                                     int iTaxRuleType, zx::Currency& cSubTotal, zx::Currency cTaxRate1,
+                                     zx::Currency cTaxRate2, bool bCompoundTax, zx::Currency& cTax1,
+                                     zx::Currency& cTax2);
+    zx::Currency GetProductRetail(qint64 lProductId);
+    // Removes the line and puts iQuantity back on the product's stock when the
+    // product keeps stock now.
+    zx::Currency RemoveProductFromInvoice(qint64 lInvoiceProductId, qint64 lProductId, int iQuantity,
+                                          qint64 lInvoiceId, zx::Currency& cSubTotal, zx::Currency& cTax1,
+                                          zx::Currency& cTax2);
+    // The invoice's sums as its lines give them; stores nothing.
+    zx::Currency GetInvoiceTotal(qint64 lInvoiceId, zx::Currency& cSubTotal, zx::Currency& cTax1, zx::Currency& cTax2);
+    // The product with that serial number (0 when none, curRetail then 0 and
+    // bObsolete as passed).
+    qint64 GetProductInfoFromSerial(const QString& sSerialNbr, zx::Currency& curRetail, bool& bObsolete);
+
+    // Pet records: vaccinations, photos, the main photo and the breed.
+    bool SavePetPhoto(qint64 iPetId, const QString& sPhotoFilename);
+    // Replaces the pet's record of that vaccine (a pet keeps one per vaccine).
+    bool AddVaccToPet(qint64 lPetId, qint64 lVaccId, const QDateTime& dteGiven, const QDateTime& dteExpires);
+    zx::Recordset SelectPetsVaccs(qint64 lPetId);
+    bool RemoveVaccFromPet(qint64 lPetVaccId);
+    // The breed's name; empty when the pet has none. A missing pet fails.
+    QString GetPetBreed(qint64 lPetId);
+    bool AddPetPhoto(qint64 lPetId, const QString& sFileName, const QString& sCaption);
+    // Removes the row only: the file and the pet's main photo stay.
+    bool DeletePetPhoto(qint64 lPhotoId);
+    zx::Recordset SelectPetPhotos(qint64 lPetId);
+    bool UpdatePhotoCaption(qint64 lPhotoId, const QString& sCaption);
+
+    // Lists, system log, backup stamps and tidy-up.
+    // Empties the main tables; every failure is skipped. Always true.
+    bool DeleteAll();
+    bool SetCityState(qint64 lCityLid, const QString& sStateLid);
+    bool SetCityZip(qint64 lCityLid, const QString& sZip);
+    bool GetCityStateZip(qint64 lCityLid, QString& sState, QString& sZip);
+    zx::Recordset SelectUsersLog(qint64 iUserId, int iType);
+    // Deletes the entries dated before dteOldDate; returns how many.
+    qint64 DeleteOldSystemLogs(const QDateTime& dteOldDate);
+    // Appends an entry dated now; the message keeps its first 100 characters.
+    bool AddSystemLog(qint64 iUserId, int iType, const QString& sMessage);
+    bool SetBackupCompleted(const QString& sBackupPath);
+    bool SetAutoBackupCompleted();
+    // Deletes blank list values, customers, pets and employees. A customer that
+    // still has pets or invoices is kept.
+    bool SystemTidyUp();
+
     // "M" multi-user or "S" single user; kept, not read.
     void pMultiUserType(const QString& value);
+
+    // Accounting export.
+    // Writes the accounting interchange file sFileName for sType "Q" (any other
+    // kind gives an empty file): customers, products, services, vendors and
+    // invoices, each area left out (0), only its rows never exported (1) or all
+    // its rows (any other value). iTaxRuleType is the business's tax rule (1 prices
+    // exclude tax), iCountryId its country (the edition of the tax lines). The file
+    // is written beside its final place and renamed into it; the written rows are
+    // stamped as exported and the summary logged in the same transaction. True when
+    // some area had rows; false when nothing was exported (the file is then
+    // empty). A failure (11203 when the stamping does not match the rows written,
+    // 11204 for an invoice whose lines cannot match its total, error 9 for an
+    // address of more than five lines) is raised: the earlier file stays as it was
+    // and nothing is stamped or logged.
+    bool DataExport(qint64 iUserId, const QString& sType, const QString& sFileName, int byCustomers, int byProducts,
+                    int byServices, int byVendors, int byInvoices, int iTaxRuleType, int iCountryId);
 
     // Commits every transaction pending on the connection, so none stays open.
     // Never raises.

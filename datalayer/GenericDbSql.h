@@ -3,19 +3,23 @@
 // system tables. Works on the connection that AppDbSql.DSNName opened in the
 // same process.
 //
-// Published members, in interface order (those not declared below arrive with
-// the operations they belong to):
+// Published members, in interface order:
 //   1 SelectComboValues      7 InsertErrorLog          13 ExportErrorLog
 //   2 GenericSearch          8 InitialiseUserOptions   14 CheckDeleteSubObjectCount
 //   3 GenericInsertUpdate    9 GetUserOptions          15 DeleteOldErrorLogs
 //   4 GenericView           10 GenericAddDataList      16 GetDatabaseVersion
 //   5 GenericDelete         11 GetSystemConfig         17 UpdateDatabaseVersionNumber
 //   6 GetLoginPassword      12 CheckSystemOptions
+// with VerifyLogin and SetUserPassword beside GetLoginPassword, since the
+// password check and the password itself stay in the data layer.
 //
 // Every member relabels its errors with "QuorvelDbSql - <member>".
+#include "Buffer.h"
 #include "Recordset.h"
 
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <memory>
 #include <optional>
@@ -32,6 +36,104 @@ public:
     // As AppDbSql::SelectComboValues.
     zx::Recordset SelectComboValues(const QString& sCommand, const std::optional<QVariant>& vParameter = std::nullopt,
                                     const std::optional<QVariant>& vParameter2 = std::nullopt);
+
+    // --- Records of definition-driven screens, and the system tables ---------
+    // Table and column names come from the definitions; a name that is not a
+    // plain identifier ([A-Za-z_][A-Za-z0-9_]*) fails with 11020. Every value is
+    // bound, typed by its record's data type code. The select, order and table
+    // texts of GenericSearch and GenericView are definition SQL and taken as given.
+    //
+    // Two columns never hold what is typed: Employee.empPassword is stored as a
+    // password hash (an empty value leaves the stored one alone) and reads back
+    // empty; UserOptions.optEmailPassword lives in the secret store (the column
+    // stays empty) and reads back from there.
+
+    // "SELECT DISTINCT <select> FROM <table>", one criterion per record with a
+    // value (texts: the values that begin with it, or exactly it when it ends in
+    // "*"; "%" and "_" match themselves; other codes: equal), joined by AND, then
+    // " ORDER BY <order>" when given.
+    zx::Recordset GenericSearch(const QString& sGridSelectClause, const QString& sGridOrderClause,
+                                const QString& sSelectTable, const BufferState& sDbFields);
+
+    // Saves one record into the chain of tables colTables (the first table's key
+    // first; a "U" record takes the key of the table before it): insert when
+    // iEditMode is 2, else update (11003 when an auto-number keyed row is gone).
+    // All tables in one transaction. Returns the auto-number key, 0 when none.
+    qint64 GenericInsertUpdate(const QStringList& colTables, const BufferState& sDbFields, int iEditMode,
+                               const QString& sMemoValue);
+
+    // Loads the record whose key the first record names into records 2 onwards
+    // (a memo into sMemoValue). A missing record shows 11001 and returns false
+    // with the buffer unchanged.
+    bool GenericView(const QString& sSelectClause, const QString& sTable, BufferState& sDbFieldsValues,
+                     QString& sMemoValue);
+
+    // Deletes the one record the first record names. When no single row matches
+    // it fails with 11002 and deletes nothing.
+    bool GenericDelete(const BufferState& sDbKeyField);
+
+    // The login look-up. Finds the employee by login name (with a security level
+    // that has its name); false with every output unchanged when there is none.
+    // Never hands out the password: checking it is VerifyLogin's.
+    bool GetLoginPassword(const QString& sUserName, QVariant& vUserId, qint16& iSecurityLevel,
+                          QString& sSecurityName, bool& bIsUser, bool& bIsExEmployee);
+
+    // What a login attempt comes to, in the order it is checked.
+    enum class LoginResult {
+        Accepted,       // right password: outputs set
+        UnknownUser,    // no employee with that login (5001)
+        NotAUser,       // not set up as a user (5014)
+        ExEmployee,     // flagged as an ex-employee (5070)
+        NoPasswordSet,  // no password stored yet (a new database's administrator):
+                        // outputs set so the caller can have one chosen; not a login
+        WrongPassword,  // the password does not match (5002)
+    };
+    // Checks a login against the stored password hash. The outputs are those of
+    // GetLoginPassword, set only for Accepted and NoPasswordSet. An empty password
+    // is never accepted. A password still stored in clear (an older database) is
+    // compared and, when right, replaced by its hash.
+    LoginResult VerifyLogin(const QString& sUserName, const QString& sPassword, QVariant& vUserId,
+                            qint16& iSecurityLevel, QString& sSecurityName, bool& bIsUser, bool& bIsExEmployee);
+    // Stores the hash of a new password for the employee; 11021 for an empty
+    // password, 11007 when there is no such employee.
+    void SetUserPassword(qint64 lUserId, const QString& sPassword);
+
+    // Writes an error-log row stamped now. Never raises: a failed write is lost.
+    void InsertErrorLog(qint64 iUserId, const QString& sVersion, qint32 lCode, const QString& sDescr,
+                        const QString& sSource, const QString& sModule, const QString& sFunction);
+
+    // Creates the user's options row from the column defaults when missing
+    // (11004 when that fails). True.
+    bool InitialiseUserOptions(qint64 iUserId);
+    // The user's options row, optEmailPassword read from the secret store.
+    zx::Recordset GetUserOptions(qint64 iUserId);
+
+    // Adds sValue to the data list iListType (11005 unless one row is added). True.
+    bool GenericAddDataList(qint64 iListType, const QString& sValue);
+
+    // The configuration row, all columns.
+    zx::Recordset GetSystemConfig();
+    // Whether the configuration has been shown once (sopHasDisplayed).
+    bool CheckSystemOptions();
+
+    // Writes the error log to sFileName as CSV, one line a row ordered by id.
+    bool ExportErrorLog(const QString& sFileName);
+
+    // Runs the count commands of sCommand ("~"-separated) with iKey in turn and
+    // returns the first count above 0 (0 when none); iSubObjectFound is the
+    // position of the command last run (-1 before any).
+    qint64 CheckDeleteSubObjectCount(const QString& sCommand, qint64 iKey, int& iSubObjectFound);
+
+    // Deletes the error-log rows dated before dteOldDate; returns how many.
+    qint64 DeleteOldErrorLogs(const QDateTime& dteOldDate);
+
+    // The schema version ("1.00" when the database predates it) and, in
+    // sEdition, the country edition ("USA" for such an old database). A database
+    // without edition has its country chosen once (frmChooseCountry), its edition
+    // changed and its tax defaults written.
+    QString GetDatabaseVersion(QString& sEdition);
+    // Stores the schema version; false when no row changed.
+    bool UpdateDatabaseVersionNumber(const QString& sNewVersion);
 
 private:
     std::unique_ptr<Database> m_database;  // SQL value formatting

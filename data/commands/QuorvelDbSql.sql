@@ -663,19 +663,33 @@ SELECT vwCustAddress.cstLastFirstName, Invoice.invDate, Invoice.invTotal, invTax
 FROM Invoice, vwCustAddress, SystemOptions
 WHERE Invoice.invCustId = vwCustAddress.cstId AND invTotal <> 0;
 
+-- The service lines of an invoice's appointments, with their second tax, which
+-- a line carries apart from its amount when prices include tax.
 -- @command SelectInvoicesApptServices
 -- @param id int
 SELECT AppointmentServices.apsServiceLid, AppointmentServices.apsSubTotal, srvDescr, AppointmentServices.apsTax,
-    AppointmentServices.apsTaxRate
+    AppointmentServices.apsTaxRate, AppointmentServices.apsTax2
 FROM Service, AppointmentServices, Appointment
 WHERE Service.srvId = AppointmentServices.apsServiceLid AND AppointmentServices.apsApptId = Appointment.aptId
     AND (Appointment.aptInvoiceId = ?);
 
+-- The product lines of an invoice as the export reads them: those of
+-- SelectInvoicesProducts (whose columns the invoice screen shows) with the second tax.
+-- @command ExportInvoiceProducts
+-- @param id int
+SELECT Product.prdDescr, InvoiceProducts.ipdQuantity, ipdRetail, ipdTaxRate, ipdTax, ipdTax2
+FROM Product, InvoiceProducts
+WHERE Product.prdId = InvoiceProducts.ipdProductId AND ipdInvId = ?
+ORDER BY prdDescr;
+
+-- Only invoices the export commands return: one whose customer is gone is
+-- neither written nor stamped.
 -- @command UpdateInvoicesExportedNew
-UPDATE Invoice SET invFinExported = now() WHERE invFinExported IS NULL AND invTotal <> 0;
+UPDATE Invoice SET invFinExported = now()
+WHERE invFinExported IS NULL AND invTotal <> 0 AND invCustId IN (SELECT cstId FROM vwCustAddress);
 
 -- @command UpdateInvoicesExportedAll
-UPDATE Invoice SET invFinExported = now() WHERE invTotal <> 0;
+UPDATE Invoice SET invFinExported = now() WHERE invTotal <> 0 AND invCustId IN (SELECT cstId FROM vwCustAddress);
 
 -- Alert checks ------------------------------------------------------------
 
@@ -1054,11 +1068,23 @@ UPDATE SystemOptions SET sopLastAutoBackup = now();
 -- @command DeleteBlankListValues
 DELETE FROM ListValues WHERE trim(lstValue) = '' OR trim(lstValue) IS NULL;
 
+-- A blank customer that still has pets (and through them appointments) or
+-- invoices stays, so that none of them is left without its customer.
 -- @command DeleteBlankCustomers
-DELETE FROM Customer WHERE trim(cstLName) = '' OR trim(cstLName) IS NULL;
+DELETE FROM Customer
+WHERE (trim(cstLName) = '' OR trim(cstLName) IS NULL)
+    AND NOT EXISTS (SELECT 1 FROM Pet WHERE Pet.petCustId = Customer.cstId)
+    AND NOT EXISTS (SELECT 1 FROM Invoice WHERE Invoice.invCustId = Customer.cstId);
 
+-- A blank pet that still has appointments, vaccinations, photos or groom styles
+-- stays, so that none of them is left without its pet.
 -- @command DeleteBlankPets
-DELETE FROM Pet WHERE trim(petName) = '' OR trim(petName) IS NULL;
+DELETE FROM Pet
+WHERE (trim(petName) = '' OR trim(petName) IS NULL)
+    AND NOT EXISTS (SELECT 1 FROM Appointment WHERE Appointment.aptPetId = Pet.petId)
+    AND NOT EXISTS (SELECT 1 FROM PetVaccinations WHERE PetVaccinations.pvcPetId = Pet.petId)
+    AND NOT EXISTS (SELECT 1 FROM PetPhotos WHERE PetPhotos.pphPetId = Pet.petId)
+    AND NOT EXISTS (SELECT 1 FROM PetGroom WHERE PetGroom.pgrPetId = Pet.petId);
 
 -- @command DeleteBlankEmployees
 DELETE FROM Employee WHERE trim(empName) = '' OR trim(empName) IS NULL;

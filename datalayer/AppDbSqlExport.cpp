@@ -1,0 +1,468 @@
+// The accounting export: the interchange file of customers, products, services,
+// vendors and invoices, the export stamps and the log line.
+#include "AppDbSql.h"
+
+#include "Common.h"
+#include "Currency.h"
+#include "DataEnv.h"
+#include "DbValue.h"
+#include "IifWriter.h"
+#include "QuorvelDbSqlStrings.h"
+#include "ZXError.h"
+
+#include <QSaveFile>
+
+using quorveldbsql::DataEnv;
+using namespace quorveldbsql::iif;
+using zx::Currency;
+
+namespace {
+
+const QString kSource = QStringLiteral("QuorvelDbSql - DataExport");
+
+// Countries whose edition carries the goods and services tax on each line, and
+// the one whose invoices end in a GST and a PST line.
+enum class Edition { Gst, Can, Other };
+
+Edition EditionOf(int countryId)
+{
+    if (countryId == 9 || countryId == 141)
+        return Edition::Gst;
+    if (countryId == 36)
+        return Edition::Can;
+    return Edition::Other;
+}
+
+// Reads values of the current row in the forms of the file.
+class Row {
+public:
+    Row(const zx::Recordset& rs, Common& common, const QString& point, const QString& dateSep)
+        : m_rs(rs), m_common(common), m_point(point), m_dateSep(dateSep) {}
+
+    // The stored text; nothing for null.
+    QString text(const char* column) const
+    {
+        const QVariant v = m_rs.value(QLatin1String(column));
+        return v.isNull() ? QString() : v.toString();
+    }
+    // The stored text, or nothing when it is null or blank.
+    QString orEmpty(const char* column) const
+    {
+        return m_common.ConvertNull(m_rs.value(QLatin1String(column)), QString()).toString();
+    }
+    QString number(const char* column) const { return QString::number(whole(column)); }
+    qint64 whole(const char* column) const
+    {
+        const QVariant v = m_rs.value(QLatin1String(column));
+        return qRound64(v.toDouble());
+    }
+    bool blank(const char* column) const
+    {
+        const QVariant v = m_rs.value(QLatin1String(column));
+        return v.isNull() || v.toString().trimmed().isEmpty();
+    }
+    Currency money(const char* column) const { return Currency::fromVariant(m_rs.value(QLatin1String(column))); }
+    QString moneyText(Currency c) const { return MoneyText(c, m_point); }
+    QString moneyText(const char* column) const { return moneyText(money(column)); }
+    QString date(const char* column) const
+    {
+        return DateText(zx::DbValue::ToDate(m_rs.value(QLatin1String(column))), m_dateSep);
+    }
+    QString flag(const char* column) const
+    {
+        return zx::DbValue::ToBool(m_rs.value(QLatin1String(column))) ? QStringLiteral("Y") : QStringLiteral("N");
+    }
+    std::array<QString, 5> address(const char* column) const
+    {
+        std::array<QString, 5> lines;
+        ParseAddress(orEmpty(column), lines);
+        return lines;
+    }
+
+private:
+    const zx::Recordset& m_rs;
+    Common& m_common;
+    QString m_point;
+    QString m_dateSep;
+};
+
+QStringList operator<<(QStringList list, const std::array<QString, 5>& lines)
+{
+    for (const QString& l : lines)
+        list << l;
+    return list;
+}
+
+// Blanks at the ends only, as a plain trim of text does (tabs stay).
+QString TrimBlanksLeft(QString s)
+{
+    qsizetype i = 0;
+    while (i < s.size() && s.at(i) == QLatin1Char(' '))
+        ++i;
+    return s.mid(i);
+}
+
+QString TrimBlanksRight(QString s)
+{
+    while (s.endsWith(QLatin1Char(' ')))
+        s.chop(1);
+    return s;
+}
+
+void WriteCustomers(IifWriter& out, zx::Recordset& rs, const Row& r, Common& common)
+{
+    out.WriteLine({QStringLiteral("!CUST"), QStringLiteral("NAME"), QStringLiteral("REFNUM"), QStringLiteral("BADDR1"),
+                   QStringLiteral("BADDR2"), QStringLiteral("BADDR3"), QStringLiteral("BADDR4"), QStringLiteral("BADDR5"),
+                   QStringLiteral("SADDR1"), QStringLiteral("SADDR2"), QStringLiteral("SADDR3"), QStringLiteral("SADDR4"),
+                   QStringLiteral("SADDR5"), QStringLiteral("PHONE1"), QStringLiteral("PHONE2"), QStringLiteral("FAXNUM"),
+                   QStringLiteral("EMAIL"), QStringLiteral("CONT1"), QStringLiteral("CONT2"), QStringLiteral("NOTEPAD"),
+                   QStringLiteral("SALUTATION"), QStringLiteral("FIRSTNAME"), QStringLiteral("MIDINIT"),
+                   QStringLiteral("LASTNAME")});
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        const auto addr = r.address("cstAddressMultiLine");
+        const QString notes =
+            common.StripChar(r.orEmpty("cstNotes"), QStringLiteral("\r")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        QStringList line{QStringLiteral("CUST"), r.text("cstLastFirstName"), r.number("cstId")};
+        line = line << addr << addr;
+        line << r.orEmpty("cstHphone") << r.orEmpty("WorkPhone") << QString() << r.orEmpty("cstEmail")
+             << r.orEmpty("cstFirstLastName") << r.orEmpty("cstAltPerson") << notes << r.orEmpty("Title")
+             << r.orEmpty("cstFName") << r.orEmpty("cstInitials") << r.orEmpty("cstLName");
+        out.WriteLine(line);
+    }
+}
+
+void WriteProducts(IifWriter& out, zx::Recordset& rs, const Row& r)
+{
+    out.WriteLine({QStringLiteral("!INVITEM"), QStringLiteral("NAME"), QStringLiteral("REFNUM"),
+                   QStringLiteral("INVITEMTYPE"), QStringLiteral("DESC"), QStringLiteral("QNTY"), QStringLiteral("PRICE"),
+                   QStringLiteral("COST"), QStringLiteral("TAXABLE"), QStringLiteral("PREFVEND"), QStringLiteral("VENDOR")});
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        const QString vendor = r.orEmpty("cntCompany");
+        out.WriteLine({QStringLiteral("INVITEM"), r.text("prdDescr"), r.number("prdId"), QStringLiteral("INVENTORY"),
+                       r.text("prdDescr"), r.blank("prdOnHand") ? QStringLiteral("0") : r.number("prdOnHand"),
+                       rs.value(QStringLiteral("prdRetail")).isNull() ? QString() : r.moneyText("prdRetail"),
+                       r.moneyText("prdCost"), r.flag("prdUseTax1"), vendor, vendor});
+    }
+}
+
+void WriteServices(IifWriter& out, zx::Recordset& rs, const Row& r)
+{
+    out.WriteLine({QStringLiteral("!INVITEM"), QStringLiteral("NAME"), QStringLiteral("REFNUM"),
+                   QStringLiteral("INVITEMTYPE"), QStringLiteral("DESC"), QStringLiteral("ACCNT"), QStringLiteral("QNTY"),
+                   QStringLiteral("PRICE"), QStringLiteral("TAXABLE")});
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        out.WriteLine({QStringLiteral("INVITEM"), r.text("srvDescr"), r.number("srvId"), QStringLiteral("SERV"),
+                       r.text("srvDescr"), QStringLiteral("Sales Income"), QStringLiteral("0"), r.moneyText("srvRate"),
+                       r.flag("srvUseTax1")});
+    }
+}
+
+void WriteVendors(IifWriter& out, zx::Recordset& rs, const Row& r)
+{
+    out.WriteLine({QStringLiteral("!VEND"), QStringLiteral("NAME"), QStringLiteral("REFNUM"), QStringLiteral("PRINTAS"),
+                   QStringLiteral("ADDR1"), QStringLiteral("ADDR2"), QStringLiteral("ADDR3"), QStringLiteral("ADDR4"),
+                   QStringLiteral("ADDR5"), QStringLiteral("CONT1"), QStringLiteral("PHONE1"), QStringLiteral("PHONE2"),
+                   QStringLiteral("FAXNUM"), QStringLiteral("EMAIL"), QStringLiteral("SALUTATION"),
+                   QStringLiteral("COMPANYNAME"), QStringLiteral("FIRSTNAME"), QStringLiteral("LASTNAME")});
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        // The contact and the phone are one text "first last<TAB>phone" trimmed at
+        // its two ends: a missing first name loses the blank before the last name,
+        // a missing last name keeps the blank before the tab.
+        const QString contact = TrimBlanksLeft(r.orEmpty("cntFName") + QLatin1Char(' ') + r.orEmpty("cntLName"));
+        const QString phone = TrimBlanksRight(r.orEmpty("cntPhone"));
+        QStringList line{QStringLiteral("VEND"), r.text("cntCompany"), r.number("cntId"), r.text("cntCompany")};
+        line = line << r.address("cntAddressMultiLine");
+        line << contact << phone << r.orEmpty("cntMphone") << r.orEmpty("cntFax") << r.orEmpty("cntEmail")
+             << r.orEmpty("Title") << r.text("cntCompany") << r.orEmpty("cntFName") << r.orEmpty("cntLName");
+        out.WriteLine(line);
+    }
+}
+
+// One sales line of an invoice. amount is the line's income; tax the taxes that
+// the block carries apart from it (on the line in the GST editions, on the tax
+// lines elsewhere).
+struct SaleLine {
+    bool service = true;
+    QString descr;
+    qint64 quantity = 1;
+    Currency amount;
+    Currency unitPrice;
+    Currency rate;
+    Currency tax;
+};
+
+// Shares diff among the values in proportion to their weights; the last takes
+// what rounding leaves, so the shares sum to diff exactly.
+void Spread(Currency diff, const QList<Currency*>& values, const QList<Currency>& weights)
+{
+    if (values.isEmpty() || diff == Currency())
+        return;
+    __int128 total = 0;
+    for (const Currency& w : weights)
+        total += w.raw() < 0 ? -w.raw() : w.raw();
+    qint64 given = 0;
+    for (qsizetype i = 0; i + 1 < values.size(); ++i) {
+        const qint64 w = weights[i].raw() < 0 ? -weights[i].raw() : weights[i].raw();
+        const qint64 share = total == 0 ? 0 : zx::DivRoundHalfEven(static_cast<__int128>(diff.raw()) * w, total);
+        *values[i] += Currency::fromRaw(share);
+        given += share;
+    }
+    *values.last() += Currency::fromRaw(diff.raw() - given);
+}
+
+void WriteInvoiceHeaders(IifWriter& out)
+{
+    out.WriteLine({QStringLiteral("!TRNS"), QStringLiteral("TRNSTYPE"), QStringLiteral("NAME"), QStringLiteral("DATE"),
+                   QStringLiteral("ACCNT"), QStringLiteral("AMOUNT"), QStringLiteral("MEMO"), QStringLiteral("CLEAR"),
+                   QStringLiteral("TOPRINT"), QStringLiteral("NAMEISTAXABLE"), QStringLiteral("ADDR1"),
+                   QStringLiteral("ADDR2"), QStringLiteral("ADDR3"), QStringLiteral("ADDR4"), QStringLiteral("ADDR5"),
+                   QStringLiteral("INVTITLE"), QStringLiteral("DOCNUM")});
+    out.WriteLine({QStringLiteral("!SPL"), QStringLiteral("TRNSTYPE"), QStringLiteral("DATE"), QStringLiteral("ACCNT"),
+                   QStringLiteral("AMOUNT"), QStringLiteral("MEMO"), QStringLiteral("CLEAR"), QStringLiteral("QNTY"),
+                   QStringLiteral("PRICE"), QStringLiteral("INVITEM"), QStringLiteral("PAYMETH"),
+                   QStringLiteral("TAXABLE"), QStringLiteral("EXTRA"), QStringLiteral("TAXCODE"),
+                   QStringLiteral("TAXRATE"), QStringLiteral("TAXAMOUNT")});
+    out.WriteLine({QStringLiteral("!ENDTRNS")});
+}
+
+// One invoice as a transaction block. Its split and tax lines always sum to minus
+// its total: where prices include tax, a line's amount leaves out the taxes the
+// block carries; a second tax outside the "CAN" edition is carried with the
+// first; and what the lines still miss of the stored totals (an appointment's
+// discount) is shared among the lines, taxes first in the GST editions, then the
+// service lines' amounts (the product lines' when there are no services).
+void WriteInvoice(IifWriter& out, const Row& r, Common& common, Edition edition,
+                  bool inclusive, const QString& point, const QString& dateSep)
+{
+    const qint64 invId = r.whole("invId");
+    const QString date = r.date("invDate");
+    const Currency total = r.money("invTotal");
+    const Currency tax1 = r.money("invTax");
+    const Currency tax2 = r.money("invTax2");
+
+    QList<SaleLine> lines;
+    {
+        zx::Recordset rs = DataEnv::instance().commands().ExecuteRecordset(QStringLiteral("SelectInvoicesApptServices"),
+                                                                             {invId});
+        const Row s(rs, common, point, dateSep);
+        for (; !rs.eof(); rs.moveNext()) {
+            SaleLine l;
+            l.descr = s.text("srvDescr");
+            l.tax = s.money("apsTax") + s.money("apsTax2");
+            const Currency sub = s.money("apsSubTotal");
+            l.amount = inclusive ? sub - l.tax : sub;
+            l.rate = s.money("apsTaxRate");
+            lines << l;
+        }
+        rs.close();
+    }
+    {
+        zx::Recordset rs =
+            DataEnv::instance().commands().ExecuteRecordset(QStringLiteral("ExportInvoiceProducts"), {invId});
+        const Row p(rs, common, point, dateSep);
+        for (; !rs.eof(); rs.moveNext()) {
+            SaleLine l;
+            l.service = false;
+            l.descr = p.text("prdDescr");
+            l.quantity = p.whole("ipdQuantity");
+            const Currency retail = p.money("ipdRetail");
+            l.tax = p.money("ipdTax") + p.money("ipdTax2");
+            l.rate = p.money("ipdTaxRate");
+            if (inclusive) {
+                l.amount = retail * l.quantity - l.tax;
+                // The unit price without its share of the tax, to the cent; a line
+                // of no items has none.
+                l.unitPrice = l.quantity == 0
+                                  ? Currency()
+                                  : Currency::fromRaw(zx::DivRoundHalfEven(
+                                                          static_cast<__int128>(retail.raw()) * l.quantity - l.tax.raw(),
+                                                          static_cast<__int128>(l.quantity) * 100) *
+                                                      100);
+            } else {
+                l.amount = retail * l.quantity;
+                l.unitPrice = retail;
+            }
+            lines << l;
+        }
+        rs.close();
+    }
+
+    // What the block carries as tax, in total.
+    Currency carried = tax1 + tax2;
+    if (edition == Edition::Gst) {
+        Currency onLines;
+        QList<Currency*> taxes;
+        QList<Currency> weights;
+        for (SaleLine& l : lines) {
+            onLines += l.tax;
+            taxes << &l.tax;
+            weights << l.tax;
+        }
+        bool anyWeight = false;
+        for (const Currency& w : weights)
+            anyWeight = anyWeight || w != Currency();
+        if (!anyWeight)
+            for (qsizetype i = 0; i < lines.size(); ++i)
+                weights[i] = lines[i].amount;
+        Spread(carried - onLines, taxes, weights);
+    }
+    // What the block's lines carry: income and taxes.
+    const auto written = [&] {
+        Currency sum = edition == Edition::Gst ? Currency() : carried;
+        for (const SaleLine& l : lines)
+            sum += l.amount + (edition == Edition::Gst ? l.tax : Currency());
+        return sum;
+    };
+    if (const Currency missing = total - written(); missing != Currency()) {
+        QList<Currency*> amounts;
+        QList<Currency> weights;
+        for (const bool services : {true, false}) {
+            for (SaleLine& l : lines)
+                if (l.service == services) {
+                    amounts << &l.amount;
+                    weights << l.amount;
+                }
+            if (!amounts.isEmpty())
+                break;
+        }
+        Spread(missing, amounts, weights);
+    }
+    if (written() != total)
+        quorveldbsql::RaiseString(11204, {QString::number(invId)}, kSource);
+
+    const auto money = [&](Currency c) { return MoneyText(c, point); };
+    const bool gst = edition == Edition::Gst;
+
+    QStringList trns{QStringLiteral("TRNS"), QStringLiteral("INVOICE"), r.text("cstLastFirstName"), date,
+                     QStringLiteral("Accounts Receivable"), money(total), QString(), QStringLiteral("N"),
+                     QStringLiteral("Y"), QStringLiteral("Y")};
+    trns = trns << r.address("cstAddressMultiLine");
+    trns << QStringLiteral("INVTITLE") << QString::number(invId);
+    out.WriteLine(trns);
+
+    for (const SaleLine& l : lines) {
+        const QString qty = l.service ? QStringLiteral("-1") : QString::number(-l.quantity);
+        const QString price = money(l.service ? l.amount : l.unitPrice);
+        out.WriteLine({QStringLiteral("SPL"), QStringLiteral("INVOICE"), date, QStringLiteral("Sales Income"),
+                       money(-l.amount), l.descr, QStringLiteral("N"), qty, price, l.descr, QStringLiteral("Y"),
+                       QStringLiteral("Y"), QString(), gst ? QStringLiteral("GST") : QString(),
+                       gst ? money(l.rate) + QLatin1Char('%') : QString(), gst ? money(-l.tax) : QString()});
+    }
+
+    if (edition == Edition::Can) {
+        out.WriteLine({QStringLiteral("SPL"), QStringLiteral("INVOICE"), date, QStringLiteral("GST Payable"),
+                       money(-tax1), QStringLiteral("Total GST"), QStringLiteral("N"), QStringLiteral("-1"), money(tax1),
+                       QString(), QString(), QStringLiteral("N"), QStringLiteral("GST"), QString(), QString(), QString()});
+        out.WriteLine({QStringLiteral("SPL"), QStringLiteral("INVOICE"), date, QStringLiteral("PST Payable"),
+                       money(-tax2), QStringLiteral("Total PST"), QStringLiteral("N"), QStringLiteral("-1"), money(tax2),
+                       QString(), QString(), QStringLiteral("N"), QStringLiteral("PST"), QString(), QString(), QString()});
+    } else if (edition == Edition::Other) {
+        const QString taxName = r.text("sopTax1Name");
+        out.WriteLine({QStringLiteral("SPL"), QStringLiteral("INVOICE"), date, QStringLiteral("Sales Tax Payable"),
+                       money(-carried), taxName, QStringLiteral("N"), QString(),
+                       r.moneyText("sopTax1ServicesRate") + QLatin1Char('%'), taxName, QString(), QStringLiteral("N"),
+                       QStringLiteral("AUTOSTAX"), QString(), QString(), QString()});
+    }
+    out.WriteLine({QStringLiteral("ENDTRNS")});
+}
+
+struct Area {
+    int flag;
+    const char* exportNew;
+    const char* exportAll;
+    const char* updateNew;
+    const char* updateAll;
+    qint32 noun;
+};
+
+}  // namespace
+
+bool AppDbSql::DataExport(qint64 iUserId, const QString& sType, const QString& sFileName, int byCustomers,
+                          int byProducts, int byServices, int byVendors, int byInvoices, int iTaxRuleType,
+                          int iCountryId)
+{
+    return zx::Guard(kSource, [&] {
+        // Written beside its place and renamed into it only when the export has
+        // succeeded, so a failure leaves an earlier file as it was.
+        QSaveFile file(sFileName);
+        if (sFileName.isEmpty() || !file.open(QIODevice::WriteOnly))
+            zx::Raise(75, QStringLiteral("Path/File access error: '%1' %2").arg(sFileName, file.errorString()),
+                      kSource);
+        const auto place = [&] {
+            if (!file.commit())
+                zx::Raise(75, QStringLiteral("Path/File access error: '%1' %2").arg(sFileName, file.errorString()),
+                          kSource);
+        };
+        if (sType != QLatin1String("Q")) {
+            place();
+            return false;
+        }
+
+        Common common;
+        const QString point = common.DecimalPointSymbol();
+        const QString dateSep = common.DateSeparatorSymbol();
+        const Edition edition = EditionOf(iCountryId);
+        const bool inclusive = iTaxRuleType != 1;
+        IifWriter out(file);
+        auto& commands = DataEnv::instance().commands();
+
+        const Area areas[] = {
+            {byCustomers, "ExportCustomersNew", "ExportCustomersAll", "UpdateCustomersExportedNew",
+             "UpdateCustomersExportedAll", 2000},
+            {byProducts, "ExportProductsNew", "ExportProductsAll", "UpdateProductsExportedNew",
+             "UpdateProductsExportedAll", 2002},
+            {byServices, "ExportServicesNew", "ExportServicesAll", "UpdateServicesExportedNew",
+             "UpdateServicesExportedAll", 2003},
+            {byVendors, "ExportVendorsNew", "ExportVendorsAll", "UpdateVendorsExportedNew", "UpdateVendorsExportedAll",
+             2004},
+            {byInvoices, "ExportInvoicesNew", "ExportInvoicesAll", "UpdateInvoicesExportedNew",
+             "UpdateInvoicesExportedAll", 2005},
+        };
+
+        // The rows written and their stamps go together: one transaction, committed
+        // once the file is in place.
+        TransGuard tx(*this);
+        QString summary;
+        for (qsizetype a = 0; a < 5; ++a) {
+            const Area& area = areas[a];
+            if (area.flag == 0)
+                continue;
+            const bool onlyNew = area.flag == 1;
+            zx::Recordset rs =
+                commands.ExecuteRecordset(QLatin1String(onlyNew ? area.exportNew : area.exportAll));
+            const qint64 count = rs.recordCount();
+            if (count == 0)
+                continue;
+            const Row r(rs, common, point, dateSep);
+            switch (a) {
+            case 0: WriteCustomers(out, rs, r, common); break;
+            case 1: WriteProducts(out, rs, r); break;
+            case 2: WriteServices(out, rs, r); break;
+            case 3: WriteVendors(out, rs, r); break;
+            default:
+                WriteInvoiceHeaders(out);
+                for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+                    WriteInvoice(out, r, common, edition, inclusive, point, dateSep);
+                break;
+            }
+            const qint64 stamped =
+                commands.ExecuteAction(QLatin1String(onlyNew ? area.updateNew : area.updateAll));
+            const QString noun = quorveldbsql::GetResourceString(area.noun);
+            if (stamped != count)
+                quorveldbsql::RaiseString(11203, {noun}, kSource);
+            summary += QString::number(count) + QLatin1Char(' ') + noun + QStringLiteral(", ");
+            rs.close();
+        }
+
+        bool exported = false;
+        if (!summary.isEmpty()) {
+            summary.chop(2);
+            // The log line of a QuickBooks export (type 2).
+            AddSystemLog(iUserId, 2, quorveldbsql::GetResourceString(2001) + QLatin1Char(' ') + summary);
+            exported = true;
+        }
+        place();
+        tx.Commit();
+        return exported;
+    });
+}

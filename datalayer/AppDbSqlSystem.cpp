@@ -1,0 +1,129 @@
+// Housekeeping: a city's state and zip, the system log, the backup stamps, the
+// start-up tidy-up and the emptying of the main tables.
+#include "AppDbSql.h"
+
+#include "DataEnv.h"
+#include "ZXError.h"
+
+using quorveldbsql::DataEnv;
+
+namespace {
+
+cmnDbExecute::Catalogue& Commands()
+{
+    return DataEnv::instance().commands();
+}
+
+QString Source(const char* member)
+{
+    return QStringLiteral("QuorvelDbSql - ") + QLatin1String(member);
+}
+
+bool ExpectOneRow(qint64 rows, qint32 messageId)
+{
+    if (rows != 1)
+        quorveldbsql::RaiseString(messageId, {QString::number(rows)}, QString());
+    return true;
+}
+
+constexpr qsizetype LogMessageLength = 100;
+
+}  // namespace
+
+bool AppDbSql::DeleteAll()
+{
+    static const char* const statements[] = {
+        "DELETE FROM Contact",     "DELETE FROM Invoice", "DELETE FROM Employee", "DELETE FROM Appointment",
+        "DELETE FROM PetGroom",    "DELETE FROM Pet",     "DELETE FROM Product",  "DELETE FROM Customer",
+    };
+    for (const char* sql : statements) {
+        try {
+            Commands().ExecuteSqlAction(QLatin1String(sql));
+        } catch (...) {
+            // A table that cannot be emptied is left as it is; the rest still go.
+        }
+    }
+    return true;
+}
+
+bool AppDbSql::SetCityState(qint64 lCityLid, const QString& sStateLid)
+{
+    return zx::Guard(Source("SetCityState"), [&] {
+        return ExpectOneRow(Commands().ExecuteAction(QStringLiteral("SetCityState"), {sStateLid, lCityLid}), 11007);
+    });
+}
+
+bool AppDbSql::SetCityZip(qint64 lCityLid, const QString& sZip)
+{
+    return zx::Guard(Source("SetCityZip"), [&] {
+        return ExpectOneRow(Commands().ExecuteAction(QStringLiteral("SetCityZip"), {sZip, lCityLid}), 11007);
+    });
+}
+
+bool AppDbSql::GetCityStateZip(qint64 lCityLid, QString& sState, QString& sZip)
+{
+    return zx::Guard(Source("GetCityStateZip"), [&] {
+        zx::Recordset rs = Commands().ExecuteRecordset(QStringLiteral("GetListValuesExtraInfo"), {lCityLid});
+        if (rs.eof())
+            quorveldbsql::RaiseString(11008, {QString::number(lCityLid)}, QString());
+        const QVariant state = rs.value(QStringLiteral("lstText2"));
+        const QVariant zip = rs.value(QStringLiteral("lstText3"));
+        rs.close();
+        sState = state.isNull() ? QString() : state.toString();
+        sZip = zip.isNull() ? QString() : zip.toString();
+        return true;
+    });
+}
+
+zx::Recordset AppDbSql::SelectUsersLog(qint64 iUserId, int iType)
+{
+    return zx::Guard(Source("SelectUsersLog"), [&] {
+        return Commands().ExecuteRecordset(QStringLiteral("SelectUsersLog"), {iUserId, iType});
+    });
+}
+
+qint64 AppDbSql::DeleteOldSystemLogs(const QDateTime& dteOldDate)
+{
+    return zx::Guard(Source("DeleteOldSystemLogs"), [&] {
+        return Commands().ExecuteAction(QStringLiteral("DeleteOldSystemLogs"), {dteOldDate});
+    });
+}
+
+bool AppDbSql::AddSystemLog(qint64 iUserId, int iType, const QString& sMessage)
+{
+    return zx::Guard(Source("AddSystemLog"), [&] {
+        QString message = sMessage.left(LogMessageLength);
+        // Never keep half of a character that takes two code units.
+        if (message.size() == LogMessageLength && message.back().isHighSurrogate())
+            message.chop(1);
+        return ExpectOneRow(Commands().ExecuteAction(QStringLiteral("AddSystemLog"), {iUserId, iType, message}),
+                            11005);
+    });
+}
+
+bool AppDbSql::SetBackupCompleted(const QString& sBackupPath)
+{
+    return zx::Guard(Source("SetBackupCompleted"), [&] {
+        Commands().ExecuteAction(QStringLiteral("SetBackupDatePath"), {sBackupPath});
+        Commands().ExecuteAction(QStringLiteral("SetBackupAlertComplete"));
+        return true;
+    });
+}
+
+bool AppDbSql::SetAutoBackupCompleted()
+{
+    return zx::Guard(Source("SetAutoBackupCompleted"), [&] {
+        Commands().ExecuteAction(QStringLiteral("SetAutoBackupDate"));
+        return true;
+    });
+}
+
+bool AppDbSql::SystemTidyUp()
+{
+    return zx::Guard(Source("SystemTidyUp"), [&] {
+        for (const char* command :
+             {"DeleteBlankListValues", "DeleteBlankCustomers", "DeleteBlankPets", "DeleteBlankEmployees"})
+            Commands().ExecuteAction(QLatin1String(command));
+        return true;
+    });
+}

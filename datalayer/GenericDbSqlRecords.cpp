@@ -1,0 +1,472 @@
+// The definition-driven record SQL: search, save, view and delete of any
+// screen's records from packed field records, and the small list and
+// dependency helpers beside them.
+#include "GenericDbSql.h"
+
+#include "Buffer.h"
+#include "Currency.h"
+#include "DataEnv.h"
+#include "Database.h"
+#include "DbValue.h"
+#include "GenericDbSqlInternal.h"
+#include "ZXError.h"
+#include "cmnDbExecute.h"
+
+#include <QRegularExpression>
+
+using quorveldbsql::DataEnv;
+
+namespace quorveldbsql {
+namespace {
+
+bool isTextCode(const QString& c)
+{
+    return c == QLatin1String("S") || c == QLatin1String("T") || c == QLatin1String("M");
+}
+
+bool isWholeCode(const QString& c)
+{
+    return c == QLatin1String("N") || c == QLatin1String("A") || c == QLatin1String("K") || c == QLatin1String("U");
+}
+
+QVariant typed(const QString& value, const char* type)
+{
+    return cmnDbExecute::ToParamValue(value, cmnDbExecute::ParamDef{QString(), QString::fromLatin1(type), 0});
+}
+
+}  // namespace
+
+void CheckIdentifier(const QString& name, const QString& source)
+{
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*")));
+    if (!re.match(name).hasMatch())
+        RaiseString(11020, {name}, source);
+}
+
+QVariant CriterionValue(Database& db, const QString& code, const QString& value)
+{
+    if (isTextCode(code))
+        return value;
+    // Checks the value for its code (an unknown code fails with 10200) and gives
+    // numbers as numbers, "True"/"False" as -1/0 and dates as quoted date text.
+    QString formatted = value;
+    db.FormatValueForDb(code, formatted);
+    if (code == QLatin1String("D"))
+        return formatted.mid(1, formatted.size() - 2);
+    if (code == QLatin1String("C"))
+        return typed(formatted, "money");
+    bool ok = false;
+    const qint64 whole = formatted.trimmed().toLongLong(&ok);
+    if (ok)
+        return whole;
+    return formatted.trimmed().toDouble();
+}
+
+QVariant SaveValue(Database& db, const QString& code, const QString& value)
+{
+    if (isTextCode(code))
+        return value.isEmpty() ? QVariant() : QVariant(value);
+    if (!isWholeCode(code) && code != QLatin1String("L") && code != QLatin1String("C") && code != QLatin1String("B")
+        && code != QLatin1String("D")) {
+        QString v = value;
+        db.FormatValueForDb(code, v);  // fails with 10200
+    }
+    if (value.isEmpty())
+        return QVariant();
+    if (code == QLatin1String("C"))
+        return typed(value, "money");
+    if (code == QLatin1String("B"))
+        return typed(value, "bool");
+    if (code == QLatin1String("D")) {
+        QString v = value;
+        db.FormatValueForDb(code, v);  // fails with 10205 for what is not a date
+        return typed(value, "timestamp");
+    }
+    return typed(value, "int");  // whole numbers, keys and colours
+}
+
+}  // namespace quorveldbsql
+
+namespace {
+
+using namespace quorveldbsql;
+
+QList<DbFieldRecord> records(const BufferState& state)
+{
+    Buffer buffer;
+    buffer.SetState(state);
+    QList<DbFieldRecord> out;
+    for (qint32 i = 1; i <= buffer.Count(); ++i)
+        out.append(DbFieldRecord::FromRecord(buffer.Item(i)));
+    return out;
+}
+
+// A LIKE pattern (with "\" as its escape) for the values that begin with the
+// text, or, for a text ending in "*", for the text itself. What the user typed
+// matches itself: "%" and "_" are not wildcards here.
+QString likePattern(const QString& value)
+{
+    QString p;
+    p.reserve(value.size() + 4);
+    for (const QChar c : value) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            p += QLatin1Char('\\');
+        p += c;
+    }
+    if (!value.endsWith(QLatin1Char('*')))
+        p += QLatin1Char('%');
+    return p;
+}
+
+// A saved column's value as the screens read it back.
+QString viewText(const QString& code, const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return QString();
+    if (code == QLatin1String("B"))
+        return zx::DbValue::ToBool(v) ? QStringLiteral("True") : QStringLiteral("False");
+    if (code == QLatin1String("C") || v.typeId() == QMetaType::Double) {
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        if (ok) {
+            QString s = zx::Currency::fromDouble(d).toString();  // 4 decimals
+            while (s.endsWith(QLatin1Char('0')))
+                s.chop(1);
+            if (s.endsWith(QLatin1Char('.')))
+                s.chop(1);
+            return s;
+        }
+    }
+    return v.toString();
+}
+
+// One transaction on the shared connection (a savepoint inside one that is
+// pending); rolled back unless committed.
+class SaveTransaction {
+public:
+    SaveTransaction() { DataEnv::instance().BeginTrans(); }
+    ~SaveTransaction()
+    {
+        if (!m_done) {
+            try {
+                DataEnv::instance().RollbackTrans();
+            } catch (...) {
+                // The failure that brought us here is the one to report.
+            }
+        }
+    }
+    void Commit()
+    {
+        DataEnv::instance().CommitTrans();
+        m_done = true;
+    }
+
+private:
+    bool m_done = false;
+};
+
+struct Column {
+    QString name;
+    bool isKey = false;     // the column that chooses the table's row
+    bool hasValue = false;  // written
+    QVariant value;
+};
+
+}  // namespace
+
+zx::Recordset GenericDbSql::GenericSearch(const QString& sGridSelectClause, const QString& sGridOrderClause,
+                                          const QString& sSelectTable, const BufferState& sDbFields)
+{
+    const QString source = QStringLiteral("QuorvelDbSql - GenericSearch");
+    return zx::Guard(source, [&] {
+        QString sql = QStringLiteral("SELECT DISTINCT ") + sGridSelectClause + QStringLiteral(" FROM ") + sSelectTable
+                      + QLatin1Char(' ');
+        QString criteria;
+        QVariantList values;
+        for (const DbFieldRecord& r : records(sDbFields)) {
+            if (r.FieldValue.isEmpty())
+                continue;
+            CheckIdentifier(r.FieldName, source);
+            criteria += criteria.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ");
+            criteria += r.FieldName;
+            if (isTextCode(r.DataType)) {
+                criteria += QStringLiteral(" LIKE ? ESCAPE '\\'");
+                values << likePattern(r.FieldValue);
+            } else {
+                criteria += QStringLiteral(" = ?");
+                values << CriterionValue(*m_database, r.DataType, r.FieldValue);
+            }
+        }
+        sql += criteria.mid(1);
+        if (!sGridOrderClause.isEmpty())
+            sql += QStringLiteral(" ORDER BY ") + sGridOrderClause;
+        return DataEnv::instance().commands().ExecuteSqlRecordset(sql, values);
+    });
+}
+
+qint64 GenericDbSql::GenericInsertUpdate(const QStringList& colTables, const BufferState& sDbFields, int iEditMode,
+                                         const QString& sMemoValue)
+{
+    const QString source = QStringLiteral("QuorvelDbSql - GenericInsertUpdate");
+    return zx::Guard(source, [&]() -> qint64 {
+        const QList<DbFieldRecord> fields = records(sDbFields);
+        const bool inserting = iEditMode == 2;
+        cmnDbExecute::Catalogue& sql = DataEnv::instance().commands();
+
+        // Carried from table to table: the key a "U" record of the next table takes.
+        QString keyValue;
+        QString keyField;
+        QString keyType;
+        bool autoNumberMet = false;
+        QList<QPair<QString, QString>> mailPasswords;  // user id, password: kept once the save commits
+
+        SaveTransaction tx;
+        for (const QString& table : colTables) {
+            CheckIdentifier(table, source);
+            QList<Column> columns;
+            bool hasAutoNumber = false;
+            bool collected = false;
+            QString mailPassword;
+            bool hasMailPassword = false;
+
+            for (const DbFieldRecord& r : fields) {
+                if (r.TableName != table)
+                    continue;
+                CheckIdentifier(r.FieldName, source);
+                const QString& code = r.DataType;
+                Column c;
+                c.name = r.FieldName;
+                if (code == QLatin1String("A")) {
+                    keyField = r.FieldName;
+                    keyValue = r.FieldValue.isEmpty() ? QStringLiteral("-1") : r.FieldValue;
+                    keyType = code;
+                    c.isKey = true;
+                    hasAutoNumber = autoNumberMet = true;
+                } else if (code == QLatin1String("U")) {
+                    if (keyValue.isEmpty())
+                        RaiseString(11000, {r.FieldName}, source);
+                    keyField = r.FieldName;
+                    c.isKey = true;
+                    if (inserting) {
+                        c.hasValue = true;
+                        c.value = CriterionValue(*m_database, keyType, keyValue);
+                    }
+                } else if (code == QLatin1String("M")) {
+                    c.hasValue = true;
+                    c.value = SaveValue(*m_database, code, sMemoValue.trimmed());
+                } else if (!keyField.isEmpty() || collected) {
+                    if (IsLoginPasswordColumn(table, r.FieldName)) {
+                        // Only ever a hash; an empty field leaves the stored password alone.
+                        if (r.FieldValue.isEmpty())
+                            continue;
+                        c.value = HashPassword(r.FieldValue);
+                    } else if (IsEmailPasswordColumn(table, r.FieldName)) {
+                        // The secret store keeps it; the column stays empty.
+                        mailPassword = r.FieldValue;
+                        hasMailPassword = true;
+                    } else {
+                        c.value = SaveValue(*m_database, code, r.FieldValue);
+                    }
+                    c.hasValue = true;
+                } else {
+                    keyField = r.FieldName;
+                    keyValue = r.FieldValue.isEmpty() ? QStringLiteral("-1") : r.FieldValue;
+                    keyType = code;
+                    c.isKey = true;
+                    if (inserting) {
+                        c.hasValue = true;
+                        c.value = SaveValue(*m_database, code, r.FieldValue);
+                    }
+                }
+                collected = collected || c.hasValue;
+                columns.append(c);
+            }
+            if (!collected)
+                continue;  // nothing of this record lives in this table
+
+            QVariant key;
+            QString shownKey;
+            if (!keyField.isEmpty()) {
+                shownKey = keyValue;
+                m_database->FormatValueForDb(keyType, shownKey);
+                key = CriterionValue(*m_database, keyType, keyValue);
+            }
+
+            auto insertRow = [&](bool withKey) {
+                QStringList names;
+                QStringList marks;
+                QVariantList values;
+                for (const Column& c : columns) {
+                    if (c.hasValue) {
+                        names << c.name;
+                        values << c.value;
+                    } else if (withKey && c.isKey && c.name == keyField && !hasAutoNumber) {
+                        names << c.name;  // a row added on update keeps its key
+                        values << key;
+                    } else {
+                        continue;
+                    }
+                    marks << QStringLiteral("?");
+                }
+                sql.ExecuteSqlAction(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                         .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                                     values);
+                return sql.ExecuteSqlRecordset(QStringLiteral("SELECT last_insert_rowid()")).valueAt(0, 0).toLongLong();
+            };
+
+            qint64 rowId = 0;
+            if (inserting) {
+                rowId = insertRow(false);
+            } else {
+                const zx::Recordset found =
+                    keyField.isEmpty()
+                        ? sql.ExecuteSqlRecordset(QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid LIMIT 1").arg(table))
+                        : sql.ExecuteSqlRecordset(
+                              QStringLiteral("SELECT rowid FROM %1 WHERE %2 = ? ORDER BY rowid LIMIT 1").arg(table, keyField),
+                              {key});
+                if (found.recordCount() == 0) {
+                    if (hasAutoNumber)
+                        RaiseString(11003, {shownKey}, source);
+                    rowId = insertRow(true);
+                } else {
+                    rowId = found.valueAt(0, 0).toLongLong();
+                    QStringList sets;
+                    QVariantList values;
+                    for (const Column& c : columns) {
+                        if (c.hasValue && !c.isKey) {
+                            sets << c.name + QStringLiteral(" = ?");
+                            values << c.value;
+                        }
+                    }
+                    values << rowId;
+                    if (!sets.isEmpty())
+                        sql.ExecuteSqlAction(
+                            QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, sets.join(QStringLiteral(", "))),
+                            values);
+                }
+            }
+            if (!keyField.isEmpty()) {
+                // The saved row's key: the new auto-number after an insert.
+                const QVariant saved =
+                    sql.ExecuteSqlRecordset(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(keyField, table), {rowId})
+                        .valueAt(0, 0);
+                keyValue = saved.toString();
+            }
+            if (hasMailPassword)
+                mailPasswords.append({keyValue, mailPassword});
+        }
+        tx.Commit();
+
+        for (const auto& [userId, password] : mailPasswords)
+            WriteEmailPassword(userId, password);
+
+        if (!autoNumberMet)
+            return 0;
+        bool ok = false;
+        const qint64 whole = keyValue.toLongLong(&ok);
+        if (ok)
+            return whole;
+        const double d = keyValue.toDouble(&ok);
+        return ok ? qint64(d) : 0;
+    });
+}
+
+bool GenericDbSql::GenericView(const QString& sSelectClause, const QString& sTable, BufferState& sDbFieldsValues,
+                               QString& sMemoValue)
+{
+    const QString source = QStringLiteral("QuorvelDbSql - GenericView");
+    return zx::Guard(source, [&] {
+        Buffer buffer;
+        buffer.SetState(sDbFieldsValues);
+        const DbFieldRecord key = DbFieldRecord::FromRecord(buffer.Item(1));
+        CheckIdentifier(key.FieldName, source);
+        const QVariant keyValue = CriterionValue(*m_database, key.DataType, key.FieldValue);
+        const zx::Recordset rs = DataEnv::instance().commands().ExecuteSqlRecordset(
+            QStringLiteral("SELECT ") + sSelectClause + QStringLiteral(" FROM ") + sTable + QStringLiteral(" WHERE ")
+                + key.FieldName + QStringLiteral(" = ?"),
+            {keyValue});
+        if (rs.recordCount() == 0) {
+            Warn(Message(11001));
+            return false;
+        }
+        QString memo = sMemoValue;
+        for (qint32 i = 2; i <= buffer.Count(); ++i) {
+            DbFieldRecord r = DbFieldRecord::FromRecord(buffer.Item(i));
+            const QVariant v = rs.valueAt(0, r.FieldName);
+            const QString table = r.TableName.isEmpty() ? sTable : r.TableName;
+            QString text;
+            if (IsLoginPasswordColumn(table, r.FieldName))
+                text.clear();  // never handed out
+            else if (IsEmailPasswordColumn(table, r.FieldName))
+                text = ReadEmailPassword(key.FieldValue, v);
+            else
+                text = viewText(r.DataType, v);
+            if (r.DataType == QLatin1String("M")) {
+                memo = text;
+            } else {
+                r.FieldValue = text.left(DbFieldRecord::FieldValueWidth);
+                buffer.Item(i, r.ToRecord());
+            }
+        }
+        sDbFieldsValues = buffer.GetState();
+        sMemoValue = memo;
+        return true;
+    });
+}
+
+bool GenericDbSql::GenericDelete(const BufferState& sDbKeyField)
+{
+    const QString source = QStringLiteral("QuorvelDbSql - GenericDelete");
+    return zx::Guard(source, [&] {
+        Buffer buffer;
+        buffer.SetState(sDbKeyField);
+        const DbFieldRecord key = DbFieldRecord::FromRecord(buffer.Item(1));
+        CheckIdentifier(key.TableName, source);
+        CheckIdentifier(key.FieldName, source);
+        const QVariant value = CriterionValue(*m_database, key.DataType, key.FieldValue);
+        cmnDbExecute::Catalogue& sql = DataEnv::instance().commands();
+
+        // Deletes only when exactly the one row is there, so a failure leaves every row.
+        SaveTransaction tx;
+        const QString where = QStringLiteral(" FROM %1 WHERE %2 = ?").arg(key.TableName, key.FieldName);
+        const qint64 matching = sql.ExecuteSqlRecordset(QStringLiteral("SELECT count(*)") + where, {value})
+                                    .valueAt(0, 0)
+                                    .toLongLong();
+        if (matching != 1)
+            RaiseString(11002, {}, source);
+        if (sql.ExecuteSqlAction(QStringLiteral("DELETE") + where, {value}) != 1)
+            RaiseString(11002, {}, source);
+        tx.Commit();
+        return true;
+    });
+}
+
+bool GenericDbSql::GenericAddDataList(qint64 iListType, const QString& sValue)
+{
+    const QString source = QStringLiteral("QuorvelDbSql - GenericAddDataList");
+    return zx::Guard(source, [&] {
+        if (DataEnv::instance().commands().ExecuteAction(QStringLiteral("g_InsertDataList"), {iListType, sValue}) != 1)
+            RaiseString(11005, {}, source);
+        return true;
+    });
+}
+
+qint64 GenericDbSql::CheckDeleteSubObjectCount(const QString& sCommand, qint64 iKey, int& iSubObjectFound)
+{
+    const QString source = QStringLiteral("QuorvelDbSql - CheckDeleteSubObjectCount");
+    return zx::Guard(source, [&]() -> qint64 {
+        iSubObjectFound = -1;
+        if (sCommand.isEmpty())
+            return 0;
+        const QStringList names = sCommand.split(QLatin1Char('~'));
+        for (int i = 0; i < names.size(); ++i) {
+            iSubObjectFound = i;
+            const QVariant count =
+                DataEnv::instance().commands().ExecuteRecordset(names[i], {iKey}).valueAt(0, 0);
+            const qint64 n = count.isNull() ? 0 : count.toLongLong();
+            if (n > 0)
+                return n;
+        }
+        return 0;
+    });
+}

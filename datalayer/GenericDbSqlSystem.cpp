@@ -1,0 +1,466 @@
+// What the shell and the backup program ask of the data layer outside the
+// screens: the login, the error log, the user's options, the configuration row,
+// and the database's version and country edition.
+#include "GenericDbSql.h"
+
+#include "DataEnv.h"
+#include "DbValue.h"
+#include "File.h"
+#include "GenericDbSqlInternal.h"
+#include "SecretStore.h"
+#include "ZXError.h"
+#include "cmnDbExecute.h"
+#include "frmChooseCountry.h"
+
+#include <QComboBox>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+#include <sodium.h>
+
+using quorveldbsql::DataEnv;
+
+namespace quorveldbsql {
+namespace {
+
+void initSodium()
+{
+    static const int rc = sodium_init();
+    if (rc < 0)
+        zx::Raise(zx::err::InvalidProcedureCall, QStringLiteral("The password library could not start."),
+                  QStringLiteral("QuorvelDbSql - HashPassword"));
+}
+
+bool isHash(const QString& stored)
+{
+    return stored.startsWith(QLatin1String("$argon2"));
+}
+
+// Whether the typed password matches what is stored: a hash, or the clear text
+// an older database still holds (compared exactly, case included).
+bool matches(const QString& stored, const QString& typed)
+{
+    initSodium();
+    QByteArray pw = typed.toUtf8();
+    bool ok = false;
+    if (isHash(stored)) {
+        const QByteArray hash = stored.toLatin1();
+        ok = crypto_pwhash_str_verify(hash.constData(), pw.constData(), static_cast<unsigned long long>(pw.size())) == 0;
+    } else {
+        const QByteArray clear = stored.toUtf8();
+        ok = clear.size() == pw.size() && sodium_memcmp(clear.constData(), pw.constData(), size_t(pw.size())) == 0;
+    }
+    sodium_memzero(pw.data(), size_t(pw.size()));
+    return ok;
+}
+
+// Runs f with freed space overwritten by zeros, so a clear password that f
+// replaces leaves no trace in the database file.
+template <class F>
+void zeroingFreedSpace(F&& f)
+{
+    cmnDbExecute::Catalogue& sql = DataEnv::instance().commands();
+    sql.ExecuteSqlAction(QStringLiteral("PRAGMA secure_delete = ON"));
+    try {
+        f();
+    } catch (...) {
+        try {
+            sql.ExecuteSqlAction(QStringLiteral("PRAGMA secure_delete = OFF"));
+        } catch (...) {
+        }
+        throw;
+    }
+    sql.ExecuteSqlAction(QStringLiteral("PRAGMA secure_delete = OFF"));
+}
+
+void storeHash(qint64 userId, const QString& password, const QString& source)
+{
+    const qint64 n = DataEnv::instance().commands().ExecuteSqlAction(
+        QStringLiteral("UPDATE Employee SET empPassword = ? WHERE empId = ?"), {HashPassword(password), userId});
+    if (n != 1)
+        RaiseString(11007, {}, source);
+}
+
+QString emailPasswordKey(const QString& userId)
+{
+    return QStringLiteral("UserOptions/%1/optEmailPassword").arg(userId.trimmed());
+}
+
+qint64 g_chosenCountry = 0;
+
+CountryDialogRunner& countryDialogRunner()
+{
+    static CountryDialogRunner runner;
+    return runner;
+}
+
+EditionChanger& editionChanger()
+{
+    static EditionChanger changer;
+    return changer;
+}
+
+struct TaxDefaults {
+    qint64 country;
+    const char* tax1Name;
+    double tax1Products;
+    double tax1Services;
+    bool useTax2;
+    const char* tax2Name;
+    double tax2Products;
+    double tax2Services;
+    int taxRule;  // 1 prices exclusive of tax, 2 inclusive
+};
+
+constexpr TaxDefaults kTaxDefaults[] = {
+    {9, "GST", 10, 10, false, "", 0, 0, 2},
+    {36, "GST", 7, 7, true, "PST", 8, 0, 1},
+    {95, "VAT", 21, 21, false, "", 0, 0, 2},
+    {141, "GST", 12.5, 12.5, false, "", 0, 0, 2},
+    {209, "VAT", 17.5, 17.5, false, "", 0, 0, 2},
+};
+
+}  // namespace
+
+QString HashPassword(const QString& password)
+{
+    initSodium();
+    QByteArray pw = password.toUtf8();
+    char out[crypto_pwhash_STRBYTES];
+    const int rc = crypto_pwhash_str_alg(out, pw.constData(), static_cast<unsigned long long>(pw.size()),
+                                         crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE,
+                                         crypto_pwhash_ALG_ARGON2ID13);
+    sodium_memzero(pw.data(), size_t(pw.size()));
+    if (rc != 0)
+        zx::Raise(zx::err::OutOfMemory, QStringLiteral("Out of memory"), QStringLiteral("QuorvelDbSql - HashPassword"));
+    return QString::fromLatin1(out);
+}
+
+bool IsLoginPasswordColumn(const QString& table, const QString& column)
+{
+    return table.compare(QLatin1String("Employee"), Qt::CaseInsensitive) == 0
+           && column.compare(QLatin1String("empPassword"), Qt::CaseInsensitive) == 0;
+}
+
+bool IsEmailPasswordColumn(const QString& table, const QString& column)
+{
+    return table.compare(QLatin1String("UserOptions"), Qt::CaseInsensitive) == 0
+           && column.compare(QLatin1String("optEmailPassword"), Qt::CaseInsensitive) == 0;
+}
+
+QString ReadEmailPassword(const QString& userId, const QVariant& columnValue)
+{
+    const QString inColumn = columnValue.toString();
+    if (!inColumn.isEmpty()) {
+        // An older database kept it in the row: move it to the secret store.
+        secrets::Write(emailPasswordKey(userId), inColumn);
+        zeroingFreedSpace([&] {
+            DataEnv::instance().commands().ExecuteSqlAction(
+                QStringLiteral("UPDATE UserOptions SET optEmailPassword = NULL WHERE optUserId = ?"),
+                {cmnDbExecute::ToParamValue(userId, {QString(), QStringLiteral("int"), 0})});
+        });
+        return inColumn;
+    }
+    return secrets::Read(emailPasswordKey(userId));
+}
+
+void WriteEmailPassword(const QString& userId, const QString& password)
+{
+    if (password.isEmpty())
+        secrets::Remove(emailPasswordKey(userId));
+    else
+        secrets::Write(emailPasswordKey(userId), password);
+}
+
+qint64 ChosenCountry()
+{
+    return g_chosenCountry;
+}
+
+void SetChosenCountry(qint64 countryId)
+{
+    g_chosenCountry = countryId;
+}
+
+CountryDialogRunner SetCountryDialogRunner(CountryDialogRunner runner)
+{
+    return std::exchange(countryDialogRunner(), std::move(runner));
+}
+
+EditionChanger SetEditionChanger(EditionChanger changer)
+{
+    return std::exchange(editionChanger(), std::move(changer));
+}
+
+QString ChangeEditionOnFile(const QString& sDatabasePath, const QString& sPassword, qint64 iCountryId)
+{
+    const QString source = QStringLiteral("QuorvelDbSql - ChangeDatabaseEdition");
+    if (!sPassword.isEmpty())
+        zx::Raise(3031, QStringLiteral("Not a valid password."), source);
+    QString code;
+    QString templates;
+    switch (iCountryId) {
+    case 9: code = QStringLiteral("AUS"); break;
+    case 36: code = QStringLiteral("CAN"); break;
+    case 209: code = QStringLiteral("UKG"); break;
+    case 210: code = QStringLiteral("USA"); break;
+    default: code = QStringLiteral("INT"); break;  // 141 as well, until its code is set below
+    }
+    templates = code;
+    if (iCountryId == 141)
+        code = QStringLiteral("NZL");
+
+    const QString connection = QStringLiteral("QuorvelDbSql.Edition.") + QUuid::createUuid().toString(QUuid::Id128);
+    try {
+        QSqlDatabase db = cmnDbExecute::OpenDatabase(connection, sDatabasePath);
+        auto run = [&](const QString& sql, const QVariantList& values = {}) {
+            QSqlQuery q(db);
+            q.prepare(sql);
+            for (int i = 0; i < values.size(); ++i)
+                q.bindValue(i, values[i]);
+            if (!q.exec())
+                zx::Raise(zx::err::InvalidProcedureCall, q.lastError().text(), source);
+            QVariant first;
+            if (q.next())
+                first = q.value(0);
+            q.finish();
+            return first;
+        };
+        run(QStringLiteral("BEGIN IMMEDIATE"));
+        try {
+            run(QStringLiteral("UPDATE SystemOptions SET sopCountrySid = ?, sopEdition = ?"), {iCountryId, code});
+            static const QRegularExpression head(QStringLiteral("^\\s*CREATE\\s+VIEW\\s+\\S+\\s+AS\\s+"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+            for (const char* base : {"BusinessAddress", "ContactAddress", "CustAddress", "EmployeeAddress"}) {
+                const QString live = QStringLiteral("vw") + QLatin1String(base);
+                const QString name = QStringLiteral("vw") + templates + QLatin1String(base);
+                const QString text =
+                    run(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = ?"), {name}).toString();
+                const auto m = head.match(text);
+                if (!m.hasMatch())
+                    zx::Raise(3265, QStringLiteral("Item not found in this collection: %1").arg(name), source);
+                run(QStringLiteral("DROP VIEW IF EXISTS ") + live);
+                run(QStringLiteral("CREATE VIEW ") + live + QStringLiteral(" AS ") + text.mid(m.capturedEnd()));
+            }
+            run(QStringLiteral("COMMIT"));
+        } catch (...) {
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            throw;
+        }
+        db.close();
+    } catch (...) {
+        QSqlDatabase::removeDatabase(connection);
+        zx::RaiseAgain(source);
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return code;
+}
+
+}  // namespace quorveldbsql
+
+using namespace quorveldbsql;
+
+bool GenericDbSql::GetLoginPassword(const QString& sUserName, QVariant& vUserId, qint16& iSecurityLevel,
+                                    QString& sSecurityName, bool& bIsUser, bool& bIsExEmployee)
+{
+    return zx::Guard(QStringLiteral("QuorvelDbSql - GetLoginPassword"), [&] {
+        const zx::Recordset rs =
+            DataEnv::instance().commands().ExecuteRecordset(QStringLiteral("g_GetLoginPassword"), {sUserName});
+        if (rs.recordCount() == 0)
+            return false;
+        vUserId = rs.value(QStringLiteral("empId"));
+        iSecurityLevel = qint16(rs.value(QStringLiteral("empSecuritySid")).toInt());
+        sSecurityName = rs.value(QStringLiteral("svlValue")).toString();
+        bIsUser = zx::DbValue::ToBool(rs.value(QStringLiteral("empIsUser")));
+        bIsExEmployee = zx::DbValue::ToBool(rs.value(QStringLiteral("empIsExEmployee")));
+        return true;
+    });
+}
+
+GenericDbSql::LoginResult GenericDbSql::VerifyLogin(const QString& sUserName, const QString& sPassword,
+                                                    QVariant& vUserId, qint16& iSecurityLevel, QString& sSecurityName,
+                                                    bool& bIsUser, bool& bIsExEmployee)
+{
+    const QString source = QStringLiteral("QuorvelDbSql - VerifyLogin");
+    return zx::Guard(source, [&] {
+        const zx::Recordset rs =
+            DataEnv::instance().commands().ExecuteRecordset(QStringLiteral("g_GetLoginPassword"), {sUserName});
+        if (rs.recordCount() == 0)
+            return LoginResult::UnknownUser;
+        const bool isUser = zx::DbValue::ToBool(rs.value(QStringLiteral("empIsUser")));
+        const bool isExEmployee = zx::DbValue::ToBool(rs.value(QStringLiteral("empIsExEmployee")));
+        auto fill = [&] {
+            vUserId = rs.value(QStringLiteral("empId"));
+            iSecurityLevel = qint16(rs.value(QStringLiteral("empSecuritySid")).toInt());
+            sSecurityName = rs.value(QStringLiteral("svlValue")).toString();
+            bIsUser = isUser;
+            bIsExEmployee = isExEmployee;
+        };
+        if (!isUser)
+            return LoginResult::NotAUser;
+        if (isExEmployee)
+            return LoginResult::ExEmployee;
+        const QString stored = rs.value(QStringLiteral("empPassword")).toString();
+        if (stored.isEmpty()) {
+            fill();
+            return LoginResult::NoPasswordSet;
+        }
+        if (sPassword.isEmpty() || !matches(stored, sPassword))
+            return LoginResult::WrongPassword;
+        if (!isHash(stored))
+            zeroingFreedSpace([&] { storeHash(rs.value(QStringLiteral("empId")).toLongLong(), sPassword, source); });
+        fill();
+        return LoginResult::Accepted;
+    });
+}
+
+void GenericDbSql::SetUserPassword(qint64 lUserId, const QString& sPassword)
+{
+    const QString source = QStringLiteral("QuorvelDbSql - SetUserPassword");
+    zx::Guard(source, [&] {
+        if (sPassword.isEmpty())
+            RaiseString(11021, {}, source);
+        storeHash(lUserId, sPassword, source);
+    });
+}
+
+void GenericDbSql::InsertErrorLog(qint64 iUserId, const QString& sVersion, qint32 lCode, const QString& sDescr,
+                                  const QString& sSource, const QString& sModule, const QString& sFunction)
+{
+    try {
+        DataEnv::instance().commands().ExecuteAction(QStringLiteral("g_InsertErrorLog"),
+                                                     {iUserId, sVersion, lCode, sDescr, sSource, sModule, sFunction});
+    } catch (...) {
+        // Reporting an error must never raise another.
+    }
+}
+
+bool GenericDbSql::InitialiseUserOptions(qint64 iUserId)
+{
+    const QString source = QStringLiteral("QuorvelDbSql - InitialiseUserOptions");
+    return zx::Guard(source, [&] {
+        cmnDbExecute::Catalogue& sql = DataEnv::instance().commands();
+        if (sql.ExecuteRecordset(QStringLiteral("g_CheckUserOptionExists"), {iUserId}).recordCount() == 0) {
+            if (sql.ExecuteAction(QStringLiteral("g_CreateDefaultUserOptions"), {iUserId}) != 1)
+                RaiseString(11004, {QString::number(iUserId)}, source);
+        }
+        return true;
+    });
+}
+
+zx::Recordset GenericDbSql::GetUserOptions(qint64 iUserId)
+{
+    return zx::Guard(QStringLiteral("QuorvelDbSql - GetUserOptions"), [&] {
+        const zx::Recordset rs =
+            DataEnv::instance().commands().ExecuteRecordset(QStringLiteral("g_SelectUserOptions"), {iUserId});
+        const int column = rs.fieldIndex(QStringLiteral("optEmailPassword"));
+        if (column < 0 || rs.recordCount() == 0)
+            return rs;
+        QStringList names;
+        for (int c = 0; c < rs.fieldCount(); ++c)
+            names << rs.fieldName(c);
+        QList<QVariantList> rows;
+        for (qint64 r = 0; r < rs.recordCount(); ++r) {
+            QVariantList row;
+            for (int c = 0; c < rs.fieldCount(); ++c)
+                row << rs.valueAt(r, c);
+            const QString password = ReadEmailPassword(QString::number(iUserId), row[column]);
+            row[column] = password.isEmpty() ? QVariant() : QVariant(password);
+            rows << row;
+        }
+        return zx::Recordset(names, rows);
+    });
+}
+
+zx::Recordset GenericDbSql::GetSystemConfig()
+{
+    return zx::Guard(QStringLiteral("QuorvelDbSql - GetSystemConfig"), [&] {
+        return DataEnv::instance().commands().ExecuteRecordset(QStringLiteral("g_SelectSystemConfig"));
+    });
+}
+
+bool GenericDbSql::CheckSystemOptions()
+{
+    return zx::Guard(QStringLiteral("QuorvelDbSql - CheckSystemOptions"), [&] {
+        const zx::Recordset rs = DataEnv::instance().commands().ExecuteRecordset(QStringLiteral("g_CheckSystemOptions"));
+        return zx::DbValue::ToBool(rs.valueAt(0, 0));
+    });
+}
+
+bool GenericDbSql::ExportErrorLog(const QString& sFileName)
+{
+    return zx::Guard(QStringLiteral("QuorvelDbSql - ExportErrorLog"), [&] {
+        zx::Recordset rs = DataEnv::instance().commands().ExecuteRecordset(QStringLiteral("g_SelectErrorLog"));
+        File file;
+        const bool written = file.WriteRecordsetToCSV(sFileName, rs);
+        rs.close();
+        return written;
+    });
+}
+
+qint64 GenericDbSql::DeleteOldErrorLogs(const QDateTime& dteOldDate)
+{
+    return zx::Guard(QStringLiteral("QuorvelDbSql - DeleteOldErrorLogs"), [&] {
+        return DataEnv::instance().commands().ExecuteAction(QStringLiteral("g_DeleteOldErrorLogs"), {dteOldDate});
+    });
+}
+
+QString GenericDbSql::GetDatabaseVersion(QString& sEdition)
+{
+    return zx::Guard(QStringLiteral("QuorvelDbSql - GetDatabaseVersion"), [&] {
+        cmnDbExecute::Catalogue& sql = DataEnv::instance().commands();
+        QString version = QStringLiteral("1.00");
+        sEdition.clear();
+        try {
+            const zx::Recordset rs = sql.ExecuteRecordset(QStringLiteral("g_GetDatabaseVersion"));
+            const QVariant stored = rs.value(QStringLiteral("sopDbVersion"));
+            if (!stored.isNull())
+                version = stored.toString();
+            sEdition = rs.value(QStringLiteral("sopEdition")).toString().trimmed();
+        } catch (const zx::ZXError& e) {
+            // A database from before these columns.
+            if (e.number() != 3265)
+                throw;
+            sEdition = QStringLiteral("USA");
+            return version;
+        }
+        if (!sEdition.isEmpty())
+            return version;
+
+        // No country yet: the user chooses one, which sets the edition and the taxes.
+        frmChooseCountry dialog;
+        const zx::Recordset countries = sql.ExecuteRecordset(QStringLiteral("g_SelectSystemValues"), {19});
+        for (qint64 r = 0; r < countries.recordCount(); ++r)
+            dialog.cboCountry->addItem(countries.valueAt(r, QStringLiteral("svlValue")).toString(),
+                                       countries.valueAt(r, QStringLiteral("svlId")));
+        if (dialog.cboCountry->count() > 209)
+            dialog.cboCountry->setCurrentIndex(209);  // the United States in the shipped list
+        if (const CountryDialogRunner& runner = countryDialogRunner())
+            runner(dialog);
+        else
+            dialog.exec();
+
+        const EditionChanger& changer = editionChanger();
+        sEdition = changer ? changer(DataEnv::instance().path, QString(), ChosenCountry())
+                           : ChangeEditionOnFile(DataEnv::instance().path, QString(), ChosenCountry());
+        if (!sEdition.isEmpty()) {
+            for (const TaxDefaults& t : kTaxDefaults) {
+                if (t.country != ChosenCountry())
+                    continue;
+                sql.ExecuteAction(QStringLiteral("SetTaxDefaults"),
+                                  {QString::fromLatin1(t.tax1Name), t.tax1Products, t.tax1Services, t.useTax2,
+                                   QString::fromLatin1(t.tax2Name), t.tax2Products, t.tax2Services, t.taxRule});
+            }
+        }
+        return version;
+    });
+}
+
+bool GenericDbSql::UpdateDatabaseVersionNumber(const QString& sNewVersion)
+{
+    return zx::Guard(QStringLiteral("QuorvelDbSql - UpdateDatabaseVersionNumber"), [&] {
+        return DataEnv::instance().commands().ExecuteAction(QStringLiteral("g_UpdateDatabaseVersionNumber"),
+                                                            {sNewVersion}) > 0;
+    });
+}

@@ -1,0 +1,810 @@
+// The accounting export against a real database built from the schema: the
+// interchange file byte for byte, its shape read back, the stamps and the log.
+#include "AppDbSql.h"
+#include "Clock.h"
+#include "Currency.h"
+#include "DataEnv.h"
+#include "IifWriter.h"
+#include "LineTax.h"
+#include "Prompter.h"
+#include "TestSupport.h"
+#include "ZXError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <gtest/gtest.h>
+
+using quorveldbsql::DataEnv;
+using zx::Currency;
+
+namespace {
+
+Currency M(const char* text)
+{
+    return *Currency::parse(QString::fromLatin1(text), QLocale::c());
+}
+
+QVariant V(Currency c)
+{
+    return c.toVariant();
+}
+
+// ---------------------------------------------------------------------------
+// Reading a written file back.
+
+struct Record {
+    QByteArray name;
+    QList<QByteArray> fields;   // without the record name
+    QList<QByteArray> columns;  // of the header it stands under
+    QByteArray get(const char* column) const
+    {
+        const qsizetype i = columns.indexOf(QByteArray(column));
+        return i < 0 || i >= fields.size() ? QByteArray("<no column>") : fields[i];
+    }
+};
+
+struct Iif {
+    QList<Record> records;
+    // Records of one name whose column has the value.
+    QList<Record> find(const char* name, const char* column, const QByteArray& value) const
+    {
+        QList<Record> out;
+        for (const Record& r : records)
+            if (r.name == name && r.get(column) == value)
+                out << r;
+        return out;
+    }
+    // The lines of the transaction block with that document number.
+    QList<Record> block(const QByteArray& docnum) const
+    {
+        QList<Record> out;
+        bool in = false;
+        for (const Record& r : records) {
+            if (r.name == "TRNS")
+                in = r.get("DOCNUM") == docnum;
+            if (in)
+                out << r;
+        }
+        return out;
+    }
+    QList<QByteArray> headerNames() const
+    {
+        QList<QByteArray> out;
+        for (const Record& r : records)
+            if (r.name.startsWith('!'))
+                out << r.name;
+        return out;
+    }
+};
+
+// An amount as written, in the regional forms of the export.
+Currency Amount(const QByteArray& text)
+{
+    const auto c = Currency::parse(QString::fromLatin1(text), QLocale());
+    EXPECT_TRUE(c.has_value()) << "not an amount: " << text.toStdString();
+    return c.value_or(Currency());
+}
+
+// Splits the file into its lines and columns and checks what the accounting
+// package relies on: CR LF after every line and nowhere else, each record line
+// under a header of its name with that header's number of columns, and every
+// transaction block summing to nothing (the TRNS amount against its split lines,
+// their tax amounts and the tax lines).
+Iif ReadBack(const QByteArray& bytes)
+{
+    Iif iif;
+    if (bytes.isEmpty())
+        return iif;
+    EXPECT_TRUE(bytes.endsWith("\r\n"));
+    QList<QByteArray> lines = bytes.split('\n');
+    lines.removeLast();
+    QHash<QByteArray, QList<QByteArray>> headers;
+    Currency balance;
+    bool inBlock = false;
+    for (const QByteArray& raw : lines) {
+        EXPECT_TRUE(raw.endsWith('\r')) << "line without CR LF: " << raw.toStdString();
+        const QByteArray line = raw.chopped(1);
+        EXPECT_FALSE(line.contains('\r'));
+        QList<QByteArray> fields = line.split('\t');
+        Record r;
+        r.name = fields.takeFirst();
+        r.fields = fields;
+        if (r.name.startsWith('!')) {
+            headers[r.name.mid(1)] = fields;
+            r.columns = fields;
+        } else {
+            EXPECT_TRUE(headers.contains(r.name)) << "no header for " << r.name.toStdString();
+            r.columns = headers.value(r.name);
+            EXPECT_EQ(fields.size(), r.columns.size()) << "columns of " << line.toStdString();
+        }
+        if (r.name == "TRNS") {
+            EXPECT_FALSE(inBlock);
+            inBlock = true;
+            balance = Amount(r.get("AMOUNT"));
+        } else if (r.name == "SPL") {
+            EXPECT_TRUE(inBlock);
+            balance += Amount(r.get("AMOUNT"));
+            if (!r.get("TAXAMOUNT").isEmpty())
+                balance += Amount(r.get("TAXAMOUNT"));
+        } else if (r.name == "ENDTRNS") {
+            EXPECT_TRUE(inBlock);
+            EXPECT_EQ(balance, Currency()) << "block out of balance by " << balance.toString().toStdString();
+            inBlock = false;
+        }
+        iif.records << r;
+    }
+    EXPECT_FALSE(inBlock);
+    return iif;
+}
+
+// ---------------------------------------------------------------------------
+// The database.
+
+struct Edition {
+    const char* name;
+    int country;
+    const char* tax1Name;
+    Currency rate1;
+    const char* tax2Name;
+    Currency rate2;
+};
+
+const Edition kUSA{"usa", 210, "Sales Tax", M("8.25"), nullptr, Currency()};
+const Edition kCAN{"can", 36, "GST", M("5"), "PST", M("7")};
+const Edition kAUS{"aus", 9, "GST", M("10"), nullptr, Currency()};
+
+// The taxes of a line as invoicing stores them (the second tax not compound).
+quorveldbsql::LineTax LineTax(Currency base, int rule, Currency r1, Currency r2)
+{
+    return quorveldbsql::ComputeLineTax(base, rule, r1, r2, false);
+}
+
+struct ServiceLine {
+    qint64 service;
+    Currency base;
+    bool taxed = true;
+};
+
+struct ProductLine {
+    qint64 product;
+    qint64 quantity;
+    Currency retail;
+    bool taxed = true;
+};
+
+class Export : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        zx::Clock::SetFixed(QDateTime(QDate(2024, 3, 20), QTime(10, 0)));
+        prompts = std::make_shared<zx::ScriptedPrompter>();
+        previousPrompter = zx::SetPrompter(prompts);
+        folder = testsupport::NewTempDir();
+        dbPath = QDir(folder).filePath(QStringLiteral("Quorvel.db"));
+        ASSERT_TRUE(QFile::copy(QDir(testsupport::BinDir()).filePath(QStringLiteral("blank.db")), dbPath));
+        QFile::setPermissions(dbPath, QFile::ReadOwner | QFile::WriteOwner);
+        app.DSNName(dbPath);
+        filePath = QDir(folder).filePath(QStringLiteral("QuickBooks 20-Mar-2024.iif"));
+    }
+
+    void TearDown() override
+    {
+        EXPECT_TRUE(prompts->asked.isEmpty()) << "the export showed a message";
+        zx::SetPrompter(previousPrompter);
+        zx::Clock::Release();
+        QLocale::setDefault(QLocale::c());
+    }
+
+    qint64 exec(const QString& sql, const QVariantList& values = {})
+    {
+        DataEnv::instance().commands().ExecuteSqlAction(sql, values);
+        return scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+    }
+    QVariant scalar(const QString& sql, const QVariantList& values = {})
+    {
+        const zx::Recordset rs = DataEnv::instance().commands().ExecuteSqlRecordset(sql, values);
+        return rs.eof() ? QVariant() : rs.value(0);
+    }
+
+    void setEdition(const Edition& e, int rule)
+    {
+        edition = e;
+        taxRule = rule;
+        exec(QStringLiteral("UPDATE SystemOptions SET sopCountrySid = ?, sopTaxRuleTypeSid = ?, sopTax1Name = ?, "
+                            "sopTax1ServicesRate = ?, sopTax1ProductsRate = ?, sopUseTax2 = ?, sopTax2Name = ?, "
+                            "sopTax2ServicesRate = ?, sopTax2ProductsRate = ?"),
+             {e.country, rule, QString::fromLatin1(e.tax1Name), V(e.rate1), V(e.rate1), e.tax2Name ? -1 : 0,
+              e.tax2Name ? QVariant(QString::fromLatin1(e.tax2Name)) : QVariant(), V(e.rate2), V(e.rate2)});
+    }
+
+    qint64 listValue(int type, const QString& value)
+    {
+        const QVariant id =
+            scalar(QStringLiteral("SELECT lstId FROM ListValues WHERE lstTypeId = ? AND lstValue = ?"), {type, value});
+        if (id.isValid() && !id.isNull())
+            return id.toLongLong();
+        return exec(QStringLiteral("INSERT INTO ListValues (lstTypeId, lstValue) VALUES (?, ?)"), {type, value});
+    }
+
+    // An invoice of the customer with one appointment holding the service lines
+    // (when there are any) and the product lines, its taxes worked out under the
+    // current edition and rule, and its totals as invoicing keeps them. A discount
+    // comes off the appointment's totals, as the appointment screens take it.
+    qint64 addInvoice(qint64 customer, const QDate& date, const QList<ServiceLine>& services,
+                      const QList<ProductLine>& products, Currency discount = Currency())
+    {
+        const qint64 inv = exec(QStringLiteral("INSERT INTO Invoice (invCustId, invDate) VALUES (?, ?)"),
+                                {customer, QDateTime(date, QTime(0, 0))});
+        Currency total, sub, tax1, tax2;
+        if (!services.isEmpty()) {
+            const qint64 apt = exec(
+                QStringLiteral("INSERT INTO Appointment (aptDate, aptStatusSid, aptInvoiceId, aptDiscount) VALUES (?, 2, ?, ?)"),
+                {QDateTime(date, QTime(0, 0)), inv, V(discount)});
+            Currency lines, t1s, t2s;
+            for (const ServiceLine& s : services) {
+                const Currency r1 = s.taxed ? edition.rate1 : Currency();
+                const Currency r2 = s.taxed ? edition.rate2 : Currency();
+                const quorveldbsql::LineTax t = LineTax(s.base, taxRule, r1, r2);
+                exec(QStringLiteral("INSERT INTO AppointmentServices (apsApptId, apsServiceLid, apsRateTypeSid, apsRate, "
+                                    "apsSubTotal, apsTaxRate, apsTax, apsTaxRate2, apsTax2, apsTotal) "
+                                    "VALUES (?, ?, 1, ?, ?, ?, ?, ?, ?, ?)"),
+                     {apt, s.service, V(s.base), V(s.base), V(r1), V(t.tax1), V(r2), V(t.tax2), V(t.total)});
+                lines += t.total;
+                t1s += t.tax1;
+                t2s += t.tax2;
+            }
+            Currency base = taxRule == 1 ? lines - t1s - t2s : lines;
+            if (discount > Currency()) {
+                const auto off = [&](Currency c) { return c - (c * discount).dividedBy(100); };
+                base = off(base);
+                t1s = off(t1s);
+                t2s = off(t2s);
+            }
+            const Currency aptTotal = taxRule == 1 ? base + t1s + t2s : base;
+            exec(QStringLiteral("UPDATE Appointment SET aptSubTotal = ?, aptTax = ?, aptTax2 = ?, aptTotalCost = ? "
+                                "WHERE aptId = ?"),
+                 {V(base), V(t1s), V(t2s), V(aptTotal), apt});
+            total += aptTotal;
+            sub += base;
+            tax1 += t1s;
+            tax2 += t2s;
+        }
+        for (const ProductLine& p : products) {
+            const Currency r1 = p.taxed ? edition.rate1 : Currency();
+            const Currency r2 = p.taxed ? edition.rate2 : Currency();
+            const Currency base = p.retail * p.quantity;
+            const quorveldbsql::LineTax t = LineTax(base, taxRule, r1, r2);
+            exec(QStringLiteral("INSERT INTO InvoiceProducts (ipdInvId, ipdProductId, ipdQuantity, ipdRetail, ipdTotal, "
+                                "ipdTaxRate, ipdTax, ipdTaxRate2, ipdTax2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {inv, p.product, p.quantity, V(p.retail), V(t.total), V(r1), V(t.tax1), V(r2), V(t.tax2)});
+            total += t.total;
+            sub += base;
+            tax1 += t.tax1;
+            tax2 += t.tax2;
+        }
+        exec(QStringLiteral("UPDATE Invoice SET invTotal = ?, invSubTotal = ?, invTax = ?, invTax2 = ? WHERE invId = ?"),
+             {V(total), V(sub), V(tax1), V(tax2), inv});
+        return inv;
+    }
+
+    // The small business of the golden files: customers with the awkward values
+    // (notes on two lines, a tab in a value, text outside the code page), vendors
+    // with and without names, products with and without prices, and three
+    // invoices, one of them of no amount.
+    void seedFixture(const Edition& e, int rule)
+    {
+        setEdition(e, rule);
+        const qint64 city = listValue(17, QStringLiteral("Springfield"));
+        const qint64 state = listValue(19, QStringLiteral("Illinois"));
+        custJohn = exec(
+            QStringLiteral("INSERT INTO Customer (cstTitleLid, cstFName, cstLName, cstInitials, cstAddress1, cstAddress2, "
+                           "cstCityLid, cstStateLid, cstPostcode, cstHphone, cstWphone, cstAphone, cstAltPerson, "
+                           "cstEmail, cstNotes) VALUES (1, 'John', 'Smith', 'J', '12 Elm Street', 'Unit 4', ?, ?, "
+                           "'62701', '555-0101', '555-0199', '555-0150', 'Mary Smith', 'john@example.com', ?)"),
+            {city, state, QStringLiteral("Nervous with clippers\r\nLikes treats")});
+        custZoe = exec(QStringLiteral("INSERT INTO Customer (cstFName, cstLName, cstAddress1, cstEmail, cstNotes) "
+                                      "VALUES (?, ?, ?, ?, ?)"),
+                       {QStringLiteral("Zo\u00eb"), QStringLiteral("\u00d6lund"), QStringLiteral("Rue\tde la Paix"),
+                        QStringLiteral("zoe\t@example.com"), QStringLiteral("Pays in \u20ac \u2713")});
+        const qint64 supplies = exec(
+            QStringLiteral("INSERT INTO Contact (cntTypeSid, cntCompany, cntTitleLid, cntFName, cntLName, cntAddress1, "
+                           "cntCityLid, cntStateLid, cntPostcode, cntPhone, cntMphone, cntFax, cntEmail) VALUES "
+                           "(1, 'Pet Supplies Co', 2, 'Ann', 'Lee', '1 Market St', ?, ?, '62702', '555-0200', "
+                           "'555-0201', '555-0202', 'orders@petsupplies.example')"),
+            {city, state});
+        const qint64 gear = exec(QStringLiteral(
+            "INSERT INTO Contact (cntTypeSid, cntCompany, cntLName, cntPhone) VALUES (1, 'Groom Gear', 'Brown', '555-0300')"));
+        exec(QStringLiteral("INSERT INTO Contact (cntTypeSid, cntCompany, cntPhone) VALUES (1, 'Nameless Ltd', '555-0400')"));
+        exec(QStringLiteral("INSERT INTO Contact (cntTypeSid, cntCompany, cntFName) VALUES (1, 'Solo Trader', 'Bob')"));
+        exec(QStringLiteral("INSERT INTO Contact (cntTypeSid, cntCompany, cntLName) VALUES (2, 'City Vets', 'Hart')"));
+        prdShampoo = exec(QStringLiteral("INSERT INTO Product (prdDescr, prdRetail, prdCost, prdOnHand, prdUseTax1, "
+                                         "prdVendorCid) VALUES ('Dog Shampoo', 12.5, 6.25, 12, -1, ?)"),
+                          {supplies});
+        prdCollar = exec(QStringLiteral(
+            "INSERT INTO Product (prdDescr, prdRetail, prdCost, prdOnHand, prdUseTax1) VALUES ('Flea Collar', NULL, NULL, NULL, 0)"));
+        prdBrush = exec(QStringLiteral("INSERT INTO Product (prdDescr, prdRetail, prdCost, prdOnHand, prdUseTax1, "
+                                       "prdVendorCid) VALUES ('Brush', 9.99, 4, 3, -1, ?)"),
+                        {gear});
+        srvGroom = exec(QStringLiteral("INSERT INTO Service (srvDescr, srvRate, srvUseTax1) VALUES ('Full Groom', 40, -1)"));
+        srvNails = exec(QStringLiteral("INSERT INTO Service (srvDescr, srvRate, srvUseTax1) VALUES ('Nail Trim', 12.5, -1)"));
+        srvBath = exec(QStringLiteral("INSERT INTO Service (srvDescr, srvRate, srvUseTax1) VALUES ('Bath', NULL, 0)"));
+        invJohn = addInvoice(custJohn, QDate(2024, 3, 14), {{srvGroom, M("40")}, {srvNails, M("12.5")}},
+                             {{prdShampoo, 3, M("12.5")}, {prdBrush, 1, M("9.99")}});
+        invZoe = addInvoice(custZoe, QDate(2024, 3, 15), {{srvBath, M("20"), false}},
+                            {{prdCollar, 2, M("7"), false}});
+        invEmpty = addInvoice(custJohn, QDate(2024, 3, 16), {}, {});
+    }
+
+    bool runExport(int customers, int products, int services, int vendors, int invoices, const QString& type = "Q")
+    {
+        const bool result = app.DataExport(1, type, filePath, customers, products, services, vendors, invoices,
+                                           taxRule, edition.country);
+        written = fileBytes();
+        iif = ReadBack(written);
+        return result;
+    }
+
+    QByteArray fileBytes() const
+    {
+        QFile f(filePath);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<no file>");
+    }
+
+    void writeOldFile()
+    {
+        QFile f(filePath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("earlier export\r\n");
+    }
+
+    qint64 count(const QString& sql) { return scalar(sql).toLongLong(); }
+    QStringList logLines()
+    {
+        QStringList out;
+        zx::Recordset rs = DataEnv::instance().commands().ExecuteSqlRecordset(
+            QStringLiteral("SELECT logDate || ' ' || logEmpId || ' ' || logTypeId || ' ' || logMessage FROM SystemLog ORDER BY logId"));
+        for (; !rs.eof(); rs.moveNext())
+            out << rs.value(0).toString();
+        return out;
+    }
+
+    template <class F>
+    zx::ZXError raised(F&& f)
+    {
+        try {
+            f();
+        } catch (const zx::ZXError& e) {
+            return e;
+        }
+        ADD_FAILURE() << "no error raised";
+        return zx::ZXError(0, QString());
+    }
+
+    AppDbSql app;
+    std::shared_ptr<zx::ScriptedPrompter> prompts;
+    std::shared_ptr<zx::Prompter> previousPrompter;
+    QString folder, dbPath, filePath;
+    Edition edition = kUSA;
+    int taxRule = 1;
+    QByteArray written;
+    Iif iif;
+    qint64 custJohn = 0, custZoe = 0, prdShampoo = 0, prdCollar = 0, prdBrush = 0, srvGroom = 0, srvNails = 0,
+           srvBath = 0, invJohn = 0, invZoe = 0, invEmpty = 0;
+};
+
+QByteArray Bytes(qint64 n)
+{
+    return QByteArray::number(n);
+}
+
+// ---------------------------------------------------------------------------
+// The file byte for byte, per edition and tax rule.
+
+struct GoldenCase {
+    const Edition* edition;
+    int rule;
+};
+
+void PrintTo(const GoldenCase& c, std::ostream* os)
+{
+    *os << c.edition->name << " rule " << c.rule;
+}
+
+class Golden : public Export, public ::testing::WithParamInterface<GoldenCase> {};
+
+TEST_P(Golden, FileMatchesTheCheckedInCopy)
+{
+    const GoldenCase c = GetParam();
+    seedFixture(*c.edition, c.rule);
+    ASSERT_TRUE(runExport(2, 2, 2, 2, 2));
+    const QString name = QStringLiteral("%1-rule%2.iif").arg(QLatin1String(c.edition->name)).arg(c.rule);
+    QFile golden(QDir(testsupport::SourceDir()).filePath(QStringLiteral("datalayer/tests/golden/") + name));
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << golden.fileName().toStdString();
+    const QByteArray expected = golden.readAll();
+    if (written != expected) {
+        // Left beside the build for a look (and, once checked by eye, to take its place).
+        const QString actual = QDir(testsupport::BinDir()).filePath(QStringLiteral("../golden-actual/") + name);
+        QDir().mkpath(QFileInfo(actual).path());
+        QFile out(actual);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(written);
+        ADD_FAILURE() << "differs from " << golden.fileName().toStdString() << "; written to " << actual.toStdString();
+    }
+    // Sections in order, the two item headers, and the zero invoice left out.
+    EXPECT_EQ(iif.headerNames(), QList<QByteArray>({"!CUST", "!INVITEM", "!INVITEM", "!VEND", "!TRNS", "!SPL", "!ENDTRNS"}));
+    EXPECT_TRUE(iif.block(Bytes(invEmpty)).isEmpty());
+    EXPECT_EQ(iif.find("TRNS", "TRNSTYPE", "INVOICE").size(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, Golden,
+                         ::testing::Values(GoldenCase{&kUSA, 1}, GoldenCase{&kUSA, 2}, GoldenCase{&kCAN, 1},
+                                           GoldenCase{&kCAN, 2}, GoldenCase{&kAUS, 1}, GoldenCase{&kAUS, 2}),
+                         [](const auto& info) {
+                             return std::string(info.param.edition->name) + "Rule" + std::to_string(info.param.rule);
+                         });
+
+// ---------------------------------------------------------------------------
+// The columns of the awkward rows.
+
+TEST_F(Export, ColumnsOfTheAwkwardRows)
+{
+    seedFixture(kUSA, 1);
+    ASSERT_TRUE(runExport(2, 2, 2, 2, 2));
+    const auto cust = [&](qint64 id) { return iif.find("CUST", "REFNUM", Bytes(id)).value(0); };
+    const auto vend = [&](const char* company) { return iif.find("VEND", "NAME", company).value(0); };
+    const auto item = [&](const char* name) { return iif.find("INVITEM", "NAME", name).value(0); };
+    struct Case {
+        const char* what;
+        Record record;
+        const char* column;
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {"address of two lines and a city line", cust(custJohn), "BADDR3", "Springfield, IL  62701"},
+        {"the same five lines again", cust(custJohn), "SADDR2", "Unit 4"},
+        {"empty fourth line", cust(custJohn), "BADDR4", ""},
+        {"notes of two lines join with one blank", cust(custJohn), "NOTEPAD", "Nervous with clippers Likes treats"},
+        {"title from the list", cust(custJohn), "SALUTATION", "Mr"},
+        {"work phone", cust(custJohn), "PHONE2", "555-0199"},
+        {"fax always empty", cust(custJohn), "FAXNUM", ""},
+        {"a tab in a value is a blank", cust(custZoe), "EMAIL", "zoe @example.com"},
+        {"a tab in an address is a blank", cust(custZoe), "BADDR1", "Rue de la Paix"},
+        {"Western characters in one byte", cust(custZoe), "FIRSTNAME", "Zo\xeb"},
+        {"last name first", cust(custZoe), "NAME", "\xd6lund, Zo\xeb"},
+        {"euro sign in the code page, a check mark outside it", cust(custZoe), "NOTEPAD", "Pays in \x80 ?"},
+        {"no title", cust(custZoe), "SALUTATION", ""},
+        {"vendor contact", vend("Pet Supplies Co"), "CONT1", "Ann Lee"},
+        {"vendor phone", vend("Pet Supplies Co"), "PHONE1", "555-0200"},
+        {"vendor address", vend("Pet Supplies Co"), "ADDR2", "Springfield, IL  62702"},
+        {"vendor title", vend("Pet Supplies Co"), "SALUTATION", "Mrs"},
+        {"no first name: no leading blank", vend("Groom Gear"), "CONT1", "Brown"},
+        {"no names: contact empty", vend("Nameless Ltd"), "CONT1", ""},
+        {"no names: phone still there", vend("Nameless Ltd"), "PHONE1", "555-0400"},
+        {"no last name: the blank stays", vend("Solo Trader"), "CONT1", "Bob "},
+        {"no phone", vend("Solo Trader"), "PHONE1", ""},
+        {"print-as name", vend("Solo Trader"), "PRINTAS", "Solo Trader"},
+        {"stock count", item("Dog Shampoo"), "QNTY", "12"},
+        {"price in the general form", item("Dog Shampoo"), "PRICE", "12.5"},
+        {"cost", item("Dog Shampoo"), "COST", "6.25"},
+        {"preferred vendor", item("Dog Shampoo"), "PREFVEND", "Pet Supplies Co"},
+        {"no stock count: 0", item("Flea Collar"), "QNTY", "0"},
+        {"no cost: 0", item("Flea Collar"), "COST", "0"},
+        {"no price: empty", item("Flea Collar"), "PRICE", ""},
+        {"not taxable", item("Flea Collar"), "TAXABLE", "N"},
+        {"no vendor", item("Flea Collar"), "VENDOR", ""},
+        {"service rate", item("Full Groom"), "PRICE", "40"},
+        {"service account", item("Full Groom"), "ACCNT", "Sales Income"},
+        {"service without rate: 0", item("Bath"), "PRICE", "0"},
+        {"service quantity", item("Bath"), "QNTY", "0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.record.get(c.column), c.expected) << c.what;
+    EXPECT_TRUE(iif.find("VEND", "NAME", "City Vets").isEmpty()) << "only vendors";
+
+    const QList<Record> block = iif.block(Bytes(invJohn));
+    ASSERT_EQ(block.size(), 7);  // TRNS, two services, two products, the tax line, ENDTRNS
+    EXPECT_EQ(block[0].get("DATE"), "03/14/2024");
+    EXPECT_EQ(block[0].get("INVTITLE"), "INVTITLE");
+    EXPECT_EQ(block[0].get("ADDR1"), "12 Elm Street");
+    EXPECT_EQ(block[0].get("NAME"), "Smith, John");
+    EXPECT_EQ(block[1].get("MEMO"), "Full Groom");
+    EXPECT_EQ(block[1].get("QNTY"), "-1");
+    EXPECT_EQ(block[1].get("PRICE"), "40");
+    EXPECT_EQ(block[1].get("AMOUNT"), "-40");
+    EXPECT_EQ(block[3].get("INVITEM"), "Brush");  // products by description
+    EXPECT_EQ(block[4].get("INVITEM"), "Dog Shampoo");
+    EXPECT_EQ(block[4].get("QNTY"), "-3");
+    EXPECT_EQ(block[4].get("AMOUNT"), "-37.5");
+    EXPECT_EQ(block[4].get("PRICE"), "12.5");
+    EXPECT_EQ(block[5].get("ACCNT"), "Sales Tax Payable");
+    EXPECT_EQ(block[5].get("PRICE"), "8.25%");
+    EXPECT_EQ(block[5].get("EXTRA"), "AUTOSTAX");
+    EXPECT_EQ(block[6].name, "ENDTRNS");
+    EXPECT_TRUE(block[6].fields.isEmpty());
+}
+
+TEST_F(Export, CanadianInvoicesEndInGstAndPstLinesEvenAtZero)
+{
+    seedFixture(kCAN, 1);
+    ASSERT_TRUE(runExport(0, 0, 0, 0, 2));
+    const QList<Record> block = iif.block(Bytes(invZoe));  // nothing taxed
+    ASSERT_EQ(block.size(), 6);
+    EXPECT_EQ(block[3].get("ACCNT"), "GST Payable");
+    EXPECT_EQ(block[3].get("AMOUNT"), "0");
+    EXPECT_EQ(block[3].get("MEMO"), "Total GST");
+    EXPECT_EQ(block[3].get("EXTRA"), "GST");
+    EXPECT_EQ(block[4].get("ACCNT"), "PST Payable");
+    EXPECT_EQ(block[4].get("QNTY"), "-1");
+    EXPECT_EQ(block[4].get("EXTRA"), "PST");
+}
+
+// Where prices include tax, each line's amount leaves out the tax that the block
+// carries elsewhere; the Australian case is the one the accounting package's GST
+// form is built on.
+TEST_F(Export, PricesIncludingTaxLeaveTheTaxOutOfTheLine)
+{
+    struct Case {
+        const Edition* edition;
+        QList<QByteArray> service;  // AMOUNT, PRICE, TAXCODE, TAXRATE, TAXAMOUNT
+        int blockLines;
+    };
+    const Case cases[] = {
+        {&kAUS, {"-100", "100", "GST", "10%", "-10"}, 3},
+        {&kUSA, {"-101.62", "101.62", "", "", ""}, 4},  // 110 holds 8.38 of tax at 8.25 %
+        {&kCAN, {"-98.22", "98.22", "", "", ""}, 5},    // 110 holds 4.91 and 6.87 at 5 % and 7 %
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edition->name);
+        setEdition(*c.edition, 2);
+        const qint64 cust = exec(QStringLiteral("INSERT INTO Customer (cstLName) VALUES ('Gray')"));
+        const qint64 srv = exec(QStringLiteral("INSERT INTO Service (srvDescr, srvRate, srvUseTax1) VALUES ('Groom', 110, -1)"));
+        const qint64 inv = addInvoice(cust, QDate(2024, 3, 1), {{srv, M("110")}}, {});
+        ASSERT_TRUE(runExport(0, 0, 0, 0, 1));
+        const QList<Record> block = iif.block(Bytes(inv));
+        ASSERT_EQ(block.size(), c.blockLines);
+        EXPECT_EQ(block[0].get("AMOUNT"), "110");
+        const QList<QByteArray> got{block[1].get("AMOUNT"), block[1].get("PRICE"), block[1].get("TAXCODE"),
+                                    block[1].get("TAXRATE"), block[1].get("TAXAMOUNT")};
+        EXPECT_EQ(got, c.service);
+    }
+}
+
+TEST_F(Export, ProductLinesUnderPricesIncludingTax)
+{
+    setEdition(kAUS, 2);
+    const qint64 cust = exec(QStringLiteral("INSERT INTO Customer (cstLName) VALUES ('Gray')"));
+    const qint64 prd = exec(QStringLiteral("INSERT INTO Product (prdDescr, prdRetail, prdUseTax1) VALUES ('Comb', 10, -1)"));
+    const qint64 none = exec(QStringLiteral("INSERT INTO Product (prdDescr, prdRetail, prdUseTax1) VALUES ('Toy', 5, -1)"));
+    const qint64 inv = addInvoice(cust, QDate(2024, 3, 1), {}, {{prd, 3, M("10")}, {none, 0, M("5")}});
+    ASSERT_TRUE(runExport(0, 0, 0, 0, 1));
+    const QList<Record> block = iif.block(Bytes(inv));
+    ASSERT_EQ(block.size(), 4);
+    // 30 holds 2.73 of GST: the line is 27.27 and the unit price 10 - 0.91.
+    EXPECT_EQ(block[1].get("QNTY"), "-3");
+    EXPECT_EQ(block[1].get("AMOUNT"), "-27.27");
+    EXPECT_EQ(block[1].get("PRICE"), "9.09");
+    EXPECT_EQ(block[1].get("TAXAMOUNT"), "-2.73");
+    // A line of no items is written with a unit price of 0.
+    EXPECT_EQ(block[2].get("QNTY"), "0");
+    EXPECT_EQ(block[2].get("AMOUNT"), "0");
+    EXPECT_EQ(block[2].get("PRICE"), "0");
+}
+
+// Blocks balance also where the stored totals go beyond the lines: a discount on
+// the appointment and a second tax outside the Canadian edition.
+TEST_F(Export, BlocksBalanceWithDiscountsAndASecondTax)
+{
+    setEdition(kUSA, 1);
+    const qint64 cust = exec(QStringLiteral("INSERT INTO Customer (cstLName) VALUES ('Gray')"));
+    const qint64 groom = exec(QStringLiteral("INSERT INTO Service (srvDescr, srvRate, srvUseTax1) VALUES ('Groom', 40, -1)"));
+    const qint64 nails = exec(QStringLiteral("INSERT INTO Service (srvDescr, srvRate, srvUseTax1) VALUES ('Nails', 10, -1)"));
+    const qint64 discounted = addInvoice(cust, QDate(2024, 3, 1), {{groom, M("40")}, {nails, M("10")}}, {}, M("10"));
+    edition.rate2 = M("1.5");  // a county tax on top of the state's
+    const qint64 twoTaxes = addInvoice(cust, QDate(2024, 3, 2), {{groom, M("40")}}, {});
+    ASSERT_TRUE(runExport(0, 0, 0, 0, 1));  // ReadBack checks the balance of both
+
+    // 10 % off: 45 of income and 3.708 of tax (4.12 less its tenth).
+    const QList<Record> d = iif.block(Bytes(discounted));
+    ASSERT_EQ(d.size(), 5);
+    EXPECT_EQ(d[0].get("AMOUNT"), "48.708");
+    EXPECT_EQ(d[1].get("AMOUNT"), "-36");
+    EXPECT_EQ(d[1].get("PRICE"), "36");
+    EXPECT_EQ(d[2].get("AMOUNT"), "-9");
+    EXPECT_EQ(d[3].get("AMOUNT"), "-3.708");
+
+    // 3.30 and 0.60 of tax go out on the one tax line.
+    const QList<Record> t = iif.block(Bytes(twoTaxes));
+    ASSERT_EQ(t.size(), 4);
+    EXPECT_EQ(t[1].get("AMOUNT"), "-40");
+    EXPECT_EQ(t[2].get("AMOUNT"), "-3.9");
+
+    // With the tax on the lines, the discount comes off the line's tax too.
+    setEdition(kAUS, 1);
+    const qint64 gst = addInvoice(cust, QDate(2024, 3, 3), {{groom, M("40")}}, {}, M("10"));
+    ASSERT_TRUE(runExport(0, 0, 0, 0, 1));
+    const QList<Record> g = iif.block(Bytes(gst));
+    ASSERT_EQ(g.size(), 3);
+    EXPECT_EQ(g[0].get("AMOUNT"), "39.6");
+    EXPECT_EQ(g[1].get("AMOUNT"), "-36");
+    EXPECT_EQ(g[1].get("TAXAMOUNT"), "-3.6");
+}
+
+TEST_F(Export, RegionalNumberAndDateForms)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    seedFixture(kUSA, 1);
+    ASSERT_TRUE(runExport(0, 2, 0, 0, 2));
+    EXPECT_EQ(iif.find("INVITEM", "NAME", "Dog Shampoo").value(0).get("PRICE"), "12,5");
+    EXPECT_EQ(iif.block(Bytes(invJohn)).value(0).get("DATE"), "03.14.2024");
+}
+
+// ---------------------------------------------------------------------------
+// Addresses.
+
+TEST(ParseAddress, SplitsAtCarriageReturns)
+{
+    using Lines = std::array<QString, 5>;
+    struct Case {
+        const char* what;
+        QString address;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"three lines", "1 Elm St\r\nUnit 4\r\nSpringfield", {"1 Elm St", "Unit 4", "Springfield", "", ""}},
+        {"five lines and a final CR LF", "a\r\nb\r\nc\r\nd\r\ne\r\n", {"a", "b", "c", "d", "e"}},
+        {"LF alone stays in the line", "a\nb\nc", {"a\nb\nc", "", "", "", ""}},
+        {"final CR ignored", "a\r", {"a", "", "", "", ""}},
+        {"empty lines stay", "a\r\n\r\nc", {"a", "", "c", "", ""}},
+        {"the character after a CR is skipped unseen", "a\rXb", {"a", "b", "", "", ""}},
+        {"empty", "", {"", "", "", "", ""}},
+    };
+    for (const Case& c : cases) {
+        Lines lines{"old", "old", "old", "old", "old"};
+        quorveldbsql::iif::ParseAddress(c.address, lines);
+        EXPECT_EQ(lines, c.lines) << c.what;
+    }
+    Lines lines;
+    try {
+        quorveldbsql::iif::ParseAddress(QStringLiteral("a\r\nb\r\nc\r\nd\r\ne\r\nf"), lines);
+        ADD_FAILURE() << "a sixth line was accepted";
+    } catch (const zx::ZXError& e) {
+        EXPECT_EQ(e.number(), 9);
+        EXPECT_EQ(e.source(), "QuorvelDbSql - ParseAddress");
+    }
+}
+
+TEST(IifForms, EncodingAndNumbers)
+{
+    using namespace quorveldbsql::iif;
+    EXPECT_EQ(EncodeWindows1252(QStringLiteral("A\u00e9\u20ac\u2019\u0178\u2713\u0081")), QByteArray("A\xe9\x80\x92\x9f??"));
+    EXPECT_EQ(EncodeWindows1252(QString::fromUtf8("\xf0\x9f\x90\xb6")), QByteArray("?"));  // one character, one "?"
+    EXPECT_EQ(CleanValue(QStringLiteral("a\tb\rc\nd")), QStringLiteral("a b c d"));
+    struct Case {
+        const char* money;
+        const char* text;
+    };
+    for (const Case& c : {Case{"12.50", "12.5"}, Case{"30.00", "30"}, Case{"-4.75", "-4.75"}, Case{"0", "0"},
+                          Case{"-0.0001", "-0.0001"}, Case{"1234567.125", "1234567.125"}})
+        EXPECT_EQ(MoneyText(M(c.money), QStringLiteral(".")), QString::fromLatin1(c.text)) << c.money;
+    EXPECT_EQ(DateText(QDate(2024, 2, 9), QStringLiteral("/")), QStringLiteral("02/09/2024"));
+    EXPECT_EQ(DateText(QDate(), QStringLiteral("/")), QString());
+}
+
+// ---------------------------------------------------------------------------
+// Stamps, the log and failures.
+
+TEST_F(Export, NewRowsAreStampedAndNotWrittenAgain)
+{
+    seedFixture(kUSA, 1);
+    ASSERT_TRUE(runExport(1, 1, 1, 1, 1));
+    EXPECT_EQ(iif.headerNames().size(), 7);
+    const QString now = QStringLiteral("2024-03-20 10:00:00");
+    EXPECT_EQ(count("SELECT count(*) FROM Customer WHERE cstFinExported = '2024-03-20 10:00:00'"), 2);
+    EXPECT_EQ(count("SELECT count(*) FROM Contact WHERE cntFinExported IS NULL"), 1);  // the vet
+    EXPECT_EQ(count("SELECT count(*) FROM Invoice WHERE invFinExported IS NULL"), 1);  // the invoice of no amount
+    EXPECT_EQ(logLines(),
+              QStringList({now + " 1 2 Exported 2 customers, 3 products, 3 services, 4 vendors, 2 invoices"}));
+
+    zx::Clock::Advance(60);
+    EXPECT_FALSE(runExport(1, 1, 1, 1, 1));
+    EXPECT_TRUE(written.isEmpty()) << "no section";
+    EXPECT_EQ(logLines().size(), 1);
+
+    // A new invoice alone: the areas with nothing new stay out of the log text.
+    addInvoice(custZoe, QDate(2024, 3, 19), {}, {{prdBrush, 1, M("9.99")}});
+    EXPECT_TRUE(runExport(1, 1, 0, 0, 1));
+    EXPECT_EQ(iif.headerNames(), QList<QByteArray>({"!TRNS", "!SPL", "!ENDTRNS"}));
+    EXPECT_EQ(logLines().value(1), "2024-03-20 10:01:00 1 2 Exported 1 invoices");
+
+    // All rows: written and stamped again with the new time; the zero invoice never.
+    zx::Clock::Advance(60);
+    EXPECT_TRUE(runExport(0, 0, 0, 0, 2));
+    EXPECT_EQ(iif.find("TRNS", "TRNSTYPE", "INVOICE").size(), 3);
+    EXPECT_EQ(count("SELECT count(*) FROM Invoice WHERE invFinExported = '2024-03-20 10:02:00'"), 3);
+    EXPECT_EQ(count("SELECT count(*) FROM Invoice WHERE invFinExported IS NULL"), 1);
+}
+
+TEST_F(Export, NothingToExportGivesAnEmptyFile)
+{
+    seedFixture(kUSA, 1);
+    struct Case {
+        const char* what;
+        QString type;
+        int flag;
+    };
+    for (const Case& c : {Case{"no area chosen", "Q", 0}, Case{"another kind", "M", 2}}) {
+        writeOldFile();
+        EXPECT_FALSE(runExport(c.flag, c.flag, c.flag, c.flag, c.flag, c.type)) << c.what;
+        EXPECT_TRUE(written.isEmpty()) << c.what;
+    }
+    EXPECT_EQ(count("SELECT count(*) FROM Customer WHERE cstFinExported IS NOT NULL"), 0);
+    EXPECT_TRUE(logLines().isEmpty());
+}
+
+// A failed export says so, stamps and logs nothing, and leaves the earlier file.
+TEST_F(Export, FailuresLeaveTheEarlierFileAndStampNothing)
+{
+    seedFixture(kUSA, 1);
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        qint32 number;
+        QString description;
+    };
+    const Case cases[] = {
+        {"a sixth address line",
+         [&] {
+             exec(QStringLiteral("UPDATE Customer SET cstAddress1 = ? WHERE cstId = ?"),
+                  {QStringLiteral("a\r\nb\r\nc\r\nd"), custZoe});
+             exec(QStringLiteral("UPDATE Customer SET cstAddress2 = 'e', cstCityLid = ? WHERE cstId = ?"),
+                  {listValue(17, QStringLiteral("Springfield")), custZoe});
+         },
+         9, QStringLiteral("Subscript out of range")},
+        {"stamps that do not match the rows written",
+         [&] {
+             exec(QStringLiteral("UPDATE Customer SET cstAddress1 = NULL, cstAddress2 = NULL WHERE cstId = ?"), {custZoe});
+             // A second options row joins every invoice twice.
+             exec(QStringLiteral("INSERT INTO SystemOptions (sopId, sopDbVersion) VALUES (2, '2.71')"));
+         },
+         11203,
+         QStringLiteral("Updating of exported flag for invoices did not match expected count; export has been stopped.")},
+        {"an invoice total without lines to carry it",
+         [&] {
+             exec(QStringLiteral("DELETE FROM SystemOptions WHERE sopId = 2"));
+             exec(QStringLiteral("UPDATE Invoice SET invTotal = 25 WHERE invId = ?"), {invEmpty});
+         },
+         11204, QStringLiteral("Invoice %1 cannot be exported: its lines do not add up to its total.").arg(invEmpty)},
+    };
+    for (const Case& c : cases) {
+        c.arrange();
+        writeOldFile();
+        const zx::ZXError e = raised([&] { runExport(1, 1, 1, 1, 1); });
+        EXPECT_EQ(e.number(), c.number) << c.what;
+        EXPECT_EQ(e.description(), c.description) << c.what;
+        EXPECT_EQ(e.source(), "QuorvelDbSql - DataExport") << c.what;
+        EXPECT_EQ(fileBytes(), QByteArray("earlier export\r\n")) << c.what;
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"QuickBooks 20-Mar-2024.iif", "Quorvel.db"}))
+            << c.what << ": no file left behind";
+        EXPECT_EQ(count("SELECT count(*) FROM Customer WHERE cstFinExported IS NOT NULL"), 0) << c.what;
+        EXPECT_EQ(count("SELECT count(*) FROM Invoice WHERE invFinExported IS NOT NULL"), 0) << c.what;
+        EXPECT_TRUE(logLines().isEmpty()) << c.what;
+    }
+
+    filePath = QDir(folder).filePath(QStringLiteral("missing/QuickBooks.iif"));
+    EXPECT_EQ(raised([&] { runExport(1, 1, 1, 1, 1); }).number(), 75);
+}
+
+// An invoice whose customer is gone is neither written nor stamped, and does not
+// stop the others.
+TEST_F(Export, InvoiceOfAMissingCustomerIsLeftOut)
+{
+    seedFixture(kUSA, 1);
+    exec(QStringLiteral("DELETE FROM Customer WHERE cstId = ?"), {custZoe});
+    EXPECT_TRUE(runExport(0, 0, 0, 0, 1));
+    EXPECT_EQ(iif.find("TRNS", "TRNSTYPE", "INVOICE").size(), 1);
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT invFinExported FROM Invoice WHERE invId = ?"), {invZoe}).isNull());
+}
+
+}  // namespace

@@ -1,0 +1,256 @@
+// Search, save, view and delete of definition-driven records on a copy of blank.db.
+#include "GenericTestSupport.h"
+
+using namespace gentest;
+
+namespace {
+
+const QStringList kCustomerAndPet{QStringLiteral("Customer"), QStringLiteral("Pet")};
+
+class Records : public Fixture {
+protected:
+    // A new customer (and its pet, when named) saved as the customer screen saves it.
+    qint64 AddCustomer(const QString& lastName, const QString& petName = {})
+    {
+        QList<DbFieldRecord> f{F("Customer", "cstId", "A"), F("Customer", "cstLName", "S", lastName)};
+        if (!petName.isEmpty())
+            f << F("Pet", "petCustId", "U") << F("Pet", "petName", "S", petName);
+        return generic.GenericInsertUpdate(kCustomerAndPet, Pack(f), 2, QString());
+    }
+
+    QStringList Search(const QList<DbFieldRecord>& criteria)
+    {
+        zx::Recordset rs = generic.GenericSearch(QStringLiteral("cstId, cstLName"), QStringLiteral("cstLName"),
+                                                 QStringLiteral("Customer"), Pack(criteria));
+        QStringList names;
+        for (; !rs.eof(); rs.moveNext())
+            names << rs.value(QStringLiteral("cstLName")).toString();
+        return names;
+    }
+};
+
+}  // namespace
+
+TEST_F(Records, ChainSaveReturnsTheNewKeyWhichTheChildRowHolds)
+{
+    const QList<DbFieldRecord> fields{
+        F("Customer", "cstId", "A"),        F("Customer", "cstLName", "S", "Smith"),
+        F("Customer", "cstFName", "S", ""), F("Customer", "cstIsInactive", "B", "False"),
+        F("Customer", "cstNotes", "M", "ignored: the memo travels apart"),
+        F("Pet", "petCustId", "U"),         F("Pet", "petName", "S", "Rex"),
+        F("Pet", "petDOB", "D", "2020-02-29"),
+    };
+    const qint64 key = generic.GenericInsertUpdate(kCustomerAndPet, Pack(fields), 2, QStringLiteral("  Likes dogs.  "));
+    ASSERT_GT(key, 0);
+
+    const auto customer = Rows("SELECT cstLName, cstFName, cstIsInactive, cstNotes FROM Customer WHERE cstId = ?", {key});
+    ASSERT_EQ(customer.size(), 1);
+    EXPECT_EQ(customer[0][0], "Smith");
+    EXPECT_TRUE(customer[0][1].isNull());  // an empty value is saved as null
+    EXPECT_EQ(customer[0][2].toInt(), 0);
+    EXPECT_EQ(customer[0][3], "Likes dogs.");
+    const auto pets = Rows("SELECT petName, petDOB FROM Pet WHERE petCustId = ?", {key});
+    ASSERT_EQ(pets.size(), 1);
+    EXPECT_EQ(pets[0][0], "Rex");
+    EXPECT_EQ(pets[0][1], "2020-02-29 00:00:00");
+
+    // Updating the same chain writes the same rows.
+    const QList<DbFieldRecord> changed{
+        F("Customer", "cstId", "A", QString::number(key)), F("Customer", "cstLName", "S", "Smithers"),
+        F("Customer", "cstIsInactive", "B", "True"),       F("Pet", "petCustId", "U"),
+        F("Pet", "petName", "S", "Max"),
+    };
+    EXPECT_EQ(generic.GenericInsertUpdate(kCustomerAndPet, Pack(changed), 3, QString()), key);
+    EXPECT_EQ(Value("SELECT cstLName || '/' || cstIsInactive FROM Customer WHERE cstId = ?", {key}), "Smithers/-1");
+    EXPECT_EQ(Rows("SELECT petName FROM Pet WHERE petCustId = ?", {key}), (QList<QVariantList>{{"Max"}}));
+}
+
+TEST_F(Records, ChainSaveIsOneTransaction)
+{
+    const QVariant before = Value("SELECT count(*) FROM Customer");
+    const QList<DbFieldRecord> fields{F("Customer", "cstId", "A"), F("Customer", "cstLName", "S", "Half"),
+                                      F("Pet", "petCustId", "U"), F("Pet", "petNoSuchColumn", "S", "x")};
+    const auto e = Raised([&] { generic.GenericInsertUpdate(kCustomerAndPet, Pack(fields), 2, QString()); });
+    EXPECT_EQ(e.source(), "QuorvelDbSql - GenericInsertUpdate");
+    EXPECT_EQ(Value("SELECT count(*) FROM Customer"), before);  // the customer row went back too
+}
+
+TEST_F(Records, SaveErrors)
+{
+    // A missing auto-number keyed row names its key.
+    auto e = Raised([&] {
+        generic.GenericInsertUpdate({"Customer"}, Pack({F("Customer", "cstId", "A", "9999"), F("Customer", "cstLName", "S", "X")}),
+                                    3, QString());
+    });
+    EXPECT_EQ(e.number(), 11003);
+    EXPECT_EQ(e.description(), "Update of record id '9999' failed; This record does not appear to exist anymore.");
+    EXPECT_EQ(e.source(), "QuorvelDbSql - GenericInsertUpdate");
+
+    // A "U" record with no key before it.
+    e = Raised([&] {
+        generic.GenericInsertUpdate({"Pet"}, Pack({F("Pet", "petCustId", "U"), F("Pet", "petName", "S", "Rex")}), 2, QString());
+    });
+    EXPECT_EQ(e.number(), 11000);
+    EXPECT_EQ(e.description(), "Attempting to update foreign key field 'petCustId' but auto-number value is blank.");
+
+    // Names that are not plain identifiers never reach a statement.
+    for (const auto& [tables, field] : QList<QPair<QStringList, DbFieldRecord>>{
+             {{"Customer"}, F("Customer", "cstLName=1--", "S", "X")},
+             {{"Customer; DROP TABLE Pet"}, F("Customer; DROP TABLE Pet", "cstLName", "S", "X")},
+         }) {
+        e = Raised([&] { generic.GenericInsertUpdate(tables, Pack({F(tables[0], "cstId", "A"), field}), 2, QString()); });
+        EXPECT_EQ(e.number(), 11020);
+        EXPECT_TRUE(e.description().endsWith("is not a valid table or column name.")) << e.description().toStdString();
+    }
+    // A number field takes only a number; an unknown data type code fails with 10200.
+    const QList<QPair<DbFieldRecord, qint32>> badValues{
+        {F("Customer", "cstCityLid", "N", "12 OR 1"), zx::err::TypeMismatch},
+        {F("Customer", "cstLName", "Z", "x"), 10200},
+    };
+    for (const auto& [field, number] : badValues) {
+        e = Raised([&] { generic.GenericInsertUpdate({"Customer"}, Pack({F("Customer", "cstId", "A"), field}), 2, QString()); });
+        EXPECT_EQ(e.number(), number);
+    }
+    EXPECT_EQ(Value("SELECT count(*) FROM Customer"), 0);
+}
+
+TEST_F(Records, KeyedTablesAndSkippedTables)
+{
+    // A table of colTables without records is left alone.
+    const qint64 key = generic.GenericInsertUpdate(
+        {"Customer", "PetGroom"}, Pack({F("Customer", "cstId", "A"), F("Customer", "cstLName", "S", "Solo")}), 2, QString());
+    EXPECT_GT(key, 0);
+    EXPECT_EQ(Value("SELECT count(*) FROM PetGroom"), 0);
+
+    // Updating a row of a table keyed by a plain key that is not there adds it with its key.
+    EXPECT_EQ(generic.GenericInsertUpdate({"UserOptions"},
+                                          Pack({F("UserOptions", "optUserId", "K", "5"), F("UserOptions", "optEmailName", "S", "Five")}),
+                                          3, QString()),
+              0);
+    EXPECT_EQ(Value("SELECT optEmailName FROM UserOptions WHERE optUserId = 5"), "Five");
+    EXPECT_EQ(generic.GenericInsertUpdate({"UserOptions"},
+                                          Pack({F("UserOptions", "optUserId", "K", "5"), F("UserOptions", "optEmailName", "S", "V")}),
+                                          3, QString()),
+              0);
+    EXPECT_EQ(Rows("SELECT optEmailName FROM UserOptions WHERE optUserId = 5"), (QList<QVariantList>{{"V"}}));
+}
+
+TEST_F(Records, TypedTextIsStoredAndFoundLiterally)
+{
+    const QStringList names{"Smith", "Smythe", "Osmond", "Smith*", R"(O'Brien "Bob")", "x' OR '1'='1", "50%", "500",
+                            "a_c", "abc"};
+    for (const QString& n : names)
+        AddCustomer(n);
+    for (const QString& n : names)
+        EXPECT_EQ(Value("SELECT count(*) FROM Customer WHERE cstLName = ?", {n}), 1) << n.toStdString();
+
+    const QList<QPair<QString, QStringList>> cases{
+        {"Sm", {"Smith", "Smith*", "Smythe"}},
+        {"sm", {"Smith", "Smith*", "Smythe"}},
+        {"Smith*", {"Smith*"}},  // ends in "*": the text itself, nothing added
+        {R"(O'Brien "Bob")", {R"(O'Brien "Bob")"}},
+        {"O'", {R"(O'Brien "Bob")"}},
+        {"x' OR '1'='1", {"x' OR '1'='1"}},
+        {"50%", {"50%"}},
+        {"a_c", {"a_c"}},
+        {"%", {}},
+        {"", {"50%", "500", "a_c", "abc", R"(O'Brien "Bob")", "Osmond", "Smith", "Smith*", "Smythe", "x' OR '1'='1"}},
+    };
+    for (const auto& [typed, expected] : cases)
+        EXPECT_EQ(Search({F("Customer", "cstLName", "S", typed)}), expected) << typed.toStdString();
+    EXPECT_EQ(Value("SELECT count(*) FROM Customer"), names.size());
+}
+
+TEST_F(Records, SearchCriteriaByType)
+{
+    const qint64 smythe = AddCustomer("Smythe");
+    AddCustomer("Smith");
+    EXPECT_EQ(Search({F("Customer", "cstLName", "S", "Sm"), F("Customer", "cstId", "N", QString::number(smythe))}),
+              QStringList{"Smythe"});
+    EXPECT_EQ(Search({F("Customer", "cstIsInactive", "B", "False"), F("Customer", "cstLName", "S", "Smi")}),
+              QStringList{"Smith"});
+    EXPECT_EQ(Search({F("Customer", "cstIsInactive", "B", "True")}), QStringList{});
+
+    auto e = Raised([&] { Search({F("Customer", "cstId", "N", "1 OR 1=1")}); });
+    EXPECT_EQ(e.number(), 10204);
+    EXPECT_EQ(e.source(), "QuorvelDbSql - GenericSearch");
+    e = Raised([&] { Search({F("Customer", "cstId", "L", "1")}); });
+    EXPECT_EQ(e.number(), 10200);
+    e = Raised([&] { Search({F("Customer", "cstId) OR (1", "N", "1")}); });
+    EXPECT_EQ(e.number(), 11020);
+}
+
+TEST_F(Records, ViewFillsTheBufferAndTheMemo)
+{
+    const qint64 key = AddCustomer("Viewed");
+    const QString longText(300, QLatin1Char('x'));
+    Exec("UPDATE Customer SET cstAddress1 = ?, cstNotes = ?, cstIsInactive = -1 WHERE cstId = ?", {longText, longText, key});
+
+    BufferState state = Pack({F("Customer", "cstId", "A", QString::number(key)), F("Customer", "cstLName", "S"),
+                              F("Customer", "cstFName", "S", "stale"), F("Customer", "cstAddress1", "S"),
+                              F("Customer", "cstIsInactive", "B"), F("Customer", "cstNotes", "M")});
+    QString memo;
+    ASSERT_TRUE(generic.GenericView(QStringLiteral("*"), QStringLiteral("Customer"), state, memo));
+    const auto r = Unpack(state);
+    EXPECT_EQ(r[0].FieldValue, QString::number(key));
+    EXPECT_EQ(r[1].FieldValue, "Viewed");
+    EXPECT_EQ(r[2].FieldValue, "");  // null reads as empty
+    EXPECT_EQ(r[3].FieldValue, longText.left(255));
+    EXPECT_EQ(r[4].FieldValue, "True");
+    EXPECT_EQ(memo, longText);
+
+    // A record that is gone: the warning, false, and the buffer as it was.
+    BufferState missing = Pack({F("Customer", "cstId", "A", "9999"), F("Customer", "cstLName", "S", "keep")});
+    const BufferState before = missing;
+    QString memo2 = QStringLiteral("keep");
+    EXPECT_FALSE(generic.GenericView(QStringLiteral("*"), QStringLiteral("Customer"), missing, memo2));
+    EXPECT_EQ(missing, before);
+    EXPECT_EQ(memo2, "keep");
+    ASSERT_EQ(prompter->asked.size(), 1);
+    EXPECT_EQ(prompter->asked[0].text, "View failed; This record does not appear to exist anymore.");
+    EXPECT_EQ(prompter->asked[0].title, "QuorvelDbSql");
+    EXPECT_EQ(prompter->asked[0].style, zx::mb::OKOnly | zx::mb::Exclamation);
+}
+
+TEST_F(Records, DeleteRemovesExactlyTheOneRecordOrNothing)
+{
+    const qint64 one = AddCustomer("One", "Rex");
+    const qint64 two = AddCustomer("Two", "Fido");
+    generic.GenericInsertUpdate({"Pet"}, Pack({F("Pet", "petId", "A"), F("Pet", "petCustId", "N", QString::number(two)),
+                                               F("Pet", "petName", "S", "Spot")}),
+                                2, QString());
+
+    EXPECT_TRUE(generic.GenericDelete(Pack({F("Customer", "cstId", "A", QString::number(one))})));
+    EXPECT_EQ(Value("SELECT count(*) FROM Customer WHERE cstId = ?", {one}), 0);
+
+    for (const auto& key : {F("Customer", "cstId", "A", "9999"),                    // no such row
+                            F("Pet", "petCustId", "N", QString::number(two))}) {  // two rows
+        const QVariant pets = Value("SELECT count(*) FROM Pet");
+        const auto e = Raised([&] { generic.GenericDelete(Pack({key})); });
+        EXPECT_EQ(e.number(), 11002);
+        EXPECT_EQ(e.description(), "Delete failed; This record does not appear to exist anymore.");
+        EXPECT_EQ(e.source(), "QuorvelDbSql - GenericDelete");
+        EXPECT_EQ(Value("SELECT count(*) FROM Pet"), pets);  // nothing deleted
+    }
+    EXPECT_EQ(Value("SELECT count(*) FROM Pet WHERE petCustId = ?", {two}), 2);
+    EXPECT_EQ(Raised([&] { generic.GenericDelete(Pack({F("Customer", "cstId", "N", "1 OR 1=1")})); }).number(), 10204);
+}
+
+TEST_F(Records, DataListsAndDependentCounts)
+{
+    EXPECT_TRUE(generic.GenericAddDataList(2, QStringLiteral("Ferret's")));
+    EXPECT_EQ(Value("SELECT count(*) FROM ListValues WHERE lstTypeId = 2 AND lstValue = ?", {"Ferret's"}), 1);
+
+    const qint64 customer = AddCustomer("Owner", "A");
+    for (const char* pet : {"B", "C", "D"})
+        generic.GenericInsertUpdate({"Pet"}, Pack({F("Pet", "petId", "A"), F("Pet", "petCustId", "N", QString::number(customer)),
+                                                   F("Pet", "petName", "S", pet)}),
+                                    2, QString());
+    int found = 99;
+    EXPECT_EQ(generic.CheckDeleteSubObjectCount("t_CountAppointmentsOfCustomer~t_NullCount~t_CountPetsOfCustomer", customer, found), 4);
+    EXPECT_EQ(found, 2);
+    EXPECT_EQ(generic.CheckDeleteSubObjectCount("t_CountAppointmentsOfCustomer~t_NullCount~t_CountPetsOfCustomer", customer + 1, found), 0);
+    EXPECT_EQ(found, 2);
+    EXPECT_EQ(generic.CheckDeleteSubObjectCount("", customer, found), 0);
+    EXPECT_EQ(found, -1);
+}

@@ -1,0 +1,145 @@
+#pragma once
+// A fresh copy of blank.db for each test, the library pointed at it, and small
+// helpers to pack field records and to look at the file from outside.
+#include "AppDbSql.h"
+#include "Buffer.h"
+#include "Clock.h"
+#include "DataEnv.h"
+#include "GenericDbSql.h"
+#include "Prompter.h"
+#include "TestSupport.h"
+#include "ZXError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <gtest/gtest.h>
+
+namespace gentest {
+
+// Count commands of the tests, beside the shipped catalogue.
+inline const char* kTestCommands = R"(
+-- @command t_CountAppointmentsOfCustomer
+-- @param key int
+SELECT count(*) FROM Appointment INNER JOIN Pet ON aptPetId = petId WHERE petCustId = ?
+
+-- @command t_NullCount
+-- @param key int
+SELECT NULL WHERE ? IS NOT NULL
+
+-- @command t_CountPetsOfCustomer
+-- @param key int
+SELECT count(*) FROM Pet WHERE petCustId = ?
+)";
+
+inline DbFieldRecord F(const QString& table, const QString& field, const QString& type, const QString& value = {})
+{
+    return DbFieldRecord{QStringLiteral("1"), table, field, type, value};
+}
+
+inline BufferState Pack(const QList<DbFieldRecord>& records)
+{
+    Buffer b;
+    b.Initialize(DbFieldRecord::RecordLength, qint32(records.size()) + 1);
+    for (const DbFieldRecord& r : records)
+        b.Add(r.ToRecord());
+    return b.GetState();
+}
+
+inline QList<DbFieldRecord> Unpack(const BufferState& state)
+{
+    Buffer b;
+    b.SetState(state);
+    QList<DbFieldRecord> out;
+    for (qint32 i = 1; i <= b.Count(); ++i)
+        out << DbFieldRecord::FromRecord(b.Item(i));
+    return out;
+}
+
+template <class F>
+zx::ZXError Raised(F&& f)
+{
+    try {
+        f();
+    } catch (const zx::ZXError& e) {
+        return e;
+    }
+    ADD_FAILURE() << "no error raised";
+    return zx::ZXError(0, QString());
+}
+
+class Fixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString blank = QDir(testsupport::BinDir()).filePath(QStringLiteral("blank.db"));
+        ASSERT_TRUE(QFile::exists(blank)) << blank.toStdString();
+        path = QDir(testsupport::NewTempDir()).filePath(QStringLiteral("Quorvel.db"));
+        ASSERT_TRUE(QFile::copy(blank, path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        zx::Clock::SetFixed(QDateTime(QDate(2024, 3, 15), QTime(9, 30)));
+
+        QFile shipped(QStringLiteral(":/commands/QuorvelDbSql.sql"));
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+        quorveldbsql::DataEnv::instance().setCatalogueText(QString::fromUtf8(shipped.readAll())
+                                                           + QString::fromUtf8(kTestCommands));
+        prompter = std::make_shared<zx::ScriptedPrompter>();
+        previousPrompter = zx::SetPrompter(prompter);
+        app.DSNName(path);
+    }
+
+    void TearDown() override
+    {
+        app.CommitTransOnRequest();
+        zx::SetPrompter(previousPrompter);
+        zx::Clock::Release();
+    }
+
+    // Rows of a query on a connection of its own: what another workstation sees.
+    QList<QVariantList> Rows(const QString& sql, const QVariantList& values = {})
+    {
+        QList<QVariantList> rows;
+        const QString name = QStringLiteral("outside");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(path);
+            EXPECT_TRUE(db.open());
+            QSqlQuery q(db);
+            EXPECT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
+            for (int i = 0; i < values.size(); ++i)
+                q.bindValue(i, values[i]);
+            EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString() << " in " << sql.toStdString();
+            while (q.next()) {
+                QVariantList row;
+                for (int c = 0; c < q.record().count(); ++c)
+                    row << q.value(c);
+                rows << row;
+            }
+            q.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return rows;
+    }
+    QVariant Value(const QString& sql, const QVariantList& values = {})
+    {
+        const auto rows = Rows(sql, values);
+        return rows.isEmpty() ? QVariant() : rows.first().value(0);
+    }
+    // Runs a change through the library's own connection.
+    void Exec(const QString& sql, const QVariantList& values = {})
+    {
+        quorveldbsql::DataEnv::instance().commands().ExecuteSqlAction(sql, values);
+    }
+
+    QString path;
+    AppDbSql app;
+    GenericDbSql generic;
+    std::shared_ptr<zx::ScriptedPrompter> prompter;
+    std::shared_ptr<zx::Prompter> previousPrompter;
+};
+
+}  // namespace gentest

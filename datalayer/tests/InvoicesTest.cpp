@@ -1,0 +1,278 @@
+// The line-tax rule, and invoices built on a real database: totals, stock,
+// failures that leave nothing half done, and the next invoice number.
+#include "BlankDbCopy.h"
+#include "LineTax.h"
+
+#include <future>
+#include <sqlite3.h>
+#include <thread>
+
+using testsupport::Raised;
+using zx::Currency;
+
+namespace {
+
+Currency M(const char* text)
+{
+    return *Currency::parse(QString::fromLatin1(text), QLocale::c());
+}
+
+struct TaxCase {
+    const char* name;
+    const char* amount;
+    int rule;
+    const char* rate1;
+    const char* rate2;
+    bool compound;
+    bool uses1, uses2;
+    // expected
+    const char* tax1;
+    const char* tax2;
+    const char* total;
+    const char* keptRate1;
+    const char* keptRate2;
+};
+
+}  // namespace
+
+TEST(LineTax, RulesTaxesAndCompound)
+{
+    const TaxCase cases[] = {
+        // Exclusive: the taxes go on top.
+        {"excl two taxes", "100", 1, "10", "8", false, true, true, "10", "8", "118", "10", "8"},
+        {"excl compound", "100", 1, "10", "8", true, true, true, "10", "8.80", "118.80", "10", "8"},
+        {"excl compound odd cent", "100", 1, "5", "7.5", true, true, true, "5", "7.88", "112.88", "5", "7.5"},
+        {"excl one tax, half to even", "1.25", 1, "10", "0", false, true, true, "0.12", "0", "1.37", "10", "0"},
+        {"excl one tax, compound flag alone", "1.25", 1, "10", "0", true, true, true, "0.12", "0", "1.37", "10", "0"},
+        {"excl half to even upwards", "1.35", 1, "10", "0", false, true, true, "0.14", "0", "1.49", "10", "0"},
+        {"excl 10% of 0.25 is a half", "0.25", 1, "10", "0", false, true, true, "0.02", "0", "0.27", "10", "0"},
+        {"excl refund line", "-1.25", 1, "10", "0", false, true, true, "-0.12", "0", "-1.37", "10", "0"},
+        // Inclusive: the price holds the taxes, which are worked from the net.
+        {"incl one tax", "110", 2, "10", "0", false, true, true, "10", "0", "110", "10", "0"},
+        {"incl one tax, compound flag alone", "110", 2, "10", "0", true, true, true, "10", "0", "110", "10", "0"},
+        {"incl two taxes", "100", 2, "5", "7", false, true, true, "4.46", "6.25", "100", "5", "7"},
+        {"incl compound", "100", 2, "5", "7.5", true, true, true, "4.43", "6.98", "100", "5", "7.5"},
+        {"any other rule is inclusive", "100", 3, "5", "7", false, true, true, "4.46", "6.25", "100", "5", "7"},
+        // The item's own flags: a tax it does not use is kept as rate 0.
+        {"excl no tax 1, compound", "100", 1, "10", "8", true, false, true, "0", "8", "108", "0", "8"},
+        {"excl no tax 2", "100", 1, "10", "8", false, true, false, "10", "0", "110", "10", "0"},
+        {"incl no tax 1", "108", 2, "10", "8", false, false, true, "0", "8", "108", "0", "8"},
+        {"no taxes", "100", 1, "0", "0", true, false, false, "0", "0", "100", "0", "0"},
+    };
+    for (const TaxCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const quorveldbsql::LineTax t = quorveldbsql::ComputeLineTax(M(c.amount), c.rule, M(c.rate1), M(c.rate2),
+                                                                     c.compound, c.uses1, c.uses2);
+        EXPECT_EQ(t.tax1.toString(), M(c.tax1).toString());
+        EXPECT_EQ(t.tax2.toString(), M(c.tax2).toString());
+        EXPECT_EQ(t.total.toString(), M(c.total).toString());
+        EXPECT_EQ(t.subTotal.toString(), M(c.amount).toString());
+        EXPECT_EQ(t.taxRate1.toString(), M(c.keptRate1).toString());
+        EXPECT_EQ(t.taxRate2.toString(), M(c.keptRate2).toString());
+    }
+}
+
+namespace {
+
+// A customer with a pet, two appointments, a stocked and an unstocked product
+// and an empty invoice.
+class Invoices : public testsupport::BlankDbCopy {
+protected:
+    void SetUp() override
+    {
+        BlankDbCopy::SetUp();
+        customer = exec(QStringLiteral("INSERT INTO Customer (cstLName) VALUES ('Hart')"));
+        pet = exec(QStringLiteral("INSERT INTO Pet (petCustId, petName) VALUES (?, 'Rex')"), {customer});
+        const QString appt = QStringLiteral(
+            "INSERT INTO Appointment (aptPetId, aptDate, aptSubTotal, aptTax, aptTax2, aptTotalCost) "
+            "VALUES (?, ?, ?, ?, ?, ?)");
+        appt1 = exec(appt, {pet, QStringLiteral("2024-03-01 00:00:00"), 40.0, 4.0, 0.0, 44.0});
+        appt2 = exec(appt, {pet, QStringLiteral("2024-03-08 00:00:00"), 20.0, 2.0, 1.6, 23.6});
+        stocked = exec(QStringLiteral("INSERT INTO Product (prdDescr, prdSerialNbr, prdRetail, prdOnHand, prdNbrSold, "
+                                      "prdUseInventory, prdUseTax1, prdUseTax2) VALUES ('Shampoo', 'SH-1', 12.5, 10, "
+                                      "0, -1, -1, -1)"));
+        unstocked = exec(QStringLiteral("INSERT INTO Product (prdDescr, prdSerialNbr, prdRetail, prdOnHand, "
+                                        "prdNbrSold, prdObsolete) VALUES ('Bow', 'BW-1', 3, 5, 1, -1)"));
+        invoice = exec(QStringLiteral("INSERT INTO Invoice (invCustId, invNbr) VALUES (?, 1)"), {customer});
+    }
+
+    QString stock(qint64 product)
+    {
+        zx::Recordset rs = rows(QStringLiteral("SELECT prdOnHand, prdNbrSold FROM Product WHERE prdId = ?"), {product});
+        return rs.value(0).toString() + QLatin1Char('/') + rs.value(1).toString();
+    }
+
+    // The invoice's stored totals: total, subtotal, tax 1, tax 2.
+    QStringList stored()
+    {
+        zx::Recordset rs = rows(QStringLiteral("SELECT invTotal, invSubTotal, invTax, invTax2 FROM Invoice WHERE invId = ?"),
+                                {invoice});
+        QStringList out;
+        for (int i = 0; i < 4; ++i)
+            out << Currency::fromVariant(rs.value(i)).toString();
+        return out;
+    }
+
+    // What the lines add up to now.
+    QStringList sums()
+    {
+        Currency sub, t1, t2;
+        const Currency total = app.GetInvoiceTotal(invoice, sub, t1, t2);
+        return {total.toString(), sub.toString(), t1.toString(), t2.toString()};
+    }
+
+    Currency addShampoo(int quantity, Currency& sub, Currency& t1, Currency& t2)
+    {
+        return app.AddProductToInvoice(invoice, stocked, quantity, M("12.50"), 1, sub, M("10"), M("8"), false, t1, t2);
+    }
+
+    qint64 customer = 0, pet = 0, appt1 = 0, appt2 = 0, stocked = 0, unstocked = 0, invoice = 0;
+};
+
+QStringList strings(std::initializer_list<const char*> values)
+{
+    QStringList out;
+    for (const char* v : values)
+        out << M(v).toString();
+    return out;
+}
+
+}  // namespace
+
+TEST_F(Invoices, TotalsFollowTheLinesAndStockFollowsTheProducts)
+{
+    EXPECT_EQ(sums(), strings({"0", "0", "0", "0"}));
+    EXPECT_EQ(app.SelectCustomersUnpaidAppts(customer).recordCount(), 2);
+
+    EXPECT_EQ(app.AddApptToInvoice(invoice, appt1), M("44"));
+    EXPECT_EQ(stored(), strings({"44", "40", "4", "0"}));
+    EXPECT_EQ(app.SelectCustomersUnpaidAppts(customer).recordCount(), 1);
+    EXPECT_EQ(app.SelectInvoicesAppts(invoice).recordCount(), 1);
+
+    // 2 x 12.50 under rule 1 at 10 % and 8 %: 25.00 + 2.50 + 2.00 = 29.50. The
+    // in-out figures come back as the whole invoice's, not the line's.
+    Currency sub = M("999"), t1 = M("999"), t2 = M("999");
+    EXPECT_EQ(addShampoo(2, sub, t1, t2), M("73.50"));
+    EXPECT_EQ(QStringList({sub.toString(), t1.toString(), t2.toString()}), strings({"65", "6.50", "2"}));
+    EXPECT_EQ(stored(), strings({"73.50", "65", "6.50", "2"}));
+    EXPECT_EQ(stock(stocked), QStringLiteral("8/2"));
+
+    zx::Recordset line = rows(QStringLiteral("SELECT ipdId, ipdQuantity, ipdRetail, ipdTotal, ipdTaxRate, ipdTax, "
+                                             "ipdTaxRate2, ipdTax2, ipdCompoundTax2 FROM InvoiceProducts"));
+    ASSERT_EQ(line.recordCount(), 1);
+    const qint64 shampooLine = line.value(0).toLongLong();
+    QStringList kept;
+    for (int i = 1; i < 9; ++i)
+        kept << line.value(i).toString();
+    EXPECT_EQ(kept, QStringList({"2", "12.5", "29.5", "10", "2.5", "8", "2", "0"}));
+
+    // A product that keeps no stock: its counters stay.
+    EXPECT_EQ(app.AddProductToInvoice(invoice, unstocked, 1, M("3"), 1, sub, M("10"), M("8"), true, t1, t2),
+              M("76.50"));
+    EXPECT_EQ(stock(unstocked), QStringLiteral("5/1"));
+    const qint64 bowLine = scalar(QStringLiteral("SELECT ipdId FROM InvoiceProducts WHERE ipdProductId = ?"),
+                                  {unstocked}).toLongLong();
+
+    zx::Recordset listed = app.SelectInvoicesProducts(invoice);
+    ASSERT_EQ(listed.recordCount(), 2);
+    EXPECT_EQ(listed.value(QStringLiteral("prdDescr")).toString(), QStringLiteral("Bow"));  // by description
+    EXPECT_EQ(listed.value(QStringLiteral("ipdQuantity")).toInt(), 1);
+
+    app.AddApptToInvoice(invoice, appt2);
+    EXPECT_EQ(stored(), sums());
+
+    EXPECT_EQ(app.RemoveProductFromInvoice(shampooLine, stocked, 2, invoice, sub, t1, t2), M("70.60"));
+    EXPECT_EQ(stock(stocked), QStringLiteral("10/0"));
+    app.RemoveProductFromInvoice(bowLine, unstocked, 1, invoice, sub, t1, t2);
+    EXPECT_EQ(stock(unstocked), QStringLiteral("5/1"));
+    EXPECT_EQ(stored(), strings({"67.60", "60", "6", "1.60"}));
+
+    EXPECT_EQ(app.RemoveApptFromInvoice(appt1, invoice, sub, t1, t2), M("23.60"));
+    EXPECT_EQ(QStringList({sub.toString(), t1.toString(), t2.toString()}), strings({"20", "2", "1.60"}));
+    EXPECT_EQ(app.SelectCustomersUnpaidAppts(customer).recordCount(), 1);
+    EXPECT_EQ(stored(), sums());
+}
+
+TEST_F(Invoices, AFailedChangeLeavesLinesStockAndTotalsAsTheyWere)
+{
+    Currency sub, t1, t2;
+    addShampoo(1, sub, t1, t2);
+    EXPECT_EQ(stock(stocked), QStringLiteral("9/1"));
+    const QStringList before = stored();
+
+    // The invoice row is gone: its totals cannot be stored, so neither the line
+    // nor the stock change stays.
+    const qint64 ghost = invoice + 100;
+    auto e = Raised([&] {
+        app.AddProductToInvoice(ghost, stocked, 3, M("12.50"), 1, sub, M("10"), M("8"), false, t1, t2);
+    });
+    EXPECT_EQ(e.number(), 11007);
+    EXPECT_EQ(e.description(), QStringLiteral("Update failed; This record does not appear to exist anymore."));
+    EXPECT_EQ(e.source(), QStringLiteral("QuorvelDbSql - AddProductToInvoice"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM InvoiceProducts WHERE ipdInvId = ?"), {ghost}).toInt(), 0);
+    EXPECT_EQ(stock(stocked), QStringLiteral("9/1"));
+
+    // Removed already by another workstation: the stock does not come back twice.
+    const qint64 lineId = scalar(QStringLiteral("SELECT ipdId FROM InvoiceProducts")).toLongLong();
+    exec(QStringLiteral("DELETE FROM InvoiceProducts WHERE ipdId = ?"), {lineId});
+    e = Raised([&] { app.RemoveProductFromInvoice(lineId, stocked, 1, invoice, sub, t1, t2); });
+    EXPECT_EQ(e.number(), 11002);
+    EXPECT_EQ(e.description(), QStringLiteral("Delete failed; This record does not appear to exist anymore."));
+    EXPECT_EQ(e.source(), QStringLiteral("QuorvelDbSql - RemoveProductFromInvoice"));
+    EXPECT_EQ(stock(stocked), QStringLiteral("9/1"));
+
+    e = Raised([&] { app.AddApptToInvoice(invoice, appt1 + 100); });
+    EXPECT_EQ(e.number(), 11005);
+    EXPECT_EQ(e.source(), QStringLiteral("QuorvelDbSql - AddApptToInvoice"));
+    e = Raised([&] { app.RemoveApptFromInvoice(appt1 + 100, invoice, sub, t1, t2); });
+    EXPECT_EQ(e.number(), 11002);
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(quorveldbsql::DataEnv::instance().transLevel(), 0);
+}
+
+TEST_F(Invoices, ProductLookUps)
+{
+    Currency price = M("7");
+    bool obsolete = true;
+    EXPECT_EQ(app.GetProductInfoFromSerial(QStringLiteral("NOPE"), price, obsolete), 0);
+    EXPECT_EQ(price, Currency());
+    EXPECT_TRUE(obsolete);  // as passed
+    obsolete = false;
+    EXPECT_EQ(app.GetProductInfoFromSerial(QStringLiteral("bw-1"), price, obsolete), unstocked);
+    EXPECT_EQ(price, M("3"));
+    EXPECT_TRUE(obsolete);
+    // A serial number is a value, never SQL.
+    EXPECT_EQ(app.GetProductInfoFromSerial(QStringLiteral("x' OR '1'='1"), price, obsolete), 0);
+
+    EXPECT_EQ(app.GetProductRetail(stocked), M("12.50"));
+    EXPECT_EQ(Raised([&] { app.GetProductRetail(stocked + 100); }).source(),
+              QStringLiteral("QuorvelDbSql - GetProductRetail"));
+}
+
+TEST_F(Invoices, NextInvoiceNumberIsTakenOnce)
+{
+    exec(QStringLiteral("UPDATE SystemOptions SET sopNextInvoiceNbr = 1001"));
+    EXPECT_EQ(app.GetNextInvoiceNbr(), 1001);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT sopNextInvoiceNbr FROM SystemOptions")).toLongLong(), 1002);
+
+    // Another workstation is half-way through taking a number: this one waits for
+    // it and then takes the next, instead of reading the same number meanwhile.
+    std::promise<void> locked;
+    std::thread other([&, file = path.toUtf8()] {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(db, 8000);
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        locked.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        sqlite3_exec(db, "UPDATE SystemOptions SET sopNextInvoiceNbr = sopNextInvoiceNbr + 1", nullptr, nullptr,
+                     nullptr);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    });
+    locked.get_future().wait();
+    const qint64 mine = app.GetNextInvoiceNbr();
+    other.join();
+    EXPECT_EQ(mine, 1003);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT sopNextInvoiceNbr FROM SystemOptions")).toLongLong(), 1004);
+}
