@@ -2,6 +2,7 @@
 
 #include "AppDbSql.h"
 #include "DataEnv.h"
+#include "GenericDbSql.h"
 #include "JetSqlFunctions.h"
 #include "ProgramExit.h"
 #include "Prompter.h"
@@ -52,13 +53,11 @@ Services defaults()
     s.ShowSupport = [] { missing("frmSupport"); };
     s.ShowExport = [](const QString&) { missing("frmDataExport"); };
     s.SetCurrentForm = [](ScreenForm*) {};
-    s.CheckSystemOptions = [] { return true; };
-    s.InitialiseUserOptions = [](qint64) -> bool { missing("InitialiseUserOptions"); };
+    // The data layer's members on its shared connection.
+    s.CheckSystemOptions = [] { return GenericDbSql().CheckSystemOptions(); };
+    s.InitialiseUserOptions = [](qint64 iUserId) { return GenericDbSql().InitialiseUserOptions(iUserId); };
     s.CommitTransOnRequest = [] { AppDbSql().CommitTransOnRequest(); };
-    s.SetAutoBackupCompleted = [] {
-        // The data layer's named command, on its shared connection.
-        quorveldbsql::DataEnv::instance().commands().ExecuteAction(QStringLiteral("SetAutoBackupDate"));
-    };
+    s.SetAutoBackupCompleted = [] { AppDbSql().SetAutoBackupCompleted(); };
     s.TransactionOpen = [] {
         const QSqlDatabase db = QSqlDatabase::database(quorveldbsql::DataEnv::ConnectionName, false);
         sqlite3* h = db.isValid() && db.isOpen() ? zx::SqliteHandle(db) : nullptr;

@@ -178,9 +178,10 @@ void frmMain::buildLauncher()
     m_launcher->setResizeMode(QListView::Adjust);
     m_launcher->setWordWrap(true);
     m_launcher->setIconSize(QSize(32, 32));
-    m_launcher->setGridSize(QSize(m_launcherPanel->width() - 6, 96));
-    m_launcher->setSpacing(0);
-    m_launcher->setUniformItemSizes(true);
+    m_launcher->setSpacing(2);
+    QFont small = m_launcher->font();
+    small.setPointSizeF(std::max(7.0, small.pointSizeF() - 1));
+    m_launcher->setFont(small);
     m_launcher->setTextElideMode(Qt::ElideNone);
     m_launcher->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_launcher->installEventFilter(this);
@@ -460,6 +461,11 @@ void frmMain::addLauncherItem(int formId)
     auto* item = new QListWidgetItem(shellicons::FormIcon(formId), Res(e->textId));
     item->setData(Qt::UserRole, QStringLiteral("~%1").arg(formId));
     item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    // Room for the picture and its text wrapped to the bar's width.
+    const int width = m_launcherPanel->width() - 12;
+    const QRect text = m_launcher->fontMetrics().boundingRect(QRect(0, 0, width - 12, 1000),
+                                                              Qt::TextWordWrap | Qt::AlignHCenter, item->text());
+    item->setSizeHint(QSize(width, 32 + 12 + text.height()));
     m_launcher->addItem(item);
 }
 

@@ -8,7 +8,6 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Zentorix"));
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     frmMain w;
-    w.FormLoad();
-    w.ShowPlaced();
+    w.show();
     return app.exec();
 }
