@@ -8,6 +8,10 @@
 // Menu items are QActions named as the items ("mnuFileNew"); the screens switch
 // them through MenuItem(). The session, the screen opener, the dialogs and the
 // data layer are reached through shell::services().
+//
+// The calendar's and the alerts screen's pop-up items call members of the active
+// screen by name (NewAppointment, EditAppointment(bool), DoAction, ...): those
+// screens declare them Q_INVOKABLE. A screen without the member gets error 438.
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>

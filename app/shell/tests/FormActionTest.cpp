@@ -1,6 +1,6 @@
 // DoFormAction against a recording screen, the menu items that lead to it, the
 // pop-up items that call screen members by name, and the Edit menu's clipboard.
-#include "ShellTestSupport.h"
+#include "MainWindowTestSupport.h"
 #include "cmnResource.h"
 #include "frmMain.h"
 
