@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "File.h"
 #include "JetSqlFunctions.h"
+#include "ProgramExit.h"
 #include "ZXError.h"
 #include "ZipArchive.h"
 #include "cmnDbExecute.h"
@@ -229,6 +230,8 @@ void AutoBackup::check()
             m_hooks.setAutoBackupCompleted();
             m_hooks.setNextDue(AddPeriod(zx::Clock::Now(), s.backupNbr, s.backupPeriod));
         }
+    } catch (const zx::ProgramExited&) {
+        throw;
     } catch (const zx::ZXError& e) {
         // Reported once; the check runs again every minute until it succeeds.
         if (!m_failureReported && m_hooks.reportError)

@@ -100,6 +100,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
         auto* panel = new QLabel(this);
         panel->setObjectName(QStringLiteral("sbPanel%1").arg(i + 1));
         panel->setContentsMargins(4, 0, 4, 0);
+        // Login and level names come from the database: shown as written.
+        panel->setTextFormat(Qt::PlainText);
         if (i == 0)
             statusBar()->addWidget(panel, 1);
         else

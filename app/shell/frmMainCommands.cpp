@@ -4,6 +4,7 @@
 
 #include "Common.h"
 #include "Internet.h"
+#include "ProgramExit.h"
 #include "Prompter.h"
 #include "RegistrySettings.h"
 #include "ScreenForm.h"
@@ -93,6 +94,8 @@ void frmMain::onCommand(const QString& name, const std::function<void()>& comman
     connect(a, &QAction::triggered, this, [name, command] {
         try {
             command();
+        } catch (const zx::ProgramExited&) {
+            throw;
         } catch (const zx::ZXError& e) {
             shell::ReportError(e.number(), e.description(), e.source(), Module, name + QStringLiteral(" Click"), 1);
         } catch (const std::exception& e) {
@@ -272,6 +275,8 @@ void frmMain::DoFormAction(const QString& sOption, const QString& sParams)
         } else if (sOption == QLatin1String("Paste")) {
             editPaste();
         }
+    } catch (const zx::ProgramExited&) {
+        throw;
     } catch (const zx::ZXError& e) {
         shell::ReportError(e.number(), e.description(), e.source(), Module, QStringLiteral("DoFormAction"), 1);
     } catch (const std::exception& e) {
@@ -576,7 +581,7 @@ void frmMain::fillWindowMenu()
     separator->setProperty("windowEntry", true);
     int n = 0;
     for (QMdiSubWindow* sub : subs) {
-        QAction* a = m_windowMenu->addAction(QStringLiteral("&%1 %2").arg(++n).arg(sub->windowTitle()));
+        QAction* a = m_windowMenu->addAction(QStringLiteral("&%1 %2").arg(++n).arg(QString(sub->windowTitle()).replace(QLatin1Char('&'), QStringLiteral("&&"))));
         a->setProperty("windowEntry", true);
         a->setCheckable(true);
         a->setChecked(sub == m_mdi->activeSubWindow());

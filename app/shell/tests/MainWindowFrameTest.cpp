@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -132,6 +133,9 @@ TEST_P(Rights, MenusLauncherAndPanelsFollowTheUser)
         EXPECT_EQ(main.MenuItem(QStringLiteral("mnuFileLogOff"))->text(), "&Log Off jsmith");
     EXPECT_EQ(main.PanelText(2), h.session.sLoginName);
     EXPECT_EQ(main.PanelText(3), h.session.sSecurityName);
+    // Names from the database are shown as written, never as markup.
+    for (const char* panel : {"sbPanel2", "sbPanel3"})
+        EXPECT_EQ(main.findChild<QLabel*>(QLatin1String(panel))->textFormat(), Qt::PlainText);
     EXPECT_TRUE(h.reports.isEmpty());
 }
 
