@@ -692,7 +692,8 @@ bool frmMain::SetSecurityDisplayOptions()
         }
         QAction* logOff = MenuItem(QStringLiteral("mnuFileLogOff"));
         if (s.bMultiUser) {
-            logOff->setText(Res(1011) + QLatin1Char(' ') + s.sLoginName);
+            // An ampersand in the name is shown, not taken as the item's access key.
+            logOff->setText(Res(1011) + QLatin1Char(' ') + QString(s.sLoginName).replace(QLatin1Char('&'), QStringLiteral("&&")));
             logOff->setVisible(true);
         } else {
             logOff->setVisible(false);

@@ -195,6 +195,12 @@ TEST(MainWindowFrame, LogOffChangesUserAndRightsInPlace)
     EXPECT_EQ(h.calls, (QStringList{"ShowLogin"}));
     EXPECT_EQ(main.PanelText(2), "user1");
     EXPECT_TRUE(h.reports.isEmpty());
+
+    // A name with an ampersand shows it.
+    h.session.sLoginName = QStringLiteral("A&B");
+    ASSERT_TRUE(main.SetSecurityDisplayOptions());
+    EXPECT_EQ(main.MenuItem(QStringLiteral("mnuFileLogOff"))->text(), "&Log Off A&&B");
+    EXPECT_EQ(main.PanelText(2), "A&B");
 }
 
 TEST(MainWindowFrame, FirstRunAndStartupOptions)
