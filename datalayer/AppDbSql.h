@@ -129,6 +129,47 @@ public:
     // still has pets or invoices is kept.
     bool SystemTidyUp();
 
+    // Alerts and letters. Alert types 1 vaccination expiring, 2 pet birthday,
+    // 3 appointment reminder, 4 backup reminder; contact methods 1 e-mail,
+    // 2 phone, 3 post (0 for the backup reminder); statuses 1 awaiting action,
+    // 2 completed, 3 cancelled.
+    //
+    // Checks every active alert type (with bCheckOnlyUncheckedAlerts, only those
+    // not stamped today) over its window of dates from today: raises an alert when
+    // the window holds items, refreshes the one that still awaits action, and
+    // cancels that one when nothing is left. One transaction for the whole run.
+    // True when any alert awaits action afterwards.
+    bool CheckForNewAlerts(bool bCheckOnlyUncheckedAlerts);
+    // Alerts by type, status and method; 0 stands for every code.
+    zx::Recordset SelectAlerts(int iType, int iStatus, int iMethod);
+    // The rows behind an alert of type iType over dtStart..dtEnd for method iMethod
+    // (0 every method): its detail list when iAction is 0, else its letter
+    // recipients with their merge values. 11202 for a type other than 1 to 4.
+    zx::Recordset GetAlertDetails(int iType, int iMethod, const QDateTime& dtStart, const QDateTime& dtEnd,
+                                  int iAction);
+    // The letter's text; its name and e-mail subject (empty when it has none) come
+    // back in the in-out arguments. A missing letter, or one without name or text,
+    // fails.
+    QString GetLetterDetails(qint64 iLetterId, QString& sLetterName, QString& sEmailSubject);
+    // The merge parameters that letter type iType offers, by name.
+    zx::Recordset SelectLetterParams(int iType);
+    // The alert takes the status, stamped now by the user; 11007 when it is gone.
+    bool UpdateAlertStatus(qint64 iAlertId, int iStatusId, qint64 iUserId);
+    // Empties the user's letters waiting to print.
+    bool ClearLetterPrint(qint64 iUserId);
+    // Adds one merged letter to print (pet 0 for a letter to the customer).
+    bool InsertLetterPrint(qint64 iUserId, qint64 iCustId, qint64 iPetId, const QString& sLetterText);
+    bool UpdateAlertNbrItems(qint64 iAlertId, qint64 iNbrItems);
+    // Deletes the cancelled alerts raised before dteOldDate; returns how many.
+    qint64 DeleteOldCancelledAlerts(const QDateTime& dteOldDate);
+    // Every merge parameter with its sample value.
+    zx::Recordset GetSampleLetter();
+    // The recipients of a mailout: iType 4 the customers, 5 one row per living pet
+    // (11201 otherwise), of active customers whose last-name-first name lies in
+    // sCustFrom..sCustTo (an empty bound leaves that end open) and who want
+    // reminders by iMethod (0 every method).
+    zx::Recordset GetLetterContents(int iType, int iMethod, const QString& sCustFrom, const QString& sCustTo);
+
     // "M" multi-user or "S" single user; kept, not read.
     void pMultiUserType(const QString& value);
 

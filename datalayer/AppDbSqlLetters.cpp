@@ -1,0 +1,95 @@
+// Letters: a letter's text, its merge parameters, the recipients of a mailout
+// and the letters waiting to print.
+#include "AppDbSql.h"
+
+#include "DataEnv.h"
+#include "ZXError.h"
+
+using quorveldbsql::DataEnv;
+
+namespace {
+
+cmnDbExecute::Catalogue& Commands()
+{
+    return DataEnv::instance().commands();
+}
+
+QString Source(const char* member)
+{
+    return QStringLiteral("QuorvelDbSql - ") + QLatin1String(member);
+}
+
+QString RequiredText(const QVariant& v)
+{
+    if (v.isNull())
+        zx::Raise(94, QStringLiteral("Invalid use of Null"), QString());
+    return v.toString();
+}
+
+// Open ends of a name range: every name that begins with a digit or a letter.
+const QString NamesFrom = QStringLiteral("0000000000");
+const QString NamesTo = QStringLiteral("zzzzzzzzzz");
+
+}  // namespace
+
+QString AppDbSql::GetLetterDetails(qint64 iLetterId, QString& sLetterName, QString& sEmailSubject)
+{
+    return zx::Guard(Source("GetLetterDetails"), [&] {
+        zx::Recordset rs = Commands().ExecuteRecordset(QStringLiteral("GetLetterDetails"), {iLetterId});
+        // No row fails the read; a letter needs its name and text.
+        const QString name = RequiredText(rs.value(QStringLiteral("letName")));
+        const QVariant subject = rs.value(QStringLiteral("letEmailSubject"));
+        const QString text = RequiredText(rs.value(QStringLiteral("letText")));
+        rs.close();
+        sLetterName = name;
+        sEmailSubject = subject.isNull() ? QString() : subject.toString();
+        return text;
+    });
+}
+
+zx::Recordset AppDbSql::SelectLetterParams(int iType)
+{
+    return zx::Guard(Source("SelectLetterParams"),
+                     [&] { return Commands().ExecuteRecordset(QStringLiteral("SelectLetterParams"), {iType}); });
+}
+
+bool AppDbSql::ClearLetterPrint(qint64 iUserId)
+{
+    return zx::Guard(Source("ClearLetterPrint"), [&] {
+        Commands().ExecuteAction(QStringLiteral("ClearLetterPrint"), {iUserId});
+        return true;
+    });
+}
+
+bool AppDbSql::InsertLetterPrint(qint64 iUserId, qint64 iCustId, qint64 iPetId, const QString& sLetterText)
+{
+    return zx::Guard(Source("InsertLetterPrint"), [&] {
+        const qint64 rows =
+            Commands().ExecuteAction(QStringLiteral("InsertLetterPrint"), {iUserId, iCustId, iPetId, sLetterText});
+        if (rows != 1)
+            quorveldbsql::RaiseString(11005, {}, QString());
+        return true;
+    });
+}
+
+zx::Recordset AppDbSql::GetSampleLetter()
+{
+    return zx::Guard(Source("GetSampleLetter"),
+                     [&] { return Commands().ExecuteRecordset(QStringLiteral("GetSampleLetter")); });
+}
+
+zx::Recordset AppDbSql::GetLetterContents(int iType, int iMethod, const QString& sCustFrom, const QString& sCustTo)
+{
+    return zx::Guard(Source("GetLetterContents"), [&] {
+        QString command;
+        if (iType == 4)
+            command = QStringLiteral("SelectCustLetterParams");
+        else if (iType == 5)
+            command = QStringLiteral("SelectPetLetterParams");
+        else
+            quorveldbsql::RaiseString(11201, {QString::number(iType)}, QString());
+        return Commands().ExecuteRecordset(command, {sCustFrom.isEmpty() ? NamesFrom : sCustFrom,
+                                                     sCustTo.isEmpty() ? NamesTo : sCustTo, iMethod,
+                                                     iMethod == 0 ? 99 : iMethod});
+    });
+}
