@@ -42,15 +42,4 @@ void SetChosenCountry(qint64 countryId);
 using CountryDialogRunner = std::function<void(frmChooseCountry& dialog)>;
 CountryDialogRunner SetCountryDialogRunner(CountryDialogRunner runner);
 
-// How GetDatabaseVersion changes the edition of a database that has none
-// (Database.ChangeDatabaseEdition's contract: the new edition code, or empty
-// text when nothing changed). Returns the changer it replaces; an empty changer
-// puts the default back.
-using EditionChanger = std::function<QString(const QString& sDatabasePath, const QString& sPassword, qint64 iCountryId)>;
-EditionChanger SetEditionChanger(EditionChanger changer);
-// The default until ZXDatabase changes editions itself: the country, the edition
-// code and the live address views from the edition's templates, in one
-// transaction on a connection of its own.
-QString ChangeEditionOnFile(const QString& sDatabasePath, const QString& sPassword, qint64 iCountryId);
-
 }  // namespace quorveldbsql

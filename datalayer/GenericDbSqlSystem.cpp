@@ -4,6 +4,7 @@
 #include "GenericDbSql.h"
 
 #include "DataEnv.h"
+#include "Database.h"
 #include "DbValue.h"
 #include "File.h"
 #include "GenericDbSqlInternal.h"
@@ -95,12 +96,6 @@ CountryDialogRunner& countryDialogRunner()
     return runner;
 }
 
-EditionChanger& editionChanger()
-{
-    static EditionChanger changer;
-    return changer;
-}
-
 struct TaxDefaults {
     qint64 country;
     const char* tax1Name;
@@ -186,75 +181,6 @@ void SetChosenCountry(qint64 countryId)
 CountryDialogRunner SetCountryDialogRunner(CountryDialogRunner runner)
 {
     return std::exchange(countryDialogRunner(), std::move(runner));
-}
-
-EditionChanger SetEditionChanger(EditionChanger changer)
-{
-    return std::exchange(editionChanger(), std::move(changer));
-}
-
-QString ChangeEditionOnFile(const QString& sDatabasePath, const QString& sPassword, qint64 iCountryId)
-{
-    const QString source = QStringLiteral("QuorvelDbSql - ChangeDatabaseEdition");
-    if (!sPassword.isEmpty())
-        zx::Raise(3031, QStringLiteral("Not a valid password."), source);
-    QString code;
-    QString templates;
-    switch (iCountryId) {
-    case 9: code = QStringLiteral("AUS"); break;
-    case 36: code = QStringLiteral("CAN"); break;
-    case 209: code = QStringLiteral("UKG"); break;
-    case 210: code = QStringLiteral("USA"); break;
-    default: code = QStringLiteral("INT"); break;  // 141 as well, until its code is set below
-    }
-    templates = code;
-    if (iCountryId == 141)
-        code = QStringLiteral("NZL");
-
-    const QString connection = QStringLiteral("QuorvelDbSql.Edition.") + QUuid::createUuid().toString(QUuid::Id128);
-    try {
-        QSqlDatabase db = cmnDbExecute::OpenDatabase(connection, sDatabasePath);
-        auto run = [&](const QString& sql, const QVariantList& values = {}) {
-            QSqlQuery q(db);
-            q.prepare(sql);
-            for (int i = 0; i < values.size(); ++i)
-                q.bindValue(i, values[i]);
-            if (!q.exec())
-                zx::Raise(zx::err::InvalidProcedureCall, q.lastError().text(), source);
-            QVariant first;
-            if (q.next())
-                first = q.value(0);
-            q.finish();
-            return first;
-        };
-        run(QStringLiteral("BEGIN IMMEDIATE"));
-        try {
-            run(QStringLiteral("UPDATE SystemOptions SET sopCountrySid = ?, sopEdition = ?"), {iCountryId, code});
-            static const QRegularExpression head(QStringLiteral("^\\s*CREATE\\s+VIEW\\s+\\S+\\s+AS\\s+"),
-                                                 QRegularExpression::CaseInsensitiveOption);
-            for (const char* base : {"BusinessAddress", "ContactAddress", "CustAddress", "EmployeeAddress"}) {
-                const QString live = QStringLiteral("vw") + QLatin1String(base);
-                const QString name = QStringLiteral("vw") + templates + QLatin1String(base);
-                const QString text =
-                    run(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = ?"), {name}).toString();
-                const auto m = head.match(text);
-                if (!m.hasMatch())
-                    zx::Raise(3265, QStringLiteral("Item not found in this collection: %1").arg(name), source);
-                run(QStringLiteral("DROP VIEW IF EXISTS ") + live);
-                run(QStringLiteral("CREATE VIEW ") + live + QStringLiteral(" AS ") + text.mid(m.capturedEnd()));
-            }
-            run(QStringLiteral("COMMIT"));
-        } catch (...) {
-            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-            throw;
-        }
-        db.close();
-    } catch (...) {
-        QSqlDatabase::removeDatabase(connection);
-        zx::RaiseAgain(source);
-    }
-    QSqlDatabase::removeDatabase(connection);
-    return code;
 }
 
 }  // namespace quorveldbsql
@@ -441,9 +367,7 @@ QString GenericDbSql::GetDatabaseVersion(QString& sEdition)
         else
             dialog.exec();
 
-        const EditionChanger& changer = editionChanger();
-        sEdition = changer ? changer(DataEnv::instance().path, QString(), ChosenCountry())
-                           : ChangeEditionOnFile(DataEnv::instance().path, QString(), ChosenCountry());
+        sEdition = m_database->ChangeDatabaseEdition(DataEnv::instance().path, QString(), qint32(ChosenCountry()));
         if (!sEdition.isEmpty()) {
             for (const TaxDefaults& t : kTaxDefaults) {
                 if (t.country != ChosenCountry())

@@ -56,17 +56,5 @@ protected:
     AppDbSql app;
 };
 
-// The error that f raises (a failed test when it raises none).
-template <class F>
-zx::ZXError Raised(F&& f)
-{
-    try {
-        f();
-    } catch (const zx::ZXError& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no error raised";
-    return zx::ZXError(0, QString());
-}
 
 }  // namespace testsupport

@@ -74,17 +74,6 @@ protected:
     AppDbSql app;
 };
 
-template <class F>
-zx::ZXError raised(F&& f)
-{
-    try {
-        f();
-    } catch (const zx::ZXError& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no error raised";
-    return zx::ZXError(0, QString());
-}
 
 // A member of the kind that writes several statements as one unit.
 void addPetsAsOne(AppDbSql& app, const QStringList& names)
@@ -108,7 +97,7 @@ TEST(DataLayerPath, MissingFileFailsWith11006)
     }
     AppDbSql app;
     const QString missing = testsupport::NewTempDir() + QStringLiteral("/nowhere/Quorvel.db");
-    const auto e = raised([&] { app.DSNName(missing); });
+    const auto e = testsupport::Raised([&] { app.DSNName(missing); });
     EXPECT_EQ(e.number(), 11006);
     EXPECT_EQ(e.description(), QStringLiteral("Cannot find the database at location '%1'.").arg(missing));
     EXPECT_EQ(e.source(), "QuorvelDbSql - DSNName Property Let");
@@ -155,7 +144,7 @@ TEST_F(DataLayer, SelectComboValuesBindsWhatIsPresent)
     GenericDbSql generic;
     EXPECT_EQ(generic.SelectComboValues(QStringLiteral("Echo"), QVariant(3), QVariant(4)).value(1).toInt(), 4);
 
-    const auto e = raised([&] { generic.SelectComboValues(QStringLiteral("NoSuchList")); });
+    const auto e = testsupport::Raised([&] { generic.SelectComboValues(QStringLiteral("NoSuchList")); });
     EXPECT_EQ(e.number(), 3265);
     EXPECT_EQ(e.source(), "QuorvelDbSql - SelectComboValues");
 }
@@ -170,7 +159,7 @@ TEST_F(DataLayer, GuardCommitsTheWholeUnit)
 TEST_F(DataLayer, FailureInsideTheGuardLeavesTheDatabaseAsItWas)
 {
     addPet(QStringLiteral("Rex"));
-    const auto e = raised([&] { addPetsAsOne(app, {QStringLiteral("Tig"), QStringLiteral("Bo"), QStringLiteral("REX")}); });
+    const auto e = testsupport::Raised([&] { addPetsAsOne(app, {QStringLiteral("Tig"), QStringLiteral("Bo"), QStringLiteral("REX")}); });
     EXPECT_EQ(e.number(), 2067);  // the engine's unique-key error, passed on
     EXPECT_EQ(e.source(), "QuorvelDbSql - AddPets");
     EXPECT_EQ(DataEnv::instance().transLevel(), 0);
@@ -185,7 +174,7 @@ TEST_F(DataLayer, PendingTransactionIsCommittedAndReported)
 {
     DataEnv::instance().BeginTrans();
     addPet(QStringLiteral("Left over"));
-    const auto e = raised([&] { addPetsAsOne(app, {QStringLiteral("New")}); });
+    const auto e = testsupport::Raised([&] { addPetsAsOne(app, {QStringLiteral("New")}); });
     EXPECT_EQ(e.number(), 11010);
     EXPECT_EQ(e.description(),
               "There are 2 database changes still pending - these will be submitted now, please restart Quorvel "
@@ -208,7 +197,7 @@ TEST_F(DataLayer, NestedLevels)
     EXPECT_EQ(committedPets(), QStringList());
     env.CommitTrans();
     EXPECT_EQ(committedPets(), QStringList({"Outer"}));
-    EXPECT_EQ(raised([&] { env.CommitTrans(); }).number(), 3034);
+    EXPECT_EQ(testsupport::Raised([&] { env.CommitTrans(); }).number(), 3034);
 }
 
 TEST_F(DataLayer, CommitTransOnRequest)

@@ -370,17 +370,6 @@ protected:
         return out;
     }
 
-    template <class F>
-    zx::ZXError raised(F&& f)
-    {
-        try {
-            f();
-        } catch (const zx::ZXError& e) {
-            return e;
-        }
-        ADD_FAILURE() << "no error raised";
-        return zx::ZXError(0, QString());
-    }
 
     AppDbSql app;
     std::shared_ptr<zx::ScriptedPrompter> prompts;
@@ -780,7 +769,7 @@ TEST_F(Export, FailuresLeaveTheEarlierFileAndStampNothing)
     for (const Case& c : cases) {
         c.arrange();
         writeOldFile();
-        const zx::ZXError e = raised([&] { runExport(1, 1, 1, 1, 1); });
+        const zx::ZXError e = testsupport::Raised([&] { runExport(1, 1, 1, 1, 1); });
         EXPECT_EQ(e.number(), c.number) << c.what;
         EXPECT_EQ(e.description(), c.description) << c.what;
         EXPECT_EQ(e.source(), "QuorvelDbSql - DataExport") << c.what;
@@ -793,7 +782,7 @@ TEST_F(Export, FailuresLeaveTheEarlierFileAndStampNothing)
     }
 
     filePath = QDir(folder).filePath(QStringLiteral("missing/QuickBooks.iif"));
-    EXPECT_EQ(raised([&] { runExport(1, 1, 1, 1, 1); }).number(), 75);
+    EXPECT_EQ(testsupport::Raised([&] { runExport(1, 1, 1, 1, 1); }).number(), 75);
 }
 
 // An invoice whose customer is gone is neither written nor stamped, and does not

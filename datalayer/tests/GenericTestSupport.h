@@ -20,6 +20,8 @@
 
 namespace gentest {
 
+using testsupport::Raised;
+
 // Count commands of the tests, beside the shipped catalogue.
 inline const char* kTestCommands = R"(
 -- @command t_CountAppointmentsOfCustomer
@@ -59,17 +61,6 @@ inline QList<DbFieldRecord> Unpack(const BufferState& state)
     return out;
 }
 
-template <class F>
-zx::ZXError Raised(F&& f)
-{
-    try {
-        f();
-    } catch (const zx::ZXError& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no error raised";
-    return zx::ZXError(0, QString());
-}
 
 class Fixture : public ::testing::Test {
 protected:

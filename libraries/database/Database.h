@@ -6,9 +6,14 @@
 //   1 FormatValueForDb            4 CompactDatabase
 //   2 BuildValueAsSearchCriteria  5 ChangeDatabaseEdition
 //   3 UpdateDatabaseVersion       6 ChangeDbPassword
-// (3 to 6 arrive with the maintenance and upgrade code.)
 //
 // Every member relabels the errors it raises with "ZXDatabase - <member>".
+// The maintenance members (3 to 6) work on the database files through
+// connections of their own, never through the data layer's. SQLite files carry
+// no password: those members take only the empty password and raise 10207 for
+// any other.
+#include "Recordset.h"
+
 #include <QString>
 
 class Database {
@@ -38,4 +43,42 @@ public:
     // literal fails with 10206; numbers and dates are checked as above. Any other
     // code fails with 10200. Returns true.
     bool BuildValueAsSearchCriteria(const QString& sDataType, QString& sValueToFormat);
+
+    // Brings the database at sDatabasePath from version sOldVersion up to the
+    // schema of the template database sSourceDatabasePath (blank.db) in one
+    // transaction: the columns of rsFieldChanges (tblTableName, fldName,
+    // fldDataType, fldLength, fldDefaultValue, dbaInitialValue) and the tables of
+    // rsNewTables (tblTableName), the template's views, the data conversions of
+    // every older version, and the version number of the template. True when all
+    // of it was stored and the user pressed OK on the progress window; false, or
+    // an error, leaves the file exactly as it was. A second run over an upgraded
+    // database changes nothing. The recordsets are left at their end.
+    bool UpdateDatabaseVersion(const QString& sDatabasePath, const QString& sPassword,
+                               const QString& sSourceDatabasePath, zx::Recordset& rsFieldChanges,
+                               zx::Recordset& rsNewTables, const QString& sOldVersion);
+
+    // Compacts sDatabasePath + sDatabaseFile into the new file sDatabasePath +
+    // sCompactFile, checks the copy, and writes it back into the database file
+    // in one transaction, so the database file is never missing and a failure
+    // leaves it as it was. The copy stays unless bDeleteCompactedFile. While
+    // another connection holds the database locked nothing is done and the result
+    // is still true. A copy of that name that exists already is an error.
+    bool CompactDatabase(const QString& sDatabasePath, const QString& sDatabaseFile, const QString& sCompactFile,
+                         const QString& sPassword, bool bDeleteCompactedFile);
+
+    // Switches the database to the edition of country iCountryId in one
+    // transaction: the country and edition code in SystemOptions and the four
+    // address views from the edition's templates. Returns the edition code
+    // ("AUS", "CAN", "NZL", "UKG", "USA" or "INT"); on an error nothing changes.
+    QString ChangeDatabaseEdition(const QString& sDatabasePath, const QString& sPassword, qint32 iCountryId);
+
+    // SQLite files carry no password: with empty passwords this checks that the
+    // file opens as a database and returns true; any other password raises 10207.
+    bool ChangeDbPassword(const QString& sDbPath, const QString& sOldPassword, const QString& sNewPassword);
+
+private:
+    // The field type of a data type code (case-sensitive): "S", "L", "T" 10
+    // text; "N", "A", "K", "U" 4 whole number; "D" 8 date; "C" 5 money; "B" 1
+    // yes/no; "M" 12 long text. Any other code raises 10201.
+    qint16 GetDatabaseDataType(const QString& sDataType);
 };

@@ -101,8 +101,9 @@ namespace {
 
 const QString kOpenSource = QStringLiteral("cmnDbExecute - OpenDatabase");
 
-// The engine's own number (extended result code) and message for a failed call.
-[[noreturn]] void raiseEngine(const QSqlDatabase& db, const QSqlError& e, const QString& source)
+}  // namespace
+
+void RaiseEngineError(const QSqlDatabase& db, const QSqlError& e, const QString& source)
 {
     qint32 number = 0;
     if (sqlite3* h = zx::SqliteHandle(db))
@@ -117,11 +118,13 @@ const QString kOpenSource = QStringLiteral("cmnDbExecute - OpenDatabase");
     zx::Raise(number, text, source);
 }
 
+namespace {
+
 void pragma(QSqlDatabase& db, const QString& sql)
 {
     QSqlQuery q(db);
     if (!q.exec(sql))
-        raiseEngine(db, q.lastError(), kOpenSource);
+        RaiseEngineError(db, q.lastError(), kOpenSource);
 }
 
 // Placeholders of a statement, as the engine counts them (positional and named).
@@ -219,7 +222,8 @@ qint64 toWhole(const QVariant& v, const QString& type)
 
 }  // namespace
 
-QSqlDatabase OpenDatabase(const QString& connectionName, const QString& path, bool readOnly, bool create)
+QSqlDatabase OpenDatabase(const QString& connectionName, const QString& path, bool readOnly, bool create,
+                          int busyTimeoutMs)
 {
     QSqlDatabase db;
     if (QSqlDatabase::contains(connectionName)) {
@@ -233,13 +237,13 @@ QSqlDatabase OpenDatabase(const QString& connectionName, const QString& path, bo
                   kOpenSource);
     if (!create && !QFileInfo(path).isFile())
         zx::Raise(zx::err::FileNotFound, QStringLiteral("File not found: %1").arg(path), kOpenSource);
-    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs);
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs > 0 ? busyTimeoutMs : BusyTimeoutMs);
     if (readOnly)
         options += QStringLiteral(";QSQLITE_OPEN_READONLY");
     db.setConnectOptions(options);
     db.setDatabaseName(path);
     if (!db.open())
-        raiseEngine(db, db.lastError(), kOpenSource);
+        RaiseEngineError(db, db.lastError(), kOpenSource);
     try {
         if (!readOnly)
             pragma(db, QStringLiteral("PRAGMA journal_mode = DELETE"));
@@ -383,7 +387,7 @@ Catalogue::Prepared& Catalogue::prepared(const QString& name, const QString& sou
     p->query = std::make_unique<QSqlQuery>(db);
     p->query->setForwardOnly(true);
     if (!p->query->prepare(cmd.sql))
-        raiseEngine(db, p->query->lastError(), source);
+        RaiseEngineError(db, p->query->lastError(), source);
     p->bound = QVariantList(count);
     m_prepared.insert(name, p);
     return *p;
@@ -398,7 +402,7 @@ void run(const QSqlDatabase& db, QSqlQuery& q, const QVariantList& bound, const 
         q.bindValue(i, bound[i]);
     if (!q.exec()) {
         try {
-            raiseEngine(db, q.lastError(), source);
+            RaiseEngineError(db, q.lastError(), source);
         } catch (...) {
             q.finish();
             throw;
@@ -511,7 +515,7 @@ zx::Recordset Catalogue::ExecuteSqlRecordset(const QString& sql, const QVariantL
         QSqlQuery q(db);
         q.setForwardOnly(true);
         if (!q.prepare(sql))
-            raiseEngine(db, q.lastError(), source);
+            RaiseEngineError(db, q.lastError(), source);
         run(db, q, bound, source);
         return fetch(q);
     });
@@ -525,7 +529,7 @@ qint64 Catalogue::ExecuteSqlAction(const QString& sql, const QVariantList& value
         const QVariantList bound = adHocValues(db, sql, values, types, source);
         QSqlQuery q(db);
         if (!q.prepare(sql))
-            raiseEngine(db, q.lastError(), source);
+            RaiseEngineError(db, q.lastError(), source);
         run(db, q, bound, source);
         const qint64 n = q.numRowsAffected();
         q.finish();

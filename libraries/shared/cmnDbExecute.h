@@ -16,6 +16,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSqlError>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -48,10 +49,11 @@ QList<CommandDef> LoadCommandCatalogue(const QString& deliverable);
 // it is open): busy timeout of several seconds, rollback journal (the database
 // folder may be shared over a network, where WAL does not work), foreign keys
 // enforced, and the SQL functions of JetSqlFunctions.h registered. The file must
-// exist unless create is set. Raises a ZXError with the engine's message.
-QSqlDatabase OpenDatabase(const QString& connectionName, const QString& path, bool readOnly = false,
-                          bool create = false);
+// exist unless create is set. busyTimeoutMs, when above 0, replaces the usual
+// wait for a lock (BusyTimeoutMs). Raises a ZXError with the engine's message.
 inline constexpr int BusyTimeoutMs = 8000;
+QSqlDatabase OpenDatabase(const QString& connectionName, const QString& path, bool readOnly = false,
+                          bool create = false, int busyTimeoutMs = 0);
 
 // A value as the database keeps it for a declared parameter type: int -> 64-bit
 // whole number (halves to even), money -> REAL of 4 places, bool -> -1/0,
@@ -59,6 +61,9 @@ inline constexpr int BusyTimeoutMs = 8000;
 // for the types other than text so does a blank text. A value that cannot be
 // read as the type raises error 13.
 QVariant ToParamValue(const QVariant& value, const ParamDef& param);
+// Raises the engine's own number (SQLite's extended result code) and message of a
+// failed call on db, with source.
+[[noreturn]] void RaiseEngineError(const QSqlDatabase& db, const QSqlError& e, const QString& source);
 // A value without a declared type: dates as date text, booleans -1/0, money as a
 // REAL of 4 places; anything else as it is.
 QVariant ToDbValue(const QVariant& value);

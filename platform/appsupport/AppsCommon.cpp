@@ -3,6 +3,7 @@
 #include "Prompter.h"
 #include "RegistrySettings.h"
 #include "ZXError.h"
+#include "Common.h"
 #include "cmnResource.h"
 
 #include <QCoreApplication>
@@ -31,20 +32,12 @@ enum TextId : qint32 {
     IdCannotSetUp = 13113,
 };
 
-// The table's text with ~1..~3 filled in one pass.
+// The table's text with ~1..~3 filled as every message of the program is.
 QString text(qint32 id, const QStringList& args = {})
 {
-    const QString s = cmnResource::GetResourceString(kTable, id);
-    QString out;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        if (s[i] == QLatin1Char('~') && i + 1 < s.size() && s[i + 1] >= QLatin1Char('1') && s[i + 1] <= QLatin1Char('3')) {
-            out += args.value(s[i + 1].digitValue() - 1);
-            ++i;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
+    Common common;
+    return common.ParseMessageParameters(cmnResource::GetResourceString(kTable, id), args.value(0), args.value(1),
+                                         args.value(2));
 }
 
 QString reasonOf(int e)

@@ -1,6 +1,7 @@
 #include "ZipArchive.h"
 
 #include "ZXError.h"
+#include "Common.h"
 #include "cmnResource.h"
 
 #include <QDir>
@@ -41,20 +42,12 @@ enum TextId : qint32 {
 
 constexpr qint64 kChunk = 1 << 20;
 
-// The table's text with ~1..~3 filled in one pass, so a filled value is never filled again.
+// The table's text with ~1..~3 filled as every message of the program is.
 QString text(qint32 id, const QStringList& args = {})
 {
-    const QString s = cmnResource::GetResourceString(kTable, id);
-    QString out;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        if (s[i] == QLatin1Char('~') && i + 1 < s.size() && s[i + 1] >= QLatin1Char('1') && s[i + 1] <= QLatin1Char('3')) {
-            out += args.value(s[i + 1].digitValue() - 1);
-            ++i;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
+    Common common;
+    return common.ParseMessageParameters(cmnResource::GetResourceString(kTable, id), args.value(0), args.value(1),
+                                         args.value(2));
 }
 
 [[noreturn]] void fail(qint32 id, const QStringList& args = {})

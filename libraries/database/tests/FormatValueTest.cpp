@@ -17,17 +17,6 @@ protected:
     Database db;
 };
 
-template <class F>
-zx::ZXError raised(F&& f)
-{
-    try {
-        f();
-    } catch (const zx::ZXError& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no error raised";
-    return zx::ZXError(0, QString());
-}
 
 }  // namespace
 
@@ -75,13 +64,13 @@ TEST_F(FormatValue, UnknownCodesFailWith10200)
 {
     for (const char* code : {"L", "s", "", "X", "SS"}) {
         QString v = QStringLiteral("abc");
-        auto e = raised([&] { db.FormatValueForDb(QString::fromUtf8(code), v); });
+        auto e = testsupport::Raised([&] { db.FormatValueForDb(QString::fromUtf8(code), v); });
         EXPECT_EQ(e.number(), 10200);
         EXPECT_EQ(e.description(),
                   QStringLiteral("An unknown datatype parameter, '%1', was passed to this function.").arg(code));
         EXPECT_EQ(e.source(), "ZXDatabase - FormatValueForDb");
         EXPECT_EQ(v, "abc");
-        e = raised([&] { db.BuildValueAsSearchCriteria(QString::fromUtf8(code), v); });
+        e = testsupport::Raised([&] { db.BuildValueAsSearchCriteria(QString::fromUtf8(code), v); });
         EXPECT_EQ(e.number(), 10200);
         EXPECT_EQ(e.source(), "ZXDatabase - BuildValueAsSearchCriteria");
     }
@@ -111,7 +100,7 @@ TEST_F(FormatValue, ValuesOfTheWrongKindFail)
     };
     for (const Case& c : cases) {
         QString v = QString::fromUtf8(c.value);
-        const auto e = raised([&] { db.FormatValueForDb(QString::fromUtf8(c.code), v); });
+        const auto e = testsupport::Raised([&] { db.FormatValueForDb(QString::fromUtf8(c.code), v); });
         EXPECT_EQ(e.number(), c.error) << c.code << " " << c.value;
         EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.value))) << e.description().toStdString();
         EXPECT_EQ(e.source(), "ZXDatabase - FormatValueForDb");
@@ -120,12 +109,12 @@ TEST_F(FormatValue, ValuesOfTheWrongKindFail)
     // A criterion checks what it is given as well: only a whole literal or a number.
     for (const char* v : {"abc", "'a'b'", "'abc", "''' OR 1=1 --"}) {
         QString s = QString::fromUtf8(v);
-        EXPECT_EQ(raised([&] { db.BuildValueAsSearchCriteria(QStringLiteral("S"), s); }).number(), 10206) << v;
+        EXPECT_EQ(testsupport::Raised([&] { db.BuildValueAsSearchCriteria(QStringLiteral("S"), s); }).number(), 10206) << v;
     }
     QString n = QStringLiteral("1; DELETE FROM t");
-    EXPECT_EQ(raised([&] { db.BuildValueAsSearchCriteria(QStringLiteral("N"), n); }).number(), 10204);
+    EXPECT_EQ(testsupport::Raised([&] { db.BuildValueAsSearchCriteria(QStringLiteral("N"), n); }).number(), 10204);
     QString d = QStringLiteral("'x' OR 1=1");
-    EXPECT_EQ(raised([&] { db.BuildValueAsSearchCriteria(QStringLiteral("D"), d); }).number(), 10205);
+    EXPECT_EQ(testsupport::Raised([&] { db.BuildValueAsSearchCriteria(QStringLiteral("D"), d); }).number(), 10205);
 }
 
 // Texts written and searched through these members on a real table: whatever the

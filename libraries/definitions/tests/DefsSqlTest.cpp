@@ -41,17 +41,6 @@ QList<int> Ints(const QList<QVariant>& values)
     return out;
 }
 
-template <class F>
-zx::ZXError Failure(F&& f)
-{
-    try {
-        f();
-    } catch (const zx::ZXError& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no error was raised";
-    return zx::ZXError(0, QString());
-}
 
 class DefsSqlTest : public ::testing::Test {
 protected:
@@ -206,7 +195,7 @@ TEST_F(DefsSqlTest, MissingDefinitionsFileRaises10400)
     DefsSql defs;
     const QString missing = QDir(testsupport::NewTempDir()).filePath(QStringLiteral("Defs.db"));
     for (const QString& path : {missing, QFileInfo(missing).path()}) {
-        const zx::ZXError e = Failure([&] { defs.DSNName(path); });
+        const zx::ZXError e = testsupport::Raised([&] { defs.DSNName(path); });
         EXPECT_EQ(e.number(), 10400);
         EXPECT_EQ(e.description(), QStringLiteral("Cannot find the definitions database at location '%1'.").arg(path));
         EXPECT_EQ(e.source(), QStringLiteral("ZXDefinitionsSql - DSNName Property Let"));
@@ -214,7 +203,7 @@ TEST_F(DefsSqlTest, MissingDefinitionsFileRaises10400)
     // The connection stays closed: a reading member fails under its own name.
     // (When the whole program runs in one process, an earlier test has opened it.)
     if (!openBefore) {
-        const zx::ZXError e = Failure([&] { defs.SelectComboLists(); });
+        const zx::ZXError e = testsupport::Raised([&] { defs.SelectComboLists(); });
         EXPECT_EQ(e.source(), QStringLiteral("ZXDefinitionsSql - SelectComboLists"));
     }
 }
@@ -264,7 +253,7 @@ TEST_F(DefsSqlTest, GetFormReadsTheRowOrLeavesTheArguments)
         qint32 h = 11, w = 22;
         QVariant a = QStringLiteral("keep");
         qint16 d = 33;
-        const zx::ZXError e = Failure([&] { defs.GetForm(form, h, w, a, &d); });
+        const zx::ZXError e = testsupport::Raised([&] { defs.GetForm(form, h, w, a, &d); });
         EXPECT_EQ(e.number(), 6) << form;
         EXPECT_EQ(e.source(), QStringLiteral("ZXDefinitionsSql - GetForm"));
         EXPECT_EQ(h, 11);

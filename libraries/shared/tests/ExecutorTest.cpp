@@ -50,17 +50,6 @@ protected:
     std::unique_ptr<cmnDbExecute::Catalogue> cat;
 };
 
-template <class F>
-zx::ZXError raised(F&& f)
-{
-    try {
-        f();
-    } catch (const zx::ZXError& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no error raised";
-    return zx::ZXError(0, QString());
-}
 
 }  // namespace
 
@@ -74,7 +63,7 @@ TEST_F(Executor, ConnectionSettings)
 
     // A missing file is not created unless asked for.
     const QString missing = testsupport::NewTempDir() + QStringLiteral("/none.db");
-    const auto e = raised([&] { cmnDbExecute::OpenDatabase(QStringLiteral("ExecutorTest2"), missing); });
+    const auto e = testsupport::Raised([&] { cmnDbExecute::OpenDatabase(QStringLiteral("ExecutorTest2"), missing); });
     EXPECT_EQ(e.number(), zx::err::FileNotFound);
     EXPECT_FALSE(QFile::exists(missing));
     QSqlDatabase::removeDatabase(QStringLiteral("ExecutorTest2"));
@@ -122,7 +111,7 @@ TEST_F(Executor, ValuesThatAreNotOfTheTypeFail)
         {{QStringLiteral("x"), 1, 1.0, true, QStringLiteral("31/31/2024")}},
     };
     for (const auto& c : cases) {
-        const auto e = raised([&] { cat->ExecuteAction(QStringLiteral("AddItem"), c.params); });
+        const auto e = testsupport::Raised([&] { cat->ExecuteAction(QStringLiteral("AddItem"), c.params); });
         EXPECT_EQ(e.number(), zx::err::TypeMismatch);
         EXPECT_EQ(e.source(), "TestLib - ExecuteAction");
     }
@@ -147,11 +136,11 @@ TEST_F(Executor, RecordsetReadsColumnsByNameInAnyCase)
     rs.moveFirst();
     EXPECT_EQ(rs[QStringLiteral("nAmE")].toString(), "Rex");
 
-    EXPECT_EQ(raised([&] { rs.value(QStringLiteral("nope")); }).number(), 3265);
+    EXPECT_EQ(testsupport::Raised([&] { rs.value(QStringLiteral("nope")); }).number(), 3265);
     rs.moveLast();
     rs.moveNext();
     EXPECT_TRUE(rs.eof());
-    EXPECT_EQ(raised([&] { rs.value(QStringLiteral("name")); }).number(), 3021);
+    EXPECT_EQ(testsupport::Raised([&] { rs.value(QStringLiteral("name")); }).number(), 3021);
 
     // Copies share the rows and keep their own cursor; closing one leaves the other.
     zx::Recordset copy = rs;
@@ -188,15 +177,15 @@ TEST_F(Executor, BoundValuesStayUntilBoundAgain)
 TEST_F(Executor, Failures)
 {
     // An unknown name.
-    auto e = raised([&] { cat->ExecuteRecordset(QStringLiteral("listitems")); });
+    auto e = testsupport::Raised([&] { cat->ExecuteRecordset(QStringLiteral("listitems")); });
     EXPECT_EQ(e.number(), 3265);
     EXPECT_EQ(e.source(), "TestLib - ExecuteRecordset");
     // More values than the command has placeholders.
-    e = raised([&] { cat->ExecuteRecordset(QStringLiteral("GetItemsOfKind"), {1, 2}); });
+    e = testsupport::Raised([&] { cat->ExecuteRecordset(QStringLiteral("GetItemsOfKind"), {1, 2}); });
     EXPECT_EQ(e.number(), 3265);
     // The engine's own error passes through with its number and text.
     add(QStringLiteral("dup"), 1);
-    e = raised([&] { add(QStringLiteral("DUP"), 1); });
+    e = testsupport::Raised([&] { add(QStringLiteral("DUP"), 1); });
     EXPECT_EQ(e.number(), 2067);  // SQLITE_CONSTRAINT_UNIQUE; names compare without case
     EXPECT_TRUE(e.description().contains(QStringLiteral("UNIQUE constraint failed")));
     EXPECT_EQ(e.source(), "TestLib - ExecuteAction");
@@ -204,7 +193,7 @@ TEST_F(Executor, Failures)
     add(QStringLiteral("other"), 1);
     EXPECT_EQ(cat->ExecuteScalar(QStringLiteral("CountItems")).toInt(), 2);
     // A catalogue that is not compiled in.
-    EXPECT_EQ(raised([] { cmnDbExecute::LoadCommandCatalogue(QStringLiteral("Nothing")); }).number(),
+    EXPECT_EQ(testsupport::Raised([] { cmnDbExecute::LoadCommandCatalogue(QStringLiteral("Nothing")); }).number(),
               zx::err::FileNotFound);
 }
 
@@ -224,7 +213,7 @@ TEST_F(Executor, AdHocStatementsBindEveryValue)
     EXPECT_EQ(rs.value(QStringLiteral("name")).toString(), hostile);
     EXPECT_EQ(rs.value(QStringLiteral("added")).toString(), "2024-01-02 00:00:00");
     EXPECT_EQ(one(QStringLiteral("SELECT kind || '/' || active FROM Items WHERE name = 'x'")).toString(), "4/-1");
-    const auto e = raised([&] { cat->ExecuteSqlRecordset(QStringLiteral("SELECT ? , ?"), {1}); });
+    const auto e = testsupport::Raised([&] { cat->ExecuteSqlRecordset(QStringLiteral("SELECT ? , ?"), {1}); });
     EXPECT_EQ(e.number(), 3265);
     EXPECT_EQ(e.source(), "TestLib - ExecuteSql");
 }

@@ -1,7 +1,10 @@
 #pragma once
 // Helpers for tests: the temporary folder of this test program and where the
 // built program files are.
+#include "ZXError.h"
+
 #include <QString>
+#include <gtest/gtest.h>
 
 namespace testsupport {
 
@@ -13,5 +16,18 @@ QString NewTempDir(const QString& prefix = QStringLiteral("t"));
 QString BinDir();
 // The source tree (for golden files and fixtures).
 QString SourceDir();
+
+// The error that f raises (a failed test when it raises none).
+template <class F>
+zx::ZXError Raised(F&& f)
+{
+    try {
+        f();
+    } catch (const zx::ZXError& e) {
+        return e;
+    }
+    ADD_FAILURE() << "no error raised";
+    return zx::ZXError(0, QString());
+}
 
 }  // namespace testsupport

@@ -1,0 +1,13 @@
+#pragma once
+// Helpers shared by the members of Database.
+#include <QString>
+#include <QStringList>
+
+namespace zxdatabase::internal {
+
+// Raises string id of the library with ~1 to ~3 filled.
+[[noreturn]] void RaiseString(qint32 id, const QStringList& values, const QString& source);
+// SQLite files carry no password: anything but the empty one raises 10207.
+void RequireNoPassword(const QString& password, const QString& source);
+
+}  // namespace zxdatabase::internal

@@ -1,0 +1,188 @@
+// Compaction, edition change and password of the application database file.
+#include "Database.h"
+
+#include "Common.h"
+#include "DatabaseInternal.h"
+#include "JetSqlFunctions.h"
+#include "SchemaTools.h"
+#include "ZXDatabaseHooks.h"
+#include "ZXDatabaseStrings.h"
+#include "ZXError.h"
+#include "basQuorvel.h"
+#include "frmProgress.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <memory>
+#include <sqlite3.h>
+
+namespace zxdatabase::internal {
+
+void RaiseString(qint32 id, const QStringList& values, const QString& source)
+{
+    zx::Raise(id,
+              Common().ParseMessageParameters(GetResourceString(id), values.value(0), values.value(1), values.value(2)),
+              source);
+}
+
+void RequireNoPassword(const QString& password, const QString& source)
+{
+    if (!password.isEmpty())
+        RaiseString(10207, {}, source);
+}
+
+}  // namespace zxdatabase::internal
+
+namespace {
+
+using namespace zxschema;
+using zxdatabase::internal::RaiseString;
+using zxdatabase::internal::RequireNoPassword;
+
+const QString kCompact = QStringLiteral("ZXDatabase - CompactDatabase");
+const QString kEdition = QStringLiteral("ZXDatabase - ChangeDatabaseEdition");
+const QString kPassword = QStringLiteral("ZXDatabase - ChangeDbPassword");
+
+// A compaction is a convenience: when another connection holds the database it
+// is skipped after this short wait rather than holding up the start.
+constexpr int kCompactBusyMs = 1000;
+// Pages written into the database file per step of the copy back.
+constexpr int kCopyPagesPerStep = 64;
+
+bool isBusy(qint32 number)
+{
+    const int primary = number & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// Closes the progress window on every way out.
+struct ProgressWindow {
+    frmProgress frm;
+    ~ProgressWindow() { frm.Unload(); }
+};
+
+enum class CopyBack { Done, InUse };
+
+// Writes the compacted copy into the database file through SQLite's backup, which
+// replaces the file's pages inside one write transaction of the database: other
+// connections keep a valid file, and a failure rolls the file back as it was.
+CopyBack copyInto(QSqlDatabase& live, const QString& compactPath)
+{
+    Connection copy(compactPath, true);
+    sqlite3* dst = zx::SqliteHandle(live);
+    sqlite3* src = zx::SqliteHandle(copy.db());
+    sqlite3_backup* backup = sqlite3_backup_init(dst, "main", src, "main");
+    if (!backup)
+        zx::Raise(sqlite3_extended_errcode(dst), QString::fromUtf8(sqlite3_errmsg(dst)), kCompact);
+    int rc = SQLITE_OK;
+    try {
+        do {
+            rc = sqlite3_backup_step(backup, kCopyPagesPerStep);
+            if (rc == SQLITE_OK)
+                zxdatabase::ReportStep(QStringLiteral("Compact:CopyStep"));
+        } while (rc == SQLITE_OK);
+    } catch (...) {
+        sqlite3_backup_finish(backup);  // rolls the database file back
+        throw;
+    }
+    sqlite3_backup_finish(backup);
+    if (rc == SQLITE_DONE)
+        return CopyBack::Done;
+    if (isBusy(rc))
+        return CopyBack::InUse;
+    zx::Raise(rc, QString::fromUtf8(sqlite3_errstr(rc)), kCompact);
+}
+
+}  // namespace
+
+bool Database::CompactDatabase(const QString& sDatabasePath, const QString& sDatabaseFile, const QString& sCompactFile,
+                               const QString& sPassword, bool bDeleteCompactedFile)
+{
+    return zx::Guard(kCompact, [&] {
+        RequireNoPassword(sPassword, kCompact);
+        ProgressWindow window;
+        frmProgress& frm = window.frm;
+        frm.setWindowTitle(zxdatabase::GetResourceString(10));
+        frm.lblMsg->setText(zxdatabase::GetResourceString(9));
+        frm.pbrProgress->setMaximum(2);
+        frm.pbrProgress->setValue(1);
+        frm.cmdOK->hide();
+        frm.ShowProgress();
+
+        const QString databaseFile = sDatabasePath + sDatabaseFile;
+        const QString compactFile = sDatabasePath + sCompactFile;
+        if (QFileInfo::exists(compactFile))
+            zx::Raise(SQLITE_ERROR, QStringLiteral("The file %1 exists already.").arg(compactFile), kCompact);
+        // From here the copy's file is this run's own: a failure removes it.
+        try {
+            std::unique_ptr<Connection> live;
+            try {
+                live = std::make_unique<Connection>(databaseFile, false, kCompactBusyMs);
+                Exec(live->db(), QStringLiteral("VACUUM INTO ?"), {compactFile});
+            } catch (const zx::ZXError& e) {
+                if (!isBusy(e.number()))
+                    throw;
+                QFile::remove(compactFile);
+                return true;  // in use elsewhere: nothing to do this time
+            }
+            zxdatabase::ReportStep(QStringLiteral("Compact:Copied"));
+            if (!QFileInfo::exists(compactFile))
+                return true;
+            {
+                Connection check(compactFile, true);
+                const QString result = Scalar(check.db(), QStringLiteral("PRAGMA integrity_check")).toString();
+                if (result != QLatin1String("ok"))
+                    RaiseString(10208, {result}, kCompact);
+            }
+            if (copyInto(live->db(), compactFile) == CopyBack::InUse) {
+                QFile::remove(compactFile);
+                return true;
+            }
+            live.reset();
+            if (bDeleteCompactedFile)
+                QFile::remove(compactFile);
+            return true;
+        } catch (...) {
+            // The database file is as it was; a copy that was not put in place goes.
+            QFile::remove(compactFile);
+            throw;
+        }
+    });
+}
+
+QString Database::ChangeDatabaseEdition(const QString& sDatabasePath, const QString& sPassword, qint32 iCountryId)
+{
+    return zx::Guard(kEdition, [&] {
+        RequireNoPassword(sPassword, kEdition);
+        Connection target(sDatabasePath);
+        QSqlDatabase& db = target.db();
+        Exec(db, QStringLiteral("BEGIN IMMEDIATE"));
+        try {
+            const QString code = basQuorvel::UpdateEditionQueries(db, iCountryId);
+            if (code.isEmpty()) {
+                RollbackQuietly(db);
+                return QString();
+            }
+            zxdatabase::ReportStep(QStringLiteral("Edition:BeforeCommit"));
+            Exec(db, QStringLiteral("COMMIT"));
+            return code;
+        } catch (...) {
+            RollbackQuietly(db);
+            throw;
+        }
+    });
+}
+
+bool Database::ChangeDbPassword(const QString& sDbPath, const QString& sOldPassword, const QString& sNewPassword)
+{
+    return zx::Guard(kPassword, [&] {
+        RequireNoPassword(sOldPassword, kPassword);
+        RequireNoPassword(sNewPassword, kPassword);
+        Connection c(sDbPath);
+        Scalar(c.db(), QStringLiteral("SELECT count(*) FROM sqlite_master"));  // a database, and readable
+        return true;
+    });
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The table row copier of the upgrade.
+#include <QSqlDatabase>
+#include <QString>
+
+namespace basMain {
+
+// Makes the rows of table sTableName in target equal to those in source: with an
+// empty filter the whole table, replaced only when the two row counts differ;
+// with a filter (fixed SQL of the conversions, never typed input) the rows it
+// selects, always replaced. Auto-numbers are not copied: the target numbers the
+// rows itself. Every field of a source row must exist in the target. Returns true;
+// any failure raises ("ZXDatabase - CopyDataBetweenTables"), rows already saved
+// staying saved (callers run it inside their transaction).
+bool CopyDataBetweenTables(const QString& sTableName, QSqlDatabase& source, QSqlDatabase& target,
+                           const QString& sFilter = QString());
+
+}  // namespace basMain
