@@ -35,6 +35,7 @@
 #include "Currency.h"
 #include "Recordset.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -97,6 +98,84 @@ public:
     // The product with that serial number (0 when none, curRetail then 0 and
     // bObsolete as passed).
     qint64 GetProductInfoFromSerial(const QString& sSerialNbr, zx::Currency& curRetail, bool& bObsolete);
+
+    // Appointment book: appointments, unavailable times, calendar days,
+    // appointment services and recurring series. Appointment dates are days
+    // (stored at midnight); series dates keep their time of day.
+    //
+    // Booked or completed appointments of the groomer on the day; -1 when the
+    // count has no value.
+    qint64 CountGroomersApptsForDay(qint64 iGroomerId, const QDate& dteAppt);
+    // Statuses 1, 2 and 4 of the day, by groomer name then time.
+    zx::Recordset SelectDaysAppts(const QDate& dteAppt);
+    // Deletes a booked appointment with its service lines. When it belongs to an
+    // active series the user is asked (5000) whether the rest of the series goes
+    // too: then its booked appointments from this date on go and the series stops.
+    // A missing appointment shows 11002 and gives false.
+    bool DeleteAppt(qint64 lApptId);
+    // False (after showing 11007) when the appointment is not there.
+    bool UpdateApptStatus(qint64 lApptId, int iStatus);
+    zx::Recordset SelectDaysUnavailTimes(const QDate& dteTheDate);
+    bool DeleteEmployeeUnavailTime(qint64 lTimeId);
+    // The appointments and unavailable times of the groomer on the day that clash
+    // with start..end ("hh:nn"); ranges that only touch do not clash. sExcludeId
+    // ("A" or "U" and the key) leaves out the record being edited.
+    zx::Recordset CheckTimeNotOverlapping(const QDate& dteTheDate, qint64 lGroomerId, const QString& sStartTime,
+                                          const QString& sEndTime, const QString& sExcludeId);
+    // Whether the day is a holiday; its notes go into sNotes. A day without a row
+    // gives false and leaves sNotes as passed.
+    bool GetCalendarDay(const QDate& dtDate, QString& sNotes);
+    // Replaces the day's row.
+    bool AddCalendarDay(const QDate& dtDate, bool bIsHoliday, const QString& sNotes);
+    // Takes the holiday mark off the day and keeps its notes.
+    bool DeleteCalendarDay(const QDate& dtDate, const QString& sNotes);
+    // The days of the month with booked or completed appointments.
+    zx::Recordset SelectMonthsApptDays(int iYear, int iMonth);
+    // Both ends included.
+    zx::Recordset SelectWeeksAppts(const QDate& dteStart, const QDate& dteEnd);
+    zx::Recordset SelectWeeksUnavailTimes(const QDate& dteStart, const QDate& dteEnd);
+    bool UpdateCalendarDefaults(int byView, int byDisplay, int iTimeslots, qint64 iUserId);
+    // Offers (5001) to mark booked appointments dated before today as no-shows;
+    // returns how many changed, -1 when none were due or the user declined.
+    qint64 SetPastFutureApptsNoShows();
+
+    // The service's rate; its charge type goes into iChargeType (1 when empty).
+    zx::Currency GetServiceRate(qint64 lServiceId, int& iChargeType);
+    // Puts the service on the appointment (replacing its line of that service),
+    // taxed by ComputeLineTax with the service's own tax flags, and stores the
+    // appointment's totals from its lines in the same transaction. Returns the
+    // sum of the line totals; the tax sums go into cTotalTax1 and cTotalTax2.
+    zx::Currency AddServiceToAppt(qint64 lApptId, qint64 lServiceId, int iChargeType, zx::Currency cRate,
+                                  const QString& sTimeTaken, zx::Currency cSubTotal, int iTaxRuleType,
+                                  zx::Currency cTaxRate1, zx::Currency cTaxRate2, bool bCompoundTax,
+                                  zx::Currency& cTotalTax1, zx::Currency& cTotalTax2);
+    // Removes the line lId and stores the appointment's totals from the lines
+    // left, in one transaction. lServiceId is not used.
+    zx::Currency RemoveServiceFromAppt(qint64 lId, qint64 lServiceId, qint64 lApptId, zx::Currency& cTotalTax1,
+                                       zx::Currency& cTotalTax2);
+    zx::Recordset SelectApptsServices(qint64 lApptId);
+
+    // A series' rule; 11008 when there is none.
+    bool GetRecurringAppt(const QString& sId, bool& bActive, int& iNbr, int& iPeriod);
+    // Saves the rule (a new one for an empty id), due from today; returns its id.
+    QString UpdateRecurringAppt(const QString& sId, bool bActive, int iNbr, int iPeriod);
+    // Creates the appointments of every active series that is due, up to and
+    // including dtUpToDate, all in one transaction.
+    bool CreateRecurringAppts(const QDateTime& dtUpToDate);
+    // Booked, uninvoiced appointments of the series dated after dtPast.
+    qint64 CountFutureRecurringAppts(qint64 iId, const QDateTime& dtPast);
+    // Deletes those appointments with their service lines.
+    bool DeleteFutureRecurringAppts(qint64 iId, const QDateTime& dtPast);
+    // After the master appointment (dated dtPast) was saved: re-dates the series'
+    // booked, uninvoiced appointments after dtPast from the master on, and/or
+    // gives them the master's details and service lines. Completed, cancelled,
+    // no-show and invoiced appointments are never changed.
+    bool UpdateFutureRecurringAppts(qint64 iRecurId, const QDateTime& dtPast, qint64 iMasterApptId, int iRecurNbr,
+                                    int iRecurPeriod, bool bUpdateRecurDetails, bool bUpdateApptDetails);
+    // iRecurNbr days (1), weeks (2), months (3) or years (4) on from dteFrom, then
+    // on to the first working day that is no holiday. Fails when no weekday is a
+    // working day, or the interval is below 1.
+    QDateTime CalculateNextRecurringDate(int iRecurNbr, int iRecurPeriod, const QDateTime& dteFrom);
 
     // Pet records: vaccinations, photos, the main photo and the breed.
     bool SavePetPhoto(qint64 iPetId, const QString& sPhotoFilename);

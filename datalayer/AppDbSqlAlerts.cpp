@@ -1,6 +1,7 @@
 // Alerts: the check that raises, refreshes and cancels them, listing them, what
 // lies behind one, and their status and item count.
 #include "AppDbSql.h"
+#include "AppDbSqlInternal.h"
 
 #include "Clock.h"
 #include "DataEnv.h"
@@ -8,24 +9,9 @@
 #include "ZXError.h"
 
 using quorveldbsql::DataEnv;
+using namespace quorveldbsql;
 
 namespace {
-
-cmnDbExecute::Catalogue& Commands()
-{
-    return DataEnv::instance().commands();
-}
-
-QString Source(const char* member)
-{
-    return QStringLiteral("QuorvelDbSql - ") + QLatin1String(member);
-}
-
-void ExpectOneRow(qint64 rows, qint32 messageId)
-{
-    if (rows != 1)
-        quorveldbsql::RaiseString(messageId, {QString::number(rows)}, QString());
-}
 
 enum AlertType { VaccExpiring = 1, PetBirthday = 2, ApptRemind = 3, BackupRemind = 4 };
 constexpr int StatusCancelled = 3;

@@ -1,6 +1,7 @@
 // Invoices: the appointments and product lines on an invoice, its stored totals,
 // the next invoice number and product prices.
 #include "AppDbSql.h"
+#include "AppDbSqlInternal.h"
 
 #include "DataEnv.h"
 #include "DbValue.h"
@@ -8,31 +9,10 @@
 #include "ZXError.h"
 
 using quorveldbsql::DataEnv;
+using namespace quorveldbsql;
 using zx::Currency;
 
 namespace {
-
-cmnDbExecute::Catalogue& Commands()
-{
-    return DataEnv::instance().commands();
-}
-
-QString Source(const char* member)
-{
-    return QStringLiteral("QuorvelDbSql - ") + QLatin1String(member);
-}
-
-// A write that must touch exactly one row.
-void ExpectOneRow(qint64 rows, qint32 messageId)
-{
-    if (rows != 1)
-        quorveldbsql::RaiseString(messageId, {QString::number(rows)}, QString());
-}
-
-QVariant Money(Currency c)
-{
-    return QVariant::fromValue(c);
-}
 
 struct InvoiceSums {
     Currency total;
@@ -96,34 +76,6 @@ ProductInfo GetProductInfo(qint64 productId)
     return info;
 }
 
-// A transaction of its own for a read followed by a write, nested in whatever is
-// pending. Its BEGIN takes the write lock, so another workstation doing the same
-// waits until this one has committed.
-class AtomicStep {
-public:
-    AtomicStep() { DataEnv::instance().BeginTrans(); }
-    ~AtomicStep()
-    {
-        if (m_open) {
-            try {
-                DataEnv::instance().RollbackTrans();
-            } catch (...) {
-                // The failure that brought us here is the one to report.
-            }
-        }
-    }
-    AtomicStep(const AtomicStep&) = delete;
-    AtomicStep& operator=(const AtomicStep&) = delete;
-    void Commit()
-    {
-        DataEnv::instance().CommitTrans();
-        m_open = false;
-    }
-
-private:
-    bool m_open = true;
-};
-
 }  // namespace
 
 zx::Recordset AppDbSql::SelectCustomersUnpaidAppts(qint64 lCustomerId)
@@ -174,7 +126,7 @@ zx::Recordset AppDbSql::SelectInvoicesProducts(qint64 lInvoiceId)
 qint64 AppDbSql::GetNextInvoiceNbr()
 {
     return zx::Guard(Source("GetNextInvoiceNbr"), [&] {
-        AtomicStep step;
+        Savepoint step;
         zx::Recordset rs = Commands().ExecuteRecordset(QStringLiteral("GetNextInvoiceNbr"));
         const QVariant next = rs.value(0);
         rs.close();

@@ -1,23 +1,15 @@
 // Letters: a letter's text, its merge parameters, the recipients of a mailout
 // and the letters waiting to print.
 #include "AppDbSql.h"
+#include "AppDbSqlInternal.h"
 
 #include "DataEnv.h"
 #include "ZXError.h"
 
 using quorveldbsql::DataEnv;
+using namespace quorveldbsql;
 
 namespace {
-
-cmnDbExecute::Catalogue& Commands()
-{
-    return DataEnv::instance().commands();
-}
-
-QString Source(const char* member)
-{
-    return QStringLiteral("QuorvelDbSql - ") + QLatin1String(member);
-}
 
 QString RequiredText(const QVariant& v)
 {

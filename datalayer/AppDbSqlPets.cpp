@@ -1,32 +1,13 @@
 // Pet records: vaccinations and treatments, photos with captions, the main
 // photo and the breed.
 #include "AppDbSql.h"
+#include "AppDbSqlInternal.h"
 
 #include "DataEnv.h"
 #include "ZXError.h"
 
 using quorveldbsql::DataEnv;
-
-namespace {
-
-cmnDbExecute::Catalogue& Commands()
-{
-    return DataEnv::instance().commands();
-}
-
-QString Source(const char* member)
-{
-    return QStringLiteral("QuorvelDbSql - ") + QLatin1String(member);
-}
-
-bool ExpectOneRow(qint64 rows, qint32 messageId)
-{
-    if (rows != 1)
-        quorveldbsql::RaiseString(messageId, {QString::number(rows)}, QString());
-    return true;
-}
-
-}  // namespace
+using namespace quorveldbsql;
 
 bool AppDbSql::SavePetPhoto(qint64 iPetId, const QString& sPhotoFilename)
 {

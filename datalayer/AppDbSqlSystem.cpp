@@ -1,30 +1,15 @@
 // Housekeeping: a city's state and zip, the system log, the backup stamps, the
 // start-up tidy-up and the emptying of the main tables.
 #include "AppDbSql.h"
+#include "AppDbSqlInternal.h"
 
 #include "DataEnv.h"
 #include "ZXError.h"
 
 using quorveldbsql::DataEnv;
+using namespace quorveldbsql;
 
 namespace {
-
-cmnDbExecute::Catalogue& Commands()
-{
-    return DataEnv::instance().commands();
-}
-
-QString Source(const char* member)
-{
-    return QStringLiteral("QuorvelDbSql - ") + QLatin1String(member);
-}
-
-bool ExpectOneRow(qint64 rows, qint32 messageId)
-{
-    if (rows != 1)
-        quorveldbsql::RaiseString(messageId, {QString::number(rows)}, QString());
-    return true;
-}
 
 constexpr qsizetype LogMessageLength = 100;
 

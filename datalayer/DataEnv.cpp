@@ -36,6 +36,9 @@ void DataEnv::open(const QString& file)
     m_level = 0;
     m_openFile.clear();
     cmnDbExecute::OpenDatabase(ConnectionName, file);
+    // A page cache of up to 64 MiB: the calendar's reads of a busy book come back
+    // from memory instead of from the file.
+    exec(QStringLiteral("PRAGMA cache_size = -65536"), QStringLiteral("QuorvelDbSql - DSNName Property Let"));
     m_openFile = canonical;
 }
 

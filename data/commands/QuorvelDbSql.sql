@@ -220,13 +220,13 @@ WHERE Appointment.aptDate BETWEEN ? AND ? AND aptStatusSid IN (1, 2, 4)
 ORDER BY aptDate, aptTime;
 
 -- The dates of a month (year, month) with booked or completed appointments. The
--- month is turned into a range of dates so that the date index serves it.
+-- month is turned into a range of dates so that the date index serves it; each
+-- value is bound once, by position.
 -- @command SelectMonthsApptDays
 -- @param yr int
 -- @param mth int
-SELECT DISTINCT aptDate FROM Appointment
-WHERE aptDate >= ?1 || '-' || substr('0' || ?2, -2) || '-01 00:00:00'
-    AND aptDate < date(?1 || '-' || substr('0' || ?2, -2) || '-01', '+1 month')
+SELECT DISTINCT aptDate FROM (SELECT printf('%04d-%02d-01', ?, ?) AS monthStart) AS m, Appointment
+WHERE aptDate >= m.monthStart || ' 00:00:00' AND aptDate < date(m.monthStart, '+1 month')
     AND aptStatusSid IN (1, 2)
 ORDER BY aptDate;
 
@@ -382,14 +382,15 @@ ORDER BY srvDescr;
 SELECT rapId, rapActive, rapIntervalNbr, rapIntervalPeriod, rapNextDue FROM RecurringAppointment WHERE rapId = ?
 
 -- Each active series due up to the date, with its latest appointment (one row
--- for each appointment on the series' greatest date).
+-- for each appointment on the series' greatest date). Driven from the due
+-- series, so the appointments are reached through the series index.
 -- @command SelectDueRecurringAppts
 -- @param due text(15)
 SELECT Appointment.aptId, Appointment.aptDate, Appointment.aptTime, Appointment.aptGroomerId,
     RecurringAppointment.rapId, RecurringAppointment.rapIntervalNbr, RecurringAppointment.rapIntervalPeriod,
     RecurringAppointment.rapNextDue
 FROM RecurringAppointment INNER JOIN Appointment ON RecurringAppointment.rapId = Appointment.aptRecurringAppt
-WHERE Appointment.aptDate = (SELECT max(a.aptDate) FROM Appointment a WHERE a.aptRecurringAppt = Appointment.aptRecurringAppt)
+WHERE Appointment.aptDate = (SELECT max(a.aptDate) FROM Appointment a WHERE a.aptRecurringAppt = RecurringAppointment.rapId)
     AND RecurringAppointment.rapActive = -1 AND rapNextDue <= ?;
 
 -- Read by position, Monday first.
@@ -397,16 +398,18 @@ WHERE Appointment.aptDate = (SELECT max(a.aptDate) FROM Appointment a WHERE a.ap
 SELECT sopWorkMonday, sopWorkTuesday, sopWorkWednesday, sopWorkThursday, sopWorkFriday, sopWorkSaturday, sopWorkSunday
 FROM SystemOptions;
 
+-- The copy carries both taxes of the pattern, so its totals match the service
+-- lines copied with it.
 -- @command CreateApptFromRecurring
 -- @param dt text(15)
 -- @param gr int
 -- @param ap int
 INSERT INTO Appointment (aptPetId, aptDate, aptTime, aptGroomerId, aptEstDuration, aptPickupRequired, aptDeliveryRequired,
     aptReminder, aptStatusSid, aptDateAdded, aptUserAdded, aptNotesOnInvoice, aptGroomStyleId, aptRecurringAppt,
-    aptDiscount, aptSubTotal, aptTax, aptTotalCost, aptServiceTotal, aptServiceTax)
+    aptDiscount, aptSubTotal, aptTax, aptTax2, aptTotalCost, aptServiceTotal, aptServiceTax, aptServiceTax2)
 SELECT aptPetId, ?, aptTime, ?, aptEstDuration, aptPickupRequired, aptDeliveryRequired,
     aptReminder, 1, now(), 1, aptNotesOnInvoice, aptGroomStyleId, aptRecurringAppt,
-    aptDiscount, aptSubTotal, aptTax, aptTotalCost, aptServiceTotal, aptServiceTax
+    aptDiscount, aptSubTotal, aptTax, aptTax2, aptTotalCost, aptServiceTotal, aptServiceTax, aptServiceTax2
 FROM Appointment WHERE aptId = ?;
 
 -- @command GetNewRecurApptId
@@ -428,44 +431,53 @@ FROM AppointmentServices WHERE apsApptId = ?;
 -- @param id int
 UPDATE RecurringAppointment SET rapNextDue = ? WHERE rapId = ?;
 
+-- The future of a series is its booked appointments after the date that are on
+-- no invoice: completed, cancelled, no-show and invoiced ones are history, which
+-- counting, deleting, re-dating and refreshing a series leave as they are.
 -- @command CountFutureRecurringAppts
 -- @param recur int
 -- @param dte text(15)
-SELECT COUNT(*) FROM Appointment WHERE aptRecurringAppt = ? AND aptDate > ? AND aptStatusSid = 1;
+SELECT COUNT(*) FROM Appointment
+WHERE aptRecurringAppt = ? AND aptDate > ? AND aptStatusSid = 1 AND aptInvoiceId IS NULL;
 
 -- @command DeleteFutureRecurringAppts
 -- @param id int
 -- @param dt text(15)
-DELETE FROM Appointment WHERE aptRecurringAppt = ? AND aptDate > ? AND aptStatusSid = 1;
+DELETE FROM Appointment WHERE aptRecurringAppt = ? AND aptDate > ? AND aptStatusSid = 1 AND aptInvoiceId IS NULL;
 
--- The service lines of the series' booked appointments after the date.
 -- @command DeleteFutureRecurringApptServices
 -- @param id int
 -- @param dt text(15)
 DELETE FROM AppointmentServices
-WHERE apsApptId IN (SELECT aptId FROM Appointment WHERE aptRecurringAppt = ? AND aptDate > ? AND aptStatusSid = 1);
+WHERE apsApptId IN (SELECT aptId FROM Appointment
+    WHERE aptRecurringAppt = ? AND aptDate > ? AND aptStatusSid = 1 AND aptInvoiceId IS NULL);
 
 -- @command GetFutureRecurringAppts
 -- @param id int
 -- @param dte text(15)
-SELECT aptDate, aptId FROM Appointment WHERE (aptRecurringAppt = ?) AND (aptDate > ?) ORDER BY aptDate;
+SELECT aptDate, aptId FROM Appointment
+WHERE (aptRecurringAppt = ?) AND (aptDate > ?) AND aptStatusSid = 1 AND aptInvoiceId IS NULL
+ORDER BY aptDate;
 
 -- @command SetFutureRecurringApptDate
 -- @param dte text(15)
 -- @param id int
 UPDATE Appointment SET aptDate = ? WHERE aptId = ?;
 
--- Every appointment of the master's series dated after the master takes its details.
+-- Every booked, uninvoiced appointment of the master's series dated after the
+-- master takes its details, both taxes included.
 -- @command UpdateFutureRecurringApptDetails
 -- @param id int
 UPDATE Appointment AS a SET aptPetId = b.aptPetId, aptTime = b.aptTime, aptGroomerId = b.aptGroomerId,
     aptEstDuration = b.aptEstDuration, aptPickupRequired = b.aptPickupRequired,
     aptDeliveryRequired = b.aptDeliveryRequired, aptReminder = b.aptReminder, aptDiscount = b.aptDiscount,
-    aptSubTotal = b.aptSubTotal, aptTax = b.aptTax, aptTotalCost = b.aptTotalCost, aptNotes = b.aptNotes,
-    aptNotesOnInvoice = b.aptNotesOnInvoice, aptGroomStyleId = b.aptGroomStyleId, aptDateEdited = now(),
-    aptUserEdited = 1, aptServiceTotal = b.aptServiceTotal, aptServiceTax = b.aptServiceTax
+    aptSubTotal = b.aptSubTotal, aptTax = b.aptTax, aptTax2 = b.aptTax2, aptTotalCost = b.aptTotalCost,
+    aptNotes = b.aptNotes, aptNotesOnInvoice = b.aptNotesOnInvoice, aptGroomStyleId = b.aptGroomStyleId,
+    aptDateEdited = now(), aptUserEdited = 1, aptServiceTotal = b.aptServiceTotal, aptServiceTax = b.aptServiceTax,
+    aptServiceTax2 = b.aptServiceTax2
 FROM Appointment AS b
-WHERE b.aptId = ? AND a.aptRecurringAppt = b.aptRecurringAppt AND a.aptDate > b.aptDate;
+WHERE b.aptId = ? AND a.aptRecurringAppt = b.aptRecurringAppt AND a.aptDate > b.aptDate
+    AND a.aptStatusSid = 1 AND a.aptInvoiceId IS NULL;
 
 -- The first value is the appointment that receives the copies, the second the master.
 -- @command AddServicesToFutureRecurAppt

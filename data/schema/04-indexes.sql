@@ -1,6 +1,7 @@
 -- Indexes the named commands need once the tables are large.
 
-CREATE INDEX ixAppointmentDate ON Appointment (aptDate);
+-- By date and groomer: a day's reads, and the overlap check of one groomer's day.
+CREATE INDEX ixAppointmentDate ON Appointment (aptDate, aptGroomerId);
 CREATE INDEX ixAppointmentPet ON Appointment (aptPetId);
 CREATE INDEX ixAppointmentSeries ON Appointment (aptRecurringAppt, aptDate);
 CREATE INDEX ixAppointmentInvoice ON Appointment (aptInvoiceId);
@@ -11,4 +12,6 @@ CREATE INDEX ixInvoiceCustomer ON Invoice (invCustId);
 CREATE INDEX ixInvoiceProductsInvoice ON InvoiceProducts (ipdInvId);
 CREATE INDEX ixListValuesType ON ListValues (lstTypeId, lstValue);
 CREATE INDEX ixAlertTypeMethod ON Alert (altTypeSid, altMethodSid);
-CREATE INDEX ixEmployeeUnavailTimesDate ON EmployeeUnavailTimes (eutDate);
+CREATE INDEX ixEmployeeUnavailTimesDate ON EmployeeUnavailTimes (eutDate, eutEmployeeId);
+-- The series due for creation: active ones by next due date.
+CREATE INDEX ixRecurringAppointmentDue ON RecurringAppointment (rapActive, rapNextDue);

@@ -315,12 +315,14 @@ TEST_F(Schema, AppointmentCommands)
     EXPECT_EQ(run(QStringLiteral("SelectInvoicesAppts"), {"7"}).value(0).value(0).toLongLong(), master);
 
     // The master's details reach only the later appointments of its series; the
-    // service lines of booked appointments after 1 March go, the completed one's stay.
+    // service lines of booked, uninvoiced appointments after 1 March go, those of
+    // the completed one and of the invoiced master stay.
     EXPECT_EQ(runAction(QStringLiteral("UpdateFutureRecurringApptDetails"), {master}), 1);
     EXPECT_EQ(query(QStringLiteral("SELECT aptNotes, aptDateEdited, aptUserEdited FROM Appointment ORDER BY aptId")),
               (QList<Row>{{"first", QVariant(), QVariant()}, {"master", QVariant(), QVariant()}, {"master", "2024-03-15 09:30:00", 1}}));
-    EXPECT_EQ(runAction(QStringLiteral("DeleteFutureRecurringApptServices"), {1, "2024-03-01 00:00:00"}), 2);
-    EXPECT_EQ(query(QStringLiteral("SELECT apsApptId FROM AppointmentServices")), (QList<Row>{{first}}));
+    EXPECT_EQ(runAction(QStringLiteral("DeleteFutureRecurringApptServices"), {1, "2024-03-01 00:00:00"}), 1);
+    EXPECT_EQ(query(QStringLiteral("SELECT apsApptId FROM AppointmentServices ORDER BY apsApptId")),
+              (QList<Row>{{first}, {master}}));
 }
 
 }  // namespace

@@ -12,6 +12,25 @@ Recordset::Recordset() = default;
 
 Recordset::Recordset(QStringList columns, QList<QVariantList> rows)
 {
+    const qsizetype width = columns.size();
+    QVariantList values;
+    values.reserve(width * rows.size());
+    for (QVariantList& row : rows) {
+        row.resize(width);
+        for (QVariant& v : row)
+            values.append(std::move(v));
+    }
+    init(std::move(columns), std::move(values), rows.size());
+}
+
+Recordset::Recordset(QStringList columns, QVariantList values, qint64 rowCount)
+{
+    values.resize(columns.size() * rowCount);
+    init(std::move(columns), std::move(values), rowCount);
+}
+
+void Recordset::init(QStringList columns, QVariantList values, qint64 rowCount)
+{
     auto d = QSharedPointer<Data>::create();
     d->columns = std::move(columns);
     for (int i = 0; i < d->columns.size(); ++i) {
@@ -19,7 +38,8 @@ Recordset::Recordset(QStringList columns, QList<QVariantList> rows)
         if (!d->index.contains(key))
             d->index.insert(key, i);
     }
-    d->rows = std::move(rows);
+    d->values = std::move(values);
+    d->rows = rowCount;
     m_data = d;
     m_open = true;
 }
@@ -33,7 +53,7 @@ void Recordset::close()
 
 qint64 Recordset::recordCount() const
 {
-    return m_data ? m_data->rows.size() : 0;
+    return m_data ? m_data->rows : 0;
 }
 
 int Recordset::fieldCount() const
@@ -95,11 +115,11 @@ int Recordset::checkedColumn(const QString& name) const
     return i;
 }
 
-const QVariantList& Recordset::checkedRow(qint64 row) const
+qint64 Recordset::checkedRow(qint64 row) const
 {
-    if (!m_data || row < 0 || row >= m_data->rows.size())
+    if (!m_data || row < 0 || row >= m_data->rows)
         Raise(3021, QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."), kSource);
-    return m_data->rows[row];
+    return row * m_data->columns.size();
 }
 
 QVariant Recordset::value(const QString& column) const
@@ -115,14 +135,14 @@ QVariant Recordset::value(int column) const
 QVariant Recordset::valueAt(qint64 row, const QString& column) const
 {
     const int c = checkedColumn(column);
-    return checkedRow(row).value(c);
+    return m_data->values.at(checkedRow(row) + c);
 }
 
 QVariant Recordset::valueAt(qint64 row, int column) const
 {
     if (column < 0 || column >= fieldCount())
         Raise(3265, QStringLiteral("There is no column %1 in the result.").arg(column), kSource);
-    return checkedRow(row).value(column);
+    return m_data->values.at(checkedRow(row) + column);
 }
 
 }  // namespace zx

@@ -17,6 +17,9 @@ class Recordset {
 public:
     Recordset();
     Recordset(QStringList columns, QList<QVariantList> rows);
+    // The rows one after the other in one list: rowCount rows of columns.size()
+    // values each (one allocation for the whole result).
+    Recordset(QStringList columns, QVariantList values, qint64 rowCount);
 
     // Whether the recordset holds a result (false after Close() or when default-built).
     bool isOpen() const { return m_open; }
@@ -54,10 +57,13 @@ private:
     struct Data {
         QStringList columns;
         QHash<QString, int> index;  // lower-case name -> first position
-        QList<QVariantList> rows;
+        QVariantList values;        // row after row
+        qint64 rows = 0;
     };
+    void init(QStringList columns, QVariantList values, qint64 rowCount);
     int checkedColumn(const QString& name) const;
-    const QVariantList& checkedRow(qint64 row) const;
+    // The position of the row's first value.
+    qint64 checkedRow(qint64 row) const;
 
     QSharedPointer<const Data> m_data;
     qint64 m_row = 0;

@@ -11,7 +11,7 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
+#include <QSqlResult>
 #include <cmath>
 #include <sqlite3.h>
 
@@ -395,39 +395,137 @@ Catalogue::Prepared& Catalogue::prepared(const QString& name, const QString& sou
 
 namespace {
 
-// Binds the values, runs the statement and, for a row statement, fetches every row.
-void run(const QSqlDatabase& db, QSqlQuery& q, const QVariantList& bound, const QString& source)
+// Statements are prepared through QtSql, which owns them and finalizes them when
+// the connection closes; they are bound, stepped and read through the sqlite3
+// API on the same statement, which spares a conversion of every value on the way.
+sqlite3_stmt* statementOf(const QSqlQuery& q, const QString& source)
 {
-    for (int i = 0; i < bound.size(); ++i)
-        q.bindValue(i, bound[i]);
-    if (!q.exec()) {
-        try {
-            RaiseEngineError(db, q.lastError(), source);
-        } catch (...) {
-            q.finish();
-            throw;
+    const QSqlResult* r = q.result();
+    const QVariant h = r ? r->handle() : QVariant();
+    sqlite3_stmt* stmt = nullptr;
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0)
+        stmt = *static_cast<sqlite3_stmt* const*>(h.constData());
+    if (!stmt)
+        zx::Raise(3709, QStringLiteral("The connection is not open."), source);
+    return stmt;
+}
+
+// The engine's number (extended result code) and message for a failed step; the
+// statement is reset, which frees what it held.
+[[noreturn]] void raiseStep(sqlite3_stmt* stmt, int rc, const QString& source)
+{
+    sqlite3* h = sqlite3_db_handle(stmt);
+    int number = sqlite3_extended_errcode(h);
+    const QString text = QString::fromUtf8(sqlite3_errmsg(h));
+    sqlite3_reset(stmt);
+    if (number == 0 || number == SQLITE_OK)
+        number = rc;
+    zx::Raise(number, text, source);
+}
+
+// Binds the values (the database values that ToParamValue and ToDbValue give).
+sqlite3_stmt* bindAll(const QSqlQuery& q, const QVariantList& bound, const QString& source)
+{
+    sqlite3_stmt* stmt = statementOf(q, source);
+    sqlite3_reset(stmt);
+    for (int i = 0; i < bound.size(); ++i) {
+        const QVariant& v = bound[i];
+        const int pos = i + 1;
+        int rc;
+        if (isNullValue(v)) {
+            rc = sqlite3_bind_null(stmt, pos);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Long:
+            case QMetaType::ULong:
+            case QMetaType::Char:
+            case QMetaType::SChar:
+            case QMetaType::UChar:
+                rc = sqlite3_bind_int64(stmt, pos, v.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(stmt, pos, v.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob64(stmt, pos, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray t = v.toString().toUtf8();
+                rc = sqlite3_bind_text64(stmt, pos, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT,
+                                         SQLITE_UTF8);
+                break;
+            }
+            }
         }
+        if (rc != SQLITE_OK)
+            raiseStep(stmt, rc, source);
+    }
+    return stmt;
+}
+
+QVariant columnValue(sqlite3_stmt* stmt, int i)
+{
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, i));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
+                                          sqlite3_column_bytes(stmt, i)));
+    case SQLITE_BLOB: {
+        const void* data = sqlite3_column_blob(stmt, i);
+        return QVariant(QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(stmt, i)));
+    }
+    default:
+        return QVariant();
     }
 }
 
-zx::Recordset fetch(QSqlQuery& q)
+// Steps through every row of a bound statement.
+zx::Recordset fetch(sqlite3_stmt* stmt, const QString& source)
 {
-    const QSqlRecord rec = q.record();
+    // The columns are read after the first step: a statement prepared before the
+    // tables changed is prepared again there, with the columns as they are now.
+    int rc = sqlite3_step(stmt);
+    const int n = sqlite3_column_count(stmt);
     QStringList columns;
-    for (int i = 0; i < rec.count(); ++i)
-        columns << rec.fieldName(i);
-    QList<QVariantList> rows;
-    while (q.next()) {
-        QVariantList row;
-        row.reserve(columns.size());
-        for (int i = 0; i < columns.size(); ++i) {
-            const QVariant v = q.value(i);
-            row.append(v.isNull() ? QVariant() : v);
-        }
-        rows.append(std::move(row));
+    columns.reserve(n);
+    for (int i = 0; i < n; ++i)
+        columns << QString::fromUtf8(sqlite3_column_name(stmt, i)).remove(QLatin1Char('"'));
+    QVariantList values;
+    qint64 rows = 0;
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
+        for (int i = 0; i < n; ++i)
+            values.append(columnValue(stmt, i));
+        ++rows;
     }
-    q.finish();  // frees the statement's read lock
-    return zx::Recordset(columns, rows);
+    if (rc != SQLITE_DONE)
+        raiseStep(stmt, rc, source);
+    sqlite3_reset(stmt);  // frees the statement's read lock
+    return zx::Recordset(std::move(columns), std::move(values), rows);
+}
+
+// Runs a bound statement to its end; the rows it changed.
+qint64 runAction(sqlite3_stmt* stmt, const QString& source)
+{
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        raiseStep(stmt, rc, source);
+    sqlite3_reset(stmt);
+    return sqlite3_changes64(sqlite3_db_handle(stmt));
 }
 
 }  // namespace
@@ -454,8 +552,7 @@ zx::Recordset Catalogue::ExecuteRecordset(const QString& name, const QVariantLis
     return zx::Guard(source, [&] {
         Prepared& p = prepared(name, source);
         bindCommand(p.bound, command(name).params, params, name, source);
-        run(database(), *p.query, p.bound, source);
-        return fetch(*p.query);
+        return fetch(bindAll(*p.query, p.bound, source), source);
     });
 }
 
@@ -465,10 +562,7 @@ qint64 Catalogue::ExecuteAction(const QString& name, const QVariantList& params)
     return zx::Guard(source, [&] {
         Prepared& p = prepared(name, source);
         bindCommand(p.bound, command(name).params, params, name, source);
-        run(database(), *p.query, p.bound, source);
-        const qint64 n = p.query->numRowsAffected();
-        p.query->finish();
-        return n;
+        return runAction(bindAll(*p.query, p.bound, source), source);
     });
 }
 
@@ -478,12 +572,13 @@ QVariant Catalogue::ExecuteScalar(const QString& name, const QVariantList& param
     return zx::Guard(source, [&] {
         Prepared& p = prepared(name, source);
         bindCommand(p.bound, command(name).params, params, name, source);
-        run(database(), *p.query, p.bound, source);
-        QVariant v;
-        if (p.query->next() && p.query->record().count() > 0)
-            v = p.query->value(0);
-        p.query->finish();
-        return v.isNull() ? QVariant() : v;
+        sqlite3_stmt* stmt = bindAll(*p.query, p.bound, source);
+        const int rc = sqlite3_step(stmt);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            raiseStep(stmt, rc, source);
+        const QVariant v = rc == SQLITE_ROW && sqlite3_column_count(stmt) > 0 ? columnValue(stmt, 0) : QVariant();
+        sqlite3_reset(stmt);
+        return v;
     });
 }
 
@@ -516,8 +611,7 @@ zx::Recordset Catalogue::ExecuteSqlRecordset(const QString& sql, const QVariantL
         q.setForwardOnly(true);
         if (!q.prepare(sql))
             RaiseEngineError(db, q.lastError(), source);
-        run(db, q, bound, source);
-        return fetch(q);
+        return fetch(bindAll(q, bound, source), source);
     });
 }
 
@@ -530,10 +624,7 @@ qint64 Catalogue::ExecuteSqlAction(const QString& sql, const QVariantList& value
         QSqlQuery q(db);
         if (!q.prepare(sql))
             RaiseEngineError(db, q.lastError(), source);
-        run(db, q, bound, source);
-        const qint64 n = q.numRowsAffected();
-        q.finish();
-        return n;
+        return runAction(bindAll(q, bound, source), source);
     });
 }
 

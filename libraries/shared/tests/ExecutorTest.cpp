@@ -217,3 +217,15 @@ TEST_F(Executor, AdHocStatementsBindEveryValue)
     EXPECT_EQ(e.number(), 3265);
     EXPECT_EQ(e.source(), "TestLib - ExecuteSql");
 }
+
+// A command prepared before its table changed reads the columns the table has now.
+TEST_F(Executor, ColumnsFollowATableThatChanged)
+{
+    add(QStringLiteral("a"), 1);
+    EXPECT_EQ(cat->ExecuteRecordset(QStringLiteral("AllItems")).fieldCount(), 6);
+    ASSERT_TRUE(QSqlQuery(QSqlDatabase::database(kConn, false)).exec(QStringLiteral("ALTER TABLE Items DROP COLUMN kind")));
+    const zx::Recordset rs = cat->ExecuteRecordset(QStringLiteral("AllItems"));
+    EXPECT_EQ(rs.fieldCount(), 5);
+    EXPECT_FALSE(rs.hasField(QStringLiteral("kind")));
+    EXPECT_EQ(rs.value(QStringLiteral("price")).toDouble(), 1.5);
+}

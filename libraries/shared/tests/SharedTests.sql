@@ -30,3 +30,6 @@ SELECT name FROM Items WHERE added >= ? ORDER BY added
 -- @param kind int
 -- @param fromKind int
 UPDATE Items SET kind = ? WHERE kind = ?
+
+-- @command AllItems
+SELECT * FROM Items ORDER BY id

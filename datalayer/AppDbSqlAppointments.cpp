@@ -1,0 +1,182 @@
+// The appointment book: appointments and unavailable times of a day or a range,
+// deleting an appointment (and on request the rest of its series), statuses,
+// no-shows, the overlap check, calendar days and each user's calendar defaults.
+#include "AppDbSql.h"
+#include "AppDbSqlInternal.h"
+
+#include "DataEnv.h"
+#include "DbValue.h"
+#include "ZXError.h"
+
+using quorveldbsql::DataEnv;
+using namespace quorveldbsql;
+
+namespace {
+
+QVariant Day(const QDate& date)
+{
+    return zx::DbValue::DateToDb(date);
+}
+
+}  // namespace
+
+qint64 AppDbSql::CountGroomersApptsForDay(qint64 iGroomerId, const QDate& dteAppt)
+{
+    return zx::Guard(Source("CountGroomersApptsForDay"), [&]() -> qint64 {
+        const QVariant count =
+            Commands().ExecuteScalar(QStringLiteral("CountGroomersApptsForDay"), {iGroomerId, Day(dteAppt)});
+        return count.isNull() ? -1 : count.toLongLong();
+    });
+}
+
+zx::Recordset AppDbSql::SelectDaysAppts(const QDate& dteAppt)
+{
+    return zx::Guard(Source("SelectDaysAppts"),
+                     [&] { return Commands().ExecuteRecordset(QStringLiteral("SelectDaysAppts"), {Day(dteAppt)}); });
+}
+
+bool AppDbSql::DeleteAppt(qint64 lApptId)
+{
+    return zx::Guard(Source("DeleteAppt"), [&] {
+        zx::Recordset rs = Commands().ExecuteRecordset(QStringLiteral("GetApptDetails"), {lApptId});
+        if (rs.eof()) {
+            rs.close();
+            quorveldbsql::Warn(quorveldbsql::Message(11002));
+            return false;
+        }
+        const QDateTime apptDate = zx::DbValue::ToDateTime(rs.value(QStringLiteral("aptDate")));
+        const QVariant rapIdValue = rs.value(QStringLiteral("rapId"));
+        const qint64 rapId = rapIdValue.isNull() ? 0 : rapIdValue.toLongLong();
+        const bool rapActive = zx::DbValue::ToBool(rs.value(QStringLiteral("rapActive")));
+        rs.close();
+
+        // Asked before the transaction takes the write lock, so that no other
+        // workstation waits on the database while the question is open.
+        const bool wholeSeries = rapActive && rapId > 0 && quorveldbsql::Ask(quorveldbsql::Message(5000));
+
+        TransGuard tx(*this);
+        if (wholeSeries) {
+            // From this appointment's day on: everything dated after the day before.
+            if (!DeleteFutureRecurringAppts(rapId, apptDate.addDays(-1)))
+                return false;
+            ExpectOneRow(Commands().ExecuteAction(QStringLiteral("SetRecurringApptInactive"), {rapId}), 11007);
+        } else {
+            Commands().ExecuteAction(QStringLiteral("DeleteApptAllServices"), {lApptId});
+            ExpectOneRow(Commands().ExecuteAction(QStringLiteral("DeleteAppt"), {lApptId}), 11002);
+        }
+        tx.Commit();
+        return true;
+    });
+}
+
+bool AppDbSql::UpdateApptStatus(qint64 lApptId, int iStatus)
+{
+    return zx::Guard(Source("UpdateApptStatus"), [&] {
+        if (Commands().ExecuteAction(QStringLiteral("UpdateApptStatus"), {iStatus, lApptId}) == 1)
+            return true;
+        quorveldbsql::Warn(quorveldbsql::Message(11007));
+        return false;
+    });
+}
+
+zx::Recordset AppDbSql::SelectDaysUnavailTimes(const QDate& dteTheDate)
+{
+    return zx::Guard(Source("SelectDaysUnavailTimes"), [&] {
+        return Commands().ExecuteRecordset(QStringLiteral("SelectDaysUnavailTimes"), {Day(dteTheDate)});
+    });
+}
+
+bool AppDbSql::DeleteEmployeeUnavailTime(qint64 lTimeId)
+{
+    return zx::Guard(Source("DeleteEmployeeUnavailTime"), [&] {
+        return ExpectOneRow(Commands().ExecuteAction(QStringLiteral("DeleteEmployeeUnavailTime"), {lTimeId}), 11002);
+    });
+}
+
+zx::Recordset AppDbSql::CheckTimeNotOverlapping(const QDate& dteTheDate, qint64 lGroomerId, const QString& sStartTime,
+                                                const QString& sEndTime, const QString& sExcludeId)
+{
+    return zx::Guard(Source("CheckTimeNotOverlapping"), [&] {
+        return Commands().ExecuteRecordset(QStringLiteral("CheckTimeNotOverlapping"),
+                                           {Day(dteTheDate), lGroomerId, sStartTime, sEndTime, sStartTime, sEndTime,
+                                            sStartTime, sEndTime, sExcludeId});
+    });
+}
+
+bool AppDbSql::GetCalendarDay(const QDate& dtDate, QString& sNotes)
+{
+    return zx::Guard(Source("GetCalendarDay"), [&] {
+        zx::Recordset rs = Commands().ExecuteRecordset(QStringLiteral("GetCalendarDay"), {Day(dtDate)});
+        if (rs.eof())
+            return false;
+        sNotes = rs.value(QStringLiteral("dayNotes")).toString();
+        const bool holiday = zx::DbValue::ToBool(rs.value(QStringLiteral("dayIsHoliday")));
+        rs.close();
+        return holiday;
+    });
+}
+
+bool AppDbSql::AddCalendarDay(const QDate& dtDate, bool bIsHoliday, const QString& sNotes)
+{
+    return zx::Guard(Source("AddCalendarDay"), [&] {
+        Savepoint step;
+        Commands().ExecuteAction(QStringLiteral("DeleteCalendarDay"), {Day(dtDate)});
+        ExpectOneRow(Commands().ExecuteAction(QStringLiteral("AddCalendarDay"), {Day(dtDate), bIsHoliday, sNotes}),
+                     11005);
+        step.Commit();
+        return true;
+    });
+}
+
+bool AppDbSql::DeleteCalendarDay(const QDate& dtDate, const QString& sNotes)
+{
+    return zx::Guard(Source("DeleteCalendarDay"), [&] {
+        Savepoint step;
+        ExpectOneRow(Commands().ExecuteAction(QStringLiteral("DeleteCalendarDay"), {Day(dtDate)}), 11002);
+        if (!sNotes.isEmpty())
+            ExpectOneRow(Commands().ExecuteAction(QStringLiteral("AddCalendarDay"), {Day(dtDate), false, sNotes}),
+                         11005);
+        step.Commit();
+        return true;
+    });
+}
+
+zx::Recordset AppDbSql::SelectMonthsApptDays(int iYear, int iMonth)
+{
+    return zx::Guard(Source("SelectMonthsApptDays"), [&] {
+        return Commands().ExecuteRecordset(QStringLiteral("SelectMonthsApptDays"), {iYear, iMonth});
+    });
+}
+
+zx::Recordset AppDbSql::SelectWeeksAppts(const QDate& dteStart, const QDate& dteEnd)
+{
+    return zx::Guard(Source("SelectWeeksAppts"), [&] {
+        return Commands().ExecuteRecordset(QStringLiteral("SelectWeeksAppts"), {Day(dteStart), Day(dteEnd)});
+    });
+}
+
+zx::Recordset AppDbSql::SelectWeeksUnavailTimes(const QDate& dteStart, const QDate& dteEnd)
+{
+    return zx::Guard(Source("SelectWeeksUnavailTimes"), [&] {
+        return Commands().ExecuteRecordset(QStringLiteral("SelectWeeksUnavailTimes"), {Day(dteStart), Day(dteEnd)});
+    });
+}
+
+bool AppDbSql::UpdateCalendarDefaults(int byView, int byDisplay, int iTimeslots, qint64 iUserId)
+{
+    return zx::Guard(Source("UpdateCalendarDefaults"), [&] {
+        return ExpectOneRow(Commands().ExecuteAction(QStringLiteral("UpdateCalendarDefaults"),
+                                                     {byView, byDisplay, iTimeslots, iUserId}),
+                            11007);
+    });
+}
+
+qint64 AppDbSql::SetPastFutureApptsNoShows()
+{
+    return zx::Guard(Source("SetPastFutureApptsNoShows"), [&]() -> qint64 {
+        const qint64 due = Commands().ExecuteScalar(QStringLiteral("CountPastFutureAppts")).toLongLong();
+        if (due > 0 && quorveldbsql::Ask(quorveldbsql::Message(5001, {QString::number(due)})))
+            return Commands().ExecuteAction(QStringLiteral("SetPastFutureApptsNoShows"));
+        return -1;
+    });
+}

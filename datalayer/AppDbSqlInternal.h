@@ -1,0 +1,66 @@
+#pragma once
+// Small helpers shared by the member files of AppDbSql; internal to the library.
+#include "Currency.h"
+#include "DataEnv.h"
+#include "cmnDbExecute.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace quorveldbsql {
+
+// The library's named commands on its one connection.
+inline cmnDbExecute::Catalogue& Commands()
+{
+    return DataEnv::instance().commands();
+}
+
+// The error source of a published member.
+inline QString Source(const char* member)
+{
+    return QStringLiteral("QuorvelDbSql - ") + QLatin1String(member);
+}
+
+// A write that must touch exactly one row: raises the given message otherwise.
+inline bool ExpectOneRow(qint64 rows, qint32 messageId)
+{
+    if (rows != 1)
+        RaiseString(messageId, {QString::number(rows)}, QString());
+    return true;
+}
+
+// Money as a bound value.
+inline QVariant Money(zx::Currency c)
+{
+    return QVariant::fromValue(c);
+}
+
+// A unit of work nested in whatever is pending (a savepoint inside a caller's
+// transaction, else a transaction of its own whose BEGIN takes the write lock):
+// all of it or none. Leaving without Commit rolls it back.
+class Savepoint {
+public:
+    Savepoint() { DataEnv::instance().BeginTrans(); }
+    ~Savepoint()
+    {
+        if (m_open) {
+            try {
+                DataEnv::instance().RollbackTrans();
+            } catch (...) {
+                // The failure that brought us here is the one to report.
+            }
+        }
+    }
+    Savepoint(const Savepoint&) = delete;
+    Savepoint& operator=(const Savepoint&) = delete;
+    void Commit()
+    {
+        DataEnv::instance().CommitTrans();
+        m_open = false;
+    }
+
+private:
+    bool m_open = true;
+};
+
+}  // namespace quorveldbsql

@@ -1,0 +1,243 @@
+// Recurring appointments: the rules, the series' appointments created ahead up
+// to a horizon, the next date of a series, and counting, deleting, re-dating
+// and refreshing the future of a series. The future of a series is its booked
+// appointments that are on no invoice; the rest is history and stays as it is.
+#include "AppDbSql.h"
+#include "AppDbSqlInternal.h"
+
+#include "Clock.h"
+#include "DataEnv.h"
+#include "DbValue.h"
+#include "ZXError.h"
+
+#include <array>
+
+using quorveldbsql::DataEnv;
+using namespace quorveldbsql;
+
+namespace {
+
+QVariant NotNull(const QVariant& value)
+{
+    if (value.isNull())
+        zx::Raise(94, QStringLiteral("Invalid use of Null"), QString());
+    return value;
+}
+
+// The business's working weekdays, Monday first. With none marked no date of a
+// series could ever be found, so that fails here with a clear message.
+std::array<bool, 7> SelectWorkDayStatus()
+{
+    zx::Recordset rs = Commands().ExecuteRecordset(QStringLiteral("SelectWorkDayStatus"));
+    std::array<bool, 7> days{};
+    bool any = false;
+    if (!rs.eof()) {
+        for (int i = 0; i < 7; ++i) {
+            days[i] = zx::DbValue::ToBool(rs.value(i));
+            any = any || days[i];
+        }
+    }
+    rs.close();
+    if (!any)
+        quorveldbsql::RaiseString(11030, {}, QString());
+    return days;
+}
+
+// One step of a series: nbr days (1), weeks (2), months (3) or years (4). Months
+// and years keep the day or take the month's last day; the time of day is kept.
+QDateTime StepForward(int nbr, int period, const QDateTime& from)
+{
+    // A step of nothing (or backwards) would never pass the horizon.
+    if (nbr < 1)
+        quorveldbsql::RaiseString(11031, {}, QString());
+    switch (period) {
+    case 1:
+        return from.addDays(nbr);
+    case 2:
+        return from.addDays(qint64(7) * nbr);
+    case 3:
+        return from.addMonths(nbr);
+    case 4:
+        return from.addYears(nbr);
+    default:
+        zx::Raise(zx::err::InvalidProcedureCall, QStringLiteral("Invalid procedure call or argument"), QString());
+    }
+}
+
+// Whether the day's calendar row marks it a holiday (what GetCalendarDay
+// answers, without its notes).
+bool IsHoliday(const QDate& day)
+{
+    return zx::DbValue::ToBool(
+        Commands().ExecuteScalar(QStringLiteral("GetCalendarDay"), {zx::DbValue::FromDate(day)}));
+}
+
+// The next date of a series from a date: one step on, then on day by day to a
+// working weekday that is no holiday. A day off is skipped without looking for
+// a holiday on it.
+QDateTime NextDate(const std::array<bool, 7>& workDays, int nbr, int period, const QDateTime& from)
+{
+    QDateTime date = StepForward(nbr, period, from);
+    while (!workDays[date.date().dayOfWeek() - 1] || IsHoliday(date.date()))
+        date = date.addDays(1);
+    return date;
+}
+
+QList<qint64> Ids(zx::Recordset rs, const QString& column)
+{
+    QList<qint64> ids;
+    for (; !rs.eof(); rs.moveNext())
+        ids << rs.value(column).toLongLong();
+    rs.close();
+    return ids;
+}
+
+}  // namespace
+
+bool AppDbSql::GetRecurringAppt(const QString& sId, bool& bActive, int& iNbr, int& iPeriod)
+{
+    return zx::Guard(Source("GetRecurringAppt"), [&] {
+        zx::Recordset rs = Commands().ExecuteRecordset(QStringLiteral("GetRecurringAppt"), {sId});
+        if (rs.eof())
+            quorveldbsql::RaiseString(11008, {sId}, QString());
+        const bool active = zx::DbValue::ToBool(NotNull(rs.value(QStringLiteral("rapActive"))));
+        const int nbr = NotNull(rs.value(QStringLiteral("rapIntervalNbr"))).toInt();
+        const int period = NotNull(rs.value(QStringLiteral("rapIntervalPeriod"))).toInt();
+        rs.close();
+        bActive = active;
+        iNbr = nbr;
+        iPeriod = period;
+        return true;
+    });
+}
+
+QString AppDbSql::UpdateRecurringAppt(const QString& sId, bool bActive, int iNbr, int iPeriod)
+{
+    return zx::Guard(Source("UpdateRecurringAppt"), [&] {
+        auto& commands = Commands();
+        // Saving makes the rule due from today, so the next creation run takes it up.
+        const QVariantList values{QVariant(bActive), iNbr, iPeriod, zx::Clock::Today()};
+        const QString id = sId.trimmed();
+        Savepoint step;
+        if (id.isEmpty()) {
+            commands.ExecuteSqlAction(QStringLiteral("INSERT INTO RecurringAppointment (rapActive, rapIntervalNbr, "
+                                                     "rapIntervalPeriod, rapNextDue) VALUES (?, ?, ?, ?)"),
+                                      values);
+            const QString newId =
+                commands.ExecuteSqlRecordset(QStringLiteral("SELECT last_insert_rowid()")).value(0).toString();
+            step.Commit();
+            return newId;
+        }
+        // The id is a key, bound as a value; anything else names no rule.
+        bool isNumber = false;
+        const qint64 key = id.toLongLong(&isNumber);
+        if (!isNumber || commands.ExecuteRecordset(QStringLiteral("GetRecurringAppt"), {key}).eof())
+            quorveldbsql::RaiseString(11008, {sId}, QString());
+        ExpectOneRow(commands.ExecuteSqlAction(QStringLiteral("UPDATE RecurringAppointment SET rapActive = ?, "
+                                                              "rapIntervalNbr = ?, rapIntervalPeriod = ?, "
+                                                              "rapNextDue = ? WHERE rapId = ?"),
+                                               values + QVariantList{key}),
+                     11007);
+        step.Commit();
+        return QString::number(key);
+    });
+}
+
+bool AppDbSql::CreateRecurringAppts(const QDateTime& dtUpToDate)
+{
+    return zx::Guard(Source("CreateRecurringAppts"), [&] {
+        auto& commands = Commands();
+        // Every appointment of the run, or none of them.
+        TransGuard tx(*this);
+        zx::Recordset due = commands.ExecuteRecordset(QStringLiteral("SelectDueRecurringAppts"), {dtUpToDate});
+        std::array<bool, 7> workDays{};
+        if (!due.eof())
+            workDays = SelectWorkDayStatus();
+        for (; !due.eof(); due.moveNext()) {
+            // Every copy of one run is made from the series' latest appointment as
+            // it stood when the run began.
+            const qint64 sourceId = due.value(QStringLiteral("aptId")).toLongLong();
+            const QVariant groomer = due.value(QStringLiteral("aptGroomerId"));
+            const QDateTime latest = zx::DbValue::ToDateTime(due.value(QStringLiteral("aptDate")));
+            const qint64 rapId = due.value(QStringLiteral("rapId")).toLongLong();
+            const int nbr = NotNull(due.value(QStringLiteral("rapIntervalNbr"))).toInt();
+            const int period = NotNull(due.value(QStringLiteral("rapIntervalPeriod"))).toInt();
+
+            QDateTime next = NextDate(workDays, nbr, period, latest);
+            while (next <= dtUpToDate) {
+                const QString nextText = zx::DbValue::FromDateTime(next);
+                ExpectOneRow(commands.ExecuteAction(QStringLiteral("CreateApptFromRecurring"),
+                                                    {nextText, groomer, sourceId}),
+                             11005);
+                const qint64 newId =
+                    commands.ExecuteScalar(QStringLiteral("GetNewRecurApptId"), {nextText, rapId}).toLongLong();
+                commands.ExecuteAction(QStringLiteral("CreateApptServicesFromRecurring"), {newId, sourceId});
+                next = NextDate(workDays, nbr, period, next);
+            }
+            ExpectOneRow(commands.ExecuteAction(QStringLiteral("SetRecurringApptNextDue"), {next, rapId}), 11007);
+        }
+        due.close();
+        tx.Commit();
+        return true;
+    });
+}
+
+qint64 AppDbSql::CountFutureRecurringAppts(qint64 iId, const QDateTime& dtPast)
+{
+    return zx::Guard(Source("CountFutureRecurringAppts"), [&] {
+        return Commands().ExecuteScalar(QStringLiteral("CountFutureRecurringAppts"), {iId, dtPast}).toLongLong();
+    });
+}
+
+bool AppDbSql::DeleteFutureRecurringAppts(qint64 iId, const QDateTime& dtPast)
+{
+    return zx::Guard(Source("DeleteFutureRecurringAppts"), [&] {
+        // Lines and appointments go together, so no appointment is left without its lines.
+        Savepoint step;
+        Commands().ExecuteAction(QStringLiteral("DeleteFutureRecurringApptServices"), {iId, dtPast});
+        Commands().ExecuteAction(QStringLiteral("DeleteFutureRecurringAppts"), {iId, dtPast});
+        step.Commit();
+        return true;
+    });
+}
+
+bool AppDbSql::UpdateFutureRecurringAppts(qint64 iRecurId, const QDateTime& dtPast, qint64 iMasterApptId,
+                                          int iRecurNbr, int iRecurPeriod, bool bUpdateRecurDetails,
+                                          bool bUpdateApptDetails)
+{
+    return zx::Guard(Source("UpdateFutureRecurringAppts"), [&] {
+        auto& commands = Commands();
+        TransGuard tx(*this);
+        // Only the booked, uninvoiced appointments after the date, in date order.
+        const QList<qint64> future =
+            Ids(commands.ExecuteRecordset(QStringLiteral("GetFutureRecurringAppts"), {iRecurId, dtPast}),
+                QStringLiteral("aptId"));
+
+        if (bUpdateRecurDetails) {
+            const std::array<bool, 7> workDays = SelectWorkDayStatus();
+            QDateTime date = NextDate(workDays, iRecurNbr, iRecurPeriod, dtPast);
+            for (qint64 apptId : future) {
+                ExpectOneRow(commands.ExecuteAction(QStringLiteral("SetFutureRecurringApptDate"), {date, apptId}),
+                             11007);
+                date = NextDate(workDays, iRecurNbr, iRecurPeriod, date);
+            }
+            ExpectOneRow(commands.ExecuteAction(QStringLiteral("SetRecurringApptNextDue"), {date, iRecurId}), 11007);
+        }
+
+        if (bUpdateApptDetails) {
+            if (commands.ExecuteAction(QStringLiteral("UpdateFutureRecurringApptDetails"), {iMasterApptId}) == 0)
+                quorveldbsql::RaiseString(11002, {QStringLiteral("0")}, QString());
+            commands.ExecuteAction(QStringLiteral("DeleteFutureRecurringApptServices"), {iRecurId, dtPast});
+            for (qint64 apptId : future)
+                commands.ExecuteAction(QStringLiteral("AddServicesToFutureRecurAppt"), {apptId, iMasterApptId});
+        }
+        tx.Commit();
+        return true;
+    });
+}
+
+QDateTime AppDbSql::CalculateNextRecurringDate(int iRecurNbr, int iRecurPeriod, const QDateTime& dteFrom)
+{
+    return zx::Guard(Source("CalculateNextRecurringDate"),
+                     [&] { return NextDate(SelectWorkDayStatus(), iRecurNbr, iRecurPeriod, dteFrom); });
+}

@@ -1,0 +1,171 @@
+// The service lines of an appointment. Every change of the lines stores the
+// appointment's totals in the same transaction, so the stored totals are always
+// those of its lines.
+#include "AppDbSql.h"
+#include "AppDbSqlInternal.h"
+
+#include "DataEnv.h"
+#include "DbValue.h"
+#include "LineTax.h"
+#include "ZXError.h"
+
+#include <optional>
+
+using quorveldbsql::DataEnv;
+using namespace quorveldbsql;
+using zx::Currency;
+
+namespace {
+
+struct ServiceSums {
+    Currency total;
+    Currency tax1;
+    Currency tax2;
+};
+
+// The sums over the appointment's lines; no lines sum to 0.
+ServiceSums GetApptServiceTotal(qint64 apptId)
+{
+    zx::Recordset rs = Commands().ExecuteRecordset(QStringLiteral("GetApptServiceTotal"), {apptId});
+    ServiceSums sums;
+    if (!rs.eof()) {
+        sums.total = Currency::fromVariant(rs.value(QStringLiteral("ApptTotal")));
+        sums.tax1 = Currency::fromVariant(rs.value(QStringLiteral("ApptTax1")));
+        sums.tax2 = Currency::fromVariant(rs.value(QStringLiteral("ApptTax2")));
+    }
+    rs.close();
+    return sums;
+}
+
+// p percent of an amount, to 4 places.
+Currency PercentOf(Currency amount, Currency percent)
+{
+    return Currency::fromRaw(
+        zx::DivRoundHalfEven(static_cast<__int128>(amount.raw()) * percent.raw(), 100 * Currency::Scale));
+}
+
+struct ApptTotals {
+    Currency subTotal;
+    Currency tax1;
+    Currency tax2;
+    Currency total;
+};
+
+// The appointment's own totals from its service sums, as the appointment screen
+// works them out: the amount before tax (under the inclusive rule the services
+// total itself), less the discount percent on the amount and on each tax, each
+// then to the cent; the total adds the taxes only when prices exclude them.
+ApptTotals TotalsFromServices(const ServiceSums& sums, Currency discount, int taxRuleType)
+{
+    ApptTotals t;
+    if (sums.total == Currency())
+        return t;
+    if (discount > Currency::fromUnits(100))
+        quorveldbsql::RaiseString(5034, {}, QString());
+    t.subTotal = taxRuleType == quorveldbsql::TaxRuleExclusive ? sums.total - sums.tax1 - sums.tax2 : sums.total;
+    t.tax1 = sums.tax1;
+    t.tax2 = sums.tax2;
+    if (discount > Currency()) {
+        t.subTotal = (t.subTotal - PercentOf(t.subTotal, discount)).roundTax();
+        t.tax1 = (t.tax1 - PercentOf(t.tax1, discount)).roundTax();
+        t.tax2 = (t.tax2 - PercentOf(t.tax2, discount)).roundTax();
+    }
+    t.total = taxRuleType == quorveldbsql::TaxRuleExclusive ? t.subTotal + t.tax1 + t.tax2 : t.subTotal;
+    return t;
+}
+
+// Stores the appointment's totals from its lines; a missing appointment fails
+// with 11007. Without a tax rule the business's own is taken.
+ServiceSums StoreApptTotals(qint64 apptId, std::optional<int> taxRule)
+{
+    // What the totals are worked from besides the lines: the discount percent
+    // and the business's tax rule.
+    zx::Recordset basis = Commands().ExecuteSqlRecordset(
+        QStringLiteral("SELECT aptDiscount, (SELECT sopTaxRuleTypeSid FROM SystemOptions) AS TaxRuleType "
+                       "FROM Appointment WHERE aptId = ?"),
+        {apptId});
+    if (basis.eof())
+        quorveldbsql::RaiseString(11007, {QStringLiteral("0")}, QString());
+    const Currency discount = Currency::fromVariant(basis.value(QStringLiteral("aptDiscount")));
+    if (!taxRule) {
+        const QVariant stored = basis.value(QStringLiteral("TaxRuleType"));
+        taxRule = stored.isNull() ? quorveldbsql::TaxRuleExclusive : stored.toInt();
+    }
+    basis.close();
+
+    const ServiceSums sums = GetApptServiceTotal(apptId);
+    const ApptTotals t = TotalsFromServices(sums, discount, *taxRule);
+    ExpectOneRow(Commands().ExecuteSqlAction(
+                     QStringLiteral("UPDATE Appointment SET aptServiceTotal = ?, aptServiceTax = ?, aptServiceTax2 = ?, "
+                                    "aptSubTotal = ?, aptTax = ?, aptTax2 = ?, aptTotalCost = ? WHERE aptId = ?"),
+                     {Money(sums.total), Money(sums.tax1), Money(sums.tax2), Money(t.subTotal), Money(t.tax1),
+                      Money(t.tax2), Money(t.total), apptId}),
+                 11007);
+    return sums;
+}
+
+}  // namespace
+
+Currency AppDbSql::GetServiceRate(qint64 lServiceId, int& iChargeType)
+{
+    return zx::Guard(Source("GetServiceRate"), [&] {
+        zx::Recordset rs = Commands().ExecuteRecordset(QStringLiteral("GetServiceInfo"), {lServiceId});
+        const QVariant chargeType = rs.value(QStringLiteral("srvChargeTypeSid"));
+        const Currency rate = Currency::fromVariant(rs.value(QStringLiteral("srvRate")));
+        rs.close();
+        iChargeType = chargeType.isNull() ? 1 : chargeType.toInt();
+        return rate;
+    });
+}
+
+Currency AppDbSql::AddServiceToAppt(qint64 lApptId, qint64 lServiceId, int iChargeType, Currency cRate,
+                                    const QString& sTimeTaken, Currency cSubTotal, int iTaxRuleType,
+                                    Currency cTaxRate1, Currency cTaxRate2, bool bCompoundTax, Currency& cTotalTax1,
+                                    Currency& cTotalTax2)
+{
+    return zx::Guard(Source("AddServiceToAppt"), [&] {
+        TransGuard tx(*this);
+        // One line per service: a service added again replaces its line.
+        Commands().ExecuteAction(QStringLiteral("DeleteApptService"), {lApptId, lServiceId});
+
+        zx::Recordset service = Commands().ExecuteRecordset(QStringLiteral("GetServiceInfo"), {lServiceId});
+        const bool usesTax1 = zx::DbValue::ToBool(service.value(QStringLiteral("srvUseTax1")));
+        const bool usesTax2 = zx::DbValue::ToBool(service.value(QStringLiteral("srvUseTax2")));
+        service.close();
+
+        const quorveldbsql::LineTax line = quorveldbsql::ComputeLineTax(cSubTotal, iTaxRuleType, cTaxRate1, cTaxRate2,
+                                                                        bCompoundTax, usesTax1, usesTax2);
+        ExpectOneRow(Commands().ExecuteAction(QStringLiteral("AddServiceToAppt"),
+                                              {lApptId, lServiceId, iChargeType, Money(cRate), sTimeTaken,
+                                               Money(cSubTotal), Money(line.taxRate1), Money(line.tax1),
+                                               Money(line.taxRate2), Money(line.tax2), bCompoundTax,
+                                               Money(line.total)}),
+                     11005);
+        const ServiceSums sums = StoreApptTotals(lApptId, iTaxRuleType);
+        tx.Commit();
+        cTotalTax1 = sums.tax1;
+        cTotalTax2 = sums.tax2;
+        return sums.total;
+    });
+}
+
+Currency AppDbSql::RemoveServiceFromAppt(qint64 lId, qint64 lServiceId, qint64 lApptId, Currency& cTotalTax1,
+                                         Currency& cTotalTax2)
+{
+    return zx::Guard(Source("RemoveServiceFromAppt"), [&] {
+        TransGuard tx(*this);
+        ExpectOneRow(Commands().ExecuteAction(QStringLiteral("RemoveServiceFromAppt"), {lId}), 11002);
+        const ServiceSums sums = StoreApptTotals(lApptId, std::nullopt);
+        tx.Commit();
+        cTotalTax1 = sums.tax1;
+        cTotalTax2 = sums.tax2;
+        return sums.total;
+    });
+}
+
+zx::Recordset AppDbSql::SelectApptsServices(qint64 lApptId)
+{
+    return zx::Guard(Source("SelectApptsServices"), [&] {
+        return Commands().ExecuteRecordset(QStringLiteral("SelectApptsServices"), {lApptId});
+    });
+}

@@ -1,0 +1,582 @@
+// Timings of the appointment book on a large database, each beside the same SQL
+// run bare through the sqlite3 C API on the same connection.
+//
+//   ApptBench [--db FILE] [--reps N]
+//
+// A database of 50,000 customers, 80,000 pets and 500,000 appointments (with
+// their service lines, 5,000 series and unavailable times) is generated from
+// blank.db in a temporary folder, or at FILE when --db names one that does not
+// exist yet. An existing FILE is used as it is (and grows by the series the
+// timing creates).
+#include "AppDbSql.h"
+#include "DataEnv.h"
+#include "JetSqlFunctions.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <sqlite3.h>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int Customers = 50'000;
+constexpr int Pets = 80'000;
+constexpr int Appointments = 500'000;
+constexpr int Groomers = 12;
+constexpr int ServicesCount = 20;
+constexpr int SeriesCount = 5'000;
+constexpr int UnavailTimes = 20'000;
+// As in a busy shop: ten years of history up to today, and the next four weeks
+// booked.
+const QDate Today(2024, 6, 1);
+const QDate FirstDay = Today.addYears(-10);
+const QDate LastDay = Today.addDays(28);
+
+void check(sqlite3* db, int rc, const char* what)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
+}
+
+void execSql(sqlite3* db, const char* sql)
+{
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        const std::string msg = err ? err : "?";
+        sqlite3_free(err);
+        throw std::runtime_error(std::string(sql) + ": " + msg);
+    }
+}
+
+std::string dayText(const QDate& d)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d 00:00:00", d.year(), d.month(), d.day());
+    return buf;
+}
+
+std::string timeText(int minutes)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "1899-12-30 %02d:%02d:00", minutes / 60, minutes % 60);
+    return buf;
+}
+
+// A prepared insert run row after row.
+class Insert {
+public:
+    Insert(sqlite3* db, const char* sql) : m_db(db) { check(db, sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr), sql); }
+    ~Insert() { sqlite3_finalize(m_stmt); }
+    Insert& text(int i, const std::string& v)
+    {
+        sqlite3_bind_text(m_stmt, i, v.c_str(), int(v.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Insert& whole(int i, sqlite3_int64 v)
+    {
+        sqlite3_bind_int64(m_stmt, i, v);
+        return *this;
+    }
+    Insert& real(int i, double v)
+    {
+        sqlite3_bind_double(m_stmt, i, v);
+        return *this;
+    }
+    Insert& null(int i)
+    {
+        sqlite3_bind_null(m_stmt, i);
+        return *this;
+    }
+    sqlite3_int64 run()
+    {
+        check(m_db, sqlite3_step(m_stmt), "insert");
+        sqlite3_reset(m_stmt);
+        return sqlite3_last_insert_rowid(m_db);
+    }
+
+private:
+    sqlite3* m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+double round2(double v)
+{
+    return std::nearbyint(v * 100.0) / 100.0;
+}
+
+// Fills a copy of blank.db. Appointments run day by day (Sundays off) from ten
+// years back to four weeks ahead, about 160 a day over 12 groomers, with one or
+// two service lines; past ones are mostly completed, some cancelled or no-shows.
+void Generate(const QString& path)
+{
+    sqlite3* db = nullptr;
+    check(db, sqlite3_open(path.toUtf8().constData(), &db), "open");
+    execSql(db, "PRAGMA journal_mode = OFF");
+    execSql(db, "PRAGMA synchronous = OFF");
+    execSql(db, "BEGIN");
+    std::mt19937_64 rng(20240315);
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+
+    static const char* const first[] = {"Ann", "Bob", "Cara", "Dan", "Eve", "Finn", "Gail", "Hugo", "Ida", "Jack",
+                                        "Kim", "Liam", "Mia", "Ned", "Olga", "Pat", "Quinn", "Rosa", "Sam", "Tia"};
+    static const char* const last[] = {"Hart", "Ng", "Smith", "Brown", "Lee", "Garcia", "Khan", "Moore", "Young",
+                                       "Ortiz", "Price", "Reid", "Shaw", "Tran", "Walsh", "Zhou"};
+    static const char* const petNames[] = {"Rex", "Bella", "Max", "Luna", "Milo", "Coco", "Rocky", "Daisy", "Toby",
+                                           "Nala", "Bear", "Rosie"};
+
+    Insert city(db, "INSERT INTO ListValues (lstTypeId, lstValue) VALUES (17, ?)");
+    std::vector<sqlite3_int64> cities;
+    for (int i = 0; i < 200; ++i)
+        cities.push_back(city.text(1, "City " + std::to_string(i)).run());
+
+    Insert employee(db, "INSERT INTO Employee (empName, empIsGroomer) VALUES (?, -1)");
+    std::vector<sqlite3_int64> groomers;
+    for (int i = 0; i < Groomers; ++i)
+        groomers.push_back(employee.text(1, std::string("Groomer ") + char('A' + i)).run());
+
+    Insert service(db, "INSERT INTO Service (srvDescr, srvChargeTypeSid, srvRate, srvUseTax1, srvUseTax2) "
+                       "VALUES (?, 1, ?, -1, ?)");
+    for (int i = 0; i < ServicesCount; ++i)
+        service.text(1, "Service " + std::to_string(i)).real(2, 10 + 5 * i).whole(3, i % 2 ? -1 : 0).run();
+
+    Insert customer(db, "INSERT INTO Customer (cstFName, cstLName, cstCityLid, cstMapRef) VALUES (?, ?, ?, ?)");
+    for (int i = 0; i < Customers; ++i)
+        customer.text(1, first[pick(20)]).text(2, last[pick(16)]).whole(3, cities[pick(200)])
+            .text(4, "M" + std::to_string(pick(999))).run();
+
+    Insert pet(db, "INSERT INTO Pet (petCustId, petName, petTypeLid, petGroomAlert) VALUES (?, ?, ?, ?)");
+    for (int i = 0; i < Pets; ++i)
+        pet.whole(1, i < Customers ? i + 1 : 1 + pick(Customers)).text(2, petNames[pick(12)]).whole(3, 8 + pick(2))
+            .whole(4, pick(20) == 0 ? -1 : 0).run();
+
+    Insert series(db, "INSERT INTO RecurringAppointment (rapActive, rapIntervalNbr, rapIntervalPeriod, rapNextDue) "
+                      "VALUES (?, ?, 2, '2099-01-01 00:00:00')");
+    for (int i = 0; i < SeriesCount; ++i)
+        series.whole(1, i % 2 ? -1 : 0).whole(2, 1 + pick(4)).run();
+
+    Insert appt(db, "INSERT INTO Appointment (aptPetId, aptDate, aptTime, aptEstDuration, aptGroomerId, aptStatusSid, "
+                    "aptRecurringAppt, aptServiceTotal, aptServiceTax, aptServiceTax2, aptDiscount, aptSubTotal, aptTax, "
+                    "aptTax2, aptTotalCost, aptDateAdded, aptUserAdded) "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, 1)");
+    Insert line(db, "INSERT INTO AppointmentServices (apsApptId, apsServiceLid, apsRateTypeSid, apsRate, apsSubTotal, "
+                    "apsTaxRate, apsTax, apsTaxRate2, apsTax2, apsCompoundTax2, apsTotal) "
+                    "VALUES (?, ?, 1, ?, ?, 10, ?, ?, ?, 0, ?)");
+    int workingDays = 0;
+    for (QDate d = FirstDay; d <= LastDay; d = d.addDays(1))
+        workingDays += d.dayOfWeek() != 7;
+    int made = 0;
+    int dayIndex = 0;
+    for (QDate d = FirstDay; d <= LastDay; d = d.addDays(1)) {
+        if (d.dayOfWeek() == 7)
+            continue;
+        ++dayIndex;
+        const int target = int(qint64(Appointments) * dayIndex / workingDays);
+        const std::string date = dayText(d);
+        for (; made < target; ++made) {
+            int status = 1;
+            if (d < Today) {
+                const int r = pick(100);
+                status = r < 88 ? 2 : r < 95 ? 3 : 4;
+            }
+            const int lines = 1 + (pick(10) < 3);
+            struct Line {
+                int service;
+                double sub, t1, t2, total;
+            } ls[2];
+            double total = 0, t1 = 0, t2 = 0, sub = 0;
+            for (int l = 0; l < lines; ++l) {
+                const int s = pick(ServicesCount);
+                const double amount = 10 + 5 * s;
+                const double tax1 = round2(amount * 0.10);
+                const double tax2 = s % 2 ? round2(amount * 0.08) : 0.0;
+                ls[l] = {s + 1, amount, tax1, tax2, amount + tax1 + tax2};
+                total += ls[l].total;
+                t1 += tax1;
+                t2 += tax2;
+                sub += amount;
+            }
+            appt.whole(1, 1 + pick(Pets)).text(2, date).text(3, timeText(8 * 60 + 30 * pick(19)))
+                .text(4, timeText(30 * (1 + pick(4))));
+            if (pick(100) == 0)
+                appt.null(5);
+            else
+                appt.whole(5, groomers[pick(Groomers)]);
+            appt.whole(6, status);
+            if (made % 20 == 0)
+                appt.whole(7, 1 + (made / 20) % SeriesCount);
+            else
+                appt.null(7);
+            appt.real(8, total).real(9, t1).real(10, t2).real(11, sub).real(12, t1).real(13, t2).real(14, total)
+                .text(15, dayText(d.addDays(-14)));
+            const sqlite3_int64 id = appt.run();
+            for (int l = 0; l < lines; ++l)
+                line.whole(1, id).whole(2, ls[l].service).real(3, ls[l].sub).real(4, ls[l].sub).real(5, ls[l].t1)
+                    .real(6, ls[l].t2 > 0 ? 8 : 0).real(7, ls[l].t2).real(8, ls[l].total).run();
+        }
+    }
+
+    Insert away(db, "INSERT INTO EmployeeUnavailTimes (eutEmployeeId, eutDate, eutStartTime, eutEndTime, eutNotes) "
+                    "VALUES (?, ?, ?, ?, 'Away')");
+    const int span = int(FirstDay.daysTo(LastDay));
+    for (int i = 0; i < UnavailTimes; ++i) {
+        const int start = 8 + pick(8);
+        char s[8], e[8];
+        std::snprintf(s, sizeof s, "%02d:00", start);
+        std::snprintf(e, sizeof e, "%02d:00", start + 1 + pick(2));
+        away.whole(1, groomers[pick(Groomers)]).text(2, dayText(FirstDay.addDays(pick(span)))).text(3, s).text(4, e).run();
+    }
+
+    Insert holiday(db, "INSERT OR IGNORE INTO CalendarDay (dayDate, dayIsHoliday, dayNotes) VALUES (?, -1, 'Holiday')");
+    for (int y = FirstDay.year(); y <= LastDay.year() + 1; ++y)
+        for (const auto& [m, dd] : {std::pair{1, 1}, {5, 27}, {7, 4}, {9, 2}, {11, 28}, {12, 25}, {12, 26}})
+            holiday.text(1, dayText(QDate(y, m, dd))).run();
+
+    execSql(db, "COMMIT");
+    sqlite3_close(db);
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double TimeMs(const std::function<void()>& f)
+{
+    const auto t0 = Clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+// The named commands run bare: prepared once from the catalogue's own SQL text
+// on the same connection, values bound as the data layer binds them, every
+// column of every row read.
+class Bare {
+public:
+    explicit Bare(sqlite3* db) : m_db(db) {}
+    ~Bare()
+    {
+        for (auto& [name, stmt] : m_stmts)
+            sqlite3_finalize(stmt);
+    }
+
+    sqlite3_stmt* get(const QString& name)
+    {
+        for (auto& [n, s] : m_stmts)
+            if (n == name)
+                return s;
+        const QByteArray sql = quorveldbsql::DataEnv::instance().commands().command(name).sql.toUtf8();
+        sqlite3_stmt* s = nullptr;
+        check(m_db, sqlite3_prepare_v2(m_db, sql.constData(), -1, &s, nullptr), sql.constData());
+        m_stmts.emplace_back(name, s);
+        return s;
+    }
+
+    // Binds texts and whole numbers in order.
+    sqlite3_stmt* bind(const QString& name, std::initializer_list<std::variant<std::string, sqlite3_int64>> values)
+    {
+        sqlite3_stmt* s = get(name);
+        int i = 1;
+        for (const auto& v : values) {
+            if (const auto* t = std::get_if<std::string>(&v))
+                sqlite3_bind_text(s, i, t->c_str(), int(t->size()), SQLITE_TRANSIENT);
+            else
+                sqlite3_bind_int64(s, i, std::get<sqlite3_int64>(v));
+            ++i;
+        }
+        return s;
+    }
+
+    // Steps through every row reading every column; returns the row count.
+    long readAll(sqlite3_stmt* s)
+    {
+        long rows = 0;
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            const int n = sqlite3_column_count(s);
+            for (int i = 0; i < n; ++i) {
+                switch (sqlite3_column_type(s, i)) {
+                case SQLITE_INTEGER:
+                    m_sink += double(sqlite3_column_int64(s, i));
+                    break;
+                case SQLITE_FLOAT:
+                    m_sink += sqlite3_column_double(s, i);
+                    break;
+                case SQLITE_TEXT:
+                    sqlite3_column_text(s, i);
+                    m_sink += sqlite3_column_bytes(s, i);
+                    break;
+                default:
+                    break;
+                }
+            }
+            ++rows;
+        }
+        check(m_db, rc, "step");
+        sqlite3_reset(s);
+        return rows;
+    }
+
+    long run(sqlite3_stmt* s)
+    {
+        check(m_db, sqlite3_step(s), "step");
+        sqlite3_reset(s);
+        return sqlite3_changes(m_db);
+    }
+
+    double sink() const { return m_sink; }
+
+private:
+    sqlite3* m_db;
+    std::vector<std::pair<QString, sqlite3_stmt*>> m_stmts;
+    double m_sink = 0;
+};
+
+std::string ToText(const QDateTime& dt)
+{
+    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+}
+
+// The creation run of CalculateNextRecurringDate and CreateRecurringAppts,
+// statement for statement, bare.
+void BareCreateRecurring(Bare& bare, sqlite3* db, const QDateTime& horizon)
+{
+    execSql(db, "BEGIN IMMEDIATE");
+    struct Due {
+        sqlite3_int64 apt, groomer, rap;
+        QDateTime date;
+        int nbr, period;
+    };
+    std::vector<Due> due;
+    sqlite3_stmt* s = bare.bind(QStringLiteral("SelectDueRecurringAppts"), {ToText(horizon)});
+    while (sqlite3_step(s) == SQLITE_ROW)
+        due.push_back({sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 3), sqlite3_column_int64(s, 4),
+                       QDateTime::fromString(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1))),
+                                             QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                       sqlite3_column_int(s, 5), sqlite3_column_int(s, 6)});
+    sqlite3_reset(s);
+    bool work[7] = {};
+    s = bare.get(QStringLiteral("SelectWorkDayStatus"));
+    if (sqlite3_step(s) == SQLITE_ROW)
+        for (int i = 0; i < 7; ++i)
+            work[i] = sqlite3_column_int(s, i) != 0;
+    sqlite3_reset(s);
+    auto next = [&](const Due& d, const QDateTime& from) {
+        QDateTime date = d.period == 1 ? from.addDays(d.nbr)
+                         : d.period == 2 ? from.addDays(7 * d.nbr)
+                         : d.period == 3 ? from.addMonths(d.nbr)
+                                         : from.addYears(d.nbr);
+        for (;;) {
+            if (work[date.date().dayOfWeek() - 1]) {
+                sqlite3_stmt* day = bare.bind(QStringLiteral("GetCalendarDay"), {ToText(date)});
+                const bool holiday = sqlite3_step(day) == SQLITE_ROW && sqlite3_column_int(day, 0) != 0;
+                sqlite3_reset(day);
+                if (!holiday)
+                    return date;
+            }
+            date = date.addDays(1);
+        }
+    };
+    for (const Due& d : due) {
+        QDateTime date = next(d, d.date);
+        while (date <= horizon) {
+            const std::string text = ToText(date);
+            if (bare.run(bare.bind(QStringLiteral("CreateApptFromRecurring"), {text, d.groomer, d.apt})) != 1)
+                throw std::runtime_error("copy failed");
+            sqlite3_stmt* idq = bare.bind(QStringLiteral("GetNewRecurApptId"), {text, d.rap});
+            sqlite3_step(idq);
+            const sqlite3_int64 id = sqlite3_column_int64(idq, 0);
+            sqlite3_reset(idq);
+            bare.run(bare.bind(QStringLiteral("CreateApptServicesFromRecurring"), {id, d.apt}));
+            date = next(d, date);
+        }
+        bare.run(bare.bind(QStringLiteral("SetRecurringApptNextDue"), {ToText(date), d.rap}));
+    }
+    execSql(db, "COMMIT");
+}
+
+struct Row {
+    const char* name;
+    double app;
+    double bare;
+    long rows;  // rows read, or appointments made, by one run
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication qapp(argc, argv);
+    QString dbPath;
+    int reps = 101;
+    const QStringList args = qapp.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--db") && i + 1 < args.size())
+            dbPath = args[++i];
+        else if (args[i] == QLatin1String("--reps") && i + 1 < args.size())
+            reps = std::max(1, args[++i].toInt());
+        else {
+            std::fprintf(stderr, "usage: ApptBench [--db FILE] [--reps N]\n");
+            return 2;
+        }
+    }
+
+    try {
+        QTemporaryDir tmp;
+        if (dbPath.isEmpty() || !QFile::exists(dbPath)) {
+            const QString blank = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("blank.db"));
+            if (dbPath.isEmpty())
+                dbPath = QDir(tmp.path()).filePath(QStringLiteral("Quorvel.db"));
+            if (!QFile::copy(blank, dbPath))
+                throw std::runtime_error("cannot copy " + blank.toStdString());
+            QFile::setPermissions(dbPath, QFile::ReadOwner | QFile::WriteOwner);
+            const double ms = TimeMs([&] { Generate(dbPath); });
+            std::printf("Generated %d customers, %d pets, %d appointments with their service lines in %.1f s\n",
+                        Customers, Pets, Appointments, ms / 1000.0);
+        }
+
+        AppDbSql app;
+        app.DSNName(dbPath);
+        sqlite3* db = zx::SqliteHandle(quorveldbsql::DataEnv::instance().database());
+        Bare bare(db);
+        auto count = [&](const char* sql) {
+            sqlite3_stmt* s = nullptr;
+            sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+            sqlite3_step(s);
+            const auto n = sqlite3_column_int64(s, 0);
+            sqlite3_finalize(s);
+            return n;
+        };
+        std::printf("Database: %lld customers, %lld pets, %lld appointments, %lld service lines\n\n",
+                    (long long)count("SELECT COUNT(*) FROM Customer"), (long long)count("SELECT COUNT(*) FROM Pet"),
+                    (long long)count("SELECT COUNT(*) FROM Appointment"),
+                    (long long)count("SELECT COUNT(*) FROM AppointmentServices"));
+
+        // The same days and groomers for both sides, in the same order.
+        std::mt19937 rng(7);
+        std::vector<QDate> days;
+        std::vector<qint64> groomers;
+        for (int i = 0; i < reps; ++i) {
+            QDate d = Today.addDays(-int(rng() % 700));
+            if (d.dayOfWeek() == 7)
+                d = d.addDays(1);
+            days.push_back(d);
+            groomers.push_back(1 + qint64(rng() % Groomers));
+        }
+
+        std::vector<Row> results;
+        auto measure = [&](const char* name, const std::function<long(int)>& viaApp,
+                           const std::function<long(int)>& viaBare) {
+            viaApp(0);  // prepares the statements on both sides
+            viaBare(0);
+            std::vector<double> a, b;
+            long appRows = 0, bareRows = 0;
+            for (int i = 0; i < reps; ++i) {
+                // Both sides read the same pages from the same warm cache, in
+                // turns, so neither pays for the other's first read.
+                viaBare(i);
+                if (i % 2) {
+                    a.push_back(TimeMs([&] { appRows += viaApp(i); }));
+                    b.push_back(TimeMs([&] { bareRows += viaBare(i); }));
+                } else {
+                    b.push_back(TimeMs([&] { bareRows += viaBare(i); }));
+                    a.push_back(TimeMs([&] { appRows += viaApp(i); }));
+                }
+            }
+            if (appRows != bareRows)
+                throw std::runtime_error(std::string(name) + ": the two sides read different rows");
+            results.push_back({name, Median(a), Median(b), appRows / reps});
+        };
+
+        measure(
+            "overlap check of one appointment",
+            [&](int i) {
+                return long(app.CheckTimeNotOverlapping(days[i], groomers[i], QStringLiteral("10:00"),
+                                                        QStringLiteral("11:00"), QStringLiteral("A"))
+                                .recordCount());
+            },
+            [&](int i) {
+                return bare.readAll(bare.bind(QStringLiteral("CheckTimeNotOverlapping"),
+                                              {dayText(days[i]), sqlite3_int64(groomers[i]), "10:00", "11:00", "10:00",
+                                               "11:00", "10:00", "11:00", "A"}));
+            });
+        measure(
+            "appointments of one day",
+            [&](int i) { return long(app.SelectDaysAppts(days[i]).recordCount()); },
+            [&](int i) { return bare.readAll(bare.bind(QStringLiteral("SelectDaysAppts"), {dayText(days[i])})); });
+        measure(
+            "appointments of one week",
+            [&](int i) { return long(app.SelectWeeksAppts(days[i], days[i].addDays(6)).recordCount()); },
+            [&](int i) {
+                return bare.readAll(bare.bind(QStringLiteral("SelectWeeksAppts"),
+                                              {dayText(days[i]), dayText(days[i].addDays(6))}));
+            });
+
+        // A year of a weekly series: a new series with its first appointment
+        // (two service lines) is set up untimed before each run.
+        const QDate start = Today.addDays(8 - Today.dayOfWeek());  // the coming Monday
+        auto newSeries = [&] {
+            execSql(db, ("INSERT INTO RecurringAppointment (rapActive, rapIntervalNbr, rapIntervalPeriod, rapNextDue) "
+                         "VALUES (-1, 1, 2, '" + dayText(start) + "')").c_str());
+            const std::string rap = std::to_string(sqlite3_last_insert_rowid(db));
+            execSql(db, ("INSERT INTO Appointment (aptPetId, aptDate, aptTime, aptEstDuration, aptGroomerId, "
+                         "aptStatusSid, aptRecurringAppt, aptServiceTotal, aptServiceTax, aptServiceTax2, aptSubTotal, "
+                         "aptTax, aptTax2, aptTotalCost) VALUES (1, '" + dayText(start) + "', '1899-12-30 10:00:00', "
+                         "'1899-12-30 01:00:00', 1, 1, " + rap + ", 118.8, 10, 8.8, 100, 10, 8.8, 118.8)").c_str());
+            const std::string apt = std::to_string(sqlite3_last_insert_rowid(db));
+            for (const char* l : {"1, 60, 6, 5.28, 71.28", "2, 40, 4, 3.52, 47.52"})
+                execSql(db, ("INSERT INTO AppointmentServices (apsApptId, apsServiceLid, apsSubTotal, apsTax, apsTax2, "
+                             "apsTotal) VALUES (" + apt + ", " + l + ")").c_str());
+            return rap;
+        };
+        const QDateTime horizon(start.addYears(1), QTime(0, 0));
+        const int seriesReps = std::max(1, reps / 3);
+        long copies = 0;
+        {
+            std::vector<double> a, b;
+            for (int i = 0; i <= seriesReps; ++i) {
+                newSeries();
+                const double ta = TimeMs([&] { app.CreateRecurringAppts(horizon); });
+                const std::string rap = newSeries();
+                const double tb = TimeMs([&] { BareCreateRecurring(bare, db, horizon); });
+                copies = count(("SELECT COUNT(*) FROM Appointment WHERE aptRecurringAppt = " + rap).c_str()) - 1;
+                if (i > 0) {  // the first run prepares the statements
+                    a.push_back(ta);
+                    b.push_back(tb);
+                }
+            }
+            results.push_back({"creating a year of a weekly series", Median(a), Median(b), copies});
+        }
+
+        std::printf("%-36s %6s %12s %15s %7s\n", "median of each (ms)", "rows", "Quorvel", "sqlite3 C API", "ratio");
+        for (const Row& r : results)
+            std::printf("%-36s %6ld %12.3f %15.3f %7.2f\n", r.name, r.rows, r.app, r.bare,
+                        r.bare > 0 ? r.app / r.bare : 0.0);
+        std::printf("\n%d runs of each read, %d series runs (each a new series made from one appointment with two "
+                    "service lines)\n",
+                    reps, seriesReps);
+        bool ok = true;
+        for (const Row& r : results)
+            ok = ok && r.app < 5.0 && r.app <= 2.0 * r.bare;
+        std::printf("%s\n", ok ? "All under 5 ms and within twice the bare time."
+                               : "Some timing is over 5 ms or over twice the bare time.");
+        return ok ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "ApptBench: %s\n", e.what());
+        return 1;
+    }
+}

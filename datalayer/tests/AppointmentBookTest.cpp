@@ -1,0 +1,621 @@
+// The appointment book on a real database: overlaps, the day, week and month
+// reads, deleting and no-shows, calendar days, service lines with the
+// appointment's stored totals, and recurring series.
+#include "BlankDbCopy.h"
+
+#include "DbValue.h"
+#include "Prompter.h"
+
+using testsupport::Raised;
+using zx::Currency;
+
+namespace {
+
+Currency M(const char* text)
+{
+    return *Currency::parse(QString::fromLatin1(text), QLocale::c());
+}
+
+QDateTime At(int y, int m, int d, int h = 0, int min = 0)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, min));
+}
+
+// A customer with a pet, two groomers and a prompter that answers from a script.
+class ApptBook : public testsupport::BlankDbCopy {
+protected:
+    void SetUp() override
+    {
+        BlankDbCopy::SetUp();
+        customer = exec(QStringLiteral("INSERT INTO Customer (cstFName, cstLName) VALUES ('Ann', 'Hart')"));
+        pet = exec(QStringLiteral("INSERT INTO Pet (petCustId, petName) VALUES (?, 'Rex')"), {customer});
+        ann = exec(QStringLiteral("INSERT INTO Employee (empName, empIsGroomer) VALUES ('Ann', -1)"));
+        bob = exec(QStringLiteral("INSERT INTO Employee (empName, empIsGroomer) VALUES ('Bob', -1)"));
+        script = std::make_shared<zx::ScriptedPrompter>();
+        previous = zx::SetPrompter(script);
+    }
+
+    void TearDown() override
+    {
+        zx::SetPrompter(previous);
+        BlankDbCopy::TearDown();
+    }
+
+    // An appointment on a day from start for minutes.
+    qint64 appt(const QDate& day, const QTime& start, int minutes, qint64 groomer, int status = 1,
+                const QVariant& series = QVariant(), const QString& notes = QString())
+    {
+        return exec(QStringLiteral("INSERT INTO Appointment (aptPetId, aptDate, aptTime, aptEstDuration, aptGroomerId, "
+                                   "aptStatusSid, aptRecurringAppt, aptNotes) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {pet, zx::DbValue::FromDate(day), zx::DbValue::FromTime(start),
+                     zx::DbValue::FromTime(QTime(0, 0).addSecs(minutes * 60)), groomer, status, series, notes});
+    }
+
+    QString ids(zx::Recordset rs, const QString& idColumn, const QString& typeColumn = QString())
+    {
+        QStringList out;
+        for (; !rs.eof(); rs.moveNext())
+            out << (typeColumn.isEmpty() ? QString() : rs.value(typeColumn).toString()) + rs.value(idColumn).toString();
+        return out.join(QLatin1Char(' '));
+    }
+
+    void setWorkDays(const char* mondayFirst)
+    {
+        static const char* const columns[] = {"sopWorkMonday", "sopWorkTuesday", "sopWorkWednesday", "sopWorkThursday",
+                                              "sopWorkFriday", "sopWorkSaturday", "sopWorkSunday"};
+        for (int i = 0; i < 7; ++i)
+            exec(QStringLiteral("UPDATE SystemOptions SET %1 = ?").arg(QLatin1String(columns[i])),
+                 {mondayFirst[i] == '1' ? -1 : 0});
+    }
+
+    qint64 customer = 0, pet = 0, ann = 0, bob = 0;
+    std::shared_ptr<zx::ScriptedPrompter> script;
+    std::shared_ptr<zx::Prompter> previous;
+};
+
+const QDate Day(2024, 3, 15);
+
+}  // namespace
+
+TEST_F(ApptBook, OverlapCheck)
+{
+    const qint64 booked = appt(Day, QTime(10, 0), 60, ann);
+    appt(Day, QTime(10, 0), 60, bob);                  // another groomer
+    appt(Day, QTime(12, 0), 60, ann, 3);               // cancelled: its time is free
+    appt(Day.addDays(1), QTime(10, 0), 60, ann);       // another day
+    const qint64 away = exec(QStringLiteral("INSERT INTO EmployeeUnavailTimes (eutEmployeeId, eutDate, eutStartTime, "
+                                            "eutEndTime) VALUES (?, ?, '14:00', '15:00')"),
+                             {ann, zx::DbValue::FromDate(Day)});
+    const QString a = QStringLiteral("A%1").arg(booked);
+    const QString u = QStringLiteral("U%1").arg(away);
+
+    struct Case {
+        const char* name;
+        const char* start;
+        const char* end;
+        QString exclude;
+        QString found;
+    };
+    const Case cases[] = {
+        {"touching before", "09:00", "10:00", "A", ""},
+        {"touching after", "11:00", "12:00", "A", ""},
+        {"start inside", "10:30", "11:30", "A", a},
+        {"end inside", "09:00", "10:30", "A", a},
+        {"inside", "10:15", "10:45", "A", a},
+        {"the same range", "10:00", "11:00", "A", a},
+        {"around", "09:00", "11:30", "A", a},
+        {"itself left out", "10:00", "11:00", a, ""},
+        {"cancelled one is free", "12:15", "12:45", "A", ""},
+        {"unavailable time", "14:30", "15:30", "A", u},
+        {"unavailable time left out", "14:30", "15:30", u, ""},
+        {"around both", "9:30 AM", "2:30 PM", "A", a + " " + u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ids(app.CheckTimeNotOverlapping(Day, ann, QLatin1String(c.start), QLatin1String(c.end), c.exclude),
+                      QStringLiteral("aptId"), QStringLiteral("aptType")),
+                  c.found);
+    }
+    // Bob's day holds only his own appointment.
+    EXPECT_EQ(app.CheckTimeNotOverlapping(Day, bob, "10:00", "11:00", "A").recordCount(), 1);
+}
+
+TEST_F(ApptBook, DayWeekAndMonthReads)
+{
+    const qint64 late = appt(Day, QTime(15, 0), 30, ann);
+    const qint64 early = appt(Day, QTime(9, 0), 30, ann, 2);
+    const qint64 noShow = appt(Day, QTime(11, 0), 30, bob, 4);
+    appt(Day, QTime(12, 0), 30, ann, 3);
+    const qint64 nextWeek = appt(Day.addDays(7), QTime(9, 0), 30, ann);
+    const qint64 unassigned = appt(Day.addDays(6), QTime(9, 0), 30, 0);
+    exec(QStringLiteral("UPDATE Appointment SET aptGroomerId = NULL WHERE aptId = ?"), {unassigned});
+
+    // Cancelled ones are left out; by groomer name then time.
+    EXPECT_EQ(ids(app.SelectDaysAppts(Day), "aptId"),
+              QStringLiteral("%1 %2 %3").arg(early).arg(late).arg(noShow));
+    EXPECT_EQ(app.SelectDaysAppts(Day).value("CustName").toString(), "Ann Hart");
+    // Both ends of the range count.
+    EXPECT_EQ(ids(app.SelectWeeksAppts(Day, Day.addDays(7)), "aptId"),
+              QStringLiteral("%1 %2 %3 %4 %5").arg(early).arg(noShow).arg(late).arg(unassigned).arg(nextWeek));
+    EXPECT_EQ(app.CountGroomersApptsForDay(ann, Day), 2);
+    EXPECT_EQ(app.CountGroomersApptsForDay(bob, Day), 0);
+    // Booked and completed days of the month.
+    EXPECT_EQ(ids(app.SelectMonthsApptDays(2024, 3), "aptDate"),
+              "2024-03-15 00:00:00 2024-03-21 00:00:00 2024-03-22 00:00:00");
+}
+
+TEST_F(ApptBook, DeleteApptAndItsSeries)
+{
+    const qint64 series = exec(QStringLiteral("INSERT INTO RecurringAppointment (rapActive, rapIntervalNbr, "
+                                              "rapIntervalPeriod) VALUES (-1, 1, 2)"));
+    const qint64 past = appt(QDate(2024, 3, 1), QTime(9, 0), 30, ann, 2, series);
+    const qint64 mid = appt(QDate(2024, 3, 8), QTime(9, 0), 30, ann, 1, series);
+    const qint64 done = appt(QDate(2024, 3, 15), QTime(9, 0), 30, ann, 2, series);
+    const qint64 later = appt(QDate(2024, 3, 22), QTime(9, 0), 30, ann, 1, series);
+    for (qint64 id : {past, mid, done, later})
+        exec(QStringLiteral("INSERT INTO AppointmentServices (apsApptId, apsServiceLid) VALUES (?, 1)"), {id});
+    auto remaining = [&] {
+        return ids(rows(QStringLiteral("SELECT aptId FROM Appointment ORDER BY aptId")), "aptId");
+    };
+
+    // No: only this one goes, with its lines; the series stays active.
+    script->answers = {zx::mb::No};
+    EXPECT_TRUE(app.DeleteAppt(later));
+    EXPECT_EQ(script->asked.value(0).text, quorveldbsql::Message(5000));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM AppointmentServices WHERE apsApptId = ?", {later}).toInt(), 0);
+    EXPECT_EQ(scalar("SELECT rapActive FROM RecurringAppointment").toInt(), -1);
+
+    // Yes: the booked ones from this date on go, history stays, the series stops.
+    const qint64 again = appt(QDate(2024, 3, 29), QTime(9, 0), 30, ann, 1, series);
+    script->answers = {zx::mb::Yes};
+    EXPECT_TRUE(app.DeleteAppt(mid));
+    EXPECT_EQ(remaining(), QStringLiteral("%1 %2").arg(past).arg(done));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM AppointmentServices WHERE apsApptId IN (?, ?)", {mid, again}).toInt(), 0);
+    EXPECT_EQ(scalar("SELECT rapActive FROM RecurringAppointment").toInt(), 0);
+
+    // An inactive series asks nothing; a missing appointment warns and changes nothing.
+    script->asked.clear();
+    EXPECT_TRUE(app.DeleteAppt(done));
+    EXPECT_FALSE(app.DeleteAppt(done));
+    ASSERT_EQ(script->asked.size(), 1);
+    EXPECT_EQ(script->asked[0].text, "Delete failed; This record does not appear to exist anymore.");
+    EXPECT_EQ(script->asked[0].title, "QuorvelDbSql");
+    EXPECT_EQ(remaining(), QString::number(past));
+}
+
+TEST_F(ApptBook, StatusesAndNoShows)
+{
+    const qint64 yesterday = appt(Day.addDays(-1), QTime(9, 0), 30, ann);
+    const qint64 older = appt(Day.addDays(-9), QTime(9, 0), 30, ann);
+    appt(Day.addDays(-2), QTime(9, 0), 30, ann, 2);
+    const qint64 today = appt(Day, QTime(8, 0), 30, ann);
+
+    EXPECT_TRUE(app.UpdateApptStatus(older, 3));
+    EXPECT_FALSE(app.UpdateApptStatus(999, 2));
+    ASSERT_EQ(script->asked.size(), 1);
+    EXPECT_EQ(script->asked[0].text, "Update failed; This record does not appear to exist anymore.");
+
+    script->answers = {zx::mb::No, zx::mb::Yes};
+    EXPECT_EQ(app.SetPastFutureApptsNoShows(), -1);
+    EXPECT_EQ(app.SetPastFutureApptsNoShows(), 1);
+    EXPECT_EQ(script->asked[1].text,
+              "There are 1 uncompleted appointments dated in the past; do you wish these to be set to \"No Show\"?");
+    EXPECT_EQ(scalar("SELECT aptStatusSid FROM Appointment WHERE aptId = ?", {yesterday}).toInt(), 4);
+    EXPECT_EQ(scalar("SELECT aptStatusSid FROM Appointment WHERE aptId = ?", {today}).toInt(), 1);
+    // Nothing left to mark: nothing asked.
+    EXPECT_EQ(app.SetPastFutureApptsNoShows(), -1);
+    EXPECT_EQ(script->asked.size(), 3);
+}
+
+TEST_F(ApptBook, CalendarDaysAndDefaults)
+{
+    QString notes = QStringLiteral("as passed");
+    EXPECT_FALSE(app.GetCalendarDay(Day, notes));
+    EXPECT_EQ(notes, "as passed");
+
+    EXPECT_TRUE(app.AddCalendarDay(Day, true, "Closed"));
+    EXPECT_TRUE(app.AddCalendarDay(Day, true, "Closed all day"));  // replaced, not doubled
+    EXPECT_TRUE(app.GetCalendarDay(Day, notes));
+    EXPECT_EQ(notes, "Closed all day");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM CalendarDay").toInt(), 1);
+
+    // The holiday mark goes, the notes stay; without notes the row goes.
+    EXPECT_TRUE(app.DeleteCalendarDay(Day, "Closed all day"));
+    EXPECT_FALSE(app.GetCalendarDay(Day, notes));
+    EXPECT_EQ(notes, "Closed all day");
+    EXPECT_TRUE(app.DeleteCalendarDay(Day, QString()));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM CalendarDay").toInt(), 0);
+    const zx::ZXError e = Raised([&] { app.DeleteCalendarDay(Day, QString()); });
+    EXPECT_EQ(e.number(), 11002);
+    EXPECT_EQ(e.source(), "QuorvelDbSql - DeleteCalendarDay");
+
+    EXPECT_TRUE(app.UpdateCalendarDefaults(2, 3, 30, 1));
+    EXPECT_EQ(rows("SELECT optCalendarView || '/' || optCalendarDisplay || '/' || optCalendarTimeSlotMins "
+                   "FROM UserOptions WHERE optUserId = 1").value(0).toString(), "2/3/30");
+    EXPECT_EQ(Raised([&] { app.UpdateCalendarDefaults(2, 3, 30, 77); }).number(), 11007);
+}
+
+namespace {
+
+struct Totals {
+    QString services, tax1, tax2, subTotal, aptTax, aptTax2, total;
+    bool operator==(const Totals&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Totals& t)
+{
+    return os << qPrintable(QStringList({t.services, t.tax1, t.tax2, t.subTotal, t.aptTax, t.aptTax2, t.total})
+                                .join(QLatin1Char('/')));
+}
+
+QString C(const QVariant& v)
+{
+    return Currency::fromVariant(v).format(QLocale::c(), 2);
+}
+
+// Two services: grooming uses both taxes, nails only the first.
+class ApptServices : public ApptBook {
+protected:
+    void SetUp() override
+    {
+        ApptBook::SetUp();
+        apt = appt(Day, QTime(10, 0), 60, ann);
+        exec(QStringLiteral("UPDATE Appointment SET aptDiscount = 10 WHERE aptId = ?"), {apt});
+        groom = exec(QStringLiteral("INSERT INTO Service (srvDescr, srvChargeTypeSid, srvRate, srvUseTax1, srvUseTax2) "
+                                    "VALUES ('Groom', 1, 40, -1, -1)"));
+        nails = exec(QStringLiteral("INSERT INTO Service (srvDescr, srvChargeTypeSid, srvRate, srvUseTax1) "
+                                    "VALUES ('Nails', NULL, NULL, -1)"));
+    }
+
+    Totals stored()
+    {
+        zx::Recordset rs = rows(QStringLiteral("SELECT aptServiceTotal, aptServiceTax, aptServiceTax2, aptSubTotal, "
+                                               "aptTax, aptTax2, aptTotalCost FROM Appointment WHERE aptId = ?"),
+                                {apt});
+        return {C(rs.value(0)), C(rs.value(1)), C(rs.value(2)), C(rs.value(3)), C(rs.value(4)), C(rs.value(5)),
+                C(rs.value(6))};
+    }
+
+    // The stored service totals are the sums of the lines, always.
+    void expectSumsOfLines()
+    {
+        zx::Recordset rs = rows(QStringLiteral(
+            "SELECT ifnull(SUM(apsTotal), 0), ifnull(SUM(apsTax), 0), ifnull(SUM(apsTax2), 0) FROM AppointmentServices "
+            "WHERE apsApptId = ?"), {apt});
+        const Totals t = stored();
+        EXPECT_EQ(t.services, C(rs.value(0)));
+        EXPECT_EQ(t.tax1, C(rs.value(1)));
+        EXPECT_EQ(t.tax2, C(rs.value(2)));
+    }
+
+    qint64 line(qint64 service)
+    {
+        return scalar("SELECT apsId FROM AppointmentServices WHERE apsApptId = ? AND apsServiceLid = ?", {apt, service})
+            .toLongLong();
+    }
+
+    qint64 apt = 0, groom = 0, nails = 0;
+};
+
+}  // namespace
+
+// Lines added, replaced and removed: the appointment's stored totals follow its
+// lines at every step, under either tax rule, with its 10 % discount.
+TEST_F(ApptServices, TotalsFollowTheLinesUnderBothTaxRules)
+{
+    struct Step {
+        const char* what;
+        Totals expected;  // service sums, then the appointment's subtotal, taxes and total
+    };
+    struct Rule {
+        int rule;
+        const char* rate1;
+        const char* rate2;
+        const char* groom1;
+        const char* nails;
+        const char* groom2;
+        Step steps[4];
+    };
+    const Rule rules[] = {
+        {1, "10", "8", "40", "25.50", "50",
+         {{"add groom", {"47.20", "4.00", "3.20", "36.00", "3.60", "2.88", "42.48"}},
+          {"add nails", {"75.25", "6.55", "3.20", "58.95", "5.90", "2.88", "67.73"}},
+          {"replace groom", {"87.05", "7.55", "4.00", "67.95", "6.80", "3.60", "78.35"}},
+          {"remove nails", {"59.00", "5.00", "4.00", "45.00", "4.50", "3.60", "53.10"}}}},
+        {2, "5", "7", "100", "110", "107",
+         {{"add groom", {"100.00", "4.46", "6.25", "90.00", "4.01", "5.62", "90.00"}},
+          {"add nails", {"210.00", "9.70", "6.25", "189.00", "8.73", "5.62", "189.00"}},
+          {"replace groom", {"217.00", "10.02", "6.69", "195.30", "9.02", "6.02", "195.30"}},
+          {"remove nails", {"107.00", "4.78", "6.69", "96.30", "4.30", "6.02", "96.30"}}}},
+    };
+    for (const Rule& r : rules) {
+        SCOPED_TRACE(r.rule);
+        exec(QStringLiteral("UPDATE SystemOptions SET sopTaxRuleTypeSid = ?"), {r.rule});
+        Currency t1, t2;
+        auto add = [&](qint64 service, const char* amount) {
+            return app.AddServiceToAppt(apt, service, 1, M(amount), QString(), M(amount), r.rule, M(r.rate1),
+                                        M(r.rate2), false, t1, t2);
+        };
+        auto check = [&](const Step& step, Currency returned) {
+            SCOPED_TRACE(step.what);
+            EXPECT_EQ(stored(), step.expected);
+            EXPECT_EQ(returned.format(QLocale::c(), 2), step.expected.services);
+            EXPECT_EQ(t1.format(QLocale::c(), 2), step.expected.tax1);
+            EXPECT_EQ(t2.format(QLocale::c(), 2), step.expected.tax2);
+            expectSumsOfLines();
+        };
+        check(r.steps[0], add(groom, r.groom1));
+        check(r.steps[1], add(nails, r.nails));
+        check(r.steps[2], add(groom, r.groom2));
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM AppointmentServices WHERE apsApptId = ?", {apt}).toInt(), 2);
+        check(r.steps[3], app.RemoveServiceFromAppt(line(nails), nails, apt, t1, t2));
+        // The last line gone: every total is 0.
+        check({"remove groom", {"0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00"}},
+              app.RemoveServiceFromAppt(line(groom), groom, apt, t1, t2));
+    }
+}
+
+TEST_F(ApptServices, FailuresLeaveLinesAndTotalsTogether)
+{
+    Currency t1, t2;
+    app.AddServiceToAppt(apt, groom, 1, M("40"), "", M("40"), 1, M("10"), M("8"), false, t1, t2);
+    const Totals before = stored();
+    const qint64 groomLine = line(groom);
+
+    // A line that is gone already.
+    zx::ZXError e = Raised([&] { app.RemoveServiceFromAppt(groomLine + 1, groom, apt, t1, t2); });
+    EXPECT_EQ(e.number(), 11002);
+    EXPECT_EQ(e.source(), "QuorvelDbSql - RemoveServiceFromAppt");
+
+    // An appointment that is gone: no line is left without it.
+    e = Raised([&] { app.AddServiceToAppt(apt + 100, groom, 1, M("40"), "", M("40"), 1, M("10"), M("8"), false, t1, t2); });
+    EXPECT_EQ(e.number(), 11007);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM AppointmentServices WHERE apsApptId = ?", {apt + 100}).toInt(), 0);
+
+    // A discount above 100 is refused; the old line is back in place.
+    exec(QStringLiteral("UPDATE Appointment SET aptDiscount = 150 WHERE aptId = ?"), {apt});
+    e = Raised([&] { app.AddServiceToAppt(apt, groom, 1, M("60"), "", M("60"), 1, M("10"), M("8"), false, t1, t2); });
+    EXPECT_EQ(e.number(), 5034);
+    EXPECT_EQ(e.description(), "The Discount percentage cannot be greater than 100.");
+    EXPECT_EQ(line(groom), groomLine);
+    EXPECT_EQ(stored(), before);
+
+    int chargeType = 0;
+    EXPECT_EQ(app.GetServiceRate(groom, chargeType), M("40"));
+    EXPECT_EQ(chargeType, 1);
+    chargeType = 0;
+    EXPECT_EQ(app.GetServiceRate(nails, chargeType), Currency());
+    EXPECT_EQ(chargeType, 1);
+    EXPECT_EQ(ids(app.SelectApptsServices(apt), "srvDescr"), "Groom");
+}
+
+// The next date of a series: one step on, then on to a working day that is no
+// holiday; each step starts from the previous result.
+TEST_F(ApptBook, NextDateOfASeries)
+{
+    struct Case {
+        const char* name;
+        const char* workDays;  // Monday first
+        QList<QDate> holidays;
+        int nbr, period;
+        QDateTime from;
+        QList<QDateTime> expected;  // chained
+    };
+    const QDate sunday(2024, 3, 24);
+    const Case cases[] = {
+        {"monthly from 31 January", "1111111", {}, 1, 3, At(2023, 1, 31),
+         {At(2023, 2, 28), At(2023, 3, 28), At(2023, 4, 28)}},
+        {"monthly from 31 January, leap year", "1111111", {}, 1, 3, At(2024, 1, 31), {At(2024, 2, 29)}},
+        {"yearly from 29 February", "1111111", {}, 1, 4, At(2024, 2, 29), {At(2025, 2, 28)}},
+        {"weekend skipped, next step from Monday", "1111100", {}, 1, 2, At(2024, 3, 9), {At(2024, 3, 18), At(2024, 3, 25)}},
+        {"every 2 days, time of day kept", "1111110", {}, 2, 1, At(2024, 3, 15, 10, 30), {At(2024, 3, 18, 10, 30)}},
+        {"holiday on a working day", "1111100", {QDate(2024, 3, 20)}, 1, 1, At(2024, 3, 19), {At(2024, 3, 21)}},
+        {"holidays in a row", "1111100", {QDate(2024, 3, 25), QDate(2024, 3, 26)}, 1, 1, At(2024, 3, 22), {At(2024, 3, 27)}},
+        {"holiday on a day off costs nothing", "1111100", {sunday}, 1, 1, At(2024, 3, 22), {At(2024, 3, 25)}},
+        {"one working day a week", "0010000", {}, 1, 1, At(2024, 3, 15), {At(2024, 3, 20), At(2024, 3, 27)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setWorkDays(c.workDays);
+        exec(QStringLiteral("DELETE FROM CalendarDay"));
+        for (const QDate& h : c.holidays)
+            app.AddCalendarDay(h, true, QString());
+        QDateTime date = c.from;
+        for (const QDateTime& want : c.expected) {
+            date = app.CalculateNextRecurringDate(c.nbr, c.period, date);
+            EXPECT_EQ(date, want);
+        }
+    }
+
+    // No working day at all: a clear message instead of an endless search.
+    setWorkDays("0000000");
+    zx::ZXError e = Raised([&] { app.CalculateNextRecurringDate(1, 2, At(2024, 3, 15)); });
+    EXPECT_EQ(e.number(), 11030);
+    EXPECT_EQ(e.description(), quorveldbsql::Message(11030));
+    EXPECT_EQ(e.source(), "QuorvelDbSql - CalculateNextRecurringDate");
+    setWorkDays("1111100");
+    EXPECT_EQ(Raised([&] { app.CalculateNextRecurringDate(0, 2, At(2024, 3, 15)); }).number(), 11031);
+    EXPECT_EQ(Raised([&] { app.CalculateNextRecurringDate(1, 5, At(2024, 3, 15)); }).number(),
+              zx::err::InvalidProcedureCall);
+}
+
+namespace {
+
+// A weekly series whose latest appointment (Friday 15 March) carries two
+// service lines with both taxes and matching totals.
+class Series : public ApptBook {
+protected:
+    void SetUp() override
+    {
+        ApptBook::SetUp();
+        rule = exec(QStringLiteral("INSERT INTO RecurringAppointment (rapActive, rapIntervalNbr, rapIntervalPeriod, "
+                                   "rapNextDue) VALUES (-1, 1, 2, '2024-03-15 00:00:00')"));
+        first = appt(Day.addDays(-7), QTime(10, 0), 60, ann, 2, rule, "first");
+        latest = appt(Day, QTime(10, 0), 60, ann, 1, rule, "pattern");
+        exec(QStringLiteral("UPDATE Appointment SET aptServiceTotal = 118.80, aptServiceTax = 10, aptServiceTax2 = 8.80, "
+                            "aptSubTotal = 100, aptTax = 10, aptTax2 = 8.80, aptTotalCost = 118.80 WHERE aptId = ?"),
+             {latest});
+        const QString line = QStringLiteral(
+            "INSERT INTO AppointmentServices (apsApptId, apsServiceLid, apsSubTotal, apsTaxRate, apsTax, apsTaxRate2, "
+            "apsTax2, apsCompoundTax2, apsTotal) VALUES (?, ?, ?, 10, ?, 8, ?, -1, ?)");
+        exec(line, {latest, 1, 60, 6, 5.28, 71.28});
+        exec(line, {latest, 2, 40, 4, 3.52, 47.52});
+    }
+
+    QString seriesDates()
+    {
+        return ids(rows(QStringLiteral("SELECT substr(aptDate, 1, 10) AS d FROM Appointment WHERE aptRecurringAppt = ? "
+                                       "ORDER BY aptDate, aptId"), {rule}),
+                   "d");
+    }
+
+    QString nextDue()
+    {
+        return scalar("SELECT rapNextDue FROM RecurringAppointment WHERE rapId = ?", {rule}).toString();
+    }
+
+    qint64 rule = 0, first = 0, latest = 0;
+};
+
+}  // namespace
+
+TEST_F(Series, CreatesCopiesWithBothTaxesUpToTheHorizon)
+{
+    // The horizon itself is included; the next due is the first date past it.
+    EXPECT_TRUE(app.CreateRecurringAppts(At(2024, 4, 5)));
+    EXPECT_EQ(seriesDates(), "2024-03-08 2024-03-15 2024-03-22 2024-03-29 2024-04-05");
+    EXPECT_EQ(nextDue(), "2024-04-12 00:00:00");
+
+    zx::Recordset copies = rows(QStringLiteral(
+        "SELECT aptId, aptStatusSid, aptNotes, aptGroomerId, aptTax, aptTax2, aptServiceTax2, aptTotalCost, aptDateAdded, "
+        "(SELECT SUM(apsTotal) FROM AppointmentServices WHERE apsApptId = aptId) AS lines, "
+        "(SELECT SUM(apsTax2) FROM AppointmentServices WHERE apsApptId = aptId) AS lineTax2 "
+        "FROM Appointment WHERE aptRecurringAppt = ? AND aptId > ?"), {rule, latest});
+    ASSERT_EQ(copies.recordCount(), 3);
+    for (; !copies.eof(); copies.moveNext()) {
+        EXPECT_EQ(copies.value("aptStatusSid").toInt(), 1);
+        EXPECT_TRUE(copies.value("aptNotes").isNull());  // general notes are not copied
+        EXPECT_EQ(copies.value("aptGroomerId").toLongLong(), ann);
+        EXPECT_EQ(C(copies.value("aptTax")), "10.00");
+        EXPECT_EQ(C(copies.value("aptTax2")), "8.80");
+        EXPECT_EQ(C(copies.value("aptServiceTax2")), "8.80");
+        EXPECT_EQ(C(copies.value("lineTax2")), "8.80");
+        EXPECT_EQ(C(copies.value("lines")), C(copies.value("aptTotalCost")));
+        EXPECT_EQ(copies.value("aptDateAdded").toString(), "2024-03-15 09:30:00");
+    }
+
+    // Not due again before its next due; an inactive rule creates nothing.
+    EXPECT_TRUE(app.CreateRecurringAppts(At(2024, 4, 11)));
+    exec(QStringLiteral("UPDATE RecurringAppointment SET rapActive = 0"));
+    EXPECT_TRUE(app.CreateRecurringAppts(At(2024, 12, 31)));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Appointment WHERE aptRecurringAppt = ?", {rule}).toInt(), 5);
+}
+
+TEST_F(Series, ARunThatFailsOnItsThirdCopyLeavesNone)
+{
+    const QString before = seriesDates();
+    const int lines = scalar("SELECT COUNT(*) FROM AppointmentServices").toInt();
+    // The test hook: the third copy of the run is refused, once silently (the
+    // insert adds no row) and once with an error of the engine.
+    struct Hook {
+        const char* action;
+        qint32 number;
+    };
+    for (const Hook& hook : {Hook{"RAISE(IGNORE)", 11005}, Hook{"RAISE(ABORT, 'third copy refused')", 19}}) {
+        SCOPED_TRACE(hook.action);
+        exec(QStringLiteral("CREATE TEMP TRIGGER FailThirdCopy BEFORE INSERT ON Appointment "
+                            "WHEN (SELECT COUNT(*) FROM Appointment WHERE aptRecurringAppt = NEW.aptRecurringAppt) >= 4 "
+                            "BEGIN SELECT %1; END").arg(QLatin1String(hook.action)));
+        const zx::ZXError e = Raised([&] { app.CreateRecurringAppts(At(2024, 6, 1)); });
+        // The engine's error keeps its own (extended) code.
+        EXPECT_EQ(hook.number == 11005 ? e.number() : e.number() & 0xff, hook.number);
+        EXPECT_EQ(e.source(), "QuorvelDbSql - CreateRecurringAppts");
+        EXPECT_EQ(seriesDates(), before);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM AppointmentServices").toInt(), lines);
+        EXPECT_EQ(nextDue(), "2024-03-15 00:00:00");
+        exec(QStringLiteral("DROP TRIGGER FailThirdCopy"));
+    }
+    // Without the hook the same run goes through.
+    EXPECT_TRUE(app.CreateRecurringAppts(At(2024, 4, 5)));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Appointment WHERE aptRecurringAppt = ?", {rule}).toInt(), 5);
+}
+
+// Re-dating and refreshing a series touch only its booked, uninvoiced
+// appointments after the chosen date: history stays as it was.
+TEST_F(Series, UpdatingTheFutureLeavesHistoryAlone)
+{
+    const qint64 invoice = exec(QStringLiteral("INSERT INTO Invoice (invCustId, invNbr) VALUES (?, 1)"), {customer});
+    struct Later {
+        int status;
+        bool invoiced;
+        bool changes;
+    };
+    const Later kinds[] = {{1, false, true}, {2, false, false}, {3, false, false}, {4, false, false},
+                           {1, true, false}, {1, false, true}};
+    QList<qint64> later;
+    QDate d = Day;
+    for (const Later& k : kinds) {
+        d = d.addDays(7);
+        const qint64 id = appt(d, QTime(10, 0), 60, ann, k.status, rule, "old");
+        exec(QStringLiteral("INSERT INTO AppointmentServices (apsApptId, apsServiceLid, apsTotal) VALUES (?, 9, 1)"), {id});
+        if (k.invoiced)
+            exec(QStringLiteral("UPDATE Appointment SET aptInvoiceId = ? WHERE aptId = ?"), {invoice, id});
+        later << id;
+    }
+    auto snapshot = [&](qint64 id) {
+        return rows(QStringLiteral("SELECT aptDate || '|' || aptNotes || '|' || ifnull(aptTax2, '') || '|' || "
+                                   "ifnull((SELECT group_concat(apsServiceLid) FROM AppointmentServices WHERE apsApptId = aptId), '') "
+                                   "FROM Appointment WHERE aptId = ?"), {id}).value(0).toString();
+    };
+    QStringList history;
+    for (qsizetype i = 0; i < later.size(); ++i)
+        if (!kinds[i].changes)
+            history << snapshot(later[i]);
+
+    const QDateTime past = At(2024, 3, 15);
+    EXPECT_EQ(app.CountFutureRecurringAppts(rule, past), 2);
+    // Every 3 days from the master (Friday 15 March; Sundays off).
+    EXPECT_TRUE(app.UpdateFutureRecurringAppts(rule, past, latest, 3, 1, true, true));
+
+    QStringList historyAfter;
+    for (qsizetype i = 0; i < later.size(); ++i)
+        if (!kinds[i].changes)
+            historyAfter << snapshot(later[i]);
+    EXPECT_EQ(historyAfter, history);
+    EXPECT_EQ(snapshot(later[0]), "2024-03-18 00:00:00|pattern|8.8|1,2");
+    EXPECT_EQ(snapshot(later[5]), "2024-03-21 00:00:00|pattern|8.8|1,2");
+    EXPECT_EQ(nextDue(), "2024-03-25 00:00:00");
+    EXPECT_EQ(snapshot(first).section('|', 1, 1), "first");
+
+    // Deleting the future takes the same two and nothing else.
+    EXPECT_TRUE(app.DeleteFutureRecurringAppts(rule, past));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Appointment WHERE aptId IN (?, ?)", {later[0], later[5]}).toInt(), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM AppointmentServices WHERE apsApptId IN (?, ?)", {later[0], later[5]}).toInt(), 0);
+    EXPECT_EQ(app.CountFutureRecurringAppts(rule, past), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Appointment WHERE aptRecurringAppt = ?", {rule}).toInt(), 6);
+}
+
+TEST_F(Series, RulesAreReadAndSaved)
+{
+    bool active = false;
+    int nbr = 0, period = 0;
+    EXPECT_TRUE(app.GetRecurringAppt(QString::number(rule), active, nbr, period));
+    EXPECT_TRUE(active);
+    EXPECT_EQ(nbr, 1);
+    EXPECT_EQ(period, 2);
+    EXPECT_EQ(Raised([&] { app.GetRecurringAppt("999", active, nbr, period); }).description(),
+              "Select returned no records for id '999'.");
+
+    // A new rule, and an existing one rewritten; both due from today.
+    const QString added = app.UpdateRecurringAppt(QString(), true, 3, 3);
+    EXPECT_EQ(added, QString::number(rule + 1));
+    EXPECT_EQ(app.UpdateRecurringAppt(QString::number(rule), false, 2, 1), QString::number(rule));
+    EXPECT_EQ(ids(rows("SELECT rapId || ':' || rapActive || ':' || rapIntervalNbr || ':' || rapIntervalPeriod || ':' || "
+                       "rapNextDue AS r FROM RecurringAppointment ORDER BY rapId"), "r"),
+              QStringLiteral("%1:0:2:1:2024-03-15 00:00:00 %2:-1:3:3:2024-03-15 00:00:00").arg(rule).arg(rule + 1));
+    // The id is a value: text around it changes no statement and names no rule.
+    for (const QString& bad : {QStringLiteral("1 OR 1=1"), QStringLiteral("999")}) {
+        EXPECT_EQ(Raised([&] { app.UpdateRecurringAppt(bad, true, 1, 1); }).number(), 11008);
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM RecurringAppointment WHERE rapActive = -1").toInt(), 1);
+}
