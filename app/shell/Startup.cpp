@@ -12,6 +12,7 @@
 #include "Prompter.h"
 #include "QuorvelStrings.h"
 #include "RegistrySettings.h"
+#include "ShellWiring.h"
 #include "SingleInstance.h"
 #include "basFormSetup.h"
 #include "basMain.h"
@@ -182,6 +183,7 @@ bool CheckCompactDatabase()
 
 frmMain* Main(const StartupOptions& options)
 {
+    ConnectShellServices();
     // 1: the shared objects; a failure has been reported as fatal.
     if (!InitialiseVariables())
         EndStartup();
@@ -339,8 +341,9 @@ frmMain* Main(const StartupOptions& options)
         // 29: the main window in place of the splash.
         ProbeStartupStep(StartupStep::MainWindow);
         main = new frmMain;
+        main->FormLoad();
         splash.reset();
-        main->show();
+        main->ShowPlaced();
     } catch (const zx::ProgramExited&) {
         throw;
     } catch (...) {

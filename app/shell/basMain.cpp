@@ -13,6 +13,7 @@
 #include "Prompter.h"
 #include "QuorvelStrings.h"
 #include "ScreenForm.h"
+#include "ShellIcons.h"
 #include "Startup.h"
 #include "basFormSetup.h"
 #include "frmMain.h"
@@ -211,13 +212,6 @@ bool rightsRefuse(int iFormId)
     return iFormId == 3 && IsRestrictedUser();
 }
 
-// The icon of a form id; configuring alert types shows the alerts picture.
-// The main window keeps the pictures; until it offers them a screen keeps its own.
-QIcon formIcon(int iFormId)
-{
-    Q_UNUSED(iFormId);
-    return QIcon();
-}
 
 // An open screen of the form id brought to the front: any of them when
 // iEditMode is 0, else one in that mode, which also becomes the current form.
@@ -560,7 +554,8 @@ bool LoadForm(int iFormId, int iEditMode, const QString& sListType, const QStrin
         }
         if (!sInitialValue.isEmpty())
             screen->setPInitialValue(sInitialValue);
-        screen->Widget()->setWindowIcon(formIcon(iFormId == 16 ? 8 : iFormId));
+        // Configuring alert types shows the alerts picture.
+        screen->Widget()->setWindowIcon(shellicons::FormIcon(iFormId == 16 ? 8 : iFormId));
     });
     if (!made || !available) {
         delete screen;

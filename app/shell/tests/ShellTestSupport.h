@@ -6,6 +6,7 @@
 #include "ProgramExit.h"
 #include "Prompter.h"
 #include "RegistrySettings.h"
+#include "ShellServices.h"
 #include "SingleInstance.h"
 #include "Startup.h"
 #include "TestSupport.h"
@@ -103,6 +104,8 @@ inline QString NewDatabaseFolder(const QString& edition = QStringLiteral("USA"))
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     if (!edition.isEmpty())
         Exec(path, {QStringLiteral("UPDATE SystemOptions SET sopEdition = '%1'").arg(edition)});
+    // Configured already: the main window does not ask for the configuration.
+    Exec(path, {QStringLiteral("UPDATE SystemOptions SET sopHasDisplayed = -1")});
     RegistrySettings reg;
     reg.OpenKey(RegistrySettings::MachineRoot, basMain::SettingsKey);
     reg.SetValue(QStringLiteral("Database Location"), folder, RegistrySettings::TextValue);
@@ -143,6 +146,7 @@ protected:
                 w->close();
         zx::SetPrompter(nullptr);
         zx::SetEndProgramHandler({});
+        shell::ResetServices();
         basMain::ResetSession();
         ReleaseSingleInstance(basMain::InstanceName);
     }

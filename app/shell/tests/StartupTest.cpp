@@ -137,6 +137,9 @@ TEST_F(StartupTest, FreshMachineStartsIntoTheMainWindow)
     ASSERT_FALSE(mainWindow.isNull());
     EXPECT_TRUE(mainWindow->isVisible());
     EXPECT_TRUE(splashSeen);
+    // A new database: the main window asks for the business's details first.
+    ASSERT_FALSE(Messages().isEmpty());
+    EXPECT_TRUE(Messages().first().startsWith("Please enter your company's details"));
     const QString expectedFolder = QDir::cleanPath(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Quorvel"));
     EXPECT_EQ(basMain::sDatabaseFolder, expectedFolder + QLatin1Char('/'));
     EXPECT_TRUE(QFile::exists(basMain::DatabasePath()));

@@ -1,0 +1,256 @@
+#include "AutoBackup.h"
+
+#include "Clock.h"
+#include "File.h"
+#include "JetSqlFunctions.h"
+#include "ProgramExit.h"
+#include "ZXError.h"
+#include "ZipArchive.h"
+#include "cmnDbExecute.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QThread>
+#include <sqlite3.h>
+
+namespace {
+
+const QString Source = QStringLiteral("Quorvel");
+
+QString folderPath(const QString& folder)
+{
+    File file;
+    return file.CompleteFolderPath(QDir::fromNativeSeparators(folder));
+}
+
+[[noreturn]] void raiseSqlite(sqlite3* db, int rc, const QString& what)
+{
+    const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    zx::Raise(rc, QStringLiteral("%1: %2").arg(what, message), Source);
+}
+
+}  // namespace
+
+AutoBackup::AutoBackup(Hooks hooks) : m_hooks(std::move(hooks)) {}
+
+QString AutoBackup::BaseName(const QDateTime& moment)
+{
+    return QStringLiteral("Quorvel_") + moment.toString(QStringLiteral("yyMMdd_HHmm"));
+}
+
+QString AutoBackup::ArchiveComment(const QDateTime& moment, const QLocale& locale)
+{
+    return locale.toString(moment.date(), QLocale::LongFormat) + QLatin1Char(' ') +
+           locale.toString(moment.time(), QStringLiteral("h:mm AP"));
+}
+
+QDateTime AutoBackup::AddPeriod(const QDateTime& moment, int nbr, int period)
+{
+    switch (period) {
+    case 1:
+        return moment.addSecs(qint64(nbr) * 3600);
+    case 2:
+        return moment.addDays(nbr);
+    case 3:
+        return moment.addDays(qint64(nbr) * 7);
+    default:
+        zx::Raise(zx::err::InvalidProcedureCall, QStringLiteral("Invalid procedure call or argument"), Source);
+    }
+}
+
+bool AutoBackup::IsOwnArchiveName(const QString& fileName)
+{
+    static const QRegularExpression re(QStringLiteral("^Quorvel_\\d{6}_\\d{4}\\.zip$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(fileName).hasMatch();
+}
+
+void AutoBackup::SnapshotDatabase(const QString& source, const QString& target)
+{
+    if (!QFileInfo::exists(source))
+        zx::Raise(zx::err::FileNotFound, QStringLiteral("File not found: %1").arg(QDir::toNativeSeparators(source)),
+                  Source);
+
+    static QAtomicInt serial;
+    const QString connection = QStringLiteral("Quorvel.AutoBackup.%1").arg(serial.fetchAndAddRelaxed(1));
+    const QString part = target + QStringLiteral(".part");
+    QFile::remove(part);
+
+    sqlite3* dest = nullptr;
+    auto cleanup = [&] {
+        if (dest)
+            sqlite3_close_v2(dest);
+        dest = nullptr;
+        QSqlDatabase::removeDatabase(connection);
+    };
+    try {
+        {
+            // A connection of our own, read-only: it sees committed data only.
+            QSqlDatabase db = cmnDbExecute::OpenDatabase(connection, source, true);
+            sqlite3* src = zx::SqliteHandle(db);
+            if (!src)
+                zx::Raise(zx::err::FileNotFound, QStringLiteral("Cannot open %1").arg(source), Source);
+
+            int rc = sqlite3_open_v2(QFile::encodeName(part).constData(), &dest,
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+            if (rc != SQLITE_OK)
+                raiseSqlite(dest, rc, QDir::toNativeSeparators(part));
+
+            sqlite3_backup* backup = sqlite3_backup_init(dest, "main", src, "main");
+            if (!backup)
+                raiseSqlite(dest, sqlite3_errcode(dest), QDir::toNativeSeparators(part));
+            // All pages in one step: one read transaction, so one consistent state.
+            // A writer holding the file is waited for, within the busy timeout.
+            int waited = 0;
+            do {
+                rc = sqlite3_backup_step(backup, -1);
+                if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+                    QThread::msleep(50);
+                    waited += 50;
+                }
+            } while ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && waited < cmnDbExecute::BusyTimeoutMs);
+            const int finish = sqlite3_backup_finish(backup);
+            if (rc != SQLITE_DONE)
+                raiseSqlite(nullptr, rc, QDir::toNativeSeparators(source));
+            if (finish != SQLITE_OK)
+                raiseSqlite(dest, finish, QDir::toNativeSeparators(part));
+            rc = sqlite3_close(dest);
+            dest = nullptr;
+            if (rc != SQLITE_OK)
+                raiseSqlite(nullptr, rc, QDir::toNativeSeparators(part));
+            db.close();
+        }
+        cleanup();
+        QFile::remove(target);
+        if (!QFile::rename(part, target))
+            zx::Raise(75, QStringLiteral("Path/File access error: %1").arg(QDir::toNativeSeparators(target)), Source);
+    } catch (...) {
+        cleanup();
+        QFile::remove(part);
+        QFile::remove(part + QStringLiteral("-journal"));
+        throw;
+    }
+}
+
+QString AutoBackup::WriteArchive(const QString& databasePath, const QString& folder, const QDateTime& moment)
+{
+    const QString base = BaseName(moment);
+    const QString dir = folderPath(folder);
+    const QString copy = dir + base + QStringLiteral(".db");
+    const QString archive = dir + base + QStringLiteral(".zip");
+    const QString comment = ArchiveComment(moment);
+    if (!QFileInfo(dir).isDir())
+        zx::Raise(76, QStringLiteral("Path not found: %1").arg(QDir::toNativeSeparators(dir)), Source);
+
+    try {
+        SnapshotDatabase(databasePath, copy);
+        {
+            ZipArchive zip;
+            zip.SetSpanDisks(false);
+            zip.CreateArchive(archive, comment);
+            zip.AddFile(copy, base + QStringLiteral(".db"));
+            zip.CloseArchive();
+        }
+        {
+            // Read back: the comment, the one member, and every byte against its CRC.
+            ZipArchive check;
+            check.OpenArchive(archive);
+            const auto entries = check.Entries();
+            const bool ok = check.GetComment() == comment && entries.size() == 1 &&
+                            entries.first().name == base + QStringLiteral(".db") &&
+                            entries.first().size == QFileInfo(copy).size();
+            check.TestArchive();
+            check.CloseArchive();
+            if (!ok)
+                zx::Raise(3043, QStringLiteral("The archive %1 does not hold the copy it was given")
+                                    .arg(QDir::toNativeSeparators(archive)),
+                          Source);
+        }
+    } catch (...) {
+        QFile::remove(copy);
+        throw;
+    }
+    QFile::remove(copy);
+    return archive;
+}
+
+int AutoBackup::PruneArchives(const QString& folder, const QDateTime& keepFrom, const QString& keep)
+{
+    int deleted = 0;
+    QDir dir(folder);
+    const QString keepName = QFileInfo(keep).fileName();
+    const QFileInfoList files = dir.entryInfoList({QStringLiteral("*.zip"), QStringLiteral("*.ZIP")},
+                                                  QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QFileInfo& fi : files) {
+        if (!IsOwnArchiveName(fi.fileName()) || fi.fileName() == keepName)
+            continue;
+        if (fi.lastModified() < keepFrom && QFile::remove(fi.absoluteFilePath()))
+            ++deleted;
+    }
+    return deleted;
+}
+
+void AutoBackup::Tick()
+{
+    if (m_tickCount != 0 && m_tickCount != 60) {
+        ++m_tickCount;
+        return;
+    }
+    // A message box of a failing check runs its own event loop, where this timer
+    // goes on ticking: one check at a time.
+    if (m_running)
+        return;
+    // Never commit another operation's work while it is still going on (a question
+    // asked inside a transaction lets this timer run): check again next minute.
+    if (m_hooks.transactionOpen && m_hooks.transactionOpen())
+        return;
+    m_running = true;
+    check();
+    m_running = false;
+}
+
+void AutoBackup::check()
+{
+    QString archive;
+    Settings s;
+    try {
+        m_hooks.commitTransOnRequest();
+        s = m_hooks.settings();
+        if (zx::Clock::Now() > s.nextDue) {
+            const QDateTime moment = zx::Clock::Now();
+            const QString folder = folderPath(QDir::fromNativeSeparators(s.databaseFolder) + QStringLiteral("AutoBackup"));
+            const QString dbPath = folderPath(s.databaseFolder) + QStringLiteral("Quorvel.db");
+            // The unit is checked before anything is written.
+            AddPeriod(moment, s.backupNbr, s.backupPeriod);
+            archive = WriteArchive(dbPath, folder, moment);
+            m_hooks.setAutoBackupCompleted();
+            m_hooks.setNextDue(AddPeriod(zx::Clock::Now(), s.backupNbr, s.backupPeriod));
+        }
+    } catch (const zx::ProgramExited&) {
+        throw;
+    } catch (const zx::ZXError& e) {
+        // Reported once; the check runs again every minute until it succeeds.
+        if (!m_failureReported && m_hooks.reportError)
+            m_hooks.reportError(e);
+        m_failureReported = true;
+        return;
+    } catch (const std::exception& e) {
+        if (!m_failureReported && m_hooks.reportError)
+            m_hooks.reportError(zx::ZXError(440, QString::fromLocal8Bit(e.what()), Source));
+        m_failureReported = true;
+        return;
+    }
+    if (!archive.isEmpty()) {
+        try {
+            PruneArchives(QFileInfo(archive).absolutePath(), s.keepFrom, archive);
+        } catch (...) {
+            // Old archives that cannot go now go at a later backup.
+        }
+    }
+    m_failureReported = false;
+    m_tickCount = 1;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The automatic backup that the main window's minute timer drives: on the first
+// tick and then on every 60th it commits what the data layer left pending and,
+// when a backup is due, writes a dated archive of the database into the
+// AutoBackup folder of the database folder and prunes our old archives there.
+//
+// The database is copied as a consistent snapshot through SQLite's backup API on
+// a connection of its own (never by copying the file, which another workstation
+// may be writing), zipped as "Quorvel_yymmdd_hhmm.zip" holding
+// "Quorvel_yymmdd_hhmm.db" with the moment as comment, and the archive is read
+// back and checked before the backup is recorded in the database.
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+#include <functional>
+
+namespace zx {
+class ZXError;
+}
+
+class AutoBackup {
+public:
+    struct Settings {
+        QString databaseFolder;  // the folder of Quorvel.db
+        int backupNbr = 1;       // interval: number of units
+        int backupPeriod = 2;    // 1 hours, 2 days, 3 weeks
+        QDateTime nextDue;       // a backup is due once now is later than this
+        QDateTime keepFrom;      // our archives last written before this are deleted
+    };
+
+    struct Hooks {
+        std::function<Settings()> settings;
+        std::function<void(const QDateTime&)> setNextDue;
+        std::function<void()> commitTransOnRequest;
+        std::function<void()> setAutoBackupCompleted;
+        std::function<bool()> transactionOpen;
+        std::function<void(const zx::ZXError&)> reportError;
+    };
+
+    explicit AutoBackup(Hooks hooks);
+
+    // The timer's handler.
+    void Tick();
+    int TickCount() const { return m_tickCount; }
+
+    // The archive and copy name without extension, e.g. "Quorvel_071215_1430".
+    static QString BaseName(const QDateTime& moment);
+    // The archive comment: the long date, a blank and the time as "h:mm AM".
+    static QString ArchiveComment(const QDateTime& moment, const QLocale& locale = QLocale());
+    // moment plus nbr units of period (1 hours, 2 days, 3 weeks); another code raises error 5.
+    static QDateTime AddPeriod(const QDateTime& moment, int nbr, int period);
+    // Whether a file name has the form of our archives ("Quorvel_yymmdd_hhmm.zip").
+    static bool IsOwnArchiveName(const QString& fileName);
+
+    // Writes a consistent copy of the SQLite database at source to target
+    // (replaced when present); raises a ZXError with the engine's message.
+    static void SnapshotDatabase(const QString& source, const QString& target);
+    // Takes one backup into folder at moment: returns the archive's path.
+    static QString WriteArchive(const QString& databasePath, const QString& folder, const QDateTime& moment);
+    // Deletes our archives in folder last written before keepFrom, except keep; returns how many.
+    static int PruneArchives(const QString& folder, const QDateTime& keepFrom, const QString& keep);
+
+private:
+    void check();
+
+    Hooks m_hooks;
+    int m_tickCount = 0;
+    bool m_running = false;
+    bool m_failureReported = false;
+};

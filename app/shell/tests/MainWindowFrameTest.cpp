@@ -1,0 +1,508 @@
+// The main window's frame and commands: captions and pictures, rights, the
+// launcher, screen counting, placement, unload, and the hand-off to the backup
+// program.
+#include "RegistrySettings.h"
+#include "ScreenForm.h"
+#include "MainWindowTestSupport.h"
+#include "TestSupport.h"
+#include "ZXError.h"
+#include "frmMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <QCloseEvent>
+#include <gtest/gtest.h>
+
+using shelltest::Harness;
+using shelltest::RecordingScreen;
+
+namespace {
+
+QStringList launcherKeys(const frmMain& main)
+{
+    QStringList keys;
+    for (int i = 0; i < main.Launcher()->count(); ++i)
+        keys << main.Launcher()->item(i)->data(Qt::UserRole).toString();
+    return keys;
+}
+
+bool visible(const frmMain& main, const char* item)
+{
+    QAction* a = main.MenuItem(QLatin1String(item));
+    EXPECT_NE(a, nullptr) << item;
+    return a && a->isVisible();
+}
+
+}  // namespace
+
+TEST(MainWindowFrame, LoadGivesMenusTheirCaptionsShortcutsAndPictures)
+{
+    Harness h;
+    frmMain main;
+    main.FormLoad();
+    EXPECT_EQ(main.windowTitle(), "Quorvel");
+    QStringList titles;
+    for (QAction* a : main.menuBar()->actions())
+        titles << a->text();
+    EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&View", "&Window", "&Help"}));
+    EXPECT_EQ(main.MenuItem(QStringLiteral("mnuViewCustomers"))->text(), "&Customers and Pets");
+    EXPECT_EQ(main.MenuItem(QStringLiteral("mnuViewCustomers"))->shortcut(), QKeySequence(Qt::Key_F2));
+    EXPECT_EQ(main.MenuItem(QStringLiteral("mnuFilePrint"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    EXPECT_EQ(main.MenuItem(QStringLiteral("mnuHelpTutorial"))->text(), "Open Tutorial (PDF format)");
+    EXPECT_EQ(main.MenuItem(QStringLiteral("mnuExportQB"))->text(), "QuickBooks");
+    EXPECT_EQ(main.MenuItem(QStringLiteral("mnuCalRightViewCP"))->text(), "View &in Customers and Pets");
+    for (const char* item : {"mnuFileNew", "mnuFileBackup", "mnuEditCopy", "mnuViewCalendar", "mnuHelpTutorial",
+                             "mnuHelpWeb", "mnuCalRightEdit"})
+        EXPECT_FALSE(main.MenuItem(QLatin1String(item))->icon().isNull()) << item;
+    EXPECT_TRUE(main.MenuItem(QStringLiteral("mnuViewButtonBar"))->isChecked());
+    EXPECT_TRUE(main.MenuItem(QStringLiteral("mnuViewStatusBar"))->isChecked());
+    // Record actions start hidden; the pop-ups are not in the menu bar.
+    for (const char* item : {"mnuFileNew", "mnuFileDelete", "mnuFileSave", "mnuFilePrintScreen", "mnuExportMYOB"})
+        EXPECT_FALSE(visible(main, item)) << item;
+    ASSERT_NE(main.PopupMenu(QStringLiteral("mnuCalRight")), nullptr);
+    EXPECT_FALSE(main.menuBar()->actions().contains(main.PopupMenu(QStringLiteral("mnuRight"))->menuAction()));
+
+    // The template toolbar: fourteen buttons, tooltips as texts, hidden "View".
+    const QList<QAction*> buttons = main.TemplateToolBar()->actions();
+    ASSERT_EQ(buttons.size(), 14);
+    EXPECT_EQ(buttons[0]->data().toString(), "New");
+    EXPECT_EQ(buttons[0]->toolTip(), "New");
+    EXPECT_EQ(buttons[3]->toolTip(), "Create Search");
+    EXPECT_EQ(buttons[9]->data().toString(), "ReportCombo");
+    EXPECT_EQ(buttons[9]->property("Style").toInt(), 4);
+    EXPECT_EQ(buttons[9]->property("ButtonWidth").toInt(), 3500);
+    EXPECT_FALSE(buttons[13]->isVisible());
+    EXPECT_FALSE(main.TemplateToolBar()->isVisible());
+    EXPECT_FALSE(main.ToolbarIcon(QStringLiteral("Acrobat")).isNull());
+    EXPECT_FALSE(main.FormIcon(11).isNull());
+    EXPECT_TRUE(main.FormIcon(12).isNull());
+    EXPECT_FALSE(main.TickPicture().isNull());
+}
+
+struct RightsCase {
+    const char* name;
+    bool multiUser;
+    int level;
+    bool alerts;
+    QStringList launcher;
+    bool employees;
+    bool logOff;
+};
+
+void PrintTo(const RightsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Rights : public ::testing::TestWithParam<RightsCase> {};
+
+TEST_P(Rights, MenusLauncherAndPanelsFollowTheUser)
+{
+    const RightsCase& c = GetParam();
+    Harness h;
+    h.session.bMultiUser = c.multiUser;
+    h.session.iSecurityLevel = c.level;
+    h.session.sLoginName = c.multiUser ? QStringLiteral("jsmith") : QString();
+    h.session.sSecurityName = c.multiUser ? QStringLiteral("Level %1").arg(c.level) : QString();
+    h.session.sopUseAlerts = c.alerts;
+    frmMain main;
+    main.FormLoad();
+
+    EXPECT_EQ(launcherKeys(main), c.launcher);
+    EXPECT_EQ(visible(main, "mnuViewEmployees"), c.employees);
+    EXPECT_EQ(visible(main, "mnuViewSystemOptions"), c.employees);
+    EXPECT_EQ(visible(main, "mnuViewAlerts"), c.alerts);
+    EXPECT_EQ(visible(main, "mnuViewConfigureAlerts"), c.alerts);
+    EXPECT_EQ(visible(main, "mnuFileLogOff"), c.logOff);
+    if (c.logOff)
+        EXPECT_EQ(main.MenuItem(QStringLiteral("mnuFileLogOff"))->text(), "&Log Off jsmith");
+    EXPECT_EQ(main.PanelText(2), h.session.sLoginName);
+    EXPECT_EQ(main.PanelText(3), h.session.sSecurityName);
+    // Names from the database are shown as written, never as markup.
+    for (const char* panel : {"sbPanel2", "sbPanel3"})
+        EXPECT_EQ(main.findChild<QLabel*>(QLatin1String(panel))->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(h.reports.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sessions, Rights,
+    ::testing::Values(
+        RightsCase{"SingleUser", false, 0, false, {"~1", "~7", "~10", "~5", "~6", "~4", "~2", "~3", "~9"}, true, false},
+        RightsCase{"SingleUserWithAlerts", false, 0, true,
+                   {"~1", "~7", "~10", "~5", "~6", "~4", "~2", "~3", "~8", "~9"}, true, false},
+        RightsCase{"MultiUserLevel1", true, 1, false, {"~1", "~7", "~10", "~5", "~6", "~4", "~2", "~3", "~9"}, true, true},
+        RightsCase{"MultiUserLevel2", true, 2, true, {"~1", "~7", "~10", "~5", "~6", "~4", "~2", "~8", "~9"}, false, true},
+        RightsCase{"MultiUserLevel3", true, 3, false, {"~1", "~7", "~10", "~5", "~6", "~4", "~2", "~9"}, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MainWindowFrame, LogOffChangesUserAndRightsInPlace)
+{
+    Harness h;
+    h.session.bMultiUser = true;
+    h.session.iSecurityLevel = 1;
+    h.session.sLoginName = QStringLiteral("boss");
+    bool cancel = false;
+    int nextLevel = 2;
+    shell::services().ShowLogin = [&] {
+        h.calls << QStringLiteral("ShowLogin");
+        if (cancel)
+            return false;
+        h.session.iSecurityLevel = nextLevel;
+        h.session.iUserId = 40000 + nextLevel;  // ids past 16 bits stay whole
+        h.session.sLoginName = QStringLiteral("user%1").arg(nextLevel);
+        return true;
+    };
+    shell::services().InitialiseUserOptions = [&](qint64 id) {
+        h.calls << QStringLiteral("InitialiseUserOptions %1").arg(id);
+        return true;
+    };
+    frmMain main;
+    main.FormLoad();
+    ASSERT_TRUE(launcherKeys(main).contains("~3"));
+
+    main.RunMenuCommand(QStringLiteral("mnuFileLogOff"));
+    EXPECT_EQ(h.calls, (QStringList{"ShowLogin", "InitialiseUserOptions 40002", "GetUserOptions"}));
+    EXPECT_FALSE(launcherKeys(main).contains("~3"));
+    EXPECT_FALSE(visible(main, "mnuViewEmployees"));
+    EXPECT_EQ(main.MenuItem(QStringLiteral("mnuFileLogOff"))->text(), "&Log Off user2");
+    EXPECT_EQ(main.PanelText(2), "user2");
+
+    // Back as level 1: Employees comes back at the end of the launcher.
+    nextLevel = 1;
+    main.RunMenuCommand(QStringLiteral("mnuFileLogOff"));
+    EXPECT_EQ(launcherKeys(main).last(), "~3");
+    EXPECT_TRUE(visible(main, "mnuViewSystemOptions"));
+
+    // A cancelled login changes nothing.
+    cancel = true;
+    h.calls.clear();
+    main.RunMenuCommand(QStringLiteral("mnuFileLogOff"));
+    EXPECT_EQ(h.calls, (QStringList{"ShowLogin"}));
+    EXPECT_EQ(main.PanelText(2), "user1");
+    EXPECT_TRUE(h.reports.isEmpty());
+
+    // A name with an ampersand shows it.
+    h.session.sLoginName = QStringLiteral("A&B");
+    ASSERT_TRUE(main.SetSecurityDisplayOptions());
+    EXPECT_EQ(main.MenuItem(QStringLiteral("mnuFileLogOff"))->text(), "&Log Off A&&B");
+    EXPECT_EQ(main.PanelText(2), "A&B");
+}
+
+TEST(MainWindowFrame, FirstRunAndStartupOptions)
+{
+    {
+        Harness h;
+        h.systemOptionsShown = false;
+        h.session.optStartupLoadCustomer = true;
+        h.session.optStartupLoadCalendar = true;
+        h.session.optStartupBulkEntry = true;
+        h.session.optCustomerFormStartMode = EditSearch;
+        h.session.sopUseAutoBackup = true;
+        frmMain main;
+        main.FormLoad();
+        ASSERT_EQ(h.prompter->asked.size(), 1);
+        EXPECT_TRUE(h.prompter->asked.first().text.startsWith("Please enter your company's details"));
+        EXPECT_EQ(h.prompter->asked.first().style, zx::mb::Information);
+        // The configuration first, then the customers, then the calendar in front.
+        EXPECT_EQ(h.calls, (QStringList{"ShowOptions 11", "GetSystemConfig", "SetCurrentForm 0", "LoadForm 1 4",
+                                        "LoadForm 7 0"}));
+        EXPECT_TRUE(main.MenuItem(QStringLiteral("mnuFileBulkDataEntry"))->isChecked());
+        EXPECT_TRUE(main.AutoBackupTimer()->isActive());
+        EXPECT_EQ(main.AutoBackupTimer()->interval(), 60000);
+    }
+    {
+        Harness h;
+        h.session.bNewConfigOptions = true;
+        frmMain main;
+        main.FormLoad();
+        ASSERT_EQ(h.prompter->asked.size(), 1);
+        EXPECT_TRUE(h.prompter->asked.first().text.startsWith("There have been some new configuration options"));
+        EXPECT_FALSE(main.AutoBackupTimer()->isActive());
+        EXPECT_FALSE(main.MenuItem(QStringLiteral("mnuFileBulkDataEntry"))->isChecked());
+    }
+}
+
+TEST(MainWindowFrame, ViewMenuOpensScreensInTheirModes)
+{
+    Harness h;
+    h.session.optCustomerFormStartMode = 4;
+    h.session.optProductFormStartMode = 3;
+    h.session.optContactFormStartMode = 2;
+    h.session.optEmployeeFormStartMode = 1;
+    frmMain main;
+    main.FormLoad();
+    for (const char* item : {"mnuViewCustomers", "mnuViewCalendar", "mnuViewServices", "mnuViewProducts",
+                             "mnuViewContacts", "mnuViewReports", "mnuViewDataLists", "mnuViewEmployees",
+                             "mnuViewAlerts", "mnuViewLetters", "mnuViewConfigureAlerts"})
+        main.RunMenuCommand(QLatin1String(item));
+    EXPECT_EQ(h.calls, (QStringList{"LoadForm 1 4", "LoadForm 7 0", "LoadForm 10 3", "LoadForm 5 3", "LoadForm 6 2",
+                                    "LoadForm 4 0", "LoadForm 2 1", "LoadForm 3 1", "LoadForm 8 0", "LoadForm 9 1",
+                                    "LoadForm 16 1"}));
+
+    // Options: the dialog, the reload, the timer, and the engine back on the active screen.
+    h.calls.clear();
+    h.session.sopUseAutoBackup = true;
+    main.RunMenuCommand(QStringLiteral("mnuViewSystemOptions"));
+    EXPECT_TRUE(main.AutoBackupTimer()->isActive());
+    main.RunMenuCommand(QStringLiteral("mnuViewOptions"));
+    EXPECT_EQ(h.calls, (QStringList{"ShowOptions 11", "GetSystemConfig", "SetCurrentForm 0", "ShowOptions 12",
+                                    "GetUserOptions", "SetCurrentForm 0"}));
+    // A failed reload leaves the timer as it was.
+    shell::services().GetSystemConfig = [] { return false; };
+    h.session.sopUseAutoBackup = false;
+    main.RunMenuCommand(QStringLiteral("mnuViewSystemOptions"));
+    EXPECT_TRUE(main.AutoBackupTimer()->isActive());
+}
+
+TEST(MainWindowFrame, LauncherOpensTheSelectedScreen)
+{
+    Harness h;
+    frmMain main;
+    main.FormLoad();
+    main.show();
+    QListWidget* launcher = main.Launcher();
+
+    // Enter with nothing selected does nothing; a double click on Calendar opens it.
+    launcher->setCurrentItem(nullptr);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(launcher, &enter);
+    EXPECT_TRUE(h.calls.isEmpty());
+    emit launcher->itemDoubleClicked(launcher->item(1));
+    EXPECT_EQ(h.calls, (QStringList{"LoadForm 7 0"}));
+
+    launcher->setCurrentRow(6);  // Data Lists
+    QApplication::sendEvent(launcher, &enter);
+    EXPECT_EQ(h.calls.last(), "LoadForm 2 1");
+
+    emit launcher->itemClicked(launcher->item(0));
+    EXPECT_EQ(main.PanelText(1), "Double-click or hit ENTER to open this screen.");
+}
+
+TEST(MainWindowFrame, CountingScreensShowsAndHidesTheRecordMenus)
+{
+    Harness h;
+    frmMain main;
+    main.FormLoad();
+    EXPECT_TRUE(visible(main, "mnuFileBar3"));
+    EXPECT_FALSE(visible(main, "mnuFilePrintScreen"));
+    main.IncrementFormCount();
+    main.IncrementFormCount();
+    EXPECT_TRUE(visible(main, "mnuFilePrintScreen"));
+    // What a record screen's edit mode shows.
+    for (const char* item : {"mnuFileNew", "mnuFileSave", "mnuFileFilter", "mnuFilePrint"})
+        main.MenuItem(QLatin1String(item))->setVisible(true);
+    main.MenuItem(QStringLiteral("mnuFileFilter"))->setText(QStringLiteral("&Apply Search"));
+
+    main.DecrementFormCount();
+    EXPECT_TRUE(visible(main, "mnuFileNew"));
+    EXPECT_EQ(main.MenuItem(QStringLiteral("mnuFileFilter"))->text(), "&Apply Search");
+    main.DecrementFormCount();
+    EXPECT_EQ(main.FormCount(), 0);
+    for (const char* item : {"mnuFileNew", "mnuFileSave", "mnuFileFilter", "mnuFilePrint", "mnuFilePrintScreen",
+                             "mnuFileBar3"})
+        EXPECT_FALSE(visible(main, item)) << item;
+    EXPECT_EQ(main.MenuItem(QStringLiteral("mnuFileFilter"))->text(), "Create Searc&h");
+}
+
+TEST(MainWindowFrame, RefreshDataListsReachesEveryScreen)
+{
+    Harness h;
+    frmMain main;
+    main.FormLoad();
+    main.show();
+    auto* a = new RecordingScreen(1);
+    auto* b = new RecordingScreen(2);
+    main.AddScreen(a);
+    main.AddScreen(b);
+    main.SetPanelText(1, QStringLiteral("Busy"));
+    main.RunMenuCommand(QStringLiteral("mnuViewRefresh"));
+    EXPECT_EQ(a->log, (QStringList{"RefreshDataLists"}));
+    EXPECT_EQ(b->log, (QStringList{"RefreshDataLists"}));
+    EXPECT_EQ(main.PanelText(1), "Ready.");
+}
+
+TEST(MainWindowFrame, DisplayTogglesAndHelp)
+{
+    Harness h;
+    h.session.sHelpFile = QStringLiteral("/opt/quorvel/Quorvel.chm");
+    h.session.sProgramFolder = QStringLiteral("/opt/quorvel");
+    frmMain main;
+    main.FormLoad();
+    main.show();
+    main.RunMenuCommand(QStringLiteral("mnuViewButtonBar"));
+    main.RunMenuCommand(QStringLiteral("mnuViewStatusBar"));
+    EXPECT_FALSE(main.LauncherPanel()->isVisible());
+    EXPECT_FALSE(main.statusBar()->isVisible());
+    main.RunMenuCommand(QStringLiteral("mnuViewButtonBar"));
+    EXPECT_TRUE(main.LauncherPanel()->isVisible());
+
+    main.RunMenuCommand(QStringLiteral("mnuHelpContents"));
+    main.RunMenuCommand(QStringLiteral("mnuHelpTutorial"));
+    EXPECT_EQ(h.calls, (QStringList{"Open /opt/quorvel/Quorvel.chm", "Open /opt/quorvel/Tutorial.pdf"}));
+}
+
+TEST(MainWindowFrame, PlacementKeptAcrossRunsAndPulledBackOnScreen)
+{
+    Harness h;
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        // First start: the whole screen, not maximised.
+        frmMain main;
+        main.FormLoad();
+        main.ShowPlaced();
+        EXPECT_EQ(main.frameGeometry(), avail);
+        EXPECT_FALSE(main.isMaximized());
+        main.move(100, 80);
+        main.resize(500, 400);
+        main.close();
+    }
+    RegistrySettings reg;
+    reg.OpenKey(1, frmMain::PlacementKey());
+    EXPECT_EQ(reg.GetValue(QStringLiteral("Left")).toInt(), 1500);  // twips
+    EXPECT_EQ(reg.GetValue(QStringLiteral("Width")).toInt(), 7500);
+    EXPECT_EQ(reg.GetValue(QStringLiteral("Maximised")).toInt(), 0);
+    {
+        frmMain main;
+        main.FormLoad();
+        main.ShowPlaced();
+        EXPECT_EQ(main.pos(), QPoint(100, 80));
+        EXPECT_EQ(main.size(), QSize(500, 400));
+        // Closed maximised: only "Maximised" is written.
+        main.showMaximized();
+        main.close();
+    }
+    {
+        frmMain main;
+        main.FormLoad();
+        EXPECT_EQ(main.pos(), QPoint(100, 80));
+        main.ShowPlaced();
+        EXPECT_TRUE(main.isMaximized());
+        main.showNormal();
+        main.showMinimized();
+        main.close();  // minimised: nothing written
+    }
+    reg.OpenKey(1, frmMain::PlacementKey());
+    EXPECT_EQ(reg.GetValue(QStringLiteral("Maximised")).toInt(), -1);
+
+    // A placement from a larger display, far off to the right and above.
+    reg.SetValue(QStringLiteral("Left"), 40000, RegistrySettings::NumberValue);
+    reg.SetValue(QStringLiteral("Top"), -9000, RegistrySettings::NumberValue);
+    reg.SetValue(QStringLiteral("Width"), 30000, RegistrySettings::NumberValue);
+    reg.SetValue(QStringLiteral("Height"), 4500, RegistrySettings::NumberValue);
+    reg.SetValue(QStringLiteral("Maximised"), false, RegistrySettings::NumberValue);
+    reg.OpenKey(1, frmMain::PlacementKey());  // writes the values out
+    {
+        frmMain main;
+        main.FormLoad();
+        main.ShowPlaced();
+        EXPECT_TRUE(avail.contains(main.frameGeometry()));
+        EXPECT_EQ(main.frameGeometry().width(), avail.width());
+        EXPECT_EQ(main.height(), 300);
+    }
+}
+
+TEST(MainWindowFrame, UnloadClosesScreensCommitsAndStopsWhenAScreenStaysOpen)
+{
+    class StubbornScreen : public RecordingScreen {
+    public:
+        bool allowClose = false;
+
+    protected:
+        void closeEvent(QCloseEvent* e) override
+        {
+            log << QStringLiteral("closeEvent");
+            if (allowClose)
+                e->accept();
+            else
+                e->ignore();
+        }
+    };
+    Harness h;
+    h.session.sopUseAutoBackup = true;
+    frmMain main;
+    main.FormLoad();
+    main.show();
+    auto* first = new StubbornScreen;
+    auto* second = new RecordingScreen(2);
+    main.AddScreen(first);
+    main.AddScreen(second);
+
+    // The user keeps the first screen open: the program stays.
+    EXPECT_FALSE(main.close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_FALSE(h.calls.contains("CommitTransOnRequest"));
+    EXPECT_EQ(main.mdiArea()->subWindowList().size(), 1);
+
+    first->allowClose = true;
+    EXPECT_TRUE(main.close());
+    EXPECT_TRUE(h.calls.contains("CommitTransOnRequest"));
+    EXPECT_FALSE(main.AutoBackupTimer()->isActive());
+}
+
+TEST(MainWindowFrame, BackupAndRestoreStartsTheBackupProgramAndCloses)
+{
+    Harness h;
+    const QString folder = testsupport::NewTempDir();
+    const QString marker = folder + QStringLiteral("/started");
+    h.session.sProgramFolder = folder;
+    {
+        QFile script(folder + QStringLiteral("/Backup"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\necho \"$#\" > '%1'\n").arg(marker).toUtf8());
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    }
+    frmMain main;
+    main.FormLoad();
+    main.show();
+
+    h.prompter->answers = {zx::mb::No};
+    main.RunMenuCommand(QStringLiteral("mnuFileBackup"));
+    ASSERT_EQ(h.prompter->asked.size(), 1);
+    EXPECT_TRUE(h.prompter->asked.first().text.startsWith("If you continue, Quorvel will be automatically closed"));
+    EXPECT_EQ(h.prompter->asked.first().style, zx::mb::YesNo | zx::mb::Information);
+    EXPECT_TRUE(main.isVisible());
+
+    h.prompter->answers = {zx::mb::Yes};
+    main.RunMenuCommand(QStringLiteral("mnuFileBackup"));
+    EXPECT_FALSE(main.isVisible());
+    QElapsedTimer t;
+    t.start();
+    while (!QFile::exists(marker) && t.elapsed() < 10000)
+        QTest::qWait(50);
+    QFile f(marker);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().trimmed(), "0");  // no arguments
+    EXPECT_TRUE(h.reports.isEmpty());
+}
+
+TEST(MainWindowFrame, BackupProgramMissingIsReportedAndTheProgramStays)
+{
+    Harness h;
+    h.session.sProgramFolder = testsupport::NewTempDir();
+    h.prompter->defaultAnswer = zx::mb::Yes;
+    frmMain main;
+    main.FormLoad();
+    main.show();
+    main.RunMenuCommand(QStringLiteral("mnuFileBackup"));
+    EXPECT_TRUE(main.isVisible());
+    ASSERT_EQ(h.reports.size(), 1);
+    EXPECT_EQ(h.reports.first().number, 53);
+    EXPECT_EQ(h.reports.first().procedure, "mnuFileBackup Click");
+}
