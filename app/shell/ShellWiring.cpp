@@ -62,6 +62,9 @@ void ConnectShellServices()
     s.ShowLogin = [] { return frmLogin::LogOff(); };
     s.ShowAbout = [](QWidget* owner) { frmAbout::ShowAbout(owner); };
     s.ShowSupport = [] { frmSupport::ShowSupport(frmMain::instance()); };
+    // The options dialogs open like any screen: while they are not part of this
+    // version, LoadForm says so in its message rather than failing.
+    s.ShowOptions = [](int iFormId, QWidget*) { LoadForm(iFormId, 0); };
     s.SetCurrentForm = &basFormSetup::SetCurrentForm;
     s.ReleaseSharedObjects = &ReleaseSharedObjects;
 }
