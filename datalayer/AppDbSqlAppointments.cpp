@@ -48,6 +48,7 @@ bool AppDbSql::DeleteAppt(qint64 lApptId)
         const QVariant rapIdValue = rs.value(QStringLiteral("rapId"));
         const qint64 rapId = rapIdValue.isNull() ? 0 : rapIdValue.toLongLong();
         const bool rapActive = zx::DbValue::ToBool(rs.value(QStringLiteral("rapActive")));
+        const QVariant invoiceId = rs.value(QStringLiteral("aptInvoiceId"));
         rs.close();
 
         // Asked before the transaction takes the write lock, so that no other
@@ -63,6 +64,9 @@ bool AppDbSql::DeleteAppt(qint64 lApptId)
         } else {
             Commands().ExecuteAction(QStringLiteral("DeleteApptAllServices"), {lApptId});
             ExpectOneRow(Commands().ExecuteAction(QStringLiteral("DeleteAppt"), {lApptId}), 11002);
+            // An invoice the appointment was on keeps totals that equal its lines.
+            if (!invoiceId.isNull())
+                UpdateInvoiceTotal(invoiceId.toLongLong());
         }
         tx.Commit();
         return true;

@@ -35,6 +35,17 @@ inline QVariant Money(zx::Currency c)
     return QVariant::fromValue(c);
 }
 
+// An invoice's sums over its appointments and its product lines.
+struct InvoiceSums {
+    zx::Currency total;
+    zx::Currency subTotal;
+    zx::Currency tax1;
+    zx::Currency tax2;
+};
+InvoiceSums SelectInvoiceTotal(qint64 invoiceId);
+// Stores the invoice's sums on it; runs inside the caller's transaction.
+InvoiceSums UpdateInvoiceTotal(qint64 invoiceId);
+
 // A unit of work nested in whatever is pending (a savepoint inside a caller's
 // transaction, else a transaction of its own whose BEGIN takes the write lock):
 // all of it or none. Leaving without Commit rolls it back.

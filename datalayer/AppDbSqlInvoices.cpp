@@ -14,12 +14,36 @@ using zx::Currency;
 
 namespace {
 
-struct InvoiceSums {
-    Currency total;
-    Currency subTotal;
-    Currency tax1;
-    Currency tax2;
+void HandBack(const InvoiceSums& sums, Currency& subTotal, Currency& tax1, Currency& tax2)
+{
+    subTotal = sums.subTotal;
+    tax1 = sums.tax1;
+    tax2 = sums.tax2;
+}
+
+struct ProductInfo {
+    QVariant retail;
+    bool useInventory = false;
+    bool useTax1 = false;
+    bool useTax2 = false;
 };
+
+// A missing product fails the read (no current row).
+ProductInfo GetProductInfo(qint64 productId)
+{
+    zx::Recordset rs = Commands().ExecuteRecordset(QStringLiteral("GetProductInfo"), {productId});
+    ProductInfo info;
+    info.retail = rs.value(QStringLiteral("prdRetail"));
+    info.useInventory = zx::DbValue::ToBool(rs.value(QStringLiteral("prdUseInventory")));
+    info.useTax1 = zx::DbValue::ToBool(rs.value(QStringLiteral("prdUseTax1")));
+    info.useTax2 = zx::DbValue::ToBool(rs.value(QStringLiteral("prdUseTax2")));
+    rs.close();
+    return info;
+}
+
+}  // namespace
+
+namespace quorveldbsql {
 
 // The invoice's sums over its appointments and its product lines; no rows sum to 0.
 InvoiceSums SelectInvoiceTotal(qint64 invoiceId)
@@ -49,34 +73,7 @@ InvoiceSums UpdateInvoiceTotal(qint64 invoiceId)
     return sums;
 }
 
-void HandBack(const InvoiceSums& sums, Currency& subTotal, Currency& tax1, Currency& tax2)
-{
-    subTotal = sums.subTotal;
-    tax1 = sums.tax1;
-    tax2 = sums.tax2;
-}
-
-struct ProductInfo {
-    QVariant retail;
-    bool useInventory = false;
-    bool useTax1 = false;
-    bool useTax2 = false;
-};
-
-// A missing product fails the read (no current row).
-ProductInfo GetProductInfo(qint64 productId)
-{
-    zx::Recordset rs = Commands().ExecuteRecordset(QStringLiteral("GetProductInfo"), {productId});
-    ProductInfo info;
-    info.retail = rs.value(QStringLiteral("prdRetail"));
-    info.useInventory = zx::DbValue::ToBool(rs.value(QStringLiteral("prdUseInventory")));
-    info.useTax1 = zx::DbValue::ToBool(rs.value(QStringLiteral("prdUseTax1")));
-    info.useTax2 = zx::DbValue::ToBool(rs.value(QStringLiteral("prdUseTax2")));
-    rs.close();
-    return info;
-}
-
-}  // namespace
+}  // namespace quorveldbsql
 
 zx::Recordset AppDbSql::SelectCustomersUnpaidAppts(qint64 lCustomerId)
 {

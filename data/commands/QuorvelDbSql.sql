@@ -283,7 +283,7 @@ DELETE FROM Appointment WHERE aptId = ?;
 
 -- @command GetApptDetails
 -- @param id int
-SELECT Appointment.aptDate, RecurringAppointment.rapId, RecurringAppointment.rapActive
+SELECT Appointment.aptDate, RecurringAppointment.rapId, RecurringAppointment.rapActive, Appointment.aptInvoiceId
 FROM Appointment LEFT OUTER JOIN RecurringAppointment ON Appointment.aptRecurringAppt = RecurringAppointment.rapId
 WHERE aptId = ?;
 

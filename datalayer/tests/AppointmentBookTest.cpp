@@ -183,6 +183,24 @@ TEST_F(ApptBook, DeleteApptAndItsSeries)
     EXPECT_EQ(remaining(), QString::number(past));
 }
 
+TEST_F(ApptBook, DeletingAnInvoicedApptKeepsTheInvoiceTotalsRight)
+{
+    const qint64 invoice = exec(QStringLiteral("INSERT INTO Invoice (invCustId) VALUES (?)"), {customer});
+    const qint64 a = appt(QDate(2024, 3, 1), QTime(9, 0), 30, ann);
+    const qint64 b = appt(QDate(2024, 3, 1), QTime(10, 0), 30, ann);
+    exec(QStringLiteral("UPDATE Appointment SET aptTotalCost = 55, aptSubTotal = 50, aptTax = 5, aptTax2 = 0 WHERE aptId = ?"),
+         {a});
+    exec(QStringLiteral("UPDATE Appointment SET aptTotalCost = 22, aptSubTotal = 20, aptTax = 2, aptTax2 = 0 WHERE aptId = ?"),
+         {b});
+    app.AddApptToInvoice(invoice, a);
+    app.AddApptToInvoice(invoice, b);
+    EXPECT_DOUBLE_EQ(scalar("SELECT invTotal FROM Invoice WHERE invId = ?", {invoice}).toDouble(), 77.0);
+
+    EXPECT_TRUE(app.DeleteAppt(a));
+    EXPECT_DOUBLE_EQ(scalar("SELECT invTotal FROM Invoice WHERE invId = ?", {invoice}).toDouble(), 22.0);
+    EXPECT_DOUBLE_EQ(scalar("SELECT invTax FROM Invoice WHERE invId = ?", {invoice}).toDouble(), 2.0);
+}
+
 TEST_F(ApptBook, StatusesAndNoShows)
 {
     const qint64 yesterday = appt(Day.addDays(-1), QTime(9, 0), 30, ann);
