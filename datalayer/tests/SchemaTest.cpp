@@ -206,7 +206,7 @@ TEST_F(Schema, CommandsUseIndexes)
         {"CountPetsCompletedAppts", "ixAppointmentPet"}, {"CountFutureRecurringAppts", "ixAppointmentSeries"},
         {"DeleteApptAllServices", "ixAppointmentServicesAppt"}, {"ListCustomersCurrentPets", "ixPetCustomer"},
         {"CountCustomersPrintedInvoices", "ixInvoiceCustomer"}, {"g_SelectListValues", "ixListValuesType"},
-        {"CheckExistingAlert", "ixAlertTypeMethod"},
+        {"CheckExistingAlert", "ixAlertTypeMethod"},    {"CountPastFutureAppts", "ixAppointmentBooked"},
     };
     for (const auto& [name, index] : cases) {
         QString plan;
