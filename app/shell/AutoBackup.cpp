@@ -10,6 +10,8 @@
 
 #include <QAtomicInt>
 #include <QDir>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -35,7 +37,19 @@ QString folderPath(const QString& folder)
 
 }  // namespace
 
+// What the worker hands back: the archive written, or the error that stopped it.
+struct AutoBackup::Outcome {
+    QString archive;
+    std::optional<zx::ZXError> error;
+};
+
 AutoBackup::AutoBackup(Hooks hooks) : m_hooks(std::move(hooks)) {}
+
+AutoBackup::~AutoBackup()
+{
+    if (m_watcher)
+        m_watcher->waitForFinished();
+}
 
 QString AutoBackup::BaseName(const QDateTime& moment)
 {
@@ -196,12 +210,19 @@ int AutoBackup::PruneArchives(const QString& folder, const QDateTime& keepFrom, 
 
 void AutoBackup::Tick()
 {
+    // An archive written while an operation held a transaction is recorded once
+    // it has ended.
+    if (m_outcome) {
+        if (!(m_hooks.transactionOpen && m_hooks.transactionOpen()))
+            record();
+        return;
+    }
     if (m_tickCount != 0 && m_tickCount != 60) {
         ++m_tickCount;
         return;
     }
-    // A message box of a failing check runs its own event loop, where this timer
-    // goes on ticking: one check at a time.
+    // One check at a time: a backup still being written, or a message box of a
+    // failing check (its own event loop lets this timer go on ticking).
     if (m_running)
         return;
     // Never commit another operation's work while it is still going on (a question
@@ -210,47 +231,112 @@ void AutoBackup::Tick()
         return;
     m_running = true;
     check();
-    m_running = false;
+}
+
+void AutoBackup::WaitForBackup()
+{
+    if (!m_watcher)
+        return;
+    m_watcher->waitForFinished();
+    written();
 }
 
 void AutoBackup::check()
 {
-    QString archive;
-    Settings s;
+    QString folder, dbPath;
+    QDateTime moment;
     try {
         m_hooks.commitTransOnRequest();
-        s = m_hooks.settings();
-        if (zx::Clock::Now() > s.nextDue) {
-            const QDateTime moment = zx::Clock::Now();
-            const QString folder = folderPath(QDir::fromNativeSeparators(s.databaseFolder) + QStringLiteral("AutoBackup"));
-            const QString dbPath = folderPath(s.databaseFolder) + QStringLiteral("Quorvel.db");
-            // The unit is checked before anything is written.
-            AddPeriod(moment, s.backupNbr, s.backupPeriod);
-            archive = WriteArchive(dbPath, folder, moment);
-            m_hooks.setAutoBackupCompleted();
-            m_hooks.setNextDue(AddPeriod(zx::Clock::Now(), s.backupNbr, s.backupPeriod));
+        m_settings = m_hooks.settings();
+        if (!(zx::Clock::Now() > m_settings.nextDue)) {
+            m_running = false;
+            m_failureReported = false;
+            m_tickCount = 1;
+            return;
         }
+        moment = zx::Clock::Now();
+        folder = folderPath(QDir::fromNativeSeparators(m_settings.databaseFolder) + QStringLiteral("AutoBackup"));
+        dbPath = folderPath(m_settings.databaseFolder) + QStringLiteral("Quorvel.db");
+        // The unit is checked before anything is written.
+        AddPeriod(moment, m_settings.backupNbr, m_settings.backupPeriod);
     } catch (const zx::ProgramExited&) {
+        m_running = false;
         throw;
     } catch (const zx::ZXError& e) {
-        // Reported once; the check runs again every minute until it succeeds.
-        if (!m_failureReported && m_hooks.reportError)
-            m_hooks.reportError(e);
-        m_failureReported = true;
+        failed(e);
         return;
     } catch (const std::exception& e) {
-        if (!m_failureReported && m_hooks.reportError)
-            m_hooks.reportError(zx::ZXError(440, QString::fromLocal8Bit(e.what()), Source));
-        m_failureReported = true;
+        failed(zx::ZXError(440, QString::fromLocal8Bit(e.what()), Source));
         return;
     }
-    if (!archive.isEmpty()) {
+
+    m_watcher = std::make_unique<QFutureWatcher<std::shared_ptr<Outcome>>>();
+    QObject::connect(m_watcher.get(), &QFutureWatcherBase::finished, m_watcher.get(), [this] { written(); });
+    m_watcher->setFuture(QtConcurrent::run([dbPath, folder, moment] {
+        auto outcome = std::make_shared<Outcome>();
         try {
-            PruneArchives(QFileInfo(archive).absolutePath(), s.keepFrom, archive);
+            outcome->archive = WriteArchive(dbPath, folder, moment);
+        } catch (const zx::ZXError& e) {
+            outcome->error = e;
+        } catch (const std::exception& e) {
+            outcome->error = zx::ZXError(440, QString::fromLocal8Bit(e.what()), Source);
         } catch (...) {
-            // Old archives that cannot go now go at a later backup.
+            outcome->error = zx::ZXError(440, QStringLiteral("The automatic backup failed."), Source);
         }
+        return outcome;
+    }));
+}
+
+// The worker is done (called once per backup: by the watcher's signal or by
+// WaitForBackup, whichever comes first).
+void AutoBackup::written()
+{
+    if (!m_watcher || !m_watcher->isFinished())
+        return;
+    std::shared_ptr<Outcome> outcome = m_watcher->result();
+    m_watcher->disconnect();
+    m_watcher.release()->deleteLater();
+    if (outcome->error) {
+        failed(*outcome->error);
+        return;
+    }
+    m_outcome = std::move(outcome);
+    if (!(m_hooks.transactionOpen && m_hooks.transactionOpen()))
+        record();
+}
+
+void AutoBackup::record()
+{
+    const std::shared_ptr<Outcome> outcome = std::move(m_outcome);
+    m_outcome.reset();
+    try {
+        m_hooks.setAutoBackupCompleted();
+        m_hooks.setNextDue(AddPeriod(zx::Clock::Now(), m_settings.backupNbr, m_settings.backupPeriod));
+    } catch (const zx::ProgramExited&) {
+        m_running = false;
+        throw;
+    } catch (const zx::ZXError& e) {
+        failed(e);
+        return;
+    } catch (const std::exception& e) {
+        failed(zx::ZXError(440, QString::fromLocal8Bit(e.what()), Source));
+        return;
+    }
+    try {
+        PruneArchives(QFileInfo(outcome->archive).absolutePath(), m_settings.keepFrom, outcome->archive);
+    } catch (...) {
+        // Old archives that cannot go now go at a later backup.
     }
     m_failureReported = false;
     m_tickCount = 1;
+    m_running = false;
+}
+
+// Reported once; the check runs again every minute until it succeeds.
+void AutoBackup::failed(const zx::ZXError& e)
+{
+    if (!m_failureReported && m_hooks.reportError)
+        m_hooks.reportError(e);
+    m_failureReported = true;
+    m_running = false;
 }

@@ -703,6 +703,17 @@ WHERE invFinExported IS NULL AND invTotal <> 0 AND invCustId IN (SELECT cstId FR
 -- @command UpdateInvoicesExportedAll
 UPDATE Invoice SET invFinExported = now() WHERE invTotal <> 0 AND invCustId IN (SELECT cstId FROM vwCustAddress);
 
+-- The stamp of an invoice the export leaves out, read before the area is
+-- stamped and put back after it, as the database keeps it.
+-- @command GetInvoiceExported
+-- @param id int
+SELECT invFinExported FROM Invoice WHERE invId = ?;
+
+-- @command SetInvoiceExported
+-- @param stamp text(19)
+-- @param id int
+UPDATE Invoice SET invFinExported = ? WHERE invId = ?;
+
 -- Alert checks ------------------------------------------------------------
 
 -- @command GetAlertsToCheck
