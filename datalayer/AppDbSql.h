@@ -202,6 +202,8 @@ public:
     qint64 DeleteOldSystemLogs(const QDateTime& dteOldDate);
     // Appends an entry dated now; the message keeps its first 100 characters.
     bool AddSystemLog(qint64 iUserId, int iType, const QString& sMessage);
+    // Stamps the backup's time and folder and completes the backup reminders, in one
+    // transaction: both or neither. 11007 when there is no configuration row.
     bool SetBackupCompleted(const QString& sBackupPath);
     bool SetAutoBackupCompleted();
     // Deletes blank list values, customers, pets and employees. A customer that

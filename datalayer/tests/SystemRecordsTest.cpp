@@ -178,6 +178,25 @@ TEST_F(SystemRecords, BackupStamps)
               QStringLiteral("2024-03-16 10:00:00"));
 }
 
+TEST_F(SystemRecords, BackupStampIsAllOrNothing)
+{
+    const qint64 awaiting = exec(QStringLiteral("INSERT INTO Alert (altTypeSid, altMethodSid, altStatusSid) VALUES (4, 4, 1)"));
+    const QVariant before = scalar(QStringLiteral("SELECT sopLastBackup FROM SystemOptions"));
+
+    // The reminders cannot be completed: the time and folder are not stamped either.
+    exec(QStringLiteral("CREATE TRIGGER NoCompletion BEFORE UPDATE ON Alert BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    Raised([&] { app.SetBackupCompleted(QStringLiteral("/media/usb")); });
+    EXPECT_EQ(scalar(QStringLiteral("SELECT sopLastBackup FROM SystemOptions")), before);
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT sopBackupPath FROM SystemOptions")).isNull());
+    EXPECT_EQ(count(QStringLiteral("SELECT altStatusSid FROM Alert WHERE altId = ?"), {awaiting}), 1);
+    exec(QStringLiteral("DROP TRIGGER NoCompletion"));
+
+    // Without a configuration row nothing is recorded, and the caller hears of it.
+    exec(QStringLiteral("DELETE FROM SystemOptions"));
+    EXPECT_EQ(Raised([&] { app.SetBackupCompleted(QStringLiteral("/media/usb")); }).number(), 11007);
+    EXPECT_EQ(count(QStringLiteral("SELECT altStatusSid FROM Alert WHERE altId = ?"), {awaiting}), 1);
+}
+
 TEST_F(SystemRecords, DeleteAllEmptiesTheMainTablesOnly)
 {
     const qint64 owner = customer(QStringLiteral("Hart"));
