@@ -15,6 +15,7 @@ PACKAGES=(
   python3-aiosmtpd
   xvfb xauth
   fonts-dejavu-core
+  poppler-utils
 )
 
 missing=()
