@@ -8,7 +8,7 @@
 #include "ReportRenderer.h"
 #include "ZXError.h"
 #include "basFormSetup.h"
-#include "basMain.h"
+#include "Session.h"
 #include "frmReportPreview.h"
 
 #include <QApplication>
@@ -67,10 +67,10 @@ int PaperSizeCode(int sopPaperSize)
 ReportSession CurrentReportSession()
 {
     ReportSession s;
-    s.iUserId = basMain::iUserId;
-    s.sopPaperSize = basMain::sopPaperSize;
+    s.iUserId = basMain::Session().iUserId;
+    s.sopPaperSize = basMain::Session().sopPaperSize;
     s.sDatabasePath = basMain::DatabasePath();
-    QString program = basMain::sProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() : basMain::sProgramFolder;
+    QString program = basMain::Session().sProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() : basMain::Session().sProgramFolder;
     s.sReportsFolder = QDir(QDir::fromNativeSeparators(program)).filePath(QStringLiteral("Reports"));
     return s;
 }
