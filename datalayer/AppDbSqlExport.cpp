@@ -5,6 +5,7 @@
 #include "Common.h"
 #include "Currency.h"
 #include "DataEnv.h"
+#include "DbTransaction.h"
 #include "DbValue.h"
 #include "IifWriter.h"
 #include "QuorvelDbSqlStrings.h"
@@ -421,7 +422,7 @@ bool AppDbSql::DataExport(qint64 iUserId, const QString& sType, const QString& s
 
         // The rows written and their stamps go together: one transaction, committed
         // once the file is in place.
-        TransGuard tx(*this);
+        DbTransaction tx;
         QString summary;
         for (qsizetype a = 0; a < 5; ++a) {
             const Area& area = areas[a];

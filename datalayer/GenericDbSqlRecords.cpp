@@ -7,6 +7,7 @@
 #include "Currency.h"
 #include "DataEnv.h"
 #include "Database.h"
+#include "DbTransaction.h"
 #include "DbValue.h"
 #include "GenericDbSqlInternal.h"
 #include "ZXError.h"
@@ -140,31 +141,6 @@ QString viewText(const QString& code, const QVariant& v)
     return v.toString();
 }
 
-// One transaction on the shared connection (a savepoint inside one that is
-// pending); rolled back unless committed.
-class SaveTransaction {
-public:
-    SaveTransaction() { DataEnv::instance().BeginTrans(); }
-    ~SaveTransaction()
-    {
-        if (!m_done) {
-            try {
-                DataEnv::instance().RollbackTrans();
-            } catch (...) {
-                // The failure that brought us here is the one to report.
-            }
-        }
-    }
-    void Commit()
-    {
-        DataEnv::instance().CommitTrans();
-        m_done = true;
-    }
-
-private:
-    bool m_done = false;
-};
-
 struct Column {
     QString name;
     bool isKey = false;     // the column that chooses the table's row
@@ -220,7 +196,7 @@ qint64 GenericDbSql::GenericInsertUpdate(const QStringList& colTables, const Buf
         bool autoNumberMet = false;
         QList<QPair<QString, QString>> mailPasswords;  // user id, password: kept once the save commits
 
-        SaveTransaction tx;
+        DbTransaction tx;
         for (const QString& table : colTables) {
             CheckIdentifier(table, source);
             QList<Column> columns;
@@ -427,7 +403,7 @@ bool GenericDbSql::GenericDelete(const BufferState& sDbKeyField)
         cmnDbExecute::Catalogue& sql = DataEnv::instance().commands();
 
         // Deletes only when exactly the one row is there, so a failure leaves every row.
-        SaveTransaction tx;
+        DbTransaction tx;
         const QString where = QStringLiteral(" FROM %1 WHERE %2 = ?").arg(key.TableName, key.FieldName);
         const qint64 matching = sql.ExecuteSqlRecordset(QStringLiteral("SELECT count(*)") + where, {value})
                                     .valueAt(0, 0)

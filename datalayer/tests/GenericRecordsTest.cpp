@@ -236,6 +236,65 @@ TEST_F(Records, DeleteRemovesExactlyTheOneRecordOrNothing)
     EXPECT_EQ(Raised([&] { generic.GenericDelete(Pack({F("Customer", "cstId", "N", "1 OR 1=1")})); }).number(), 10204);
 }
 
+TEST_F(Records, GenericSaveAndAppDbSqlChangeAreOneUnit)
+{
+    // Kept together: a new customer with a pet saved the generic way, and a
+    // vaccination given to that pet through AppDbSql.
+    qint64 customer = 0;
+    {
+        DbTransaction unit;
+        customer = AddCustomer("Unit", "Rex");
+        const qint64 pet = Value("SELECT petId FROM Pet WHERE petCustId = ?", {customer}).toLongLong();
+        EXPECT_EQ(pet, 0);  // not visible outside the unit yet
+        const qint64 rex = quorveldbsql::DataEnv::instance()
+                               .commands()
+                               .ExecuteSqlRecordset(QStringLiteral("SELECT petId FROM Pet WHERE petCustId = ?"), {customer})
+                               .valueAt(0, 0)
+                               .toLongLong();
+        EXPECT_TRUE(app.AddVaccToPet(rex, 1, QDateTime(QDate(2024, 3, 1), QTime()), QDateTime(QDate(2025, 3, 1), QTime())));
+        unit.Commit();
+    }
+    EXPECT_EQ(Value("SELECT count(*) FROM PetVaccinations INNER JOIN Pet ON pvcPetId = petId WHERE petCustId = ?",
+                    {customer}),
+              1);
+
+    // Undone together: the same two steps, then a save that fails.
+    const QVariant customers = Value("SELECT count(*) FROM Customer");
+    const QVariant vaccinations = Value("SELECT count(*) FROM PetVaccinations");
+    const auto e = Raised([&] {
+        DbTransaction unit;
+        const qint64 other = AddCustomer("Undone", "Tig");
+        const qint64 tig = quorveldbsql::DataEnv::instance()
+                               .commands()
+                               .ExecuteSqlRecordset(QStringLiteral("SELECT petId FROM Pet WHERE petCustId = ?"), {other})
+                               .valueAt(0, 0)
+                               .toLongLong();
+        app.AddVaccToPet(tig, 1, QDateTime(QDate(2024, 3, 1), QTime()), QDateTime(QDate(2025, 3, 1), QTime()));
+        EXPECT_EQ(unit.Level(), 1);
+        generic.GenericInsertUpdate({"Customer"}, Pack({F("Customer", "cstId", "A", "9999"), F("Customer", "cstLName", "S", "X")}), 3,
+                                    QString());
+        unit.Commit();
+    });
+    EXPECT_EQ(e.number(), 11003);
+    EXPECT_EQ(Value("SELECT count(*) FROM Customer"), customers);
+    EXPECT_EQ(Value("SELECT count(*) FROM PetVaccinations"), vaccinations);
+    EXPECT_FALSE(DbTransaction::Active());
+}
+
+TEST_F(Records, InnerUnitRollsBackAloneWhenItsFailureIsHandled)
+{
+    DbTransaction outer;
+    const qint64 kept = AddCustomer("Kept");
+    {
+        DbTransaction inner;
+        EXPECT_EQ(inner.Level(), 2);
+        AddCustomer("Dropped");
+    }  // left without Commit: only the inner work goes
+    outer.Commit();
+    EXPECT_EQ(Rows("SELECT cstId FROM Customer"), (QList<QVariantList>{{kept}}));
+    EXPECT_EQ(Raised([&] { outer.Commit(); }).number(), 3034);  // once only
+}
+
 TEST_F(Records, DataListsAndDependentCounts)
 {
     EXPECT_TRUE(generic.GenericAddDataList(2, QStringLiteral("Ferret's")));

@@ -5,6 +5,7 @@
 #include "Buffer.h"
 #include "Clock.h"
 #include "DataEnv.h"
+#include "DbTransaction.h"
 #include "GenericDbSql.h"
 #include "Prompter.h"
 #include "TestSupport.h"
