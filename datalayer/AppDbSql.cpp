@@ -60,36 +60,3 @@ void AppDbSql::CommitTransOnRequest()
         // Called on the way out of the program and before a backup: nothing to report.
     }
 }
-
-void AppDbSql::CommitTransError(int level)
-{
-    DataEnv& env = DataEnv::instance();
-    for (int i = 0; i < level; ++i)
-        env.CommitTrans();
-    quorveldbsql::RaiseString(11010, {QString::number(level)}, QStringLiteral("QuorvelDbSql - CommitTransError"));
-}
-
-AppDbSql::TransGuard::TransGuard(AppDbSql& owner) : m_owner(owner)
-{
-    m_owner.m_transLevel = DataEnv::instance().BeginTrans();
-    if (m_owner.m_transLevel > 1)
-        m_owner.CommitTransError(m_owner.m_transLevel);
-    m_inside = true;
-}
-
-AppDbSql::TransGuard::~TransGuard()
-{
-    if (!m_inside)
-        return;
-    try {
-        DataEnv::instance().RollbackTrans();
-    } catch (...) {
-        // The failure that brought us here is the one the caller needs to see.
-    }
-}
-
-void AppDbSql::TransGuard::Commit()
-{
-    DataEnv::instance().CommitTrans();
-    m_inside = false;
-}

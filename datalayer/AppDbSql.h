@@ -275,35 +275,9 @@ public:
     // Never raises.
     void CommitTransOnRequest();
 
-    // The transaction of a member that writes more than one statement as a unit:
-    //
-    //   TransGuard tx(*this);   // begins; fails with 11010 after committing
-    //                           // everything when another transaction was pending
-    //   ... the member's work ...
-    //   tx.Commit();
-    //
-    // Leaving the scope without Commit (a failure, an early return) rolls the
-    // transaction back.
-    class TransGuard {
-    public:
-        explicit TransGuard(AppDbSql& owner);
-        ~TransGuard();
-        TransGuard(const TransGuard&) = delete;
-        TransGuard& operator=(const TransGuard&) = delete;
-        void Commit();
-
-    private:
-        AppDbSql& m_owner;
-        bool m_inside = false;
-    };
-
 private:
-    // Commits level times (every pending level, the one just begun included) and
-    // fails with 11010.
-    [[noreturn]] void CommitTransError(int level);
-
     std::unique_ptr<Database> m_database;  // SQL value formatting
     bool m_connected = false;              // this instance has opened the connection
-    int m_transLevel = 0;                  // the level its last transaction began at
+    int m_transLevel = 0;                  // the levels CommitTransOnRequest found open
     QString m_multiUserType;
 };
