@@ -2,6 +2,7 @@
 
 #include "DataEnv.h"
 #include "Database.h"
+#include "DbValue.h"
 #include "ZXError.h"
 
 #include <QFileInfo>
@@ -42,6 +43,21 @@ zx::Recordset AppDbSql::SelectComboValues(const QString& sCommand, const std::op
 {
     return zx::Guard(QStringLiteral("QuorvelDbSql - SelectComboValues"),
                      [&] { return quorveldbsql::SelectComboValues(sCommand, vParameter, vParameter2); });
+}
+
+void AppDbSql::SelectEachRow(const QString& sCommand, const QVariantList& params,
+                             const std::function<void(const cmnDbExecute::RowView&)>& onRow)
+{
+    zx::Guard(QStringLiteral("QuorvelDbSql - SelectEachRow"), [&] {
+        QVariantList values;
+        values.reserve(params.size());
+        for (const QVariant& v : params)
+            values.append(v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime
+                              ? zx::DbValue::DateToDb(v)
+                              : v);
+        DataEnv::instance().commands().ExecuteEach(sCommand, values, onRow);
+        return 0;
+    });
 }
 
 void AppDbSql::pMultiUserType(const QString& value)

@@ -29,7 +29,8 @@
 //  22 AddCalendarDay               47 GetAlertDetails               72 DeletePetPhoto
 //  23 DeleteCalendarDay            48 GetLetterDetails              73 SelectPetPhotos
 //  24 pMultiUserType (write)       49 SelectLetterParams            74 UpdatePhotoCaption
-//  25 SavePetPhoto                 50 SelectUsersLog
+//  25 SavePetPhoto                 50 SelectUsersLog                75 SelectCalendarDays
+//                                                                   76 SelectEachRow
 //
 // Every member relabels its errors with "QuorvelDbSql - <member>".
 #include "Currency.h"
@@ -39,10 +40,14 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class Database;
+namespace cmnDbExecute {
+class RowView;
+}
 
 class AppDbSql {
 public:
@@ -65,6 +70,11 @@ public:
     // values it last had.
     zx::Recordset SelectComboValues(const QString& sCommand, const std::optional<QVariant>& vParameter = std::nullopt,
                                     const std::optional<QVariant>& vParameter2 = std::nullopt);
+    // Runs a named command that returns rows and hands each row to onRow as it is
+    // read, in place of a recordset: for reads of thousands of rows (the calendar's
+    // month). The parameters bind in order; dates as date text.
+    void SelectEachRow(const QString& sCommand, const QVariantList& params,
+                       const std::function<void(const cmnDbExecute::RowView&)>& onRow);
 
     // Invoices: appointments and product lines on an invoice, its totals, the
     // next invoice number, product prices. Every change to an invoice's lines
@@ -129,6 +139,9 @@ public:
     bool AddCalendarDay(const QDate& dtDate, bool bIsHoliday, const QString& sNotes);
     // Takes the holiday mark off the day and keeps its notes.
     bool DeleteCalendarDay(const QDate& dtDate, const QString& sNotes);
+    // The calendar-day rows (dayDate, dayIsHoliday, dayNotes) from the first to
+    // the last day, both included, by date: GetCalendarDay of each in one read.
+    zx::Recordset SelectCalendarDays(const QDate& dteStart, const QDate& dteEnd);
     // The days of the month with booked or completed appointments.
     zx::Recordset SelectMonthsApptDays(int iYear, int iMonth);
     // Both ends included.

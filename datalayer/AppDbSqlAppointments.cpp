@@ -153,6 +153,13 @@ bool AppDbSql::DeleteCalendarDay(const QDate& dtDate, const QString& sNotes)
     });
 }
 
+zx::Recordset AppDbSql::SelectCalendarDays(const QDate& dteStart, const QDate& dteEnd)
+{
+    return zx::Guard(Source("SelectCalendarDays"), [&] {
+        return Commands().ExecuteRecordset(QStringLiteral("SelectCalendarDays"), {Day(dteStart), Day(dteEnd)});
+    });
+}
+
 zx::Recordset AppDbSql::SelectMonthsApptDays(int iYear, int iMonth)
 {
     return zx::Guard(Source("SelectMonthsApptDays"), [&] {
