@@ -15,6 +15,7 @@ PACKAGES=(
   python3-aiosmtpd openssl
   xvfb xauth
   fonts-dejavu-core
+  poppler-utils
 )
 
 missing=()

@@ -10,47 +10,9 @@
 
 namespace basMain {
 
-namespace {
-
-shell::SessionView sessionView()
-{
-    shell::SessionView v;
-    v.bMultiUser = bMultiUser;
-    v.iUserId = iUserId;
-    v.sLoginName = sLoginName;
-    v.iSecurityLevel = iSecurityLevel;
-    v.sSecurityName = sSecurityName;
-    v.sProgramFolder = sProgramFolder;
-    v.sDatabaseFolder = sDatabaseFolder;
-    v.sHelpFile = sHelpFile;
-    v.sReadyText = sReadyText;
-    v.bNewConfigOptions = bNewConfigOptions;
-    v.sopUseAlerts = sopUseAlerts;
-    v.sopUseAutoBackup = sopUseAutoBackup;
-    v.sopAutoBackupNbr = sopAutoBackupNbr;
-    v.sopAutoBackupPeriod = sopAutoBackupPeriod;
-    v.dteNextAutoBackup = dteNextAutoBackup;
-    v.dteKeepBackupsFrom = dteKeepBackupsFrom;
-    v.optConfirmNewToSearch = optConfirmNewToSearch;
-    v.optConfirmSearchToNew = optConfirmSearchToNew;
-    v.optConfirmDeletes = optConfirmDeletes;
-    v.optStartupLoadCustomer = optStartupLoadCustomer;
-    v.optStartupLoadCalendar = optStartupLoadCalendar;
-    v.optStartupBulkEntry = optStartupBulkEntry;
-    v.optCustomerFormStartMode = optCustomerFormStartMode;
-    v.optProductFormStartMode = optProductFormStartMode;
-    v.optContactFormStartMode = optContactFormStartMode;
-    v.optEmployeeFormStartMode = optEmployeeFormStartMode;
-    return v;
-}
-
-}  // namespace
-
 void ConnectShellServices()
 {
     shell::Services& s = shell::services();
-    s.Session = &sessionView;
-    s.SetNextAutoBackup = [](const QDateTime& due) { dteNextAutoBackup = due; };
     s.LoadForm = &LoadForm;
     s.GetSystemConfig = &GetSystemConfig;
     s.GetUserOptions = &GetUserOptions;

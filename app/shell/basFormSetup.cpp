@@ -61,7 +61,7 @@ QString ErrorBoxText(qint32 lNumber, const QString& sDescription, const QString&
 
 QString ErrorLogVersionText()
 {
-    return basMain::sVersion + QLatin1Char('-') + basMain::sEdition + QLatin1Char('-') + basMain::MultiUserType();
+    return basMain::Session().sVersion + QLatin1Char('-') + basMain::Session().sEdition + QLatin1Char('-') + basMain::MultiUserType();
 }
 
 void ReportError(qint32 lNumber, const QString& sDescription, const QString& sSource, const QString& sModule,
@@ -84,8 +84,8 @@ void ReportError(qint32 lNumber, const QString& sDescription, const QString& sSo
     }
     try {
         // Before the database is open the write has nowhere to go and is lost.
-        if (basMain::objGenericDbSql)
-            basMain::objGenericDbSql->InsertErrorLog(basMain::iUserId, ErrorLogVersionText(), lNumber, sDescription,
+        if (basMain::Session().objGenericDbSql)
+            basMain::Session().objGenericDbSql->InsertErrorLog(basMain::Session().iUserId, ErrorLogVersionText(), lNumber, sDescription,
                                                      sSource, sModule, sProcedure);
     } catch (...) {
     }
@@ -139,7 +139,7 @@ bool SetupComboLists()
 {
     return Trap(QStringLiteral("basFormSetup"), QStringLiteral("SetupComboLists"), 1, [] {
         basMain::ProbeStartupStep(basMain::StartupStep::ComboLists);
-        zx::Recordset rs = basMain::objDefsSql->SelectComboLists();
+        zx::Recordset rs = basMain::Session().objDefsSql->SelectComboLists();
         if (rs.eof())
             zx::Raise(2026, quorvel::GetResourceString(2026), quorvel::ProductName);
         QList<ComboListDef> lists;
@@ -151,9 +151,9 @@ bool SetupComboLists()
             if (command.isNull())
                 zx::Raise(94, QStringLiteral("Invalid use of Null"), quorvel::ProductName);
             d.CommandName = command.toString();
-            d.Parameter = basMain::objCommon->ConvertNull(rs.value(QStringLiteral("cblParameter")), QString()).toString();
+            d.Parameter = basMain::Session().objCommon->ConvertNull(rs.value(QStringLiteral("cblParameter")), QString()).toString();
             d.IsGeneric = zx::DbValue::ToBool(rs.value(QStringLiteral("scdIsGeneric")));
-            d.NewFormId = basMain::objCommon->ConvertNull(rs.value(QStringLiteral("scdNewFormId")), -1).toInt();
+            d.NewFormId = basMain::Session().objCommon->ConvertNull(rs.value(QStringLiteral("scdNewFormId")), -1).toInt();
             d.ExtraInfoRequired = zx::DbValue::ToBool(rs.value(QStringLiteral("cblExtraInfoReqd")));
             lists.append(d);
         }
