@@ -2,6 +2,7 @@
 // the paper of the configuration, and the status text and pointer after every run.
 #include "ReportsTestSupport.h"
 #include "Prompter.h"
+#include "Session.h"
 #include "basMain.h"
 #include "basReportRunner.h"
 #include "frmMain.h"
@@ -107,10 +108,11 @@ protected:
     {
         SeededDb::SetUp();
         basMain::ResetSession();
-        basMain::sProgramFolder = testsupport::BinDir() + QLatin1Char('/');
-        basMain::sDatabaseFolder = dir + QLatin1Char('/');
-        basMain::iUserId = 1;
-        basMain::sopPaperSize = 1;
+        basMain::SessionState& session = basMain::Session();
+        session.sProgramFolder = testsupport::BinDir() + QLatin1Char('/');
+        session.sDatabaseFolder = dir + QLatin1Char('/');
+        session.iUserId = 1;
+        session.sopPaperSize = 1;
         previous = zx::SetPrompter(prompter);
         main = std::make_unique<frmMain>();
         pdf = QDir(dir).filePath(QStringLiteral("printed.pdf"));
@@ -214,10 +216,10 @@ TEST_F(Runner, PreviewOpensOnceAndPrintingGoesOnMeanwhile)
 
 TEST_F(Runner, PaperFollowsTheConfiguration)
 {
-    basMain::sopPaperSize = 0;
+    basMain::Session().sopPaperSize = 0;
     ASSERT_TRUE(RunFormReport(Products(2)));
     EXPECT_TRUE(PdfInfo(pdf).contains(QStringLiteral("(letter)")));
-    basMain::sopPaperSize = 1;
+    basMain::Session().sopPaperSize = 1;
     ASSERT_TRUE(RunFormReport(Products(2)));
     EXPECT_TRUE(PdfInfo(pdf).contains(QStringLiteral("(A4)")));
     ExpectReady();
