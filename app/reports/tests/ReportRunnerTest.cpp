@@ -303,3 +303,20 @@ TEST_F(Runner, NoPrinterIsAMessageNotASuccess)
     EXPECT_EQ(prompter->asked[0].style, zx::mb::OKOnly | zx::mb::Exclamation);
     ExpectReady();
 }
+
+TEST(SelectionTokens, DatesAndNumbersReadInTheUsersLocale)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const TokenLookup screen = Fields({{1, D("05.03.2026")}, {2, S(QStringLiteral("2,5"))}});
+    const SelectionBuild b = BuildSelectionFormula(QStringLiteral("{aptDate} = #~1~# and {prdRetail} >= ~2~"),
+                                                   screen, 1, false, {});
+    ASSERT_EQ(b.formula.values().size(), 2);
+    EXPECT_EQ(b.formula.values()[0].value, QVariant(QDate(2026, 3, 5)));
+    reports::ReportDefinition def;
+    def.columns = {{QStringLiteral("aptDate"), reports::ColumnType::Date},
+                   {QStringLiteral("prdRetail"), reports::ColumnType::Money}};
+    const reports::TranslatedSelection t = reports::TranslateSelection(b.formula, def);
+    QLocale::setDefault(previous);
+    EXPECT_EQ(t.bindings, (QVariantList{QStringLiteral("2026-03-05 00:00:00"), 2.5}));
+}
