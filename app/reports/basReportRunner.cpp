@@ -66,11 +66,13 @@ int PaperSizeCode(int sopPaperSize)
 
 ReportSession CurrentReportSession()
 {
+    const basMain::SessionState& session = basMain::Session();
     ReportSession s;
-    s.iUserId = basMain::Session().iUserId;
-    s.sopPaperSize = basMain::Session().sopPaperSize;
+    s.iUserId = session.iUserId;
+    s.sopPaperSize = session.sopPaperSize;
     s.sDatabasePath = basMain::DatabasePath();
-    QString program = basMain::Session().sProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() : basMain::Session().sProgramFolder;
+    const QString program =
+        session.sProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() : session.sProgramFolder;
     s.sReportsFolder = QDir(QDir::fromNativeSeparators(program)).filePath(QStringLiteral("Reports"));
     return s;
 }

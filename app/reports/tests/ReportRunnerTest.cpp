@@ -108,10 +108,11 @@ protected:
     {
         SeededDb::SetUp();
         basMain::ResetSession();
-        basMain::Session().sProgramFolder = testsupport::BinDir() + QLatin1Char('/');
-        basMain::Session().sDatabaseFolder = dir + QLatin1Char('/');
-        basMain::Session().iUserId = 1;
-        basMain::Session().sopPaperSize = 1;
+        basMain::SessionState& session = basMain::Session();
+        session.sProgramFolder = testsupport::BinDir() + QLatin1Char('/');
+        session.sDatabaseFolder = dir + QLatin1Char('/');
+        session.iUserId = 1;
+        session.sopPaperSize = 1;
         previous = zx::SetPrompter(prompter);
         main = std::make_unique<frmMain>();
         pdf = QDir(dir).filePath(QStringLiteral("printed.pdf"));
@@ -301,4 +302,21 @@ TEST_F(Runner, NoPrinterIsAMessageNotASuccess)
     EXPECT_TRUE(prompter->asked[0].text.startsWith(QStringLiteral("No printer is installed")));
     EXPECT_EQ(prompter->asked[0].style, zx::mb::OKOnly | zx::mb::Exclamation);
     ExpectReady();
+}
+
+TEST(SelectionTokens, DatesAndNumbersReadInTheUsersLocale)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const TokenLookup screen = Fields({{1, D("05.03.2026")}, {2, S(QStringLiteral("2,5"))}});
+    const SelectionBuild b = BuildSelectionFormula(QStringLiteral("{aptDate} = #~1~# and {prdRetail} >= ~2~"),
+                                                   screen, 1, false, {});
+    ASSERT_EQ(b.formula.values().size(), 2);
+    EXPECT_EQ(b.formula.values()[0].value, QVariant(QDate(2026, 3, 5)));
+    reports::ReportDefinition def;
+    def.columns = {{QStringLiteral("aptDate"), reports::ColumnType::Date},
+                   {QStringLiteral("prdRetail"), reports::ColumnType::Money}};
+    const reports::TranslatedSelection t = reports::TranslateSelection(b.formula, def);
+    QLocale::setDefault(previous);
+    EXPECT_EQ(t.bindings, (QVariantList{QStringLiteral("2026-03-05 00:00:00"), 2.5}));
 }
