@@ -1,19 +1,48 @@
 #include "EngineServices.h"
 
 #include "QuorvelStrings.h"
+#include "Session.h"
 #include "ZXError.h"
 
 namespace formengine {
 
 namespace {
 
+// The one place the engine reads the session object.
+SessionValues fromSession()
+{
+    const basMain::SessionState& v = basMain::Session();
+    SessionValues out;
+    out.iUserId = v.iUserId;
+    out.sVersion = v.sVersion;
+    out.sEdition = v.sEdition;
+    out.bMultiUser = v.bMultiUser;
+    if (!v.sReadyText.isEmpty())
+        out.sReadyText = v.sReadyText;
+    if (!v.sEditModeNames[1].isEmpty())
+        for (int i = 0; i < 5; ++i)
+            out.sEditModeNames[i] = v.sEditModeNames[i];
+    out.sopTimeFormatSid = v.sopTimeFormatSid;
+    if (v.sopApptTimeSlots > 0)
+        out.sopApptTimeSlots = v.sopApptTimeSlots;
+    out.sopTax1Name = v.sopTax1Name;
+    out.sopTax2Name = v.sopTax2Name;
+    if (!v.sRunName.isEmpty())
+        out.sRunName = v.sRunName;
+    if (!v.sRunsName.isEmpty())
+        out.sRunsName = v.sRunsName;
+    if (v.optReadOnlyColour != 0)
+        out.optReadOnlyColour = v.optReadOnlyColour;
+    return out;
+}
+
 Services defaults()
 {
     Services s;
-    s.Session = [] { return SessionValues(); };
-    s.Defs = [] { return static_cast<DefsSql*>(nullptr); };
-    s.GenericDb = [] { return static_cast<GenericDbSql*>(nullptr); };
-    s.AppDb = [] { return static_cast<AppDbSql*>(nullptr); };
+    s.Session = &fromSession;
+    s.Defs = [] { return basMain::Session().objDefsSql.get(); };
+    s.GenericDb = [] { return basMain::Session().objGenericDbSql.get(); };
+    s.AppDb = [] { return basMain::Session().objAppDbSql.get(); };
     s.SetStatusBarText = [](int, const QString&) {
         zx::Raise(91, QStringLiteral("Object variable or With block variable not set"), quorvel::ProductName);
     };

@@ -1,7 +1,8 @@
 #pragma once
-// What the form engine reads of the running session and reaches in the shell.
-// The engine sits below the shell, so it never includes the shell's headers: the
-// shell fills these at start-up (ShellWiring), and tests fill their own.
+// What the form engine reads of the running session and reaches in the main
+// window. The session values and the shared objects come from the session
+// object (basMain::Session()) unless a test sets its own; the main window's
+// parts are filled in by the shell (ShellWiring), which the engine never includes.
 #include <QIcon>
 #include <QList>
 #include <QString>
@@ -66,8 +67,8 @@ struct Services {
     std::function<void()> BeforeSetupComboLists;
 };
 
-// The services in use; the defaults run without a shell (default session, no
-// status bar, no open screens, no library objects).
+// The services in use; the defaults read the session object and run without a
+// main window (no status bar, no open screens).
 Services& services();
 void ResetServices();
 

@@ -6,6 +6,7 @@
 #include "JetSqlFunctions.h"
 #include "ProgramExit.h"
 #include "Prompter.h"
+#include "Session.h"
 #include "ZXError.h"
 
 #include <QCoreApplication>
@@ -29,8 +30,6 @@ namespace {
 Services defaults()
 {
     Services s;
-    s.Session = [] { return SessionView{}; };
-    s.SetNextAutoBackup = [](const QDateTime&) {};
     s.LoadForm = [](int, int, const QString&, const QString&) -> bool { missing("LoadForm"); };
     s.GetSystemConfig = []() -> bool { missing("GetSystemConfig"); };
     s.GetUserOptions = []() -> bool { missing("GetUserOptions"); };
@@ -82,11 +81,6 @@ void ResetServices()
     services() = defaults();
 }
 
-SessionView Session()
-{
-    return services().Session();
-}
-
 void ReportError(qint32 lNumber, const QString& sDescription, const QString& sSource, const QString& sModule,
                  const QString& sProcedure, int byContinue)
 {
@@ -101,7 +95,7 @@ void ReportError(qint32 lNumber, const QString& sDescription, const QString& sSo
 
 QString ProgramFolder()
 {
-    QString folder = Session().sProgramFolder;
+    QString folder = basMain::Session().sProgramFolder;
     if (folder.isEmpty())
         folder = QCoreApplication::applicationDirPath();
     folder = QDir::fromNativeSeparators(folder);

@@ -1,9 +1,9 @@
 #pragma once
-// What the main window reads of the running session and what it calls in the rest
-// of the program (start-up and session module, form engine, dialogs, data layer).
-// Each is reached through one function here, so the main window builds and runs
-// on its own and each part is wired in where it lives; tests set their own.
-#include <QDateTime>
+// What the main window calls in the rest of the program (session module, form
+// engine, dialogs, data layer). Each is reached through one function here, so the
+// main window builds and runs on its own and each part is wired in where it
+// lives; tests set their own. The session's values are read from the session
+// object itself (Session.h).
 #include <QString>
 #include <functional>
 
@@ -12,49 +12,7 @@ class ScreenForm;
 
 namespace shell {
 
-// The session values the main window, its commands and the automatic backup read.
-struct SessionView {
-    // The logged-in user.
-    bool bMultiUser = false;
-    qint64 iUserId = 0;
-    QString sLoginName;
-    int iSecurityLevel = 0;
-    QString sSecurityName;
-
-    // Folders and fixed texts.
-    QString sProgramFolder;   // where Backup and Tutorial.pdf are; empty: the running program's folder
-    QString sDatabaseFolder;  // the folder of Quorvel.db, ending in "/"
-    QString sHelpFile;
-    QString sReadyText = QStringLiteral("Ready.");
-    bool bNewConfigOptions = false;
-
-    // System configuration.
-    bool sopUseAlerts = false;
-    bool sopUseAutoBackup = false;
-    int sopAutoBackupNbr = 1;
-    int sopAutoBackupPeriod = 2;
-    QDateTime dteNextAutoBackup;
-    QDateTime dteKeepBackupsFrom;
-
-    // Personal options.
-    bool optConfirmNewToSearch = false;
-    bool optConfirmSearchToNew = false;
-    bool optConfirmDeletes = false;
-    bool optStartupLoadCustomer = false;
-    bool optStartupLoadCalendar = false;
-    bool optStartupBulkEntry = false;
-    int optCustomerFormStartMode = 0;
-    int optProductFormStartMode = 0;
-    int optContactFormStartMode = 0;
-    int optEmployeeFormStartMode = 0;
-};
-
 struct Services {
-    // The session as it is now.
-    std::function<SessionView()> Session;
-    // The automatic backup moves the next due time on.
-    std::function<void(const QDateTime&)> SetNextAutoBackup;
-
     // Session module.
     std::function<bool(int iFormId, int iEditMode, const QString& sListType, const QString& sInitialValue)> LoadForm;
     std::function<bool()> GetSystemConfig;
@@ -90,15 +48,13 @@ struct Services {
     std::function<bool(const QString& program)> StartProgram;
 };
 
-// The services in use. Before anything is set: an empty single-user session,
-// error reports as plain message boxes, the data layer's shared connection, and
+// The services in use. Before anything is set: error reports as plain message boxes, the data layer's shared connection, and
 // every dialog and screen opener missing (calling one raises an error).
 Services& services();
 // Puts the defaults back (tests).
 void ResetServices();
 
-// Shortcuts.
-SessionView Session();
+// Shortcut.
 void ReportError(qint32 lNumber, const QString& sDescription, const QString& sSource, const QString& sModule,
                  const QString& sProcedure, int byContinue);
 

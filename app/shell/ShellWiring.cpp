@@ -23,60 +23,6 @@ namespace basMain {
 
 namespace {
 
-shell::SessionView sessionView()
-{
-    shell::SessionView v;
-    v.bMultiUser = bMultiUser;
-    v.iUserId = iUserId;
-    v.sLoginName = sLoginName;
-    v.iSecurityLevel = iSecurityLevel;
-    v.sSecurityName = sSecurityName;
-    v.sProgramFolder = sProgramFolder;
-    v.sDatabaseFolder = sDatabaseFolder;
-    v.sHelpFile = sHelpFile;
-    v.sReadyText = sReadyText;
-    v.bNewConfigOptions = bNewConfigOptions;
-    v.sopUseAlerts = sopUseAlerts;
-    v.sopUseAutoBackup = sopUseAutoBackup;
-    v.sopAutoBackupNbr = sopAutoBackupNbr;
-    v.sopAutoBackupPeriod = sopAutoBackupPeriod;
-    v.dteNextAutoBackup = dteNextAutoBackup;
-    v.dteKeepBackupsFrom = dteKeepBackupsFrom;
-    v.optConfirmNewToSearch = optConfirmNewToSearch;
-    v.optConfirmSearchToNew = optConfirmSearchToNew;
-    v.optConfirmDeletes = optConfirmDeletes;
-    v.optStartupLoadCustomer = optStartupLoadCustomer;
-    v.optStartupLoadCalendar = optStartupLoadCalendar;
-    v.optStartupBulkEntry = optStartupBulkEntry;
-    v.optCustomerFormStartMode = optCustomerFormStartMode;
-    v.optProductFormStartMode = optProductFormStartMode;
-    v.optContactFormStartMode = optContactFormStartMode;
-    v.optEmployeeFormStartMode = optEmployeeFormStartMode;
-    return v;
-}
-
-// What the form engine reads of the session: one place, so the session's
-// home can change without the engine noticing.
-formengine::SessionValues engineSession()
-{
-    formengine::SessionValues v;
-    v.iUserId = iUserId;
-    v.sVersion = sVersion;
-    v.sEdition = sEdition;
-    v.bMultiUser = bMultiUser;
-    v.sReadyText = sReadyText;
-    for (int i = 0; i < 5; ++i)
-        v.sEditModeNames[i] = sEditModeNames[i];
-    v.sopTimeFormatSid = sopTimeFormatSid;
-    v.sopApptTimeSlots = sopApptTimeSlots;
-    v.sopTax1Name = sopTax1Name;
-    v.sopTax2Name = sopTax2Name;
-    v.sRunName = sRunName;
-    v.sRunsName = sRunsName;
-    v.optReadOnlyColour = optReadOnlyColour;
-    return v;
-}
-
 void bringToFront(ScreenForm* screen)
 {
     frmMain* main = frmMain::instance();
@@ -95,10 +41,6 @@ void bringToFront(ScreenForm* screen)
 void ConnectEngineServices()
 {
     formengine::Services& e = formengine::services();
-    e.Session = &engineSession;
-    e.Defs = [] { return objDefsSql.get(); };
-    e.GenericDb = [] { return objGenericDbSql.get(); };
-    e.AppDb = [] { return objAppDbSql.get(); };
     e.SetStatusBarText = [](int iPanel, const QString& sText) {
         frmMain* main = frmMain::instance();
         if (!main)
@@ -130,8 +72,6 @@ void ConnectShellServices()
 {
     ConnectEngineServices();
     shell::Services& s = shell::services();
-    s.Session = &sessionView;
-    s.SetNextAutoBackup = [](const QDateTime& due) { dteNextAutoBackup = due; };
     s.LoadForm = &LoadForm;
     s.GetSystemConfig = &GetSystemConfig;
     s.GetUserOptions = &GetUserOptions;

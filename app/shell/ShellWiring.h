@@ -1,5 +1,5 @@
 #pragma once
-// Connects the main window's services to the session, the screen opener, the
+// Connects the main window's services to the screen opener, the loaders, the
 // dialogs and the central error reporter of the program.
 namespace basMain {
 

@@ -84,9 +84,9 @@ void makeFolder(const QString& path)
 // exists there is nothing to open, and no alerts are raised at start either.
 void OpenAlertsWhenNew()
 {
-    if (!sopUseAlerts || !IsScreenAvailable(8))
+    if (!Session().sopUseAlerts || !IsScreenAvailable(8))
         return;
-    if (objAppDbSql->CheckForNewAlerts(true) && !LoadForm(8, 0))
+    if (Session().objAppDbSql->CheckForNewAlerts(true) && !LoadForm(8, 0))
         EndStartup();
 }
 
@@ -122,29 +122,29 @@ bool InitialiseVariables()
         zx::MsgBox(QStringLiteral("Fatal Error #1: Unable to load Language DLL"), zx::mb::OKOnly, quorvel::ProductName);
         return false;
     }
-    sReadyText = quorvel::GetResourceString(8000);
+    Session().sReadyText = quorvel::GetResourceString(8000);
 
     // A failure is reported under the label of the object being made.
     QString label = QStringLiteral("InitialiseVariables - ZXCommon");
     try {
         ProbeStartupStep(StartupStep::InitialiseVariables);
-        objCommon = std::make_unique<Common>();
+        Session().objCommon = std::make_unique<Common>();
         label = QStringLiteral("InitialiseVariables - ZXCommon(File)");
-        objFile = std::make_unique<File>();
+        Session().objFile = std::make_unique<File>();
         label = QStringLiteral("InitialiseVariables - ZXAppsCommon");
-        objAppsCommon = std::make_unique<AppsCommon>();
-        objAppsCommon->SetApplicationName(quorvel::ProductName);
+        Session().objAppsCommon = std::make_unique<AppsCommon>();
+        Session().objAppsCommon->SetApplicationName(quorvel::ProductName);
         label = QStringLiteral("InitialiseVariables - ZXDatabase");
-        objDatabase = std::make_unique<Database>();
+        Session().objDatabase = std::make_unique<Database>();
         label = QStringLiteral("InitialiseVariables - ZXDefinitionsSQL");
-        objDefsSql = std::make_unique<DefsSql>();
+        Session().objDefsSql = std::make_unique<DefsSql>();
         label = QStringLiteral("InitialiseVariables - ZXGenericDbSQL");
-        objGenericDbSql = std::make_unique<GenericDbSql>();
+        Session().objGenericDbSql = std::make_unique<GenericDbSql>();
         label = QStringLiteral("InitialiseVariables - QuorvelDbSql");
-        objAppDbSql = std::make_unique<AppDbSql>();
-        sEditModeNames[0].clear();
+        Session().objAppDbSql = std::make_unique<AppDbSql>();
+        Session().sEditModeNames[0].clear();
         for (int i = 1; i <= 4; ++i)
-            sEditModeNames[i] = quorvel::GetResourceString(1149 + i);
+            Session().sEditModeNames[i] = quorvel::GetResourceString(1149 + i);
         return true;
     } catch (const zx::ProgramExited&) {
         throw;
@@ -159,7 +159,7 @@ bool CheckCompactDatabase()
     bool usable = false;
     basFormSetup::Trap(Module, QStringLiteral("CheckCompactDatabase"), 1, [&] {
         ProbeStartupStep(StartupStep::CompactDatabase);
-        const QDir folder(sDatabaseFolder);
+        const QDir folder(Session().sDatabaseFolder);
         const QStringList pattern{QStringLiteral("Compact*.db")};
         const QStringList copies = folder.entryList(pattern, QDir::Files, QDir::Name);
         if (!copies.isEmpty()) {
@@ -175,7 +175,7 @@ bool CheckCompactDatabase()
                     zx::Raise(75, QStringLiteral("Path/File access error: '%1'").arg(folder.filePath(name)),
                               quorvel::ProductName);
         }
-        usable = objDatabase->CompactDatabase(sDatabaseFolder, DatabaseFileName, CompactCopyName(zx::Clock::Now()),
+        usable = Session().objDatabase->CompactDatabase(Session().sDatabaseFolder, DatabaseFileName, CompactCopyName(zx::Clock::Now()),
                                               DatabasePassword, false);
     });
     return usable;
@@ -203,26 +203,26 @@ frmMain* Main(const StartupOptions& options)
         ProbeStartupStep(StartupStep::HelpFile);
         const QString programFolder = options.programFolder.isEmpty() ? QCoreApplication::applicationDirPath()
                                                                       : options.programFolder;
-        sProgramFolder = objFile->CompleteFolderPath(QDir::cleanPath(programFolder));
-        sHelpFile = sProgramFolder + HelpFileName;
+        Session().sProgramFolder = Session().objFile->CompleteFolderPath(QDir::cleanPath(programFolder));
+        Session().sHelpFile = Session().sProgramFolder + HelpFileName;
 
         // 4, 5: single or multi-user mode; only the exact text "M" is multi-user.
         ProbeStartupStep(StartupStep::MultiUser);
         {
             RegistrySettings reg;
             reg.OpenKey(RegistrySettings::MachineRoot, SettingsKey);
-            bMultiUser = reg.GetValue(QStringLiteral("Multi User"), QStringLiteral("S")).toString() == QLatin1String("M");
+            Session().bMultiUser = reg.GetValue(QStringLiteral("Multi User"), QStringLiteral("S")).toString() == QLatin1String("M");
         }
-        objDefsSql->pMultiUserType(MultiUserType());
-        objAppDbSql->pMultiUserType(MultiUserType());
+        Session().objDefsSql->pMultiUserType(MultiUserType());
+        Session().objAppDbSql->pMultiUserType(MultiUserType());
 
         // 6, 7: the database folder; without one the program ends, the reason shown.
         ProbeStartupStep(StartupStep::DatabaseFolder);
-        const QString folder = objAppsCommon->GetDatabaseFolder(bMultiUser, withoutTrailingSlash(sProgramFolder),
+        const QString folder = Session().objAppsCommon->GetDatabaseFolder(Session().bMultiUser, withoutTrailingSlash(Session().sProgramFolder),
                                                                 DatabaseFileName, DefsFileName);
         if (folder.isEmpty())
             EndStartup();
-        sDatabaseFolder = objFile->CompleteFolderPath(folder);
+        Session().sDatabaseFolder = Session().objFile->CompleteFolderPath(folder);
 
         // 8: compaction when due.
         if (!CheckCompactDatabase())
@@ -231,7 +231,7 @@ frmMain* Main(const StartupOptions& options)
         // 9: an old database's fixed password; whatever fails here is left alone.
         try {
             ProbeStartupStep(StartupStep::RemovePassword);
-            objDatabase->ChangeDbPassword(DatabasePath(), DatabasePassword, QString());
+            Session().objDatabase->ChangeDbPassword(DatabasePath(), DatabasePassword, QString());
         } catch (const zx::ProgramExited&) {
             throw;
         } catch (...) {
@@ -239,24 +239,24 @@ frmMain* Main(const StartupOptions& options)
 
         // 10, 11: the two connections.
         ProbeStartupStep(StartupStep::OpenDatabase);
-        objAppDbSql->DSNName(DatabasePath());
+        Session().objAppDbSql->DSNName(DatabasePath());
         ProbeStartupStep(StartupStep::OpenDefinitions);
-        objDefsSql->DSNName(sProgramFolder + DefsFileName);
+        Session().objDefsSql->DSNName(Session().sProgramFolder + DefsFileName);
 
         // 12, 13: the database's version and edition.
         ProbeStartupStep(StartupStep::DatabaseVersion);
-        const QString sDbVersion = objGenericDbSql->GetDatabaseVersion(sEdition);
-        if (sEdition.isEmpty())
+        const QString sDbVersion = Session().objGenericDbSql->GetDatabaseVersion(Session().sEdition);
+        if (Session().sEdition.isEmpty())
             RaiseOwn(2032);
-        objDefsSql->pEdition(sEdition);
+        Session().objDefsSql->pEdition(Session().sEdition);
 
         // 14: the definitions' version.
         ProbeStartupStep(StartupStep::DefinitionsVersion);
         {
-            zx::Recordset rs = objDefsSql->SelectDefVariables(sEdition);
+            zx::Recordset rs = Session().objDefsSql->SelectDefVariables(Session().sEdition);
             if (rs.eof())
                 RaiseOwn(2030);
-            sDefsVersion = rs.value(QStringLiteral("varDefsVersion")).toString();
+            Session().sDefsVersion = rs.value(QStringLiteral("varDefsVersion")).toString();
             rs.value(QStringLiteral("ediDescr"));
             rs.close();
         }
@@ -264,9 +264,9 @@ frmMain* Main(const StartupOptions& options)
         // 15, 16: the system's version, compared as text; a newer database is refused.
         ProbeStartupStep(StartupStep::VersionCheck);
         const QString programVersion = ProgramVersionText();
-        sVersion = programVersion > sDefsVersion ? programVersion : sDefsVersion;
-        if (sVersion < sDbVersion) {
-            zx::MsgBox(quorvel::Message(5098, quorvel::ProductName, sVersion, sDbVersion),
+        Session().sVersion = programVersion > Session().sDefsVersion ? programVersion : Session().sDefsVersion;
+        if (Session().sVersion < sDbVersion) {
+            zx::MsgBox(quorvel::Message(5098, quorvel::ProductName, Session().sVersion, sDbVersion),
                        zx::mb::OKOnly | zx::mb::Information, quorvel::ProductName);
             EndStartup(0);
         }
@@ -290,23 +290,23 @@ frmMain* Main(const StartupOptions& options)
 
         // 19: the tidy-up.
         ProbeStartupStep(StartupStep::TidyUp);
-        if (!objAppDbSql->SystemTidyUp())
+        if (!Session().objAppDbSql->SystemTidyUp())
             EndStartup();
 
         // 20: the login; a single user is user 1.
         ProbeStartupStep(StartupStep::Login);
-        if (bMultiUser) {
+        if (Session().bMultiUser) {
             if (!frmLogin::StartupLogin())
                 EndStartup();
         } else {
-            iUserId = 1;
+            Session().iUserId = 1;
         }
 
         // 21 to 24: combo lists, the user's options and the configuration.
         if (!basFormSetup::SetupComboLists())
             EndStartup();
         ProbeStartupStep(StartupStep::InitialiseUserOptions);
-        if (!objGenericDbSql->InitialiseUserOptions(iUserId))
+        if (!Session().objGenericDbSql->InitialiseUserOptions(Session().iUserId))
             EndStartup();
         if (!GetUserOptions())
             EndStartup();
@@ -315,24 +315,24 @@ frmMain* Main(const StartupOptions& options)
 
         // 25: old logs and cancelled alerts, by an administrator or a single user.
         ProbeStartupStep(StartupStep::Purges);
-        if (iSecurityLevel == 1 || !bMultiUser) {
+        if (Session().iSecurityLevel == 1 || !Session().bMultiUser) {
             const QDateTime today = zx::Clock::Today().startOfDay();
-            objGenericDbSql->DeleteOldErrorLogs(today.addMonths(-3));
-            objAppDbSql->DeleteOldSystemLogs(today.addMonths(-1));
-            objAppDbSql->DeleteOldCancelledAlerts(today.addMonths(-1));
+            Session().objGenericDbSql->DeleteOldErrorLogs(today.addMonths(-3));
+            Session().objAppDbSql->DeleteOldSystemLogs(today.addMonths(-1));
+            Session().objAppDbSql->DeleteOldCancelledAlerts(today.addMonths(-1));
         }
 
         // 26: the working folders. The program's folder is not the user's to
         // write, so photos and exports live beside the database as well.
         ProbeStartupStep(StartupStep::WorkingFolders);
-        makeFolder(sDatabaseFolder + QStringLiteral("Photos"));
-        makeFolder(sDatabaseFolder + QStringLiteral("AutoBackup"));
-        makeFolder(sDatabaseFolder + QStringLiteral("Export"));
+        makeFolder(Session().sDatabaseFolder + QStringLiteral("Photos"));
+        makeFolder(Session().sDatabaseFolder + QStringLiteral("AutoBackup"));
+        makeFolder(Session().sDatabaseFolder + QStringLiteral("Export"));
 
         // 27: past appointments still booked, offered as no-shows.
         ProbeStartupStep(StartupStep::PastAppointments);
-        if (sopSetPastApptsNoShows)
-            objAppDbSql->SetPastFutureApptsNoShows();
+        if (Session().sopSetPastApptsNoShows)
+            Session().objAppDbSql->SetPastFutureApptsNoShows();
 
         // 28: recurring appointments up to the horizon.
         if (!CreateRecurringAppointments())
@@ -372,25 +372,25 @@ bool CheckUpdateDatabaseVersion(const QString& sDbVersion)
     bool current = false;
     basFormSetup::Trap(QStringLiteral("basFunctions"), QStringLiteral("CheckUpdateDatabaseVersion"), 1, [&] {
         ProbeStartupStep(StartupStep::UpgradeDatabase);
-        if (!(sDbVersion < sVersion)) {
+        if (!(sDbVersion < Session().sVersion)) {
             current = true;
             return;
         }
-        zx::Recordset fields = objDefsSql->SelectDatabaseFieldAdditions(sDbVersion);
-        zx::Recordset tables = objDefsSql->SelectDatabaseTableAdditions(sDbVersion);
-        const bool upgraded = objDatabase->UpdateDatabaseVersion(DatabasePath(), DatabasePassword,
-                                                                 sProgramFolder + TemplateFileName, fields, tables,
+        zx::Recordset fields = Session().objDefsSql->SelectDatabaseFieldAdditions(sDbVersion);
+        zx::Recordset tables = Session().objDefsSql->SelectDatabaseTableAdditions(sDbVersion);
+        const bool upgraded = Session().objDatabase->UpdateDatabaseVersion(DatabasePath(), DatabasePassword,
+                                                                 Session().sProgramFolder + TemplateFileName, fields, tables,
                                                                  sDbVersion);
         fields.close();
         tables.close();
         if (!upgraded)
             return;
-        if (!objGenericDbSql->UpdateDatabaseVersionNumber(sVersion))
+        if (!Session().objGenericDbSql->UpdateDatabaseVersionNumber(Session().sVersion))
             return;
-        objGenericDbSql->GetDatabaseVersion(sEdition);
-        objDefsSql->pEdition(sEdition);
-        if (sVersion == QLatin1String("2.00"))
-            bNewConfigOptions = true;
+        Session().objGenericDbSql->GetDatabaseVersion(Session().sEdition);
+        Session().objDefsSql->pEdition(Session().sEdition);
+        if (Session().sVersion == QLatin1String("2.00"))
+            Session().bNewConfigOptions = true;
         current = true;
     });
     return current;

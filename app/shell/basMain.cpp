@@ -27,96 +27,6 @@
 
 namespace basMain {
 
-bool bMultiUser = false;
-qint64 iUserId = 0;
-QString sLoginName;
-int iSecurityLevel = 0;
-QString sSecurityName;
-QString sEdition;
-QString sDefsVersion;
-QString sVersion;
-QString sProgramFolder;
-QString sDatabaseFolder;
-QString sHelpFile;
-QString sReadyText;
-QString sEditModeNames[5];
-qint64 iFormInstanceCount = 0;
-bool bNewConfigOptions = false;
-
-std::unique_ptr<Common> objCommon;
-std::unique_ptr<File> objFile;
-std::unique_ptr<AppsCommon> objAppsCommon;
-std::unique_ptr<Database> objDatabase;
-std::unique_ptr<DefsSql> objDefsSql;
-std::unique_ptr<GenericDbSql> objGenericDbSql;
-std::unique_ptr<AppDbSql> objAppDbSql;
-
-qint32 lErrNumber = 0;
-QString sErrDescription;
-QString sErrSource;
-
-int sopDefaultChargeTypeSid = 0;
-QString sopWorkStartTime;
-QString sopWorkEndTime;
-bool sopWorkDays[7] = {};
-QString sopDefaultApptDuration;
-QString sopDefaultEmpUnavailable;
-QString sopCompanyName;
-int sopApptTimeSlots = 0;
-int sopDefaultContactMethodSid = 0;
-bool sopUseAlerts = false;
-bool sopSetPastApptsNoShows = false;
-int sopRecurringFutureNbr = 0;
-int sopRecurringFuturePeriod = 0;
-int sopCountrySid = 0;
-int sopPaperSize = 0;
-int sopTimeFormatSid = 0;
-bool sopUseAutoBackup = false;
-QDateTime sopLastAutoBackup;
-int sopAutoBackupNbr = 0;
-int sopAutoBackupPeriod = 0;
-int sopAutoBackupKeepNbr = 0;
-int sopAutoBackupKeepPeriod = 0;
-QDateTime dteNextAutoBackup;
-QDateTime dteKeepBackupsFrom;
-int sopTaxRuleTypeSid = 0;
-bool sopUseTax1 = false;
-bool sopUseTax2 = false;
-QString sopTax1Name;
-QString sopTax2Name;
-zx::Currency sopTax1ServicesRate;
-zx::Currency sopTax2ServicesRate;
-zx::Currency sopTax1ProductsRate;
-zx::Currency sopTax2ProductsRate;
-bool sopTax2Compound = false;
-QString sRunName;
-QString sRunsName;
-
-bool optConfirmNewToSearch = false;
-bool optConfirmSearchToNew = false;
-bool optConfirmDeletes = false;
-qint32 optReadOnlyColour = 0;
-qint32 optCurrentColour = 0;
-bool optStartupLoadCustomer = false;
-bool optStartupLoadCalendar = false;
-bool optStartupBulkEntry = false;
-int optCalendarTimeSlotMins = 0;
-int optCalendarView = 0;
-int optCalendarDisplay = 0;
-int optCustomerFormStartMode = 0;
-int optProductFormStartMode = 0;
-int optContactFormStartMode = 0;
-int optEmployeeFormStartMode = 0;
-bool optConnectInternet = false;
-QString optInternetDSN;
-bool optDisconnectInternet = false;
-QString optEmailName;
-QString optEmailAddress;
-QString optEmailSMTP;
-QString optEmailUserName;
-QString optEmailPassword;
-QString optEmailSMTPPort;
-
 namespace {
 
 const QString Module = QStringLiteral("basMain");
@@ -178,7 +88,7 @@ QDateTime needDate(const zx::Recordset& rs, const QString& column)
 
 QString optionalText(const zx::Recordset& rs, const QString& column)
 {
-    return objCommon->ConvertNull(rs.value(column), QString()).toString();
+    return Session().objCommon->ConvertNull(rs.value(column), QString()).toString();
 }
 
 // A moment moved by a number of backup period units: 1 hours, 2 days, 3 weeks.
@@ -216,118 +126,10 @@ bool rightsRefuse(int iFormId)
 
 }  // namespace
 
-QString DatabasePath()
-{
-    return sDatabaseFolder + DatabaseFileName;
-}
-
-QString MultiUserType()
-{
-    return bMultiUser ? QStringLiteral("M") : QStringLiteral("S");
-}
-
-bool IsRestrictedUser()
-{
-    return bMultiUser && iSecurityLevel != 1;
-}
-
-void ReleaseSharedObjects()
-{
-    objGenericDbSql.reset();
-    objAppDbSql.reset();
-    objDefsSql.reset();
-    objCommon.reset();
-    objFile.reset();
-    objAppsCommon.reset();
-    objDatabase.reset();
-}
-
 void ResetSession()
 {
     ReleaseSharedObjects();
-    bMultiUser = false;
-    iUserId = 0;
-    sLoginName.clear();
-    iSecurityLevel = 0;
-    sSecurityName.clear();
-    sEdition.clear();
-    sDefsVersion.clear();
-    sVersion.clear();
-    sProgramFolder.clear();
-    sDatabaseFolder.clear();
-    sHelpFile.clear();
-    sReadyText.clear();
-    for (QString& s : sEditModeNames)
-        s.clear();
-    iFormInstanceCount = 0;
-    bNewConfigOptions = false;
-    lErrNumber = 0;
-    sErrDescription.clear();
-    sErrSource.clear();
-
-    sopDefaultChargeTypeSid = 0;
-    sopWorkStartTime.clear();
-    sopWorkEndTime.clear();
-    for (bool& b : sopWorkDays)
-        b = false;
-    sopDefaultApptDuration.clear();
-    sopDefaultEmpUnavailable.clear();
-    sopCompanyName.clear();
-    sopApptTimeSlots = 0;
-    sopDefaultContactMethodSid = 0;
-    sopUseAlerts = false;
-    sopSetPastApptsNoShows = false;
-    sopRecurringFutureNbr = 0;
-    sopRecurringFuturePeriod = 0;
-    sopCountrySid = 0;
-    sopPaperSize = 0;
-    sopTimeFormatSid = 0;
-    sopUseAutoBackup = false;
-    sopLastAutoBackup = QDateTime();
-    sopAutoBackupNbr = 0;
-    sopAutoBackupPeriod = 0;
-    sopAutoBackupKeepNbr = 0;
-    sopAutoBackupKeepPeriod = 0;
-    dteNextAutoBackup = QDateTime();
-    dteKeepBackupsFrom = QDateTime();
-    sopTaxRuleTypeSid = 0;
-    sopUseTax1 = false;
-    sopUseTax2 = false;
-    sopTax1Name.clear();
-    sopTax2Name.clear();
-    sopTax1ServicesRate = {};
-    sopTax2ServicesRate = {};
-    sopTax1ProductsRate = {};
-    sopTax2ProductsRate = {};
-    sopTax2Compound = false;
-    sRunName.clear();
-    sRunsName.clear();
-
-    optConfirmNewToSearch = false;
-    optConfirmSearchToNew = false;
-    optConfirmDeletes = false;
-    optReadOnlyColour = 0;
-    optCurrentColour = 0;
-    optStartupLoadCustomer = false;
-    optStartupLoadCalendar = false;
-    optStartupBulkEntry = false;
-    optCalendarTimeSlotMins = 0;
-    optCalendarView = 0;
-    optCalendarDisplay = 0;
-    optCustomerFormStartMode = 0;
-    optProductFormStartMode = 0;
-    optContactFormStartMode = 0;
-    optEmployeeFormStartMode = 0;
-    optConnectInternet = false;
-    optInternetDSN.clear();
-    optDisconnectInternet = false;
-    optEmailName.clear();
-    optEmailAddress.clear();
-    optEmailSMTP.clear();
-    optEmailUserName.clear();
-    optEmailPassword.clear();
-    optEmailSMTPPort.clear();
-
+    Session() = SessionState{};
     basFormSetup::ComboLists.clear();
     basFormSetup::CurrentForm = nullptr;
 }
@@ -337,80 +139,80 @@ bool GetSystemConfig()
     bool editionRefused = false;
     const bool loaded = basFormSetup::Trap(Module, QStringLiteral("GetSystemConfig"), 1, [&] {
         ProbeStartupStep(StartupStep::SystemConfig);
-        const int previousTaxRule = sopTaxRuleTypeSid;
-        const int previousCountry = sopCountrySid;
+        const int previousTaxRule = Session().sopTaxRuleTypeSid;
+        const int previousCountry = Session().sopCountrySid;
 
-        zx::Recordset rs = objGenericDbSql->GetSystemConfig();
+        zx::Recordset rs = Session().objGenericDbSql->GetSystemConfig();
         if (rs.eof())
             RaiseOwn(2103);
 
-        sopDefaultChargeTypeSid = int(needWhole(rs, QStringLiteral("sopDefaultChargeTypeSid")));
-        sopWorkStartTime = needText(rs, QStringLiteral("sopWorkStartTime"));
-        sopWorkEndTime = needText(rs, QStringLiteral("sopWorkEndTime"));
+        Session().sopDefaultChargeTypeSid = int(needWhole(rs, QStringLiteral("sopDefaultChargeTypeSid")));
+        Session().sopWorkStartTime = needText(rs, QStringLiteral("sopWorkStartTime"));
+        Session().sopWorkEndTime = needText(rs, QStringLiteral("sopWorkEndTime"));
         const char* days[7] = {"sopWorkMonday", "sopWorkTuesday", "sopWorkWednesday", "sopWorkThursday",
                                "sopWorkFriday", "sopWorkSaturday", "sopWorkSunday"};
         for (int i = 0; i < 7; ++i)
-            sopWorkDays[i] = needBool(rs, QString::fromLatin1(days[i]));
-        sopDefaultApptDuration = needText(rs, QStringLiteral("sopDefaultApptDuration"));
-        sopDefaultEmpUnavailable = needText(rs, QStringLiteral("sopDefaultEmpUnavailable"));
-        sopCompanyName = rs.value(QStringLiteral("sopCompanyName")).toString();
-        sopApptTimeSlots = int(needWhole(rs, QStringLiteral("sopApptTimeSlots")));
-        sopDefaultContactMethodSid = int(needWhole(rs, QStringLiteral("sopDefaultContactMethodSid")));
-        sopUseAlerts = needBool(rs, QStringLiteral("sopUseAlerts"));
-        sopSetPastApptsNoShows = needBool(rs, QStringLiteral("sopSetPastApptsNoShows"));
-        sopRecurringFutureNbr = int(needWhole(rs, QStringLiteral("sopRecurringFutureNbr")));
-        sopRecurringFuturePeriod = int(needWhole(rs, QStringLiteral("sopRecurringFuturePeriod")));
-        sopCountrySid = int(needWhole(rs, QStringLiteral("sopCountrySid")));
-        sopPaperSize = int(needWhole(rs, QStringLiteral("sopPaperSize")));
-        sopTimeFormatSid = int(needWhole(rs, QStringLiteral("sopTimeFormatSid")));
-        sopUseAutoBackup = needBool(rs, QStringLiteral("sopUseAutoBackup"));
-        sopLastAutoBackup = needDate(rs, QStringLiteral("sopLastAutoBackup"));
-        sopAutoBackupNbr = int(needWhole(rs, QStringLiteral("sopAutoBackupNbr")));
-        sopAutoBackupPeriod = int(needWhole(rs, QStringLiteral("sopAutoBackupPeriod")));
-        sopAutoBackupKeepNbr = int(needWhole(rs, QStringLiteral("sopAutoBackupKeepNbr")));
-        sopAutoBackupKeepPeriod = int(needWhole(rs, QStringLiteral("sopAutoBackupKeepPeriod")));
+            Session().sopWorkDays[i] = needBool(rs, QString::fromLatin1(days[i]));
+        Session().sopDefaultApptDuration = needText(rs, QStringLiteral("sopDefaultApptDuration"));
+        Session().sopDefaultEmpUnavailable = needText(rs, QStringLiteral("sopDefaultEmpUnavailable"));
+        Session().sopCompanyName = rs.value(QStringLiteral("sopCompanyName")).toString();
+        Session().sopApptTimeSlots = int(needWhole(rs, QStringLiteral("sopApptTimeSlots")));
+        Session().sopDefaultContactMethodSid = int(needWhole(rs, QStringLiteral("sopDefaultContactMethodSid")));
+        Session().sopUseAlerts = needBool(rs, QStringLiteral("sopUseAlerts"));
+        Session().sopSetPastApptsNoShows = needBool(rs, QStringLiteral("sopSetPastApptsNoShows"));
+        Session().sopRecurringFutureNbr = int(needWhole(rs, QStringLiteral("sopRecurringFutureNbr")));
+        Session().sopRecurringFuturePeriod = int(needWhole(rs, QStringLiteral("sopRecurringFuturePeriod")));
+        Session().sopCountrySid = int(needWhole(rs, QStringLiteral("sopCountrySid")));
+        Session().sopPaperSize = int(needWhole(rs, QStringLiteral("sopPaperSize")));
+        Session().sopTimeFormatSid = int(needWhole(rs, QStringLiteral("sopTimeFormatSid")));
+        Session().sopUseAutoBackup = needBool(rs, QStringLiteral("sopUseAutoBackup"));
+        Session().sopLastAutoBackup = needDate(rs, QStringLiteral("sopLastAutoBackup"));
+        Session().sopAutoBackupNbr = int(needWhole(rs, QStringLiteral("sopAutoBackupNbr")));
+        Session().sopAutoBackupPeriod = int(needWhole(rs, QStringLiteral("sopAutoBackupPeriod")));
+        Session().sopAutoBackupKeepNbr = int(needWhole(rs, QStringLiteral("sopAutoBackupKeepNbr")));
+        Session().sopAutoBackupKeepPeriod = int(needWhole(rs, QStringLiteral("sopAutoBackupKeepPeriod")));
 
-        dteNextAutoBackup = addBackupUnits(sopLastAutoBackup, sopAutoBackupNbr, sopAutoBackupPeriod);
-        dteKeepBackupsFrom = addBackupUnits(zx::Clock::Now(), -qint64(sopAutoBackupKeepNbr), sopAutoBackupKeepPeriod);
+        Session().dteNextAutoBackup = addBackupUnits(Session().sopLastAutoBackup, Session().sopAutoBackupNbr, Session().sopAutoBackupPeriod);
+        Session().dteKeepBackupsFrom = addBackupUnits(zx::Clock::Now(), -qint64(Session().sopAutoBackupKeepNbr), Session().sopAutoBackupKeepPeriod);
 
-        sopTaxRuleTypeSid = int(needWhole(rs, QStringLiteral("sopTaxRuleTypeSid")));
-        sopUseTax1 = needBool(rs, QStringLiteral("sopUseTax1"));
-        sopUseTax2 = needBool(rs, QStringLiteral("sopUseTax2"));
-        if (sopUseTax1) {
-            sopTax1Name = optionalText(rs, QStringLiteral("sopTax1Name"));
-            sopTax1ServicesRate = needMoney(rs, QStringLiteral("sopTax1ServicesRate"));
-            sopTax1ProductsRate = needMoney(rs, QStringLiteral("sopTax1ProductsRate"));
+        Session().sopTaxRuleTypeSid = int(needWhole(rs, QStringLiteral("sopTaxRuleTypeSid")));
+        Session().sopUseTax1 = needBool(rs, QStringLiteral("sopUseTax1"));
+        Session().sopUseTax2 = needBool(rs, QStringLiteral("sopUseTax2"));
+        if (Session().sopUseTax1) {
+            Session().sopTax1Name = optionalText(rs, QStringLiteral("sopTax1Name"));
+            Session().sopTax1ServicesRate = needMoney(rs, QStringLiteral("sopTax1ServicesRate"));
+            Session().sopTax1ProductsRate = needMoney(rs, QStringLiteral("sopTax1ProductsRate"));
         } else {
-            sopTax1ServicesRate = {};
-            sopTax1ProductsRate = {};
+            Session().sopTax1ServicesRate = {};
+            Session().sopTax1ProductsRate = {};
         }
-        if (sopUseTax2) {
-            sopTax2Name = optionalText(rs, QStringLiteral("sopTax2Name"));
-            sopTax2ServicesRate = needMoney(rs, QStringLiteral("sopTax2ServicesRate"));
-            sopTax2ProductsRate = needMoney(rs, QStringLiteral("sopTax2ProductsRate"));
-            sopTax2Compound = needBool(rs, QStringLiteral("sopTax2Compound"));
+        if (Session().sopUseTax2) {
+            Session().sopTax2Name = optionalText(rs, QStringLiteral("sopTax2Name"));
+            Session().sopTax2ServicesRate = needMoney(rs, QStringLiteral("sopTax2ServicesRate"));
+            Session().sopTax2ProductsRate = needMoney(rs, QStringLiteral("sopTax2ProductsRate"));
+            Session().sopTax2Compound = needBool(rs, QStringLiteral("sopTax2Compound"));
         } else {
-            sopTax2ServicesRate = {};
-            sopTax2ProductsRate = {};
+            Session().sopTax2ServicesRate = {};
+            Session().sopTax2ProductsRate = {};
         }
 
-        sRunName = QStringLiteral("Run");
-        sRunsName = QStringLiteral("Runs");
+        Session().sRunName = QStringLiteral("Run");
+        Session().sRunsName = QStringLiteral("Runs");
         rs.close();
 
         // What the user changed in the configuration screen. At start-up nothing
         // was loaded before, so neither message shows.
-        if (previousTaxRule != 0 && previousTaxRule != sopTaxRuleTypeSid)
-            zx::MsgBox(quorvel::GetResourceString(sopTaxRuleTypeSid == 1 ? 5090 : 5089), zx::mb::Information,
+        if (previousTaxRule != 0 && previousTaxRule != Session().sopTaxRuleTypeSid)
+            zx::MsgBox(quorvel::GetResourceString(Session().sopTaxRuleTypeSid == 1 ? 5090 : 5089), zx::mb::Information,
                        quorvel::ProductName);
-        if (previousCountry != 0 && previousCountry != sopCountrySid) {
+        if (previousCountry != 0 && previousCountry != Session().sopCountrySid) {
             zx::MsgBox(quorvel::GetResourceString(5092), zx::mb::Information, quorvel::ProductName);
             // The running program keeps its edition until the next start.
-            if (objDatabase->ChangeDatabaseEdition(DatabasePath(), DatabasePassword, sopCountrySid).isEmpty()) {
+            if (Session().objDatabase->ChangeDatabaseEdition(DatabasePath(), DatabasePassword, Session().sopCountrySid).isEmpty()) {
                 editionRefused = true;
                 return;
             }
-            objDefsSql->pEdition(sEdition);
+            Session().objDefsSql->pEdition(Session().sEdition);
         }
     });
     return loaded && !editionRefused;
@@ -420,33 +222,33 @@ bool GetUserOptions()
 {
     return basFormSetup::Trap(Module, QStringLiteral("GetUserOptions"), 1, [] {
         ProbeStartupStep(StartupStep::UserOptions);
-        zx::Recordset rs = objGenericDbSql->GetUserOptions(iUserId);
+        zx::Recordset rs = Session().objGenericDbSql->GetUserOptions(Session().iUserId);
         if (rs.eof())
-            RaiseOwn(2100, QString::number(iUserId));
-        optConfirmNewToSearch = needBool(rs, QStringLiteral("optConfirmNewToSearch"));
-        optConfirmSearchToNew = needBool(rs, QStringLiteral("optConfirmSearchToNew"));
-        optConfirmDeletes = needBool(rs, QStringLiteral("optConfirmDeletes"));
-        optReadOnlyColour = qint32(needWhole(rs, QStringLiteral("optReadOnlyColour")));
-        optCurrentColour = qint32(needWhole(rs, QStringLiteral("optCurrentColour")));
-        optStartupLoadCustomer = needBool(rs, QStringLiteral("optStartupLoadCustomer"));
-        optStartupLoadCalendar = needBool(rs, QStringLiteral("optStartupLoadCalendar"));
-        optStartupBulkEntry = needBool(rs, QStringLiteral("optStartupBulkEntry"));
-        optCalendarTimeSlotMins = int(needWhole(rs, QStringLiteral("optCalendarTimeSlotMins")));
-        optCalendarView = int(needWhole(rs, QStringLiteral("optCalendarView")));
-        optCalendarDisplay = int(needWhole(rs, QStringLiteral("optCalendarDisplay")));
-        optCustomerFormStartMode = int(needWhole(rs, QStringLiteral("optCustomerFormStartMode")));
-        optProductFormStartMode = int(needWhole(rs, QStringLiteral("optProductFormStartMode")));
-        optContactFormStartMode = int(needWhole(rs, QStringLiteral("optContactFormStartMode")));
-        optEmployeeFormStartMode = int(needWhole(rs, QStringLiteral("optEmployeeFormStartMode")));
-        optConnectInternet = needBool(rs, QStringLiteral("optConnectInternet"));
-        optInternetDSN = optionalText(rs, QStringLiteral("optInternetDSN"));
-        optDisconnectInternet = needBool(rs, QStringLiteral("optDisconnectInternet"));
-        optEmailName = optionalText(rs, QStringLiteral("optEmailName"));
-        optEmailAddress = optionalText(rs, QStringLiteral("optEmailAddress"));
-        optEmailSMTP = optionalText(rs, QStringLiteral("optEmailSMTP"));
-        optEmailUserName = optionalText(rs, QStringLiteral("optEmailUserName"));
-        optEmailPassword = optionalText(rs, QStringLiteral("optEmailPassword"));
-        optEmailSMTPPort = optionalText(rs, QStringLiteral("optEmailSMTPPort"));
+            RaiseOwn(2100, QString::number(Session().iUserId));
+        Session().optConfirmNewToSearch = needBool(rs, QStringLiteral("optConfirmNewToSearch"));
+        Session().optConfirmSearchToNew = needBool(rs, QStringLiteral("optConfirmSearchToNew"));
+        Session().optConfirmDeletes = needBool(rs, QStringLiteral("optConfirmDeletes"));
+        Session().optReadOnlyColour = qint32(needWhole(rs, QStringLiteral("optReadOnlyColour")));
+        Session().optCurrentColour = qint32(needWhole(rs, QStringLiteral("optCurrentColour")));
+        Session().optStartupLoadCustomer = needBool(rs, QStringLiteral("optStartupLoadCustomer"));
+        Session().optStartupLoadCalendar = needBool(rs, QStringLiteral("optStartupLoadCalendar"));
+        Session().optStartupBulkEntry = needBool(rs, QStringLiteral("optStartupBulkEntry"));
+        Session().optCalendarTimeSlotMins = int(needWhole(rs, QStringLiteral("optCalendarTimeSlotMins")));
+        Session().optCalendarView = int(needWhole(rs, QStringLiteral("optCalendarView")));
+        Session().optCalendarDisplay = int(needWhole(rs, QStringLiteral("optCalendarDisplay")));
+        Session().optCustomerFormStartMode = int(needWhole(rs, QStringLiteral("optCustomerFormStartMode")));
+        Session().optProductFormStartMode = int(needWhole(rs, QStringLiteral("optProductFormStartMode")));
+        Session().optContactFormStartMode = int(needWhole(rs, QStringLiteral("optContactFormStartMode")));
+        Session().optEmployeeFormStartMode = int(needWhole(rs, QStringLiteral("optEmployeeFormStartMode")));
+        Session().optConnectInternet = needBool(rs, QStringLiteral("optConnectInternet"));
+        Session().optInternetDSN = optionalText(rs, QStringLiteral("optInternetDSN"));
+        Session().optDisconnectInternet = needBool(rs, QStringLiteral("optDisconnectInternet"));
+        Session().optEmailName = optionalText(rs, QStringLiteral("optEmailName"));
+        Session().optEmailAddress = optionalText(rs, QStringLiteral("optEmailAddress"));
+        Session().optEmailSMTP = optionalText(rs, QStringLiteral("optEmailSMTP"));
+        Session().optEmailUserName = optionalText(rs, QStringLiteral("optEmailUserName"));
+        Session().optEmailPassword = optionalText(rs, QStringLiteral("optEmailPassword"));
+        Session().optEmailSMTPPort = optionalText(rs, QStringLiteral("optEmailSMTPPort"));
         rs.close();
     });
 }
@@ -458,16 +260,16 @@ bool CreateRecurringAppointments()
         ProbeStartupStep(StartupStep::RecurringAppointments);
         const QDate today = zx::Clock::Today();
         QDate horizon;
-        switch (sopRecurringFuturePeriod) {
-        case 1: horizon = today.addDays(sopRecurringFutureNbr); break;
-        case 2: horizon = today.addDays(qint64(sopRecurringFutureNbr) * 7); break;
-        case 3: horizon = today.addMonths(sopRecurringFutureNbr); break;
-        case 4: horizon = today.addYears(sopRecurringFutureNbr); break;
+        switch (Session().sopRecurringFuturePeriod) {
+        case 1: horizon = today.addDays(Session().sopRecurringFutureNbr); break;
+        case 2: horizon = today.addDays(qint64(Session().sopRecurringFutureNbr) * 7); break;
+        case 3: horizon = today.addMonths(Session().sopRecurringFutureNbr); break;
+        case 4: horizon = today.addYears(Session().sopRecurringFutureNbr); break;
         default:
             zx::Raise(zx::err::InvalidProcedureCall, QStringLiteral("Invalid procedure call or argument"),
                       quorvel::ProductName);
         }
-        created = objAppDbSql->CreateRecurringAppts(horizon.startOfDay());
+        created = Session().objAppDbSql->CreateRecurringAppts(horizon.startOfDay());
     });
     return created;
 }
@@ -514,8 +316,8 @@ bool LoadForm(int iFormId, int iEditMode, const QString& sListType, const QStrin
         if (!screen)
             zx::Raise(91, QStringLiteral("Object variable or With block variable not set"), quorvel::ProductName);
         screen->setPFormId(iFormId);
-        ++iFormInstanceCount;
-        screen->setPInstance(int(iFormInstanceCount));
+        ++Session().iFormInstanceCount;
+        screen->setPInstance(int(Session().iFormInstanceCount));
         if (!sListType.isEmpty()) {
             bool ok = false;
             const int listType = sListType.trimmed().toInt(&ok);

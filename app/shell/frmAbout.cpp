@@ -112,8 +112,8 @@ bool frmAbout::Form_Load()
 {
     return basFormSetup::Trap(Module, QStringLiteral("Form Load"), 1, [this] {
         quorvel::LoadLocalizedResources(this);
-        lblVersion->setText(lblVersion->text().trimmed() + QLatin1Char(' ') + basMain::sVersion);
-        lblEdition->setText(quorvel::GetResourceString(basMain::bMultiUser ? 1 : 2) + QLatin1Char(' ')
+        lblVersion->setText(lblVersion->text().trimmed() + QLatin1Char(' ') + basMain::Session().sVersion);
+        lblEdition->setText(quorvel::GetResourceString(basMain::Session().bMultiUser ? 1 : 2) + QLatin1Char(' ')
                             + quorvel::GetResourceString(3));
         m_webAddress[0] = basMain::MakerWebAddress;
         m_webAddress[1] = basMain::ProductWebAddress;

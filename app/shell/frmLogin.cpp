@@ -140,7 +140,7 @@ void frmLogin::cmdOK_Click()
         bool isUser = false;
         bool isExEmployee = false;
         using R = GenericDbSql::LoginResult;
-        const R result = basMain::objGenericDbSql->VerifyLogin(name, password, vUserId, level, securityName, isUser,
+        const R result = basMain::Session().objGenericDbSql->VerifyLogin(name, password, vUserId, level, securityName, isUser,
                                                                  isExEmployee);
         password.clear();
         switch (result) {
@@ -164,7 +164,7 @@ void frmLogin::cmdOK_Click()
                 txtPassword->setFocus();
                 return;
             }
-            basMain::objGenericDbSql->SetUserPassword(vUserId.toLongLong(), choose.Password());
+            basMain::Session().objGenericDbSql->SetUserPassword(vUserId.toLongLong(), choose.Password());
             break;
         }
         case R::Accepted:
@@ -193,10 +193,10 @@ void frmLogin::reject()
 
 void frmLogin::CommitLogin()
 {
-    basMain::sLoginName = m_loginName;
-    basMain::iUserId = m_userId;
-    basMain::iSecurityLevel = m_securityLevel;
-    basMain::sSecurityName = m_securityName;
+    basMain::Session().sLoginName = m_loginName;
+    basMain::Session().iUserId = m_userId;
+    basMain::Session().iSecurityLevel = m_securityLevel;
+    basMain::Session().sSecurityName = m_securityName;
     RegistrySettings reg;
     reg.OpenKey(RegistrySettings::MachineRoot, basMain::SettingsKey);
     reg.SetValue(QStringLiteral("Last Login"), m_loginName, RegistrySettings::TextValue);

@@ -7,6 +7,7 @@
 #include "RegistrySettings.h"
 #include "QuorvelStrings.h"
 #include "ScreenForm.h"
+#include "Session.h"
 #include "ShellIcons.h"
 #include "ShellServices.h"
 #include "ZXError.h"
@@ -127,7 +128,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     m_autoBackupTimer->setInterval(60000);
     AutoBackup::Hooks hooks;
     hooks.settings = [] {
-        const shell::SessionView s = shell::Session();
+        const basMain::SessionState& s = basMain::Session();
         AutoBackup::Settings out;
         out.databaseFolder = s.sDatabaseFolder;
         out.backupNbr = s.sopAutoBackupNbr;
@@ -136,7 +137,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
         out.keepFrom = s.dteKeepBackupsFrom;
         return out;
     };
-    hooks.setNextDue = [](const QDateTime& due) { shell::services().SetNextAutoBackup(due); };
+    hooks.setNextDue = [](const QDateTime& due) { basMain::Session().dteNextAutoBackup = due; };
     hooks.commitTransOnRequest = [] { shell::services().CommitTransOnRequest(); };
     hooks.setAutoBackupCompleted = [] { shell::services().SetAutoBackupCompleted(); };
     hooks.transactionOpen = [] { return shell::services().TransactionOpen(); };
@@ -502,7 +503,7 @@ void frmMain::FormLoad()
         if (!SetSecurityDisplayOptions())
             zx::EndProgram(0);
 
-        const shell::SessionView s = shell::Session();
+        const basMain::SessionState& s = basMain::Session();
         if (s.sopUseAlerts) {
             addLauncherItem(8);
             MenuItem(QStringLiteral("mnuViewAlerts"))->setVisible(true);
@@ -515,16 +516,15 @@ void frmMain::FormLoad()
             RunMenuCommand(QStringLiteral("mnuViewSystemOptions"));
         }
 
-        const shell::SessionView now = shell::Session();
-        if (now.sopUseAutoBackup)
+        if (s.sopUseAutoBackup)
             m_autoBackupTimer->start();
         else
             m_autoBackupTimer->stop();
-        if (now.optStartupBulkEntry)
+        if (s.optStartupBulkEntry)
             MenuItem(QStringLiteral("mnuFileBulkDataEntry"))->setChecked(true);
-        if (now.optStartupLoadCustomer)
+        if (s.optStartupLoadCustomer)
             RunMenuCommand(QStringLiteral("mnuViewCustomers"));
-        if (now.optStartupLoadCalendar)
+        if (s.optStartupLoadCalendar)
             RunMenuCommand(QStringLiteral("mnuViewCalendar"));
     } catch (const zx::ProgramExited&) {
         throw;
@@ -673,7 +673,7 @@ void frmMain::closeEvent(QCloseEvent* event)
 bool frmMain::SetSecurityDisplayOptions()
 {
     try {
-        const shell::SessionView s = shell::Session();
+        const basMain::SessionState& s = basMain::Session();
         const bool restricted = s.bMultiUser && s.iSecurityLevel != 1;
         QAction* employees = MenuItem(QStringLiteral("mnuViewEmployees"));
         QAction* config = MenuItem(QStringLiteral("mnuViewSystemOptions"));
@@ -799,7 +799,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_mdi->viewport() && event->type() == QEvent::MouseMove) {
         try {
-            SetPanelText(1, shell::Session().sReadyText);
+            SetPanelText(1, basMain::Session().sReadyText);
         } catch (...) {
         }
     } else if (watched == m_launcher && event->type() == QEvent::KeyPress) {

@@ -9,6 +9,7 @@
 #include "RegistrySettings.h"
 #include "QuorvelStrings.h"
 #include "ScreenForm.h"
+#include "Session.h"
 #include "ShellServices.h"
 #include "ZXError.h"
 #include "cmnResource.h"
@@ -148,14 +149,14 @@ void frmMain::connectCommands()
     auto view = [this](const char* item, int formId, std::function<int()> mode) {
         onCommand(QLatin1String(item), [this, formId, mode] { viewScreen(formId, mode()); });
     };
-    view("mnuViewCustomers", 1, [] { return shell::Session().optCustomerFormStartMode; });
+    view("mnuViewCustomers", 1, [] { return basMain::Session().optCustomerFormStartMode; });
     view("mnuViewCalendar", 7, [] { return 0; });
-    view("mnuViewServices", 10, [] { return shell::Session().optProductFormStartMode; });
-    view("mnuViewProducts", 5, [] { return shell::Session().optProductFormStartMode; });
-    view("mnuViewContacts", 6, [] { return shell::Session().optContactFormStartMode; });
+    view("mnuViewServices", 10, [] { return basMain::Session().optProductFormStartMode; });
+    view("mnuViewProducts", 5, [] { return basMain::Session().optProductFormStartMode; });
+    view("mnuViewContacts", 6, [] { return basMain::Session().optContactFormStartMode; });
     view("mnuViewReports", 4, [] { return 0; });
     view("mnuViewDataLists", 2, [] { return int(EditView); });
-    view("mnuViewEmployees", 3, [] { return shell::Session().optEmployeeFormStartMode; });
+    view("mnuViewEmployees", 3, [] { return basMain::Session().optEmployeeFormStartMode; });
     view("mnuViewAlerts", 8, [] { return 0; });
     view("mnuViewLetters", 9, [] { return int(EditView); });
     view("mnuViewConfigureAlerts", 16, [] { return int(EditView); });
@@ -227,7 +228,7 @@ void frmMain::DoFormAction(const QString& sOption, const QString& sParams)
                 RaiseNoObject();
             return *target;
         };
-        const shell::SessionView s = shell::Session();
+        const basMain::SessionState& s = basMain::Session();
 
         if (sOption == QLatin1String("New")) {
             ScreenForm& t = screen();
@@ -456,7 +457,7 @@ void frmMain::showOptions(int formId)
     WaitCursor wait;
     if (formId == 11) {
         if (shell::services().GetSystemConfig()) {
-            if (shell::Session().sopUseAutoBackup)
+            if (basMain::Session().sopUseAutoBackup)
                 m_autoBackupTimer->start();
             else
                 m_autoBackupTimer->stop();
@@ -470,14 +471,14 @@ void frmMain::refreshDataLists()
 {
     for (ScreenForm* s : Screens())
         skipFailure([&] { s->RefreshDataLists(); });
-    skipFailure([&] { SetPanelText(1, shell::Session().sReadyText); });
+    skipFailure([&] { SetPanelText(1, basMain::Session().sReadyText); });
 }
 
 void frmMain::logOff()
 {
     if (!shell::services().ShowLogin())
         return;
-    if (!shell::services().InitialiseUserOptions(shell::Session().iUserId))
+    if (!shell::services().InitialiseUserOptions(basMain::Session().iUserId))
         return;
     if (shell::services().GetUserOptions())
         SetSecurityDisplayOptions();
@@ -524,7 +525,7 @@ void frmMain::printCurrentForm()
 
 void frmMain::openHelp()
 {
-    shell::services().OpenDocument(shell::Session().sHelpFile);
+    shell::services().OpenDocument(basMain::Session().sHelpFile);
 }
 
 void frmMain::openTutorial()

@@ -84,8 +84,8 @@ frmSplash::frmSplash(QWidget* parent)
 void frmSplash::Form_Load()
 {
     quorvel::LoadLocalizedResources(this);
-    lblVersion->setText(lblVersion->text().trimmed() + QLatin1Char(' ') + basMain::sVersion);
+    lblVersion->setText(lblVersion->text().trimmed() + QLatin1Char(' ') + basMain::Session().sVersion);
     lblProductName->setText(quorvel::ProductName);
-    lblEdition->setText(quorvel::ResourceStringOrEmpty(basMain::bMultiUser ? 1 : 2) + QLatin1Char(' ')
+    lblEdition->setText(quorvel::ResourceStringOrEmpty(basMain::Session().bMultiUser ? 1 : 2) + QLatin1Char(' ')
                         + quorvel::ResourceStringOrEmpty(3));
 }

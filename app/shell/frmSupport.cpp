@@ -73,7 +73,7 @@ bool frmSupport::Form_Load()
 {
     return basFormSetup::Trap(Module, QStringLiteral("Form Load"), 1, [this] {
         quorvel::LoadLocalizedResources(this);
-        lblSupportBlurb->setText(quorvel::Message(1098, quorvel::ProductName, basMain::sVersion, ErrorLogPath()));
+        lblSupportBlurb->setText(quorvel::Message(1098, quorvel::ProductName, basMain::Session().sVersion, ErrorLogPath()));
     });
 }
 
@@ -106,7 +106,7 @@ void frmSupport::cmdCreateRequest_Click()
     WaitCursor busy;
     basFormSetup::Trap(Module, QStringLiteral("cmdCreateRequest Click"), 1, [this] {
         QDir().mkpath(ErrorLogFolder());
-        if (basMain::objGenericDbSql->ExportErrorLog(ErrorLogPath()))
+        if (basMain::Session().objGenericDbSql->ExportErrorLog(ErrorLogPath()))
             zx::MsgBox(quorvel::Message(5708, ErrorLogPath()), zx::mb::OKOnly | zx::mb::Information,
                        quorvel::ProductName);
         const QString body = quorvel::Message(1062, ErrorLogFolder());

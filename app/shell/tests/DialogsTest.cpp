@@ -61,15 +61,15 @@ QString FakeSystemMonitor(const QString& name)
 
 TEST_F(DialogsTest, SplashShowsEditionAndVersion)
 {
-    basMain::sVersion = QStringLiteral("2.71");
-    basMain::bMultiUser = true;
+    basMain::Session().sVersion = QStringLiteral("2.71");
+    basMain::Session().bMultiUser = true;
     frmSplash multi;
     EXPECT_EQ(multi.lblEdition->text(), "Multi-User Edition");
     EXPECT_EQ(multi.lblVersion->text(), "Version 2.71");
     EXPECT_EQ(multi.lblProductName->text(), "Quorvel");
     EXPECT_FALSE(multi.lblProductName->isVisibleTo(&multi));
     EXPECT_EQ(multi.size(), QSize(633, 362));
-    basMain::bMultiUser = false;
+    basMain::Session().bMultiUser = false;
     frmSplash single;
     EXPECT_EQ(single.lblEdition->text(), "Single-User Edition");
 }
@@ -77,8 +77,8 @@ TEST_F(DialogsTest, SplashShowsEditionAndVersion)
 TEST_F(DialogsTest, AboutShowsTheProductAndItsPlace)
 {
     const QString folder = NewDatabaseFolder();
-    basMain::sVersion = QStringLiteral("2.71");
-    basMain::bMultiUser = true;
+    basMain::Session().sVersion = QStringLiteral("2.71");
+    basMain::Session().bMultiUser = true;
     qputenv("PATH", testsupport::NewTempDir(QStringLiteral("nobin")).toUtf8());
     frmAbout about;
     EXPECT_EQ(about.windowTitle(), "About Quorvel");
@@ -122,8 +122,8 @@ TEST_F(DialogsTest, SupportRequestExportsTheErrorLog)
 {
     const QString folder = NewDatabaseFolder();
     OpenSession(folder);
-    basMain::iUserId = 1;
-    basMain::objGenericDbSql->InsertErrorLog(1, QStringLiteral("2.71-USA-S"), 2102, QStringLiteral("An unknown Form"),
+    basMain::Session().iUserId = 1;
+    basMain::Session().objGenericDbSql->InsertErrorLog(1, QStringLiteral("2.71-USA-S"), 2102, QStringLiteral("An unknown Form"),
                                              QStringLiteral("Quorvel"), QStringLiteral("basMain"),
                                              QStringLiteral("LoadForm"));
     const QString logFile = frmSupport::ErrorLogPath();

@@ -44,22 +44,22 @@ protected:
                                    "(2, 'Jo Bloggs', 'jo', 2, -1, 0), (3, 'Ex Employee', 'ex', 2, -1, -1), "
                                    "(4, 'Not User', 'nouser', 2, 0, 0), (5, 'Pat', 'pat', 1, -1, 0)")});
         OpenSession(folder, true);
-        basMain::objGenericDbSql->SetUserPassword(2, QStringLiteral("Secret1"));
-        basMain::objGenericDbSql->SetUserPassword(3, QStringLiteral("Secret1"));
-        basMain::objGenericDbSql->SetUserPassword(5, QStringLiteral("Pat-pw"));
+        basMain::Session().objGenericDbSql->SetUserPassword(2, QStringLiteral("Secret1"));
+        basMain::Session().objGenericDbSql->SetUserPassword(3, QStringLiteral("Secret1"));
+        basMain::Session().objGenericDbSql->SetUserPassword(5, QStringLiteral("Pat-pw"));
         // The session of the user logged in now.
-        basMain::iUserId = 5;
-        basMain::sLoginName = QStringLiteral("pat");
-        basMain::iSecurityLevel = 1;
-        basMain::sSecurityName = QStringLiteral("Administrator");
+        basMain::Session().iUserId = 5;
+        basMain::Session().sLoginName = QStringLiteral("pat");
+        basMain::Session().iSecurityLevel = 1;
+        basMain::Session().sSecurityName = QStringLiteral("Administrator");
     }
 
     void ExpectSessionUnchanged()
     {
-        EXPECT_EQ(basMain::iUserId, 5);
-        EXPECT_EQ(basMain::sLoginName, "pat");
-        EXPECT_EQ(basMain::iSecurityLevel, 1);
-        EXPECT_EQ(basMain::sSecurityName, "Administrator");
+        EXPECT_EQ(basMain::Session().iUserId, 5);
+        EXPECT_EQ(basMain::Session().sLoginName, "pat");
+        EXPECT_EQ(basMain::Session().iSecurityLevel, 1);
+        EXPECT_EQ(basMain::Session().sSecurityName, "Administrator");
     }
 
     QString folder;
@@ -122,10 +122,10 @@ TEST_F(LoginTest, Attempts)
     ASSERT_TRUE(dialog.OK());
     EXPECT_EQ(dialog.AcceptedUserId(), 2);
     dialog.CommitLogin();
-    EXPECT_EQ(basMain::iUserId, 2);
-    EXPECT_EQ(basMain::sLoginName, "jo");
-    EXPECT_EQ(basMain::iSecurityLevel, 2);
-    EXPECT_EQ(basMain::sSecurityName, "User");
+    EXPECT_EQ(basMain::Session().iUserId, 2);
+    EXPECT_EQ(basMain::Session().sLoginName, "jo");
+    EXPECT_EQ(basMain::Session().iSecurityLevel, 2);
+    EXPECT_EQ(basMain::Session().sSecurityName, "User");
 
     // The next dialog on this machine offers the last login.
     frmLogin next;
@@ -231,8 +231,8 @@ TEST_F(LoginTest, LogOffClosesTheScreensFirst)
     EXPECT_EQ(Messages().size(), 2);  // each screen asked
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(main.Screens().isEmpty());
-    EXPECT_EQ(basMain::iUserId, 2);
-    EXPECT_EQ(basMain::sLoginName, "jo");
-    EXPECT_EQ(basMain::iSecurityLevel, 2);
+    EXPECT_EQ(basMain::Session().iUserId, 2);
+    EXPECT_EQ(basMain::Session().sLoginName, "jo");
+    EXPECT_EQ(basMain::Session().iSecurityLevel, 2);
     EXPECT_EQ(frmLogin::LogOffDialog(), nullptr);
 }

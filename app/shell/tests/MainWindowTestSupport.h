@@ -5,6 +5,7 @@
 #include "Prompter.h"
 #include "ScreenForm.h"
 #include "ShellServices.h"
+#include "TestSession.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -32,8 +33,6 @@ public:
         prompter = std::make_shared<zx::ScriptedPrompter>();
         previous = zx::SetPrompter(prompter);
         auto& s = shell::services();
-        s.Session = [this] { return session; };
-        s.SetNextAutoBackup = [this](const QDateTime& due) { session.dteNextAutoBackup = due; };
         s.LoadForm = [this](int formId, int mode, const QString& listType, const QString& initial) {
             calls << QStringLiteral("LoadForm %1 %2").arg(formId).arg(mode);
             Q_UNUSED(listType);
@@ -63,9 +62,11 @@ public:
     {
         zx::SetPrompter(previous);
         shell::ResetServices();
+        basMain::ResetSession();
     }
 
-    shell::SessionView session;
+    // The program's one session, fresh for each test.
+    basMain::SessionState& session = FreshSession();
     bool systemOptionsShown = true;
     QStringList calls;
     QList<Reported> reports;

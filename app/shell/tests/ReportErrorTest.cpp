@@ -54,8 +54,8 @@ TEST_F(ReportErrorTest, BoxLogRowAndEnd)
         SCOPED_TRACE(c.name);
         prompter->asked.clear();
         Exec(path, {QStringLiteral("DELETE FROM ErrorLog")});
-        basMain::bMultiUser = c.multiUser;
-        basMain::iUserId = c.userId;
+        basMain::Session().bMultiUser = c.multiUser;
+        basMain::Session().iUserId = c.userId;
         const QString description = c.number == 5010 ? QStringLiteral("Too many attempts") : QStringLiteral("Whatever");
 
         bool ended = false;

@@ -74,18 +74,18 @@ TEST_F(SessionTest, SystemConfigurationValues)
                                "sopWorkSunday = -1, sopWorkMonday = 0")});
     ASSERT_TRUE(basMain::GetSystemConfig());
     zx::Clock::Release();
-    EXPECT_EQ(basMain::sopCompanyName, "");
-    EXPECT_EQ(basMain::dteNextAutoBackup, QDateTime(QDate(2026, 3, 9), QTime(14, 0)));
-    EXPECT_EQ(basMain::dteKeepBackupsFrom, QDateTime(QDate(2026, 2, 24), QTime(12, 0)));
-    EXPECT_EQ(basMain::sopTax1Name, "GST");
-    EXPECT_EQ(basMain::sopTax1ServicesRate, zx::Currency::fromRaw(1250));
+    EXPECT_EQ(basMain::Session().sopCompanyName, "");
+    EXPECT_EQ(basMain::Session().dteNextAutoBackup, QDateTime(QDate(2026, 3, 9), QTime(14, 0)));
+    EXPECT_EQ(basMain::Session().dteKeepBackupsFrom, QDateTime(QDate(2026, 2, 24), QTime(12, 0)));
+    EXPECT_EQ(basMain::Session().sopTax1Name, "GST");
+    EXPECT_EQ(basMain::Session().sopTax1ServicesRate, zx::Currency::fromRaw(1250));
     // The second tax is off: its rates read 0 whatever the columns hold.
-    EXPECT_EQ(basMain::sopTax2ServicesRate, zx::Currency());
-    EXPECT_EQ(basMain::sopTax2ProductsRate, zx::Currency());
-    EXPECT_FALSE(basMain::sopWorkDays[0]);
-    EXPECT_TRUE(basMain::sopWorkDays[6]);
-    EXPECT_EQ(basMain::sRunName, "Run");
-    EXPECT_EQ(basMain::sRunsName, "Runs");
+    EXPECT_EQ(basMain::Session().sopTax2ServicesRate, zx::Currency());
+    EXPECT_EQ(basMain::Session().sopTax2ProductsRate, zx::Currency());
+    EXPECT_FALSE(basMain::Session().sopWorkDays[0]);
+    EXPECT_TRUE(basMain::Session().sopWorkDays[6]);
+    EXPECT_EQ(basMain::Session().sRunName, "Run");
+    EXPECT_EQ(basMain::Session().sRunsName, "Runs");
     EXPECT_TRUE(Messages().isEmpty());
 }
 
@@ -93,7 +93,7 @@ TEST_F(SessionTest, SystemConfigurationValues)
 TEST_F(SessionTest, TaxRuleChangeIsToldOnce)
 {
     ASSERT_TRUE(basMain::GetSystemConfig());
-    ASSERT_EQ(basMain::sopTaxRuleTypeSid, 1);
+    ASSERT_EQ(basMain::Session().sopTaxRuleTypeSid, 1);
     Exec(path, {QStringLiteral("UPDATE SystemOptions SET sopTaxRuleTypeSid = 2")});
     ASSERT_TRUE(basMain::GetSystemConfig());
     ASSERT_TRUE(basMain::GetSystemConfig());
@@ -122,15 +122,15 @@ TEST_F(SessionTest, UserOptions)
 {
     Exec(path, {QStringLiteral("UPDATE UserOptions SET optEmailName = NULL, optEmailSMTP = NULL, "
                                "optCustomerFormStartMode = 4 WHERE optUserId = 1")});
-    basMain::iUserId = 1;
+    basMain::Session().iUserId = 1;
     ASSERT_TRUE(basMain::GetUserOptions());
-    EXPECT_EQ(basMain::optEmailName, "");
-    EXPECT_EQ(basMain::optEmailSMTP, "");
-    EXPECT_EQ(basMain::optEmailSMTPPort, "25");
-    EXPECT_EQ(basMain::optCustomerFormStartMode, 4);
-    EXPECT_TRUE(basMain::optConfirmDeletes);
+    EXPECT_EQ(basMain::Session().optEmailName, "");
+    EXPECT_EQ(basMain::Session().optEmailSMTP, "");
+    EXPECT_EQ(basMain::Session().optEmailSMTPPort, "25");
+    EXPECT_EQ(basMain::Session().optCustomerFormStartMode, 4);
+    EXPECT_TRUE(basMain::Session().optConfirmDeletes);
 
-    basMain::iUserId = 42;
+    basMain::Session().iUserId = 42;
     EXPECT_FALSE(basMain::GetUserOptions());
     ASSERT_EQ(Messages().size(), 1);
     EXPECT_TRUE(Messages()[0].startsWith("Error #2100: Unable to get user options for User Id '42'."));
@@ -196,14 +196,14 @@ TEST_F(SessionTest, LoadFormRefusals)
     EXPECT_TRUE(main.Screens().isEmpty());
 
     // Rights: the employees screen is for security level 1 in multi-user mode.
-    basMain::bMultiUser = true;
-    basMain::iSecurityLevel = 2;
+    basMain::Session().bMultiUser = true;
+    basMain::Session().iSecurityLevel = 2;
     prompter->asked.clear();
     EXPECT_FALSE(basMain::LoadForm(3, 1));
     EXPECT_EQ(Messages(), QStringList{"You do not have the rights to open this screen; please contact your system administrator."});
-    basMain::iSecurityLevel = 1;
+    basMain::Session().iSecurityLevel = 1;
     EXPECT_TRUE(basMain::LoadForm(3, 1));
-    basMain::bMultiUser = false;
-    basMain::iSecurityLevel = 0;
+    basMain::Session().bMultiUser = false;
+    basMain::Session().iSecurityLevel = 0;
     EXPECT_TRUE(basMain::LoadForm(3, 1));
 }

@@ -9,6 +9,7 @@
 #include "ShellServices.h"
 #include "SingleInstance.h"
 #include "Startup.h"
+#include "TestSession.h"
 #include "TestSupport.h"
 #include "basFormSetup.h"
 #include "basMain.h"
@@ -131,7 +132,7 @@ protected:
     void SetUp() override
     {
         zx::ThrowOnEndProgram();
-        basMain::ResetSession();
+        FreshSession();
         RemoveMachineSettings();
         prompter = std::make_shared<zx::ScriptedPrompter>();
         zx::SetPrompter(prompter);
@@ -156,14 +157,15 @@ protected:
     void OpenSession(const QString& folder, bool multiUser = false)
     {
         ASSERT_TRUE(basMain::InitialiseVariables());
-        basMain::bMultiUser = multiUser;
-        basMain::sProgramFolder = testsupport::BinDir() + QLatin1Char('/');
-        basMain::sDatabaseFolder = folder + QLatin1Char('/');
-        basMain::objAppDbSql->DSNName(basMain::DatabasePath());
-        basMain::objDefsSql->DSNName(basMain::sProgramFolder + basMain::DefsFileName);
-        basMain::sVersion = basMain::ProgramVersionText();
-        basMain::sEdition = QStringLiteral("USA");
-        basMain::objDefsSql->pEdition(basMain::sEdition);
+        basMain::SessionState& s = basMain::Session();
+        s.bMultiUser = multiUser;
+        s.sProgramFolder = testsupport::BinDir() + QLatin1Char('/');
+        s.sDatabaseFolder = folder + QLatin1Char('/');
+        s.objAppDbSql->DSNName(basMain::DatabasePath());
+        s.objDefsSql->DSNName(s.sProgramFolder + basMain::DefsFileName);
+        s.sVersion = basMain::ProgramVersionText();
+        s.sEdition = QStringLiteral("USA");
+        s.objDefsSql->pEdition(s.sEdition);
     }
 
     // The texts of the message boxes shown so far.

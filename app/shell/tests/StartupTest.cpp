@@ -141,23 +141,23 @@ TEST_F(StartupTest, FreshMachineStartsIntoTheMainWindow)
     ASSERT_FALSE(Messages().isEmpty());
     EXPECT_TRUE(Messages().first().startsWith("Please enter your company's details"));
     const QString expectedFolder = QDir::cleanPath(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Quorvel"));
-    EXPECT_EQ(basMain::sDatabaseFolder, expectedFolder + QLatin1Char('/'));
+    EXPECT_EQ(basMain::Session().sDatabaseFolder, expectedFolder + QLatin1Char('/'));
     EXPECT_TRUE(QFile::exists(basMain::DatabasePath()));
     // Compacted on the first start; the copy dates the next check.
-    EXPECT_TRUE(QFile::exists(basMain::sDatabaseFolder + QStringLiteral("Compact260310093015.db")));
+    EXPECT_TRUE(QFile::exists(basMain::Session().sDatabaseFolder + QStringLiteral("Compact260310093015.db")));
     for (const char* sub : {"Photos", "AutoBackup", "Export"})
-        EXPECT_TRUE(QDir(basMain::sDatabaseFolder + QLatin1String(sub)).exists()) << sub;
-    EXPECT_FALSE(basMain::sEdition.isEmpty());
-    EXPECT_EQ(basMain::sVersion, "2.71");
-    EXPECT_FALSE(basMain::bMultiUser);
-    EXPECT_EQ(basMain::iUserId, 1);
-    EXPECT_EQ(basMain::iSecurityLevel, 0);
-    EXPECT_EQ(basMain::sReadyText, "Ready.");
-    EXPECT_EQ(basMain::sEditModeNames[0], "");
-    EXPECT_EQ(basMain::sEditModeNames[4], "SEARCH");
-    EXPECT_EQ(basMain::sHelpFile, testsupport::BinDir() + QStringLiteral("/Quorvel.chm"));
+        EXPECT_TRUE(QDir(basMain::Session().sDatabaseFolder + QLatin1String(sub)).exists()) << sub;
+    EXPECT_FALSE(basMain::Session().sEdition.isEmpty());
+    EXPECT_EQ(basMain::Session().sVersion, "2.71");
+    EXPECT_FALSE(basMain::Session().bMultiUser);
+    EXPECT_EQ(basMain::Session().iUserId, 1);
+    EXPECT_EQ(basMain::Session().iSecurityLevel, 0);
+    EXPECT_EQ(basMain::Session().sReadyText, "Ready.");
+    EXPECT_EQ(basMain::Session().sEditModeNames[0], "");
+    EXPECT_EQ(basMain::Session().sEditModeNames[4], "SEARCH");
+    EXPECT_EQ(basMain::Session().sHelpFile, testsupport::BinDir() + QStringLiteral("/Quorvel.chm"));
     EXPECT_FALSE(basFormSetup::ComboLists.isEmpty());
-    EXPECT_TRUE(basMain::sopUseAlerts);
+    EXPECT_TRUE(basMain::Session().sopUseAlerts);
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_FALSE(qobject_cast<frmSplash*>(w) && w->isVisible());
 }
@@ -260,8 +260,8 @@ TEST_F(StartupTest, OnlyExactlyMSelectsMultiUser)
         NewDatabaseFolder();
         SetMachineSetting(QStringLiteral("Multi User"), QString::fromLatin1(value));
         ASSERT_EQ(Start(), -1) << value;
-        EXPECT_FALSE(basMain::bMultiUser) << value;
-        EXPECT_EQ(basMain::iUserId, 1);
+        EXPECT_FALSE(basMain::Session().bMultiUser) << value;
+        EXPECT_EQ(basMain::Session().iUserId, 1);
         delete mainWindow.data();
     }
 }
@@ -288,11 +288,11 @@ TEST_F(StartupTest, MultiUserStartsWithTheLogin)
 
     ASSERT_EQ(Start(), -1) << Messages().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(loginShown);
-    EXPECT_TRUE(basMain::bMultiUser);
-    EXPECT_EQ(basMain::iUserId, 1);
-    EXPECT_EQ(basMain::sLoginName, "admin");
-    EXPECT_EQ(basMain::iSecurityLevel, 1);
-    EXPECT_EQ(basMain::sSecurityName, "Administrator");
+    EXPECT_TRUE(basMain::Session().bMultiUser);
+    EXPECT_EQ(basMain::Session().iUserId, 1);
+    EXPECT_EQ(basMain::Session().sLoginName, "admin");
+    EXPECT_EQ(basMain::Session().iSecurityLevel, 1);
+    EXPECT_EQ(basMain::Session().sSecurityName, "Administrator");
     RegistrySettings reg;
     reg.OpenKey(RegistrySettings::MachineRoot, basMain::SettingsKey);
     EXPECT_EQ(reg.GetValue(QStringLiteral("Last Login")).toString(), "admin");
@@ -305,7 +305,7 @@ TEST_F(StartupTest, CancelledLoginEndsTheProgram)
     WhenShown<frmLogin>([](frmLogin* d) { d->cmdCancel->click(); });
     EXPECT_EQ(Start(), 1);
     EXPECT_TRUE(Messages().isEmpty());
-    EXPECT_EQ(basMain::iUserId, 0);
+    EXPECT_EQ(basMain::Session().iUserId, 0);
 }
 // The compaction copy dates the last compaction: two days is recent enough,
 // three days is not, and with none the database is compacted.
@@ -333,7 +333,7 @@ TEST_F(StartupTest, CompactionByTheAgeOfTheLastCopy)
         const QString folder = NewDatabaseFolder();
         for (const QString& name : c.copies)
             QFile::copy(folder + QStringLiteral("/Quorvel.db"), folder + QLatin1Char('/') + name);
-        basMain::sDatabaseFolder = folder + QLatin1Char('/');
+        basMain::Session().sDatabaseFolder = folder + QLatin1Char('/');
         EXPECT_TRUE(basMain::CheckCompactDatabase());
         EXPECT_EQ(QDir(folder).entryList({QStringLiteral("Compact*.db")}, QDir::Files, QDir::Name), c.expected);
         EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/Quorvel.db")));
@@ -361,7 +361,7 @@ TEST_F(StartupTest, OlderDatabaseIsUpgradedAndCurrentOneLeftAlone)
     ASSERT_EQ(code, -1) << Messages().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(progressShown);
     EXPECT_EQ(Rows(path, QStringLiteral("SELECT sopDbVersion FROM SystemOptions")).value(0).value(0).toString(), "2.71");
-    EXPECT_FALSE(basMain::bNewConfigOptions);
+    EXPECT_FALSE(basMain::Session().bNewConfigOptions);
 }
 
 // Booked appointments dated before today are offered as no-shows at start, when
@@ -395,13 +395,13 @@ TEST_F(StartupTest, RecurringHorizonUnits)
     const QString folder = NewDatabaseFolder();
     OpenSession(folder);
     zx::Clock::SetFixed(QDateTime(QDate(2026, 1, 31), QTime(10, 0)));
-    basMain::sopRecurringFutureNbr = 1;
+    basMain::Session().sopRecurringFutureNbr = 1;
     for (int period : {1, 2, 3, 4}) {
-        basMain::sopRecurringFuturePeriod = period;
+        basMain::Session().sopRecurringFuturePeriod = period;
         EXPECT_TRUE(basMain::CreateRecurringAppointments()) << period;
     }
     EXPECT_TRUE(Messages().isEmpty());
-    basMain::sopRecurringFuturePeriod = 5;
+    basMain::Session().sopRecurringFuturePeriod = 5;
     EXPECT_FALSE(basMain::CreateRecurringAppointments());
     zx::Clock::Release();
     ASSERT_EQ(Messages().size(), 1);
