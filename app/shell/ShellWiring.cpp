@@ -1,6 +1,14 @@
 #include "ShellWiring.h"
 
+#include "AppDbSql.h"
+#include "DefsSql.h"
+#include "EngineServices.h"
+#include "GenericDbSql.h"
+#include "QuorvelStrings.h"
+#include "ScreenForm.h"
 #include "ShellServices.h"
+#include "Startup.h"
+#include "ZXError.h"
 #include "basFormSetup.h"
 #include "basMain.h"
 #include "frmAbout.h"
@@ -8,10 +16,61 @@
 #include "frmMain.h"
 #include "frmSupport.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
 namespace basMain {
+
+namespace {
+
+void bringToFront(ScreenForm* screen)
+{
+    frmMain* main = frmMain::instance();
+    QWidget* w = screen->Widget();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+        if (main)
+            main->mdiArea()->setActiveSubWindow(sub);
+        sub->raise();
+    } else {
+        w->raise();
+    }
+}
+
+}  // namespace
+
+void ConnectEngineServices()
+{
+    formengine::Services& e = formengine::services();
+    e.SetStatusBarText = [](int iPanel, const QString& sText) {
+        frmMain* main = frmMain::instance();
+        if (!main)
+            zx::Raise(91, QStringLiteral("Object variable or With block variable not set"), quorvel::ProductName);
+        main->SetPanelText(iPanel, sText);
+    };
+    e.OpenScreens = [] {
+        frmMain* main = frmMain::instance();
+        return main ? main->Screens() : QList<ScreenForm*>();
+    };
+    e.BringToFront = &bringToFront;
+    e.ScreenActivated = [](ScreenForm* screen) {
+        if (frmMain* main = frmMain::instance())
+            main->setPCurrentObjectName(screen->pObjectName());
+    };
+    e.ToolbarIcon = [](const QString& key) {
+        frmMain* main = frmMain::instance();
+        return main ? main->ToolbarIcon(key) : QIcon();
+    };
+    e.BeforeSetupComboLists = [] { ProbeStartupStep(StartupStep::ComboLists); };
+}
+
+namespace {
+// The engine is wired as soon as the program (or a test of the shell) loads.
+const bool engineWired = (ConnectEngineServices(), true);
+}  // namespace
 
 void ConnectShellServices()
 {
+    ConnectEngineServices();
     shell::Services& s = shell::services();
     s.LoadForm = &LoadForm;
     s.GetSystemConfig = &GetSystemConfig;

@@ -4,5 +4,7 @@
 namespace basMain {
 
 void ConnectShellServices();
+// Connects the form engine to the session, the shared objects and the main window.
+void ConnectEngineServices();
 
 }  // namespace basMain

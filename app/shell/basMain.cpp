@@ -15,6 +15,7 @@
 #include "ScreenForm.h"
 #include "ShellIcons.h"
 #include "Startup.h"
+#include "basFormActions.h"
 #include "basFormSetup.h"
 #include "frmMain.h"
 
@@ -122,36 +123,6 @@ bool rightsRefuse(int iFormId)
     return iFormId == 3 && IsRestrictedUser();
 }
 
-
-// An open screen of the form id brought to the front: any of them when
-// iEditMode is 0, else one in that mode, which also becomes the current form.
-bool CheckForOpenForm(int iFormId, int iEditMode)
-{
-    bool found = false;
-    basFormSetup::Trap(QStringLiteral("basFormActions"), QStringLiteral("CheckForOpenForm"), 1, [&] {
-        frmMain* main = frmMain::instance();
-        if (!main)
-            return;
-        for (ScreenForm* screen : main->Screens()) {
-            if (screen->pFormId() != iFormId)
-                continue;
-            if (iEditMode != 0 && screen->pEditMode() != iEditMode)
-                continue;
-            QWidget* w = screen->Widget();
-            if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
-                main->mdiArea()->setActiveSubWindow(sub);
-                sub->raise();
-            } else {
-                w->raise();
-            }
-            if (iEditMode != 0)
-                basFormSetup::SetCurrentForm(screen);
-            found = true;
-            return;
-        }
-    });
-    return found;
-}
 
 }  // namespace
 
@@ -328,7 +299,7 @@ bool LoadForm(int iFormId, int iEditMode, const QString& sListType, const QStrin
         zx::MsgBox(quorvel::GetResourceString(5701), zx::mb::Exclamation, quorvel::ProductName);
         return false;
     }
-    if (CheckForOpenForm(iFormId, iEditMode))
+    if (basFormActions::CheckForOpenForm(iFormId, iEditMode))
         return true;
 
     ScreenForm* screen = nullptr;

@@ -79,6 +79,14 @@ const Table& tableFor(const QString& name)
     return it.value();
 }
 
+// The filter of the localisation under way (controls only).
+thread_local const TextFilter* currentFilter = nullptr;
+
+QString filtered(const QString& text)
+{
+    return currentFilter && *currentFilter ? (*currentFilter)(text) : text;
+}
+
 // The text for a design value read by whole-number conversion, if any.
 bool lookupWhole(const QString& table, const QVariant& design, QString& text)
 {
@@ -87,7 +95,7 @@ bool lookupWhole(const QString& table, const QVariant& design, QString& text)
         return false;
     if (!HasResourceString(table, qint32(id)))
         return false;
-    text = GetResourceString(table, qint32(id));
+    text = filtered(GetResourceString(table, qint32(id)));
     return true;
 }
 
@@ -99,7 +107,7 @@ bool lookupLeading(const QString& table, const QVariant& design, QString& text)
     const qint64 id = LeadingNumber(design.toString());
     if (id <= 0 || !HasResourceString(table, qint32(id)))
         return false;
-    text = GetResourceString(table, qint32(id));
+    text = filtered(GetResourceString(table, qint32(id)));
     return true;
 }
 
@@ -249,7 +257,7 @@ QString ControlKind(const QObject* control)
     return QString::fromLatin1(control->metaObject()->className());
 }
 
-void LoadLocalizedResources(QWidget* window, const QString& table)
+void LoadLocalizedResources(QWidget* window, const QString& table, const TextFilter& filter)
 {
     if (!window)
         return;
@@ -258,6 +266,10 @@ void LoadLocalizedResources(QWidget* window, const QString& table)
         if (lookupWhole(table, window->property(TagProperty), text))
             window->setWindowTitle(text);
     });
+    struct FilterScope {
+        explicit FilterScope(const TextFilter* f) { currentFilter = f; }
+        ~FilterScope() { currentFilter = nullptr; }
+    } scope(&filter);
     const QList<QWidget*> controls = window->findChildren<QWidget*>();
     for (QWidget* w : controls) {
         const QString kind = ControlKind(w);

@@ -4,6 +4,7 @@
 // and reads only its own; windows hold string ids at design time and get their
 // texts when they load.
 #include <QString>
+#include <functional>
 
 class QWidget;
 class QObject;
@@ -22,7 +23,10 @@ bool HasResourceString(const QString& table, qint32 id);
 
 // Replaces the design-time ids of window and its controls with the table's texts.
 // Reports nothing: a step that cannot be done leaves the design-time text.
-void LoadLocalizedResources(QWidget* window, const QString& table);
+// Every text set on a control (not the window's own caption) passes through
+// filter first, when one is given.
+using TextFilter = std::function<QString(const QString&)>;
+void LoadLocalizedResources(QWidget* window, const QString& table, const TextFilter& filter = {});
 
 // The kind name by which the localiser picks its rule for a control: "Label",
 // "Menu", "TabStrip", "Toolbar", "ListView", else the Qt class name.

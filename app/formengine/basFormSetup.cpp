@@ -1,16 +1,15 @@
 #include "basFormSetup.h"
 
+#include "Common.h"
+#include "DbValue.h"
 #include "DefsSql.h"
+#include "EngineServices.h"
 #include "GenericDbSql.h"
 #include "ProgramExit.h"
 #include "Prompter.h"
 #include "QuorvelStrings.h"
 #include "ScreenForm.h"
-#include "Startup.h"
-#include "Common.h"
-#include "DbValue.h"
-#include "basMain.h"
-#include "frmMain.h"
+#include "DefinitionRow.h"
 
 #include <QObject>
 #include <QWidget>
@@ -61,7 +60,9 @@ QString ErrorBoxText(qint32 lNumber, const QString& sDescription, const QString&
 
 QString ErrorLogVersionText()
 {
-    return basMain::Session().sVersion + QLatin1Char('-') + basMain::Session().sEdition + QLatin1Char('-') + basMain::MultiUserType();
+    const formengine::SessionValues v = formengine::Session();
+    return v.sVersion + QLatin1Char('-') + v.sEdition + QLatin1Char('-')
+           + (v.bMultiUser ? QStringLiteral("M") : QStringLiteral("S"));
 }
 
 void ReportError(qint32 lNumber, const QString& sDescription, const QString& sSource, const QString& sModule,
@@ -84,9 +85,9 @@ void ReportError(qint32 lNumber, const QString& sDescription, const QString& sSo
     }
     try {
         // Before the database is open the write has nowhere to go and is lost.
-        if (basMain::Session().objGenericDbSql)
-            basMain::Session().objGenericDbSql->InsertErrorLog(basMain::Session().iUserId, ErrorLogVersionText(), lNumber, sDescription,
-                                                     sSource, sModule, sProcedure);
+        if (GenericDbSql* db = formengine::services().GenericDb ? formengine::services().GenericDb() : nullptr)
+            db->InsertErrorLog(formengine::Session().iUserId, ErrorLogVersionText(), lNumber, sDescription, sSource,
+                               sModule, sProcedure);
     } catch (...) {
     }
 
@@ -129,32 +130,28 @@ bool Trap(const QString& sModule, const QString& sProcedure, int byContinue, con
 
 void SetStatusBarText(int iPanel, const QString& sText)
 {
-    frmMain* main = frmMain::instance();
-    if (!main)
-        zx::Raise(91, QStringLiteral("Object variable or With block variable not set"), quorvel::ProductName);
-    main->SetPanelText(iPanel, sText);
+    formengine::services().SetStatusBarText(iPanel, sText);
 }
 
 bool SetupComboLists()
 {
     return Trap(QStringLiteral("basFormSetup"), QStringLiteral("SetupComboLists"), 1, [] {
-        basMain::ProbeStartupStep(basMain::StartupStep::ComboLists);
-        zx::Recordset rs = basMain::Session().objDefsSql->SelectComboLists();
+        if (formengine::services().BeforeSetupComboLists)
+            formengine::services().BeforeSetupComboLists();
+        zx::Recordset rs = formengine::Defs().SelectComboLists();
         if (rs.eof())
             zx::Raise(2026, quorvel::GetResourceString(2026), quorvel::ProductName);
         QList<ComboListDef> lists;
         lists.reserve(int(rs.recordCount()));
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
             ComboListDef d;
-            d.ComboListId = rs.value(QStringLiteral("cblId")).toInt();
-            const QVariant command = rs.value(QStringLiteral("scdName"));
-            if (command.isNull())
-                zx::Raise(94, QStringLiteral("Invalid use of Null"), quorvel::ProductName);
-            d.CommandName = command.toString();
-            d.Parameter = basMain::Session().objCommon->ConvertNull(rs.value(QStringLiteral("cblParameter")), QString()).toString();
-            d.IsGeneric = zx::DbValue::ToBool(rs.value(QStringLiteral("scdIsGeneric")));
-            d.NewFormId = basMain::Session().objCommon->ConvertNull(rs.value(QStringLiteral("scdNewFormId")), -1).toInt();
-            d.ExtraInfoRequired = zx::DbValue::ToBool(rs.value(QStringLiteral("cblExtraInfoReqd")));
+            const defread::Row row(rs);
+            d.ComboListId = row.id("cblId");
+            d.CommandName = row.text("scdName");
+            d.Parameter = row.text("cblParameter", QString());
+            d.IsGeneric = row.flag("scdIsGeneric");
+            d.NewFormId = int(row.id("scdNewFormId", -1));
+            d.ExtraInfoRequired = row.flag("cblExtraInfoReqd");
             lists.append(d);
         }
         rs.close();

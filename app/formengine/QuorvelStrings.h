@@ -6,8 +6,12 @@ class QWidget;
 
 namespace quorvel {
 
-// The program's name, as message titles and texts name it.
+// The program's name, as message titles and texts name it, and its maker's, as
+// settings keys name it.
 inline const QString ProductName = QStringLiteral("Quorvel");
+inline const QString CompanyName = QStringLiteral("Zentorix");
+// The program's string table.
+inline const QString StringTableName = QStringLiteral("Quorvel");
 
 // The text of id; raises error 326 when the table lacks it.
 QString GetResourceString(qint32 id);

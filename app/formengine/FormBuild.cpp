@@ -1,0 +1,312 @@
+// The builders of a screen's form row, objects, reports, grids and list, and the
+// editable and read-only colours.
+#include "Common.h"
+#include "DefinitionRow.h"
+#include "DefinitionScreen.h"
+#include "DefsSql.h"
+#include "EngineServices.h"
+#include "FlexGrid.h"
+#include "NullableDateTimeEdit.h"
+#include "QuorvelStrings.h"
+#include "Twips.h"
+#include "basFormSetup.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QStyle>
+#include <limits>
+
+// --- Codes and the column map -------------------------------------------------------
+
+CtlType ParseCtlType(const QString& code)
+{
+    const QString c = code.trimmed();
+    if (c.size() != 1)
+        return CtlType::None;
+    switch (c.at(0).toLatin1()) {
+    case 'T': return CtlType::Text;
+    case 'C': return CtlType::Combo;
+    case 'X': return CtlType::Check;
+    case 'D': return CtlType::Date;
+    case 'M': return CtlType::Memo;
+    case 'O': return CtlType::Option;
+    default: return CtlType::None;
+    }
+}
+
+DbType ParseDataType(const QString& code)
+{
+    const QString c = code.trimmed();
+    if (c.size() != 1)
+        return DbType::None;
+    switch (c.at(0).toLatin1()) {
+    case 'A': return DbType::AutoNumber;
+    case 'N': return DbType::Number;
+    case 'K': return DbType::ParentKey;
+    case 'U': return DbType::ForeignKey;
+    case 'S': return DbType::Text;
+    case 'T': return DbType::Time;
+    case 'M': return DbType::Memo;
+    case 'C': return DbType::Money;
+    case 'B': return DbType::YesNo;
+    case 'D': return DbType::Date;
+    case 'L': return DbType::Colour;
+    default: return DbType::None;
+    }
+}
+
+QString CtlTypeCode(CtlType t)
+{
+    return t == CtlType::None ? QString() : QString(QChar::fromLatin1(char(t)));
+}
+
+QString DataTypeCode(DbType t)
+{
+    return t == DbType::None ? QString() : QString(QChar::fromLatin1(char(t)));
+}
+
+void GridColumnMap::Dimension(int grids, int cols)
+{
+    if (grids > m_rows.size())
+        m_rows.resize(grids);
+    m_cols = qMax(m_cols, cols);
+    for (QVector<int>& r : m_rows)
+        r.resize(m_cols);
+}
+
+int GridColumnMap::At(int grid, int col) const
+{
+    if (grid < 0 || grid >= m_rows.size() || col < 0 || col >= m_cols)
+        return 0;
+    return m_rows[grid][col];
+}
+
+void GridColumnMap::Set(int grid, int col, int fieldId)
+{
+    if (grid < 0 || grid >= m_rows.size() || col < 0 || col >= m_cols)
+        zx::Raise(9, QStringLiteral("Subscript out of range"), quorvel::ProductName);
+    m_rows[grid][col] = fieldId;
+}
+
+namespace basMain {
+
+QString ReplaceCaptionPlaceholders(const QString& sText)
+{
+    if (!sText.contains(QLatin1Char('~')))
+        return sText;
+    const formengine::SessionValues v = formengine::Session();
+    QString out = sText;
+    out.replace(QStringLiteral("~TaxName1~"), v.sopTax1Name);
+    out.replace(QStringLiteral("~TaxName2~"), v.sopTax2Name);
+    out.replace(QStringLiteral("~RunName~"), v.sRunName);
+    out.replace(QStringLiteral("~RunsName~"), v.sRunsName);
+    return out;
+}
+
+}  // namespace basMain
+
+namespace basFormSetup {
+
+namespace {
+
+const QString Module = QStringLiteral("basFormSetup");
+
+qint16 formId16(int iFormId)
+{
+    if (iFormId < std::numeric_limits<qint16>::min() || iFormId > std::numeric_limits<qint16>::max())
+        zx::Raise(6, QStringLiteral("Overflow"), quorvel::ProductName);
+    return qint16(iFormId);
+}
+
+// The flex alignment of a definition's alignment code; other codes keep the
+// previous column's.
+int flexAlignment(qint64 code, int previous)
+{
+    switch (code) {
+    case -1: return 9;
+    case 0: return 1;
+    case 1: return 7;
+    case 2: return 4;
+    default: return previous;
+    }
+}
+
+QColor colourOf(qint32 number)
+{
+    return QColor(number & 0xFF, (number >> 8) & 0xFF, (number >> 16) & 0xFF);
+}
+
+void setBase(QWidget* w, const QColor& c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, c);
+    w->setPalette(p);
+}
+
+}  // namespace
+
+bool SetupForm(DefinitionScreen& screen, int iFormId, int& iDefaultFieldId)
+{
+    return Trap(Module, QStringLiteral("SetupForm"), 1, [&] {
+        qint32 height = -1;
+        qint32 width = -1;
+        QVariant actions;
+        qint16 defaultField = qint16(iDefaultFieldId);
+        if (!formengine::Defs().GetForm(formId16(iFormId), height, width, actions, &defaultField))
+            return;
+        iDefaultFieldId = defaultField;
+        screen.Form.Height = height;
+        screen.Form.Width = width;
+        screen.Form.DefaultFieldId = iDefaultFieldId;
+        QWidget* window = screen.ScreenWindow();
+        if (height >= 0)
+            twips::SetHeight(window, height);
+        if (width >= 0)
+            twips::SetWidth(window, width);
+        Common common;
+        screen.Form.AllowedActions = common.ConvertNull(actions, QString()).toString();
+        screen.setPAllowedActions(screen.Form.AllowedActions);
+    });
+}
+
+bool SetupFormObjects(DefinitionScreen& screen, const QString& sFormName, int iFormId)
+{
+    return Trap(Module, QStringLiteral("SetupFormObjects"), 1, [&] {
+        zx::Recordset rs = formengine::Defs().SelectFormObjects(formId16(iFormId));
+        if (rs.eof())
+            zx::Raise(2025, quorvel::Message(2025, sFormName), quorvel::ProductName);
+        screen.Objects.clear();
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            const defread::Row row(rs);
+            ObjectDef o;
+            o.ViewTable = row.text("tblTableName", QString());
+            o.MasterTable = row.missing("tblMasterTableName") ? o.ViewTable : row.text("tblMasterTableName");
+            o.ResourceOffset = int(row.id("fobResourceOffset"));
+            o.ParentObject = int(row.id("fobChildOf", -1));
+            o.JoiningField = row.text("JoiningField", QString());
+            o.DefaultTab = int(row.id("fobDefaultTabIndex", -1));
+            o.CaptionText = row.text("fobCaptionText", QString());
+            o.DeleteCheckCommand = row.text("fobDeleteCheckCommand", QString());
+            screen.Objects.append(o);
+        }
+        rs.close();
+    });
+}
+
+bool SetupFormReports(DefinitionScreen& screen, int iFormId)
+{
+    return Trap(Module, QStringLiteral("SetupFormReports"), 1, [&] {
+        zx::Recordset rs = formengine::Defs().SelectFormReports(formId16(iFormId));
+        if (rs.eof()) {
+            screen.HasReports = false;
+            rs.close();
+            return;
+        }
+        QList<ReportDef> reports;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            const defread::Row row(rs);
+            ReportDef r;
+            r.ReportId = row.id("rptId");
+            r.ObjectId = int(row.id("srpObjectId"));
+            r.ReportName = row.text("rptName");
+            r.InternalName = row.text("rptInternalName", QString());
+            r.TypeId = int(row.id("rptTypeId"));
+            r.IsCustomReport = row.flag("rptIsCustomReport");
+            r.Parameters = row.text("srpParameters", QString());
+            r.DisplayInToolbar = row.flag("srpDisplayInToolbar");
+            r.BuildCriteria = row.flag("rptBuildCriteria");
+            reports.append(r);
+        }
+        rs.close();
+        screen.Reports = reports;
+        screen.HasReports = true;
+    });
+}
+
+bool SetupFormGrid(DefinitionScreen& screen, const QString& sFormName, int iFormId, FlexGrid* grid,
+                   QString& sSelectClause, QString& sOrderClause, GridColumnMap& map, int iGridId)
+{
+    Q_UNUSED(screen);
+    return Trap(Module, QStringLiteral("SetupFormGrid"), 1, [&] {
+        if (!grid)
+            zx::Raise(91, QStringLiteral("Object variable or With block variable not set"), quorvel::ProductName);
+        zx::Recordset rs = formengine::Defs().SelectFormGrid(formId16(iFormId), qint16(iGridId));
+        if (rs.eof())
+            zx::Raise(2024, quorvel::Message(2024, sFormName, grid->objectName()), quorvel::ProductName);
+        const int n = int(rs.recordCount());
+        if (map.ColumnCount() < n)
+            map.Dimension(map.GridCount(), n);
+        grid->SetCols(n);
+        int align = 0;
+        int col = 0;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext(), ++col) {
+            const defread::Row row(rs);
+            align = flexAlignment(row.id("grdAlignment", -1), align);
+            grid->SetTextMatrix(0, col, basMain::ReplaceCaptionPlaceholders(row.text("grdCaption", QString())));
+            grid->SetColWidth(col, row.id("grdWidth"));
+            grid->SetColAlignment(col, align);
+            if (!row.raw("grdFieldId").isNull()) {
+                if (!sSelectClause.isEmpty())
+                    sSelectClause += QStringLiteral(", ");
+                sSelectClause += row.text("fldName");
+                map.Set(iGridId, col, int(row.id("grdFieldId")));
+            }
+        }
+        rs.close();
+        zx::Recordset order = formengine::Defs().SelectFormGridOrder(formId16(iFormId), qint16(iGridId));
+        for (order.moveFirst(); !order.eof(); order.moveNext()) {
+            const defread::Row row(order);
+            if (!sOrderClause.isEmpty())
+                sOrderClause += QStringLiteral(", ");
+            sOrderClause += row.text("fldName");
+            sOrderClause += row.raw("grdSortType").toString() == QLatin1String("D") ? QStringLiteral(" DESC")
+                                                                                    : QStringLiteral(" ASC");
+        }
+        order.close();
+    });
+}
+
+bool SetupFormList(DefinitionScreen& screen, const QString& sFormName, int iFormId, QListWidget* list,
+                   QString& sSelectClause, int iListId, int& iDescrFieldId)
+{
+    Q_UNUSED(screen);
+    return Trap(Module, QStringLiteral("SetupFormList"), 1, [&] {
+        zx::Recordset rs = formengine::Defs().SelectFormList(formId16(iFormId), qint16(iListId));
+        if (rs.eof())
+            zx::Raise(2027, quorvel::Message(2027, sFormName, list ? list->objectName() : QString()),
+                      quorvel::ProductName);
+        const defread::Row row(rs);
+        sSelectClause = row.text("IdField") + QStringLiteral(", ") + row.text("DescrField");
+        iDescrFieldId = int(row.id("lstDescrFieldId"));
+        rs.close();
+    });
+}
+
+bool ControlEnableColours(QWidget* control, CtlType type, bool bEnabled)
+{
+    return Trap(Module, QStringLiteral("ControlEnableColours"), 1, [&] {
+        if (!control)
+            zx::Raise(91, QStringLiteral("Object variable or With block variable not set"), quorvel::ProductName);
+        const QColor colour = bEnabled ? control->style()->standardPalette().color(QPalette::Base)
+                                       : colourOf(formengine::Session().optReadOnlyColour);
+        // Tab stop: a control without one is still reached by the mouse.
+        const Qt::FocusPolicy focus = bEnabled ? Qt::StrongFocus : Qt::ClickFocus;
+        if (type == CtlType::Date) {
+            if (auto* d = qobject_cast<NullableDateTimeEdit*>(control)) {
+                if (QCalendarWidget* cal = d->editor()->calendarWidget())
+                    setBase(cal, colour);
+                d->editor()->setFocusPolicy(focus);
+                d->checkBox()->setFocusPolicy(bEnabled ? Qt::TabFocus : Qt::NoFocus);
+            }
+            return;
+        }
+        if (type != CtlType::Check)
+            setBase(control, colour);
+        control->setFocusPolicy(focus);
+    });
+}
+
+}  // namespace basFormSetup

@@ -1,0 +1,74 @@
+// Captions from the string table, and the window size each form id remembers.
+#include "DbValue.h"
+#include "DefinitionRow.h"
+#include "DefinitionScreen.h"
+#include "QuorvelStrings.h"
+#include "RegistrySettings.h"
+#include "Twips.h"
+#include "basFormSetup.h"
+#include "cmnResource.h"
+
+#include <QMdiSubWindow>
+
+namespace basFormSetup {
+
+void LoadFormResourceStrings(QWidget& screen)
+{
+    cmnResource::LoadLocalizedResources(&screen, quorvel::StringTableName, &basMain::ReplaceCaptionPlaceholders);
+}
+
+QString FormRegistryKey(int iFormId)
+{
+    return QStringLiteral("Software\\") + quorvel::CompanyName + QStringLiteral("\\") + quorvel::ProductName
+           + QStringLiteral("\\Form") + QString::number(iFormId);
+}
+
+void GetFormRegistrySettings(DefinitionScreen& screen, qint64 iDefaultWidth, qint64 iDefaultHeight)
+{
+    Trap(QStringLiteral("basFormSetup"), QStringLiteral("GetFormRegistrySettings"), 1, [&] {
+        const QString key = FormRegistryKey(screen.pFormId());
+        RegistrySettings reg;
+        if (!reg.KeyExists(RegistrySettings::UserRoot, key, true))
+            return;
+        reg.OpenKey(RegistrySettings::UserRoot, key);
+        // Every value is read before any is applied: a bad one applies none.
+        // Read as stored, so a value that is no number is an error, not the default.
+        const auto number = [&](const QString& name, qint64 dflt) {
+            const QVariant v = reg.GetValue(name);
+            return v.isValid() ? defread::ToWhole(v) : dflt;
+        };
+        const qint64 width = number(QStringLiteral("Width"), iDefaultWidth);
+        const qint64 height = number(QStringLiteral("Height"), iDefaultHeight);
+        const bool maximised = zx::DbValue::ToBool(reg.GetValue(QStringLiteral("Maximised"), false));
+        QWidget* window = screen.ScreenWindow();
+        window->resize(twips::ToPixels(width, window), twips::ToPixels(height, window));
+        if (maximised)
+            window->setWindowState(window->windowState() | Qt::WindowMaximized);
+    });
+}
+
+void SetFormRegistrySettings(DefinitionScreen& screen)
+{
+    // Nothing here may keep a screen from closing.
+    try {
+        const QString key = FormRegistryKey(screen.pFormId());
+        RegistrySettings reg;
+        if (!reg.KeyExists(RegistrySettings::UserRoot, key, true))
+            return;
+        reg.OpenKey(RegistrySettings::UserRoot, key);
+        QWidget* window = screen.ScreenWindow();
+        const Qt::WindowStates state = window->windowState();
+        if (state & Qt::WindowMinimized)
+            return;
+        if (state & Qt::WindowMaximized) {
+            reg.SetValue(QStringLiteral("Maximised"), true, RegistrySettings::NumberValue);
+            return;
+        }
+        reg.SetValue(QStringLiteral("Width"), twips::Width(window), RegistrySettings::NumberValue);
+        reg.SetValue(QStringLiteral("Height"), twips::Height(window), RegistrySettings::NumberValue);
+        reg.SetValue(QStringLiteral("Maximised"), false, RegistrySettings::NumberValue);
+    } catch (...) {
+    }
+}
+
+}  // namespace basFormSetup

@@ -1,0 +1,298 @@
+// The field builder: labels, field controls, buttons and option groups from the
+// field definitions of one object, and the field table that describes them.
+#include "Common.h"
+#include "DefinitionRow.h"
+#include "DefinitionScreen.h"
+#include "DefsSql.h"
+#include "EngineServices.h"
+#include "LoadingControls.h"
+#include "NullableDateTimeEdit.h"
+#include "QuorvelStrings.h"
+#include "Twips.h"
+#include "WidgetFactory.h"
+#include "basCombo.h"
+#include "basFormActions.h"
+#include "basFormSetup.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace basFormSetup {
+
+namespace {
+
+const QString Module = QStringLiteral("basFormSetup");
+
+// A step of the builder that failed and has been reported already.
+struct AlreadyReported {};
+
+void setTag(QWidget* w, const QVariant& tag)
+{
+    w->setProperty("Tag", tag);
+}
+
+Qt::Alignment textAlignment(qint64 code)
+{
+    switch (code) {
+    case 1: return Qt::AlignRight | Qt::AlignVCenter;
+    case 2: return Qt::AlignHCenter | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
+void buildOptionButtons(DefinitionScreen& screen, int i, int fieldId, FieldDef& def)
+{
+    zx::Recordset rs = formengine::Defs().SelectFormOptionGroupButtons(qint16(screen.pFormId()), qint16(fieldId));
+    int count = 0;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext(), ++count) {
+        const defread::Row row(rs);
+        const qint64 index = row.id("obtIndex");
+        if (index < -32768 || index > 32767)
+            zx::Raise(6, QStringLiteral("Overflow"), quorvel::ProductName);
+        QRadioButton* b = WidgetFactory::CreateOptionButton(screen, i, int(index));
+        b->setText(row.text("obtCaption", QString()));
+        twips::Place(b, row.id("obtLeft"), row.id("obtTop"), row.id("obtWidth"), WidgetFactory::OptionButtonHeight);
+        b->resize(b->width(), qMax(b->height(), b->minimumSizeHint().height()));
+        b->raise();
+        b->show();
+    }
+    rs.close();
+    def.OptionCount = count;
+}
+
+}  // namespace
+
+bool SetupFormFields(DefinitionScreen& screen, int iObjectIndex, int iTab)
+{
+    bool hadRows = false;
+    bool reportedAlready = false;
+    const bool ok = Trap(Module, QStringLiteral("SetupFormFields"), 1, [&] {
+      try {
+        zx::Recordset rs = formengine::Defs().SelectFormFields(qint16(screen.pFormId()), qint16(iObjectIndex));
+        if (rs.eof())
+            return;
+        hadRows = true;
+        LoadingControlsGuard filling;
+        if (iObjectIndex < 0 || iObjectIndex >= screen.Objects.size())
+            zx::Raise(9, QStringLiteral("Subscript out of range"), quorvel::ProductName);
+        Common common;
+        int previousTab = 0;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            const defread::Row row(rs);
+            const int i = screen.NextControlIndex;
+            if (i > MaxControlIndex)
+                zx::Raise(360, QStringLiteral("Object already loaded"), quorvel::ProductName);
+
+            FieldDef def;
+            def.FieldId = int(row.id("ctlFieldId"));
+            def.ObjectIndex = iObjectIndex;
+            def.ViewTable = row.text("ViewTableName", QString());
+            def.UpdateTable = row.text("UpdateTableName", QString());
+            def.FieldName = row.text("fldName", QString());
+            def.IsKey = row.flag("ctlKeyField");
+            def.IsRequired = row.flag("ctlRequired");
+            def.IsVisible = row.flag("ctlVisible");
+            def.IsReadOnly = row.flag("ctlReadOnly");
+            def.ControlType = ParseCtlType(row.text("ctlType"));
+            def.DataType = ParseDataType(row.text("ctlDataType"));
+            def.DisplayFormat = row.text("ctlFormat", QString());
+            def.DefaultValue = row.text("ctlDefaultValue", QString());
+            def.ComboId = int(row.id("ctlComboLookupId", -1));
+            def.HasNewButton = row.text("ctlButtonId", QString()) == QLatin1String("N");
+            def.MaxChars = int(row.id("ctlMaxChars", 0));
+            def.Tab = int(row.id("ctlTab"));
+            const QString label = row.missing("ctlLabel") ? QString() : row.text("ctlLabel");
+            const bool hasLabel = !row.raw("ctlLabel").isNull();
+
+            // No text is cut silently: a text field may not take more than its column holds.
+            if (def.ControlType == CtlType::Text && !def.FieldName.isEmpty() && def.DataType == DbType::Text) {
+                const qint64 columnLength = row.id("fldLength", 0);
+                if (columnLength > 0 && (def.MaxChars <= 0 || def.MaxChars > columnLength))
+                    zx::Raise(2060,
+                              quorvel::Message(2060, def.FieldName, screen.Name(),
+                                               QString::number(columnLength)),
+                              quorvel::ProductName);
+            }
+
+            // 1. Label.
+            QLabel* lbl = nullptr;
+            if (def.ControlType != CtlType::Option && hasLabel) {
+                lbl = WidgetFactory::CreateLabel(screen, i);
+                lbl->raise();
+                lbl->setText(basMain::ReplaceCaptionPlaceholders(row.text("ctlLabel")));
+                lbl->adjustSize();
+                twips::SetLeft(lbl, row.id("ctlLabelLeft"));
+                twips::SetTop(lbl, row.id("ctlLabelTop"));
+            }
+
+            // 2. Field control.
+            QWidget* ctl = nullptr;
+            if (def.ControlType != CtlType::None) {
+                ctl = WidgetFactory::CreateFieldControl(screen, def.ControlType, i);
+                twips::SetLeft(ctl, row.id("ctlFieldLeft"));
+                twips::SetTop(ctl, row.id("ctlFieldTop"));
+            }
+            switch (def.ControlType) {
+            case CtlType::Text: {
+                auto* t = static_cast<QLineEdit*>(ctl);
+                twips::SetWidth(t, row.id("ctlFieldWidth"));
+                t->setMaxLength(def.MaxChars > 0 ? def.MaxChars : 32767);
+                t->setAlignment(textAlignment(row.id("ctlAlignment", 0)));
+                if (!ControlEnableColours(t, CtlType::Text, !def.IsReadOnly))
+                    throw AlreadyReported{};
+                // A colour field shows its colour, not a text to edit.
+                if (def.DataType == DbType::Colour)
+                    t->setEnabled(false);
+                break;
+            }
+            case CtlType::Combo: {
+                auto* c = static_cast<QComboBox*>(ctl);
+                twips::SetWidth(c, row.id("ctlFieldWidth"));
+                if (!ControlEnableColours(c, CtlType::Combo, !def.IsReadOnly))
+                    throw AlreadyReported{};
+                if (!row.raw("scdName").isNull()) {
+                    if (!basCombo::LoadComboValues(c, row.text("scdName"), row.flag("scdIsGeneric"),
+                                                   row.text("cblParameter", QString())))
+                        throw AlreadyReported{};
+                } else if (def.DataType == DbType::Time) {
+                    if (!basCombo::LoadComboTimeIntervals(c))
+                        throw AlreadyReported{};
+                }
+                c->setCurrentIndex(-1);
+                break;
+            }
+            case CtlType::Check:
+                ctl->setEnabled(!def.IsReadOnly);
+                break;
+            case CtlType::Date: {
+                auto* d = static_cast<NullableDateTimeEdit*>(ctl);
+                twips::SetWidth(d, row.id("ctlFieldWidth"));
+                d->setTimeMode(def.DataType == DbType::Time);
+                d->setCustomFormat(def.DisplayFormat);
+                d->setNull(true);
+                if (!ControlEnableColours(d, CtlType::Date, !def.IsReadOnly))
+                    throw AlreadyReported{};
+                break;
+            }
+            case CtlType::Memo: {
+                twips::SetWidth(ctl, row.id("ctlFieldWidth"));
+                twips::SetHeight(ctl, row.id("ctlFieldHeight"));
+                if (!ControlEnableColours(ctl, CtlType::Memo, !def.IsReadOnly))
+                    throw AlreadyReported{};
+                break;
+            }
+            case CtlType::Option: {
+                auto* g = static_cast<QGroupBox*>(ctl);
+                twips::SetWidth(g, row.id("ctlFieldWidth"));
+                twips::SetHeight(g, row.id("ctlFieldHeight"));
+                g->setEnabled(!def.IsReadOnly);
+                if (hasLabel)
+                    g->setTitle(row.text("ctlLabel") + QLatin1Char(':'));
+                buildOptionButtons(screen, i, def.FieldId, def);
+                break;
+            }
+            case CtlType::None:
+                break;
+            }
+
+            // 3. Button, 45 twips right of the field.
+            QPushButton* btn = nullptr;
+            if (ctl && !row.raw("ctlButtonId").isNull()) {
+                btn = WidgetFactory::CreateButton(screen, i);
+                btn->move(ctl->x() + ctl->width() + twips::ToPixels(45, btn), ctl->y());
+                twips::SetWidth(btn, row.id("btnWidth"));
+                btn->setText(row.text("btnCaption", QString()));
+                setTag(btn, row.text("ctlButtonId"));
+                btn->raise();
+                btn->setVisible(false);
+                if (!row.raw("btnImageKey").isNull())
+                    btn->setIcon(formengine::services().ToolbarIcon(row.text("btnImageKey")));
+                if (!row.raw("btnTooltip").isNull()) {
+                    const QString tip = row.text("btnTooltip");
+                    btn->setToolTip(hasLabel ? common.ParseMessageParameters(tip, label) : tip);
+                }
+            }
+
+            // 4. Tag, and 5. visibility.
+            if (ctl) {
+                ctl->raise();
+                setTag(ctl, def.FieldId);
+                if (iTab <= 0 || def.Tab == iTab) {
+                    ctl->setVisible(def.IsVisible);
+                    if (lbl)
+                        lbl->setVisible(def.IsVisible);
+                    if (btn)
+                        btn->setVisible(def.IsVisible);
+                } else {
+                    if (lbl)
+                        lbl->hide();
+                    if (btn)
+                        btn->hide();
+                }
+            }
+
+            // 6. The field table, 7. the object, 8. the tabs.
+            screen.Fields.append(def);
+            ObjectDef& object = screen.Objects[iObjectIndex];
+            if (!def.FieldName.isEmpty()) {
+                if (!object.FieldList.isEmpty())
+                    object.FieldList += QStringLiteral(", ");
+                object.FieldList += def.FieldName;
+                if (def.IsKey)
+                    object.KeyControl = i;
+                if (def.DataType == DbType::ParentKey)
+                    object.ParentKeyControl = i;
+            }
+            if (iTab >= 1) {
+                const int k = def.Tab;
+                if (k < 1 || k > screen.Tabs.size())
+                    zx::Raise(9, QStringLiteral("Subscript out of range"), quorvel::ProductName);
+                if (k != previousTab) {
+                    previousTab = k;
+                    screen.Tabs[k - 1].FirstControl = i;
+                    screen.Tabs[k - 1].FieldsBuilt = true;
+                }
+                screen.Tabs[k - 1].LastControl = i;
+            }
+            ++screen.NextControlIndex;
+        }
+        rs.close();
+      } catch (const AlreadyReported&) {
+        reportedAlready = true;
+      }
+    });
+    return ok && hadRows && !reportedAlready;
+}
+
+}  // namespace basFormSetup
+
+namespace basFormActions {
+
+int LocateByFieldId(const DefinitionScreen& screen, int iFieldId)
+{
+    for (int i = 0; i < screen.Fields.size(); ++i)
+        if (screen.Fields[i].FieldId == iFieldId)
+            return i;
+    return -1;
+}
+
+int LocateByComboId(qint64 iComboListId)
+{
+    for (int i = 0; i < basFormSetup::ComboLists.size(); ++i)
+        if (basFormSetup::ComboLists[i].ComboListId == iComboListId)
+            return i;
+    return -1;
+}
+
+void ResetDataChangedFlags(DefinitionScreen& screen)
+{
+    for (FieldDef& f : screen.Fields)
+        f.DataChanged = false;
+}
+
+}  // namespace basFormActions

@@ -1,0 +1,101 @@
+#include "NullableDateTimeEdit.h"
+
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QHBoxLayout>
+#include <QLocale>
+
+NullableDateTimeEdit::NullableDateTimeEdit(QWidget* parent)
+    : QWidget(parent), m_check(new QCheckBox(this)), m_edit(new QDateTimeEdit(this))
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(m_check);
+    layout->addWidget(m_edit, 1);
+    m_check->setFocusPolicy(Qt::TabFocus);
+    setFocusProxy(m_edit);
+    m_edit->setCalendarPopup(true);
+    m_edit->setDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
+    setCustomFormat(QString());
+    connect(m_check, &QCheckBox::clicked, this, [this] {
+        updateEnabled();
+        emit userChanged();
+    });
+    // Keyboard and calendar edits; written values go through setDateTime, which
+    // blocks the editor's signals.
+    connect(m_edit, &QDateTimeEdit::dateTimeChanged, this, [this] {
+        if (!m_edit->signalsBlocked())
+            emit userChanged();
+    });
+    updateEnabled();
+}
+
+bool NullableDateTimeEdit::isNull() const
+{
+    return !m_check->isChecked();
+}
+
+QDateTime NullableDateTimeEdit::value() const
+{
+    return isNull() ? QDateTime() : m_edit->dateTime();
+}
+
+void NullableDateTimeEdit::setDateTime(const QDateTime& dt)
+{
+    const QSignalBlocker block(m_edit);
+    m_edit->setDateTime(dt);
+    m_check->setChecked(true);
+    updateEnabled();
+}
+
+QDateTime NullableDateTimeEdit::shownDateTime() const
+{
+    return m_edit->dateTime();
+}
+
+void NullableDateTimeEdit::setNull(bool null)
+{
+    const QSignalBlocker block(m_check);
+    m_check->setChecked(!null);
+    updateEnabled();
+}
+
+void NullableDateTimeEdit::setTimeMode(bool upDown)
+{
+    m_timeMode = upDown;
+    m_edit->setCalendarPopup(!upDown);
+    if (upDown && m_edit->displayFormat() == QLocale().dateFormat(QLocale::ShortFormat))
+        m_edit->setDisplayFormat(QLocale().timeFormat(QLocale::ShortFormat));
+}
+
+void NullableDateTimeEdit::setCustomFormat(const QString& format)
+{
+    if (format.trimmed().isEmpty()) {
+        m_edit->setDisplayFormat(m_timeMode ? QLocale().timeFormat(QLocale::ShortFormat)
+                                            : QLocale().dateFormat(QLocale::ShortFormat));
+        return;
+    }
+    // The definitions write the AM/PM designator as "tt".
+    QString f = format;
+    f.replace(QStringLiteral("tt"), QStringLiteral("AP"));
+    m_edit->setDisplayFormat(f);
+}
+
+void NullableDateTimeEdit::setReadOnly(bool readOnly)
+{
+    m_edit->setReadOnly(readOnly);
+    m_check->setAttribute(Qt::WA_TransparentForMouseEvents, readOnly);
+    m_check->setFocusPolicy(readOnly ? Qt::NoFocus : Qt::TabFocus);
+}
+
+bool NullableDateTimeEdit::isReadOnly() const
+{
+    return m_edit->isReadOnly();
+}
+
+void NullableDateTimeEdit::updateEnabled()
+{
+    // An empty field shows its date greyed, as a hint of what ticking offers.
+    m_edit->setStyleSheet(isNull() ? QStringLiteral("QDateTimeEdit { color: palette(mid); }") : QString());
+}

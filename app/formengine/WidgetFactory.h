@@ -1,0 +1,42 @@
+#pragma once
+// The one place that makes the field controls of a definition-driven screen,
+// with one switch on the control type:
+//   T QLineEdit, C editable QComboBox (64-bit ids as item data), X tristate
+//   QCheckBox, D NullableDateTimeEdit, M QPlainTextEdit, O QGroupBox with a
+//   QButtonGroup.
+// Each is made hidden, in the screen's field container, at its control index,
+// with the family's fixed height, and reports user edits (never the program's
+// writes) through DefinitionScreen::FieldEdited.
+#include "FormDefs.h"
+
+class DefinitionScreen;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+
+namespace WidgetFactory {
+
+// Raises 360 ("Object already loaded") when index i is taken or past the last
+// control index; raises 13 for CtlType::None.
+QWidget* CreateFieldControl(DefinitionScreen& screen, CtlType type, int i);
+QLabel* CreateLabel(DefinitionScreen& screen, int i);
+QPushButton* CreateButton(DefinitionScreen& screen, int i);
+QRadioButton* CreateOptionButton(DefinitionScreen& screen, int group, int obtIndex);
+
+// Heights the families fix, in twips.
+inline constexpr int TextHeight = 285;
+inline constexpr int ComboHeight = 315;
+inline constexpr int CheckWidth = 240;
+inline constexpr int CheckHeight = 285;
+inline constexpr int DateHeight = 330;
+inline constexpr int ButtonHeight = 300;
+inline constexpr int OptionButtonHeight = 255;
+
+// Key filters: the shared key-press validators on a text box, as a validator,
+// so typed and pasted text are checked alike.
+enum class KeyFilter { WholeNumber, Currency, CurrencyNegative, Date, Time };
+void InstallKeyFilter(QLineEdit* box, KeyFilter filter);
+
+}  // namespace WidgetFactory

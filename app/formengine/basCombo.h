@@ -1,0 +1,29 @@
+#pragma once
+// Combo filling: a combo's entries from a named list command of the data layer,
+// and the times of day in appointment time-slot steps. Both report their own
+// errors (module "basCombo") and answer false after one.
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+class QComboBox;
+
+namespace basCombo {
+
+// The text a combo entry shows is the command's column 1; when column 0 of the
+// first row reads as a number, every entry keeps column 0 as its id (item data
+// under Qt::UserRole, a 64-bit number), else no entry has one. With bAll an
+// "(All)" entry with id 0 comes first. The combo is emptied first.
+bool LoadComboValues(QComboBox* cbo, const QString& sCommandName, bool bGeneric, const QVariant& vParameter,
+                     const std::optional<QVariant>& vParameter2 = std::nullopt, bool bAll = false);
+// Appends the times of day from midnight in steps of the appointment time slot,
+// in the configured time format ("12:00 AM" or "00:00").
+bool LoadComboTimeIntervals(QComboBox* cbo);
+
+// The configured display form of a time of day.
+QString FormatConfiguredTime(const QTime& time);
+
+// The id of entry i (0 when it has none).
+qint64 ItemId(const QComboBox* cbo, int i);
+
+}  // namespace basCombo

@@ -1,0 +1,533 @@
+// Field values as text, clearing, enabling, focus, validation and the
+// required-field check. Each control type has one adapter (read and write as
+// text) below; the procedures dispatch to them.
+#include "basFormActions.h"
+
+#include "Common.h"
+#include "Currency.h"
+#include "DbValue.h"
+#include "DefinitionScreen.h"
+#include "EngineServices.h"
+#include "LoadingControls.h"
+#include "NullableDateTimeEdit.h"
+#include "Prompter.h"
+#include "QuorvelStrings.h"
+#include "ScreenForm.h"
+#include "ZXError.h"
+#include "basCombo.h"
+#include "basFormSetup.h"
+#include "Clock.h"
+#include "Regional.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+
+namespace basFormActions {
+
+namespace {
+
+const QString Module = QStringLiteral("basFormActions");
+
+[[noreturn]] void noControl(int i)
+{
+    zx::Raise(340, QStringLiteral("Control array element '%1' doesn't exist").arg(i), quorvel::ProductName);
+}
+
+[[noreturn]] void typeMismatch()
+{
+    zx::Raise(zx::err::TypeMismatch, QStringLiteral("Type mismatch"), quorvel::ProductName);
+}
+
+template <class W>
+W* control(const QMap<int, W*>& family, int i)
+{
+    W* w = family.value(i);
+    if (!w)
+        noControl(i);
+    return w;
+}
+
+qint32 colourNumber(const QColor& c)
+{
+    return qint32(c.red()) | (qint32(c.green()) << 8) | (qint32(c.blue()) << 16);
+}
+
+// A text under a display format: the money and number formats of the
+// definitions; any other format leaves the text as it is.
+QString formatted(const QString& text, const QString& format)
+{
+    if (format.isEmpty() || text.trimmed().isEmpty())
+        return text;
+    const QLocale locale = zxcommon::regional::UserLocale();
+    const std::optional<zx::Currency> amount = zx::Currency::parse(text, locale);
+    if (!amount)
+        return text;
+    const double value = amount->toDouble();
+    const QString f = format.trimmed();
+    if (f.compare(QLatin1String("Currency"), Qt::CaseInsensitive) == 0)
+        return locale.toCurrencyString(value, QString(), 2);
+    if (f.compare(QLatin1String("Standard"), Qt::CaseInsensitive) == 0 || f == QLatin1String("#,##0.00"))
+        return locale.toString(value, 'f', 2);
+    if (f.compare(QLatin1String("Fixed"), Qt::CaseInsensitive) == 0 || f == QLatin1String("0.00"))
+        return QLocale(locale).toString(value, 'f', 2).remove(locale.groupSeparator());
+    if (f == QLatin1String("0"))
+        return QString::number(qint64(std::nearbyint(value)));
+    return text;
+}
+
+// --- Adapters: one per control type ---------------------------------------------
+
+struct TextAdapter {
+    static QString get(DefinitionScreen& s, DbType t, int i)
+    {
+        QLineEdit* box = control(s.txtData, i);
+        if (t == DbType::Colour)
+            return QString::number(colourNumber(box->palette().color(QPalette::Base)));
+        return box->text();
+    }
+    static void set(DefinitionScreen& s, DbType t, int i, const QString& v, const QString& format)
+    {
+        QLineEdit* box = control(s.txtData, i);
+        if (t == DbType::Colour) {
+            bool ok = false;
+            const qint64 n = v.trimmed().toLongLong(&ok);
+            if (!ok)
+                typeMismatch();
+            QPalette p = box->palette();
+            const QColor c(int(n & 0xFF), int((n >> 8) & 0xFF), int((n >> 16) & 0xFF));
+            p.setColor(QPalette::Active, QPalette::Base, c);
+            p.setColor(QPalette::Inactive, QPalette::Base, c);
+            p.setColor(QPalette::Disabled, QPalette::Base, c);
+            box->setPalette(p);
+            return;
+        }
+        box->setText(formatted(v, format));
+        box->setCursorPosition(0);
+    }
+};
+
+struct ComboAdapter {
+    static QString get(DefinitionScreen& s, DbType t, int i, bool asText)
+    {
+        QComboBox* cbo = control(s.cboData, i);
+        if (t == DbType::Time) {
+            const QString text = cbo->currentText().trimmed();
+            if (text.isEmpty())
+                return QString();
+            const QTime time = zx::DbValue::ReadUserTime(text);
+            return time.isValid() ? time.toString(QStringLiteral("HH:mm")) : QString();
+        }
+        if (cbo->currentIndex() < 0)
+            return QString();
+        if (asText)
+            return cbo->currentText();
+        return QString::number(basCombo::ItemId(cbo, cbo->currentIndex()));
+    }
+    static bool set(DefinitionScreen& s, DbType t, int i, const QString& v)
+    {
+        QComboBox* cbo = control(s.cboData, i);
+        const QSignalBlocker block(cbo);
+        if (v.isEmpty()) {
+            cbo->setCurrentIndex(-1);
+            cbo->setEditText(QString());
+            return true;
+        }
+        if (t == DbType::Time) {
+            const QTime time = zx::DbValue::ReadUserTime(v);
+            if (!time.isValid())
+                typeMismatch();
+            const QString shown = basCombo::FormatConfiguredTime(time);
+            for (int k = 0; k < cbo->count(); ++k) {
+                if (cbo->itemText(k).startsWith(shown)) {
+                    cbo->setCurrentIndex(k);
+                    return true;
+                }
+            }
+            // No such slot: the time shows as typed, the selection stays.
+            if (cbo->lineEdit())
+                cbo->lineEdit()->setText(shown);
+            return true;
+        }
+        Common common;
+        if (common.FindListItemFromId(cbo, v, false))
+            return true;
+        // The value is not in the list: show nothing rather than the previous
+        // record's choice.
+        cbo->setCurrentIndex(-1);
+        cbo->setEditText(QString());
+        return true;
+    }
+};
+
+struct CheckAdapter {
+    static QString get(DefinitionScreen& s, int i)
+    {
+        return control(s.chkData, i)->checkState() == Qt::Checked ? QStringLiteral("True") : QStringLiteral("False");
+    }
+    static void set(DefinitionScreen& s, int i, const QString& v)
+    {
+        const bool on = !v.isEmpty() && zx::DbValue::ToBool(v.trimmed());
+        control(s.chkData, i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    }
+};
+
+struct DateAdapter {
+    static QString get(DefinitionScreen& s, DbType t, int i)
+    {
+        NullableDateTimeEdit* d = control(s.dteData, i);
+        if (d->isNull())
+            return QString();
+        const QDateTime v = d->value();
+        if (t == DbType::Time)
+            return v.time().toString(QStringLiteral("HH:mm"));
+        if (v.time() == QTime(0, 0))
+            return v.date().toString(Qt::ISODate);
+        return zx::DbValue::FromDateTime(v);
+    }
+    static void set(DefinitionScreen& s, DbType t, int i, const QString& v)
+    {
+        NullableDateTimeEdit* d = control(s.dteData, i);
+        const QDateTime now = zx::Clock::Now();
+        if (v.trimmed().isEmpty()) {
+            d->setDateTime(t == DbType::Time ? now : QDateTime(now.date(), QTime(0, 0)));
+            d->setNull(true);
+            return;
+        }
+        if (t == DbType::Time) {
+            const QTime time = zx::DbValue::ReadUserTime(v.trimmed());
+            if (!time.isValid())
+                typeMismatch();
+            d->setDateTime(QDateTime(now.date(), time));
+            return;
+        }
+        const QDateTime dt = zx::DbValue::ReadUserDate(v.trimmed(), zxcommon::regional::UserLocale());
+        if (!dt.isValid())
+            typeMismatch();
+        d->setDateTime(dt);
+    }
+};
+
+struct MemoAdapter {
+    static QString get(DefinitionScreen& s, int i) { return control(s.memData, i)->toPlainText(); }
+    static void set(DefinitionScreen& s, int i, const QString& v)
+    {
+        QPlainTextEdit* m = control(s.memData, i);
+        const QSignalBlocker block(m);
+        m->setPlainText(v);
+    }
+};
+
+// A locked combo keeps its value: no typing, no list.
+class ComboLock : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* cbo = qobject_cast<QComboBox*>(watched);
+        if (!cbo || !cbo->property("Locked").toBool())
+            return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            return true;
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            return key != Qt::Key_Tab && key != Qt::Key_Backtab;
+        }
+        default:
+            return false;
+        }
+    }
+};
+
+void setLocked(QWidget* w, bool locked)
+{
+    if (auto* t = qobject_cast<QLineEdit*>(w)) {
+        t->setReadOnly(locked);
+    } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
+        m->setReadOnly(locked);
+    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+        if (!c->property("LockFilter").toBool()) {
+            c->installEventFilter(new ComboLock(c));
+            c->setProperty("LockFilter", true);
+        }
+        c->setProperty("Locked", locked);
+        if (c->lineEdit())
+            c->lineEdit()->setReadOnly(locked);
+    }
+}
+
+bool isLockable(CtlType t)
+{
+    return t == CtlType::Text || t == CtlType::Combo || t == CtlType::Memo;
+}
+
+bool isColoured(CtlType t)
+{
+    return t == CtlType::Text || t == CtlType::Combo || t == CtlType::Date || t == CtlType::Memo;
+}
+
+int exceptId(const QString& sExceptFieldId)
+{
+    if (sExceptFieldId.trimmed().isEmpty())
+        return 0;
+    bool ok = false;
+    const int id = sExceptFieldId.trimmed().toInt(&ok);
+    if (!ok)
+        typeMismatch();
+    return id;
+}
+
+bool isEmptyField(DefinitionScreen& s, const FieldDef& f, int i)
+{
+    switch (f.ControlType) {
+    case CtlType::Text: return control(s.txtData, i)->text().trimmed().isEmpty();
+    case CtlType::Memo: return control(s.memData, i)->toPlainText().trimmed().isEmpty();
+    case CtlType::Combo: {
+        QComboBox* c = control(s.cboData, i);
+        return c->currentIndex() < 0 || c->currentText() != c->itemText(c->currentIndex());
+    }
+    case CtlType::Date: return control(s.dteData, i)->isNull();
+    default: return false;
+    }
+}
+
+}  // namespace
+
+QString GetControlValue(DefinitionScreen& screen, CtlType type, DbType dataType, int iIndex, bool bComboText)
+{
+    QString value;
+    basFormSetup::Trap(Module, QStringLiteral("GetControlValue"), 1, [&] {
+        switch (type) {
+        case CtlType::Text: value = TextAdapter::get(screen, dataType, iIndex); break;
+        case CtlType::Combo: value = ComboAdapter::get(screen, dataType, iIndex, bComboText); break;
+        case CtlType::Check: value = CheckAdapter::get(screen, iIndex); break;
+        case CtlType::Date: value = DateAdapter::get(screen, dataType, iIndex); break;
+        case CtlType::Memo: value = MemoAdapter::get(screen, iIndex); break;
+        case CtlType::Option:
+        case CtlType::None: break;
+        }
+    });
+    return value;
+}
+
+bool SetControlValue(DefinitionScreen& screen, CtlType type, DbType dataType, int iIndex, const QString& sValue,
+                     const QString& sFormat)
+{
+    bool written = false;
+    basFormSetup::Trap(Module, QStringLiteral("SetControlValue"), 1, [&] {
+        switch (type) {
+        case CtlType::Text: TextAdapter::set(screen, dataType, iIndex, sValue, sFormat); break;
+        case CtlType::Combo: ComboAdapter::set(screen, dataType, iIndex, sValue); break;
+        case CtlType::Check: CheckAdapter::set(screen, iIndex, sValue); break;
+        case CtlType::Date: DateAdapter::set(screen, dataType, iIndex, sValue); break;
+        case CtlType::Memo: MemoAdapter::set(screen, iIndex, sValue); break;
+        case CtlType::Option:
+        case CtlType::None: break;
+        }
+        written = true;
+    });
+    return written;
+}
+
+QString GetFieldValue(DefinitionScreen& screen, int iIndex, bool bComboText)
+{
+    if (iIndex < 0 || iIndex >= screen.Fields.size())
+        return QString();
+    const FieldDef& f = screen.Fields[iIndex];
+    return GetControlValue(screen, f.ControlType, f.DataType, iIndex, bComboText);
+}
+
+bool SetFieldValue(DefinitionScreen& screen, int iIndex, const QString& sValue)
+{
+    if (iIndex < 0 || iIndex >= screen.Fields.size())
+        return false;
+    const FieldDef& f = screen.Fields[iIndex];
+    return SetControlValue(screen, f.ControlType, f.DataType, iIndex, sValue, f.DisplayFormat);
+}
+
+void ClearFields(DefinitionScreen& screen, const QString& sViewTable, const QString& sExceptFieldId)
+{
+    basFormSetup::Trap(Module, QStringLiteral("ClearFields"), 1, [&] {
+        basFormSetup::LoadingControlsGuard filling;
+        const int except = exceptId(sExceptFieldId);
+        for (int i = 0; i < screen.Fields.size(); ++i) {
+            const FieldDef& f = screen.Fields[i];
+            if (f.ViewTable != sViewTable || f.FieldId == except)
+                continue;
+            switch (f.ControlType) {
+            case CtlType::Text: control(screen.txtData, i)->clear(); break;
+            case CtlType::Combo: {
+                QComboBox* c = control(screen.cboData, i);
+                const QSignalBlocker block(c);
+                c->setCurrentIndex(-1);
+                c->setEditText(QString());
+                break;
+            }
+            case CtlType::Check: control(screen.chkData, i)->setCheckState(Qt::Unchecked); break;
+            case CtlType::Date: DateAdapter::set(screen, f.DataType, i, QString()); break;
+            case CtlType::Memo: MemoAdapter::set(screen, i, QString()); break;
+            case CtlType::Option:
+            case CtlType::None: break;
+            }
+        }
+    });
+}
+
+void EnableFields(DefinitionScreen& screen, const QString& sViewTable, bool bEnable, bool bSearchMode,
+                  const QString& sExceptFieldId)
+{
+    basFormSetup::Trap(Module, QStringLiteral("EnableFields"), 1, [&] {
+        const int except = exceptId(sExceptFieldId);
+        for (int i = 0; i < screen.Fields.size(); ++i) {
+            const FieldDef& f = screen.Fields[i];
+            if (f.ViewTable != sViewTable || f.FieldId == except)
+                continue;
+            QWidget* w = screen.FieldControl(i);
+            if (!w) {
+                if (f.ControlType == CtlType::None)
+                    continue;
+                noControl(i);
+            }
+            if (f.IsReadOnly) {
+                if (bEnable) {
+                    if (isLockable(f.ControlType))
+                        setLocked(w, !bSearchMode);
+                    w->setEnabled(true);
+                } else {
+                    w->setEnabled(false);
+                }
+                if (isColoured(f.ControlType))
+                    basFormSetup::ControlEnableColours(w, f.ControlType, bSearchMode);
+            } else {
+                w->setEnabled(bEnable);
+                if (isLockable(f.ControlType))
+                    setLocked(w, !bEnable);
+                if (isColoured(f.ControlType))
+                    basFormSetup::ControlEnableColours(w, f.ControlType, bEnable);
+            }
+            if (QPushButton* b = screen.btnData.value(i))
+                b->setEnabled(bEnable);
+        }
+    });
+}
+
+void SetControlFocus(DefinitionScreen& screen, int iIndex, CtlType type)
+{
+    basFormSetup::Trap(Module, QStringLiteral("SetControlFocus"), 1, [&] {
+        QWidget* w = nullptr;
+        switch (type) {
+        case CtlType::Text: w = control(screen.txtData, iIndex); break;
+        case CtlType::Combo: w = control(screen.cboData, iIndex); break;
+        case CtlType::Check: w = control(screen.chkData, iIndex); break;
+        case CtlType::Date: w = control(screen.dteData, iIndex); break;
+        case CtlType::Memo: w = control(screen.memData, iIndex); break;
+        case CtlType::Option: w = control(screen.ogpData, iIndex); break;
+        case CtlType::None: return;
+        }
+        if (!w->isHidden())
+            w->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+int ValidateEnteredText(DefinitionScreen& screen, QLineEdit* box)
+{
+    int message = 0;
+    basFormSetup::Trap(Module, QStringLiteral("ValidateEnteredText"), 1, [&] {
+        if (!box)
+            noControl(-1);
+        if (box->text().isEmpty())
+            return;
+        const int i = box->property("ControlIndex").toInt();
+        if (i < 0 || i >= screen.Fields.size())
+            noControl(i);
+        const FieldDef& f = screen.Fields[i];
+        Common common;
+        if (f.DataType == DbType::Time && !common.ValidateTime(box->text()))
+            message = 5011;
+        else if (f.DataType == DbType::Money && !common.ValidateCurrency(box->text()))
+            message = 5013;
+        if (message == 0) {
+            if (!f.DisplayFormat.isEmpty())
+                box->setText(formatted(box->text(), f.DisplayFormat));
+            return;
+        }
+        zx::MsgBox(quorvel::GetResourceString(message), zx::mb::Information, quorvel::ProductName);
+        box->clear();
+        box->setFocus(Qt::OtherFocusReason);
+    });
+    return message;
+}
+
+bool CheckRequiredFields(DefinitionScreen& screen, const QString& sViewTable, bool bCheckHidden)
+{
+    bool allThere = false;
+    basFormSetup::Trap(Module, QStringLiteral("CheckRequiredFields"), 1, [&] {
+        for (int i = 0; i < screen.Fields.size(); ++i) {
+            const FieldDef& f = screen.Fields[i];
+            if (f.ViewTable != sViewTable || f.FieldName.isEmpty() || f.DataType == DbType::AutoNumber
+                || !f.IsRequired)
+                continue;
+            if (!isEmptyField(screen, f, i))
+                continue;
+            QWidget* w = screen.FieldControl(i);
+            if (!bCheckHidden && (!w || w->isHidden()))
+                continue;
+
+            // The field may lie on a tab not shown: show that tab first.
+            if (w && w->isHidden() && screen.TabStrip() && f.Tab >= 1 && f.Tab <= screen.TabStrip()->count()) {
+                screen.TabStrip()->setCurrentIndex(f.Tab - 1);
+                if (w->isHidden() && f.Tab <= screen.Tabs.size()) {
+                    for (int k = 0; k < screen.Tabs.size(); ++k)
+                        if (screen.Tabs[k].FieldsBuilt && k != f.Tab - 1)
+                            basFormSetup::HideShowFieldsByTab(screen, screen.Tabs[k].FirstControl,
+                                                              screen.Tabs[k].LastControl, false);
+                    const TabDef& t = screen.Tabs[f.Tab - 1];
+                    basFormSetup::HideShowFieldsByTab(screen, t.FirstControl, t.LastControl, true);
+                }
+            }
+            Common common;
+            QString caption;
+            if (QLabel* l = screen.lblData.value(i))
+                caption = common.StripChar(common.StripChar(l->text(), QStringLiteral("\r")), QStringLiteral("\n"));
+            const QString text =
+                caption.isEmpty() ? quorvel::GetResourceString(5006) : quorvel::Message(5007, caption);
+            zx::MsgBox(text, zx::mb::Information, quorvel::ProductName);
+            SetControlFocus(screen, i, f.ControlType);
+            return;
+        }
+        allThere = true;
+    });
+    return allThere;
+}
+
+bool CheckForOpenForm(int iFormId, int iEditMode)
+{
+    bool found = false;
+    basFormSetup::Trap(Module, QStringLiteral("CheckForOpenForm"), 1, [&] {
+        for (ScreenForm* screen : formengine::services().OpenScreens()) {
+            if (!screen || screen->pFormId() != iFormId)
+                continue;
+            if (iEditMode != 0 && screen->pEditMode() != iEditMode)
+                continue;
+            formengine::services().BringToFront(screen);
+            if (iEditMode != 0)
+                basFormSetup::SetCurrentForm(screen);
+            found = true;
+            return;
+        }
+    });
+    return found;
+}
+
+}  // namespace basFormActions

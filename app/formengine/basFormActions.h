@@ -1,0 +1,57 @@
+#pragma once
+// Field values as text, and the engine's lookups. Every field value crosses
+// between controls, saves, views, searches, grids and reports as text:
+//   text box        its text ("L" colour fields: the colour as a decimal number)
+//   combo box       the selected entry's id ("" when none; the text on request;
+//                   "T" time combos: "hh:nn")
+//   check box       "True" or "False"
+//   date/time       "yyyy-MM-dd" (with " hh:mm:ss" when it has a time); "T": "hh:nn";
+//                   "" when empty
+//   memo            its text
+//   option group    "" (the screens read and write those themselves)
+// Errors are reported with module "basFormActions".
+#include "FormDefs.h"
+
+#include <QString>
+
+class DefinitionScreen;
+class QLineEdit;
+
+namespace basFormActions {
+
+// Control index of the first field with that id, -1 when none.
+int LocateByFieldId(const DefinitionScreen& screen, int iFieldId);
+// Row of basFormSetup::ComboLists with that list id, -1 when none.
+int LocateByComboId(qint64 iComboListId);
+void ResetDataChangedFlags(DefinitionScreen& screen);
+
+// The field's value as text ("" after a reported error).
+QString GetControlValue(DefinitionScreen& screen, CtlType type, DbType dataType, int iIndex, bool bComboText);
+// Writes a value given as text; true when written. A combo id that is not in
+// the list clears the combo and answers false.
+bool SetControlValue(DefinitionScreen& screen, CtlType type, DbType dataType, int iIndex, const QString& sValue,
+                     const QString& sFormat);
+// The same by the field's row.
+QString GetFieldValue(DefinitionScreen& screen, int iIndex, bool bComboText = false);
+bool SetFieldValue(DefinitionScreen& screen, int iIndex, const QString& sValue);
+
+// Empties the controls of the fields of one view table, except one field id
+// ("" counts as field id 0).
+void ClearFields(DefinitionScreen& screen, const QString& sViewTable, const QString& sExceptFieldId = QString());
+// Enables or disables, locks or unlocks and colours the fields of one view table;
+// read-only fields open only while a search is entered.
+void EnableFields(DefinitionScreen& screen, const QString& sViewTable, bool bEnable, bool bSearchMode,
+                  const QString& sExceptFieldId = QString());
+// Gives the focus to the field's control when it is visible.
+void SetControlFocus(DefinitionScreen& screen, int iIndex, CtlType type);
+// Checks a typed time ("T") or money amount ("C") when its box is left; 0 when
+// acceptable, else the message shown (5011, 5013), the box emptied.
+int ValidateEnteredText(DefinitionScreen& screen, QLineEdit* box);
+// True when every required field of the view table has a value; else says
+// which (5007, or 5006 without a label), shows its tab and focuses it.
+bool CheckRequiredFields(DefinitionScreen& screen, const QString& sViewTable, bool bCheckHidden);
+// Brings an open screen of the form id to the front (with iEditMode not 0: one
+// in that mode, which also becomes the current form).
+bool CheckForOpenForm(int iFormId, int iEditMode);
+
+}  // namespace basFormActions

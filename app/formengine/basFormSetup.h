@@ -1,0 +1,130 @@
+#pragma once
+// The form engine's builders and the error reporter every part of the program
+// uses. A screen builds itself from the definitions by calling, in order:
+//   SetCurrentForm, LoadFormResourceStrings, SetupFormReports, SetupFormToolbar,
+//   SetupFormObjects, SetupForm, SetupFormMiscControls, SetupFormTabs,
+//   SetupFormFields (per object), SetupFormList or SetupFormGrid (per grid),
+//   then its own steps (GetFormRegistrySettings last),
+// and unloads at the first builder that answers false: each builder has
+// reported its own error (module "basFormSetup", may continue).
+// DefinitionScreen::Load and BuildRecordScreen run this order.
+#include "FormDefs.h"
+#include "ZXError.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+class DefinitionScreen;
+class FlexGrid;
+class QListWidget;
+class QWidget;
+class ScreenForm;
+
+namespace basFormSetup {
+
+// --- Error report and status text ----------------------------------------------
+
+// Error numbers the reporter gives a meaning to.
+namespace errnum {
+constexpr qint32 OutOfMemory = 7;
+constexpr qint32 Silent = 364;     // logged, never shown
+constexpr qint32 Ignored = 35613;  // no trace at all
+}
+
+// Tells the user about an error in a message box, writes it to the error log
+// and, when byContinue is 0 (only its low 8 bits count), ends the program.
+// Nothing that fails inside it ever reaches the caller.
+void ReportError(qint32 lNumber, const QString& sDescription, const QString& sSource, const QString& sModule,
+                 const QString& sProcedure, int byContinue);
+void ReportError(const zx::ZXError& error, const QString& sModule, const QString& sProcedure, int byContinue);
+
+// The error being handled, inside a catch block, as one of ours (an error of
+// another kind gets its own number: 7 for lack of memory, else 5).
+zx::ZXError CurrentError();
+
+// Runs f; when it raises, the error is reported with sModule, sProcedure and
+// byContinue, and false is returned. The end of the program is never caught.
+bool Trap(const QString& sModule, const QString& sProcedure, int byContinue, const std::function<void()>& f);
+
+// The box text of a reported error, as ReportError shows it.
+QString ErrorBoxText(qint32 lNumber, const QString& sDescription, const QString& sSource, const QString& sModule,
+                     const QString& sProcedure, bool bMayContinue);
+// "Quorvel - Error".
+QString ErrorBoxTitle();
+// The version text of the error log: "2.71-USA-S".
+QString ErrorLogVersionText();
+
+// Sets the text of panel iPanel (1-based) of the main window's status bar. Raises
+// when the panel, or the main window, does not exist.
+void SetStatusBarText(int iPanel, const QString& sText);
+
+// --- Program-wide state -----------------------------------------------------------
+
+// The program's combo lists, loaded once at start-up, in list id order.
+extern QList<ComboListDef> ComboLists;
+// Loads ComboLists from the definitions; true on success (errors are reported;
+// none at all is error 2026).
+bool SetupComboLists();
+
+// The screen the shell's menus and dispatch act on. Engine procedures take
+// their screen as an argument.
+extern ScreenForm* CurrentForm;
+// Makes screen the current form; it stops being current when its window goes.
+void SetCurrentForm(ScreenForm* screen);
+
+// --- Builders: true on success, false after the error was reported --------------
+
+// The form row: sizes the screen (a value below 0 keeps the designed size), sets
+// its allowed actions and, when the row has one, iDefaultFieldId. A form without
+// a row keeps everything and answers true.
+bool SetupForm(DefinitionScreen& screen, int iFormId, int& iDefaultFieldId);
+// The object table (2025 when the form has none).
+bool SetupFormObjects(DefinitionScreen& screen, const QString& sFormName, int iFormId);
+// The report table and HasReports; without reports the table stays as it was.
+bool SetupFormReports(DefinitionScreen& screen, int iFormId);
+// A grid's columns from the definitions (2024 when there are none); appends to
+// the select and order clauses and widens the map.
+bool SetupFormGrid(DefinitionScreen& screen, const QString& sFormName, int iFormId, FlexGrid* grid,
+                   QString& sSelectClause, QString& sOrderClause, GridColumnMap& map, int iGridId);
+// A list box's select clause (replaced) and description field id (2027 when the
+// list has no definition).
+bool SetupFormList(DefinitionScreen& screen, const QString& sFormName, int iFormId, QListWidget* list,
+                   QString& sSelectClause, int iListId, int& iDescrFieldId);
+// Colours a control as editable or read-only and sets its tab stop (a check box
+// keeps its colour).
+bool ControlEnableColours(QWidget* control, CtlType type, bool bEnabled);
+
+// The fields of object iObjectIndex of the screen's form; iTab 0 for a screen
+// without tabs, else the tab shown now. False without a message when the object
+// has no fields.
+bool SetupFormFields(DefinitionScreen& screen, int iObjectIndex, int iTab);
+// The extra controls the definitions place.
+bool SetupFormMiscControls(DefinitionScreen& screen, int iFormId);
+// The tabs of the screen's tab strip (2023 when there are none).
+bool SetupFormTabs(DefinitionScreen& screen, const QString& sFormName, int iFormId);
+// Show and hide rules of tabs and report objects; always true.
+bool HideShowFieldsByTab(DefinitionScreen& screen, int iFirstControl, int iLastControl, bool bShow);
+bool HideShowFieldsByObject(DefinitionScreen& screen, int iObjectIndex);
+bool HideShowMiscControls(DefinitionScreen& screen, bool bShow, int iTab);
+
+// --- Captions and window sizes ----------------------------------------------------
+
+// Replaces the string ids a screen and its controls hold with their texts,
+// caption placeholders filled (not in the screen's own caption).
+void LoadFormResourceStrings(QWidget& screen);
+// The settings key of a form id's window size.
+QString FormRegistryKey(int iFormId);
+// Sizes the screen from its form id's stored size (the defaults when none) and
+// maximises it when it was closed maximised.
+void GetFormRegistrySettings(DefinitionScreen& screen, qint64 iDefaultWidth, qint64 iDefaultHeight);
+// Stores the size of this screen (the one closing) under its form id.
+void SetFormRegistrySettings(DefinitionScreen& screen);
+
+}  // namespace basFormSetup
+
+namespace basMain {
+// "~TaxName1~", "~TaxName2~", "~RunName~" and "~RunsName~" replaced by the
+// configured tax names and the run names.
+QString ReplaceCaptionPlaceholders(const QString& sText);
+}

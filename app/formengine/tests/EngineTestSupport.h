@@ -1,0 +1,196 @@
+#pragma once
+// What the engine's tests share: a copy of Defs.db holding the test form 900,
+// a copy of blank.db, the engine wired to them, scripted message boxes, and the
+// test screen built on form 900.
+#include "AppDbSql.h"
+#include "DefinitionScreen.h"
+#include "DefsSql.h"
+#include "EngineServices.h"
+#include "FlexGrid.h"
+#include "GenericDbSql.h"
+#include "Prompter.h"
+#include "TestSupport.h"
+#include "basFormActions.h"
+#include "basFormSetup.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QMap>
+#include <QTabBar>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sqlite3.h>
+
+namespace enginetest {
+
+inline constexpr int FixtureFormId = 900;
+
+// Runs a file of statements (or a text of them) on a database file.
+inline bool ExecSql(const QString& dbPath, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open(dbPath.toUtf8().constData(), &db) != SQLITE_OK)
+        return false;
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    if (err) {
+        ADD_FAILURE() << err;
+        sqlite3_free(err);
+    }
+    sqlite3_close(db);
+    return rc == SQLITE_OK;
+}
+
+inline QString FixtureSql()
+{
+    QFile f(testsupport::SourceDir() + QStringLiteral("/app/formengine/tests/fixture-form.sql"));
+    f.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(f.readAll());
+}
+
+// Form 900 in a screen: a tab strip over the fields, a grid and a list on the
+// right; changing tab shows that tab's fields.
+class FixtureScreen : public DefinitionScreen {
+public:
+    explicit FixtureScreen(QWidget* parent = nullptr) : DefinitionScreen(parent)
+    {
+        setObjectName(QStringLiteral("frmFixture"));
+        setPFormId(FixtureFormId);
+        tabs = new QTabBar(this);
+        tabs->setGeometry(4, 4, 400, 28);
+        SetTabStrip(tabs);
+        grid = new FlexGrid(this);
+        grid->setObjectName(QStringLiteral("grdData"));
+        grid->setGeometry(420, 40, 400, 180);
+        timeGrid = new FlexGrid(this);
+        timeGrid->setObjectName(QStringLiteral("grdTimes"));
+        timeGrid->setGeometry(420, 230, 400, 100);
+        list = new QListWidget(this);
+        list->setObjectName(QStringLiteral("lstData"));
+        list->setGeometry(420, 340, 400, 120);
+        auto* title = new QLabel(this);
+        AddExtraFamily(QStringLiteral("lblGridTitle"), title, [](QWidget* p) { return new QLabel(p); });
+        auto* note = new QLabel(this);
+        AddExtraControl(QStringLiteral("lblNote"), note);
+        QObject::connect(tabs, &QTabBar::currentChanged, this, [this](int index) { showTab(index + 1); });
+    }
+
+    bool BuildScreen() override
+    {
+        GridMap.Dimension(2, 0);
+        RecordScreenPlan plan;
+        plan.miscControls = true;
+        plan.tabs = true;
+        plan.fields = RecordScreenPlan::Fields::EveryObject;
+        plan.grids = {{grid, 0, 0}, {timeGrid, 1, 1}};
+        if (!BuildRecordScreen(plan))
+            return false;
+        shownTab = 1;
+        return basFormSetup::SetupFormList(*this, Name(), pFormId(), list, listClause, 1, ListDescrFieldId);
+    }
+
+    void showTab(int tab)
+    {
+        if (tab == shownTab || tab < 1 || tab > Tabs.size())
+            return;
+        if (shownTab >= 1) {
+            basFormSetup::HideShowFieldsByTab(*this, Tabs[shownTab - 1].FirstControl, Tabs[shownTab - 1].LastControl,
+                                              false);
+            basFormSetup::HideShowMiscControls(*this, false, shownTab);
+        }
+        shownTab = tab;
+        basFormSetup::HideShowFieldsByTab(*this, Tabs[tab - 1].FirstControl, Tabs[tab - 1].LastControl, true);
+        basFormSetup::HideShowMiscControls(*this, true, tab);
+    }
+
+    int Index(int fieldId) const { return basFormActions::LocateByFieldId(*this, fieldId); }
+
+    QTabBar* tabs;
+    FlexGrid* grid;
+    FlexGrid* timeGrid;
+    QListWidget* list;
+    QString listClause;
+    int shownTab = 0;
+};
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = testsupport::NewTempDir(QStringLiteral("fe"));
+        defsPath = folder + QStringLiteral("/Defs.db");
+        dbPath = folder + QStringLiteral("/Quorvel.db");
+        ASSERT_TRUE(QFile::copy(testsupport::BinDir() + QStringLiteral("/Defs.db"), defsPath));
+        ASSERT_TRUE(QFile::copy(testsupport::BinDir() + QStringLiteral("/blank.db"), dbPath));
+        QFile::setPermissions(defsPath, QFile::ReadOwner | QFile::WriteOwner);
+        QFile::setPermissions(dbPath, QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_TRUE(ExecSql(defsPath, FixtureSql()));
+        PrepareDefinitions();
+
+        defs = std::make_unique<DefsSql>();
+        defs->DSNName(defsPath);
+        defs->pEdition(QStringLiteral("USA"));
+        defs->pMultiUserType(QStringLiteral("S"));
+        app = std::make_unique<AppDbSql>();
+        app->DSNName(dbPath);
+        generic = std::make_unique<GenericDbSql>();
+
+        prompter = std::make_shared<zx::ScriptedPrompter>();
+        zx::SetPrompter(prompter);
+
+        formengine::Services& s = formengine::services();
+        s.Session = [this] { return session; };
+        s.Defs = [this] { return defs.get(); };
+        s.GenericDb = [this] { return generic.get(); };
+        s.AppDb = [this] { return app.get(); };
+        s.SetStatusBarText = [this](int panel, const QString& text) { status[panel] = text; };
+        s.OpenScreens = [this] { return openScreens; };
+        s.BringToFront = [this](ScreenForm* screen) { broughtToFront = screen; };
+    }
+
+    void TearDown() override
+    {
+        delete screen;
+        formengine::ResetServices();
+        basFormSetup::CurrentForm = nullptr;
+        basFormSetup::ComboLists.clear();
+        zx::SetPrompter(nullptr);
+        generic.reset();
+        app.reset();
+        defs.reset();
+    }
+
+    // Changes to the test's Defs.db before it opens.
+    virtual void PrepareDefinitions() {}
+
+    FixtureScreen* BuildFixture()
+    {
+        screen = new FixtureScreen;
+        built = screen->Load();
+        return screen;
+    }
+
+    QStringList Messages() const
+    {
+        QStringList out;
+        for (const auto& a : prompter->asked)
+            out << a.text;
+        return out;
+    }
+
+    QString folder, defsPath, dbPath;
+    std::unique_ptr<DefsSql> defs;
+    std::unique_ptr<AppDbSql> app;
+    std::unique_ptr<GenericDbSql> generic;
+    std::shared_ptr<zx::ScriptedPrompter> prompter;
+    formengine::SessionValues session;
+    QMap<int, QString> status;
+    QList<ScreenForm*> openScreens;
+    ScreenForm* broughtToFront = nullptr;
+    QPointer<FixtureScreen> screen;
+    bool built = false;
+};
+
+}  // namespace enginetest

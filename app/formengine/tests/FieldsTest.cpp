@@ -1,0 +1,358 @@
+// Fields and controls, tabs and extra controls, control values and validation.
+#include "EngineTestSupport.h"
+
+#include "LoadingControls.h"
+#include "NullableDateTimeEdit.h"
+#include "Twips.h"
+#include "WidgetFactory.h"
+#include "Clock.h"
+#include "basCombo.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace enginetest;
+using namespace basFormActions;
+
+namespace {
+
+bool shown(const QWidget* w)
+{
+    return w && !w->isHidden();
+}
+
+}  // namespace
+
+TEST_F(EngineTest, FieldsGetTheirWidgetsPlacesLabelsAndButtons)
+{
+    BuildFixture();
+    ASSERT_TRUE(built) << Messages().join(QLatin1Char('|')).toStdString();
+    FixtureScreen& s = *screen;
+    EXPECT_EQ(s.Fields.size(), 19);
+    EXPECT_EQ(s.NextControlIndex, 19);
+
+    const int name = s.Index(2);
+    ASSERT_TRUE(s.txtData.contains(name));
+    EXPECT_EQ(s.txtData[name]->geometry().topLeft(), QPoint(1800 / 15, 930 / 15));
+    EXPECT_EQ(s.txtData[name]->width(), 3600 / 15);
+    EXPECT_EQ(s.txtData[name]->maxLength(), 50);
+    EXPECT_EQ(s.txtData[name]->property("Tag").toInt(), 2);
+    EXPECT_EQ(s.lblData[name]->text(), "Name");
+    EXPECT_EQ(s.lblData[name]->pos(), QPoint(120 / 15, 960 / 15));
+    EXPECT_TRUE(s.Fields[name].IsRequired);
+    EXPECT_EQ(s.Objects[0].KeyControl, s.Index(1));
+    EXPECT_EQ(s.Objects[1].KeyControl, s.Index(20));
+    EXPECT_EQ(s.Objects[1].ParentKeyControl, s.Index(21));
+    EXPECT_EQ(s.Objects[0].FieldList,
+              "empId, empName, empSecuritySid, empIsUser, empIsGroomer, empNotes, empEmail, empPhone, empMphone");
+
+    // One family per control type.
+    EXPECT_TRUE(s.cboData.contains(s.Index(3)));
+    EXPECT_TRUE(s.chkData.contains(s.Index(4)));
+    EXPECT_TRUE(s.chkData[s.Index(4)]->isTristate());
+    EXPECT_TRUE(s.memData.contains(s.Index(6)));
+    EXPECT_TRUE(s.dteData.contains(s.Index(22)));
+    EXPECT_TRUE(s.dteData[s.Index(23)]->timeMode());
+    EXPECT_FALSE(s.dteData[s.Index(22)]->timeMode());
+    const int kind = s.Index(9);
+    ASSERT_TRUE(s.ogpData.contains(kind));
+    EXPECT_EQ(s.ogpData[kind]->title(), "Kind:");  // an option group has no label of its own
+    EXPECT_FALSE(s.lblData.contains(kind));
+    EXPECT_EQ(s.Fields[kind].OptionCount, 2);
+    EXPECT_TRUE(s.optData.contains(kind * 10 + 1));
+    EXPECT_EQ(s.optData[kind * 10 + 1]->objectName(), QStringLiteral("optData%1").arg(kind * 10 + 1));
+
+    // The security combo is filled from its list command; the time combo with slots.
+    EXPECT_GT(s.cboData[s.Index(3)]->count(), 0);
+    EXPECT_EQ(s.cboData[s.Index(8)]->count(), 1440 / session.sopApptTimeSlots);
+
+    // The colour field's button sits 45 twips right of the field, hidden with it
+    // until its tab shows; the e-mail button's field lies on tab 2.
+    const int colour = s.Index(7);
+    QPushButton* b = s.btnData.value(colour);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->x(), s.txtData[colour]->geometry().right() + 1 + twips::ToPixels(45));
+    EXPECT_EQ(b->y(), s.txtData[colour]->y());
+    EXPECT_EQ(b->property("Tag").toString(), "C");
+    EXPECT_FALSE(s.txtData[colour]->isEnabled());  // a colour shows, it is not typed
+    EXPECT_TRUE(shown(b));
+    const int email = s.Index(10);
+    EXPECT_FALSE(shown(s.btnData.value(email)));
+    EXPECT_EQ(s.btnData.value(email)->toolTip(), "Send an e-mail");
+}
+
+TEST_F(EngineTest, TabsShowTheirFieldsAndExtraControls)
+{
+    BuildFixture();
+    ASSERT_TRUE(built);
+    FixtureScreen& s = *screen;
+    ASSERT_EQ(s.tabs->count(), 3);
+    EXPECT_EQ(s.tabs->tabText(0), "General");
+    EXPECT_EQ(s.tabs->tabText(2), "Time Off");
+    EXPECT_EQ(s.tabs->tabData(2).toInt(), 1);
+    ASSERT_EQ(s.Tabs.size(), 3);
+    EXPECT_EQ(s.Tabs[1].FocusFieldId, 10);
+    EXPECT_TRUE(s.Tabs[2].FieldsBuilt);
+    EXPECT_EQ(s.Tabs[2].FirstControl, s.Index(20));
+    EXPECT_EQ(s.Tabs[2].LastControl, s.NextControlIndex - 1);
+
+    const int email = s.Index(10);
+    const int mobile = s.Index(14);
+    EXPECT_TRUE(shown(s.txtData[s.Index(2)]));
+    EXPECT_FALSE(shown(s.txtData[email]));
+    EXPECT_FALSE(shown(s.lblData[email]));
+    // The rule on tab 2 and the note without a tab; two rows and the blank one.
+    ASSERT_EQ(s.MiscControls.size(), 2);
+    EXPECT_EQ(s.MiscControls[0].ControlName, "linData");
+    EXPECT_EQ(s.MiscControls[1].ControlName, "");
+    QWidget* rule = s.ExtraElement(QStringLiteral("linData"), 1);
+    ASSERT_TRUE(rule);
+    EXPECT_FALSE(shown(rule));
+    EXPECT_TRUE(shown(s.ExtraControl(QStringLiteral("lblNote"))));
+    EXPECT_EQ(static_cast<QLabel*>(s.ExtraControl(QStringLiteral("lblNote")))->text(),
+              "Built from the Run definitions");
+
+    s.tabs->setCurrentIndex(1);
+    EXPECT_TRUE(shown(s.txtData[email]));
+    EXPECT_TRUE(shown(s.btnData[email]));
+    EXPECT_FALSE(shown(s.txtData[mobile]));  // defined invisible stays hidden
+    EXPECT_FALSE(shown(s.txtData[s.Index(2)]));
+    EXPECT_TRUE(shown(rule));
+
+    basFormSetup::HideShowFieldsByObject(s, 1);
+    EXPECT_FALSE(shown(s.txtData[email]));
+    EXPECT_TRUE(shown(s.dteData[s.Index(22)]));
+    EXPECT_FALSE(shown(s.txtData[s.Index(21)]));  // the parent key is never shown
+}
+
+TEST_F(EngineTest, TheThousandthFieldCannotBeBuilt)
+{
+    BuildFixture();
+    ASSERT_TRUE(built);
+    prompter->asked.clear();
+    screen->NextControlIndex = 996;  // object 1 has five rows: 996 .. 1000
+    const int before = screen->Fields.size();
+    EXPECT_FALSE(basFormSetup::SetupFormFields(*screen, 1, 0));
+    EXPECT_EQ(screen->NextControlIndex, 999);
+    EXPECT_EQ(screen->Fields.size(), before + 3);
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages()[0].contains("SetupFormFields"));
+    // An object without fields: false, no message, nothing changed.
+    prompter->asked.clear();
+    EXPECT_FALSE(basFormSetup::SetupFormFields(*screen, 5, 0));
+    EXPECT_TRUE(Messages().isEmpty());
+}
+
+class TooLongField : public EngineTest {
+    void PrepareDefinitions() override
+    {
+        ExecSql(defsPath, QStringLiteral("UPDATE ScreenFieldControls SET ctlMaxChars = 80 WHERE ctlFormId = 900 "
+                                         "AND ctlFieldId = 2;"));
+    }
+};
+
+TEST_F(TooLongField, IsRefusedWhenTheScreenIsBuilt)
+{
+    BuildFixture();
+    EXPECT_FALSE(built);
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages()[0].contains("The field 'empName' of Form 'frmFixture' would take more characters than its "
+                                       "column holds (50)"));
+}
+
+TEST_F(EngineTest, ValuesCrossAsText)
+{
+    session.sopTimeFormatSid = 1;
+    BuildFixture();
+    ASSERT_TRUE(built);
+    FixtureScreen& s = *screen;
+    auto set = [&](int fieldId, const QString& v) { return SetFieldValue(s, s.Index(fieldId), v); };
+    auto get = [&](int fieldId, bool text = false) { return GetFieldValue(s, s.Index(fieldId), text); };
+
+    struct Case {
+        int fieldId;
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {4, "True", "True"}, {4, "-1", "True"}, {4, "1", "True"}, {4, "False", "False"}, {4, "0", "False"},
+        {4, "", "False"},                                   // check box
+        {2, "O'Brien \"Bob\"", "O'Brien \"Bob\""},          // text as it stands
+        {6, "line 1\nline 2", "line 1\nline 2"},            // memo
+        {7, "255", "255"},                                  // colour number
+        {12, "12.5", "12.50"},                              // money under its format
+        {22, "2024-02-29", "2024-02-29"}, {22, "", ""},     // date, empty date
+        {23, "09:30", "09:30"}, {23, "", ""},               // time picker
+        {8, "09:30", "09:30"},                              // time combo on the 12-hour clock
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(set(c.fieldId, QString::fromUtf8(c.in))) << c.fieldId << " " << c.in;
+        EXPECT_EQ(get(c.fieldId), QString::fromUtf8(c.out)) << c.fieldId << " " << c.in;
+    }
+    EXPECT_EQ(s.cboData[s.Index(8)]->currentText(), "09:30 AM");
+    EXPECT_TRUE(s.dteData[s.Index(22)]->isNull());
+
+    // A combo shows its id, or its text on request; an id not in the list clears it.
+    QComboBox* security = s.cboData[s.Index(3)];
+    const qint64 firstId = security->itemData(0).toLongLong();
+    ASSERT_TRUE(set(3, QString::number(firstId)));
+    EXPECT_EQ(get(3), QString::number(firstId));
+    EXPECT_EQ(get(3, true), security->itemText(0));
+    EXPECT_TRUE(set(3, QStringLiteral("987654321012")));
+    EXPECT_EQ(security->currentIndex(), -1);
+    EXPECT_EQ(get(3), "");
+
+    // The 24-hour clock selects "09:30"; a time with no slot keeps the selection.
+    session.sopTimeFormatSid = 2;
+    QComboBox timeSlots;
+    basCombo::LoadComboTimeIntervals(&timeSlots);
+    EXPECT_EQ(timeSlots.itemText(38), "09:30");
+
+    // A value the control cannot take is reported and answers false.
+    prompter->asked.clear();
+    EXPECT_FALSE(set(22, QStringLiteral("not a date")));
+    EXPECT_EQ(Messages().size(), 1);
+}
+
+TEST_F(EngineTest, ClearEnableAndTheFillingGuard)
+{
+    BuildFixture();
+    ASSERT_TRUE(built);
+    FixtureScreen& s = *screen;
+    int edits = 0;
+    QObject::connect(&s, &DefinitionScreen::FieldEdited, [&](int) { ++edits; });
+    SetFieldValue(s, s.Index(2), QStringLiteral("Smith"));
+    SetFieldValue(s, s.Index(4), QStringLiteral("True"));
+    SetFieldValue(s, s.Index(6), QStringLiteral("notes"));
+    SetFieldValue(s, s.Index(7), QStringLiteral("255"));
+    SetFieldValue(s, s.Index(1), QStringLiteral("12"));
+    EXPECT_EQ(edits, 0);  // the program's writes are no user edits
+
+    ClearFields(s, QStringLiteral("Employee"), QStringLiteral("1"));
+    EXPECT_EQ(GetFieldValue(s, s.Index(2)), "");
+    EXPECT_EQ(GetFieldValue(s, s.Index(4)), "False");
+    EXPECT_EQ(GetFieldValue(s, s.Index(6)), "");
+    EXPECT_EQ(GetFieldValue(s, s.Index(1)), "12");  // the except field
+    EXPECT_EQ(GetFieldValue(s, s.Index(7)), "255"); // a colour keeps its colour
+    EXPECT_FALSE(basFormSetup::bLoadingControls());
+
+    // Read-only fields open only while a search is entered.
+    QLineEdit* id = s.txtData[s.Index(1)];
+    QLineEdit* name = s.txtData[s.Index(2)];
+    EnableFields(s, QStringLiteral("Employee"), true, false);
+    EXPECT_TRUE(id->isReadOnly());
+    EXPECT_FALSE(name->isReadOnly());
+    EnableFields(s, QStringLiteral("Employee"), true, true);
+    EXPECT_FALSE(id->isReadOnly());
+    EnableFields(s, QStringLiteral("Employee"), false, false);
+    EXPECT_FALSE(name->isEnabled());
+    EXPECT_TRUE(name->isReadOnly());
+    EXPECT_FALSE(s.btnData[s.Index(7)]->isEnabled());
+
+    // The guard counts: an inner writer never clears it for the outer one.
+    {
+        basFormSetup::LoadingControlsGuard outer;
+        { basFormSetup::LoadingControlsGuard inner; }
+        EXPECT_TRUE(basFormSetup::bLoadingControls());
+        try {
+            basFormSetup::LoadingControlsGuard failing;
+            throw 1;
+        } catch (int) {
+        }
+        EXPECT_TRUE(basFormSetup::bLoadingControls());
+    }
+    EXPECT_FALSE(basFormSetup::bLoadingControls());
+}
+
+TEST_F(EngineTest, RequiredFieldsAndTypedText)
+{
+    BuildFixture();
+    ASSERT_TRUE(built);
+    FixtureScreen& s = *screen;
+    s.show();
+    prompter->asked.clear();
+
+    // The name is missing: 5007 with its label.
+    EXPECT_FALSE(CheckRequiredFields(s, QStringLiteral("Employee"), false));
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_EQ(Messages()[0], "'Name' is a required field.");
+
+    // The e-mail on the hidden tab counts only when hidden fields are checked;
+    // then its tab is shown before the field takes the focus.
+    SetFieldValue(s, s.Index(2), QStringLiteral("Smith"));
+    prompter->asked.clear();
+    EXPECT_TRUE(CheckRequiredFields(s, QStringLiteral("Employee"), false));
+    EXPECT_FALSE(CheckRequiredFields(s, QStringLiteral("Employee"), true));
+    EXPECT_EQ(Messages().value(0), "'E-mail Address' is a required field.");
+    EXPECT_EQ(s.tabs->currentIndex(), 1);
+    EXPECT_TRUE(shown(s.txtData[s.Index(10)]));
+
+    // A required field without a label: 5006.
+    prompter->asked.clear();
+    s.tabs->setCurrentIndex(2);
+    EXPECT_FALSE(CheckRequiredFields(s, QStringLiteral("EmployeeUnavailTimes"), false));
+    EXPECT_EQ(Messages().value(0), "'Date' is a required field.");
+    s.lblData[s.Index(22)]->setText(QString());
+    prompter->asked.clear();
+    CheckRequiredFields(s, QStringLiteral("EmployeeUnavailTimes"), false);
+    EXPECT_EQ(Messages().value(0), "You must enter a value in this field.");
+
+    // A combo whose typed text matches no entry is missing.
+    QComboBox* cbo = s.cboData[s.Index(3)];
+    s.Fields[s.Index(3)].IsRequired = true;
+    s.tabs->setCurrentIndex(0);
+    cbo->setCurrentIndex(0);
+    cbo->setEditText(QStringLiteral("typed"));
+    prompter->asked.clear();
+    EXPECT_FALSE(CheckRequiredFields(s, QStringLiteral("Employee"), false));
+    EXPECT_EQ(Messages().value(0), "'Security Level' is a required field.");
+
+    // Typed text: 25:00 is no time; 12.5 takes the money format; empty passes.
+    QLineEdit* breakBox = s.txtData[s.Index(13)];
+    QLineEdit* rate = s.txtData[s.Index(12)];
+    breakBox->setText(QStringLiteral("25:00"));
+    prompter->asked.clear();
+    EXPECT_EQ(ValidateEnteredText(s, breakBox), 5011);
+    EXPECT_EQ(Messages().value(0), "You have entered an invalid time, please try again.");
+    EXPECT_EQ(breakBox->text(), "");
+    rate->setText(QStringLiteral("12.5"));
+    EXPECT_EQ(ValidateEnteredText(s, rate), 0);
+    EXPECT_EQ(rate->text(), "12.50");
+    rate->setText(QStringLiteral("abc"));
+    EXPECT_EQ(ValidateEnteredText(s, rate), 5013);
+    EXPECT_EQ(ValidateEnteredText(s, breakBox), 0);
+}
+
+TEST_F(EngineTest, KeyFiltersCheckPastedTextToo)
+{
+    QLineEdit box;
+    WidgetFactory::InstallKeyFilter(&box, WidgetFactory::KeyFilter::WholeNumber);
+    box.insert(QStringLiteral("12a"));
+    EXPECT_EQ(box.text(), "");
+    box.insert(QStringLiteral("123"));
+    EXPECT_EQ(box.text(), "123");
+}
+
+TEST_F(EngineTest, OpenScreensAreFoundByFormIdAndMode)
+{
+    FixtureScreen a;
+    a.setPEditMode(EditView);
+    FixtureScreen b;
+    b.setPEditMode(EditNew);
+    openScreens = {&a, &b};
+    EXPECT_TRUE(CheckForOpenForm(FixtureFormId, 0));
+    EXPECT_EQ(broughtToFront, &a);
+    EXPECT_EQ(basFormSetup::CurrentForm, nullptr);
+    EXPECT_TRUE(CheckForOpenForm(FixtureFormId, EditNew));
+    EXPECT_EQ(broughtToFront, &b);
+    EXPECT_EQ(basFormSetup::CurrentForm, &b);
+    EXPECT_FALSE(CheckForOpenForm(FixtureFormId, EditSearch));
+    EXPECT_FALSE(CheckForOpenForm(1, 0));
+    basFormSetup::CurrentForm = nullptr;
+}
