@@ -205,7 +205,7 @@ TEST_F(Records, MoneyAndDateCriteriaInEveryLocale)
          "(2, '2007-03-02 00:00:00', 7), (3, '2007-02-03 00:00:00', 12.5)");
     const auto search = [&](const char* column, const char* code, const QString& typed) {
         zx::Recordset rs = generic.GenericSearch(QStringLiteral("invId, invNbr"), QStringLiteral("invNbr"),
-                                                 QStringLiteral("Invoice"), Pack({F("Invoice", column, code, typed)}));
+                                                 QStringLiteral("Invoice"), {F("Invoice", column, code, typed)});
         QStringList nbrs;
         for (; !rs.eof(); rs.moveNext())
             nbrs << rs.value(QStringLiteral("invNbr")).toString();
