@@ -4,6 +4,7 @@
 #include "AppDbSqlInternal.h"
 
 #include "DataEnv.h"
+#include "DbTransaction.h"
 #include "ZXError.h"
 
 using quorveldbsql::DataEnv;
@@ -89,8 +90,11 @@ bool AppDbSql::AddSystemLog(qint64 iUserId, int iType, const QString& sMessage)
 bool AppDbSql::SetBackupCompleted(const QString& sBackupPath)
 {
     return zx::Guard(Source("SetBackupCompleted"), [&] {
-        Commands().ExecuteAction(QStringLiteral("SetBackupDatePath"), {sBackupPath});
+        // The time is never stamped while the backup reminders stay open, nor the other way round.
+        DbTransaction tx;
+        ExpectOneRow(Commands().ExecuteAction(QStringLiteral("SetBackupDatePath"), {sBackupPath}), 11007);
         Commands().ExecuteAction(QStringLiteral("SetBackupAlertComplete"));
+        tx.Commit();
         return true;
     });
 }

@@ -1,6 +1,6 @@
 // Compaction, edition change, password and the row copier.
 #include "UpgradeTestSupport.h"
-#include "basMain.h"
+#include "zxdatabase/basMain.h"
 
 #include <QFileInfo>
 
@@ -122,6 +122,52 @@ TEST_F(Maintenance, FailedCompactionLeavesTheDatabaseAsItWas)
     EXPECT_EQ(Raised([&] { compact("Quorvel.db", "Other.db", true, "pw"); }).number(), 10207);
 }
 
+// Another connection, idle until then, commits a row at each step of the
+// compaction: a commit that went through is never lost. Before the copy and
+// while the copy is written back the compaction holds a lock, so the commit
+// waits (here it gives up at once); between the two the compaction notices the
+// commit and leaves the file alone.
+TEST_F(Maintenance, CompactionNeverLosesACommittedRow)
+{
+    struct Case {
+        const char* step;
+        bool commits;    // whether the other connection gets its commit in
+        bool compacted;  // whether the file is compacted all the same
+    };
+    const Case cases[] = {{"Compact:Start", false, true},   {"Compact:Copied", true, false},
+                          {"Compact:Checked", true, false}, {"Compact:Locked", false, true},
+                          {"Compact:CopyStep", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        const QString path = bloated();
+        const qint64 before = QFileInfo(path).size();
+        bool tried = false;
+        bool committed = false;
+        zxdatabase::SetStepHook([&](const QString& step) {
+            steps << step;
+            if (tried || step != QLatin1String(c.step))
+                return;
+            tried = true;
+            try {
+                zxschema::Connection other(path, false, 20);
+                zxschema::Exec(other.db(), QStringLiteral("INSERT INTO ErrorLog (errDescr) VALUES ('written meanwhile')"));
+                committed = true;
+            } catch (const zx::ZXError& e) {
+                EXPECT_EQ(e.number() & 0xff, 5) << "busy, not " << e.description().toStdString();
+            }
+        });
+        ASSERT_TRUE(compact("Quorvel.db", kCopy, true));
+        ASSERT_TRUE(tried);
+        EXPECT_EQ(committed, c.commits);
+        Db db(path);
+        EXPECT_EQ(db.scalar("SELECT count(*) FROM ErrorLog WHERE errDescr = 'written meanwhile'").toLongLong(),
+                  committed ? 1 : 0);
+        EXPECT_EQ(db.scalar("PRAGMA integrity_check").toString(), "ok");
+        EXPECT_EQ(QFileInfo(path).size() < before, c.compacted);
+        EXPECT_FALSE(QFileInfo::exists(dir + "/" + kCopy));
+    }
+}
+
 // While another connection holds the database locked the compaction is skipped:
 // true, the file untouched, no copy, no window left.
 TEST_F(Maintenance, DatabaseInUseIsLeftAlone)
@@ -233,39 +279,39 @@ TEST_F(Maintenance, RowCopier)
 
     // An empty source table empties the target.
     zxschema::Exec(t, "INSERT INTO Run (runNbr) VALUES (1), (2)");
-    EXPECT_TRUE(basMain::CopyDataBetweenTables("Run", source.db(), t));
+    EXPECT_TRUE(zxdatabase::basMain::CopyDataBetweenTables("Run", source.db(), t));
     EXPECT_EQ(count("SELECT count(*) FROM Run"), 0);
 
     // A filter that selects no source row deletes the target's matching rows.
     zxschema::Exec(t, "INSERT INTO ListValues (lstTypeId, lstValue) VALUES (99, 'a'), (99, 'b')");
     const qint64 others = count("SELECT count(*) FROM ListValues WHERE lstTypeId <> 99");
-    EXPECT_TRUE(basMain::CopyDataBetweenTables("ListValues", source.db(), t, "lstTypeId = 99"));
+    EXPECT_TRUE(zxdatabase::basMain::CopyDataBetweenTables("ListValues", source.db(), t, "lstTypeId = 99"));
     EXPECT_EQ(count("SELECT count(*) FROM ListValues WHERE lstTypeId = 99"), 0);
     EXPECT_EQ(count("SELECT count(*) FROM ListValues WHERE lstTypeId <> 99"), others);
 
     // Equal counts leave the target as it is, even with other rows.
     zxschema::Exec(t, "UPDATE RunTypes SET rtpDescr = 'mine'");
-    EXPECT_TRUE(basMain::CopyDataBetweenTables("RunTypes", source.db(), t));
+    EXPECT_TRUE(zxdatabase::basMain::CopyDataBetweenTables("RunTypes", source.db(), t));
     EXPECT_EQ(count("SELECT count(*) FROM RunTypes WHERE rtpDescr = 'mine'"), 3);
 
     // Other counts: the rows are replaced, with new auto-numbers.
     zxschema::Exec(t, "INSERT INTO RunTypes (rtpId, rtpDescr) VALUES (10, 'extra')");
-    EXPECT_TRUE(basMain::CopyDataBetweenTables("RunTypes", source.db(), t));
+    EXPECT_TRUE(zxdatabase::basMain::CopyDataBetweenTables("RunTypes", source.db(), t));
     EXPECT_EQ(zxschema::Rows(t, "SELECT rtpId, rtpDescr FROM RunTypes ORDER BY rtpId"),
               (QList<QVariantList>{{11, "Small Run"}, {12, "Medium Run"}, {13, "Large Run"}}));
 
     // Keys that are not auto-numbers travel with their rows.
     zxschema::Exec(t, "DELETE FROM SystemValues WHERE svlTypeId = 12");
-    EXPECT_TRUE(basMain::CopyDataBetweenTables("SystemValues", source.db(), t));
+    EXPECT_TRUE(zxdatabase::basMain::CopyDataBetweenTables("SystemValues", source.db(), t));
     EXPECT_EQ(count("SELECT count(*) FROM SystemValues WHERE svlTypeId = 12 AND svlId BETWEEN 1 AND 4"), 4);
 
     // A source field the target lacks, or a missing table, is an error.
     zxschema::WithoutViews(t, [&] { zxschema::Exec(t, "ALTER TABLE Params DROP COLUMN lprSampleValue"); });
     zxschema::Exec(t, "DELETE FROM Params");
-    const zx::ZXError e = Raised([&] { basMain::CopyDataBetweenTables("Params", source.db(), t); });
+    const zx::ZXError e = Raised([&] { zxdatabase::basMain::CopyDataBetweenTables("Params", source.db(), t); });
     EXPECT_EQ(e.number(), 3265);
     EXPECT_EQ(e.source(), "ZXDatabase - CopyDataBetweenTables");
-    EXPECT_EQ(Raised([&] { basMain::CopyDataBetweenTables("NoSuchTable", source.db(), t); }).source(),
+    EXPECT_EQ(Raised([&] { zxdatabase::basMain::CopyDataBetweenTables("NoSuchTable", source.db(), t); }).source(),
               "ZXDatabase - CopyDataBetweenTables");
     zxschema::RollbackQuietly(t);
 }
