@@ -207,6 +207,7 @@ TEST_F(Schema, CommandsUseIndexes)
         {"DeleteApptAllServices", "ixAppointmentServicesAppt"}, {"ListCustomersCurrentPets", "ixPetCustomer"},
         {"CountCustomersPrintedInvoices", "ixInvoiceCustomer"}, {"g_SelectListValues", "ixListValuesType"},
         {"CheckExistingAlert", "ixAlertTypeMethod"},    {"CountPastFutureAppts", "ixAppointmentBooked"},
+        {"DeleteBlankCustomers", "ixCustomerBlankName"}, {"DeleteBlankPets", "ixPetBlankName"},
     };
     for (const auto& [name, index] : cases) {
         QString plan;
