@@ -67,10 +67,11 @@ int PaperSizeCode(int sopPaperSize)
 ReportSession CurrentReportSession()
 {
     ReportSession s;
-    s.iUserId = basMain::iUserId;
-    s.sopPaperSize = basMain::sopPaperSize;
+    s.iUserId = basMain::Session().iUserId;
+    s.sopPaperSize = basMain::Session().sopPaperSize;
     s.sDatabasePath = basMain::DatabasePath();
-    QString program = basMain::sProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() : basMain::sProgramFolder;
+    const QString& folder = basMain::Session().sProgramFolder;
+    QString program = folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder;
     s.sReportsFolder = QDir(QDir::fromNativeSeparators(program)).filePath(QStringLiteral("Reports"));
     return s;
 }

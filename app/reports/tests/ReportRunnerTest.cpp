@@ -107,10 +107,10 @@ protected:
     {
         SeededDb::SetUp();
         basMain::ResetSession();
-        basMain::sProgramFolder = testsupport::BinDir() + QLatin1Char('/');
-        basMain::sDatabaseFolder = dir + QLatin1Char('/');
-        basMain::iUserId = 1;
-        basMain::sopPaperSize = 1;
+        basMain::Session().sProgramFolder = testsupport::BinDir() + QLatin1Char('/');
+        basMain::Session().sDatabaseFolder = dir + QLatin1Char('/');
+        basMain::Session().iUserId = 1;
+        basMain::Session().sopPaperSize = 1;
         previous = zx::SetPrompter(prompter);
         main = std::make_unique<frmMain>();
         pdf = QDir(dir).filePath(QStringLiteral("printed.pdf"));
@@ -214,10 +214,10 @@ TEST_F(Runner, PreviewOpensOnceAndPrintingGoesOnMeanwhile)
 
 TEST_F(Runner, PaperFollowsTheConfiguration)
 {
-    basMain::sopPaperSize = 0;
+    basMain::Session().sopPaperSize = 0;
     ASSERT_TRUE(RunFormReport(Products(2)));
     EXPECT_TRUE(PdfInfo(pdf).contains(QStringLiteral("(letter)")));
-    basMain::sopPaperSize = 1;
+    basMain::Session().sopPaperSize = 1;
     ASSERT_TRUE(RunFormReport(Products(2)));
     EXPECT_TRUE(PdfInfo(pdf).contains(QStringLiteral("(A4)")));
     ExpectReady();
