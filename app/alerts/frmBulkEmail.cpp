@@ -69,8 +69,9 @@ frmBulkEmail::frmBulkEmail(QWidget* parent)
 
     chkDisconnect = new QCheckBox(quorvel::GetResourceString(txt::Disconnect), this);
     chkDisconnect->setObjectName(QStringLiteral("chkDisconnect"));
-    chkDisconnect->setVisible(basMain::Session().optConnectInternet);
-    chkDisconnect->setChecked(basMain::Session().optConnectInternet && basMain::Session().optDisconnectInternet);
+    const basMain::SessionState& session = basMain::Session();
+    chkDisconnect->setVisible(session.optConnectInternet);
+    chkDisconnect->setChecked(session.optConnectInternet && session.optDisconnectInternet);
 
     auto* lblProcessedCaption = new QLabel(quorvel::GetResourceString(txt::Processed), this);
     lblProcessed = new QLabel(QStringLiteral("0"), this);
@@ -147,18 +148,19 @@ frmBulkEmail::~frmBulkEmail()
 
 BulkEmailSettings frmBulkEmail::SettingsFromSession()
 {
+    const basMain::SessionState& session = basMain::Session();
     BulkEmailSettings s;
-    s.userId = basMain::Session().iUserId;
-    s.senderName = basMain::Session().optEmailName;
-    s.senderAddress = basMain::Session().optEmailAddress;
-    s.server = basMain::Session().optEmailSMTP;
-    s.port = basMain::Session().optEmailSMTPPort;
-    s.userName = basMain::Session().optEmailUserName;
+    s.userId = session.iUserId;
+    s.senderName = session.optEmailName;
+    s.senderAddress = session.optEmailAddress;
+    s.server = session.optEmailSMTP;
+    s.port = session.optEmailSMTPPort;
+    s.userName = session.optEmailUserName;
     // Read from the secret store with the rest of the user's options.
-    s.password = basMain::Session().optEmailPassword;
-    s.companyName = basMain::Session().sopCompanyName;
-    s.connectInternet = basMain::Session().optConnectInternet;
-    s.internetEntry = basMain::Session().optInternetDSN;
+    s.password = session.optEmailPassword;
+    s.companyName = session.sopCompanyName;
+    s.connectInternet = session.optConnectInternet;
+    s.internetEntry = session.optInternetDSN;
     return s;
 }
 

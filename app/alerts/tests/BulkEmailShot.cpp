@@ -53,14 +53,15 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    basMain::Session().objAppDbSql = std::make_unique<AppDbSql>();
-    basMain::Session().objAppDbSql->DSNName(path);
-    basMain::Session().iUserId = 1;
-    basMain::Session().optEmailName = QStringLiteral("Happy Paws");
-    basMain::Session().optEmailAddress = QStringLiteral("shop@example.com");
-    basMain::Session().optEmailSMTP = QStringLiteral("127.0.0.1");
-    basMain::Session().optEmailSMTPPort = QString::number(server.Port());
-    basMain::Session().sopCompanyName = QStringLiteral("Happy Paws Grooming");
+    basMain::SessionState& session = basMain::Session();
+    session.objAppDbSql = std::make_unique<AppDbSql>();
+    session.objAppDbSql->DSNName(path);
+    session.iUserId = 1;
+    session.optEmailName = QStringLiteral("Happy Paws");
+    session.optEmailAddress = QStringLiteral("shop@example.com");
+    session.optEmailSMTP = QStringLiteral("127.0.0.1");
+    session.optEmailSMTPPort = QString::number(server.Port());
+    session.sopCompanyName = QStringLiteral("Happy Paws Grooming");
 
     const QStringList names{QStringLiteral("Ann"), QStringLiteral("Bob"),  QStringLiteral("Cy"),
                             QStringLiteral("Dee"), QStringLiteral("Eve"),  QStringLiteral("Fay"),
@@ -94,6 +95,6 @@ int main(int argc, char** argv)
     });
     const int rc = app.exec();
     server.Stop();
-    basMain::Session().objAppDbSql.reset();
+    session.objAppDbSql.reset();
     return rc;
 }

@@ -51,16 +51,15 @@ protected:
             db.close();
             QSqlDatabase::removeDatabase(name);
         }
-        basMain::Session().objAppDbSql = std::make_unique<AppDbSql>();
-        basMain::Session().objAppDbSql->DSNName(path);
-        basMain::Session().iUserId = 1;
-        basMain::Session().optEmailName = QStringLiteral("Happy Paws");
-        basMain::Session().optEmailAddress = QStringLiteral("shop@example.com");
-        basMain::Session().optEmailSMTP = QStringLiteral("127.0.0.1");
-        basMain::Session().optEmailUserName.clear();
-        basMain::Session().optEmailPassword.clear();
-        basMain::Session().optConnectInternet = false;
-        basMain::Session().sopCompanyName = QStringLiteral("Happy Paws Grooming");
+        basMain::ResetSession();
+        basMain::SessionState& session = basMain::Session();
+        session.objAppDbSql = std::make_unique<AppDbSql>();
+        session.objAppDbSql->DSNName(path);
+        session.iUserId = 1;
+        session.optEmailName = QStringLiteral("Happy Paws");
+        session.optEmailAddress = QStringLiteral("shop@example.com");
+        session.optEmailSMTP = QStringLiteral("127.0.0.1");
+        session.sopCompanyName = QStringLiteral("Happy Paws Grooming");
         prompter = std::make_shared<zx::ScriptedPrompter>();
         oldPrompter = zx::SetPrompter(prompter);
     }
@@ -68,8 +67,7 @@ protected:
     void TearDown() override
     {
         zx::SetPrompter(oldPrompter);
-        basMain::Session().objAppDbSql.reset();
-        basMain::Session().optEmailSMTPPort.clear();
+        basMain::ResetSession();
         QLocale::setDefault(QLocale::c());
     }
 
