@@ -201,6 +201,22 @@ private:
         return m;
     }
 
+    // An unavailable time covers its rows with its text; each covered cell's record
+    // gains the line the grid events show for it.
+    void placeUnavailable(const SlotMatch& m, int col, const QString& text, const QString& line, qint64 eutId)
+    {
+        for (int r = m.startRow; r <= m.endRow; ++r) {
+            m_grid.cell(r, col).Text = text;
+            CalendarCell& rec = m_grid.gridCell(r, col);
+            rec.ItemId = eutId;
+            rec.Kind = QStringLiteral("U");
+            if (!rec.Text.isEmpty())
+                rec.Text += CrLf;
+            rec.Text += line;
+        }
+        m_grid.cell(m.startRow, col).BackColour = colour::Unavailable;
+    }
+
     // An appointment after the last slot's start but by the working end goes to
     // the last row.
     int lastRowRule(int row, int start) const
@@ -404,16 +420,7 @@ void Builder::week()
         QString line = start + QStringLiteral(" - ") + end + QLatin1Char(' ') + m_texts.unavailable;
         if (!u.empName.isEmpty())
             line += QStringLiteral(" (") + u.empName + QLatin1Char(')');
-        for (int r = m.startRow; r <= m.endRow; ++r) {
-            m_grid.cell(r, col).Text = text;
-            CalendarCell& rec = m_grid.gridCell(r, col);
-            rec.ItemId = u.eutId;
-            rec.Kind = QStringLiteral("U");
-            if (!rec.Text.isEmpty())
-                rec.Text += CrLf;
-            rec.Text += line;
-        }
-        m_grid.cell(m.startRow, col).BackColour = colour::Unavailable;
+        placeUnavailable(m, col, text, line, u.eutId);
     }
 
     for (const CalendarApptRow& a : m_data.Appts) {
@@ -522,16 +529,7 @@ void Builder::day()
         if (text.isEmpty())
             text = QStringLiteral(" ");
         const QString line = start + QStringLiteral(" - ") + end + QLatin1Char(' ') + m_texts.unavailable;
-        for (int r = m.startRow; r <= m.endRow; ++r) {
-            m_grid.cell(r, col).Text = text;
-            CalendarCell& rec = m_grid.gridCell(r, col);
-            rec.ItemId = u.eutId;
-            rec.Kind = QStringLiteral("U");
-            if (!rec.Text.isEmpty())
-                rec.Text += CrLf;
-            rec.Text += line;
-        }
-        m_grid.cell(m.startRow, col).BackColour = colour::Unavailable;
+        placeUnavailable(m, col, text, line, u.eutId);
     }
 
     for (const CalendarApptRow& a : m_data.Appts) {
