@@ -1,6 +1,7 @@
 #include "frmBackup.h"
 
 #include <QApplication>
+#include <QScreen>
 
 int main(int argc, char** argv)
 {
@@ -8,6 +9,10 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Zentorix"));
     QApplication::setApplicationName(QStringLiteral("Quorvel Backup"));
     frmBackup w;
+    w.Form_Load();
+    w.adjustSize();
+    if (const QScreen* screen = w.screen())
+        w.move(screen->availableGeometry().center() - w.rect().center());
     w.show();
     return app.exec();
 }

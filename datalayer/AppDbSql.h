@@ -202,6 +202,8 @@ public:
     qint64 DeleteOldSystemLogs(const QDateTime& dteOldDate);
     // Appends an entry dated now; the message keeps its first 100 characters.
     bool AddSystemLog(qint64 iUserId, int iType, const QString& sMessage);
+    // Stamps the backup's time and folder and completes the backup reminders, in one
+    // transaction: both or neither. 11007 when there is no configuration row.
     bool SetBackupCompleted(const QString& sBackupPath);
     bool SetAutoBackupCompleted();
     // Deletes blank list values, customers, pets and employees. A customer that
@@ -259,12 +261,13 @@ public:
     // its rows (any other value). iTaxRuleType is the business's tax rule (1 prices
     // exclude tax), iCountryId its country (the edition of the tax lines). The file
     // is written beside its final place and renamed into it; the written rows are
-    // stamped as exported and the summary logged in the same transaction. True when
-    // some area had rows; false when nothing was exported (the file is then
+    // stamped as exported and the summary logged in the same transaction. Amounts
+    // go out in whole cents. An invoice whose lines cannot carry its total is left
+    // out: not written, its stamp kept, its number logged (11204). True when some
+    // area had rows written; false when nothing was exported (the file is then
     // empty). A failure (11203 when the stamping does not match the rows written,
-    // 11204 for an invoice whose lines cannot match its total, error 9 for an
-    // address of more than five lines) is raised: the earlier file stays as it was
-    // and nothing is stamped or logged.
+    // error 9 for an address of more than five lines) is raised: the earlier file
+    // stays as it was and nothing is stamped or logged.
     bool DataExport(qint64 iUserId, const QString& sType, const QString& sFileName, int byCustomers, int byProducts,
                     int byServices, int byVendors, int byInvoices, int iTaxRuleType, int iCountryId);
 

@@ -56,17 +56,24 @@ bool AppDbSql::DeleteAppt(qint64 lApptId)
         const bool wholeSeries = rapActive && rapId > 0 && quorveldbsql::Ask(quorveldbsql::Message(5000));
 
         TransGuard tx(*this);
-        if (wholeSeries) {
-            // From this appointment's day on: everything dated after the day before.
-            if (!DeleteFutureRecurringAppts(rapId, apptDate.addDays(-1)))
-                return false;
-            ExpectOneRow(Commands().ExecuteAction(QStringLiteral("SetRecurringApptInactive"), {rapId}), 11007);
-        } else {
+        const auto deleteThisOne = [&] {
             Commands().ExecuteAction(QStringLiteral("DeleteApptAllServices"), {lApptId});
             ExpectOneRow(Commands().ExecuteAction(QStringLiteral("DeleteAppt"), {lApptId}), 11002);
             // An invoice the appointment was on keeps totals that equal its lines.
             if (!invoiceId.isNull())
                 UpdateInvoiceTotal(invoiceId.toLongLong());
+        };
+        if (wholeSeries) {
+            // From this appointment's day on: everything dated after the day before.
+            if (!DeleteFutureRecurringAppts(rapId, apptDate.addDays(-1)))
+                return false;
+            ExpectOneRow(Commands().ExecuteAction(QStringLiteral("SetRecurringApptInactive"), {rapId}), 11007);
+            // The series' deletion leaves invoiced appointments alone; this one the
+            // user asked to delete goes all the same.
+            if (!invoiceId.isNull())
+                deleteThisOne();
+        } else {
+            deleteThisOne();
         }
         tx.Commit();
         return true;

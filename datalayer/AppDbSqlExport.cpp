@@ -11,6 +11,8 @@
 #include "ZXError.h"
 
 #include <QSaveFile>
+#include <cstdlib>
+#include <vector>
 
 using quorveldbsql::DataEnv;
 using namespace quorveldbsql::iif;
@@ -33,44 +35,82 @@ Edition EditionOf(int countryId)
     return Edition::Other;
 }
 
-// Reads values of the current row in the forms of the file.
+// A stored date: the database's own text is read digit by digit (the export
+// reads one per invoice, and the general reader goes through the local time
+// zone); anything else goes through the general reader.
+QDate StoredDate(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QString) {
+        const QString t = v.toString();
+        const auto digits = [&](int from, int count) {
+            int n = 0;
+            for (int i = from; i < from + count; ++i) {
+                const char16_t c = t.at(i).unicode();
+                if (c < u'0' || c > u'9')
+                    return -1;
+                n = n * 10 + (c - u'0');
+            }
+            return n;
+        };
+        if (t.size() >= 10 && t.at(4) == QLatin1Char('-') && t.at(7) == QLatin1Char('-')) {
+            const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
+            if (y >= 0 && m >= 0 && d >= 0 && (t.size() == 10 || t.at(10) == QLatin1Char(' '))) {
+                const QDate date(y, m, d);
+                if (date.isValid())
+                    return date;
+            }
+        }
+    }
+    return zx::DbValue::ToDate(v);
+}
+
+// Reads values of the current row in the forms of the file. Each column is
+// looked up by name once per recordset.
 class Row {
 public:
     Row(const zx::Recordset& rs, Common& common, const QString& point, const QString& dateSep)
         : m_rs(rs), m_common(common), m_point(point), m_dateSep(dateSep) {}
 
+    QVariant value(const char* column) const
+    {
+        for (const auto& [name, index] : m_columns)
+            if (name == column)
+                return m_rs.value(index);
+        const int index = m_rs.fieldIndex(QLatin1String(column));
+        if (index < 0)
+            return m_rs.value(QLatin1String(column));  // raises the missing column's error
+        m_columns.emplace_back(column, index);
+        return m_rs.value(index);
+    }
     // The stored text; nothing for null.
     QString text(const char* column) const
     {
-        const QVariant v = m_rs.value(QLatin1String(column));
+        const QVariant v = value(column);
         return v.isNull() ? QString() : v.toString();
     }
     // The stored text, or nothing when it is null or blank.
     QString orEmpty(const char* column) const
     {
-        return m_common.ConvertNull(m_rs.value(QLatin1String(column)), QString()).toString();
+        return m_common.ConvertNull(value(column), QString()).toString();
     }
     QString number(const char* column) const { return QString::number(whole(column)); }
     qint64 whole(const char* column) const
     {
-        const QVariant v = m_rs.value(QLatin1String(column));
-        return qRound64(v.toDouble());
+        const QVariant v = value(column);
+        return v.typeId() == QMetaType::LongLong ? v.toLongLong() : qRound64(v.toDouble());
     }
     bool blank(const char* column) const
     {
-        const QVariant v = m_rs.value(QLatin1String(column));
+        const QVariant v = value(column);
         return v.isNull() || v.toString().trimmed().isEmpty();
     }
-    Currency money(const char* column) const { return Currency::fromVariant(m_rs.value(QLatin1String(column))); }
+    Currency money(const char* column) const { return Currency::fromVariant(value(column)); }
     QString moneyText(Currency c) const { return MoneyText(c, m_point); }
     QString moneyText(const char* column) const { return moneyText(money(column)); }
-    QString date(const char* column) const
-    {
-        return DateText(zx::DbValue::ToDate(m_rs.value(QLatin1String(column))), m_dateSep);
-    }
+    QString date(const char* column) const { return DateText(StoredDate(value(column)), m_dateSep); }
     QString flag(const char* column) const
     {
-        return zx::DbValue::ToBool(m_rs.value(QLatin1String(column))) ? QStringLiteral("Y") : QStringLiteral("N");
+        return zx::DbValue::ToBool(value(column)) ? QStringLiteral("Y") : QStringLiteral("N");
     }
     std::array<QString, 5> address(const char* column) const
     {
@@ -84,6 +124,7 @@ private:
     Common& m_common;
     QString m_point;
     QString m_dateSep;
+    mutable std::vector<std::pair<const char*, int>> m_columns;
 };
 
 QStringList operator<<(QStringList list, const std::array<QString, 5>& lines)
@@ -140,7 +181,7 @@ void WriteProducts(IifWriter& out, zx::Recordset& rs, const Row& r)
         const QString vendor = r.orEmpty("cntCompany");
         out.WriteLine({QStringLiteral("INVITEM"), r.text("prdDescr"), r.number("prdId"), QStringLiteral("INVENTORY"),
                        r.text("prdDescr"), r.blank("prdOnHand") ? QStringLiteral("0") : r.number("prdOnHand"),
-                       rs.value(QStringLiteral("prdRetail")).isNull() ? QString() : r.moneyText("prdRetail"),
+                       r.value("prdRetail").isNull() ? QString() : r.moneyText("prdRetail"),
                        r.moneyText("prdCost"), r.flag("prdUseTax1"), vendor, vendor});
     }
 }
@@ -231,14 +272,18 @@ void WriteInvoiceHeaders(IifWriter& out)
 // first; and what the lines still miss of the stored totals (an appointment's
 // discount) is shared among the lines, taxes first in the GST editions, then the
 // service lines' amounts (the product lines' when there are no services).
-void WriteInvoice(IifWriter& out, const Row& r, Common& common, Edition edition,
+// Every amount goes out in whole cents, as the accounting program keeps them;
+// what rounding leaves is carried by the sales line of the largest amount, so the
+// block balances to the cent. An invoice whose lines cannot carry its total is
+// not written: false.
+bool WriteInvoice(IifWriter& out, bool& headersWritten, const Row& r, Common& common, Edition edition,
                   bool inclusive, const QString& point, const QString& dateSep)
 {
     const qint64 invId = r.whole("invId");
     const QString date = r.date("invDate");
-    const Currency total = r.money("invTotal");
-    const Currency tax1 = r.money("invTax");
-    const Currency tax2 = r.money("invTax2");
+    Currency total = r.money("invTotal");
+    Currency tax1 = r.money("invTax");
+    Currency tax2 = r.money("invTax2");
 
     QList<SaleLine> lines;
     {
@@ -328,8 +373,37 @@ void WriteInvoice(IifWriter& out, const Row& r, Common& common, Edition edition,
         Spread(missing, amounts, weights);
     }
     if (written() != total)
-        quorveldbsql::RaiseString(11204, {QString::number(invId)}, kSource);
+        return false;
 
+    const auto cents = [](Currency& c) { c = c.roundEven(2); };
+    cents(total);
+    cents(tax1);
+    cents(tax2);
+    // The "CAN" edition writes the two taxes on lines of their own, the others
+    // their sum on one.
+    if (edition == Edition::Can)
+        carried = tax1 + tax2;
+    else
+        cents(carried);
+    for (SaleLine& l : lines) {
+        cents(l.amount);
+        cents(l.unitPrice);
+        cents(l.tax);
+    }
+    if (const Currency diff = total - written(); diff != Currency()) {
+        SaleLine* largest = nullptr;
+        for (SaleLine& l : lines)
+            if (!largest || std::llabs(l.amount.raw()) > std::llabs(largest->amount.raw()))
+                largest = &l;
+        if (!largest)
+            return false;
+        largest->amount += diff;
+    }
+    // The section's headers come with its first block.
+    if (!headersWritten) {
+        WriteInvoiceHeaders(out);
+        headersWritten = true;
+    }
     const auto money = [&](Currency c) { return MoneyText(c, point); };
     const bool gst = edition == Edition::Gst;
 
@@ -364,6 +438,7 @@ void WriteInvoice(IifWriter& out, const Row& r, Common& common, Edition edition,
                        QStringLiteral("AUTOSTAX"), QString(), QString(), QString()});
     }
     out.WriteLine({QStringLiteral("ENDTRNS")});
+    return true;
 }
 
 struct Area {
@@ -423,6 +498,7 @@ bool AppDbSql::DataExport(qint64 iUserId, const QString& sType, const QString& s
         // once the file is in place.
         TransGuard tx(*this);
         QString summary;
+        QList<std::pair<qint64, QVariant>> skipped;  // invoices left out, with their stamps
         for (qsizetype a = 0; a < 5; ++a) {
             const Area& area = areas[a];
             if (area.flag == 0)
@@ -439,21 +515,36 @@ bool AppDbSql::DataExport(qint64 iUserId, const QString& sType, const QString& s
             case 1: WriteProducts(out, rs, r); break;
             case 2: WriteServices(out, rs, r); break;
             case 3: WriteVendors(out, rs, r); break;
-            default:
-                WriteInvoiceHeaders(out);
-                for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-                    WriteInvoice(out, r, common, edition, inclusive, point, dateSep);
+            default: {
+                // An area whose every invoice is left out writes nothing.
+                bool headers = false;
+                for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+                    if (!WriteInvoice(out, headers, r, common, edition, inclusive, point, dateSep)) {
+                        const qint64 id = r.whole("invId");
+                        skipped.append({id, commands.ExecuteScalar(QStringLiteral("GetInvoiceExported"), {id})});
+                    }
+                }
                 break;
+            }
             }
             const qint64 stamped =
                 commands.ExecuteAction(QLatin1String(onlyNew ? area.updateNew : area.updateAll));
             const QString noun = quorveldbsql::GetResourceString(area.noun);
             if (stamped != count)
                 quorveldbsql::RaiseString(11203, {noun}, kSource);
-            summary += QString::number(count) + QLatin1Char(' ') + noun + QStringLiteral(", ");
+            // An invoice left out keeps the stamp it had, so a later export of new
+            // rows offers it again.
+            for (const auto& [id, stamp] : skipped)
+                commands.ExecuteAction(QStringLiteral("SetInvoiceExported"), {stamp, id});
+            if (const qint64 written = count - (a == 4 ? skipped.size() : 0); written > 0)
+                summary += QString::number(written) + QLatin1Char(' ') + noun + QStringLiteral(", ");
             rs.close();
         }
 
+        for (const auto& entry : skipped)
+            AddSystemLog(iUserId, 2,
+                         common.ParseMessageParameters(quorveldbsql::GetResourceString(11204),
+                                                         QString::number(entry.first)));
         bool exported = false;
         if (!summary.isEmpty()) {
             summary.chop(2);

@@ -93,7 +93,15 @@ Currency AppDbSql::AddApptToInvoice(qint64 lInvoiceId, qint64 lApptId)
 {
     return zx::Guard(Source("AddApptToInvoice"), [&] {
         TransGuard tx(*this);
+        // An appointment moved from another invoice leaves that one's totals to be
+        // stored again as well.
+        zx::Recordset appt = Commands().ExecuteSqlRecordset(
+            QStringLiteral("SELECT aptInvoiceId FROM Appointment WHERE aptId = ?"), {lApptId});
+        const QVariant previous = appt.eof() ? QVariant() : appt.value(0);
+        appt.close();
         ExpectOneRow(Commands().ExecuteAction(QStringLiteral("AddApptToInvoice"), {lInvoiceId, lApptId}), 11005);
+        if (!previous.isNull() && previous.toLongLong() != lInvoiceId)
+            UpdateInvoiceTotal(previous.toLongLong());
         const InvoiceSums sums = UpdateInvoiceTotal(lInvoiceId);
         tx.Commit();
         return sums.total;

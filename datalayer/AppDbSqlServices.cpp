@@ -1,6 +1,6 @@
 // The service lines of an appointment. Every change of the lines stores the
-// appointment's totals in the same transaction, so the stored totals are always
-// those of its lines.
+// appointment's totals, and those of the invoice it is on, in the same
+// transaction, so the stored totals are always those of their lines.
 #include "AppDbSql.h"
 #include "AppDbSqlInternal.h"
 
@@ -74,14 +74,15 @@ ApptTotals TotalsFromServices(const ServiceSums& sums, Currency discount, int ta
     return t;
 }
 
-// Stores the appointment's totals from its lines; a missing appointment fails
-// with 11007. Without a tax rule the business's own is taken.
+// Stores the appointment's totals from its lines, and the totals of its invoice
+// when it is on one; a missing appointment fails with 11007. Without a tax rule
+// the business's own is taken.
 ServiceSums StoreApptTotals(qint64 apptId, std::optional<int> taxRule)
 {
     // What the totals are worked from besides the lines: the discount percent
     // and the business's tax rule.
     zx::Recordset basis = Commands().ExecuteSqlRecordset(
-        QStringLiteral("SELECT aptDiscount, (SELECT sopTaxRuleTypeSid FROM SystemOptions) AS TaxRuleType "
+        QStringLiteral("SELECT aptDiscount, aptInvoiceId, (SELECT sopTaxRuleTypeSid FROM SystemOptions) AS TaxRuleType "
                        "FROM Appointment WHERE aptId = ?"),
         {apptId});
     if (basis.eof())
@@ -91,6 +92,7 @@ ServiceSums StoreApptTotals(qint64 apptId, std::optional<int> taxRule)
         const QVariant stored = basis.value(QStringLiteral("TaxRuleType"));
         taxRule = stored.isNull() ? quorveldbsql::TaxRuleExclusive : stored.toInt();
     }
+    const QVariant invoiceId = basis.value(QStringLiteral("aptInvoiceId"));
     basis.close();
 
     const ServiceSums sums = GetApptServiceTotal(apptId);
@@ -101,6 +103,8 @@ ServiceSums StoreApptTotals(qint64 apptId, std::optional<int> taxRule)
                      {Money(sums.total), Money(sums.tax1), Money(sums.tax2), Money(t.subTotal), Money(t.tax1),
                       Money(t.tax2), Money(t.total), apptId}),
                  11007);
+    if (!invoiceId.isNull())
+        UpdateInvoiceTotal(invoiceId.toLongLong());
     return sums;
 }
 

@@ -89,8 +89,11 @@ bool AppDbSql::AddSystemLog(qint64 iUserId, int iType, const QString& sMessage)
 bool AppDbSql::SetBackupCompleted(const QString& sBackupPath)
 {
     return zx::Guard(Source("SetBackupCompleted"), [&] {
-        Commands().ExecuteAction(QStringLiteral("SetBackupDatePath"), {sBackupPath});
+        // The time is never stamped while the backup reminders stay open, nor the other way round.
+        TransGuard tx(*this);
+        ExpectOneRow(Commands().ExecuteAction(QStringLiteral("SetBackupDatePath"), {sBackupPath}), 11007);
         Commands().ExecuteAction(QStringLiteral("SetBackupAlertComplete"));
+        tx.Commit();
         return true;
     });
 }

@@ -102,14 +102,15 @@ QList<DbFieldRecord> records(const BufferState& state)
 }
 
 // A LIKE pattern (with "\" as its escape) for the values that begin with the
-// text, or, for a text ending in "*", for the text itself. What the user typed
-// matches itself: "%" and "_" are not wildcards here.
+// text, or, for a text ending in "*", for the text itself. A typed "%" (any
+// run of characters) and "_" (any one character) keep their pattern meaning, so
+// "S%th" finds Smith; "*" and "\" are ordinary characters.
 QString likePattern(const QString& value)
 {
     QString p;
     p.reserve(value.size() + 4);
     for (const QChar c : value) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+        if (c == QLatin1Char('\\'))
             p += QLatin1Char('\\');
         p += c;
     }

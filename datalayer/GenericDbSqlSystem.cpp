@@ -33,9 +33,13 @@ void initSodium()
                   QStringLiteral("QuorvelDbSql - HashPassword"));
 }
 
+// A stored hash in libsodium's full form; a clear password of an older
+// database may well begin "$argon2" too.
 bool isHash(const QString& stored)
 {
-    return stored.startsWith(QLatin1String("$argon2"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral(
+        "\\$argon2(?:id|i)\\$v=\\d+\\$m=\\d+,t=\\d+,p=\\d+\\$[A-Za-z0-9+/]{11,}\\$[A-Za-z0-9+/]{16,}")));
+    return re.match(stored).hasMatch();
 }
 
 // Whether the typed password matches what is stored: a hash, or the clear text

@@ -12,9 +12,10 @@ PACKAGES=(
   libsodium-dev
   qtkeychain-qt6-dev
   libgtest-dev
-  python3-aiosmtpd
+  python3-aiosmtpd openssl
   xvfb xauth
   fonts-dejavu-core
+  poppler-utils
 )
 
 missing=()

@@ -1,21 +1,18 @@
 #include "AutoBackup.h"
 
 #include "Clock.h"
+#include "DbSnapshot.h"
 #include "File.h"
-#include "JetSqlFunctions.h"
 #include "ProgramExit.h"
 #include "ZXError.h"
 #include "ZipArchive.h"
-#include "cmnDbExecute.h"
 
-#include <QAtomicInt>
 #include <QDir>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSqlDatabase>
-#include <QThread>
-#include <sqlite3.h>
 
 namespace {
 
@@ -27,15 +24,21 @@ QString folderPath(const QString& folder)
     return file.CompleteFolderPath(QDir::fromNativeSeparators(folder));
 }
 
-[[noreturn]] void raiseSqlite(sqlite3* db, int rc, const QString& what)
-{
-    const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-    zx::Raise(rc, QStringLiteral("%1: %2").arg(what, message), Source);
-}
-
 }  // namespace
 
+// What the worker hands back: the archive written, or the error that stopped it.
+struct AutoBackup::Outcome {
+    QString archive;
+    std::optional<zx::ZXError> error;
+};
+
 AutoBackup::AutoBackup(Hooks hooks) : m_hooks(std::move(hooks)) {}
+
+AutoBackup::~AutoBackup()
+{
+    if (m_watcher)
+        m_watcher->waitForFinished();
+}
 
 QString AutoBackup::BaseName(const QDateTime& moment)
 {
@@ -71,69 +74,7 @@ bool AutoBackup::IsOwnArchiveName(const QString& fileName)
 
 void AutoBackup::SnapshotDatabase(const QString& source, const QString& target)
 {
-    if (!QFileInfo::exists(source))
-        zx::Raise(zx::err::FileNotFound, QStringLiteral("File not found: %1").arg(QDir::toNativeSeparators(source)),
-                  Source);
-
-    static QAtomicInt serial;
-    const QString connection = QStringLiteral("Quorvel.AutoBackup.%1").arg(serial.fetchAndAddRelaxed(1));
-    const QString part = target + QStringLiteral(".part");
-    QFile::remove(part);
-
-    sqlite3* dest = nullptr;
-    auto cleanup = [&] {
-        if (dest)
-            sqlite3_close_v2(dest);
-        dest = nullptr;
-        QSqlDatabase::removeDatabase(connection);
-    };
-    try {
-        {
-            // A connection of our own, read-only: it sees committed data only.
-            QSqlDatabase db = cmnDbExecute::OpenDatabase(connection, source, true);
-            sqlite3* src = zx::SqliteHandle(db);
-            if (!src)
-                zx::Raise(zx::err::FileNotFound, QStringLiteral("Cannot open %1").arg(source), Source);
-
-            int rc = sqlite3_open_v2(QFile::encodeName(part).constData(), &dest,
-                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-            if (rc != SQLITE_OK)
-                raiseSqlite(dest, rc, QDir::toNativeSeparators(part));
-
-            sqlite3_backup* backup = sqlite3_backup_init(dest, "main", src, "main");
-            if (!backup)
-                raiseSqlite(dest, sqlite3_errcode(dest), QDir::toNativeSeparators(part));
-            // All pages in one step: one read transaction, so one consistent state.
-            // A writer holding the file is waited for, within the busy timeout.
-            int waited = 0;
-            do {
-                rc = sqlite3_backup_step(backup, -1);
-                if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-                    QThread::msleep(50);
-                    waited += 50;
-                }
-            } while ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && waited < cmnDbExecute::BusyTimeoutMs);
-            const int finish = sqlite3_backup_finish(backup);
-            if (rc != SQLITE_DONE)
-                raiseSqlite(nullptr, rc, QDir::toNativeSeparators(source));
-            if (finish != SQLITE_OK)
-                raiseSqlite(dest, finish, QDir::toNativeSeparators(part));
-            rc = sqlite3_close(dest);
-            dest = nullptr;
-            if (rc != SQLITE_OK)
-                raiseSqlite(nullptr, rc, QDir::toNativeSeparators(part));
-            db.close();
-        }
-        cleanup();
-        QFile::remove(target);
-        if (!QFile::rename(part, target))
-            zx::Raise(75, QStringLiteral("Path/File access error: %1").arg(QDir::toNativeSeparators(target)), Source);
-    } catch (...) {
-        cleanup();
-        QFile::remove(part);
-        QFile::remove(part + QStringLiteral("-journal"));
-        throw;
-    }
+    cmnDbExecute::SnapshotDatabase(source, target, Source);
 }
 
 QString AutoBackup::WriteArchive(const QString& databasePath, const QString& folder, const QDateTime& moment)
@@ -196,12 +137,19 @@ int AutoBackup::PruneArchives(const QString& folder, const QDateTime& keepFrom, 
 
 void AutoBackup::Tick()
 {
+    // An archive written while an operation held a transaction is recorded once
+    // it has ended.
+    if (m_outcome) {
+        if (!(m_hooks.transactionOpen && m_hooks.transactionOpen()))
+            record();
+        return;
+    }
     if (m_tickCount != 0 && m_tickCount != 60) {
         ++m_tickCount;
         return;
     }
-    // A message box of a failing check runs its own event loop, where this timer
-    // goes on ticking: one check at a time.
+    // One check at a time: a backup still being written, or a message box of a
+    // failing check (its own event loop lets this timer go on ticking).
     if (m_running)
         return;
     // Never commit another operation's work while it is still going on (a question
@@ -210,47 +158,112 @@ void AutoBackup::Tick()
         return;
     m_running = true;
     check();
-    m_running = false;
+}
+
+void AutoBackup::WaitForBackup()
+{
+    if (!m_watcher)
+        return;
+    m_watcher->waitForFinished();
+    written();
 }
 
 void AutoBackup::check()
 {
-    QString archive;
-    Settings s;
+    QString folder, dbPath;
+    QDateTime moment;
     try {
         m_hooks.commitTransOnRequest();
-        s = m_hooks.settings();
-        if (zx::Clock::Now() > s.nextDue) {
-            const QDateTime moment = zx::Clock::Now();
-            const QString folder = folderPath(QDir::fromNativeSeparators(s.databaseFolder) + QStringLiteral("AutoBackup"));
-            const QString dbPath = folderPath(s.databaseFolder) + QStringLiteral("Quorvel.db");
-            // The unit is checked before anything is written.
-            AddPeriod(moment, s.backupNbr, s.backupPeriod);
-            archive = WriteArchive(dbPath, folder, moment);
-            m_hooks.setAutoBackupCompleted();
-            m_hooks.setNextDue(AddPeriod(zx::Clock::Now(), s.backupNbr, s.backupPeriod));
+        m_settings = m_hooks.settings();
+        if (!(zx::Clock::Now() > m_settings.nextDue)) {
+            m_running = false;
+            m_failureReported = false;
+            m_tickCount = 1;
+            return;
         }
+        moment = zx::Clock::Now();
+        folder = folderPath(QDir::fromNativeSeparators(m_settings.databaseFolder) + QStringLiteral("AutoBackup"));
+        dbPath = folderPath(m_settings.databaseFolder) + QStringLiteral("Quorvel.db");
+        // The unit is checked before anything is written.
+        AddPeriod(moment, m_settings.backupNbr, m_settings.backupPeriod);
     } catch (const zx::ProgramExited&) {
+        m_running = false;
         throw;
     } catch (const zx::ZXError& e) {
-        // Reported once; the check runs again every minute until it succeeds.
-        if (!m_failureReported && m_hooks.reportError)
-            m_hooks.reportError(e);
-        m_failureReported = true;
+        failed(e);
         return;
     } catch (const std::exception& e) {
-        if (!m_failureReported && m_hooks.reportError)
-            m_hooks.reportError(zx::ZXError(440, QString::fromLocal8Bit(e.what()), Source));
-        m_failureReported = true;
+        failed(zx::ZXError(440, QString::fromLocal8Bit(e.what()), Source));
         return;
     }
-    if (!archive.isEmpty()) {
+
+    m_watcher = std::make_unique<QFutureWatcher<std::shared_ptr<Outcome>>>();
+    QObject::connect(m_watcher.get(), &QFutureWatcherBase::finished, m_watcher.get(), [this] { written(); });
+    m_watcher->setFuture(QtConcurrent::run([dbPath, folder, moment] {
+        auto outcome = std::make_shared<Outcome>();
         try {
-            PruneArchives(QFileInfo(archive).absolutePath(), s.keepFrom, archive);
+            outcome->archive = WriteArchive(dbPath, folder, moment);
+        } catch (const zx::ZXError& e) {
+            outcome->error = e;
+        } catch (const std::exception& e) {
+            outcome->error = zx::ZXError(440, QString::fromLocal8Bit(e.what()), Source);
         } catch (...) {
-            // Old archives that cannot go now go at a later backup.
+            outcome->error = zx::ZXError(440, QStringLiteral("The automatic backup failed."), Source);
         }
+        return outcome;
+    }));
+}
+
+// The worker is done (called once per backup: by the watcher's signal or by
+// WaitForBackup, whichever comes first).
+void AutoBackup::written()
+{
+    if (!m_watcher || !m_watcher->isFinished())
+        return;
+    std::shared_ptr<Outcome> outcome = m_watcher->result();
+    m_watcher->disconnect();
+    m_watcher.release()->deleteLater();
+    if (outcome->error) {
+        failed(*outcome->error);
+        return;
+    }
+    m_outcome = std::move(outcome);
+    if (!(m_hooks.transactionOpen && m_hooks.transactionOpen()))
+        record();
+}
+
+void AutoBackup::record()
+{
+    const std::shared_ptr<Outcome> outcome = std::move(m_outcome);
+    m_outcome.reset();
+    try {
+        m_hooks.setAutoBackupCompleted();
+        m_hooks.setNextDue(AddPeriod(zx::Clock::Now(), m_settings.backupNbr, m_settings.backupPeriod));
+    } catch (const zx::ProgramExited&) {
+        m_running = false;
+        throw;
+    } catch (const zx::ZXError& e) {
+        failed(e);
+        return;
+    } catch (const std::exception& e) {
+        failed(zx::ZXError(440, QString::fromLocal8Bit(e.what()), Source));
+        return;
+    }
+    try {
+        PruneArchives(QFileInfo(outcome->archive).absolutePath(), m_settings.keepFrom, outcome->archive);
+    } catch (...) {
+        // Old archives that cannot go now go at a later backup.
     }
     m_failureReported = false;
     m_tickCount = 1;
+    m_running = false;
+}
+
+// Reported once; the check runs again every minute until it succeeds.
+void AutoBackup::failed(const zx::ZXError& e)
+{
+    if (!m_failureReported && m_hooks.reportError)
+        m_hooks.reportError(e);
+    m_failureReported = true;
+    m_running = false;
 }

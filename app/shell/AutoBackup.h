@@ -9,10 +9,20 @@
 // may be writing), zipped as "Quorvel_yymmdd_hhmm.zip" holding
 // "Quorvel_yymmdd_hhmm.db" with the moment as comment, and the archive is read
 // back and checked before the backup is recorded in the database.
+//
+// The copy, the zip and the check run on a worker thread, so the window stays
+// live; the worker opens its own connections and touches no other. The hooks are
+// called on the thread of Tick only, the record of the backup once the worker
+// is done and no operation holds a transaction.
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
 #include <functional>
+#include <memory>
+#include <optional>
+
+template <typename T>
+class QFutureWatcher;
 
 namespace zx {
 class ZXError;
@@ -38,10 +48,19 @@ public:
     };
 
     explicit AutoBackup(Hooks hooks);
+    ~AutoBackup();  // waits for a backup still being written
+    AutoBackup(const AutoBackup&) = delete;
+    AutoBackup& operator=(const AutoBackup&) = delete;
 
     // The timer's handler.
     void Tick();
     int TickCount() const { return m_tickCount; }
+    // Whether a check or backup is under way (its archive being written, or its
+    // record waiting for an operation's transaction to end).
+    bool Running() const { return m_running; }
+    // Waits until the archive being written is done and records it as the event
+    // loop would.
+    void WaitForBackup();
 
     // The archive and copy name without extension, e.g. "Quorvel_071215_1430".
     static QString BaseName(const QDateTime& moment);
@@ -61,10 +80,17 @@ public:
     static int PruneArchives(const QString& folder, const QDateTime& keepFrom, const QString& keep);
 
 private:
+    struct Outcome;
     void check();
+    void written();
+    void record();
+    void failed(const zx::ZXError& e);
 
     Hooks m_hooks;
     int m_tickCount = 0;
     bool m_running = false;
     bool m_failureReported = false;
+    Settings m_settings;  // of the backup under way
+    std::unique_ptr<QFutureWatcher<std::shared_ptr<Outcome>>> m_watcher;
+    std::shared_ptr<Outcome> m_outcome;  // a written archive waiting to be recorded
 };

@@ -254,7 +254,9 @@ DELETE FROM EmployeeUnavailTimes WHERE eutId = ?;
 -- The rows of the groomer's day that clash with the new range (start, end given
 -- three times): a start or an end strictly inside it, or a row covering it.
 -- Ranges that only touch do not clash. The last value ("A" or "U" and the key)
--- leaves out the record being edited.
+-- leaves out the record being edited. Times compare as full date-times: a range
+-- whose end is earlier than its start runs past midnight into the next day, so
+-- the groomer's day before is looked at as well.
 -- @command CheckTimeNotOverlapping
 -- @param dte text(15)
 -- @param grm int
@@ -265,12 +267,26 @@ DELETE FROM EmployeeUnavailTimes WHERE eutId = ?;
 -- @param s3 text(15)
 -- @param e3 text(15)
 -- @param key text(15)
-SELECT * FROM vwApptTimes
-WHERE aptDate = ? AND aptEmployeeId = ?
-    AND ((timevalue(aptStartTime) > timevalue(?) AND timevalue(aptStartTime) < timevalue(?))
-        OR (timevalue(aptEndTime) > timevalue(?) AND timevalue(aptEndTime) < timevalue(?))
-        OR (timevalue(aptStartTime) <= timevalue(?) AND timevalue(aptEndTime) >= timevalue(?)))
-    AND aptType || CAST(aptId AS TEXT) <> ?;
+WITH q AS (
+    SELECT ? AS theDate, ? AS groomer, timevalue(?) AS s1, timevalue(?) AS e1,
+        timevalue(?) AS s2, timevalue(?) AS e2, timevalue(?) AS s3, timevalue(?) AS e3),
+wanted AS (
+    SELECT theDate, groomer, date(theDate) || ' ' || time(s1) AS startAt,
+        CASE WHEN time(e1) < time(s1) THEN date(theDate, '+1 day') ELSE date(theDate) END || ' ' || time(e1) AS endAt
+    FROM q),
+taken AS (
+    SELECT v.*, date(v.aptDate) || ' ' || time(timevalue(v.aptStartTime)) AS startAt,
+        CASE WHEN time(timevalue(v.aptEndTime)) < time(timevalue(v.aptStartTime))
+            THEN date(v.aptDate, '+1 day') ELSE date(v.aptDate) END || ' ' || time(timevalue(v.aptEndTime)) AS endAt
+    FROM vwApptTimes AS v, wanted AS w
+    WHERE v.aptEmployeeId = w.groomer AND v.aptDate IN (w.theDate, date(w.theDate, '-1 day') || ' 00:00:00'))
+SELECT t.aptId, t.aptType, t.aptDate, t.aptEmployeeId, t.aptStartTime, t.aptEndTime
+FROM taken AS t, wanted AS w
+WHERE ((t.startAt > w.startAt AND t.startAt < w.endAt)
+        OR (t.endAt > w.startAt AND t.endAt < w.endAt)
+        OR (t.startAt <= w.startAt AND t.endAt >= w.endAt))
+    AND t.aptType || CAST(t.aptId AS TEXT) <> ?
+ORDER BY t.aptType, t.aptDate, t.startAt, t.aptId;
 
 -- @command UpdateApptStatus
 -- @param StatusSid int
@@ -703,6 +719,17 @@ WHERE invFinExported IS NULL AND invTotal <> 0 AND invCustId IN (SELECT cstId FR
 -- @command UpdateInvoicesExportedAll
 UPDATE Invoice SET invFinExported = now() WHERE invTotal <> 0 AND invCustId IN (SELECT cstId FROM vwCustAddress);
 
+-- The stamp of an invoice the export leaves out, read before the area is
+-- stamped and put back after it, as the database keeps it.
+-- @command GetInvoiceExported
+-- @param id int
+SELECT invFinExported FROM Invoice WHERE invId = ?;
+
+-- @command SetInvoiceExported
+-- @param stamp text(19)
+-- @param id int
+UPDATE Invoice SET invFinExported = ? WHERE invId = ?;
+
 -- Alert checks ------------------------------------------------------------
 
 -- @command GetAlertsToCheck
@@ -1077,8 +1104,19 @@ UPDATE Alert SET altStatusSid = 2, altStatusDate = now(), altStatusUser = 1 WHER
 UPDATE SystemOptions SET sopLastAutoBackup = now();
 
 -- A record is blank when its name is empty, only blanks, or NULL.
+-- A blank list value that a record still names stays, so that no record is
+-- left naming a value that is gone (a city's state is its id kept as text).
 -- @command DeleteBlankListValues
-DELETE FROM ListValues WHERE trim(lstValue) = '' OR trim(lstValue) IS NULL;
+DELETE FROM ListValues
+WHERE (trim(lstValue) = '' OR trim(lstValue) IS NULL)
+    AND NOT EXISTS (SELECT 1 FROM Customer WHERE ListValues.lstId IN (cstTitleLid, cstCityLid, cstStateLid))
+    AND NOT EXISTS (SELECT 1 FROM Contact WHERE ListValues.lstId IN (cntTitleLid, cntCityLid, cntStateLid))
+    AND NOT EXISTS (SELECT 1 FROM Employee WHERE ListValues.lstId IN (empCityLid, empStateLid))
+    AND NOT EXISTS (SELECT 1 FROM Pet WHERE ListValues.lstId IN (petTypeLid, petBreedLid))
+    AND NOT EXISTS (SELECT 1 FROM PetVaccinations WHERE PetVaccinations.pvcVaccLid = ListValues.lstId)
+    AND NOT EXISTS (SELECT 1 FROM SystemOptions WHERE ListValues.lstId IN (sopCityLid, sopStateLid))
+    AND NOT EXISTS (SELECT 1 FROM ListValues AS city
+                    WHERE city.lstTypeId = 17 AND trim(city.lstText2) = CAST(ListValues.lstId AS TEXT));
 
 -- A blank customer that still has pets (and through them appointments) or
 -- invoices stays, so that none of them is left without its customer.
@@ -1098,5 +1136,14 @@ WHERE (trim(petName) = '' OR trim(petName) IS NULL)
     AND NOT EXISTS (SELECT 1 FROM PetPhotos WHERE PetPhotos.pphPetId = Pet.petId)
     AND NOT EXISTS (SELECT 1 FROM PetGroom WHERE PetGroom.pgrPetId = Pet.petId);
 
+-- A blank employee whom a record still names stays, and the administrator
+-- (employee 1) always stays.
 -- @command DeleteBlankEmployees
-DELETE FROM Employee WHERE trim(empName) = '' OR trim(empName) IS NULL;
+DELETE FROM Employee
+WHERE (trim(empName) = '' OR trim(empName) IS NULL)
+    AND empId <> 1
+    AND NOT EXISTS (SELECT 1 FROM Appointment WHERE Employee.empId IN (aptGroomerId, aptUserAdded, aptUserEdited))
+    AND NOT EXISTS (SELECT 1 FROM EmployeeUnavailTimes WHERE EmployeeUnavailTimes.eutEmployeeId = Employee.empId)
+    AND NOT EXISTS (SELECT 1 FROM Alert WHERE Alert.altStatusUser = Employee.empId)
+    AND NOT EXISTS (SELECT 1 FROM LetterPrint WHERE LetterPrint.lprUserId = Employee.empId)
+    AND NOT EXISTS (SELECT 1 FROM UserOptions WHERE UserOptions.optUserId = Employee.empId);

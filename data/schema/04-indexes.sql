@@ -2,6 +2,9 @@
 
 -- By date and groomer: a day's reads, and the overlap check of one groomer's day.
 CREATE INDEX ixAppointmentDate ON Appointment (aptDate, aptGroomerId);
+-- The booked appointments by date, for the past ones that start-up counts; only
+-- booked ones, so the other reads keep their plans and the index stays small.
+CREATE INDEX ixAppointmentBooked ON Appointment (aptDate) WHERE aptStatusSid = 1;
 CREATE INDEX ixAppointmentPet ON Appointment (aptPetId);
 CREATE INDEX ixAppointmentSeries ON Appointment (aptRecurringAppt, aptDate);
 CREATE INDEX ixAppointmentInvoice ON Appointment (aptInvoiceId);

@@ -120,6 +120,35 @@ TEST_F(ApptBook, OverlapCheck)
     EXPECT_EQ(app.CheckTimeNotOverlapping(Day, bob, "10:00", "11:00", "A").recordCount(), 1);
 }
 
+// Bookings that run past midnight: the times compare as full date-times, so a
+// late booking's end does not wrap round to the small hours of its own day.
+TEST_F(ApptBook, OverlapPastMidnight)
+{
+    const qint64 late = appt(Day, QTime(23, 0), 120, ann);  // ends 01:00 the next day
+    const QString a = QStringLiteral("A%1").arg(late);
+    EXPECT_EQ(scalar("SELECT aptEndTime FROM vwApptTimes WHERE aptId = ?", {late}).toString(), "01:00");
+    struct Case {
+        QDate day;
+        const char* start;
+        const char* end;
+        QString found;
+    };
+    const Case cases[] = {
+        {Day, "23:30", "23:45", a},     // inside the late booking
+        {Day, "00:30", "00:45", ""},    // the early hours of the same day are free
+        {Day, "22:00", "23:00", ""},    // touching before
+        {Day, "22:30", "00:30", a},     // a new one that runs past midnight too
+        {Day.addDays(1), "00:30", "00:45", a},  // the next day's first hour is taken
+        {Day.addDays(1), "01:00", "02:00", ""}, // touching after, on the next day
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2-%3").arg(c.day.toString(Qt::ISODate), c.start, c.end).toStdString());
+        EXPECT_EQ(ids(app.CheckTimeNotOverlapping(c.day, ann, QLatin1String(c.start), QLatin1String(c.end), "A"),
+                      QStringLiteral("aptId"), QStringLiteral("aptType")),
+                  c.found);
+    }
+}
+
 TEST_F(ApptBook, DayWeekAndMonthReads)
 {
     const qint64 late = appt(Day, QTime(15, 0), 30, ann);
@@ -199,6 +228,59 @@ TEST_F(ApptBook, DeletingAnInvoicedApptKeepsTheInvoiceTotalsRight)
     EXPECT_TRUE(app.DeleteAppt(a));
     EXPECT_DOUBLE_EQ(scalar("SELECT invTotal FROM Invoice WHERE invId = ?", {invoice}).toDouble(), 22.0);
     EXPECT_DOUBLE_EQ(scalar("SELECT invTax FROM Invoice WHERE invId = ?", {invoice}).toDouble(), 2.0);
+}
+
+// Yes to the whole series on an appointment that is on an invoice: the series'
+// future goes, and so does the appointment asked for, with the invoice's totals
+// stored again.
+TEST_F(ApptBook, DeletingAnInvoicedSeriesApptDeletesIt)
+{
+    const qint64 series = exec(QStringLiteral("INSERT INTO RecurringAppointment (rapActive, rapIntervalNbr, "
+                                              "rapIntervalPeriod) VALUES (-1, 1, 2)"));
+    const qint64 invoice = exec(QStringLiteral("INSERT INTO Invoice (invCustId) VALUES (?)"), {customer});
+    const qint64 billed = appt(QDate(2024, 3, 8), QTime(9, 0), 30, ann, 1, series);
+    const qint64 later = appt(QDate(2024, 3, 15), QTime(9, 0), 30, ann, 1, series);
+    const qint64 other = appt(QDate(2024, 3, 8), QTime(11, 0), 30, ann);
+    exec(QStringLiteral("UPDATE Appointment SET aptTotalCost = 30, aptSubTotal = 30, aptTax = 0, aptTax2 = 0"));
+    exec(QStringLiteral("INSERT INTO AppointmentServices (apsApptId, apsServiceLid) VALUES (?, 1)"), {billed});
+    app.AddApptToInvoice(invoice, billed);
+    app.AddApptToInvoice(invoice, other);
+    EXPECT_DOUBLE_EQ(scalar("SELECT invTotal FROM Invoice WHERE invId = ?", {invoice}).toDouble(), 60.0);
+
+    script->answers = {zx::mb::Yes};
+    EXPECT_TRUE(app.DeleteAppt(billed));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Appointment WHERE aptId IN (?, ?)", {billed, later}).toInt(), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM AppointmentServices WHERE apsApptId = ?", {billed}).toInt(), 0);
+    EXPECT_EQ(scalar("SELECT rapActive FROM RecurringAppointment").toInt(), 0);
+    EXPECT_DOUBLE_EQ(scalar("SELECT invTotal FROM Invoice WHERE invId = ?", {invoice}).toDouble(), 30.0);
+}
+
+// An appointment moved to another invoice: both invoices' totals are stored again.
+TEST_F(ApptBook, MovingAnApptBetweenInvoicesStoresBothTotals)
+{
+    const qint64 first = exec(QStringLiteral("INSERT INTO Invoice (invCustId) VALUES (?)"), {customer});
+    const qint64 second = exec(QStringLiteral("INSERT INTO Invoice (invCustId) VALUES (?)"), {customer});
+    const qint64 a = appt(QDate(2024, 3, 1), QTime(9, 0), 30, ann);
+    const qint64 b = appt(QDate(2024, 3, 1), QTime(10, 0), 30, ann);
+    exec(QStringLiteral("UPDATE Appointment SET aptTotalCost = 55, aptSubTotal = 50, aptTax = 5, aptTax2 = 0 WHERE aptId = ?"),
+         {a});
+    exec(QStringLiteral("UPDATE Appointment SET aptTotalCost = 22, aptSubTotal = 20, aptTax = 2, aptTax2 = 0 WHERE aptId = ?"),
+         {b});
+    app.AddApptToInvoice(first, a);
+    app.AddApptToInvoice(first, b);
+    EXPECT_EQ(app.AddApptToInvoice(second, a), M("55"));
+    const auto totals = [&](qint64 invoice) {
+        zx::Recordset rs = rows(QStringLiteral("SELECT invTotal, invSubTotal, invTax FROM Invoice WHERE invId = ?"), {invoice});
+        QStringList out;
+        for (int i = 0; i < 3; ++i)
+            out << Currency::fromVariant(rs.value(i)).format(QLocale::c(), 2);
+        return out.join(QLatin1Char('/'));
+    };
+    EXPECT_EQ(totals(first), "22.00/20.00/2.00");
+    EXPECT_EQ(totals(second), "55.00/50.00/5.00");
+    // Added again to the invoice it is on: nothing changes.
+    app.AddApptToInvoice(second, a);
+    EXPECT_EQ(totals(second), "55.00/50.00/5.00");
 }
 
 TEST_F(ApptBook, StatusesAndNoShows)
@@ -405,6 +487,37 @@ TEST_F(ApptServices, FailuresLeaveLinesAndTotalsTogether)
     EXPECT_EQ(app.GetServiceRate(nails, chargeType), Currency());
     EXPECT_EQ(chargeType, 1);
     EXPECT_EQ(ids(app.SelectApptsServices(apt), "srvDescr"), "Groom");
+}
+
+// Service changes on an appointment that is on an invoice store the invoice's
+// totals too, so the appointment and the invoice never disagree.
+TEST_F(ApptServices, InvoicedApptKeepsItsInvoiceTotalsRight)
+{
+    const qint64 invoice = exec(QStringLiteral("INSERT INTO Invoice (invCustId) VALUES (?)"), {customer});
+    const qint64 product = exec(QStringLiteral("INSERT INTO Product (prdDescr, prdRetail) VALUES ('Brush', 10)"));
+    exec(QStringLiteral("INSERT INTO InvoiceProducts (ipdInvId, ipdProductId, ipdQuantity, ipdRetail, ipdTax, ipdTax2, "
+                        "ipdTotal) VALUES (?, ?, 1, 10, 0, 0, 10)"),
+         {invoice, product});
+    app.AddApptToInvoice(invoice, apt);
+    const auto invoiceTotals = [&] {
+        zx::Recordset rs = rows(QStringLiteral("SELECT invTotal, invSubTotal, invTax, invTax2 FROM Invoice WHERE invId = ?"),
+                                {invoice});
+        return QStringList{C(rs.value(0)), C(rs.value(1)), C(rs.value(2)), C(rs.value(3))}.join(QLatin1Char('/'));
+    };
+    const auto expected = [&] {
+        const Totals t = stored();
+        return QStringList{C(Currency::parse(t.total, QLocale::c())->toDouble() + 10),
+                           C(Currency::parse(t.subTotal, QLocale::c())->toDouble() + 10), t.aptTax, t.aptTax2}
+            .join(QLatin1Char('/'));
+    };
+    EXPECT_EQ(invoiceTotals(), "10.00/10.00/0.00/0.00");
+    Currency t1, t2;
+    app.AddServiceToAppt(apt, groom, 1, M("40"), "", M("40"), 1, M("10"), M("8"), false, t1, t2);
+    EXPECT_EQ(stored().total, "42.48");
+    EXPECT_EQ(invoiceTotals(), expected());
+    EXPECT_EQ(invoiceTotals(), "52.48/46.00/3.60/2.88");
+    app.RemoveServiceFromAppt(line(groom), groom, apt, t1, t2);
+    EXPECT_EQ(invoiceTotals(), "10.00/10.00/0.00/0.00");
 }
 
 // The next date of a series: one step on, then on to a working day that is no

@@ -118,6 +118,14 @@ Iif ReadBack(const QByteArray& bytes)
             r.columns = headers.value(r.name);
             EXPECT_EQ(fields.size(), r.columns.size()) << "columns of " << line.toStdString();
         }
+        if (r.name == "TRNS" || r.name == "SPL") {
+            // The accounting program keeps cents: every amount of a block is in them.
+            for (const char* column : {"AMOUNT", "PRICE", "TAXAMOUNT"}) {
+                const QByteArray v = r.get(column);
+                if (!v.isEmpty() && !v.endsWith('%') && v != "<no column>")
+                    EXPECT_EQ(Amount(v).raw() % 100, 0) << column << " not in cents: " << line.toStdString();
+            }
+        }
         if (r.name == "TRNS") {
             EXPECT_FALSE(inBlock);
             inBlock = true;
@@ -594,14 +602,14 @@ TEST_F(Export, BlocksBalanceWithDiscountsAndASecondTax)
     const qint64 twoTaxes = addInvoice(cust, QDate(2024, 3, 2), {{groom, M("40")}}, {});
     ASSERT_TRUE(runExport(0, 0, 0, 0, 1));  // ReadBack checks the balance of both
 
-    // 10 % off: 45 of income and 3.708 of tax (4.12 less its tenth).
+    // 10 % off: 45 of income and 3.708 of tax (4.12 less its tenth), in cents.
     const QList<Record> d = iif.block(Bytes(discounted));
     ASSERT_EQ(d.size(), 5);
-    EXPECT_EQ(d[0].get("AMOUNT"), "48.708");
+    EXPECT_EQ(d[0].get("AMOUNT"), "48.71");
     EXPECT_EQ(d[1].get("AMOUNT"), "-36");
     EXPECT_EQ(d[1].get("PRICE"), "36");
     EXPECT_EQ(d[2].get("AMOUNT"), "-9");
-    EXPECT_EQ(d[3].get("AMOUNT"), "-3.708");
+    EXPECT_EQ(d[3].get("AMOUNT"), "-3.71");
 
     // 3.30 and 0.60 of tax go out on the one tax line.
     const QList<Record> t = iif.block(Bytes(twoTaxes));
@@ -618,6 +626,40 @@ TEST_F(Export, BlocksBalanceWithDiscountsAndASecondTax)
     EXPECT_EQ(g[0].get("AMOUNT"), "39.6");
     EXPECT_EQ(g[1].get("AMOUNT"), "-36");
     EXPECT_EQ(g[1].get("TAXAMOUNT"), "-3.6");
+}
+
+// Amounts of four decimals go out in cents; the cent that rounding the lines
+// one by one leaves over goes on the line of the largest amount.
+TEST_F(Export, AmountsGoOutInCentsAndBlocksBalanceToTheCent)
+{
+    setEdition(kUSA, 1);
+    const qint64 cust = exec(QStringLiteral("INSERT INTO Customer (cstLName) VALUES ('Gray')"));
+    const qint64 groom = exec(QStringLiteral("INSERT INTO Service (srvDescr, srvRate, srvUseTax1) VALUES ('Groom', 10, -1)"));
+    const qint64 wash = exec(QStringLiteral("INSERT INTO Service (srvDescr, srvRate, srvUseTax1) VALUES ('Wash', 10, -1)"));
+    const qint64 brush = exec(QStringLiteral("INSERT INTO Product (prdDescr, prdRetail, prdUseTax1) VALUES ('Brush', 9.995, 0)"));
+    // 3 x 10.3333 of income and 3 x 0.85 of tax: 33.5499 in all.
+    const qint64 thirds = addInvoice(
+        cust, QDate(2024, 3, 1), {{groom, M("10.3333")}, {wash, M("10.3333")}, {groom, M("10.3333")}}, {});
+    const qint64 product = addInvoice(cust, QDate(2024, 3, 2), {}, {{brush, 2, M("9.995"), false}});
+    ASSERT_TRUE(runExport(0, 0, 0, 0, 1));  // ReadBack checks cents and balance
+
+    const QList<Record> t = iif.block(Bytes(thirds));
+    ASSERT_EQ(t.size(), 6);
+    EXPECT_EQ(t[0].get("AMOUNT"), "33.55");
+    EXPECT_EQ(t[1].get("AMOUNT"), "-10.34");
+    EXPECT_EQ(t[1].get("PRICE"), "10.34");
+    EXPECT_EQ(t[2].get("AMOUNT"), "-10.33");
+    EXPECT_EQ(t[3].get("AMOUNT"), "-10.33");
+    EXPECT_EQ(t[4].get("AMOUNT"), "-2.55");
+
+    // 19.99 for two at 9.995: the unit price in cents beside it.
+    const QList<Record> p = iif.block(Bytes(product));
+    ASSERT_EQ(p.size(), 4);
+    EXPECT_EQ(p[0].get("AMOUNT"), "19.99");
+    EXPECT_EQ(p[1].get("AMOUNT"), "-19.99");
+    EXPECT_EQ(p[1].get("QNTY"), "-2");
+    EXPECT_EQ(p[1].get("PRICE"), "10");
+    EXPECT_EQ(p[2].get("AMOUNT"), "0");
 }
 
 TEST_F(Export, RegionalNumberAndDateForms)
@@ -759,12 +801,6 @@ TEST_F(Export, FailuresLeaveTheEarlierFileAndStampNothing)
          },
          11203,
          QStringLiteral("Updating of exported flag for invoices did not match expected count; export has been stopped.")},
-        {"an invoice total without lines to carry it",
-         [&] {
-             exec(QStringLiteral("DELETE FROM SystemOptions WHERE sopId = 2"));
-             exec(QStringLiteral("UPDATE Invoice SET invTotal = 25 WHERE invId = ?"), {invEmpty});
-         },
-         11204, QStringLiteral("Invoice %1 cannot be exported: its lines do not add up to its total.").arg(invEmpty)},
     };
     for (const Case& c : cases) {
         c.arrange();
@@ -783,6 +819,39 @@ TEST_F(Export, FailuresLeaveTheEarlierFileAndStampNothing)
 
     filePath = QDir(folder).filePath(QStringLiteral("missing/QuickBooks.iif"));
     EXPECT_EQ(testsupport::Raised([&] { runExport(1, 1, 1, 1, 1); }).number(), 75);
+}
+
+// An invoice whose total no line can carry is left out: not written, its stamp
+// as it was, its number in the log; the other invoices are written and stamped.
+TEST_F(Export, AnInvoiceThatCannotBalanceIsLeftOutAndLogged)
+{
+    seedFixture(kUSA, 1);
+    exec(QStringLiteral("UPDATE Invoice SET invTotal = 25 WHERE invId = ?"), {invEmpty});
+    const QString skippedLine = QStringLiteral(" 1 2 Invoice %1 cannot be exported: its lines do not add up to its total.")
+                                    .arg(invEmpty);
+    EXPECT_TRUE(runExport(0, 0, 0, 0, 1));
+    EXPECT_EQ(iif.find("TRNS", "TRNSTYPE", "INVOICE").size(), 2);
+    EXPECT_TRUE(iif.block(Bytes(invEmpty)).isEmpty());
+    EXPECT_EQ(count("SELECT count(*) FROM Invoice WHERE invFinExported = '2024-03-20 10:00:00'"), 2);
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT invFinExported FROM Invoice WHERE invId = ?"), {invEmpty}).isNull());
+    EXPECT_EQ(logLines(), QStringList({"2024-03-20 10:00:00" + skippedLine,
+                                       "2024-03-20 10:00:00 1 2 Exported 2 invoices"}));
+
+    // Offered again with the new ones, and left out again: with nothing else to
+    // write the file is empty and the result false.
+    zx::Clock::Advance(60);
+    EXPECT_FALSE(runExport(0, 0, 0, 0, 1));
+    EXPECT_TRUE(written.isEmpty());
+    EXPECT_EQ(logLines().value(2), "2024-03-20 10:01:00" + skippedLine);
+    EXPECT_EQ(logLines().size(), 3);
+
+    // All rows: an earlier stamp of the invoice left out stays as it was.
+    exec(QStringLiteral("UPDATE Invoice SET invFinExported = '2024-01-05 09:00:00' WHERE invId = ?"), {invEmpty});
+    zx::Clock::Advance(60);
+    EXPECT_TRUE(runExport(0, 0, 0, 0, 2));
+    EXPECT_EQ(count("SELECT count(*) FROM Invoice WHERE invFinExported = '2024-03-20 10:02:00'"), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT invFinExported FROM Invoice WHERE invId = ?"), {invEmpty}).toString(),
+              "2024-01-05 09:00:00");
 }
 
 // An invoice whose customer is gone is neither written nor stamped, and does not

@@ -1,5 +1,6 @@
 // Search, save, view and delete of definition-driven records on a copy of blank.db.
 #include "GenericTestSupport.h"
+#include "cmnDbExecute.h"
 
 using namespace gentest;
 
@@ -135,10 +136,13 @@ TEST_F(Records, KeyedTablesAndSkippedTables)
     EXPECT_EQ(Rows("SELECT optEmailName FROM UserOptions WHERE optUserId = 5"), (QList<QVariantList>{{"V"}}));
 }
 
+// Typed text is stored as typed. In a search it is the start of a LIKE
+// pattern: "%" and "_" are the engine's wildcards, "*" and "\" plain characters;
+// the text stays a bound value, so a quote never changes the statement.
 TEST_F(Records, TypedTextIsStoredAndFoundLiterally)
 {
     const QStringList names{"Smith", "Smythe", "Osmond", "Smith*", R"(O'Brien "Bob")", "x' OR '1'='1", "50%", "500",
-                            "a_c", "abc"};
+                            "a_c", "abc", R"(C:\dir)"};
     for (const QString& n : names)
         AddCustomer(n);
     for (const QString& n : names)
@@ -147,18 +151,90 @@ TEST_F(Records, TypedTextIsStoredAndFoundLiterally)
     const QList<QPair<QString, QStringList>> cases{
         {"Sm", {"Smith", "Smith*", "Smythe"}},
         {"sm", {"Smith", "Smith*", "Smythe"}},
+        {"S%th", {"Smith", "Smith*", "Smythe"}},
+        {"Smi_h", {"Smith", "Smith*"}},
         {"Smith*", {"Smith*"}},  // ends in "*": the text itself, nothing added
+        {"Sm*", {}},             // "*" is no wildcard
         {R"(O'Brien "Bob")", {R"(O'Brien "Bob")"}},
         {"O'", {R"(O'Brien "Bob")"}},
         {"x' OR '1'='1", {"x' OR '1'='1"}},
-        {"50%", {"50%"}},
-        {"a_c", {"a_c"}},
-        {"%", {}},
-        {"", {"50%", "500", "a_c", "abc", R"(O'Brien "Bob")", "Osmond", "Smith", "Smith*", "Smythe", "x' OR '1'='1"}},
+        {"50%", {"50%", "500"}},
+        {"a_c", {"a_c", "abc"}},
+        {R"(C:\)", {R"(C:\dir)"}},
+        {R"(C:\%)", {R"(C:\dir)"}},
+        {"%", {"50%", "500", "a_c", "abc", R"(C:\dir)", R"(O'Brien "Bob")", "Osmond", "Smith", "Smith*", "Smythe",
+               "x' OR '1'='1"}},
     };
     for (const auto& [typed, expected] : cases)
         EXPECT_EQ(Search({F("Customer", "cstLName", "S", typed)}), expected) << typed.toStdString();
+    EXPECT_EQ(Search({F("Customer", "cstLName", "S", "")}), Search({F("Customer", "cstLName", "S", "%")}));
     EXPECT_EQ(Value("SELECT count(*) FROM Customer"), names.size());
+}
+
+// A NUL character would cut a search pattern short and half of a UTF-16 pair
+// would be stored as "?": such text is refused with a clear message, in a save
+// and in a search, and nothing is stored. A whole pair is ordinary text.
+TEST_F(Records, TextWithANulOrAHalfPairIsRefused)
+{
+    AddCustomer("ab");
+    const QString nul = QStringLiteral("ab") + QChar(0) + QStringLiteral("cd");
+    const QString bad[] = {nul, QString(QChar(0xD83D)) + QStringLiteral("x"), QStringLiteral("x") + QChar(0xDC15)};
+    for (const QString& text : bad) {
+        SCOPED_TRACE(text.toUtf8().toHex().toStdString());
+        zx::ZXError e = Raised([&] { AddCustomer(text); });
+        EXPECT_EQ(e.number(), 5);
+        EXPECT_EQ(e.description(), cmnDbExecute::UnstorableTextMessage());
+        EXPECT_EQ(e.source(), "QuorvelDbSql - GenericInsertUpdate");
+        e = Raised([&] { Search({F("Customer", "cstLName", "S", text)}); });
+        EXPECT_EQ(e.description(), cmnDbExecute::UnstorableTextMessage());
+        EXPECT_EQ(e.source(), "QuorvelDbSql - GenericSearch");
+    }
+    EXPECT_EQ(Value("SELECT count(*) FROM Customer"), 1);
+
+    const QString dog = QStringLiteral("Dog ") + QString::fromUtf8("\xF0\x9F\x90\x95");
+    AddCustomer(dog);
+    EXPECT_EQ(Search({F("Customer", "cstLName", "S", dog)}), QStringList{dog});
+}
+
+// Money and dates typed as the user's locale writes them find their invoice in
+// every locale, and the bare C locale reads dates month first, as the
+// validators do.
+TEST_F(Records, MoneyAndDateCriteriaInEveryLocale)
+{
+    Exec("INSERT INTO Invoice (invNbr, invDate, invTotal) VALUES (1, '2007-02-03 00:00:00', 1234.5), "
+         "(2, '2007-03-02 00:00:00', 7), (3, '2007-02-03 00:00:00', 12.5)");
+    const auto search = [&](const char* column, const char* code, const QString& typed) {
+        zx::Recordset rs = generic.GenericSearch(QStringLiteral("invId, invNbr"), QStringLiteral("invNbr"),
+                                                 QStringLiteral("Invoice"), Pack({F("Invoice", column, code, typed)}));
+        QStringList nbrs;
+        for (; !rs.eof(); rs.moveNext())
+            nbrs << rs.value(QStringLiteral("invNbr")).toString();
+        return nbrs.join(QLatin1Char(' '));
+    };
+    struct Case {
+        const char* locale;
+        const char* column;
+        const char* code;
+        const char* typed;
+        const char* found;
+    };
+    const Case cases[] = {
+        {"en_US", "invTotal", "C", "1,234.50", "1"}, {"en_US", "invTotal", "C", "$7", "2"},
+        {"en_US", "invTotal", "N", "$7", "2"},        {"en_US", "invDate", "D", "2/3/2007", "1 3"},
+        {"de_DE", "invTotal", "C", "12,50", "3"},     {"de_DE", "invTotal", "C", "1.234,50", "1"},
+        {"de_DE", "invTotal", "C", "12.5", "3"},      {"de_DE", "invDate", "D", "2.3.2007", "2"},
+        {"es_ES", "invTotal", "C", "12,50", "3"},     {"es_ES", "invDate", "D", "2/3/07", "2"},
+        {"ja_JP", "invTotal", "C", "1,234.5", "1"},   {"ja_JP", "invDate", "D", "2007/02/03", "1 3"},
+        {"C", "invTotal", "C", "1,234.50", "1"},      {"C", "invTotal", "C", "$7", "2"},
+        {"C", "invDate", "D", "2/3/2007", "1 3"},
+    };
+    const QLocale previous;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        EXPECT_EQ(search(c.column, c.code, QString::fromUtf8(c.typed)), QLatin1String(c.found));
+    }
+    QLocale::setDefault(previous);
 }
 
 TEST_F(Records, SearchCriteriaByType)

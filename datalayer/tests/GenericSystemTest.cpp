@@ -140,6 +140,24 @@ TEST_F(System, FirstLoginAndOlderClearPasswords)
     EXPECT_EQ(e.source(), "QuorvelDbSql - SetUserPassword");
 }
 
+// A clear password of an older database that merely looks like a hash is still
+// a clear password: its owner logs in with it, and afterwards it is a real hash.
+TEST_F(System, ClearPasswordThatBeginsLikeAHashStillLogsIn)
+{
+    for (const char* clear : {"$argon2", "$argon2id$mine", "$argon2id$v=19$m=1,t=1,p=1$short$x"}) {
+        SCOPED_TRACE(clear);
+        Exec(QStringLiteral("UPDATE Employee SET empPassword = ? WHERE empId = 1"), {QString::fromLatin1(clear)});
+        Login wrong;
+        EXPECT_EQ(Verify("admin", "other", wrong), LoginResult::WrongPassword);
+        Login ok;
+        EXPECT_EQ(Verify("admin", QString::fromLatin1(clear), ok), LoginResult::Accepted);
+        const QString stored = Value("SELECT empPassword FROM Employee WHERE empId = 1").toString();
+        EXPECT_TRUE(stored.startsWith("$argon2id$v=19$m=")) << stored.toStdString();
+        Login again;
+        EXPECT_EQ(Verify("admin", QString::fromLatin1(clear), again), LoginResult::Accepted);
+    }
+}
+
 TEST_F(System, EmployeeScreenNeverStoresOrShowsTheClearPassword)
 {
     const QStringList tables{"Employee"};

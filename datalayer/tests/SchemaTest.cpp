@@ -49,7 +49,7 @@ protected:
         qdb_ = cmnDbExecute::OpenDatabase(QStringLiteral("schema-test"), path_);
         db_ = zx::SqliteHandle(qdb_);
         ASSERT_NE(db_, nullptr);
-        ASSERT_EQ(catalogue().size(), 167);
+        ASSERT_EQ(catalogue().size(), 169);
     }
 
     void TearDown() override
@@ -206,7 +206,7 @@ TEST_F(Schema, CommandsUseIndexes)
         {"CountPetsCompletedAppts", "ixAppointmentPet"}, {"CountFutureRecurringAppts", "ixAppointmentSeries"},
         {"DeleteApptAllServices", "ixAppointmentServicesAppt"}, {"ListCustomersCurrentPets", "ixPetCustomer"},
         {"CountCustomersPrintedInvoices", "ixInvoiceCustomer"}, {"g_SelectListValues", "ixListValuesType"},
-        {"CheckExistingAlert", "ixAlertTypeMethod"},
+        {"CheckExistingAlert", "ixAlertTypeMethod"},    {"CountPastFutureAppts", "ixAppointmentBooked"},
     };
     for (const auto& [name, index] : cases) {
         QString plan;

@@ -73,6 +73,37 @@ TEST_F(SystemRecords, TidyUpRemovesBlankRecordsButLeavesNothingOrphaned)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Appointment WHERE aptPetId NOT IN (SELECT petId FROM Pet)")), 0);
 }
 
+// Blank employees and list values that records still name stay, and so does
+// the administrator, blank or not; the unused blank ones go.
+TEST_F(SystemRecords, TidyUpKeepsBlankEmployeesAndListValuesInUse)
+{
+    exec(QStringLiteral("UPDATE Employee SET empName = '  ' WHERE empId = 1"));
+    const qint64 groomer = exec(QStringLiteral("INSERT INTO Employee (empName, empIsGroomer) VALUES (' ', -1)"));
+    const qint64 away = exec(QStringLiteral("INSERT INTO Employee (empName) VALUES (NULL)"));
+    const qint64 unused = exec(QStringLiteral("INSERT INTO Employee (empName) VALUES ('')"));
+    const qint64 breed = exec(QStringLiteral("INSERT INTO ListValues (lstTypeId, lstValue) VALUES (2, ' ')"));
+    const qint64 city = exec(QStringLiteral("INSERT INTO ListValues (lstTypeId, lstValue) VALUES (17, '')"));
+    const qint64 state = exec(QStringLiteral("INSERT INTO ListValues (lstTypeId, lstValue) VALUES (19, NULL)"));
+    const qint64 unusedValue = exec(QStringLiteral("INSERT INTO ListValues (lstTypeId, lstValue) VALUES (2, '')"));
+    exec(QStringLiteral("INSERT INTO ListValues (lstTypeId, lstValue, lstText2) VALUES (17, 'Springfield', ?)"),
+         {QString::number(state)});
+    const qint64 owner = customer(QStringLiteral("Hart"));
+    exec(QStringLiteral("UPDATE Customer SET cstCityLid = ? WHERE cstId = ?"), {city, owner});
+    const qint64 rex = exec(QStringLiteral("INSERT INTO Pet (petCustId, petName, petBreedLid) VALUES (?, 'Rex', ?)"),
+                            {owner, breed});
+    exec(QStringLiteral("INSERT INTO Appointment (aptPetId, aptGroomerId) VALUES (?, ?)"), {rex, groomer});
+    exec(QStringLiteral("INSERT INTO EmployeeUnavailTimes (eutEmployeeId) VALUES (?)"), {away});
+
+    EXPECT_TRUE(app.SystemTidyUp());
+
+    for (const qint64 id : {qint64(1), groomer, away})
+        EXPECT_TRUE(exists(QStringLiteral("Employee"), QStringLiteral("empId"), id)) << id;
+    EXPECT_FALSE(exists(QStringLiteral("Employee"), QStringLiteral("empId"), unused));
+    for (const qint64 id : {breed, city, state})
+        EXPECT_TRUE(exists(QStringLiteral("ListValues"), QStringLiteral("lstId"), id)) << id;
+    EXPECT_FALSE(exists(QStringLiteral("ListValues"), QStringLiteral("lstId"), unusedValue));
+}
+
 TEST_F(SystemRecords, CityStateAndZip)
 {
     const qint64 city = exec(QStringLiteral("INSERT INTO ListValues (lstTypeId, lstValue) VALUES (17, 'Springfield')"));
@@ -145,6 +176,25 @@ TEST_F(SystemRecords, BackupStamps)
     EXPECT_TRUE(app.SetAutoBackupCompleted());
     EXPECT_EQ(scalar(QStringLiteral("SELECT sopLastAutoBackup FROM SystemOptions")).toString(),
               QStringLiteral("2024-03-16 10:00:00"));
+}
+
+TEST_F(SystemRecords, BackupStampIsAllOrNothing)
+{
+    const qint64 awaiting = exec(QStringLiteral("INSERT INTO Alert (altTypeSid, altMethodSid, altStatusSid) VALUES (4, 4, 1)"));
+    const QVariant before = scalar(QStringLiteral("SELECT sopLastBackup FROM SystemOptions"));
+
+    // The reminders cannot be completed: the time and folder are not stamped either.
+    exec(QStringLiteral("CREATE TRIGGER NoCompletion BEFORE UPDATE ON Alert BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    Raised([&] { app.SetBackupCompleted(QStringLiteral("/media/usb")); });
+    EXPECT_EQ(scalar(QStringLiteral("SELECT sopLastBackup FROM SystemOptions")), before);
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT sopBackupPath FROM SystemOptions")).isNull());
+    EXPECT_EQ(count(QStringLiteral("SELECT altStatusSid FROM Alert WHERE altId = ?"), {awaiting}), 1);
+    exec(QStringLiteral("DROP TRIGGER NoCompletion"));
+
+    // Without a configuration row nothing is recorded, and the caller hears of it.
+    exec(QStringLiteral("DELETE FROM SystemOptions"));
+    EXPECT_EQ(Raised([&] { app.SetBackupCompleted(QStringLiteral("/media/usb")); }).number(), 11007);
+    EXPECT_EQ(count(QStringLiteral("SELECT altStatusSid FROM Alert WHERE altId = ?"), {awaiting}), 1);
 }
 
 TEST_F(SystemRecords, DeleteAllEmptiesTheMainTablesOnly)

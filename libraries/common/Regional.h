@@ -13,7 +13,8 @@
 namespace zxcommon::regional {
 
 // The user's locale. The bare C locale (no regional settings at all) reads as
-// American English, whose forms it copies.
+// American English, whose forms it copies. Dates and times are read by the one
+// reader every library shares (UserDates.h).
 QLocale UserLocale();
 
 QString DateSeparator(const QLocale& locale);

@@ -2,7 +2,9 @@
 
 #include "Common.h"
 
+#include "Currency.h"
 #include "DbValue.h"
+#include "UserDates.h"
 #include "ZXDatabaseStrings.h"
 #include "ZXError.h"
 
@@ -57,9 +59,21 @@ QString checkedNumber(const QString& code, const QString& value, const QString& 
         if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
             return QStringLiteral("0");
     }
-    if (!isPlainNumber(value))
-        raiseString(10204, {value, code}, source);
-    return value;
+    if (isPlainNumber(value))
+        return value;
+    // Money and whole numbers take every form the money validator takes in the
+    // user's locale ("12,50", "1,234.50", "$7"), as a plain number.
+    if (code == QLatin1String("C") || code == QLatin1String("N")) {
+        if (const auto amount = zx::Currency::parse(value, zx::UserDates::ReadingLocale())) {
+            QString plain = amount->toString();
+            while (plain.endsWith(QLatin1Char('0')))
+                plain.chop(1);
+            if (plain.endsWith(QLatin1Char('.')))
+                plain.chop(1);
+            return plain;
+        }
+    }
+    raiseString(10204, {value, code}, source);
 }
 
 QString quoted(const QString& value)

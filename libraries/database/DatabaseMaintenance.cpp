@@ -66,10 +66,28 @@ struct ProgressWindow {
 
 enum class CopyBack { Done, InUse };
 
+// The file change counter of a database file (bytes 24 to 27 of its header),
+// which every commit of a rollback-journal database moves on. Read while a lock
+// keeps writers from committing, so it names one committed state of the file.
+quint32 ChangeCounter(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        zx::Raise(75, QStringLiteral("Path/File access error: %1").arg(path), kCompact);
+    const QByteArray header = f.read(28);
+    if (header.size() < 28)
+        zx::Raise(SQLITE_NOTADB, QString::fromUtf8(sqlite3_errstr(SQLITE_NOTADB)), kCompact);
+    const auto b = [&](int i) { return quint32(quint8(header.at(i))); };
+    return b(24) << 24 | b(25) << 16 | b(26) << 8 | b(27);
+}
+
 // Writes the compacted copy into the database file through SQLite's backup, which
 // replaces the file's pages inside one write transaction of the database: other
 // connections keep a valid file, and a failure rolls the file back as it was.
-CopyBack copyInto(QSqlDatabase& live, const QString& compactPath)
+// The backup's first step locks the database file before any page is written;
+// a file whose change counter has moved since the copy was taken holds a commit
+// the copy lacks, so it is left alone (InUse) rather than overwritten.
+CopyBack copyInto(QSqlDatabase& live, const QString& compactPath, quint32 copiedAt)
 {
     Connection copy(compactPath, true);
     sqlite3* dst = zx::SqliteHandle(live);
@@ -79,11 +97,19 @@ CopyBack copyInto(QSqlDatabase& live, const QString& compactPath)
         zx::Raise(sqlite3_extended_errcode(dst), QString::fromUtf8(sqlite3_errmsg(dst)), kCompact);
     int rc = SQLITE_OK;
     try {
-        do {
+        rc = sqlite3_backup_step(backup, 0);  // takes the lock, writes nothing
+        if (rc == SQLITE_OK) {
+            zxdatabase::ReportStep(QStringLiteral("Compact:Locked"));
+            if (ChangeCounter(live.databaseName()) != copiedAt) {
+                sqlite3_backup_finish(backup);
+                return CopyBack::InUse;
+            }
+        }
+        while (rc == SQLITE_OK) {
             rc = sqlite3_backup_step(backup, kCopyPagesPerStep);
             if (rc == SQLITE_OK)
                 zxdatabase::ReportStep(QStringLiteral("Compact:CopyStep"));
-        } while (rc == SQLITE_OK);
+        }
     } catch (...) {
         sqlite3_backup_finish(backup);  // rolls the database file back
         throw;
@@ -119,9 +145,19 @@ bool Database::CompactDatabase(const QString& sDatabasePath, const QString& sDat
         // From here the copy's file is this run's own: a failure removes it.
         try {
             std::unique_ptr<Connection> live;
+            quint32 copiedAt = 0;
             try {
                 live = std::make_unique<Connection>(databaseFile, false, kCompactBusyMs);
+                // A read lock held from before the counter is read to the end of
+                // the copy: nothing commits in between, so the copy is exactly
+                // the state that counter names.
+                Connection reader(databaseFile, true, kCompactBusyMs);
+                Exec(reader.db(), QStringLiteral("BEGIN"));
+                Scalar(reader.db(), QStringLiteral("SELECT count(*) FROM sqlite_master"));
+                copiedAt = ChangeCounter(databaseFile);
+                zxdatabase::ReportStep(QStringLiteral("Compact:Start"));
                 Exec(live->db(), QStringLiteral("VACUUM INTO ?"), {compactFile});
+                Exec(reader.db(), QStringLiteral("COMMIT"));
             } catch (const zx::ZXError& e) {
                 if (!isBusy(e.number()))
                     throw;
@@ -133,11 +169,15 @@ bool Database::CompactDatabase(const QString& sDatabasePath, const QString& sDat
                 return true;
             {
                 Connection check(compactFile, true);
+                // The check looks every row up in each of its table's indexes:
+                // read through a memory map, those lookups cost no copy of a page.
+                Scalar(check.db(), QStringLiteral("PRAGMA mmap_size = %1").arg(QFileInfo(compactFile).size()));
                 const QString result = Scalar(check.db(), QStringLiteral("PRAGMA integrity_check")).toString();
                 if (result != QLatin1String("ok"))
                     RaiseString(10208, {result}, kCompact);
             }
-            if (copyInto(live->db(), compactFile) == CopyBack::InUse) {
+            zxdatabase::ReportStep(QStringLiteral("Compact:Checked"));
+            if (copyInto(live->db(), compactFile, copiedAt) == CopyBack::InUse) {
                 QFile::remove(compactFile);
                 return true;
             }

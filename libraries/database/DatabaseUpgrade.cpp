@@ -3,6 +3,8 @@
 
 #include "DatabaseInternal.h"
 #include "SchemaTools.h"
+#include "Clock.h"
+#include "DbValue.h"
 #include "ZXDatabaseHooks.h"
 #include "ZXDatabaseStrings.h"
 #include "ZXError.h"
@@ -85,6 +87,19 @@ QString key(const QString& table, const QString& column)
     return table.toLower() + QLatin1Char('\n') + column.toLower();
 }
 
+// The version the file itself says it has counts as well, so a second run over
+// an upgraded database converts nothing again.
+QString EffectiveVersion(QSqlDatabase& db, const QString& oldVersion)
+{
+    QString version = oldVersion;
+    if (HasTable(db, QStringLiteral("SystemOptions")) && HasColumn(db, QStringLiteral("SystemOptions"), QStringLiteral("sopDbVersion"))) {
+        const QString stored = Scalar(db, QStringLiteral("SELECT sopDbVersion FROM SystemOptions")).toString();
+        if (stored > version)
+            version = stored;
+    }
+    return version;
+}
+
 class Upgrade {
 public:
     Upgrade(QSqlDatabase& db, QSqlDatabase& tpl, frmProgress& frm) : m_db(db), m_tpl(tpl), m_frm(frm)
@@ -96,14 +111,7 @@ public:
              const std::function<qint16(const QString&)>& typeOf,
              const std::function<bool(const QString&, QString&)>& format)
     {
-        // The version the file itself says it has counts as well, so a second run
-        // over an upgraded database converts nothing again.
-        QString version = oldVersion;
-        if (HasTable(m_db, QStringLiteral("SystemOptions")) && HasColumn(m_db, QStringLiteral("SystemOptions"), QStringLiteral("sopDbVersion"))) {
-            const QString stored = Scalar(m_db, QStringLiteral("SELECT sopDbVersion FROM SystemOptions")).toString();
-            if (stored > version)
-                version = stored;
-        }
+        const QString version = EffectiveVersion(m_db, oldVersion);
 
         // Views go first: SQLite checks every view when a table changes shape.
         m_savedViews = Views(m_db);
@@ -166,7 +174,18 @@ private:
             // users' values stay.
             if (!initial.isNull() && m_created.contains(key(table, name))) {
                 QString value = initial.toString();
-                if (value == QLatin1String("CurrentTime"))
+                const bool now = value == QLatin1String("CurrentTime");
+                // A date goes straight into the database's own date form: read back
+                // from the text of the user's locale it could fail or change day.
+                const QDateTime at = code != QLatin1String("D") ? QDateTime()
+                                     : now                     ? zx::Clock::Now()
+                                                               : zx::DbValue::ToDateTime(value);
+                if (at.isValid()) {
+                    Exec(m_db, QStringLiteral("UPDATE %1 SET %2 = ?").arg(Ident(table), Ident(name)),
+                         {zx::DbValue::FromDate(at.date())});
+                    continue;
+                }
+                if (now)
                     value = Scalar(m_db, QStringLiteral("SELECT format(now(), 'General Date')")).toString();
                 if (!format(code, value))
                     return false;
@@ -382,10 +401,21 @@ bool Database::UpdateDatabaseVersion(const QString& sDatabasePath, const QString
         frm.ShowProgress();
 
         bool done = false;
-        {
+        basQuorvel::DiscardAfterCommit();
+        try {
             Connection target(sDatabasePath);
             Connection source(sSourceDatabasePath, true);
             QSqlDatabase& db = target.db();
+            // The question of the 2.00 conversion is asked before the write lock is
+            // taken; closing the dialog leaves the file as it was.
+            if (EffectiveVersion(db, sOldVersion) < QLatin1String("2.00")
+                && !basQuorvel::AskContactMethodAndCountry(source.db(), db)) {
+                basQuorvel::DiscardAfterCommit();
+                for (zx::Recordset* rs : {&rsFieldChanges, &rsNewTables})
+                    while (!rs->eof())
+                        rs->moveNext();  // left at their end, as after a run
+                return false;
+            }
             Exec(db, QStringLiteral("BEGIN IMMEDIATE"));
             try {
                 Upgrade upgrade(db, source.db(), frm);
@@ -402,9 +432,16 @@ bool Database::UpdateDatabaseVersion(const QString& sDatabasePath, const QString
                 RollbackQuietly(db);
                 throw;
             }
+        } catch (...) {
+            basQuorvel::DiscardAfterCommit();
+            throw;
         }
-        if (!done)
+        if (!done) {
+            basQuorvel::DiscardAfterCommit();
             return false;
+        }
+        // The conversions' pauses and messages, now that nobody waits on the lock.
+        basQuorvel::RunAfterCommit();
         frm.SetStep(4);
         frm.lblMsg->setText(zxdatabase::GetResourceString(3));
         frm.cmdOK->setEnabled(true);

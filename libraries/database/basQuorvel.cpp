@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <functional>
+#include <utility>
 
 namespace basQuorvel {
 
@@ -20,6 +22,11 @@ namespace {
 
 qint32 g_contactMethod = 0;
 qint32 g_countryId = 0;
+// The dialog was answered for the coming 2.00 conversion (before its transaction).
+bool g_answered = false;
+// What waits for the commit of the conversions: their pauses and messages, so
+// that no other workstation waits on the write lock meanwhile.
+QList<std::function<void()>> g_afterCommit;
 
 const QString kEditionSource = QStringLiteral("ZXDatabase - UpdateEditionQueries");
 const QString kUpdatesSource = QStringLiteral("ZXDatabase - DoCustomUpdates");
@@ -131,6 +138,31 @@ const NotesColumn kNotes[] = {
     {"Pet", "petNotes", "petMemo"},         {"PetGroom", "pgrNotes", "pgrMemo"},
 };
 
+// The countries as the 2.00 conversion leaves them: its copy of the system
+// values keeps the database's own rows only when it has as many as the template.
+QList<QVariantList> countries(QSqlDatabase& tpl, QSqlDatabase& db)
+{
+    const QString count = QStringLiteral("SELECT count(*) FROM SystemValues");
+    const bool own = HasTable(db, QStringLiteral("SystemValues"))
+                     && Scalar(db, count).toLongLong() == Scalar(tpl, count).toLongLong();
+    QSqlDatabase& source = own ? db : tpl;
+    return Rows(source, QStringLiteral("SELECT svlId, svlValue FROM SystemValues WHERE svlTypeId = 19 ORDER BY svlId"));
+}
+
+// The contact method and country dialog; true when it was answered with OK.
+bool askContactMethodAndCountry(QSqlDatabase& tpl, QSqlDatabase& db)
+{
+    const auto rows = countries(tpl, db);
+    frmUpgradeContactMeth frm;
+    for (const QVariantList& r : rows)
+        frm.cboCountry->addItem(r[1].toString(), r[0].toInt());
+    if (frm.cboCountry->count() <= 209)
+        zx::Raise(380, QStringLiteral("Invalid property value"), kUpdatesSource);
+    frm.cboCountry->setCurrentIndex(209);
+    zxdatabase::ShowModal(&frm);
+    return frm.result() == QDialog::Accepted;
+}
+
 class Run {
 public:
     Run(QSqlDatabase& tpl, QSqlDatabase& db, QString oldVersion) : m_tpl(tpl), m_db(db), m_old(std::move(oldVersion)) {}
@@ -178,7 +210,7 @@ public:
             });
         if (v < QLatin1String("2.71"))
             block("2.71", [&] {
-                zxdatabase::Pause(4);
+                g_afterCommit.append([] { zxdatabase::Pause(4); });
                 copyTable(m_tpl, m_db, QStringLiteral("SystemValues"));
                 return true;
             });
@@ -252,13 +284,14 @@ private:
         petGroomIndexes();
 
         setLabel(QStringLiteral("13"));
-        contactMethodAndCountry();
+        if (!contactMethodAndCountry())
+            return false;
 
         setLabel(QStringLiteral("14"));
         if (UpdateEditionQueries(m_db, g_countryId).isEmpty())
             return false;
         QApplication::processEvents();
-        zxdatabase::Pause(3);
+        g_afterCommit.append([] { zxdatabase::Pause(3); });
 
         setLabel(QStringLiteral("15"));
         cities(g_countryId);
@@ -297,19 +330,16 @@ private:
                 Exec(m_db, ix.sql);
     }
 
-    void contactMethodAndCountry()
+    // The answer was given before the transaction began; a caller that did not
+    // ask is asked here. Closing the dialog stops the conversion.
+    bool contactMethodAndCountry()
     {
-        const auto rows =
-            Rows(m_db, QStringLiteral("SELECT svlId, svlValue FROM SystemValues WHERE svlTypeId = 19 ORDER BY svlId"));
-        frmUpgradeContactMeth frm;
-        for (const QVariantList& r : rows)
-            frm.cboCountry->addItem(r[1].toString(), r[0].toInt());
-        if (frm.cboCountry->count() <= 209)
-            zx::Raise(380, QStringLiteral("Invalid property value"), kUpdatesSource);
-        frm.cboCountry->setCurrentIndex(209);
-        zxdatabase::ShowModal(&frm);
+        const bool answered = std::exchange(g_answered, false);
+        if (!answered && !askContactMethodAndCountry(m_tpl, m_db))
+            return false;
         exec(QStringLiteral("UPDATE OR IGNORE Customer SET cstRemindTypeSid = ?"), {g_contactMethod});
         exec(QStringLiteral("UPDATE OR IGNORE SystemOptions SET sopDefaultContactMethodSid = ?"), {g_contactMethod});
+        return true;
     }
 
     void cities(qint32 country)
@@ -467,8 +497,9 @@ private:
                                 "sopTax1ProductsRate = sopTaxRate"),
                  {taxName});
         }
-        zx::MsgBox(fill(zxdatabase::GetResourceString(11), m_old), zx::mb::OKOnly | zx::mb::Information,
-                   QStringLiteral("Quorvel"));
+        g_afterCommit.append([text = fill(zxdatabase::GetResourceString(11), m_old)] {
+            zx::MsgBox(text, zx::mb::OKOnly | zx::mb::Information, QStringLiteral("Quorvel"));
+        });
         return true;
     }
 
@@ -545,6 +576,28 @@ QString UpdateEditionQueries(QSqlDatabase& db, qint32 iCountryId)
         }
         return code;
     });
+}
+
+bool AskContactMethodAndCountry(QSqlDatabase& templateDb, QSqlDatabase& db)
+{
+    zxdatabase::ReportStep(QStringLiteral("Step 13"));
+    return zx::Guard(kUpdatesSource + QStringLiteral(" (13)"), [&] {
+        g_answered = askContactMethodAndCountry(templateDb, db);
+        return g_answered;
+    });
+}
+
+void RunAfterCommit()
+{
+    const QList<std::function<void()>> steps = std::exchange(g_afterCommit, {});
+    for (const auto& step : steps)
+        step();
+}
+
+void DiscardAfterCommit()
+{
+    g_afterCommit.clear();
+    g_answered = false;
 }
 
 bool DoCustomUpdates(QSqlDatabase& templateDb, QSqlDatabase& db, const QString& sOldVersion)

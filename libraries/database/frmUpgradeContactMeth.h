@@ -1,7 +1,8 @@
 #pragma once
 // The dialog of the upgrade of a database older than 2.00: the contact method
 // to give every existing customer, and the country of the business. Its OK
-// button stores both in the conversion module's state and closes it.
+// button stores both in the conversion module's state and closes it; closed any
+// other way (its title-bar button, Escape) it is Cancel and the upgrade stops.
 #include <QDialog>
 
 class QComboBox;

@@ -1,5 +1,7 @@
 #include "DbValue.h"
 
+#include "UserDates.h"
+
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -94,18 +96,6 @@ bool IsDateText(const QString& text)
     return ToDateTime(QVariant(text)).isValid();
 }
 
-namespace {
-
-int widenYear(const QString& digits)
-{
-    const int y = digits.toInt();
-    if (digits.size() <= 2)
-        return y < 30 ? 2000 + y : 1900 + y;
-    return y;
-}
-
-}  // namespace
-
 QTime ReadUserTime(const QString& text)
 {
     static const QRegularExpression re(QStringLiteral(
@@ -139,48 +129,10 @@ QDateTime ReadUserDate(const QString& input, const QLocale& locale)
         if (dt.isValid())
             return dt;
     }
-    static const QRegularExpression numeric(
-        QStringLiteral("^(\\d{1,4})[/.\\-](\\d{1,2})[/.\\-](\\d{1,4})(?:[ T]+(.+))?$"));
-    if (const auto m = numeric.match(text); m.hasMatch()) {
-        QTime time(0, 0);
-        if (!m.captured(4).isEmpty()) {
-            time = ReadUserTime(m.captured(4));
-            if (!time.isValid())
-                return QDateTime();
-        }
-        const QString a = m.captured(1), b = m.captured(2), c = m.captured(3);
-        QDate date;
-        if (a.size() == 4) {
-            date = QDate(a.toInt(), b.toInt(), c.toInt());
-        } else {
-            // The order of day, month and year in the locale's short date.
-            const QString fmt = locale.dateFormat(QLocale::ShortFormat);
-            const qsizetype pd = fmt.indexOf(QLatin1Char('d'));
-            const qsizetype pm = fmt.indexOf(QLatin1Char('M'));
-            const qsizetype py = fmt.indexOf(QLatin1Char('y'));
-            const QString parts[3] = {a, b, c};
-            QList<std::pair<qsizetype, char>> order = {{pd, 'd'}, {pm, 'm'}, {py, 'y'}};
-            std::sort(order.begin(), order.end());
-            int d = 0, mo = 0, y = 0;
-            for (int i = 0; i < 3; ++i) {
-                if (order[i].second == 'd') d = parts[i].toInt();
-                else if (order[i].second == 'm') mo = parts[i].toInt();
-                else y = widenYear(parts[i]);
-            }
-            date = QDate(y, mo, d);
-        }
-        if (!date.isValid())
-            return QDateTime();
-        return QDateTime(date, time);
-    }
-    for (const auto f : {QLocale::ShortFormat, QLocale::LongFormat, QLocale::NarrowFormat}) {
-        const QDate d = locale.toDate(text, f);
-        if (d.isValid())
-            return QDateTime(d, QTime(0, 0));
-        const QDateTime dt = locale.toDateTime(text, f);
-        if (dt.isValid())
-            return QDateTime(dt.date(), dt.time());
-    }
+    // The same reader as the validators', so a date typed into any field means
+    // the same day everywhere.
+    if (const auto dt = UserDates::ReadDateTime(text, locale))
+        return *dt;
     return QDateTime();
 }
 

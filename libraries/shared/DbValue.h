@@ -27,10 +27,10 @@ QDate ToDate(const QVariant& value);
 QTime ToTime(const QVariant& value);
 // Whether a text is a date text that ToDateTime reads.
 bool IsDateText(const QString& text);
-// A date typed by a user: the database text and ISO forms, or day, month and year
-// in the order of the locale's short date ("2/3/2007", "03.02.07"), with an optional
-// time ("13:05", "1:05 PM"). Two-digit years fall in 1930 to 2029. Invalid when
-// the text is none of these or names no real day.
+// A date typed by a user: the database text and ISO forms, or what
+// UserDates::ReadDateTime reads in the locale (day, month and year in the order
+// of its short date, the bare C locale month first; an optional time). Invalid
+// when the text is none of these or names no real day.
 QDateTime ReadUserDate(const QString& text, const QLocale& locale = QLocale());
 // A time of day as typed or kept as text: "13:05", "13:05:07", "9:05 PM", "9 pm".
 // Invalid when it is none of these.

@@ -256,6 +256,30 @@ QSqlDatabase OpenDatabase(const QString& connectionName, const QString& path, bo
     return db;
 }
 
+bool StorableText(const QString& text)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() == 0)
+            return false;
+        if (c.isHighSurrogate()) {
+            if (i + 1 >= n || !text.at(i + 1).isLowSurrogate())
+                return false;
+            ++i;
+        } else if (c.isLowSurrogate()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QString UnstorableTextMessage()
+{
+    return QStringLiteral("The text holds a character that cannot be stored (a NUL character or half of a "
+                          "character pair). Remove it and try again; nothing was changed.");
+}
+
 QVariant ToDbValue(const QVariant& value)
 {
     if (isNullValue(value))
@@ -460,7 +484,10 @@ sqlite3_stmt* bindAll(const QSqlQuery& q, const QVariantList& bound, const QStri
                 break;
             }
             default: {
-                const QByteArray t = v.toString().toUtf8();
+                const QString text = v.toString();
+                if (!StorableText(text))
+                    zx::Raise(zx::err::InvalidProcedureCall, UnstorableTextMessage(), source);
+                const QByteArray t = text.toUtf8();
                 rc = sqlite3_bind_text64(stmt, pos, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT,
                                          SQLITE_UTF8);
                 break;

@@ -61,6 +61,11 @@ QSqlDatabase OpenDatabase(const QString& connectionName, const QString& path, bo
 // for the types other than text so does a blank text. A value that cannot be
 // read as the type raises error 13.
 QVariant ToParamValue(const QVariant& value, const ParamDef& param);
+// Whether a text can be stored as it stands: no NUL character (it would cut the
+// text short in a comparison) and no half of a UTF-16 pair (it would be stored
+// as "?"). A bound text that is not raises error 5 with UnstorableTextMessage().
+bool StorableText(const QString& text);
+QString UnstorableTextMessage();
 // Raises the engine's own number (SQLite's extended result code) and message of a
 // failed call on db, with source.
 [[noreturn]] void RaiseEngineError(const QSqlDatabase& db, const QSqlError& e, const QString& source);

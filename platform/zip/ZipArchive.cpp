@@ -22,6 +22,8 @@
 
 namespace {
 
+constexpr zip_uint32_t kDeflateLevel = 6;
+
 const QString kTable = QStringLiteral("PlatformZip");
 
 enum TextId : qint32 {
@@ -628,10 +630,15 @@ void ZipArchive::AddFile(const QString& filePath, const QString& storedName)
             f.raise(IdCannotAdd, {filePath});
         }
         zip_error_fini(&e);
-        if (zip_file_add(d->za, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
+        const zip_int64_t index = zip_file_add(d->za, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
             zip_source_free(src);
             ZipFailure(zip_get_error(d->za)).raise(IdCannotAdd, {filePath});
         }
+        // Deflate at level 6: libzip's own choice is 9, which takes about three
+        // times as long on a database for a couple of percent fewer bytes.
+        if (zip_set_file_compression(d->za, zip_uint64_t(index), ZIP_CM_DEFLATE, kDeflateLevel) != 0)
+            ZipFailure(zip_get_error(d->za)).raise(IdCannotAdd, {filePath});
         ++d->added;
         guard.done = true;
     });

@@ -13,11 +13,13 @@
 #include "ZipArchive.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -57,11 +59,21 @@ protected:
         hooks.commitTransOnRequest = [this] {
             ++commits;
             shell::services().CommitTransOnRequest();
+            if (afterCommit)
+                std::exchange(afterCommit, {})();
         };
         hooks.setAutoBackupCompleted = [] { shell::services().SetAutoBackupCompleted(); };
         hooks.transactionOpen = [] { return shell::services().TransactionOpen(); };
         hooks.reportError = [this](const zx::ZXError& e) { reports << e.number(); };
         return AutoBackup(std::move(hooks));
+    }
+
+    // One tick of the timer and, when it started a backup, its end as the event
+    // loop would deliver it.
+    static void tick(AutoBackup& backup)
+    {
+        backup.Tick();
+        backup.WaitForBackup();
     }
 
     void exec(const QString& sql)
@@ -88,6 +100,7 @@ protected:
     AutoBackup::Settings settings;
     int commits = 0;
     QList<qint32> reports;
+    std::function<void()> afterCommit;  // once, right after the next commit
 };
 
 TEST_F(AutoBackupTest, ChecksOnTheFirstTickAndThenEverySixtieth)
@@ -109,7 +122,7 @@ TEST_F(AutoBackupTest, ChecksOnTheFirstTickAndThenEverySixtieth)
 TEST_F(AutoBackupTest, WritesAVerifiedArchiveOfACommittedSnapshot)
 {
     AutoBackup backup = make();
-    backup.Tick();
+    tick(backup);
     EXPECT_TRUE(reports.isEmpty());
     EXPECT_EQ(backup.TickCount(), 1);
 
@@ -209,7 +222,7 @@ TEST_F(AutoBackupTest, PrunesOnlyOurOldArchives)
     // Keep nothing older than the configuration's reading: still the new archive stays.
     settings.keepFrom = zx::Clock::Now().addSecs(3600);
     AutoBackup backup = make();
-    backup.Tick();
+    tick(backup);
     EXPECT_TRUE(reports.isEmpty());
     EXPECT_EQ(backupFolder(), (QStringList{"Quorvel_071101_1200.db", "Quorvel_071215_1430.zip", "Quorvel_notes.zip",
                                            "holiday photos.zip"}));
@@ -219,16 +232,16 @@ TEST_F(AutoBackupTest, AFailureIsReportedOnceAndRetriedEveryMinute)
 {
     QDir(folder + QStringLiteral("AutoBackup")).removeRecursively();
     AutoBackup backup = make();
-    backup.Tick();
-    backup.Tick();
-    backup.Tick();
+    tick(backup);
+    tick(backup);
+    tick(backup);
     EXPECT_EQ(reports.size(), 1);
     EXPECT_EQ(commits, 3);  // every minute, until a check succeeds
     EXPECT_EQ(backup.TickCount(), 0);
     EXPECT_EQ(lastAutoBackup(), "2000-01-01 00:00:00");  // nothing recorded
 
     ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("AutoBackup")));
-    backup.Tick();
+    tick(backup);
     EXPECT_EQ(reports.size(), 1);
     EXPECT_EQ(backup.TickCount(), 1);
     EXPECT_EQ(backupFolder(), (QStringList{"Quorvel_071215_1430.zip"}));
@@ -237,7 +250,7 @@ TEST_F(AutoBackupTest, AFailureIsReportedOnceAndRetriedEveryMinute)
     QDir(folder + QStringLiteral("AutoBackup")).removeRecursively();
     zx::Clock::Advance(2 * 24 * 3600);
     for (int i = 0; i < 60; ++i)
-        backup.Tick();
+        tick(backup);
     EXPECT_EQ(reports.size(), 2);
 }
 
@@ -264,9 +277,52 @@ TEST_F(AutoBackupTest, WaitsWhileAnOperationHoldsATransaction)
     EXPECT_EQ(backup.TickCount(), 0);
     env.RollbackTrans();
 
-    backup.Tick();
+    tick(backup);
     EXPECT_EQ(commits, 1);
     EXPECT_EQ(backupFolder().size(), 1);
+}
+
+// The copy and the zip run beside the window: the tick returns while the
+// database is held by another workstation, later ticks start no second backup,
+// and the archive is recorded once the worker is done. An operation that holds
+// a transaction by then delays only the record.
+TEST_F(AutoBackupTest, WritesTheArchiveOffTheWindowThread)
+{
+    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+    other.setDatabaseName(folder + QStringLiteral("Quorvel.db"));
+    ASSERT_TRUE(other.open());
+    {
+        QSqlQuery writer(other);
+        // Once the tick has done its own work, no one may read until this ends.
+        afterCommit = [&] { ASSERT_TRUE(writer.exec(QStringLiteral("BEGIN EXCLUSIVE"))); };
+        AutoBackup backup = make();
+        QElapsedTimer t;
+        t.start();
+        backup.Tick();
+        EXPECT_LT(t.elapsed(), 1000) << "the tick waited for the copy";
+        EXPECT_TRUE(backup.Running());
+        for (int i = 0; i < 120; ++i)
+            backup.Tick();
+        EXPECT_EQ(commits, 1);
+
+        auto& env = quorveldbsql::DataEnv::instance();
+        ASSERT_TRUE(writer.exec(QStringLiteral("ROLLBACK")));
+        EXPECT_EQ(lastAutoBackup(), "2000-01-01 00:00:00");
+        env.BeginTrans();
+        backup.WaitForBackup();
+        EXPECT_TRUE(reports.isEmpty());
+        EXPECT_EQ(backupFolder(), (QStringList{"Quorvel_071215_1430.zip"}));
+        EXPECT_TRUE(backup.Running()) << "recorded inside another operation's transaction";
+        env.RollbackTrans();
+        backup.Tick();
+        EXPECT_FALSE(backup.Running());
+        EXPECT_EQ(lastAutoBackup(), "2007-12-15 14:30:05");
+        EXPECT_EQ(backup.TickCount(), 1);
+        EXPECT_EQ(commits, 1);
+    }
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
 }
 
 TEST(AutoBackupNames, NamesCommentsAndPeriods)

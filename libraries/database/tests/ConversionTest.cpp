@@ -1,6 +1,7 @@
 // The data conversions of the older versions, on databases of those versions.
 #include "UpgradeTestSupport.h"
 
+#include <QSqlQuery>
 #include <cmath>
 
 using namespace upgradetest;
@@ -273,7 +274,6 @@ TEST_F(Conversions, ContactMethodAndCountryChoices)
         {2, 141, true, 3, 141, "NZL", "INT"},
         {0, 9, true, 1, 9, "AUS", "AUS"},
         {1, 95, true, 2, 95, "INT", "INT"},
-        {0, 36, false, 0, 0, "INT", "INT"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.country);
@@ -315,6 +315,100 @@ TEST_F(Conversions, ContactMethodAndCountryChoices)
             }
         }
     }
+}
+
+// Closing the contact method and country dialog without OK is Cancel: the
+// upgrade stops before anything is written and the file stays byte-identical.
+TEST_F(Conversions, ClosingTheContactDialogCancelsTheUpgrade)
+{
+    contact = ContactAnswer{0, 36, false};
+    const QString path = makeOld("1.99");
+    {
+        Db db(path);
+        seed199(db);
+    }
+    const QByteArray hash = FileHash(path);
+    EXPECT_FALSE(upgrade(path, "1.99"));
+    EXPECT_EQ(FileHash(path), hash);
+    EXPECT_EQ(dialogCaption, "Set Preferred Contact Method and Country");
+    EXPECT_FALSE(steps.contains("Upgrade:FieldsAdded"));
+    EXPECT_TRUE(prompter->asked.isEmpty());
+    EXPECT_TRUE(pauses.isEmpty());
+    EXPECT_FALSE(progressWindowShown());
+    EXPECT_EQ(basQuorvel::ChosenContactMethod(), 0);
+
+    // Asked again and answered, the same file upgrades.
+    contact = ContactAnswer{2, 141, true};
+    ASSERT_TRUE(upgrade(path, "1.99"));
+    Db db(path);
+    EXPECT_EQ(db.rows("SELECT DISTINCT cstRemindTypeSid FROM Customer"), (QList<QVariantList>{{3}}));
+    EXPECT_EQ(db.scalar("SELECT sopCountrySid FROM SystemOptions").toInt(), 141);
+}
+
+namespace {
+
+// Whether another workstation could write to the database now, without waiting.
+bool Writable(const QString& path)
+{
+    const QString name = QStringLiteral("writable-probe");
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery q(db);
+            ok = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            if (ok)
+                q.exec(QStringLiteral("ROLLBACK"));
+            q.finish();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+// Answers messages as the scripted prompter does, noting whether the database
+// could be written while each one waited.
+class ProbingPrompter : public zx::ScriptedPrompter {
+public:
+    int Message(const QString& text, int style, const QString& title) override
+    {
+        waits << QStringLiteral("message %1").arg(Writable(path));
+        return ScriptedPrompter::Message(text, style, title);
+    }
+    QString path;
+    QStringList waits;
+};
+
+}  // namespace
+
+// Nothing the upgrade waits for (the dialog, the pauses, the 2.50 message)
+// waits while it holds the write lock: other workstations can save meanwhile.
+TEST_F(Conversions, NothingWaitsWhileTheWriteLockIsHeld)
+{
+    const QString path = makeOld("1.99");
+    {
+        Db db(path);
+        seed199(db);
+    }
+    auto probing = std::make_shared<ProbingPrompter>();
+    probing->path = path;
+    zx::SetPrompter(probing);
+    QStringList& waits = probing->waits;
+    zxdatabase::SetPauseHook([&](qint32 s) { waits << QStringLiteral("pause %1 %2").arg(s).arg(Writable(path)); });
+    zxdatabase::SetWindowHook([&](QWidget* w, const QString& event) {
+        if (qobject_cast<frmUpgradeContactMeth*>(w))
+            waits << QStringLiteral("dialog %1").arg(Writable(path));
+        onWindow(w, event);
+    });
+    contact = ContactAnswer{1, 210, true};
+    ASSERT_TRUE(upgrade(path, "1.99"));
+    EXPECT_EQ(waits, (QStringList{"dialog 1", "pause 3 1", "message 1", "pause 4 1"}));
+    ASSERT_EQ(probing->asked.size(), 1);
+    EXPECT_TRUE(probing->asked[0].text.startsWith("Important: There have been changes made to the tax system"));
+    EXPECT_EQ(Db(path).scalar("SELECT sopCountrySid FROM SystemOptions").toInt(), 210);
 }
 
 // The recomputed total may differ from the old one by 0.01, not by 0.02: then

@@ -1,4 +1,9 @@
+#include "Common.h"
+#include "Currency.h"
 #include "Database.h"
+#include "DbValue.h"
+#include "Regional.h"
+#include "cmnDbExecute.h"
 #include "TestSupport.h"
 #include "ZXError.h"
 
@@ -89,8 +94,9 @@ TEST_F(FormatValue, ValuesOfTheWrongKindFail)
         {"K", "1 OR 1=1", 10204},
         {"N", "", 10204},
         {"A", "abc", 10204},
-        {"C", "$12.50", 10204},
-        {"C", "1,234", 10204},
+        {"C", "12.50.1", 10204},  // what the money validator refuses
+        {"C", "12 apples", 10204},
+        {"N", "$", 10204},
         {"U", "0x10", 10204},
         {"B", "Yes", 10204},
         {"B", "True OR 1=1", 10204},
@@ -165,4 +171,56 @@ TEST_F(FormatValue, HostileTextsStayLiterals)
         EXPECT_EQ(q.value(0).toInt(), texts.size());
     }
     QSqlDatabase::removeDatabase(conn);
+}
+
+// One date reader and one money reader everywhere: in every locale, what the
+// validators read is what the value formatting and the data layer's date
+// parameters read. The bare C locale reads dates month first.
+TEST_F(FormatValue, ReadersAgreeInEveryLocale)
+{
+    struct Case {
+        const char* locale;
+        const char* date;
+        QDate expected;
+        std::vector<const char*> amounts;
+    };
+    const Case cases[] = {
+        {"en_US", "2/3/2007", QDate(2007, 2, 3), {"12.50", "1,234.50", "$7", "(3.00)", "-0.5"}},
+        {"de_DE", "2.3.2007", QDate(2007, 3, 2), {"12,50", "1.234,50", "7", "-0,5"}},
+        {"es_ES", "2/3/07", QDate(2007, 3, 2), {"12,50", "1.234,50", "7"}},
+        {"ja_JP", "2007/2/3", QDate(2007, 2, 3), {"12.50", "1,234.50", "7"}},
+        {"C", "2/3/2007", QDate(2007, 2, 3), {"12.50", "1,234.50", "$7"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        const QString typed = QString::fromLatin1(c.date);
+        EXPECT_EQ(zxcommon::regional::ReadDate(typed, zxcommon::regional::UserLocale()), c.expected);
+        EXPECT_TRUE(Common().ValidateTime(typed));
+        QString v = typed;
+        ASSERT_TRUE(db.FormatValueForDb(QStringLiteral("D"), v));
+        EXPECT_EQ(v, QLatin1Char('\'') + zx::DbValue::FromDate(c.expected) + QLatin1Char('\''));
+        EXPECT_EQ(zx::DbValue::ReadUserDate(typed), QDateTime(c.expected, QTime(0, 0)));
+        EXPECT_EQ(cmnDbExecute::ToParamValue(typed, cmnDbExecute::ParamDef{QString(), QStringLiteral("timestamp"), 0}),
+                  QVariant(zx::DbValue::FromDate(c.expected)));
+        // The locale's own short date reads back as the same day.
+        const QDate day(2007, 11, 23);
+        EXPECT_EQ(zx::DbValue::ReadUserDate(zxcommon::regional::UserLocale().toString(day, QLocale::ShortFormat)).date(),
+                  day);
+
+        for (const char* amount : c.amounts) {
+            SCOPED_TRACE(amount);
+            const QString text = QString::fromUtf8(amount);
+            ASSERT_TRUE(Common().ValidateCurrency(text));
+            const auto money = zx::Currency::parse(text, zxcommon::regional::UserLocale());
+            ASSERT_TRUE(money.has_value());
+            for (const char* code : {"C", "N"}) {
+                QString m = text;
+                ASSERT_TRUE(db.FormatValueForDb(QString::fromLatin1(code), m));
+                EXPECT_EQ(zx::Currency::parse(m, QLocale::c()), money) << m.toStdString();
+                ASSERT_TRUE(db.BuildValueAsSearchCriteria(QString::fromLatin1(code), m));
+                EXPECT_TRUE(m.startsWith(QLatin1String(" = ")));
+            }
+        }
+    }
 }

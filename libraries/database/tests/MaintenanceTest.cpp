@@ -122,6 +122,52 @@ TEST_F(Maintenance, FailedCompactionLeavesTheDatabaseAsItWas)
     EXPECT_EQ(Raised([&] { compact("Quorvel.db", "Other.db", true, "pw"); }).number(), 10207);
 }
 
+// Another connection, idle until then, commits a row at each step of the
+// compaction: a commit that went through is never lost. Before the copy and
+// while the copy is written back the compaction holds a lock, so the commit
+// waits (here it gives up at once); between the two the compaction notices the
+// commit and leaves the file alone.
+TEST_F(Maintenance, CompactionNeverLosesACommittedRow)
+{
+    struct Case {
+        const char* step;
+        bool commits;    // whether the other connection gets its commit in
+        bool compacted;  // whether the file is compacted all the same
+    };
+    const Case cases[] = {{"Compact:Start", false, true},   {"Compact:Copied", true, false},
+                          {"Compact:Checked", true, false}, {"Compact:Locked", false, true},
+                          {"Compact:CopyStep", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        const QString path = bloated();
+        const qint64 before = QFileInfo(path).size();
+        bool tried = false;
+        bool committed = false;
+        zxdatabase::SetStepHook([&](const QString& step) {
+            steps << step;
+            if (tried || step != QLatin1String(c.step))
+                return;
+            tried = true;
+            try {
+                zxschema::Connection other(path, false, 20);
+                zxschema::Exec(other.db(), QStringLiteral("INSERT INTO ErrorLog (errDescr) VALUES ('written meanwhile')"));
+                committed = true;
+            } catch (const zx::ZXError& e) {
+                EXPECT_EQ(e.number() & 0xff, 5) << "busy, not " << e.description().toStdString();
+            }
+        });
+        ASSERT_TRUE(compact("Quorvel.db", kCopy, true));
+        ASSERT_TRUE(tried);
+        EXPECT_EQ(committed, c.commits);
+        Db db(path);
+        EXPECT_EQ(db.scalar("SELECT count(*) FROM ErrorLog WHERE errDescr = 'written meanwhile'").toLongLong(),
+                  committed ? 1 : 0);
+        EXPECT_EQ(db.scalar("PRAGMA integrity_check").toString(), "ok");
+        EXPECT_EQ(QFileInfo(path).size() < before, c.compacted);
+        EXPECT_FALSE(QFileInfo::exists(dir + "/" + kCopy));
+    }
+}
+
 // While another connection holds the database locked the compaction is skipped:
 // true, the file untouched, no copy, no window left.
 TEST_F(Maintenance, DatabaseInUseIsLeftAlone)

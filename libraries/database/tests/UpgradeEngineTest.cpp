@@ -224,6 +224,29 @@ TEST_F(UpgradeEngine, FieldAdditionsByDataTypeCode)
     EXPECT_DOUBLE_EQ(row[4].toDouble(), 12.5);
 }
 
+// An older database upgrades in every locale: "CurrentTime" goes into a date
+// column as today's date in the database's own form, never through the text of
+// the locale and back.
+TEST_F(UpgradeEngine, OlderDatabaseUpgradesInEveryLocale)
+{
+    const QLocale previous;
+    for (const char* name : {"en_US", "de_DE", "es_ES", "ja_JP", "hu_HU", "C"}) {
+        SCOPED_TRACE(name);
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        const QString path = makeOld("2.20", QString(), QStringLiteral("Quorvel-%1.db").arg(QLatin1String(name)));
+        {
+            Db db(path);
+            db.exec("UPDATE SystemOptions SET sopCountrySid = 210");
+        }
+        bool ok = false;
+        EXPECT_NO_THROW(ok = upgrade(path, "2.20"));
+        EXPECT_TRUE(ok);
+        Db db(path);
+        EXPECT_EQ(db.scalar("SELECT sopLastBackup FROM SystemOptions").toString(), "2024-03-15 00:00:00");
+    }
+    QLocale::setDefault(previous);
+}
+
 // A column that exists already is left as it is, values included: only a
 // column the run made receives the initial value.
 TEST_F(UpgradeEngine, ExistingColumnKeepsItsValues)

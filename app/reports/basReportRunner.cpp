@@ -1,0 +1,185 @@
+#include "basReportRunner.h"
+
+#include "DbValue.h"
+#include "Prompter.h"
+#include "QuorvelStrings.h"
+#include "ReportFile.h"
+#include "ReportPrinting.h"
+#include "ReportRenderer.h"
+#include "ZXError.h"
+#include "basFormSetup.h"
+#include "basMain.h"
+#include "frmReportPreview.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+
+namespace basFormActions {
+
+namespace {
+
+const QString kModule = QStringLiteral("basFormActions");
+constexpr qint32 UserToken = -99;
+const QString EmptyLowNumber = QStringLiteral("0");
+const QString EmptyHighNumber = QStringLiteral("999999999");
+
+// The status text is a courtesy: a run never fails for want of a status bar.
+void status(qint32 id)
+{
+    try {
+        basFormSetup::SetStatusBarText(1, quorvel::GetResourceString(id));
+    } catch (...) {
+    }
+}
+
+// The hourglass for the life of the run, the normal pointer after it whatever happens.
+class Hourglass {
+public:
+    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Hourglass() { QApplication::restoreOverrideCursor(); }
+};
+
+void warn(const QString& text)
+{
+    zx::MsgBox(text, zx::mb::OKOnly | zx::mb::Exclamation, quorvel::ProductName);
+}
+
+qint16 tokenNumber(const QString& token)
+{
+    const QString t = token.trimmed();
+    bool ok = false;
+    const qint64 n = t.toLongLong(&ok);
+    if (!ok)
+        zx::Raise(zx::err::TypeMismatch, QStringLiteral("Type mismatch"), quorvel::ProductName);
+    if (n < -32768 || n > 32767)
+        zx::Raise(6, QStringLiteral("Overflow"), quorvel::ProductName);
+    return qint16(n);
+}
+
+}  // namespace
+
+int PaperSizeCode(int sopPaperSize)
+{
+    return sopPaperSize == 1 ? 9 : 1;
+}
+
+ReportSession CurrentReportSession()
+{
+    ReportSession s;
+    s.iUserId = basMain::iUserId;
+    s.sopPaperSize = basMain::sopPaperSize;
+    s.sDatabasePath = basMain::DatabasePath();
+    QString program = basMain::sProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() : basMain::sProgramFolder;
+    s.sReportsFolder = QDir(QDir::fromNativeSeparators(program)).filePath(QStringLiteral("Reports"));
+    return s;
+}
+
+SelectionBuild BuildSelectionFormula(const QString& sTemplate, const TokenLookup& lookup, qint64 iUserId,
+                                     bool bAllowBlanks, const QString& sFormName)
+{
+    SelectionBuild out;
+    qsizetype pos = 0;
+    int emptyCount = 0;
+    for (;;) {
+        const qsizetype open = sTemplate.indexOf(QLatin1Char('~'), pos);
+        const qsizetype close = open < 0 ? -1 : sTemplate.indexOf(QLatin1Char('~'), open + 1);
+        if (close < 0)
+            break;  // an unpaired "~" stays text, which the translator refuses by name
+        const qint16 token = tokenNumber(sTemplate.mid(open + 1, close - open - 1));
+
+        reports::FormulaValue value;
+        QString text;
+        QString dataType;
+        if (token == UserToken) {
+            text = QString::number(iUserId);
+            dataType = QStringLiteral("N");
+        } else if (token < 0) {
+            zx::Raise(2033, quorvel::Message(2033, QString::number(token), sFormName), quorvel::ProductName);
+        } else {
+            const std::optional<TokenFieldValue> field = lookup ? lookup(token) : std::nullopt;
+            if (!field)
+                zx::Raise(9, QStringLiteral("Subscript out of range"), quorvel::ProductName);
+            text = field->value;
+            dataType = field->dataType.trimmed().toUpper();
+        }
+
+        if (text.isEmpty()) {
+            if (!bAllowBlanks) {
+                out.bBlankNotAllowed = true;
+                return out;
+            }
+            ++emptyCount;
+            if (dataType == QLatin1String("N"))
+                value.value = emptyCount % 2 == 1 ? EmptyLowNumber : EmptyHighNumber;
+            else
+                value.open = true;  // an open end: its comparison is dropped
+        } else if (dataType == QLatin1String("D")) {
+            // A date travels as a date; text that reads as none is kept, and refused by name later.
+            const QDateTime dt = zx::DbValue::ReadUserDate(text);
+            value.value = dt.isValid() ? QVariant(dt.date()) : QVariant(text);
+        } else {
+            value.value = text;
+        }
+        out.formula.appendText(sTemplate.mid(pos, open - pos));
+        out.formula.appendValue(value);
+        pos = close + 1;
+    }
+    out.formula.appendText(sTemplate.mid(pos));
+    return out;
+}
+
+bool RunFormReport(const ReportRequest& request)
+{
+    // 1. One preview at a time; printing is always allowed.
+    if (request.iPrintType != 2 && reports::bReportPreviewOpen()) {
+        warn(quorvel::Message(5078));
+        status(8000);
+        return false;
+    }
+
+    bool result = false;
+    {
+        status(8015);
+        Hourglass hourglass;
+        const bool ran = basFormSetup::Trap(kModule, QStringLiteral("PrintFormReport - ") + request.sInternalName, 1, [&] {
+            const ReportSession session = CurrentReportSession();
+            // The whole selection is known before the report file is touched.
+            const SelectionBuild build = BuildSelectionFormula(request.sParameters, request.lookup, session.iUserId,
+                                                               request.bAllowBlanks, request.sFormName);
+            if (build.bBlankNotAllowed) {
+                warn(quorvel::Message(5010, request.RecordKindName ? request.RecordKindName() : QString()));
+                return;
+            }
+            const reports::ReportDefinition def =
+                reports::LoadReportFile(reports::ReportFilePath(session.sReportsFolder, request.sInternalName));
+            const int paper = PaperSizeCode(session.sopPaperSize);
+            auto document = std::make_shared<reports::ReportDocument>(
+                def, reports::FetchReportData(def, session.sDatabasePath, build.formula));
+            if (request.iPrintType == 2) {
+                try {
+                    // A cancelled print dialog prints nothing and says nothing.
+                    if (request.bShowPrintDialog && reports::PrintWithDialog(*document, paper, QApplication::activeWindow()) == 0)
+                        return;
+                    if (!request.bShowPrintDialog)
+                        reports::PrintWithoutDialog(*document, paper);
+                } catch (const zx::ZXError& e) {
+                    if (e.number() != reports::ErrNoPrinter)
+                        throw;
+                    warn(e.description());
+                    return;
+                }
+            } else {
+                auto* preview = new reports::frmReportPreview(document, paper);
+                preview->setWindowTitle(quorvel::GetResourceString(1255) + QStringLiteral(" - ") + request.sReportName);
+                preview->Show();
+            }
+            result = true;
+        });
+        result = result && ran;
+    }
+    status(8000);
+    return result;
+}
+
+}  // namespace basFormActions

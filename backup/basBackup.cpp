@@ -1,0 +1,207 @@
+#include "basBackup.h"
+
+#include "ZXError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+namespace basBackup {
+
+namespace {
+
+const QString Source = QStringLiteral("Backup");
+
+// How long a restore waits for another user to let go of the database.
+constexpr int InUseWaitMs = 2000;
+
+bool isBusy(int rc)
+{
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+[[noreturn]] void raiseSqlite(sqlite3* db, int rc, const QString& what)
+{
+    const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    zx::Raise(rc, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(what), message), Source);
+}
+
+[[noreturn]] void raiseInUse(const QString& live)
+{
+    zx::Raise(ErrInUse, QStringLiteral("Permission denied: %1 is in use").arg(QDir::toNativeSeparators(live)), Source);
+}
+
+// An sqlite3 connection closed when it goes out of scope.
+struct Connection {
+    sqlite3* db = nullptr;
+    ~Connection()
+    {
+        if (db)
+            sqlite3_close_v2(db);
+    }
+    int open(const QString& path, int flags)
+    {
+        return sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    }
+    int exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+};
+
+// Copies every page of from into to in one step; busy is waited for within
+// the destination's busy timeout.
+int copyPages(sqlite3* to, sqlite3* from)
+{
+    sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+    if (!backup)
+        return sqlite3_errcode(to);
+    const int rc = sqlite3_backup_step(backup, -1);
+    const int finish = sqlite3_backup_finish(backup);
+    return rc == SQLITE_DONE ? finish : rc;
+}
+
+QString freeName(const QString& folder, const QString& base, const QStringList& suffixes)
+{
+    const QDir dir(folder);
+    for (int n = 1;; ++n) {
+        const QString name = n == 1 ? base : base + QStringLiteral("_%1").arg(n);
+        bool taken = false;
+        for (const QString& suffix : suffixes)
+            taken = taken || QFileInfo::exists(dir.filePath(name + suffix));
+        if (!taken)
+            return name;
+    }
+}
+
+}  // namespace
+
+QString Stamp(const QDateTime& moment)
+{
+    return QStringLiteral("Quorvel_") + moment.toString(QStringLiteral("yyMMdd_HHmm"));
+}
+
+QString FreeStamp(const QString& folder, const QDateTime& moment)
+{
+    return freeName(folder, Stamp(moment), {QStringLiteral(".zip"), QStringLiteral(".zip.001")});
+}
+
+QString ArchiveComment(const QDateTime& moment, const QLocale& locale)
+{
+    return locale.toString(moment.date(), QLocale::LongFormat) + QLatin1Char(' ') +
+           locale.toString(moment.time(), QStringLiteral("h:mm AP"));
+}
+
+bool IsBackupMemberName(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^Quorvel_\\d{6}_\\d{4}(_[1-9]\\d{0,5})?\\.db$"));
+    return re.match(name).hasMatch();
+}
+
+QString FreeSafetyCopyPath(const QString& folder, const QDateTime& moment)
+{
+    const QString base = QStringLiteral("Quorvel_B4Restored_") + moment.toString(QStringLiteral("yyMMdd_HHmm"));
+    return QDir(folder).filePath(freeName(folder, base, {QStringLiteral(".db")}) + QStringLiteral(".db"));
+}
+
+DatabaseCheck CheckRestoredDatabase(const QString& path, const QString& programVersion, QString& version)
+{
+    version.clear();
+    Connection c;
+    if (c.open(path, SQLITE_OPEN_READONLY) != SQLITE_OK)
+        return DatabaseCheck::NotValid;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(c.db, "PRAGMA integrity_check", -1, &st, nullptr) != SQLITE_OK)
+        return DatabaseCheck::NotValid;
+    const bool intact = sqlite3_step(st) == SQLITE_ROW &&
+                        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == QLatin1String("ok") &&
+                        sqlite3_step(st) == SQLITE_DONE;
+    sqlite3_finalize(st);
+    if (!intact)
+        return DatabaseCheck::NotValid;
+    if (sqlite3_prepare_v2(c.db, "SELECT sopDbVersion FROM SystemOptions", -1, &st, nullptr) != SQLITE_OK)
+        return DatabaseCheck::NotValid;
+    const bool hasRow = sqlite3_step(st) == SQLITE_ROW;
+    if (hasRow) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        version = text ? QString::fromUtf8(text) : QString();
+    }
+    sqlite3_finalize(st);
+    if (!hasRow)
+        return DatabaseCheck::NotValid;
+    // A database from before the version column counts as the first version.
+    if (version.isEmpty())
+        version = QStringLiteral("1.00");
+    return version > programVersion ? DatabaseCheck::Newer : DatabaseCheck::Valid;
+}
+
+void RestoreOver(const QString& source, const QString& live, const QString& safetyCopy)
+{
+    if (!QFileInfo(live).isFile())
+        zx::Raise(zx::err::FileNotFound, QStringLiteral("File not found: %1").arg(QDir::toNativeSeparators(live)), Source);
+
+    Connection target;
+    int rc = target.open(live, SQLITE_OPEN_READWRITE);
+    if (rc != SQLITE_OK)
+        raiseSqlite(target.db, rc, live);
+    sqlite3_busy_timeout(target.db, InUseWaitMs);
+    // Taken now and held until the connection closes: nobody reads or writes the
+    // database between the safety copy and the restore.
+    if ((rc = target.exec("PRAGMA locking_mode = EXCLUSIVE")) != SQLITE_OK)
+        raiseSqlite(target.db, rc, live);
+    rc = target.exec("BEGIN EXCLUSIVE");
+    if (isBusy(rc))
+        raiseInUse(live);
+    if (rc != SQLITE_OK)
+        raiseSqlite(target.db, rc, live);
+    if ((rc = target.exec("COMMIT")) != SQLITE_OK)
+        raiseSqlite(target.db, rc, live);
+
+    {
+        // The safety copy is a new file: an earlier one is never overwritten.
+        QFile reserve(safetyCopy);
+        if (!reserve.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            zx::Raise(75, QStringLiteral("Path/File access error: %1 (%2)")
+                              .arg(QDir::toNativeSeparators(safetyCopy), reserve.errorString()),
+                      Source);
+        reserve.close();
+        bool kept = false;
+        try {
+            Connection copy;
+            rc = copy.open(safetyCopy, SQLITE_OPEN_READWRITE);
+            if (rc != SQLITE_OK)
+                raiseSqlite(copy.db, rc, safetyCopy);
+            rc = copyPages(copy.db, target.db);
+            if (rc != SQLITE_OK)
+                raiseSqlite(copy.db, rc, safetyCopy);
+            rc = sqlite3_close(copy.db);
+            copy.db = nullptr;
+            if (rc != SQLITE_OK)
+                raiseSqlite(nullptr, rc, safetyCopy);
+            kept = true;
+        } catch (...) {
+            if (!kept) {
+                QFile::remove(safetyCopy);
+                QFile::remove(safetyCopy + QStringLiteral("-journal"));
+            }
+            throw;
+        }
+    }
+
+    Connection from;
+    rc = from.open(source, SQLITE_OPEN_READONLY);
+    if (rc != SQLITE_OK)
+        raiseSqlite(from.db, rc, source);
+    // One write transaction on the live file: all pages or, on failure, none.
+    rc = copyPages(target.db, from.db);
+    if (isBusy(rc))
+        raiseInUse(live);
+    if (rc != SQLITE_OK)
+        raiseSqlite(target.db, rc, live);
+    rc = sqlite3_close(target.db);
+    target.db = nullptr;
+    if (rc != SQLITE_OK)
+        raiseSqlite(nullptr, rc, live);
+}
+
+}  // namespace basBackup

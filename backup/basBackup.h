@@ -1,0 +1,45 @@
+#pragma once
+// The files of a backup and a restore: archive names and comments, which archive
+// member a restore accepts, the check of a restored database, and writing it in
+// over the live database.
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+namespace basBackup {
+
+// The live database in the database folder.
+inline const QString DatabaseFile = QStringLiteral("Quorvel.db");
+
+// "Quorvel_" and the moment as yymmdd_hhmm.
+QString Stamp(const QDateTime& moment);
+// The stamp of a new backup in folder: Stamp(moment), or with "_2", "_3", ...
+// when an archive (or its first volume) of that name is already there, so two
+// backups in one minute never replace each other.
+QString FreeStamp(const QString& folder, const QDateTime& moment);
+// The archive comment: the long date, a blank and the time as "h:mm AM".
+QString ArchiveComment(const QDateTime& moment, const QLocale& locale = QLocale());
+// Whether name is the one member a backup archive holds: a plain file name
+// "Quorvel_yymmdd_hhmm.db", or with a numbered suffix "_N" before ".db".
+bool IsBackupMemberName(const QString& name);
+// A new file name in folder for the copy of the database a restore replaces:
+// "Quorvel_B4Restored_yymmdd_hhmm.db", numbered when taken.
+QString FreeSafetyCopyPath(const QString& folder, const QDateTime& moment);
+
+// What the check of an extracted database found.
+enum class DatabaseCheck { Valid, NotValid, Newer };
+// Opens path read-only: a valid database opens as SQLite, passes its integrity
+// check and holds the configuration row; Newer when its version (returned in
+// version) is later than programVersion, compared as text.
+DatabaseCheck CheckRestoredDatabase(const QString& path, const QString& programVersion, QString& version);
+
+// Error number of a database held by another user.
+inline constexpr qint32 ErrInUse = 70;
+
+// Writes the database at source in over live through SQLite's backup API, under
+// an exclusive lock taken before anything is written, after keeping the current
+// database as safetyCopy (a new file). Raises ErrInUse while another connection
+// holds live; on any failure live is as it was.
+void RestoreOver(const QString& source, const QString& live, const QString& safetyCopy);
+
+}  // namespace basBackup

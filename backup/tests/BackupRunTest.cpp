@@ -1,0 +1,372 @@
+// Backups and restores on real archives and a real database.
+#include "AppDbSql.h"
+#include "BackupTestSupport.h"
+#include "DbSnapshot.h"
+#include "ZipArchive.h"
+#include "basBackup.h"
+
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <zip.h>
+
+using backuptest::BackupFixture;
+using backuptest::fileHash;
+
+namespace {
+
+const QString Comment = QStringLiteral("Friday, March 14, 2025 9:30 AM");
+
+class BackupRun : public BackupFixture {
+protected:
+    // Backs up into folder with the folder location; returns the archive.
+    QString backUpTo(frmBackup& w, const QString& folder)
+    {
+        QDir().mkpath(folder);
+        w.optType[0]->click();
+        w.optLocation[1]->click();
+        prompter->paths = {folder};
+        w.cmdHarddriveChoose->click();
+        prompter->asked.clear();
+        prompter->statusAtMessage.clear();
+        w.cmdDo->click();
+        return folder;
+    }
+
+    // Restores from archive with the folder location, answering the questions with answers.
+    void restoreFrom(frmBackup& w, const QString& archive, QList<int> answers = {zx::mb::Yes}, int location = 1)
+    {
+        w.optType[1]->click();
+        w.optLocation[location]->click();
+        prompter->paths = {archive};
+        w.cmdHarddriveChoose->click();
+        prompter->asked.clear();
+        prompter->statusAtMessage.clear();
+        prompter->answers = answers;
+        w.cmdDo->click();
+    }
+
+    // A database copy with the given change, as a backup would hold it.
+    QString snapshot(const QString& change = QString())
+    {
+        const QString copy = root + QStringLiteral("/work/Quorvel_250101_0800.db");
+        QDir().mkpath(root + QStringLiteral("/work"));
+        QFile::remove(copy);
+        cmnDbExecute::SnapshotDatabase(live, copy, QStringLiteral("test"));
+        if (!change.isEmpty())
+            sql(change, {}, copy);
+        return copy;
+    }
+
+    // An archive written with libzip itself, so that it may hold what ours never writes.
+    QString rawArchive(const QString& name, const QList<QPair<QString, QByteArray>>& members, const QString& comment)
+    {
+        const QString path = root + QStringLiteral("/archives/") + name;
+        QDir().mkpath(root + QStringLiteral("/archives"));
+        int err = 0;
+        zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+        EXPECT_NE(za, nullptr);
+        QList<QByteArray> keep;
+        for (const auto& m : members) {
+            keep << m.second;
+            zip_source_t* src = zip_source_buffer(za, keep.last().constData(), zip_uint64_t(keep.last().size()), 0);
+            EXPECT_GE(zip_file_add(za, m.first.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8), 0);
+        }
+        if (!comment.isEmpty())
+            zip_set_archive_comment(za, comment.toUtf8().constData(), zip_uint16_t(comment.toUtf8().size()));
+        EXPECT_EQ(zip_close(za), 0);
+        return path;
+    }
+
+    static QByteArray bytes(const QString& path)
+    {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+};
+
+}  // namespace
+
+TEST_F(BackupRun, ABackupIsAVerifiedDatedArchiveAndIsRecorded)
+{
+    sql(QStringLiteral("INSERT INTO Alert (altTypeSid, altMethodSid, altStatusSid) VALUES (4, 4, 1)"));
+    sql(QStringLiteral("INSERT INTO Customer (cstFName, cstLName) VALUES ('Ann', 'O''Hara')"));
+    frmBackup& w = open();
+    const QString usb = backUpTo(w, root + QStringLiteral("/usb"));
+
+    EXPECT_EQ(prompter->messages(), QStringList{res(5001)});
+    EXPECT_EQ(prompter->statusAtMessage, QStringList{QStringLiteral("Complete!")});
+    EXPECT_FALSE(w.lblStatus->isVisibleTo(&w));
+    EXPECT_FALSE(w.pbStatus->isVisibleTo(&w));
+    ASSERT_EQ(files(usb), QStringList{QStringLiteral("Quorvel_250314_0930.zip")});
+    // Nothing of the run stays beside the database.
+    EXPECT_EQ(files(dbFolder), (QStringList{QStringLiteral("AutoBackup"), QStringLiteral("Quorvel.db")}));
+
+    ZipArchive zip;
+    zip.OpenArchive(usb + QStringLiteral("/Quorvel_250314_0930.zip"));
+    EXPECT_EQ(zip.GetComment(), Comment);
+    const auto entries = zip.Entries();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0].name, QStringLiteral("Quorvel_250314_0930.db"));
+    zip.SetExtractFolder(root + QStringLiteral("/out"));
+    zip.ExtractFiles();
+    zip.CloseArchive();
+    EXPECT_EQ(customers(root + QStringLiteral("/out/Quorvel_250314_0930.db")), 1);
+
+    EXPECT_EQ(sql(QStringLiteral("SELECT sopLastBackup FROM SystemOptions")).toString(), QStringLiteral("2025-03-14 09:30:05"));
+    EXPECT_EQ(sql(QStringLiteral("SELECT sopBackupPath FROM SystemOptions")).toString(), usb + QLatin1Char('/'));
+    EXPECT_EQ(sql(QStringLiteral("SELECT altStatusSid FROM Alert WHERE altTypeSid = 4")).toInt(), 2);
+
+    // A second backup in the same minute keeps the first.
+    const QByteArray first = fileHash(usb + QStringLiteral("/Quorvel_250314_0930.zip"));
+    backUpTo(w, usb);
+    EXPECT_EQ(prompter->messages(), QStringList{res(5001)});
+    EXPECT_EQ(files(usb), (QStringList{QStringLiteral("Quorvel_250314_0930.zip"), QStringLiteral("Quorvel_250314_0930_2.zip")}));
+    EXPECT_EQ(fileHash(usb + QStringLiteral("/Quorvel_250314_0930.zip")), first);
+    ZipArchive second;
+    second.OpenArchive(usb + QStringLiteral("/Quorvel_250314_0930_2.zip"));
+    EXPECT_EQ(second.Entries().value(0).name, QStringLiteral("Quorvel_250314_0930_2.db"));
+}
+
+TEST_F(BackupRun, ABackupWithoutAFolderOrToAMissingOneWritesNothing)
+{
+    frmBackup& w = open();
+    w.optLocation[1]->click();
+    w.cmdDo->click();
+    EXPECT_EQ(prompter->messages(), QStringList{res(5003)});
+
+    w.lblHarddrive->setText(root + QStringLiteral("/gone"));
+    prompter->asked.clear();
+    w.cmdDo->click();
+    EXPECT_EQ(prompter->messages(), QStringList{res(5009)});
+    EXPECT_TRUE(sql(QStringLiteral("SELECT sopLastBackup FROM SystemOptions")).isNull());
+    EXPECT_EQ(files(dbFolder), (QStringList{QStringLiteral("AutoBackup"), QStringLiteral("Quorvel.db")}));
+}
+
+TEST_F(BackupRun, ABackupWhileAWriterHoldsTheDatabaseSays5013)
+{
+    frmBackup& w = open();
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("Holder"));
+        other.setDatabaseName(live);
+        ASSERT_TRUE(other.open());
+        QSqlQuery(other).exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        backUpTo(w, root + QStringLiteral("/usb"));
+        other.rollback();
+        QSqlQuery(other).exec(QStringLiteral("ROLLBACK"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("Holder"));
+    EXPECT_EQ(prompter->messages(), QStringList{res(5013)});
+    EXPECT_TRUE(files(root + QStringLiteral("/usb")).isEmpty());
+    EXPECT_TRUE(sql(QStringLiteral("SELECT sopLastBackup FROM SystemOptions")).isNull());
+}
+
+TEST_F(BackupRun, ARoundTripBringsTheBackedUpDataBackAndKeepsASafetyCopy)
+{
+    frmBackup& w = open();
+    const QString usb = backUpTo(w, root + QStringLiteral("/usb"));
+    const QString archive = usb + QStringLiteral("/Quorvel_250314_0930.zip");
+    sql(QStringLiteral("INSERT INTO Customer (cstFName, cstLName) VALUES ('Added', 'Later')"));
+    ASSERT_EQ(customers(), 1);
+
+    // No: nothing changes.
+    const QByteArray before = fileHash(live);
+    restoreFrom(w, archive, {zx::mb::No});
+    EXPECT_EQ(fileHash(live), before);
+
+    restoreFrom(w, archive);
+    ASSERT_EQ(prompter->asked.size(), 2);
+    EXPECT_EQ(prompter->asked[0].text,
+              QStringLiteral("WARNING!  This will overwrite your current Quorvel database with a backup of the database from %1."
+                             "  Please ensure all users have quit out of Quorvel first.\n\nAre you sure you wish to do this?")
+                  .arg(Comment));
+    EXPECT_EQ(prompter->asked[0].style, zx::mb::YesNo | zx::mb::Exclamation);
+    EXPECT_EQ(prompter->asked[1].text, res(5005));
+    EXPECT_EQ(prompter->statusAtMessage.value(1), QStringLiteral("Complete!"));
+    EXPECT_EQ(customers(), 0);
+    const QString safety = dbFolder + QStringLiteral("Quorvel_B4Restored_250314_0930.db");
+    EXPECT_EQ(customers(safety), 1);
+    EXPECT_EQ(files(dbFolder), (QStringList{QStringLiteral("AutoBackup"), QStringLiteral("Quorvel.db"),
+                                            QStringLiteral("Quorvel_B4Restored_250314_0930.db")}));
+
+    // Every restore keeps its own safety copy; the archive with a numbered suffix restores too.
+    const QByteArray firstSafety = fileHash(safety);
+    sql(QStringLiteral("INSERT INTO Customer (cstFName, cstLName) VALUES ('Second', 'Change')"));
+    backUpTo(w, usb);
+    sql(QStringLiteral("DELETE FROM Customer"));
+    restoreFrom(w, usb + QStringLiteral("/Quorvel_250314_0930_2.zip"));
+    EXPECT_EQ(prompter->messages().value(1), res(5005));
+    EXPECT_EQ(customers(), 1);
+    EXPECT_EQ(fileHash(safety), firstSafety);
+    EXPECT_EQ(customers(dbFolder + QStringLiteral("Quorvel_B4Restored_250314_0930_2.db")), 0);
+
+    // The restored file is sound, and no journal is left behind.
+    EXPECT_EQ(sql(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    EXPECT_FALSE(QFile::exists(live + QStringLiteral("-journal")));
+}
+
+TEST_F(BackupRun, RefusedArchivesLeaveTheDatabaseAsItWas)
+{
+    const QByteArray good = bytes(snapshot());
+    const QByteArray newer = bytes(snapshot(QStringLiteral("UPDATE SystemOptions SET sopDbVersion = '9.99'")));
+    const QByteArray noConfig = bytes(snapshot(QStringLiteral("DELETE FROM SystemOptions")));
+    QByteArray damaged = good;
+    damaged.replace(4096, 4096, QByteArray(4096, '\x5a'));
+    const QString member = QStringLiteral("Quorvel_250101_0800.db");
+    struct Case {
+        const char* what;
+        QString archive;
+        QStringList messages;
+    };
+    const QString truncated = rawArchive(QStringLiteral("truncated.zip"), {{member, good}}, Comment);
+    {
+        QByteArray b = bytes(truncated);
+        QFile f(truncated);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(b.left(b.size() / 2));
+    }
+    const QString notValid = res(5006);
+    const QString confirm = QStringLiteral("WARNING!");
+    const QList<Case> cases = {
+        {"no comment", rawArchive(QStringLiteral("a.zip"), {{member, good}}, QString()), {notValid}},
+        {"a member outside the folder", rawArchive(QStringLiteral("b.zip"), {{QStringLiteral("../") + member, good}}, Comment), {confirm, notValid}},
+        {"the live database's name", rawArchive(QStringLiteral("c.zip"), {{QStringLiteral("Quorvel.db"), good}}, Comment), {confirm, notValid}},
+        {"a member in a folder", rawArchive(QStringLiteral("d.zip"), {{QStringLiteral("x/") + member, good}}, Comment), {confirm, notValid}},
+        {"two members", rawArchive(QStringLiteral("e.zip"), {{member, good}, {QStringLiteral("Quorvel_250101_0801.db"), good}}, Comment), {confirm, notValid}},
+        {"not a database", rawArchive(QStringLiteral("f.zip"), {{member, QByteArray("just text\n").repeated(500)}}, Comment), {confirm, notValid}},
+        {"a damaged database", rawArchive(QStringLiteral("g.zip"), {{member, damaged}}, Comment), {confirm, notValid}},
+        {"no configuration", rawArchive(QStringLiteral("h.zip"), {{member, noConfig}}, Comment), {confirm, notValid}},
+        {"a newer version", rawArchive(QStringLiteral("i.zip"), {{member, newer}}, Comment),
+         {confirm, QStringLiteral("This backup was made by a newer version of Quorvel (database version 9.99) and cannot be restored by this version (2.71).")}},
+        {"a truncated archive", truncated, {QStringLiteral("Error #130")}},
+        {"not an archive", rawArchive(QStringLiteral("j.zip"), {}, QString()), {QStringLiteral("Error #")}},
+    };
+    // The last one: a file that is no zip at all.
+    {
+        QFile f(cases.last().archive);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("PK but not really");
+    }
+    frmBackup& w = open();
+    const QByteArray before = fileHash(live);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restoreFrom(w, c.archive);
+        const QStringList shown = prompter->messages();
+        ASSERT_EQ(shown.size(), c.messages.size()) << shown.join(QLatin1Char('|')).toStdString();
+        for (int i = 0; i < shown.size(); ++i)
+            EXPECT_TRUE(shown[i].startsWith(c.messages[i])) << shown[i].toStdString();
+        EXPECT_EQ(fileHash(live), before);
+        EXPECT_EQ(files(dbFolder), (QStringList{QStringLiteral("AutoBackup"), QStringLiteral("Quorvel.db")}));
+        EXPECT_FALSE(QFile::exists(root + QStringLiteral("/") + member));
+    }
+}
+
+TEST_F(BackupRun, ARestoreWhileAnotherConnectionHoldsTheDatabaseSays5008)
+{
+    const QString archive = rawArchive(QStringLiteral("ok.zip"), {{QStringLiteral("Quorvel_250101_0800.db"), bytes(snapshot())}}, Comment);
+    frmBackup& w = open();
+    const QByteArray before = fileHash(live);
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("Reader"));
+        other.setDatabaseName(live);
+        ASSERT_TRUE(other.open());
+        QSqlQuery q(other);
+        ASSERT_TRUE(q.exec(QStringLiteral("BEGIN")));
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM Customer")));
+        ASSERT_TRUE(q.next());
+        restoreFrom(w, archive);
+        q.exec(QStringLiteral("COMMIT"));
+        q.finish();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("Reader"));
+    EXPECT_EQ(prompter->messages().value(1), res(5008));
+    EXPECT_EQ(fileHash(live), before);
+    EXPECT_EQ(files(dbFolder), (QStringList{QStringLiteral("AutoBackup"), QStringLiteral("Quorvel.db")}));
+
+    // Once the other user has gone, the same archive restores.
+    restoreFrom(w, archive);
+    EXPECT_EQ(prompter->messages().value(1), res(5005));
+}
+
+TEST_F(BackupRun, ABackupToRemovableDisksIsWrittenAsVolumesAndRestores)
+{
+    frmBackup& w = open();
+    const QString usb = root + QStringLiteral("/usb");
+    QDir().mkpath(usb);
+    // What the disk held already stays on it.
+    QFile keep(usb + QStringLiteral("/keep.txt"));
+    ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+    keep.close();
+    w.optLocation[0]->click();
+    prompter->paths = {usb};
+    w.cmdHarddriveChoose->click();
+    prompter->asked.clear();
+    w.cmdDo->click();
+    EXPECT_EQ(prompter->messages(), (QStringList{QStringLiteral("Please insert disk number 1, then click OK."), res(5001)}));
+    EXPECT_EQ(files(usb), (QStringList{QStringLiteral("Quorvel_250314_0930.zip.001"), QStringLiteral("keep.txt")}));
+    EXPECT_EQ(sql(QStringLiteral("SELECT sopBackupPath FROM SystemOptions")).toString(), usb + QLatin1Char('/'));
+
+    sql(QStringLiteral("INSERT INTO Customer (cstFName, cstLName) VALUES ('Added', 'Later')"));
+    restoreFrom(w, usb + QStringLiteral("/Quorvel_250314_0930.zip.001"), {zx::mb::OK, zx::mb::Yes}, 0);
+    EXPECT_EQ(prompter->messages(), (QStringList{res(5015), prompter->messages().value(1), res(5005)}));
+    EXPECT_TRUE(prompter->messages().value(1).startsWith(QStringLiteral("WARNING!")));
+    EXPECT_EQ(customers(), 0);
+}
+
+TEST_F(BackupRun, AnArchiveSpreadOverSeveralDisksRestores)
+{
+    sql(QStringLiteral("INSERT INTO Customer (cstFName, cstLName) VALUES ('In', 'Backup')"));
+    const QString copy = snapshot();
+    sql(QStringLiteral("DELETE FROM Customer"));
+    // Volume 1 on the first disk, the rest on the second, mounted elsewhere.
+    const QString disk1 = root + QStringLiteral("/disk1");
+    const QString disk2 = root + QStringLiteral("/disk2");
+    QDir().mkpath(disk1);
+    QDir().mkpath(disk2);
+    {
+        ZipArchive zip;
+        zip.SetSpanDisks(true);
+        zip.SetDiskRequestHandler([&](ZipArchive::DiskRequest& r) {
+            r.folder = r.diskNumber == 1 ? disk1 : disk2;
+            r.limit = 4000;
+        });
+        zip.CreateArchive(disk1 + QStringLiteral("/Quorvel_250101_0800.zip"), Comment);
+        zip.AddFile(copy);
+        zip.CloseArchive();
+    }
+    ASSERT_GE(files(disk2).size(), 1);
+
+    frmBackup& w = open();
+    // Cancel when asked for the second disk: nothing changes.
+    const QByteArray before = fileHash(live);
+    restoreFrom(w, disk1 + QStringLiteral("/Quorvel_250101_0800.zip.001"), {zx::mb::Cancel});
+    EXPECT_EQ(prompter->messages(), (QStringList{QStringLiteral("Please insert disk number 2, then click OK."), res(5002)}));
+    EXPECT_EQ(fileHash(live), before);
+
+    // OK, and the second disk's folder is chosen.
+    w.optLocation[1]->click();
+    prompter->paths = {disk1 + QStringLiteral("/Quorvel_250101_0800.zip.001")};
+    w.cmdHarddriveChoose->click();
+    prompter->asked.clear();
+    prompter->answers = {zx::mb::OK, zx::mb::Yes};
+    prompter->paths = {disk2};
+    w.cmdDo->click();
+    const QStringList shown = prompter->messages();
+    ASSERT_EQ(shown.size(), 3) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(shown[0], QStringLiteral("Please insert disk number 2, then click OK."));
+    EXPECT_EQ(shown[2], res(5005));
+    EXPECT_EQ(customers(), 1);
+}
+
+TEST(BackupNames, MembersARestoreAccepts)
+{
+    for (const char* ok : {"Quorvel_250314_0930.db", "Quorvel_250314_0930_2.db", "Quorvel_071215_1430_17.db"})
+        EXPECT_TRUE(basBackup::IsBackupMemberName(QLatin1String(ok))) << ok;
+    for (const char* bad : {"Quorvel.db", "../Quorvel_250314_0930.db", "x/Quorvel_250314_0930.db", "Quorvel_250314_0930.mdb",
+                            "Quorvel_250314_0930_0.db", "quorvel_250314_0930.db", "Quorvel_250314_0930.db/", "Quorvel_2503_0930.db"})
+        EXPECT_FALSE(basBackup::IsBackupMemberName(QLatin1String(bad))) << bad;
+}

@@ -1,0 +1,95 @@
+#include "DbSnapshot.h"
+
+#include "JetSqlFunctions.h"
+#include "ZXError.h"
+#include "cmnDbExecute.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QThread>
+#include <sqlite3.h>
+
+namespace cmnDbExecute {
+
+namespace {
+
+[[noreturn]] void raiseSqlite(sqlite3* db, int rc, const QString& what, const QString& source)
+{
+    const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    zx::Raise(rc, QStringLiteral("%1: %2").arg(what, message), source);
+}
+
+}  // namespace
+
+void SnapshotDatabase(const QString& source, const QString& target, const QString& errorSource)
+{
+    if (!QFileInfo::exists(source))
+        zx::Raise(zx::err::FileNotFound, QStringLiteral("File not found: %1").arg(QDir::toNativeSeparators(source)),
+                  errorSource);
+
+    static QAtomicInt serial;
+    const QString connection = QStringLiteral("Quorvel.Snapshot.%1").arg(serial.fetchAndAddRelaxed(1));
+    const QString part = target + QStringLiteral(".part");
+    QFile::remove(part);
+
+    sqlite3* dest = nullptr;
+    auto cleanup = [&] {
+        if (dest)
+            sqlite3_close_v2(dest);
+        dest = nullptr;
+        QSqlDatabase::removeDatabase(connection);
+    };
+    try {
+        {
+            // A connection of our own, read-only: it sees committed data only.
+            QSqlDatabase db = OpenDatabase(connection, source, true);
+            sqlite3* src = zx::SqliteHandle(db);
+            if (!src)
+                zx::Raise(zx::err::FileNotFound, QStringLiteral("Cannot open %1").arg(source), errorSource);
+
+            int rc = sqlite3_open_v2(QFile::encodeName(part).constData(), &dest,
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+            if (rc != SQLITE_OK)
+                raiseSqlite(dest, rc, QDir::toNativeSeparators(part), errorSource);
+
+            sqlite3_backup* backup = sqlite3_backup_init(dest, "main", src, "main");
+            if (!backup)
+                raiseSqlite(dest, sqlite3_errcode(dest), QDir::toNativeSeparators(part), errorSource);
+            // All pages in one step: one read transaction, so one consistent state.
+            // A writer holding the file is waited for, within the busy timeout.
+            int waited = 0;
+            do {
+                rc = sqlite3_backup_step(backup, -1);
+                if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+                    QThread::msleep(50);
+                    waited += 50;
+                }
+            } while ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && waited < BusyTimeoutMs);
+            const int finish = sqlite3_backup_finish(backup);
+            if (rc != SQLITE_DONE)
+                raiseSqlite(nullptr, rc, QDir::toNativeSeparators(source), errorSource);
+            if (finish != SQLITE_OK)
+                raiseSqlite(dest, finish, QDir::toNativeSeparators(part), errorSource);
+            rc = sqlite3_close(dest);
+            dest = nullptr;
+            if (rc != SQLITE_OK)
+                raiseSqlite(nullptr, rc, QDir::toNativeSeparators(part), errorSource);
+            db.close();
+        }
+        cleanup();
+        QFile::remove(target);
+        if (!QFile::rename(part, target))
+            zx::Raise(75, QStringLiteral("Path/File access error: %1").arg(QDir::toNativeSeparators(target)),
+                      errorSource);
+    } catch (...) {
+        cleanup();
+        QFile::remove(part);
+        QFile::remove(part + QStringLiteral("-journal"));
+        throw;
+    }
+}
+
+}  // namespace cmnDbExecute

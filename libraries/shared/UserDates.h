@@ -1,0 +1,34 @@
+#pragma once
+// Dates and times as users type them, read by one set of rules for every
+// library: day, month and year in the order of the locale's short date, the
+// locale's own separators and month names, and the bare C locale read as
+// American English (month first), as the validators and the value formatting
+// both expect.
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+#include <QTime>
+#include <optional>
+
+namespace zx::UserDates {
+
+// The locale dates are read in: the locale itself, or English (United States)
+// for the bare C locale, which has no regional settings of its own.
+QLocale ReadingLocale(const QLocale& locale = QLocale());
+
+// The separator of the short date and of the short time form.
+QString DateSeparator(const QLocale& locale);
+QString TimeSeparator(const QLocale& locale);
+
+// A typed time of day ("10:30", "10:30:15", "10:30 PM", "10 p.m.").
+std::optional<QTime> ReadTime(const QString& text, const QLocale& locale = QLocale());
+// A typed date in the locale's order ("3/14/2024", "14.03.24", "2024-03-14",
+// "14 Mar 2024"; a day and month alone fall in the current year). Two-digit
+// years fall in 1930 to 2029.
+std::optional<QDate> ReadDate(const QString& text, const QLocale& locale = QLocale());
+// A date, a time of day, or a date followed by a time. A time alone sits on the
+// database's base day 1899-12-30, a date alone at midnight.
+std::optional<QDateTime> ReadDateTime(const QString& text, const QLocale& locale = QLocale());
+
+}  // namespace zx::UserDates

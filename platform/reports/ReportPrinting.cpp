@@ -1,0 +1,77 @@
+#include "ReportPrinting.h"
+
+#include "ReportRenderer.h"
+#include "ReportsText.h"
+
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace reports {
+
+namespace {
+
+bool realDefaultPrinter(QPrinter& printer)
+{
+    QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull()) {
+        const QList<QPrinterInfo> all = QPrinterInfo::availablePrinters();
+        if (all.isEmpty())
+            return false;
+        info = all.first();
+    }
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setPrinterName(info.printerName());
+    return true;
+}
+
+bool realPrintDialog(QPrinter& printer, QWidget* parent)
+{
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+DefaultPrinterSetup& defaultSetup()
+{
+    static DefaultPrinterSetup setup = realDefaultPrinter;
+    return setup;
+}
+
+PrintDialogRunner& dialogRunner()
+{
+    static PrintDialogRunner runner = realPrintDialog;
+    return runner;
+}
+
+}  // namespace
+
+void SetDefaultPrinterSetup(DefaultPrinterSetup setup)
+{
+    defaultSetup() = setup ? std::move(setup) : DefaultPrinterSetup(realDefaultPrinter);
+}
+
+void SetPrintDialogRunner(PrintDialogRunner runner)
+{
+    dialogRunner() = runner ? std::move(runner) : PrintDialogRunner(realPrintDialog);
+}
+
+int PrintWithoutDialog(const ReportDocument& document, int paperSizeCode)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!defaultSetup()(printer))
+        detail::Fail(ErrNoPrinter);
+    SetupPrinter(printer, document.report(), paperSizeCode);
+    return document.print(&printer);
+}
+
+int PrintWithDialog(const ReportDocument& document, int paperSizeCode, QWidget* parent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    defaultSetup()(printer);  // preselects the default printer where there is one
+    SetupPrinter(printer, document.report(), paperSizeCode);
+    if (!dialogRunner()(printer, parent))
+        return 0;
+    return document.print(&printer);
+}
+
+}  // namespace reports

@@ -1,0 +1,522 @@
+#include "ReportRenderer.h"
+
+#include "Clock.h"
+#include "Currency.h"
+#include "DbValue.h"
+#include "JetSqlFunctions.h"
+#include "Regional.h"
+#include "ReportsText.h"
+#include "ZXError.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QAtomicInteger>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTextDocument>
+#include <cmath>
+
+namespace reports {
+
+using detail::Fail;
+using detail::Text;
+
+namespace {
+
+enum : qint32 {
+    IdNotDeclared = 13206,
+    IdCannotPrint = 13231,
+    IdCannotRead = 13240,
+    IdCannotOpen = 13241,
+    IdPageNofM = 13250,
+    IdYes = 13251,
+    IdNo = 13252,
+};
+
+// --- Reading -----------------------------------------------------------------
+
+// A read-only connection of its own, removed when done: a report can read while
+// the program's connection works, and can never write.
+class ReadOnlyConnection {
+public:
+    explicit ReadOnlyConnection(const QString& path)
+    {
+        static QAtomicInteger<qint64> counter;
+        m_name = QStringLiteral("report-%1").arg(counter.fetchAndAddRelaxed(1));
+        if (!QFileInfo::exists(path))
+            Fail(IdCannotOpen, {path, QStringLiteral("no such file")});
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+            db.setDatabaseName(path);
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+            if (!db.open()) {
+                const QString why = db.lastError().text();
+                db = QSqlDatabase();
+                QSqlDatabase::removeDatabase(m_name);
+                Fail(IdCannotOpen, {path, why});
+            }
+            zx::RegisterJetFunctions(db);
+        }
+    }
+    ~ReadOnlyConnection()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+
+private:
+    QString m_name;
+};
+
+QVariant columnValue(const QVariant& raw, ColumnType type)
+{
+    if (raw.isNull())
+        return QVariant();
+    switch (type) {
+    case ColumnType::Text:
+        return raw.toString();
+    case ColumnType::Number:
+        return raw;
+    case ColumnType::Money:
+        return raw.toDouble();
+    case ColumnType::Date:
+    case ColumnType::Time:
+    case ColumnType::DateTime: {
+        const QDateTime dt = zx::DbValue::ToDateTime(raw);
+        return dt.isValid() ? QVariant(dt) : raw;
+    }
+    case ColumnType::YesNo:
+        return zx::DbValue::ToBool(raw);
+    }
+    return raw;
+}
+
+QList<QVariantMap> readRows(QSqlQuery& q, const QList<ReportColumn>& columns, const QString& reportName)
+{
+    QList<QVariantMap> rows;
+    const QSqlRecord rec = q.record();
+    QList<int> index;
+    for (const ReportColumn& c : columns) {
+        const int i = rec.indexOf(c.name);
+        if (i < 0)
+            Fail(IdCannotRead, {reportName, Text(IdNotDeclared, {c.name})});
+        index << i;
+    }
+    while (q.next()) {
+        QVariantMap row;
+        for (int k = 0; k < columns.size(); ++k)
+            row.insert(columns[k].name, columnValue(q.value(index[k]), columns[k].type));
+        rows << row;
+    }
+    return rows;
+}
+
+QString quotedColumn(const QString& name)
+{
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+// --- Templates -------------------------------------------------------------
+
+struct PageValues {
+    int page = 0;
+    int pages = 0;
+};
+
+QString escaped(const QString& s)
+{
+    QString clean = s;
+    clean.remove(QChar(0));
+    return clean.toHtmlEscaped();
+}
+
+QString formatted(const QVariant& v, ColumnType type, const QString& format)
+{
+    if (!v.isValid() || v.isNull())
+        return QString();
+    const QLocale loc = zxcommon::regional::UserLocale();
+    QString f = format.trimmed().toLower();
+    if (f.isEmpty()) {
+        switch (type) {
+        case ColumnType::Money: f = QStringLiteral("currency"); break;
+        case ColumnType::Date: f = QStringLiteral("date"); break;
+        case ColumnType::Time: f = QStringLiteral("time"); break;
+        case ColumnType::DateTime: f = QStringLiteral("datetime"); break;
+        case ColumnType::YesNo: f = QStringLiteral("yesno"); break;
+        default: break;
+        }
+    }
+    const QDateTime dt = v.typeId() == QMetaType::QDateTime ? v.toDateTime() : QDateTime();
+    if (f == QLatin1String("date"))
+        return dt.isValid() ? loc.toString(dt.date(), QLocale::ShortFormat) : escaped(v.toString());
+    if (f == QLatin1String("longdate"))
+        return dt.isValid() ? loc.toString(dt.date(), QLocale::LongFormat) : escaped(v.toString());
+    if (f == QLatin1String("time"))
+        return dt.isValid() ? loc.toString(dt.time(), QLocale::ShortFormat) : escaped(v.toString());
+    if (f == QLatin1String("time24"))
+        return dt.isValid() ? dt.time().toString(QStringLiteral("HH:mm")) : escaped(v.toString());
+    if (f == QLatin1String("datetime"))
+        return dt.isValid() ? loc.toString(dt, QLocale::ShortFormat) : escaped(v.toString());
+    if (f == QLatin1String("currency")) {
+        const qint64 raw = zx::Currency::fromDouble(v.toDouble()).raw();
+        const qint64 cents = (raw >= 0 ? (raw + 50) : (raw - 50)) / 100;
+        return escaped(loc.toCurrencyString(double(cents) / 100.0, loc.currencySymbol(), 2));
+    }
+    if (f == QLatin1String("number"))
+        return escaped(loc.toString(v.toDouble(), 'f', v.toDouble() == std::floor(v.toDouble()) ? 0 : 2));
+    if (f.startsWith(QLatin1String("number:")))
+        return escaped(loc.toString(v.toDouble(), 'f', qBound(0, f.mid(7).toInt(), 6)));
+    if (f == QLatin1String("yesno"))
+        return Text(zx::DbValue::ToBool(v) ? IdYes : IdNo);
+    if (f == QLatin1String("multiline")) {
+        QString s = escaped(v.toString());
+        s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        return s.replace(QLatin1Char('\n'), QStringLiteral("<br/>"));
+    }
+    return escaped(v.toString());
+}
+
+class Expander {
+public:
+    Expander(const ReportDefinition& report) : m_report(report) {}
+
+    // Fills a template from row (whose columns are declared in columns), the
+    // record's detail lines, and the page values.
+    QString expand(const QString& tmpl, const QVariantMap& row, const QList<ReportColumn>& columns,
+                   const ReportRecord* record, qint64 count, const PageValues& page) const
+    {
+        static const QRegularExpression re(QStringLiteral("\\{\\{\\s*([#@]?[A-Za-z_][A-Za-z0-9_]*)\\s*(?:\\|([^}]*))?\\}\\}"));
+        QString out;
+        qsizetype last = 0;
+        auto it = re.globalMatch(tmpl);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch m = it.next();
+            out += tmpl.mid(last, m.capturedStart() - last);
+            last = m.capturedEnd();
+            const QString name = m.captured(1);
+            const QString format = m.captured(2);
+            if (name.startsWith(QLatin1Char('@'))) {
+                out += special(name.mid(1), count, page);
+            } else if (name.startsWith(QLatin1Char('#'))) {
+                out += detailLines(name.mid(1), record, page);
+            } else {
+                const ReportColumn* col = nullptr;
+                for (const ReportColumn& c : columns)
+                    if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+                        col = &c;
+                if (!col)
+                    Fail(IdCannotRead, {m_report.stem, Text(IdNotDeclared, {name})});
+                out += formatted(row.value(col->name), col->type, format);
+            }
+        }
+        out += tmpl.mid(last);
+        return out;
+    }
+
+private:
+    QString special(const QString& name, qint64 count, const PageValues& page) const
+    {
+        if (name == QLatin1String("title"))
+            return escaped(m_report.title);
+        if (name == QLatin1String("page"))
+            return QString::number(page.page);
+        if (name == QLatin1String("pages"))
+            return QString::number(page.pages);
+        if (name == QLatin1String("today"))
+            return escaped(zxcommon::regional::UserLocale().toString(zx::Clock::Today(), QLocale::LongFormat));
+        if (name == QLatin1String("count"))
+            return QString::number(count);
+        Fail(IdCannotRead, {m_report.stem, Text(IdNotDeclared, {QLatin1Char('@') + name})});
+    }
+
+    QString detailLines(const QString& name, const ReportRecord* record, const PageValues& page) const
+    {
+        for (const DetailQuery& d : m_report.details) {
+            if (d.name.compare(name, Qt::CaseInsensitive) != 0)
+                continue;
+            const QList<QVariantMap> lines = record ? record->lines.value(d.name) : QList<QVariantMap>();
+            if (lines.isEmpty())
+                return expand(d.empty, {}, d.columns, nullptr, 0, page);
+            QString s = expand(d.header, lines.first(), d.columns, nullptr, lines.size(), page);
+            for (const QVariantMap& line : lines)
+                s += expand(d.row, line, d.columns, nullptr, lines.size(), page);
+            return s + expand(d.footer, lines.last(), d.columns, nullptr, lines.size(), page);
+        }
+        Fail(IdCannotRead, {m_report.stem, Text(IdNotDeclared, {QLatin1Char('#') + name})});
+    }
+
+    const ReportDefinition& m_report;
+};
+
+QString wrapHtml(const ReportDefinition& report, const QString& body)
+{
+    return QStringLiteral("<html><head><style>") + report.style + QStringLiteral("</style></head><body>") + body
+         + QStringLiteral("</body></html>");
+}
+
+double mmToPixels(double mm, const QPaintDevice* device)
+{
+    return mm / 25.4 * device->logicalDpiY();
+}
+
+// A document laid out for device, width wide.
+void prepare(QTextDocument& doc, QPaintDevice* device, double width)
+{
+    doc.documentLayout()->setPaintDevice(device);
+    doc.setDocumentMargin(0);
+    QFont font = doc.defaultFont();
+    font.setPointSizeF(10);
+    doc.setDefaultFont(font);
+    doc.setTextWidth(width);
+}
+
+}  // namespace
+
+// --- Reading ---------------------------------------------------------------
+
+ReportData FetchReportData(const ReportDefinition& report, const QString& dbPath, const SelectionFormula& formula)
+{
+    const SelectionFormula chosen = formula.isEmpty() ? FormulaFromText(report.selection) : formula;
+    const TranslatedSelection where = TranslateSelection(chosen, report);
+
+    QString sql = QStringLiteral("SELECT * FROM (") + report.source + QStringLiteral(") AS report_source");
+    if (!where.condition.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.condition;
+    QStringList order;
+    for (const ReportGroup& g : report.groups)
+        order << quotedColumn(g.column);
+    for (const SortKey& k : report.sort)
+        order << quotedColumn(k.column) + (k.descending ? QStringLiteral(" DESC") : QString());
+    if (!order.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+
+    ReadOnlyConnection connection(dbPath);
+    ReportData data;
+    {
+        QSqlQuery q(connection.db());
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            Fail(IdCannotRead, {report.stem, q.lastError().text()});
+        for (const QVariant& v : where.bindings)
+            q.addBindValue(v);
+        if (!q.exec())
+            Fail(IdCannotRead, {report.stem, q.lastError().text()});
+        for (const QVariantMap& row : readRows(q, report.columns, report.stem))
+            data.records << ReportRecord{row, {}};
+    }
+    for (const DetailQuery& d : report.details) {
+        QSqlQuery q(connection.db());
+        q.setForwardOnly(true);
+        if (!q.prepare(d.sql))
+            Fail(IdCannotRead, {report.stem, q.lastError().text()});
+        for (ReportRecord& record : data.records) {
+            for (int i = 0; i < d.parameters.size(); ++i) {
+                const QVariant v = record.values.value(d.parameters[i]);
+                // Dates go back in the database's own text form.
+                q.bindValue(i, v.typeId() == QMetaType::QDateTime ? zx::DbValue::DateToDb(v) : v);
+            }
+            if (!q.exec())
+                Fail(IdCannotRead, {report.stem, q.lastError().text()});
+            record.lines.insert(d.name, readRows(q, d.columns, report.stem));
+        }
+    }
+    return data;
+}
+
+QPageSize PaperSize(int paperSizeCode)
+{
+    return QPageSize(paperSizeCode == 9 ? QPageSize::A4 : QPageSize::Letter);
+}
+
+void SetupPrinter(QPrinter& printer, const ReportDefinition& report, int paperSizeCode)
+{
+    printer.setPageLayout(QPageLayout(PaperSize(paperSizeCode), report.orientation, report.marginsMm,
+                                      QPageLayout::Millimeter));
+    printer.setDocName(report.title.isEmpty() ? report.stem : report.title);
+}
+
+// --- Rendering -------------------------------------------------------------
+
+ReportDocument::ReportDocument(ReportDefinition report, ReportData data)
+    : m_report(std::move(report)), m_data(std::move(data))
+{
+}
+
+QString ReportDocument::bodyHtml() const
+{
+    const Expander ex(m_report);
+    const PageValues none;
+    const QList<ReportRecord>& records = m_data.records;
+    const qint64 total = records.size();
+    const QVariantMap first = records.isEmpty() ? QVariantMap() : records.first().values;
+    QString html = ex.expand(m_report.bands.reportHeader, first, m_report.columns, nullptr, total, none);
+
+    if (m_report.mode == ReportMode::RecordPerPage) {
+        for (int i = 0; i < records.size(); ++i) {
+            html += i == 0 ? QStringLiteral("<div>") : QStringLiteral("<div style=\"page-break-before: always\">");
+            html += ex.expand(m_report.bands.detail, records[i].values, m_report.columns, &records[i], total, none);
+            html += QStringLiteral("</div>");
+        }
+    } else {
+        // Groups: a header where a group's value changes (or an outer group's),
+        // its footer before the next one starts and after the last record.
+        const int ng = int(m_report.groups.size());
+        QList<int> groupStart(ng, 0);
+        auto groupCount = [&](int level, int end) { return qint64(end - groupStart[level]); };
+        auto footer = [&](int level) {
+            const ReportGroup& g = m_report.groups[level];
+            return g.footer.isEmpty() && level == ng - 1 ? m_report.bands.groupFooter : g.footer;
+        };
+        for (int i = 0; i < records.size(); ++i) {
+            int changed = ng;
+            if (i == 0)
+                changed = 0;
+            else
+                for (int level = 0; level < ng; ++level)
+                    if (records[i].values.value(m_report.groups[level].column)
+                        != records[i - 1].values.value(m_report.groups[level].column)) {
+                        changed = level;
+                        break;
+                    }
+            if (i > 0)
+                for (int level = ng - 1; level >= changed; --level)
+                    html += ex.expand(footer(level), records[i - 1].values, m_report.columns, &records[i - 1],
+                                      groupCount(level, i), none);
+            for (int level = changed; level < ng; ++level) {
+                groupStart[level] = i;
+                int end = i + 1;
+                while (end < records.size()) {
+                    bool same = true;
+                    for (int l = 0; l <= level; ++l)
+                        if (records[end].values.value(m_report.groups[l].column)
+                            != records[i].values.value(m_report.groups[l].column))
+                            same = false;
+                    if (!same)
+                        break;
+                    ++end;
+                }
+                html += ex.expand(m_report.groups[level].header, records[i].values, m_report.columns, &records[i],
+                                  end - i, none);
+            }
+            if (m_report.mode == ReportMode::List)
+                html += ex.expand(m_report.bands.detail, records[i].values, m_report.columns, &records[i], total, none);
+        }
+        if (!records.isEmpty())
+            for (int level = ng - 1; level >= 0; --level)
+                html += ex.expand(footer(level), records.last().values, m_report.columns, &records.last(),
+                                  groupCount(level, int(records.size())), none);
+    }
+    const QVariantMap last = records.isEmpty() ? QVariantMap() : records.last().values;
+    html += ex.expand(m_report.bands.reportFooter, last, m_report.columns, nullptr, total, none);
+    return wrapHtml(m_report, html);
+}
+
+int ReportDocument::print(QPrinter* printer) const
+{
+    QPainter painter;
+    if (!painter.begin(printer))
+        Fail(IdCannotPrint, {printer->outputFileName().isEmpty() ? printer->printerName() : printer->outputFileName()});
+
+    const QRectF area = printer->pageLayout().paintRectPixels(printer->resolution());
+    const double width = area.width();
+    const double height = area.height();
+    const double gap = mmToPixels(3, printer);
+    const Expander ex(m_report);
+    const QString footerTemplate = m_report.bands.pageFooter.isEmpty()
+                                     ? QStringLiteral("<p align=\"center\">%1</p>")
+                                           .arg(Text(IdPageNofM, {QStringLiteral("{{@page}}"), QStringLiteral("{{@pages}}")}))
+                                     : m_report.bands.pageFooter;
+
+    auto band = [&](QTextDocument& doc, const QString& tmpl, const PageValues& page) {
+        prepare(doc, printer, width);
+        doc.setHtml(wrapHtml(m_report, ex.expand(tmpl, {}, m_report.columns, nullptr, m_data.records.size(), page)));
+        return doc.size().height();
+    };
+
+    // The bands' heights with the widest page numbers they will show.
+    QTextDocument probe;
+    const double headerHeight = m_report.bands.pageHeader.isEmpty()
+                                  ? 0.0
+                                  : band(probe, m_report.bands.pageHeader, {9999, 9999}) + gap;
+    QTextDocument probeFooter;
+    const double footerHeight = band(probeFooter, footerTemplate, {9999, 9999}) + gap;
+    const double bodyHeight = qMax(height / 4, height - headerHeight - footerHeight);
+
+    int pages = 1;
+    QTextDocument body;
+    if (m_report.mode == ReportMode::Labels) {
+        const int perPage = m_report.labels.columns * m_report.labels.rows;
+        pages = qMax(1, int((m_data.records.size() + perPage - 1) / perPage));
+    } else {
+        prepare(body, printer, width);
+        body.setHtml(bodyHtml());
+        body.setPageSize(QSizeF(width, bodyHeight));
+        pages = qMax(1, body.pageCount());
+    }
+
+    // The pages the print dialog asked for, else all.
+    int first = 0;
+    int last = pages - 1;
+    if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
+        first = qMin(printer->fromPage(), pages) - 1;
+        last = qBound(first, printer->toPage() - 1, pages - 1);
+    }
+    for (int p = first; p <= last; ++p) {
+        if (p > first && !printer->newPage())
+            Fail(IdCannotPrint, {printer->printerName()});
+        const PageValues page{p + 1, pages};
+        if (headerHeight > 0) {
+            QTextDocument header;
+            band(header, m_report.bands.pageHeader, page);
+            header.drawContents(&painter);
+        }
+        painter.save();
+        painter.translate(0, headerHeight);
+        if (m_report.mode == ReportMode::Labels) {
+            const LabelSheet& sheet = m_report.labels;
+            const double g = mmToPixels(sheet.gapMm, printer);
+            const double cellW = (width - g * (sheet.columns - 1)) / sheet.columns;
+            const double cellH = (bodyHeight - g * (sheet.rows - 1)) / sheet.rows;
+            const int perPage = sheet.columns * sheet.rows;
+            for (int k = 0; k < perPage; ++k) {
+                const int index = p * perPage + k;
+                if (index >= m_data.records.size())
+                    break;
+                const ReportRecord& rec = m_data.records[index];
+                QTextDocument label;
+                prepare(label, printer, cellW);
+                label.setHtml(wrapHtml(m_report, ex.expand(m_report.bands.detail, rec.values, m_report.columns, &rec,
+                                                           m_data.records.size(), page)));
+                painter.save();
+                painter.translate((k % sheet.columns) * (cellW + g), (k / sheet.columns) * (cellH + g));
+                label.drawContents(&painter, QRectF(0, 0, cellW, cellH));
+                painter.restore();
+            }
+        } else {
+            const QRectF clip(0, p * bodyHeight, width, bodyHeight);
+            painter.translate(0, -clip.top());
+            body.drawContents(&painter, clip);
+        }
+        painter.restore();
+        QTextDocument footer;
+        band(footer, footerTemplate, page);
+        painter.save();
+        painter.translate(0, height - footerHeight + gap);
+        footer.drawContents(&painter);
+        painter.restore();
+    }
+    painter.end();
+    return pages;
+}
+
+}  // namespace reports

@@ -1,0 +1,65 @@
+#pragma once
+// Reading a report's records and painting them page by page: the bands are HTML
+// templates whose {{column|format}} placeholders take the records' values,
+// HTML-escaped; the body is laid out by a QTextDocument cut into pages, with the
+// page header and footer ("Page n of m") drawn on every page.
+//
+// Placeholders: {{column}} and {{column|format}} (formats: date, longdate, time,
+// time24, datetime, currency, number, number:N, yesno, multiline), {{#detail}}
+// for a detail query's lines, and {{@title}}, {{@page}}, {{@pages}}, {{@today}},
+// {{@count}} (records of the report or of the group).
+#include "ReportFile.h"
+#include "ReportSelection.h"
+
+#include <QList>
+#include <QMap>
+#include <QPageSize>
+#include <QString>
+#include <QVariantMap>
+
+class QPagedPaintDevice;
+class QPainter;
+class QPrinter;
+
+namespace reports {
+
+struct ReportRecord {
+    QVariantMap values;                       // by declared column name
+    QMap<QString, QList<QVariantMap>> lines;  // detail lines by detail name
+};
+
+struct ReportData {
+    QList<ReportRecord> records;
+};
+
+// Reads the report's records from the database file at dbPath through a read-only
+// connection: the source, narrowed by the selection (the report's saved selection
+// when formula is empty), ordered by its groups and sort, with each record's
+// detail lines. Raises a ZXError (13240, 13241, or a selection error) on failure.
+ReportData FetchReportData(const ReportDefinition& report, const QString& dbPath, const SelectionFormula& formula);
+
+// The page size of a paper-size code: 9 is A4, every other code Letter.
+QPageSize PaperSize(int paperSizeCode);
+
+// Gives printer the report's page: paper of the code, orientation and margins.
+void SetupPrinter(QPrinter& printer, const ReportDefinition& report, int paperSizeCode);
+
+class ReportDocument {
+public:
+    ReportDocument(ReportDefinition report, ReportData data);
+
+    const ReportDefinition& report() const { return m_report; }
+    const ReportData& data() const { return m_data; }
+
+    // The HTML of the body (every record, every band but the page bands).
+    QString bodyHtml() const;
+    // Paints every page onto printer; returns the number of pages. Raises 13231
+    // when the printer cannot be painted on.
+    int print(QPrinter* printer) const;
+
+private:
+    ReportDefinition m_report;
+    ReportData m_data;
+};
+
+}  // namespace reports

@@ -1,0 +1,127 @@
+// Both shipped reports rendered to PDF on A4 and Letter and read back as text.
+#include "ReportsTestSupport.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+using namespace reports;
+using namespace reportstest;
+
+namespace {
+
+class Render : public SeededDb {};
+
+SelectionFormula OneAppointment(qint64 aptId)
+{
+    SelectionFormula f;
+    f.appendText(QStringLiteral("{qGroomersWorksheet.aptId} = "));
+    f.appendValue(FormulaValue{QString::number(aptId), false});
+    return f;
+}
+
+}  // namespace
+
+TEST_F(Render, ProductListOnBothPapers)
+{
+    const ReportDocument doc(Shipped(QStringLiteral("ProductList")),
+                             FetchReportData(Shipped(QStringLiteral("ProductList")), dbPath, SelectionFormula()));
+    for (const auto& [code, paper] : {std::pair{9, QStringLiteral("A4")}, std::pair{1, QStringLiteral("letter")}}) {
+        const QString pdf = RenderPdf(doc, code, QStringLiteral("products-%1.pdf").arg(code));
+        EXPECT_EQ(lastPages, 1);
+        EXPECT_TRUE(PdfInfo(pdf).contains(QStringLiteral("(") + paper + QStringLiteral(")"))) << PdfInfo(pdf).toStdString();
+        const QString text = PdfText(pdf);
+        EXPECT_TRUE(text.contains(QStringLiteral("Product List"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Flea Shampoo +FS-100 +Pet Supplies Ltd +\\$12\\.50 +\\$6\\.25 +14"))))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Dog Brush +\\$8\\.95"))));
+        EXPECT_FALSE(text.contains(QStringLiteral("Old Collar")));  // obsolete: left out by the saved selection
+        // Markup in a value prints as the characters typed.
+        EXPECT_TRUE(text.contains(QStringLiteral("<b>Bow</b> & \"Co\""))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Products: 3")));
+        EXPECT_TRUE(text.contains(QStringLiteral("Page 1 of 1")));
+    }
+}
+
+TEST_F(Render, LongListsBreakIntoNumberedPages)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("more"));
+        db.setDatabaseName(dbPath);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 150) "
+                                          "INSERT INTO Product (prdDescr, prdRetail) SELECT 'Item ' || printf('%03d', i) "
+                                          "|| ' ' || substr(replace(hex(zeroblob(150)), '0', 'x'), 1, 300 * (i = 77)), i FROM n")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("more"));
+    const ReportDefinition def = Shipped(QStringLiteral("ProductList"));
+    const ReportDocument doc(def, FetchReportData(def, dbPath, SelectionFormula()));
+    const QString text = PdfText(RenderPdf(doc, 9, QStringLiteral("long.pdf")));
+    ASSERT_GE(lastPages, 3);
+    EXPECT_TRUE(text.contains(QStringLiteral("Page 1 of %1").arg(lastPages)));
+    EXPECT_TRUE(text.contains(QStringLiteral("Page %1 of %1").arg(lastPages)));
+    // The column headings repeat on every page; every row is there.
+    EXPECT_EQ(text.count(QStringLiteral("Retail")), lastPages);
+    QSet<QString> items;
+    for (auto it = QRegularExpression(QStringLiteral("Item \\d\\d\\d")).globalMatch(text); it.hasNext();)
+        items.insert(it.next().captured());
+    EXPECT_EQ(items.size(), 150);
+}
+
+TEST_F(Render, WorksheetOfOneAppointment)
+{
+    const ReportDefinition def = Shipped(QStringLiteral("GroomersWorksheet"));
+    const ReportData data = FetchReportData(def, dbPath, OneAppointment(1));
+    ASSERT_EQ(data.records.size(), 1);
+    ASSERT_EQ(data.records[0].lines.value(QStringLiteral("services")).size(), 2);
+    const ReportDocument doc(def, data);
+    for (int code : {9, 1}) {
+        const QString text = PdfText(RenderPdf(doc, code, QStringLiteral("sheet-%1.pdf").arg(code)));
+        EXPECT_EQ(lastPages, 1);
+        for (const char* expected : {"Biscuit", "Teddy Bear Cut", "Short legs", "Dog / Poodle", "Grace Groomer",
+                                     "Alice Archer", "1 High Street", "555-0101", "Bring own towel", "Nervous of dryers"})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Bath and Dry +01:00"))));
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Nail Clip +00:15"))));
+        EXPECT_TRUE(text.contains(QStringLiteral("Page 1 of 1")));
+    }
+}
+
+TEST_F(Render, WorksheetsPrintOneAppointmentPerPage)
+{
+    const ReportDefinition def = Shipped(QStringLiteral("GroomersWorksheet"));
+    const ReportDocument doc(def, FetchReportData(def, dbPath, SelectionFormula()));
+    ASSERT_EQ(doc.data().records.size(), 2);
+    const QString text = PdfText(RenderPdf(doc, 9, QStringLiteral("sheets.pdf")));
+    EXPECT_EQ(lastPages, 2);
+    const QStringList pages = text.split(QLatin1Char('\f'));
+    ASSERT_GE(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Bath and Dry")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("No services are booked")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("Page 2 of 2")));
+}
+
+TEST_F(Render, LabelsFillTheSheetInRowsAndColumns)
+{
+    ReportDefinition def = Shipped(QStringLiteral("ProductList"));
+    def.mode = ReportMode::Labels;
+    def.labels = LabelSheet{2, 1, 2.0};
+    def.bands.reportHeader.clear();
+    def.bands.reportFooter.clear();
+    def.bands.detail = QStringLiteral("<p>{{prdDescr}}<br/>{{prdRetail}}</p>");
+    const ReportDocument doc(def, FetchReportData(def, dbPath, SelectionFormula()));
+    const QString text = PdfText(RenderPdf(doc, 1, QStringLiteral("labels.pdf")));
+    EXPECT_EQ(lastPages, 2);  // three labels, two to a sheet
+    EXPECT_TRUE(text.contains(QStringLiteral("Flea Shampoo")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Page 2 of 2")));
+}
+
+TEST_F(Render, ADatabaseThatIsMissingIsNamed)
+{
+    const ReportDefinition def = Shipped(QStringLiteral("ProductList"));
+    const zx::ZXError e = testsupport::Raised(
+        [&] { FetchReportData(def, QDir(dir).filePath(QStringLiteral("none.db")), SelectionFormula()); });
+    EXPECT_EQ(e.number(), 13241);
+    EXPECT_TRUE(e.description().contains(QStringLiteral("none.db")));
+    EXPECT_FALSE(QFile::exists(QDir(dir).filePath(QStringLiteral("none.db"))));  // not created by the attempt
+}

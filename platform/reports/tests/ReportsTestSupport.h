@@ -1,0 +1,134 @@
+#pragma once
+// A copy of blank.db with a few products, a customer with a pet and two booked
+// appointments (one with two service lines, one with none), the shipped report
+// files, and reading a PDF back as text.
+#include "ReportFile.h"
+#include "ReportPrinting.h"
+#include "ReportRenderer.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+namespace reportstest {
+
+inline QString ReportsFolder()
+{
+    return QDir(testsupport::BinDir()).filePath(QStringLiteral("Reports"));
+}
+
+inline reports::ReportDefinition Shipped(const QString& stem)
+{
+    return reports::LoadReportFile(reports::ReportFilePath(ReportsFolder(), stem + QStringLiteral(".rpt")));
+}
+
+// Runs a program and returns what it wrote.
+inline QString Run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+inline QString PdfText(const QString& pdf)
+{
+    return Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+}
+
+// "Page size:      595.276 x 841.89 pts (A4)" and the like.
+inline QString PdfInfo(const QString& pdf)
+{
+    return Run(QStringLiteral("pdfinfo"), {pdf});
+}
+
+// The default printer is a PDF file while a test runs.
+class PdfDefaultPrinter {
+public:
+    explicit PdfDefaultPrinter(const QString& path)
+    {
+        reports::SetDefaultPrinterSetup([path, this](QPrinter& printer) {
+            ++uses;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            return true;
+        });
+    }
+    ~PdfDefaultPrinter() { reports::SetDefaultPrinterSetup({}); }
+    int uses = 0;
+};
+
+class SeededDb : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = testsupport::NewTempDir(QStringLiteral("reports"));
+        dbPath = QDir(dir).filePath(QStringLiteral("Quorvel.db"));
+        ASSERT_TRUE(QFile::copy(QDir(testsupport::BinDir()).filePath(QStringLiteral("blank.db")), dbPath));
+        QFile::setPermissions(dbPath, QFile::ReadOwner | QFile::WriteOwner);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("seed"));
+            db.setDatabaseName(dbPath);
+            ASSERT_TRUE(db.open());
+            const QStringList sql = {
+                "INSERT INTO Contact (cntId, cntCompany) VALUES (1, 'Pet Supplies Ltd')",
+                "INSERT INTO Product (prdId, prdDescr, prdSerialNbr, prdRetail, prdCost, prdOnHand, prdVendorCid) "
+                "VALUES (1, 'Flea Shampoo', 'FS-100', 12.5, 6.25, 14, 1)",
+                "INSERT INTO Product (prdId, prdDescr, prdRetail, prdCost, prdOnHand) VALUES (2, 'Dog Brush', 8.95, 4, 3)",
+                "INSERT INTO Product (prdId, prdDescr, prdRetail, prdObsolete) VALUES (3, 'Old Collar', 5, -1)",
+                "INSERT INTO Product (prdId, prdDescr, prdRetail) VALUES (4, '<b>Bow</b> & \"Co\"', 2)",
+                "INSERT INTO ListValues (lstId, lstTypeId, lstValue) VALUES (9001, 1, 'Dog')",
+                "INSERT INTO ListValues (lstId, lstTypeId, lstValue) VALUES (9002, 2, 'Poodle')",
+                "INSERT INTO Employee (empId, empName, empIsGroomer) VALUES (7, 'Grace Groomer', -1)",
+                "INSERT INTO Customer (cstId, cstFName, cstLName, cstAddress1, cstHphone) "
+                "VALUES (1, 'Alice', 'Archer', '1 High Street', '555-0101')",
+                "INSERT INTO Pet (petId, petCustId, petName, petTypeLid, petBreedLid, petNotes) "
+                "VALUES (1, 1, 'Biscuit', 9001, 9002, 'Nervous of dryers')",
+                "INSERT INTO PetGroom (pgrId, pgrPetId, pgrName, pgrNotes) VALUES (1, 1, 'Teddy Bear Cut', 'Short legs')",
+                "INSERT INTO Service (srvId, srvDescr, srvRate) VALUES (1, 'Bath and Dry', 20)",
+                "INSERT INTO Service (srvId, srvDescr, srvRate) VALUES (2, 'Nail Clip', 8)",
+                "INSERT INTO Appointment (aptId, aptPetId, aptDate, aptTime, aptEstDuration, aptGroomerId, "
+                "aptGroomStyleId, aptNotes) VALUES (1, 1, '2026-03-05 00:00:00', '1899-12-30 10:30:00', "
+                "'1899-12-30 01:30:00', 7, 1, 'Bring own towel')",
+                "INSERT INTO AppointmentServices (apsApptId, apsServiceLid, apsTimeTaken) VALUES (1, 1, '01:00')",
+                "INSERT INTO AppointmentServices (apsApptId, apsServiceLid, apsTimeTaken) VALUES (1, 2, '00:15')",
+                "INSERT INTO Appointment (aptId, aptPetId, aptDate, aptTime, aptEstDuration, aptGroomerId) "
+                "VALUES (2, 1, '2026-03-12 00:00:00', '1899-12-30 09:00:00', '1899-12-30 01:00:00', 7)",
+            };
+            QSqlQuery q(db);
+            for (const QString& s : sql)
+                ASSERT_TRUE(q.exec(s)) << s.toStdString() << q.lastError().text().toStdString();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("seed"));
+    }
+
+    // Renders to a PDF file of dir and returns its path.
+    QString RenderPdf(const reports::ReportDocument& doc, int paperSizeCode, const QString& name)
+    {
+        const QString pdf = QDir(dir).filePath(name);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        reports::SetupPrinter(printer, doc.report(), paperSizeCode);
+        lastPages = doc.print(&printer);
+        // Kept where asked, to look at the pages.
+        const QString keep = qEnvironmentVariable("REPORTS_TEST_PDF_DIR");
+        if (!keep.isEmpty()) {
+            QFile::remove(QDir(keep).filePath(name));
+            QFile::copy(pdf, QDir(keep).filePath(name));
+        }
+        return pdf;
+    }
+
+    QString dir;
+    QString dbPath;
+    int lastPages = 0;
+};
+
+}  // namespace reportstest
