@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
+#include <QHelpEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QProgressBar>
@@ -27,6 +28,7 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -95,6 +97,15 @@ QSize PathLabel::minimumSizeHint() const
 QSize PathLabel::sizeHint() const
 {
     return QSize(0, QLabel::sizeHint().height());
+}
+
+bool PathLabel::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
+        return true;
+    }
+    return QLabel::event(event);
 }
 
 void PathLabel::paintEvent(QPaintEvent*)

@@ -27,6 +27,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;  // the whole path as its tooltip
     void paintEvent(QPaintEvent* event) override;
 };
 

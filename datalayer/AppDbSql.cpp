@@ -2,6 +2,7 @@
 
 #include "DataEnv.h"
 #include "Database.h"
+#include "DbValue.h"
 #include "ZXError.h"
 
 #include <QFileInfo>
@@ -44,6 +45,21 @@ zx::Recordset AppDbSql::SelectComboValues(const QString& sCommand, const std::op
                      [&] { return quorveldbsql::SelectComboValues(sCommand, vParameter, vParameter2); });
 }
 
+void AppDbSql::SelectEachRow(const QString& sCommand, const QVariantList& params,
+                             const std::function<void(const cmnDbExecute::RowView&)>& onRow)
+{
+    zx::Guard(QStringLiteral("QuorvelDbSql - SelectEachRow"), [&] {
+        QVariantList values;
+        values.reserve(params.size());
+        for (const QVariant& v : params)
+            values.append(v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime
+                              ? zx::DbValue::DateToDb(v)
+                              : v);
+        DataEnv::instance().commands().ExecuteEach(sCommand, values, onRow);
+        return 0;
+    });
+}
+
 void AppDbSql::pMultiUserType(const QString& value)
 {
     m_multiUserType = value;
@@ -59,37 +75,4 @@ void AppDbSql::CommitTransOnRequest()
     } catch (...) {
         // Called on the way out of the program and before a backup: nothing to report.
     }
-}
-
-void AppDbSql::CommitTransError(int level)
-{
-    DataEnv& env = DataEnv::instance();
-    for (int i = 0; i < level; ++i)
-        env.CommitTrans();
-    quorveldbsql::RaiseString(11010, {QString::number(level)}, QStringLiteral("QuorvelDbSql - CommitTransError"));
-}
-
-AppDbSql::TransGuard::TransGuard(AppDbSql& owner) : m_owner(owner)
-{
-    m_owner.m_transLevel = DataEnv::instance().BeginTrans();
-    if (m_owner.m_transLevel > 1)
-        m_owner.CommitTransError(m_owner.m_transLevel);
-    m_inside = true;
-}
-
-AppDbSql::TransGuard::~TransGuard()
-{
-    if (!m_inside)
-        return;
-    try {
-        DataEnv::instance().RollbackTrans();
-    } catch (...) {
-        // The failure that brought us here is the one the caller needs to see.
-    }
-}
-
-void AppDbSql::TransGuard::Commit()
-{
-    DataEnv::instance().CommitTrans();
-    m_inside = false;
 }

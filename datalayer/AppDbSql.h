@@ -29,7 +29,8 @@
 //  22 AddCalendarDay               47 GetAlertDetails               72 DeletePetPhoto
 //  23 DeleteCalendarDay            48 GetLetterDetails              73 SelectPetPhotos
 //  24 pMultiUserType (write)       49 SelectLetterParams            74 UpdatePhotoCaption
-//  25 SavePetPhoto                 50 SelectUsersLog
+//  25 SavePetPhoto                 50 SelectUsersLog                75 SelectCalendarDays
+//                                                                   76 SelectEachRow
 //
 // Every member relabels its errors with "QuorvelDbSql - <member>".
 #include "Currency.h"
@@ -39,10 +40,14 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class Database;
+namespace cmnDbExecute {
+class RowView;
+}
 
 class AppDbSql {
 public:
@@ -65,6 +70,11 @@ public:
     // values it last had.
     zx::Recordset SelectComboValues(const QString& sCommand, const std::optional<QVariant>& vParameter = std::nullopt,
                                     const std::optional<QVariant>& vParameter2 = std::nullopt);
+    // Runs a named command that returns rows and hands each row to onRow as it is
+    // read, in place of a recordset: for reads of thousands of rows (the calendar's
+    // month). The parameters bind in order; dates as date text.
+    void SelectEachRow(const QString& sCommand, const QVariantList& params,
+                       const std::function<void(const cmnDbExecute::RowView&)>& onRow);
 
     // Invoices: appointments and product lines on an invoice, its totals, the
     // next invoice number, product prices. Every change to an invoice's lines
@@ -129,6 +139,9 @@ public:
     bool AddCalendarDay(const QDate& dtDate, bool bIsHoliday, const QString& sNotes);
     // Takes the holiday mark off the day and keeps its notes.
     bool DeleteCalendarDay(const QDate& dtDate, const QString& sNotes);
+    // The calendar-day rows (dayDate, dayIsHoliday, dayNotes) from the first to
+    // the last day, both included, by date: GetCalendarDay of each in one read.
+    zx::Recordset SelectCalendarDays(const QDate& dteStart, const QDate& dteEnd);
     // The days of the month with booked or completed appointments.
     zx::Recordset SelectMonthsApptDays(int iYear, int iMonth);
     // Both ends included.
@@ -275,35 +288,9 @@ public:
     // Never raises.
     void CommitTransOnRequest();
 
-    // The transaction of a member that writes more than one statement as a unit:
-    //
-    //   TransGuard tx(*this);   // begins; fails with 11010 after committing
-    //                           // everything when another transaction was pending
-    //   ... the member's work ...
-    //   tx.Commit();
-    //
-    // Leaving the scope without Commit (a failure, an early return) rolls the
-    // transaction back.
-    class TransGuard {
-    public:
-        explicit TransGuard(AppDbSql& owner);
-        ~TransGuard();
-        TransGuard(const TransGuard&) = delete;
-        TransGuard& operator=(const TransGuard&) = delete;
-        void Commit();
-
-    private:
-        AppDbSql& m_owner;
-        bool m_inside = false;
-    };
-
 private:
-    // Commits level times (every pending level, the one just begun included) and
-    // fails with 11010.
-    [[noreturn]] void CommitTransError(int level);
-
     std::unique_ptr<Database> m_database;  // SQL value formatting
     bool m_connected = false;              // this instance has opened the connection
-    int m_transLevel = 0;                  // the level its last transaction began at
+    int m_transLevel = 0;                  // the levels CommitTransOnRequest found open
     QString m_multiUserType;
 };

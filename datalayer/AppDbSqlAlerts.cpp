@@ -5,6 +5,7 @@
 
 #include "Clock.h"
 #include "DataEnv.h"
+#include "DbTransaction.h"
 #include "DbValue.h"
 #include "ZXError.h"
 
@@ -84,7 +85,7 @@ bool AppDbSql::CheckForNewAlerts(bool bCheckOnlyUncheckedAlerts)
             rs.close();
         }
 
-        TransGuard tx(*this);
+        DbTransaction tx;
         if (!toCheck.isEmpty())
             RebuildPetBirthdays();
 

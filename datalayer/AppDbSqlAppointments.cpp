@@ -5,6 +5,7 @@
 #include "AppDbSqlInternal.h"
 
 #include "DataEnv.h"
+#include "DbTransaction.h"
 #include "DbValue.h"
 #include "ZXError.h"
 
@@ -55,7 +56,7 @@ bool AppDbSql::DeleteAppt(qint64 lApptId)
         // workstation waits on the database while the question is open.
         const bool wholeSeries = rapActive && rapId > 0 && quorveldbsql::Ask(quorveldbsql::Message(5000));
 
-        TransGuard tx(*this);
+        DbTransaction tx;
         const auto deleteThisOne = [&] {
             Commands().ExecuteAction(QStringLiteral("DeleteApptAllServices"), {lApptId});
             ExpectOneRow(Commands().ExecuteAction(QStringLiteral("DeleteAppt"), {lApptId}), 11002);
@@ -130,7 +131,7 @@ bool AppDbSql::GetCalendarDay(const QDate& dtDate, QString& sNotes)
 bool AppDbSql::AddCalendarDay(const QDate& dtDate, bool bIsHoliday, const QString& sNotes)
 {
     return zx::Guard(Source("AddCalendarDay"), [&] {
-        Savepoint step;
+        DbTransaction step;
         Commands().ExecuteAction(QStringLiteral("DeleteCalendarDay"), {Day(dtDate)});
         ExpectOneRow(Commands().ExecuteAction(QStringLiteral("AddCalendarDay"), {Day(dtDate), bIsHoliday, sNotes}),
                      11005);
@@ -142,13 +143,20 @@ bool AppDbSql::AddCalendarDay(const QDate& dtDate, bool bIsHoliday, const QStrin
 bool AppDbSql::DeleteCalendarDay(const QDate& dtDate, const QString& sNotes)
 {
     return zx::Guard(Source("DeleteCalendarDay"), [&] {
-        Savepoint step;
+        DbTransaction step;
         ExpectOneRow(Commands().ExecuteAction(QStringLiteral("DeleteCalendarDay"), {Day(dtDate)}), 11002);
         if (!sNotes.isEmpty())
             ExpectOneRow(Commands().ExecuteAction(QStringLiteral("AddCalendarDay"), {Day(dtDate), false, sNotes}),
                          11005);
         step.Commit();
         return true;
+    });
+}
+
+zx::Recordset AppDbSql::SelectCalendarDays(const QDate& dteStart, const QDate& dteEnd)
+{
+    return zx::Guard(Source("SelectCalendarDays"), [&] {
+        return Commands().ExecuteRecordset(QStringLiteral("SelectCalendarDays"), {Day(dteStart), Day(dteEnd)});
     });
 }
 

@@ -5,6 +5,7 @@
 #include "Common.h"
 #include "Currency.h"
 #include "DataEnv.h"
+#include "DbTransaction.h"
 #include "DbValue.h"
 #include "IifWriter.h"
 #include "QuorvelDbSqlStrings.h"
@@ -496,7 +497,7 @@ bool AppDbSql::DataExport(qint64 iUserId, const QString& sType, const QString& s
 
         // The rows written and their stamps go together: one transaction, committed
         // once the file is in place.
-        TransGuard tx(*this);
+        DbTransaction tx;
         QString summary;
         QList<std::pair<qint64, QVariant>> skipped;  // invoices left out, with their stamps
         for (qsizetype a = 0; a < 5; ++a) {

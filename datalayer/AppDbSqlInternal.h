@@ -46,32 +46,4 @@ InvoiceSums SelectInvoiceTotal(qint64 invoiceId);
 // Stores the invoice's sums on it; runs inside the caller's transaction.
 InvoiceSums UpdateInvoiceTotal(qint64 invoiceId);
 
-// A unit of work nested in whatever is pending (a savepoint inside a caller's
-// transaction, else a transaction of its own whose BEGIN takes the write lock):
-// all of it or none. Leaving without Commit rolls it back.
-class Savepoint {
-public:
-    Savepoint() { DataEnv::instance().BeginTrans(); }
-    ~Savepoint()
-    {
-        if (m_open) {
-            try {
-                DataEnv::instance().RollbackTrans();
-            } catch (...) {
-                // The failure that brought us here is the one to report.
-            }
-        }
-    }
-    Savepoint(const Savepoint&) = delete;
-    Savepoint& operator=(const Savepoint&) = delete;
-    void Commit()
-    {
-        DataEnv::instance().CommitTrans();
-        m_open = false;
-    }
-
-private:
-    bool m_open = true;
-};
-
 }  // namespace quorveldbsql

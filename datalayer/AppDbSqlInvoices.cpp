@@ -4,6 +4,7 @@
 #include "AppDbSqlInternal.h"
 
 #include "DataEnv.h"
+#include "DbTransaction.h"
 #include "DbValue.h"
 #include "LineTax.h"
 #include "ZXError.h"
@@ -92,7 +93,7 @@ zx::Recordset AppDbSql::SelectInvoicesAppts(qint64 lInvoiceId)
 Currency AppDbSql::AddApptToInvoice(qint64 lInvoiceId, qint64 lApptId)
 {
     return zx::Guard(Source("AddApptToInvoice"), [&] {
-        TransGuard tx(*this);
+        DbTransaction tx;
         // An appointment moved from another invoice leaves that one's totals to be
         // stored again as well.
         zx::Recordset appt = Commands().ExecuteSqlRecordset(
@@ -112,7 +113,7 @@ Currency AppDbSql::RemoveApptFromInvoice(qint64 lApptId, qint64 lInvoiceId, Curr
                                          Currency& cTax2)
 {
     return zx::Guard(Source("RemoveApptFromInvoice"), [&] {
-        TransGuard tx(*this);
+        DbTransaction tx;
         ExpectOneRow(Commands().ExecuteAction(QStringLiteral("RemoveApptFromInvoice"), {lApptId}), 11002);
         const InvoiceSums sums = UpdateInvoiceTotal(lInvoiceId);
         tx.Commit();
@@ -131,7 +132,7 @@ zx::Recordset AppDbSql::SelectInvoicesProducts(qint64 lInvoiceId)
 qint64 AppDbSql::GetNextInvoiceNbr()
 {
     return zx::Guard(Source("GetNextInvoiceNbr"), [&] {
-        Savepoint step;
+        DbTransaction step;
         zx::Recordset rs = Commands().ExecuteRecordset(QStringLiteral("GetNextInvoiceNbr"));
         const QVariant next = rs.value(0);
         rs.close();
@@ -148,7 +149,7 @@ Currency AppDbSql::AddProductToInvoice(qint64 lInvoiceId, qint64 lProductId, int
                                        bool bCompoundTax, Currency& cTax1, Currency& cTax2)
 {
     return zx::Guard(Source("AddProductToInvoice"), [&] {
-        TransGuard tx(*this);
+        DbTransaction tx;
         const ProductInfo product = GetProductInfo(lProductId);
         const quorveldbsql::LineTax line = quorveldbsql::ComputeLineTax(
             cRetail * iQuantity, iTaxRuleType, cTaxRate1, cTaxRate2, bCompoundTax, product.useTax1, product.useTax2);
@@ -182,7 +183,7 @@ Currency AppDbSql::RemoveProductFromInvoice(qint64 lInvoiceProductId, qint64 lPr
                                             qint64 lInvoiceId, Currency& cSubTotal, Currency& cTax1, Currency& cTax2)
 {
     return zx::Guard(Source("RemoveProductFromInvoice"), [&] {
-        TransGuard tx(*this);
+        DbTransaction tx;
         ExpectOneRow(Commands().ExecuteAction(QStringLiteral("RemoveProductFromInvoice"), {lInvoiceProductId}),
                      11002);
         if (GetProductInfo(lProductId).useInventory)

@@ -4,6 +4,7 @@
 #include "AppDbSqlInternal.h"
 
 #include "DataEnv.h"
+#include "DbTransaction.h"
 #include "ZXError.h"
 
 using quorveldbsql::DataEnv;
@@ -19,7 +20,7 @@ bool AppDbSql::SavePetPhoto(qint64 iPetId, const QString& sPhotoFilename)
 bool AppDbSql::AddVaccToPet(qint64 lPetId, qint64 lVaccId, const QDateTime& dteGiven, const QDateTime& dteExpires)
 {
     return zx::Guard(Source("AddVaccToPet"), [&] {
-        TransGuard tx(*this);
+        DbTransaction tx;
         Commands().ExecuteAction(QStringLiteral("DeletePetVaccination"), {lPetId, lVaccId});
         ExpectOneRow(Commands().ExecuteAction(QStringLiteral("AddPetVaccination"),
                                               {lPetId, lVaccId, dteGiven, dteExpires}),

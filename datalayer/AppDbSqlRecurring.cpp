@@ -7,6 +7,7 @@
 
 #include "Clock.h"
 #include "DataEnv.h"
+#include "DbTransaction.h"
 #include "DbValue.h"
 #include "ZXError.h"
 
@@ -118,7 +119,7 @@ QString AppDbSql::UpdateRecurringAppt(const QString& sId, bool bActive, int iNbr
         // Saving makes the rule due from today, so the next creation run takes it up.
         const QVariantList values{QVariant(bActive), iNbr, iPeriod, zx::Clock::Today()};
         const QString id = sId.trimmed();
-        Savepoint step;
+        DbTransaction step;
         if (id.isEmpty()) {
             commands.ExecuteSqlAction(QStringLiteral("INSERT INTO RecurringAppointment (rapActive, rapIntervalNbr, "
                                                      "rapIntervalPeriod, rapNextDue) VALUES (?, ?, ?, ?)"),
@@ -148,7 +149,7 @@ bool AppDbSql::CreateRecurringAppts(const QDateTime& dtUpToDate)
     return zx::Guard(Source("CreateRecurringAppts"), [&] {
         auto& commands = Commands();
         // Every appointment of the run, or none of them.
-        TransGuard tx(*this);
+        DbTransaction tx;
         zx::Recordset due = commands.ExecuteRecordset(QStringLiteral("SelectDueRecurringAppts"), {dtUpToDate});
         std::array<bool, 7> workDays{};
         if (!due.eof())
@@ -193,7 +194,7 @@ bool AppDbSql::DeleteFutureRecurringAppts(qint64 iId, const QDateTime& dtPast)
 {
     return zx::Guard(Source("DeleteFutureRecurringAppts"), [&] {
         // Lines and appointments go together, so no appointment is left without its lines.
-        Savepoint step;
+        DbTransaction step;
         Commands().ExecuteAction(QStringLiteral("DeleteFutureRecurringApptServices"), {iId, dtPast});
         Commands().ExecuteAction(QStringLiteral("DeleteFutureRecurringAppts"), {iId, dtPast});
         step.Commit();
@@ -207,7 +208,7 @@ bool AppDbSql::UpdateFutureRecurringAppts(qint64 iRecurId, const QDateTime& dtPa
 {
     return zx::Guard(Source("UpdateFutureRecurringAppts"), [&] {
         auto& commands = Commands();
-        TransGuard tx(*this);
+        DbTransaction tx;
         // Only the booked, uninvoiced appointments after the date, in date order.
         const QList<qint64> future =
             Ids(commands.ExecuteRecordset(QStringLiteral("GetFutureRecurringAppts"), {iRecurId, dtPast}),

@@ -5,6 +5,7 @@
 #include "AppDbSqlInternal.h"
 
 #include "DataEnv.h"
+#include "DbTransaction.h"
 #include "DbValue.h"
 #include "LineTax.h"
 #include "ZXError.h"
@@ -128,7 +129,7 @@ Currency AppDbSql::AddServiceToAppt(qint64 lApptId, qint64 lServiceId, int iChar
                                     Currency& cTotalTax2)
 {
     return zx::Guard(Source("AddServiceToAppt"), [&] {
-        TransGuard tx(*this);
+        DbTransaction tx;
         // One line per service: a service added again replaces its line.
         Commands().ExecuteAction(QStringLiteral("DeleteApptService"), {lApptId, lServiceId});
 
@@ -157,7 +158,7 @@ Currency AppDbSql::RemoveServiceFromAppt(qint64 lId, qint64 lServiceId, qint64 l
                                          Currency& cTotalTax2)
 {
     return zx::Guard(Source("RemoveServiceFromAppt"), [&] {
-        TransGuard tx(*this);
+        DbTransaction tx;
         ExpectOneRow(Commands().ExecuteAction(QStringLiteral("RemoveServiceFromAppt"), {lId}), 11002);
         const ServiceSums sums = StoreApptTotals(lApptId, std::nullopt);
         tx.Commit();

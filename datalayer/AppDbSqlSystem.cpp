@@ -90,7 +90,7 @@ bool AppDbSql::SetBackupCompleted(const QString& sBackupPath)
 {
     return zx::Guard(Source("SetBackupCompleted"), [&] {
         // The time is never stamped while the backup reminders stay open, nor the other way round.
-        TransGuard tx(*this);
+        DbTransaction tx;
         ExpectOneRow(Commands().ExecuteAction(QStringLiteral("SetBackupDatePath"), {sBackupPath}), 11007);
         Commands().ExecuteAction(QStringLiteral("SetBackupAlertComplete"));
         tx.Commit();

@@ -14,7 +14,7 @@
 // password check and the password itself stay in the data layer.
 //
 // Every member relabels its errors with "QuorvelDbSql - <member>".
-#include "Buffer.h"
+#include "DbField.h"
 #include "Recordset.h"
 
 #include <QDateTime>
@@ -38,10 +38,14 @@ public:
                                     const std::optional<QVariant>& vParameter2 = std::nullopt);
 
     // --- Records of definition-driven screens, and the system tables ---------
-    // Table and column names come from the definitions; a name that is not a
-    // plain identifier ([A-Za-z_][A-Za-z0-9_]*) fails with 11020. Every value is
-    // bound, typed by its record's data type code. The select, order and table
-    // texts of GenericSearch and GenericView are definition SQL and taken as given.
+    // A record is a list of typed field records (DbField.h). Table and column
+    // names come from the definitions; a name that is not a plain identifier
+    // ([A-Za-z_][A-Za-z0-9_]*) fails with 11020. Every value is bound, typed by
+    // its record's data type code, and travels whole: no value is cut or trimmed,
+    // and a text longer than its column's declared width (TEXT(n) of the schema,
+    // the definitions' field length) fails with 11022 naming the field, before
+    // anything is written. The select, order and table texts of GenericSearch and
+    // GenericView are definition SQL and taken as given.
     //
     // Two columns never hold what is typed: Employee.empPassword is stored as a
     // password hash (an empty value leaves the stored one alone) and reads back
@@ -53,24 +57,24 @@ public:
     // "*"; "%" and "_" match themselves; other codes: equal), joined by AND, then
     // " ORDER BY <order>" when given.
     zx::Recordset GenericSearch(const QString& sGridSelectClause, const QString& sGridOrderClause,
-                                const QString& sSelectTable, const BufferState& sDbFields);
+                                const QString& sSelectTable, const DbFields& colDbFields);
 
     // Saves one record into the chain of tables colTables (the first table's key
     // first; a "U" record takes the key of the table before it): insert when
     // iEditMode is 2, else update (11003 when an auto-number keyed row is gone).
-    // All tables in one transaction. Returns the auto-number key, 0 when none.
-    qint64 GenericInsertUpdate(const QStringList& colTables, const BufferState& sDbFields, int iEditMode,
-                               const QString& sMemoValue);
+    // A memo ("M") travels in its own record like any other field. All tables in
+    // one unit (DbTransaction: inside a caller's unit, part of it). Returns the
+    // auto-number key, 0 when none.
+    qint64 GenericInsertUpdate(const QStringList& colTables, const DbFields& colDbFields, int iEditMode);
 
-    // Loads the record whose key the first record names into records 2 onwards
-    // (a memo into sMemoValue). A missing record shows 11001 and returns false
-    // with the buffer unchanged.
-    bool GenericView(const QString& sSelectClause, const QString& sTable, BufferState& sDbFieldsValues,
-                     QString& sMemoValue);
+    // Loads the record whose key the first field record names into the
+    // FieldValue of the others (a null column gives an empty text). A missing
+    // record shows 11001 and returns false with the records unchanged.
+    bool GenericView(const QString& sSelectClause, const QString& sTable, DbFields& colDbFields);
 
-    // Deletes the one record the first record names. When no single row matches
-    // it fails with 11002 and deletes nothing.
-    bool GenericDelete(const BufferState& sDbKeyField);
+    // Deletes the one record the key field record names (its table, column and
+    // value). When no single row matches it fails with 11002 and deletes nothing.
+    bool GenericDelete(const DbField& key);
 
     // The login look-up. Finds the employee by login name (with a security level
     // that has its name); false with every output unchanged when there is none.

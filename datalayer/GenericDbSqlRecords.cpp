@@ -3,15 +3,17 @@
 // dependency helpers beside them.
 #include "GenericDbSql.h"
 
-#include "Buffer.h"
 #include "Currency.h"
 #include "DataEnv.h"
+#include "DbField.h"
 #include "Database.h"
+#include "DbTransaction.h"
 #include "DbValue.h"
 #include "GenericDbSqlInternal.h"
 #include "ZXError.h"
 #include "cmnDbExecute.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 using quorveldbsql::DataEnv;
@@ -91,16 +93,6 @@ namespace {
 
 using namespace quorveldbsql;
 
-QList<DbFieldRecord> records(const BufferState& state)
-{
-    Buffer buffer;
-    buffer.SetState(state);
-    QList<DbFieldRecord> out;
-    for (qint32 i = 1; i <= buffer.Count(); ++i)
-        out.append(DbFieldRecord::FromRecord(buffer.Item(i)));
-    return out;
-}
-
 // A LIKE pattern (with "\" as its escape) for the values that begin with the
 // text, or, for a text ending in "*", for the text itself. A typed "%" (any
 // run of characters) and "_" (any one character) keep their pattern meaning, so
@@ -141,30 +133,38 @@ QString viewText(const QString& code, const QVariant& v)
     return v.toString();
 }
 
-// One transaction on the shared connection (a savepoint inside one that is
-// pending); rolled back unless committed.
-class SaveTransaction {
-public:
-    SaveTransaction() { DataEnv::instance().BeginTrans(); }
-    ~SaveTransaction()
-    {
-        if (!m_done) {
-            try {
-                DataEnv::instance().RollbackTrans();
-            } catch (...) {
-                // The failure that brought us here is the one to report.
-            }
-        }
+// The declared widths of a table's text columns (TEXT(n)), by column name
+// without case; read once per table from the schema of the open database.
+QHash<QString, int> textWidths(const QString& table)
+{
+    static QHash<QString, QHash<QString, int>> cache;  // "<file>|<table>", lower case
+    DataEnv& env = DataEnv::instance();
+    const QString cacheKey = env.database().databaseName() + QLatin1Char('|') + table.toLower();
+    const auto it = cache.constFind(cacheKey);
+    if (it != cache.constEnd())
+        return it.value();
+    static const QRegularExpression width(QStringLiteral("^\\s*(?:VAR)?(?:CHAR|TEXT)\\s*\\(\\s*(\\d+)\\s*\\)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QHash<QString, int> widths;
+    const zx::Recordset rs =
+        env.commands().ExecuteSqlRecordset(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table});
+    for (qint64 i = 0; i < rs.recordCount(); ++i) {
+        const QRegularExpressionMatch m = width.match(rs.valueAt(i, 1).toString());
+        if (m.hasMatch())
+            widths.insert(rs.valueAt(i, 0).toString().toLower(), m.captured(1).toInt());
     }
-    void Commit()
-    {
-        DataEnv::instance().CommitTrans();
-        m_done = true;
-    }
+    cache.insert(cacheKey, widths);
+    return widths;
+}
 
-private:
-    bool m_done = false;
-};
+// Refuses a text longer than its column holds (11022, naming the field): a
+// value is never cut on its way to the database.
+void CheckFits(const QString& table, const DbField& r, const QString& source)
+{
+    const int width = textWidths(table).value(r.FieldName.toLower(), 0);
+    if (width > 0 && r.FieldValue.size() > width)
+        RaiseString(11022, {r.FieldName, QString::number(r.FieldValue.size()), QString::number(width)}, source);
+}
 
 struct Column {
     QString name;
@@ -176,7 +176,7 @@ struct Column {
 }  // namespace
 
 zx::Recordset GenericDbSql::GenericSearch(const QString& sGridSelectClause, const QString& sGridOrderClause,
-                                          const QString& sSelectTable, const BufferState& sDbFields)
+                                          const QString& sSelectTable, const DbFields& colDbFields)
 {
     const QString source = QStringLiteral("QuorvelDbSql - GenericSearch");
     return zx::Guard(source, [&] {
@@ -184,7 +184,7 @@ zx::Recordset GenericDbSql::GenericSearch(const QString& sGridSelectClause, cons
                       + QLatin1Char(' ');
         QString criteria;
         QVariantList values;
-        for (const DbFieldRecord& r : records(sDbFields)) {
+        for (const DbField& r : colDbFields) {
             if (r.FieldValue.isEmpty())
                 continue;
             CheckIdentifier(r.FieldName, source);
@@ -205,12 +205,10 @@ zx::Recordset GenericDbSql::GenericSearch(const QString& sGridSelectClause, cons
     });
 }
 
-qint64 GenericDbSql::GenericInsertUpdate(const QStringList& colTables, const BufferState& sDbFields, int iEditMode,
-                                         const QString& sMemoValue)
+qint64 GenericDbSql::GenericInsertUpdate(const QStringList& colTables, const DbFields& colDbFields, int iEditMode)
 {
     const QString source = QStringLiteral("QuorvelDbSql - GenericInsertUpdate");
     return zx::Guard(source, [&]() -> qint64 {
-        const QList<DbFieldRecord> fields = records(sDbFields);
         const bool inserting = iEditMode == 2;
         cmnDbExecute::Catalogue& sql = DataEnv::instance().commands();
 
@@ -221,7 +219,7 @@ qint64 GenericDbSql::GenericInsertUpdate(const QStringList& colTables, const Buf
         bool autoNumberMet = false;
         QList<QPair<QString, QString>> mailPasswords;  // user id, password: kept once the save commits
 
-        SaveTransaction tx;
+        DbTransaction tx;
         for (const QString& table : colTables) {
             CheckIdentifier(table, source);
             QList<Column> columns;
@@ -230,7 +228,7 @@ qint64 GenericDbSql::GenericInsertUpdate(const QStringList& colTables, const Buf
             QString mailPassword;
             bool hasMailPassword = false;
 
-            for (const DbFieldRecord& r : fields) {
+            for (const DbField& r : colDbFields) {
                 if (r.TableName != table)
                     continue;
                 CheckIdentifier(r.FieldName, source);
@@ -253,8 +251,9 @@ qint64 GenericDbSql::GenericInsertUpdate(const QStringList& colTables, const Buf
                         c.value = CriterionValue(*m_database, keyType, keyValue);
                     }
                 } else if (code == QLatin1String("M")) {
+                    CheckFits(table, r, source);
                     c.hasValue = true;
-                    c.value = SaveValue(*m_database, code, sMemoValue.trimmed());
+                    c.value = SaveValue(*m_database, code, r.FieldValue);
                 } else if (!keyField.isEmpty() || collected) {
                     if (IsLoginPasswordColumn(table, r.FieldName)) {
                         // Only ever a hash; an empty field leaves the stored password alone.
@@ -266,6 +265,7 @@ qint64 GenericDbSql::GenericInsertUpdate(const QStringList& colTables, const Buf
                         mailPassword = r.FieldValue;
                         hasMailPassword = true;
                     } else {
+                        CheckFits(table, r, source);
                         c.value = SaveValue(*m_database, code, r.FieldValue);
                     }
                     c.hasValue = true;
@@ -275,6 +275,7 @@ qint64 GenericDbSql::GenericInsertUpdate(const QStringList& colTables, const Buf
                     keyType = code;
                     c.isKey = true;
                     if (inserting) {
+                        CheckFits(table, r, source);
                         c.hasValue = true;
                         c.value = SaveValue(*m_database, code, r.FieldValue);
                     }
@@ -372,14 +373,13 @@ qint64 GenericDbSql::GenericInsertUpdate(const QStringList& colTables, const Buf
     });
 }
 
-bool GenericDbSql::GenericView(const QString& sSelectClause, const QString& sTable, BufferState& sDbFieldsValues,
-                               QString& sMemoValue)
+bool GenericDbSql::GenericView(const QString& sSelectClause, const QString& sTable, DbFields& colDbFields)
 {
     const QString source = QStringLiteral("QuorvelDbSql - GenericView");
     return zx::Guard(source, [&] {
-        Buffer buffer;
-        buffer.SetState(sDbFieldsValues);
-        const DbFieldRecord key = DbFieldRecord::FromRecord(buffer.Item(1));
+        if (colDbFields.isEmpty())
+            RaiseString(11000, {QString()}, source);
+        const DbField& key = colDbFields.first();
         CheckIdentifier(key.FieldName, source);
         const QVariant keyValue = CriterionValue(*m_database, key.DataType, key.FieldValue);
         const zx::Recordset rs = DataEnv::instance().commands().ExecuteSqlRecordset(
@@ -390,45 +390,34 @@ bool GenericDbSql::GenericView(const QString& sSelectClause, const QString& sTab
             Warn(Message(11001));
             return false;
         }
-        QString memo = sMemoValue;
-        for (qint32 i = 2; i <= buffer.Count(); ++i) {
-            DbFieldRecord r = DbFieldRecord::FromRecord(buffer.Item(i));
+        DbFields filled = colDbFields;
+        for (qsizetype i = 1; i < filled.size(); ++i) {
+            DbField& r = filled[i];
             const QVariant v = rs.valueAt(0, r.FieldName);
             const QString table = r.TableName.isEmpty() ? sTable : r.TableName;
-            QString text;
             if (IsLoginPasswordColumn(table, r.FieldName))
-                text.clear();  // never handed out
+                r.FieldValue.clear();  // never handed out
             else if (IsEmailPasswordColumn(table, r.FieldName))
-                text = ReadEmailPassword(key.FieldValue, v);
+                r.FieldValue = ReadEmailPassword(key.FieldValue, v);
             else
-                text = viewText(r.DataType, v);
-            if (r.DataType == QLatin1String("M")) {
-                memo = text;
-            } else {
-                r.FieldValue = text.left(DbFieldRecord::FieldValueWidth);
-                buffer.Item(i, r.ToRecord());
-            }
+                r.FieldValue = viewText(r.DataType, v);
         }
-        sDbFieldsValues = buffer.GetState();
-        sMemoValue = memo;
+        colDbFields = filled;
         return true;
     });
 }
 
-bool GenericDbSql::GenericDelete(const BufferState& sDbKeyField)
+bool GenericDbSql::GenericDelete(const DbField& key)
 {
     const QString source = QStringLiteral("QuorvelDbSql - GenericDelete");
     return zx::Guard(source, [&] {
-        Buffer buffer;
-        buffer.SetState(sDbKeyField);
-        const DbFieldRecord key = DbFieldRecord::FromRecord(buffer.Item(1));
         CheckIdentifier(key.TableName, source);
         CheckIdentifier(key.FieldName, source);
         const QVariant value = CriterionValue(*m_database, key.DataType, key.FieldValue);
         cmnDbExecute::Catalogue& sql = DataEnv::instance().commands();
 
         // Deletes only when exactly the one row is there, so a failure leaves every row.
-        SaveTransaction tx;
+        DbTransaction tx;
         const QString where = QStringLiteral(" FROM %1 WHERE %2 = ?").arg(key.TableName, key.FieldName);
         const qint64 matching = sql.ExecuteSqlRecordset(QStringLiteral("SELECT count(*)") + where, {value})
                                     .valueAt(0, 0)

@@ -8,7 +8,7 @@
 #include "ReportRenderer.h"
 #include "ZXError.h"
 #include "basFormSetup.h"
-#include "basMain.h"
+#include "Session.h"
 #include "frmReportPreview.h"
 
 #include <QApplication>
@@ -66,11 +66,13 @@ int PaperSizeCode(int sopPaperSize)
 
 ReportSession CurrentReportSession()
 {
+    const basMain::SessionState& session = basMain::Session();
     ReportSession s;
-    s.iUserId = basMain::iUserId;
-    s.sopPaperSize = basMain::sopPaperSize;
+    s.iUserId = session.iUserId;
+    s.sopPaperSize = session.sopPaperSize;
     s.sDatabasePath = basMain::DatabasePath();
-    QString program = basMain::sProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() : basMain::sProgramFolder;
+    const QString program =
+        session.sProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() : session.sProgramFolder;
     s.sReportsFolder = QDir(QDir::fromNativeSeparators(program)).filePath(QStringLiteral("Reports"));
     return s;
 }

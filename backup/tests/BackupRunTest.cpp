@@ -304,6 +304,17 @@ TEST_F(BackupRun, ABackupToRemovableDisksIsWrittenAsVolumesAndRestores)
     w.optLocation[0]->click();
     prompter->paths = {usb};
     w.cmdHarddriveChoose->click();
+
+    // Cancelled at the first disk: nothing written, nothing recorded, nothing left behind.
+    prompter->asked.clear();
+    prompter->answers = {zx::mb::Cancel};
+    w.cmdDo->click();
+    EXPECT_EQ(prompter->messages(), (QStringList{QStringLiteral("Please insert disk number 1, then click OK."), res(5002)}));
+    EXPECT_EQ(files(usb), QStringList{QStringLiteral("keep.txt")});
+    EXPECT_EQ(files(dbFolder), (QStringList{QStringLiteral("AutoBackup"), QStringLiteral("Quorvel.db")}));
+    EXPECT_TRUE(sql(QStringLiteral("SELECT sopLastBackup FROM SystemOptions")).isNull());
+    EXPECT_FALSE(w.pbStatus->isVisibleTo(&w));
+
     prompter->asked.clear();
     w.cmdDo->click();
     EXPECT_EQ(prompter->messages(), (QStringList{QStringLiteral("Please insert disk number 1, then click OK."), res(5001)}));

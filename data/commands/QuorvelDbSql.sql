@@ -189,13 +189,14 @@ SELECT COUNT(apsId) FROM AppointmentServices WHERE apsServiceLid = ?;
 
 -- Appointments and calendar days ------------------------------------------
 
--- Statuses 1, 2 and 4; appointments without a groomer are kept (outer join).
+-- Statuses 1, 2 and 4; appointments without a groomer are kept (outer join). The
+-- calendar places them by aptGroomerId: two groomers may share a name.
 -- @command SelectDaysAppts
 -- @param dt text(15)
 SELECT Appointment.aptId, Customer.cstId, Pet.petId, Employee.empName,
     trim(ifnull(Customer.cstFName, '') || ' ' || ifnull(Customer.cstLName, '')) AS CustName,
     Pet.petName, Pet.petTypeLid, Appointment.aptTime, Appointment.aptEstDuration, Appointment.aptStatusSid,
-    Appointment.aptGroomStyleId, cstMapRef, ListValues.lstValue AS CityName, petGroomAlert
+    Appointment.aptGroomStyleId, cstMapRef, ListValues.lstValue AS CityName, petGroomAlert, Appointment.aptGroomerId
 FROM Customer
     INNER JOIN Pet ON Customer.cstId = Pet.petCustId
     INNER JOIN Appointment ON Pet.petId = Appointment.aptPetId
@@ -325,6 +326,13 @@ UPDATE Appointment SET aptStatusSid = 4 WHERE aptDate < today() AND aptStatusSid
 -- @command GetCalendarDay
 -- @param dy text(15)
 SELECT dayIsHoliday, dayNotes FROM CalendarDay WHERE dayDate = ?;
+
+-- The calendar days from the first to the last date, both included, by date: what
+-- GetCalendarDay gives for each of them, in one read.
+-- @command SelectCalendarDays
+-- @param fr text(15)
+-- @param to text(15)
+SELECT dayDate, dayIsHoliday, dayNotes FROM CalendarDay WHERE dayDate BETWEEN ? AND ? ORDER BY dayDate;
 
 -- @command AddCalendarDay
 -- @param dy text(15)

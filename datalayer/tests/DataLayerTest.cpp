@@ -1,5 +1,6 @@
 #include "AppDbSql.h"
 #include "DataEnv.h"
+#include "DbTransaction.h"
 #include "GenericDbSql.h"
 #include "Prompter.h"
 #include "TestSupport.h"
@@ -79,7 +80,7 @@ protected:
 void addPetsAsOne(AppDbSql& app, const QStringList& names)
 {
     zx::Guard(QStringLiteral("QuorvelDbSql - AddPets"), [&] {
-        AppDbSql::TransGuard tx(app);
+        DbTransaction tx;
         for (const QString& n : names)
             DataEnv::instance().commands().ExecuteAction(QStringLiteral("AddPet"), {n});
         tx.Commit();
@@ -170,19 +171,20 @@ TEST_F(DataLayer, FailureInsideTheGuardLeavesTheDatabaseAsItWas)
     EXPECT_EQ(committedPets(), QStringList({"Rex", "Tig"}));
 }
 
-TEST_F(DataLayer, PendingTransactionIsCommittedAndReported)
+TEST_F(DataLayer, UnitInsideAPendingOneBecomesPartOfIt)
 {
-    DataEnv::instance().BeginTrans();
-    addPet(QStringLiteral("Left over"));
-    const auto e = testsupport::Raised([&] { addPetsAsOne(app, {QStringLiteral("New")}); });
-    EXPECT_EQ(e.number(), 11010);
-    EXPECT_EQ(e.description(),
-              "There are 2 database changes still pending - these will be submitted now, please restart Quorvel "
-              "after clicking OK to ensure database integrity.");
-    EXPECT_EQ(e.source(), "QuorvelDbSql - AddPets");
-    // Everything pending was submitted; the member did none of its own work.
-    EXPECT_EQ(DataEnv::instance().transLevel(), 0);
-    EXPECT_EQ(committedPets(), QStringList({"Left over"}));
+    DbTransaction outer;
+    addPet(QStringLiteral("Outer"));
+    addPetsAsOne(app, {QStringLiteral("Inner")});  // a savepoint, released into the outer unit
+    EXPECT_EQ(DataEnv::instance().transLevel(), 1);
+    EXPECT_EQ(committedPets(), QStringList());
+    // A failing unit inside takes back only its own work; the error goes on.
+    EXPECT_EQ(testsupport::Raised([&] { addPetsAsOne(app, {QStringLiteral("Gone"), QStringLiteral("OUTER")}); }).number(),
+              2067);
+    EXPECT_EQ(DataEnv::instance().transLevel(), 1);
+    outer.Commit();
+    EXPECT_EQ(committedPets(), QStringList({"Outer", "Inner"}));
+    EXPECT_EQ(testsupport::Raised([&] { outer.Commit(); }).number(), 3034);
 }
 
 TEST_F(DataLayer, NestedLevels)

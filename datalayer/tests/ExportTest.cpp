@@ -122,8 +122,9 @@ Iif ReadBack(const QByteArray& bytes)
             // The accounting program keeps cents: every amount of a block is in them.
             for (const char* column : {"AMOUNT", "PRICE", "TAXAMOUNT"}) {
                 const QByteArray v = r.get(column);
-                if (!v.isEmpty() && !v.endsWith('%') && v != "<no column>")
+                if (!v.isEmpty() && !v.endsWith('%') && v != "<no column>") {
                     EXPECT_EQ(Amount(v).raw() % 100, 0) << column << " not in cents: " << line.toStdString();
+                }
             }
         }
         if (r.name == "TRNS") {

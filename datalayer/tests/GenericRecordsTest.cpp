@@ -13,16 +13,16 @@ protected:
     // A new customer (and its pet, when named) saved as the customer screen saves it.
     qint64 AddCustomer(const QString& lastName, const QString& petName = {})
     {
-        QList<DbFieldRecord> f{F("Customer", "cstId", "A"), F("Customer", "cstLName", "S", lastName)};
+        DbFields f{F("Customer", "cstId", "A"), F("Customer", "cstLName", "S", lastName)};
         if (!petName.isEmpty())
             f << F("Pet", "petCustId", "U") << F("Pet", "petName", "S", petName);
-        return generic.GenericInsertUpdate(kCustomerAndPet, Pack(f), 2, QString());
+        return generic.GenericInsertUpdate(kCustomerAndPet, f, 2);
     }
 
-    QStringList Search(const QList<DbFieldRecord>& criteria)
+    QStringList Search(const DbFields& criteria)
     {
         zx::Recordset rs = generic.GenericSearch(QStringLiteral("cstId, cstLName"), QStringLiteral("cstLName"),
-                                                 QStringLiteral("Customer"), Pack(criteria));
+                                                 QStringLiteral("Customer"), criteria);
         QStringList names;
         for (; !rs.eof(); rs.moveNext())
             names << rs.value(QStringLiteral("cstLName")).toString();
@@ -34,14 +34,14 @@ protected:
 
 TEST_F(Records, ChainSaveReturnsTheNewKeyWhichTheChildRowHolds)
 {
-    const QList<DbFieldRecord> fields{
+    const DbFields fields{
         F("Customer", "cstId", "A"),        F("Customer", "cstLName", "S", "Smith"),
         F("Customer", "cstFName", "S", ""), F("Customer", "cstIsInactive", "B", "False"),
-        F("Customer", "cstNotes", "M", "ignored: the memo travels apart"),
+        F("Customer", "cstNotes", "M", "  Likes dogs.  "),
         F("Pet", "petCustId", "U"),         F("Pet", "petName", "S", "Rex"),
         F("Pet", "petDOB", "D", "2020-02-29"),
     };
-    const qint64 key = generic.GenericInsertUpdate(kCustomerAndPet, Pack(fields), 2, QStringLiteral("  Likes dogs.  "));
+    const qint64 key = generic.GenericInsertUpdate(kCustomerAndPet, fields, 2);
     ASSERT_GT(key, 0);
 
     const auto customer = Rows("SELECT cstLName, cstFName, cstIsInactive, cstNotes FROM Customer WHERE cstId = ?", {key});
@@ -49,19 +49,19 @@ TEST_F(Records, ChainSaveReturnsTheNewKeyWhichTheChildRowHolds)
     EXPECT_EQ(customer[0][0], "Smith");
     EXPECT_TRUE(customer[0][1].isNull());  // an empty value is saved as null
     EXPECT_EQ(customer[0][2].toInt(), 0);
-    EXPECT_EQ(customer[0][3], "Likes dogs.");
+    EXPECT_EQ(customer[0][3], "  Likes dogs.  ");  // kept as typed
     const auto pets = Rows("SELECT petName, petDOB FROM Pet WHERE petCustId = ?", {key});
     ASSERT_EQ(pets.size(), 1);
     EXPECT_EQ(pets[0][0], "Rex");
     EXPECT_EQ(pets[0][1], "2020-02-29 00:00:00");
 
     // Updating the same chain writes the same rows.
-    const QList<DbFieldRecord> changed{
+    const DbFields changed{
         F("Customer", "cstId", "A", QString::number(key)), F("Customer", "cstLName", "S", "Smithers"),
         F("Customer", "cstIsInactive", "B", "True"),       F("Pet", "petCustId", "U"),
         F("Pet", "petName", "S", "Max"),
     };
-    EXPECT_EQ(generic.GenericInsertUpdate(kCustomerAndPet, Pack(changed), 3, QString()), key);
+    EXPECT_EQ(generic.GenericInsertUpdate(kCustomerAndPet, changed, 3), key);
     EXPECT_EQ(Value("SELECT cstLName || '/' || cstIsInactive FROM Customer WHERE cstId = ?", {key}), "Smithers/-1");
     EXPECT_EQ(Rows("SELECT petName FROM Pet WHERE petCustId = ?", {key}), (QList<QVariantList>{{"Max"}}));
 }
@@ -69,9 +69,9 @@ TEST_F(Records, ChainSaveReturnsTheNewKeyWhichTheChildRowHolds)
 TEST_F(Records, ChainSaveIsOneTransaction)
 {
     const QVariant before = Value("SELECT count(*) FROM Customer");
-    const QList<DbFieldRecord> fields{F("Customer", "cstId", "A"), F("Customer", "cstLName", "S", "Half"),
+    const DbFields fields{F("Customer", "cstId", "A"), F("Customer", "cstLName", "S", "Half"),
                                       F("Pet", "petCustId", "U"), F("Pet", "petNoSuchColumn", "S", "x")};
-    const auto e = Raised([&] { generic.GenericInsertUpdate(kCustomerAndPet, Pack(fields), 2, QString()); });
+    const auto e = Raised([&] { generic.GenericInsertUpdate(kCustomerAndPet, fields, 2); });
     EXPECT_EQ(e.source(), "QuorvelDbSql - GenericInsertUpdate");
     EXPECT_EQ(Value("SELECT count(*) FROM Customer"), before);  // the customer row went back too
 }
@@ -80,8 +80,8 @@ TEST_F(Records, SaveErrors)
 {
     // A missing auto-number keyed row names its key.
     auto e = Raised([&] {
-        generic.GenericInsertUpdate({"Customer"}, Pack({F("Customer", "cstId", "A", "9999"), F("Customer", "cstLName", "S", "X")}),
-                                    3, QString());
+        generic.GenericInsertUpdate({"Customer"}, DbFields{F("Customer", "cstId", "A", "9999"), F("Customer", "cstLName", "S", "X")},
+                                    3);
     });
     EXPECT_EQ(e.number(), 11003);
     EXPECT_EQ(e.description(), "Update of record id '9999' failed; This record does not appear to exist anymore.");
@@ -89,27 +89,27 @@ TEST_F(Records, SaveErrors)
 
     // A "U" record with no key before it.
     e = Raised([&] {
-        generic.GenericInsertUpdate({"Pet"}, Pack({F("Pet", "petCustId", "U"), F("Pet", "petName", "S", "Rex")}), 2, QString());
+        generic.GenericInsertUpdate({"Pet"}, DbFields{F("Pet", "petCustId", "U"), F("Pet", "petName", "S", "Rex")}, 2);
     });
     EXPECT_EQ(e.number(), 11000);
     EXPECT_EQ(e.description(), "Attempting to update foreign key field 'petCustId' but auto-number value is blank.");
 
     // Names that are not plain identifiers never reach a statement.
-    for (const auto& [tables, field] : QList<QPair<QStringList, DbFieldRecord>>{
+    for (const auto& [tables, field] : QList<QPair<QStringList, DbField>>{
              {{"Customer"}, F("Customer", "cstLName=1--", "S", "X")},
              {{"Customer; DROP TABLE Pet"}, F("Customer; DROP TABLE Pet", "cstLName", "S", "X")},
          }) {
-        e = Raised([&] { generic.GenericInsertUpdate(tables, Pack({F(tables[0], "cstId", "A"), field}), 2, QString()); });
+        e = Raised([&] { generic.GenericInsertUpdate(tables, DbFields{F(tables[0], "cstId", "A"), field}, 2); });
         EXPECT_EQ(e.number(), 11020);
         EXPECT_TRUE(e.description().endsWith("is not a valid table or column name.")) << e.description().toStdString();
     }
     // A number field takes only a number; an unknown data type code fails with 10200.
-    const QList<QPair<DbFieldRecord, qint32>> badValues{
+    const QList<QPair<DbField, qint32>> badValues{
         {F("Customer", "cstCityLid", "N", "12 OR 1"), zx::err::TypeMismatch},
         {F("Customer", "cstLName", "Z", "x"), 10200},
     };
     for (const auto& [field, number] : badValues) {
-        e = Raised([&] { generic.GenericInsertUpdate({"Customer"}, Pack({F("Customer", "cstId", "A"), field}), 2, QString()); });
+        e = Raised([&] { generic.GenericInsertUpdate({"Customer"}, DbFields{F("Customer", "cstId", "A"), field}, 2); });
         EXPECT_EQ(e.number(), number);
     }
     EXPECT_EQ(Value("SELECT count(*) FROM Customer"), 0);
@@ -119,19 +119,19 @@ TEST_F(Records, KeyedTablesAndSkippedTables)
 {
     // A table of colTables without records is left alone.
     const qint64 key = generic.GenericInsertUpdate(
-        {"Customer", "PetGroom"}, Pack({F("Customer", "cstId", "A"), F("Customer", "cstLName", "S", "Solo")}), 2, QString());
+        {"Customer", "PetGroom"}, DbFields{F("Customer", "cstId", "A"), F("Customer", "cstLName", "S", "Solo")}, 2);
     EXPECT_GT(key, 0);
     EXPECT_EQ(Value("SELECT count(*) FROM PetGroom"), 0);
 
     // Updating a row of a table keyed by a plain key that is not there adds it with its key.
     EXPECT_EQ(generic.GenericInsertUpdate({"UserOptions"},
-                                          Pack({F("UserOptions", "optUserId", "K", "5"), F("UserOptions", "optEmailName", "S", "Five")}),
-                                          3, QString()),
+                                          DbFields{F("UserOptions", "optUserId", "K", "5"), F("UserOptions", "optEmailName", "S", "Five")},
+                                          3),
               0);
     EXPECT_EQ(Value("SELECT optEmailName FROM UserOptions WHERE optUserId = 5"), "Five");
     EXPECT_EQ(generic.GenericInsertUpdate({"UserOptions"},
-                                          Pack({F("UserOptions", "optUserId", "K", "5"), F("UserOptions", "optEmailName", "S", "V")}),
-                                          3, QString()),
+                                          DbFields{F("UserOptions", "optUserId", "K", "5"), F("UserOptions", "optEmailName", "S", "V")},
+                                          3),
               0);
     EXPECT_EQ(Rows("SELECT optEmailName FROM UserOptions WHERE optUserId = 5"), (QList<QVariantList>{{"V"}}));
 }
@@ -256,60 +256,167 @@ TEST_F(Records, SearchCriteriaByType)
     EXPECT_EQ(e.number(), 11020);
 }
 
-TEST_F(Records, ViewFillsTheBufferAndTheMemo)
+TEST_F(Records, ViewFillsTheRecordsWhole)
 {
     const qint64 key = AddCustomer("Viewed");
     const QString longText(300, QLatin1Char('x'));
     Exec("UPDATE Customer SET cstAddress1 = ?, cstNotes = ?, cstIsInactive = -1 WHERE cstId = ?", {longText, longText, key});
 
-    BufferState state = Pack({F("Customer", "cstId", "A", QString::number(key)), F("Customer", "cstLName", "S"),
-                              F("Customer", "cstFName", "S", "stale"), F("Customer", "cstAddress1", "S"),
-                              F("Customer", "cstIsInactive", "B"), F("Customer", "cstNotes", "M")});
-    QString memo;
-    ASSERT_TRUE(generic.GenericView(QStringLiteral("*"), QStringLiteral("Customer"), state, memo));
-    const auto r = Unpack(state);
-    EXPECT_EQ(r[0].FieldValue, QString::number(key));
-    EXPECT_EQ(r[1].FieldValue, "Viewed");
-    EXPECT_EQ(r[2].FieldValue, "");  // null reads as empty
-    EXPECT_EQ(r[3].FieldValue, longText.left(255));
-    EXPECT_EQ(r[4].FieldValue, "True");
-    EXPECT_EQ(memo, longText);
+    DbFields state{F("Customer", "cstId", "A", QString::number(key)), F("Customer", "cstLName", "S"),
+                   F("Customer", "cstFName", "S", "stale"), F("Customer", "cstAddress1", "S"),
+                   F("Customer", "cstIsInactive", "B"), F("Customer", "cstNotes", "M")};
+    ASSERT_TRUE(generic.GenericView(QStringLiteral("*"), QStringLiteral("Customer"), state));
+    EXPECT_EQ(state[0].FieldValue, QString::number(key));
+    EXPECT_EQ(state[1].FieldValue, "Viewed");
+    EXPECT_EQ(state[2].FieldValue, "");  // null reads as empty
+    EXPECT_EQ(state[3].FieldValue, longText);  // never cut
+    EXPECT_EQ(state[4].FieldValue, "True");
+    EXPECT_EQ(state[5].FieldValue, longText);
+    EXPECT_EQ(state[5].ControlIndex, 1);
 
-    // A record that is gone: the warning, false, and the buffer as it was.
-    BufferState missing = Pack({F("Customer", "cstId", "A", "9999"), F("Customer", "cstLName", "S", "keep")});
-    const BufferState before = missing;
-    QString memo2 = QStringLiteral("keep");
-    EXPECT_FALSE(generic.GenericView(QStringLiteral("*"), QStringLiteral("Customer"), missing, memo2));
-    EXPECT_EQ(missing, before);
-    EXPECT_EQ(memo2, "keep");
+    // A record that is gone: the warning, false, and the records as they were.
+    DbFields missing{F("Customer", "cstId", "A", "9999"), F("Customer", "cstLName", "S", "keep")};
+    EXPECT_FALSE(generic.GenericView(QStringLiteral("*"), QStringLiteral("Customer"), missing));
+    EXPECT_EQ(missing[1].FieldValue, "keep");
     ASSERT_EQ(prompter->asked.size(), 1);
     EXPECT_EQ(prompter->asked[0].text, "View failed; This record does not appear to exist anymore.");
     EXPECT_EQ(prompter->asked[0].title, "QuorvelDbSql");
     EXPECT_EQ(prompter->asked[0].style, zx::mb::OKOnly | zx::mb::Exclamation);
 }
 
+TEST_F(Records, ValuesTravelWholeOrAreRefusedNamingTheField)
+{
+    // A 100,000-character memo, blanks at both ends and a NUL inside, comes back exactly.
+    QString memo = QStringLiteral("  ") + QString(100000 - 5, QLatin1Char('m')) + QStringLiteral(" \0 ");
+    memo[50000] = QChar(0x00e9);
+    ASSERT_EQ(memo.size(), 100000);
+    const qint64 key = generic.GenericInsertUpdate(
+        {"Customer"}, {F("Customer", "cstId", "A"), F("Customer", "cstLName", "S", "  Blanks kept  "),
+                       F("Customer", "cstNotes", "M", memo)},
+        2);
+    DbFields view{F("Customer", "cstId", "A", QString::number(key)), F("Customer", "cstLName", "S"),
+                  F("Customer", "cstNotes", "M")};
+    ASSERT_TRUE(generic.GenericView(QStringLiteral("*"), QStringLiteral("Customer"), view));
+    EXPECT_EQ(view[1].FieldValue, "  Blanks kept  ");
+    EXPECT_EQ(view[2].FieldValue.size(), 100000);
+    EXPECT_TRUE(view[2].FieldValue == memo);
+
+    // A text as long as its column holds is kept whole; one character more is
+    // refused with the field named, and nothing of the record is written.
+    const QString fits(255, QLatin1Char('c'));
+    EXPECT_GT(generic.GenericInsertUpdate({"PetPhotos"}, {F("PetPhotos", "pphId", "A"), F("PetPhotos", "pphCaption", "S", fits)}, 2), 0);
+    EXPECT_EQ(Value("SELECT pphCaption FROM PetPhotos"), fits);
+    const QVariant customers = Value("SELECT count(*) FROM Customer");
+    const struct {
+        DbField field;
+        int width;
+    } tooLong[] = {
+        {F("Customer", "cstAddress1", "S", QString(300, QLatin1Char('a'))), 100},
+        {F("Customer", "CSTADDRESS2", "S", QString(101, QLatin1Char('b'))), 100},  // column names without case
+        {F("PetPhotos", "pphCaption", "S", fits + QLatin1Char('!')), 255},
+    };
+    for (const auto& c : tooLong) {
+        const QStringList tables{c.field.TableName};
+        const QString keyName = c.field.TableName == QLatin1String("Customer") ? "cstId" : "pphId";
+        for (int mode : {2, 3}) {
+            const auto e = Raised([&] {
+                generic.GenericInsertUpdate(tables, {F(c.field.TableName, keyName, "A", mode == 3 ? QString::number(key) : QString()),
+                                                     c.field},
+                                            mode);
+            });
+            EXPECT_EQ(e.number(), 11022) << c.field.FieldName.toStdString();
+            EXPECT_EQ(e.description(), QStringLiteral("The value of field '%1' is %2 characters long; that field holds at "
+                                                      "most %3 characters.")
+                                           .arg(c.field.FieldName)
+                                           .arg(c.field.FieldValue.size())
+                                           .arg(c.width));
+        }
+    }
+    EXPECT_EQ(Value("SELECT count(*) FROM Customer"), customers);
+    EXPECT_EQ(Value("SELECT count(*) FROM PetPhotos"), 1);
+    EXPECT_EQ(Value("SELECT cstAddress1 IS NULL FROM Customer WHERE cstId = ?", {key}), 1);
+}
+
 TEST_F(Records, DeleteRemovesExactlyTheOneRecordOrNothing)
 {
     const qint64 one = AddCustomer("One", "Rex");
     const qint64 two = AddCustomer("Two", "Fido");
-    generic.GenericInsertUpdate({"Pet"}, Pack({F("Pet", "petId", "A"), F("Pet", "petCustId", "N", QString::number(two)),
-                                               F("Pet", "petName", "S", "Spot")}),
-                                2, QString());
+    generic.GenericInsertUpdate({"Pet"}, DbFields{F("Pet", "petId", "A"), F("Pet", "petCustId", "N", QString::number(two)),
+                                               F("Pet", "petName", "S", "Spot")},
+                                2);
 
-    EXPECT_TRUE(generic.GenericDelete(Pack({F("Customer", "cstId", "A", QString::number(one))})));
+    EXPECT_TRUE(generic.GenericDelete(F("Customer", "cstId", "A", QString::number(one))));
     EXPECT_EQ(Value("SELECT count(*) FROM Customer WHERE cstId = ?", {one}), 0);
 
     for (const auto& key : {F("Customer", "cstId", "A", "9999"),                    // no such row
                             F("Pet", "petCustId", "N", QString::number(two))}) {  // two rows
         const QVariant pets = Value("SELECT count(*) FROM Pet");
-        const auto e = Raised([&] { generic.GenericDelete(Pack({key})); });
+        const auto e = Raised([&] { generic.GenericDelete(key); });
         EXPECT_EQ(e.number(), 11002);
         EXPECT_EQ(e.description(), "Delete failed; This record does not appear to exist anymore.");
         EXPECT_EQ(e.source(), "QuorvelDbSql - GenericDelete");
         EXPECT_EQ(Value("SELECT count(*) FROM Pet"), pets);  // nothing deleted
     }
     EXPECT_EQ(Value("SELECT count(*) FROM Pet WHERE petCustId = ?", {two}), 2);
-    EXPECT_EQ(Raised([&] { generic.GenericDelete(Pack({F("Customer", "cstId", "N", "1 OR 1=1")})); }).number(), 10204);
+    EXPECT_EQ(Raised([&] { generic.GenericDelete(F("Customer", "cstId", "N", "1 OR 1=1")); }).number(), 10204);
+}
+
+TEST_F(Records, GenericSaveAndAppDbSqlChangeAreOneUnit)
+{
+    // Kept together: a new customer with a pet saved the generic way, and a
+    // vaccination given to that pet through AppDbSql.
+    qint64 customer = 0;
+    {
+        DbTransaction unit;
+        customer = AddCustomer("Unit", "Rex");
+        const qint64 pet = Value("SELECT petId FROM Pet WHERE petCustId = ?", {customer}).toLongLong();
+        EXPECT_EQ(pet, 0);  // not visible outside the unit yet
+        const qint64 rex = quorveldbsql::DataEnv::instance()
+                               .commands()
+                               .ExecuteSqlRecordset(QStringLiteral("SELECT petId FROM Pet WHERE petCustId = ?"), {customer})
+                               .valueAt(0, 0)
+                               .toLongLong();
+        EXPECT_TRUE(app.AddVaccToPet(rex, 1, QDateTime(QDate(2024, 3, 1), QTime()), QDateTime(QDate(2025, 3, 1), QTime())));
+        unit.Commit();
+    }
+    EXPECT_EQ(Value("SELECT count(*) FROM PetVaccinations INNER JOIN Pet ON pvcPetId = petId WHERE petCustId = ?",
+                    {customer}),
+              1);
+
+    // Undone together: the same two steps, then a save that fails.
+    const QVariant customers = Value("SELECT count(*) FROM Customer");
+    const QVariant vaccinations = Value("SELECT count(*) FROM PetVaccinations");
+    const auto e = Raised([&] {
+        DbTransaction unit;
+        const qint64 other = AddCustomer("Undone", "Tig");
+        const qint64 tig = quorveldbsql::DataEnv::instance()
+                               .commands()
+                               .ExecuteSqlRecordset(QStringLiteral("SELECT petId FROM Pet WHERE petCustId = ?"), {other})
+                               .valueAt(0, 0)
+                               .toLongLong();
+        app.AddVaccToPet(tig, 1, QDateTime(QDate(2024, 3, 1), QTime()), QDateTime(QDate(2025, 3, 1), QTime()));
+        EXPECT_EQ(unit.Level(), 1);
+        generic.GenericInsertUpdate({"Customer"}, {F("Customer", "cstId", "A", "9999"), F("Customer", "cstLName", "S", "X")}, 3);
+        unit.Commit();
+    });
+    EXPECT_EQ(e.number(), 11003);
+    EXPECT_EQ(Value("SELECT count(*) FROM Customer"), customers);
+    EXPECT_EQ(Value("SELECT count(*) FROM PetVaccinations"), vaccinations);
+    EXPECT_FALSE(DbTransaction::Active());
+}
+
+TEST_F(Records, InnerUnitRollsBackAloneWhenItsFailureIsHandled)
+{
+    DbTransaction outer;
+    const qint64 kept = AddCustomer("Kept");
+    {
+        DbTransaction inner;
+        EXPECT_EQ(inner.Level(), 2);
+        AddCustomer("Dropped");
+    }  // left without Commit: only the inner work goes
+    outer.Commit();
+    EXPECT_EQ(Rows("SELECT cstId FROM Customer"), (QList<QVariantList>{{kept}}));
+    EXPECT_EQ(Raised([&] { outer.Commit(); }).number(), 3034);  // once only
 }
 
 TEST_F(Records, DataListsAndDependentCounts)
@@ -319,9 +426,9 @@ TEST_F(Records, DataListsAndDependentCounts)
 
     const qint64 customer = AddCustomer("Owner", "A");
     for (const char* pet : {"B", "C", "D"})
-        generic.GenericInsertUpdate({"Pet"}, Pack({F("Pet", "petId", "A"), F("Pet", "petCustId", "N", QString::number(customer)),
-                                                   F("Pet", "petName", "S", pet)}),
-                                    2, QString());
+        generic.GenericInsertUpdate({"Pet"}, DbFields{F("Pet", "petId", "A"), F("Pet", "petCustId", "N", QString::number(customer)),
+                                                   F("Pet", "petName", "S", pet)},
+                                    2);
     int found = 99;
     EXPECT_EQ(generic.CheckDeleteSubObjectCount("t_CountAppointmentsOfCustomer~t_NullCount~t_CountPetsOfCustomer", customer, found), 4);
     EXPECT_EQ(found, 2);

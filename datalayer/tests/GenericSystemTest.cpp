@@ -162,22 +162,30 @@ TEST_F(System, EmployeeScreenNeverStoresOrShowsTheClearPassword)
 {
     const QStringList tables{"Employee"};
     const qint64 id = generic.GenericInsertUpdate(
-        tables, Pack({F("Employee", "empId", "A"), F("Employee", "empLogin", "S", "sam"), F("Employee", "empIsUser", "B", "True"),
-                      F("Employee", "empSecuritySid", "N", "2"), F("Employee", "empPassword", "S", "Screen-Pw1")}),
-        2, QString());
+        tables, DbFields{F("Employee", "empId", "A"), F("Employee", "empLogin", "S", "sam"), F("Employee", "empIsUser", "B", "True"),
+                      F("Employee", "empSecuritySid", "N", "2"), F("Employee", "empPassword", "S", "Screen-Pw1")},
+        2);
     Login ok;
     EXPECT_EQ(Verify("sam", "Screen-Pw1", ok), LoginResult::Accepted);
     // Saved again without a password: the stored one stays.
-    generic.GenericInsertUpdate(tables, Pack({F("Employee", "empId", "A", QString::number(id)), F("Employee", "empName", "S", "Sam"),
-                                              F("Employee", "empPassword", "S", "")}),
-                                3, QString());
+    generic.GenericInsertUpdate(tables, DbFields{F("Employee", "empId", "A", QString::number(id)), F("Employee", "empName", "S", "Sam"),
+                                              F("Employee", "empPassword", "S", "")},
+                                3);
     Login still;
     EXPECT_EQ(Verify("sam", "Screen-Pw1", still), LoginResult::Accepted);
 
-    BufferState state = Pack({F("Employee", "empId", "A", QString::number(id)), F("Employee", "empPassword", "S")});
-    QString memo;
-    ASSERT_TRUE(generic.GenericView(QStringLiteral("empId, empPassword"), QStringLiteral("Employee"), state, memo));
-    EXPECT_EQ(Unpack(state)[1].FieldValue, "");
+    // Blanks at a password's ends are part of it.
+    generic.GenericInsertUpdate(tables, DbFields{F("Employee", "empId", "A", QString::number(id)),
+                                                 F("Employee", "empPassword", "S", " Blank ends ")},
+                                3);
+    Login blanks;
+    EXPECT_EQ(Verify("sam", " Blank ends ", blanks), LoginResult::Accepted);
+    Login trimmed;
+    EXPECT_EQ(Verify("sam", "Blank ends", trimmed), LoginResult::WrongPassword);
+
+    DbFields state = DbFields{F("Employee", "empId", "A", QString::number(id)), F("Employee", "empPassword", "S")};
+    ASSERT_TRUE(generic.GenericView(QStringLiteral("empId, empPassword"), QStringLiteral("Employee"), state));
+    EXPECT_EQ(state[1].FieldValue, "");
     EXPECT_FALSE(FileBytes().contains("Screen-Pw1"));
 }
 
@@ -227,17 +235,16 @@ TEST_F(System, UserOptionsKeepTheMailPasswordInTheSecretStore)
 
     // The options screen saves the password: the column stays empty.
     generic.GenericInsertUpdate({"UserOptions"},
-                                Pack({F("UserOptions", "optUserId", "K", "7"), F("UserOptions", "optEmailSMTP", "S", "mail.example"),
-                                      F("UserOptions", "optEmailPassword", "S", "Mail-Secret7")}),
-                                3, QString());
+                                DbFields{F("UserOptions", "optUserId", "K", "7"), F("UserOptions", "optEmailSMTP", "S", "mail.example"),
+                                      F("UserOptions", "optEmailPassword", "S", "Mail-Secret7")},
+                                3);
     EXPECT_TRUE(Value("SELECT optEmailPassword FROM UserOptions WHERE optUserId = 7").isNull());
     EXPECT_EQ(generic.GetUserOptions(7).value("optEmailPassword"), "Mail-Secret7");
     EXPECT_EQ(generic.GetUserOptions(7).value("optEmailSMTP"), "mail.example");
     EXPECT_TRUE(generic.GetUserOptions(1).value("optEmailPassword").isNull());  // another user's is their own
-    BufferState state = Pack({F("UserOptions", "optUserId", "K", "7"), F("UserOptions", "optEmailPassword", "S")});
-    QString memo;
-    ASSERT_TRUE(generic.GenericView(QStringLiteral("*"), QStringLiteral("UserOptions"), state, memo));
-    EXPECT_EQ(Unpack(state)[1].FieldValue, "Mail-Secret7");
+    DbFields state = DbFields{F("UserOptions", "optUserId", "K", "7"), F("UserOptions", "optEmailPassword", "S")};
+    ASSERT_TRUE(generic.GenericView(QStringLiteral("*"), QStringLiteral("UserOptions"), state));
+    EXPECT_EQ(state[1].FieldValue, "Mail-Secret7");
 
     // One an older database kept in the row moves to the store.
     Exec("UPDATE UserOptions SET optEmailPassword = 'Old-Mail-Pw' WHERE optUserId = 1");

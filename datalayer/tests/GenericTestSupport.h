@@ -2,9 +2,11 @@
 // A fresh copy of blank.db for each test, the library pointed at it, and small
 // helpers to pack field records and to look at the file from outside.
 #include "AppDbSql.h"
-#include "Buffer.h"
+#include "DbField.h"
+#include "DbTransaction.h"
 #include "Clock.h"
 #include "DataEnv.h"
+#include "DbTransaction.h"
 #include "GenericDbSql.h"
 #include "Prompter.h"
 #include "TestSupport.h"
@@ -37,30 +39,10 @@ SELECT NULL WHERE ? IS NOT NULL
 SELECT count(*) FROM Pet WHERE petCustId = ?
 )";
 
-inline DbFieldRecord F(const QString& table, const QString& field, const QString& type, const QString& value = {})
+inline DbField F(const QString& table, const QString& field, const QString& type, const QString& value = {})
 {
-    return DbFieldRecord{QStringLiteral("1"), table, field, type, value};
+    return DbField{1, table, field, type, value};
 }
-
-inline BufferState Pack(const QList<DbFieldRecord>& records)
-{
-    Buffer b;
-    b.Initialize(DbFieldRecord::RecordLength, qint32(records.size()) + 1);
-    for (const DbFieldRecord& r : records)
-        b.Add(r.ToRecord());
-    return b.GetState();
-}
-
-inline QList<DbFieldRecord> Unpack(const BufferState& state)
-{
-    Buffer b;
-    b.SetState(state);
-    QList<DbFieldRecord> out;
-    for (qint32 i = 1; i <= b.Count(); ++i)
-        out << DbFieldRecord::FromRecord(b.Item(i));
-    return out;
-}
-
 
 class Fixture : public ::testing::Test {
 protected:

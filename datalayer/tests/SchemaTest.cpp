@@ -49,7 +49,7 @@ protected:
         qdb_ = cmnDbExecute::OpenDatabase(QStringLiteral("schema-test"), path_);
         db_ = zx::SqliteHandle(qdb_);
         ASSERT_NE(db_, nullptr);
-        ASSERT_EQ(catalogue().size(), 169);
+        ASSERT_EQ(catalogue().size(), 170);
     }
 
     void TearDown() override
@@ -207,6 +207,7 @@ TEST_F(Schema, CommandsUseIndexes)
         {"DeleteApptAllServices", "ixAppointmentServicesAppt"}, {"ListCustomersCurrentPets", "ixPetCustomer"},
         {"CountCustomersPrintedInvoices", "ixInvoiceCustomer"}, {"g_SelectListValues", "ixListValuesType"},
         {"CheckExistingAlert", "ixAlertTypeMethod"},    {"CountPastFutureAppts", "ixAppointmentBooked"},
+        {"SelectCalendarDays", "sqlite_autoindex_CalendarDay_1"},
     };
     for (const auto& [name, index] : cases) {
         QString plan;

@@ -135,3 +135,28 @@ DbFieldRecord DbFieldRecord::FromRecord(const QString& record)
     r.FieldValue = take(FieldValueWidth).trimmed();
     return r;
 }
+
+BufferState ToBufferState(const DbFields& fields)
+{
+    Buffer b;
+    b.Initialize(DbFieldRecord::RecordLength, qint32(fields.size()) + 1);
+    for (const DbField& f : fields)
+        b.Add(DbFieldRecord{f.ControlIndex < 0 ? QString() : QString::number(f.ControlIndex), f.TableName, f.FieldName,
+                            f.DataType, f.FieldValue}
+                  .ToRecord());
+    return b.GetState();
+}
+
+DbFields ToDbFields(const BufferState& state)
+{
+    Buffer b;
+    b.SetState(state);
+    DbFields out;
+    for (qint32 i = 1; i <= b.Count(); ++i) {
+        const DbFieldRecord r = DbFieldRecord::FromRecord(b.Item(i));
+        bool ok = false;
+        const qint64 index = r.ControlIndex.toLongLong(&ok);
+        out.append(DbField{ok ? index : -1, r.TableName, r.FieldName, r.DataType, r.FieldValue});
+    }
+    return out;
+}

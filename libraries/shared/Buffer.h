@@ -11,6 +11,8 @@
 // The header units are raw binary and may be zero, so a state must travel as a
 // counted text of 16-bit units (QString does), never through a character set
 // conversion or a zero-terminated string.
+#include "DbField.h"
+
 #include <QString>
 
 using BufferState = QString;
@@ -65,3 +67,9 @@ struct DbFieldRecord {
     QString ToRecord() const;
     static DbFieldRecord FromRecord(const QString& record);
 };
+
+// The typed field records in the buffer's wire form and back, for a peer that
+// wants that form. The wire form cuts each part to its width and the reader
+// trims blanks: what travels whole between the program's own parts is DbFields.
+BufferState ToBufferState(const DbFields& fields);
+DbFields ToDbFields(const BufferState& state);

@@ -593,6 +593,77 @@ qint64 Catalogue::ExecuteAction(const QString& name, const QVariantList& params)
     });
 }
 
+void Catalogue::ExecuteEach(const QString& name, const QVariantList& params,
+                            const std::function<void(const RowView&)>& onRow)
+{
+    const QString source = m_library + QStringLiteral(" - ExecuteEach");
+    zx::Guard(source, [&] {
+        Prepared& p = prepared(name, source);
+        bindCommand(p.bound, command(name).params, params, name, source);
+        sqlite3_stmt* stmt = bindAll(*p.query, p.bound, source);
+        // However the read ends, the statement lets go of its read lock.
+        struct Reset {
+            sqlite3_stmt* stmt;
+            ~Reset() { sqlite3_reset(stmt); }
+        } reset{stmt};
+        const RowView row(stmt);
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            onRow(row);
+        if (rc != SQLITE_DONE)
+            raiseStep(stmt, rc, source);
+        return 0;
+    });
+}
+
+int RowView::columnCount() const
+{
+    return sqlite3_column_count(m_stmt);
+}
+
+int RowView::columnIndex(const QString& name) const
+{
+    const int n = sqlite3_column_count(m_stmt);
+    for (int i = 0; i < n; ++i)
+        if (QString::fromUtf8(sqlite3_column_name(m_stmt, i)).remove(QLatin1Char('"')).compare(name, Qt::CaseInsensitive)
+            == 0)
+            return i;
+    return -1;
+}
+
+bool RowView::isNull(int column) const
+{
+    return column < 0 || sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
+
+qint64 RowView::toLongLong(int column) const
+{
+    return column < 0 ? 0 : qint64(sqlite3_column_int64(m_stmt, column));
+}
+
+QString RowView::toString(int column) const
+{
+    if (isNull(column))
+        return QString();
+    if (sqlite3_column_type(m_stmt, column) == SQLITE_FLOAT)
+        return value(column).toString();
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column)),
+                             sqlite3_column_bytes(m_stmt, column));
+}
+
+QByteArrayView RowView::utf8(int column) const
+{
+    if (isNull(column))
+        return {};
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+    return QByteArrayView(text, sqlite3_column_bytes(m_stmt, column));
+}
+
+QVariant RowView::value(int column) const
+{
+    return column < 0 ? QVariant() : columnValue(m_stmt, column);
+}
+
 QVariant Catalogue::ExecuteScalar(const QString& name, const QVariantList& params)
 {
     const QString source = m_library + QStringLiteral(" - ExecuteScalar");

@@ -20,7 +20,10 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
+
+struct sqlite3_stmt;
 
 namespace cmnDbExecute {
 
@@ -73,6 +76,27 @@ QString UnstorableTextMessage();
 // REAL of 4 places; anything else as it is.
 QVariant ToDbValue(const QVariant& value);
 
+// The current row of a command being stepped, read column by column without a
+// Recordset: for reads of many rows. Valid only inside the call that receives it.
+// A column position of -1 (a column the result lacks) reads as null.
+class RowView {
+public:
+    explicit RowView(sqlite3_stmt* stmt) : m_stmt(stmt) {}
+    int columnCount() const;
+    // The position of a column by name (without regard to case); -1 when there is none.
+    int columnIndex(const QString& name) const;
+    bool isNull(int column) const;
+    qint64 toLongLong(int column) const;  // null gives 0
+    QString toString(int column) const;   // null gives the empty text
+    // The text of a column as UTF-8 bytes, valid until the next row.
+    QByteArrayView utf8(int column) const;
+    // The value as a Recordset holds it.
+    QVariant value(int column) const;
+
+private:
+    sqlite3_stmt* m_stmt;
+};
+
 // The named commands of one catalogue bound to one connection. Each command is
 // prepared once on the connection and kept; values are bound by position and stay
 // bound until a later call binds that position again, so a call with fewer values
@@ -107,6 +131,10 @@ public:
     qint64 ExecuteAction(const QString& name, const QVariantList& params = {});
     // The first column of the first row (a count, a key); null when there is no row.
     QVariant ExecuteScalar(const QString& name, const QVariantList& params = {});
+    // Runs a row command and hands each row to onRow as it is stepped. An error
+    // raised by onRow ends the read and reaches the caller.
+    void ExecuteEach(const QString& name, const QVariantList& params,
+                     const std::function<void(const RowView&)>& onRow);
 
     // Statements built at run time from names that come from the definitions,
     // never from typed input. Every value is bound (one "?" each, in order); the

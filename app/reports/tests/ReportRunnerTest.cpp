@@ -2,6 +2,7 @@
 // the paper of the configuration, and the status text and pointer after every run.
 #include "ReportsTestSupport.h"
 #include "Prompter.h"
+#include "Session.h"
 #include "basMain.h"
 #include "basReportRunner.h"
 #include "frmMain.h"
@@ -107,10 +108,11 @@ protected:
     {
         SeededDb::SetUp();
         basMain::ResetSession();
-        basMain::sProgramFolder = testsupport::BinDir() + QLatin1Char('/');
-        basMain::sDatabaseFolder = dir + QLatin1Char('/');
-        basMain::iUserId = 1;
-        basMain::sopPaperSize = 1;
+        basMain::SessionState& session = basMain::Session();
+        session.sProgramFolder = testsupport::BinDir() + QLatin1Char('/');
+        session.sDatabaseFolder = dir + QLatin1Char('/');
+        session.iUserId = 1;
+        session.sopPaperSize = 1;
         previous = zx::SetPrompter(prompter);
         main = std::make_unique<frmMain>();
         pdf = QDir(dir).filePath(QStringLiteral("printed.pdf"));
@@ -214,10 +216,10 @@ TEST_F(Runner, PreviewOpensOnceAndPrintingGoesOnMeanwhile)
 
 TEST_F(Runner, PaperFollowsTheConfiguration)
 {
-    basMain::sopPaperSize = 0;
+    basMain::Session().sopPaperSize = 0;
     ASSERT_TRUE(RunFormReport(Products(2)));
     EXPECT_TRUE(PdfInfo(pdf).contains(QStringLiteral("(letter)")));
-    basMain::sopPaperSize = 1;
+    basMain::Session().sopPaperSize = 1;
     ASSERT_TRUE(RunFormReport(Products(2)));
     EXPECT_TRUE(PdfInfo(pdf).contains(QStringLiteral("(A4)")));
     ExpectReady();
@@ -300,4 +302,21 @@ TEST_F(Runner, NoPrinterIsAMessageNotASuccess)
     EXPECT_TRUE(prompter->asked[0].text.startsWith(QStringLiteral("No printer is installed")));
     EXPECT_EQ(prompter->asked[0].style, zx::mb::OKOnly | zx::mb::Exclamation);
     ExpectReady();
+}
+
+TEST(SelectionTokens, DatesAndNumbersReadInTheUsersLocale)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const TokenLookup screen = Fields({{1, D("05.03.2026")}, {2, S(QStringLiteral("2,5"))}});
+    const SelectionBuild b = BuildSelectionFormula(QStringLiteral("{aptDate} = #~1~# and {prdRetail} >= ~2~"),
+                                                   screen, 1, false, {});
+    ASSERT_EQ(b.formula.values().size(), 2);
+    EXPECT_EQ(b.formula.values()[0].value, QVariant(QDate(2026, 3, 5)));
+    reports::ReportDefinition def;
+    def.columns = {{QStringLiteral("aptDate"), reports::ColumnType::Date},
+                   {QStringLiteral("prdRetail"), reports::ColumnType::Money}};
+    const reports::TranslatedSelection t = reports::TranslateSelection(b.formula, def);
+    QLocale::setDefault(previous);
+    EXPECT_EQ(t.bindings, (QVariantList{QStringLiteral("2026-03-05 00:00:00"), 2.5}));
 }

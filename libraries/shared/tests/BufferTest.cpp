@@ -126,3 +126,17 @@ TEST(Buffer, FieldRecordLayout)
     EXPECT_EQ(g.DataType, " ");  // compared as it stands
     EXPECT_EQ(g.FieldValue, "x y");
 }
+
+TEST(Buffer, AdapterBetweenTypedRecordsAndTheWireForm)
+{
+    const DbFields typed{DbField{7, QStringLiteral("Pet"), QStringLiteral("petName"), QStringLiteral("S"), QStringLiteral("Rex")},
+                         DbField{-1, QStringLiteral("Pet"), QStringLiteral("petNotes"), QStringLiteral("M"),
+                                 QStringLiteral(" ") + QString(300, QLatin1Char('n'))}};
+    const DbFields back = ToDbFields(ToBufferState(typed));
+    ASSERT_EQ(back.size(), 2);
+    EXPECT_EQ(back[0].ControlIndex, 7);
+    EXPECT_EQ(back[0].FieldValue, "Rex");
+    EXPECT_EQ(back[1].ControlIndex, -1);
+    // The wire form's limits: cut to 255, then trimmed.
+    EXPECT_EQ(back[1].FieldValue, QString(254, QLatin1Char('n')));
+}

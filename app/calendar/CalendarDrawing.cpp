@@ -1,0 +1,306 @@
+#include "CalendarDrawing.h"
+
+#include "AppDbSql.h"
+#include "DbValue.h"
+#include "cmnDbExecute.h"
+
+#include <algorithm>
+
+namespace calendar {
+
+namespace {
+
+// "YYYY-MM-DD HH:MM:SS" as UTF-8, read in place.
+bool SplitDbDate(QByteArrayView t, QDate& day, int& secs)
+{
+    if (t.size() != 19 || t[4] != '-' || t[7] != '-' || t[10] != ' ' || t[13] != ':' || t[16] != ':')
+        return false;
+    auto digits = [&](int at, int n) {
+        int v = 0;
+        for (int i = at; i < at + n; ++i) {
+            const char c = t[i];
+            if (c < '0' || c > '9')
+                return -1;
+            v = v * 10 + (c - '0');
+        }
+        return v;
+    };
+    const int y = digits(0, 4), mo = digits(5, 2), d = digits(8, 2);
+    const int h = digits(11, 2), mi = digits(14, 2), s = digits(17, 2);
+    if (y < 0 || mo < 0 || d < 0 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59)
+        return false;
+    day = QDate(y, mo, d);
+    secs = h * 3600 + mi * 60 + s;
+    return day.isValid();
+}
+
+bool ReadDateTime(const QVariant& value, QDate& day, int& secs)
+{
+    if (value.isNull())
+        return false;
+    if (value.typeId() == QMetaType::QString && SplitDbDate(value.toString().toUtf8(), day, secs))
+        return true;
+    const QDateTime dt = zx::DbValue::ToDateTime(value);
+    if (!dt.isValid())
+        return false;
+    day = dt.date();
+    secs = dt.time().msecsSinceStartOfDay() / 1000;
+    return true;
+}
+
+QDate ReadDay(const QVariant& value)
+{
+    QDate day;
+    int secs = 0;
+    return ReadDateTime(value, day, secs) ? day : QDate();
+}
+
+qint64 Whole(const QVariant& v)
+{
+    return v.isNull() ? 0 : v.toLongLong();
+}
+
+QString Text(const QVariant& v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+// Column positions looked up once per recordset.
+struct Columns {
+    explicit Columns(const zx::Recordset& rs) : rs(rs) {}
+    int operator()(const char* name) const { return rs.fieldIndex(QLatin1String(name)); }
+    const zx::Recordset& rs;
+};
+
+QVariant At(const zx::Recordset& rs, qint64 row, int col)
+{
+    return col < 0 ? QVariant() : rs.valueAt(row, col);
+}
+
+bool ReadDateTime(const cmnDbExecute::RowView& row, int col, QDate& day, int& secs)
+{
+    if (row.isNull(col))
+        return false;
+    if (SplitDbDate(row.utf8(col), day, secs))
+        return true;
+    return ReadDateTime(row.value(col), day, secs);
+}
+
+QDate ReadDay(const cmnDbExecute::RowView& row, int col)
+{
+    QDate day;
+    int secs = 0;
+    return ReadDateTime(row, col, day, secs) ? day : QDate();
+}
+
+int ReadTimeOfDay(const cmnDbExecute::RowView& row, int col)
+{
+    QDate day;
+    int secs = 0;
+    if (ReadDateTime(row, col, day, secs))
+        return secs;
+    return row.isNull(col) ? -1 : ReadCalendarTime(row.toString(col));
+}
+
+qint64 ReadDuration(const cmnDbExecute::RowView& row, int col)
+{
+    QDate day;
+    int secs = 0;
+    if (ReadDateTime(row, col, day, secs))
+        return std::max<qint64>(0, zx::DbValue::TimeBaseDate().daysTo(day) * 24 * 3600 + secs);
+    const int t = row.isNull(col) ? -1 : ReadCalendarTime(row.toString(col));
+    return t < 0 ? 0 : t;
+}
+
+bool ReadBool(const cmnDbExecute::RowView& row, int col)
+{
+    return !row.isNull(col) && zx::DbValue::ToBool(row.value(col));
+}
+
+// Column positions, looked up on a command's first row.
+class ApptReader {
+public:
+    void operator()(const cmnDbExecute::RowView& r)
+    {
+        if (aptId < 0) {
+            aptId = r.columnIndex(QStringLiteral("aptId"));
+            aptDate = r.columnIndex(QStringLiteral("aptDate"));
+            cstId = r.columnIndex(QStringLiteral("cstId"));
+            petId = r.columnIndex(QStringLiteral("petId"));
+            groomer = r.columnIndex(QStringLiteral("aptGroomerId"));
+            empName = r.columnIndex(QStringLiteral("empName"));
+            custName = r.columnIndex(QStringLiteral("CustName"));
+            petName = r.columnIndex(QStringLiteral("petName"));
+            petType = r.columnIndex(QStringLiteral("petTypeLid"));
+            aptTime = r.columnIndex(QStringLiteral("aptTime"));
+            duration = r.columnIndex(QStringLiteral("aptEstDuration"));
+            status = r.columnIndex(QStringLiteral("aptStatusSid"));
+            style = r.columnIndex(QStringLiteral("aptGroomStyleId"));
+            mapRef = r.columnIndex(QStringLiteral("cstMapRef"));
+            city = r.columnIndex(QStringLiteral("CityName"));
+            alert = r.columnIndex(QStringLiteral("petGroomAlert"));
+        }
+        CalendarApptRow& a = rows.emplace_back();
+        a.aptId = r.toLongLong(aptId);
+        a.aptDate = ReadDay(r, aptDate);
+        a.cstId = r.toLongLong(cstId);
+        a.petId = r.toLongLong(petId);
+        a.aptGroomerId = r.toLongLong(groomer);
+        a.empName = r.toString(empName);
+        a.CustName = r.toString(custName);
+        a.petName = r.toString(petName);
+        a.petTypeLid = r.toLongLong(petType);
+        a.startSecs = ReadTimeOfDay(r, aptTime);
+        a.durationSecs = ReadDuration(r, duration);
+        a.aptStatusSid = int(r.toLongLong(status));
+        a.aptGroomStyleId = r.toLongLong(style);
+        a.cstMapRef = r.toString(mapRef);
+        a.CityName = r.toString(city);
+        a.petGroomAlert = ReadBool(r, alert);
+    }
+
+    std::vector<CalendarApptRow> rows;
+
+private:
+    int aptId = -1, aptDate = -1, cstId = -1, petId = -1, groomer = -1, empName = -1, custName = -1, petName = -1,
+        petType = -1, aptTime = -1, duration = -1, status = -1, style = -1, mapRef = -1, city = -1, alert = -1;
+};
+
+class UnavailReader {
+public:
+    void operator()(const cmnDbExecute::RowView& r)
+    {
+        if (id < 0) {
+            id = r.columnIndex(QStringLiteral("eutId"));
+            date = r.columnIndex(QStringLiteral("eutDate"));
+            emp = r.columnIndex(QStringLiteral("eutEmployeeId"));
+            name = r.columnIndex(QStringLiteral("empName"));
+            start = r.columnIndex(QStringLiteral("eutStartTime"));
+            end = r.columnIndex(QStringLiteral("eutEndTime"));
+            notes = r.columnIndex(QStringLiteral("eutNotes"));
+        }
+        CalendarUnavailRow& u = rows.emplace_back();
+        u.eutId = r.toLongLong(id);
+        u.eutDate = ReadDay(r, date);
+        u.eutEmployeeId = r.toLongLong(emp);
+        u.empName = r.toString(name);
+        u.startSecs = ReadTimeOfDay(r, start);
+        u.endSecs = ReadTimeOfDay(r, end);
+        u.eutNotes = r.toString(notes);
+    }
+
+    std::vector<CalendarUnavailRow> rows;
+
+private:
+    int id = -1, date = -1, emp = -1, name = -1, start = -1, end = -1, notes = -1;
+};
+
+template <class Reader>
+auto ReadRows(AppDbSql& db, const QString& command, const QVariantList& params, size_t expected)
+{
+    Reader reader;
+    reader.rows.reserve(expected);
+    db.SelectEachRow(command, params, [&](const cmnDbExecute::RowView& r) { reader(r); });
+    return std::move(reader.rows);
+}
+
+}  // namespace
+
+std::vector<CalendarDayRow> DayRows(zx::Recordset rs)
+{
+    const Columns c(rs);
+    const int date = c("dayDate"), holiday = c("dayIsHoliday"), notes = c("dayNotes");
+    std::vector<CalendarDayRow> rows;
+    const qint64 n = rs.recordCount();
+    rows.reserve(size_t(n));
+    for (qint64 i = 0; i < n; ++i)
+        rows.push_back({ReadDay(At(rs, i, date)), zx::DbValue::ToBool(At(rs, i, holiday)), Text(At(rs, i, notes))});
+    rs.close();
+    return rows;
+}
+
+std::vector<CalendarGroomer> ReadGroomers(AppDbSql& db)
+{
+    zx::Recordset rs = db.SelectComboValues(QStringLiteral("ListGroomers"));
+    std::vector<CalendarGroomer> groomers;
+    const int id = rs.fieldIndex(QStringLiteral("empId"));
+    const int name = rs.fieldIndex(QStringLiteral("empName"));
+    for (qint64 i = 0; i < rs.recordCount(); ++i)
+        groomers.push_back({Whole(rs.valueAt(i, id)), Text(rs.valueAt(i, name))});
+    rs.close();
+    return groomers;
+}
+
+CalendarData ReadCalendarData(AppDbSql& db, int view, const QDate& date, const CalendarSettings& settings)
+{
+    CalendarData data;
+    const CalendarPeriod period = PeriodOf(view, date);
+    switch (view) {
+    case ViewMonth:
+        data.Days = DayRows(db.SelectCalendarDays(period.First, period.Last));
+        data.Appts = ReadRows<ApptReader>(db, QStringLiteral("SelectWeeksAppts"), {period.First, period.Last}, 8192);
+        break;
+    case ViewWeek:
+    case ViewWorkWeek: {
+        data.Days = DayRows(db.SelectCalendarDays(period.First, period.Last));
+        // Unavailable times up to the last shown day; none when no day is shown.
+        QDate last;
+        for (int i = 0; i < 7; ++i)
+            if (view == ViewWeek || settings.WorkDays[size_t(i)])
+                last = period.First.addDays(i);
+        if (last.isValid())
+            data.Unavail =
+                ReadRows<UnavailReader>(db, QStringLiteral("SelectWeeksUnavailTimes"), {period.First, last}, 64);
+        data.Appts = ReadRows<ApptReader>(db, QStringLiteral("SelectWeeksAppts"), {period.First, period.Last}, 2048);
+        break;
+    }
+    case ViewDay: {
+        data.Groomers = ReadGroomers(db);
+        QString notes;
+        const bool holiday = db.GetCalendarDay(date, notes);
+        data.Days.push_back({date, holiday, notes});
+        data.Unavail = ReadRows<UnavailReader>(db, QStringLiteral("SelectDaysUnavailTimes"), {date}, 16);
+        data.Appts = ReadRows<ApptReader>(db, QStringLiteral("SelectDaysAppts"), {date}, 256);
+        break;
+    }
+    default:
+        break;
+    }
+    return data;
+}
+
+CalendarDrawing::Outcome CalendarDrawing::Draw(AppDbSql& db, const QDate& selected, const CalendarSettings& settings,
+                                               bool displayChosen, const QDate& today, int currentRow,
+                                               int currentCol)
+{
+    if (!RefreshPending)
+        return Outcome::NotPending;
+    RefreshPending = false;
+    if (!displayChosen)
+        CurrentDisplay = settings.DefaultDisplay;
+
+    const CalendarPeriod period = PeriodOf(CurrentView, selected);
+    const bool keepsPeriod = CurrentView == ViewMonth || CurrentView == ViewWeek || CurrentView == ViewWorkWeek;
+    if (keepsPeriod && m_grid.View == CurrentView && period.Start == ShownPeriodStart && !RebuildPending) {
+        SelectDateCell(m_grid, selected, currentRow);
+        return Outcome::SelectionMoved;
+    }
+
+    CalendarRequest request;
+    request.View = CurrentView;
+    request.Date = selected;
+    request.Display = CurrentDisplay;
+    request.Today = today;
+    request.CurrentRow = currentRow;
+    request.CurrentCol = currentCol;
+    // Read first: a failed read changes nothing that was drawn.
+    const CalendarData data = ReadCalendarData(db, CurrentView, selected, settings);
+    m_grid = BuildCalendarGrid(request, settings, data);
+    if (keepsPeriod) {
+        ShownPeriodStart = period.Start;
+        RebuildPending = false;
+    }
+    return Outcome::Drawn;
+}
+
+}  // namespace calendar

@@ -1,0 +1,731 @@
+#include "CalendarModel.h"
+
+#include "DbValue.h"
+#include "cmnResource.h"
+
+#include <QHash>
+#include <QPalette>
+#include <QStringBuilder>
+#include <algorithm>
+
+namespace calendar {
+
+namespace {
+
+constexpr int SecsPerDay = 24 * 3600;
+const QString CrLf = QStringLiteral("\r\n");
+
+// The texts of one drawing, looked up once.
+struct Texts {
+    QString calendar = CalendarText(1310);
+    QString to = CalendarText(926);
+    QString unavailable = CalendarText(1316);
+};
+
+QString Pad2(int v)
+{
+    QString s;
+    s.reserve(2);
+    s += QChar(u'0' + v / 10);
+    s += QChar(u'0' + v % 10);
+    return s;
+}
+
+// Jet's "ddd, d mmm" and its kin, with the locale's names.
+QString DayHeading(const QDate& d, const QLocale& loc)
+{
+    return loc.dayName(d.dayOfWeek(), QLocale::ShortFormat) + QStringLiteral(", ") + QString::number(d.day())
+           + QLatin1Char(' ') + loc.monthName(d.month(), QLocale::ShortFormat);
+}
+
+QString LongDayMonth(const QDate& d, const QLocale& loc)
+{
+    return loc.dayName(d.dayOfWeek(), QLocale::LongFormat) + QStringLiteral(", ") + QString::number(d.day())
+           + QLatin1Char(' ') + loc.monthName(d.month(), QLocale::ShortFormat);
+}
+
+quint32 ApptBackColour(const CalendarApptRow& a)
+{
+    if (a.aptStatusSid == StatusBooked)
+        return a.petTypeLid == 8 ? colour::Dog : a.petTypeLid == 9 ? colour::Cat : colour::OtherPet;
+    if (a.aptStatusSid == StatusNoShow)
+        return colour::NoShow;
+    return colour::WindowBackground;
+}
+
+quint32 ApptForeColour(const CalendarApptRow& a)
+{
+    return a.aptStatusSid == StatusBooked && a.petGroomAlert ? colour::GroomAlert : colour::ButtonText;
+}
+
+// A cell takes another appointment; the first booked one keeps the status.
+void TakeAppt(CalendarCell& c, const CalendarApptRow& a)
+{
+    if (c.Kind == QLatin1String("A") && c.ItemId != 0)
+        c.HasSeveral = true;
+    c.ItemId = a.aptId;
+    c.Kind = QStringLiteral("A");
+    c.CustomerId = a.cstId;
+    c.PetId = a.petId;
+    c.GroomStyleId = a.aptGroomStyleId;
+    if (c.Status != StatusBooked)
+        c.Status = a.aptStatusSid;
+}
+
+CalendarApptEntry Entry(const CalendarApptRow& a, const QDate& date, qint64 position)
+{
+    CalendarApptEntry e;
+    e.ApptId = a.aptId;
+    e.ApptDate = date;
+    e.CustomerId = a.cstId;
+    e.CustomerName = a.CustName;
+    e.PetId = a.petId;
+    e.PetName = a.petName;
+    e.Status = a.aptStatusSid;
+    if (a.startSecs >= 0) {
+        e.StartTime = QTime(0, 0).addSecs(a.startSecs);
+        e.EndTime = QTime(0, 0).addSecs(int((a.startSecs + a.durationSecs) % SecsPerDay));
+    }
+    e.GroomerName = a.empName;
+    e.GroomStyleId = a.aptGroomStyleId;
+    e.GridPosition = position;
+    return e;
+}
+
+CalendarCell ListCell(const CalendarApptRow& a)
+{
+    CalendarCell c;
+    c.ItemId = a.aptId;
+    c.Kind = QStringLiteral("A");
+    c.CustomerId = a.cstId;
+    c.PetId = a.petId;
+    c.Status = a.aptStatusSid;
+    c.GroomStyleId = a.aptGroomStyleId;
+    return c;
+}
+
+// Where a record falls among the slot rows.
+struct SlotMatch {
+    int startRow = 0;  // 0: no row
+    int endRow = 0;
+    bool aligned = false;
+};
+
+class Builder {
+public:
+    Builder(const CalendarRequest& req, const CalendarSettings& settings, const CalendarData& data)
+        : m_req(req), m_settings(settings), m_data(data), m_loc(settings.Locale)
+    {
+    }
+
+    CalendarGrid build()
+    {
+        m_grid.View = m_req.View;
+        switch (m_req.View) {
+        case ViewMonth:
+            month();
+            break;
+        case ViewWeek:
+        case ViewWorkWeek:
+            week();
+            break;
+        case ViewDay:
+            day();
+            break;
+        default:
+            shape(1, 2);
+            break;
+        }
+        return std::move(m_grid);
+    }
+
+private:
+    // Times repeat from row to row: each minute of the day is written once.
+    QString time(qint64 secs)
+    {
+        if (secs < 0)
+            return QString();
+        const size_t minute = size_t((secs % SecsPerDay) / 60);
+        QString& text = m_times[minute];
+        if (text.isNull())
+            text = FormatCalendarTime(secs, m_settings.TimeFormatSid);
+        return text;
+    }
+
+    void shape(int rows, int cols)
+    {
+        m_grid.Rows = rows;
+        m_grid.Cols = cols;
+        m_grid.Cells.assign(size_t(rows) * size_t(cols), GridCellView());
+        m_grid.GridCells.assign(size_t(rows - 1) * size_t(cols - 1), CalendarCell());
+    }
+
+    // Slot rows: column 0 labels, and the working times as seconds.
+    void slotShape(int cols)
+    {
+        m_slots = SetupTimeSlots(m_settings);
+        m_grid.Message = m_slots.Message;
+        shape(1 + int(m_slots.StartSecs.size()), cols);
+        for (int r = 1; r < m_grid.Rows; ++r)
+            m_grid.cell(r, 0).Text = m_slots.Labels[r - 1];
+        m_workStart = ReadCalendarTime(m_settings.WorkStartTime);
+        m_workEnd = ReadCalendarTime(m_settings.WorkEndTime);
+    }
+
+    int slot(int row) const { return m_slots.StartSecs[size_t(row - 1)]; }
+
+    int startRow(int start) const
+    {
+        const int n = m_grid.Rows - 1;
+        for (int r = 1; r <= n; ++r) {
+            if (slot(r) == start)
+                return r;
+            if (slot(r) > start)
+                return r - 1;
+        }
+        return 0;
+    }
+
+    // The covered rows from a start row; at least the start row itself, so that a
+    // record that ends at or before its start row's slot (no duration, past
+    // midnight) is still shown.
+    SlotMatch match(int row, qint64 start, qint64 end, const QString& endText)
+    {
+        SlotMatch m;
+        m.startRow = row;
+        m.endRow = row;
+        for (int r = row + 1; r < m_grid.Rows && slot(r) < end; ++r)
+            m.endRow = r;
+        const QString endLabel = m.endRow == m_grid.Rows - 1 ? time(m_workEnd) : m_slots.Labels[m.endRow];
+        m.aligned = time(start) == m_slots.Labels[row - 1] && endText == endLabel;
+        return m;
+    }
+
+    // An appointment after the last slot's start but by the working end goes to
+    // the last row.
+    int lastRowRule(int row, int start) const
+    {
+        if (row == 0 && start >= 0 && m_workStart >= 0 && start > m_workStart && start <= m_workEnd)
+            return m_grid.Rows - 1;
+        return row;
+    }
+
+    void fillBackground(quint32 back)
+    {
+        for (int r = 1; r < m_grid.Rows; ++r)
+            for (int c = 1; c < m_grid.Cols; ++c)
+                m_grid.cell(r, c).BackColour = back;
+    }
+
+    void paintAppt(GridCellView& cell, quint32 back, quint32 fore, std::initializer_list<quint32> replaceable)
+    {
+        if (std::find(replaceable.begin(), replaceable.end(), cell.BackColour) != replaceable.end())
+            cell.BackColour = back;
+        cell.ForeColour = fore;
+        cell.Bold = fore == colour::GroomAlert;
+    }
+
+    void listAppt(const CalendarApptRow& a, const QString& lineText, const QString& datePrefix)
+    {
+        QString line = datePrefix + time(a.startSecs) + QStringLiteral(" - ") + time(endSecs(a)) + QLatin1Char(' ')
+                       + lineText + QStringLiteral(" (");
+        if (!a.empName.isEmpty())
+            line += a.empName + QStringLiteral(" - ");
+        line += StatusWord(a.aptStatusSid) + QLatin1Char(')');
+        m_grid.OutsideHoursLines.append(line);
+        m_grid.OutsideHoursCells.push_back(ListCell(a));
+        m_grid.ApptEntries.push_back(Entry(a, a.aptDate, -1));
+    }
+
+    static qint64 endSecs(const CalendarApptRow& a)
+    {
+        return a.startSecs < 0 ? -1 : a.startSecs + a.durationSecs;
+    }
+
+    std::pair<bool, QString> calendarDay(const QDate& d)
+    {
+        // Rows come by date: walk them once.
+        while (m_dayRow < m_data.Days.size() && m_data.Days[m_dayRow].Date < d)
+            ++m_dayRow;
+        if (m_dayRow < m_data.Days.size() && m_data.Days[m_dayRow].Date == d)
+            return {m_data.Days[m_dayRow].IsHoliday, m_data.Days[m_dayRow].Notes};
+        // Not in order (a caller's own rows): search.
+        for (const CalendarDayRow& row : m_data.Days)
+            if (row.Date == d)
+                return {row.IsHoliday, row.Notes};
+        return {false, QString()};
+    }
+
+    void month();
+    void week();
+    void day();
+
+    const CalendarRequest& m_req;
+    const CalendarSettings& m_settings;
+    const CalendarData& m_data;
+    const QLocale& m_loc;
+    Texts m_texts;
+    CalendarGrid m_grid;
+    TimeSlots m_slots;
+    int m_workStart = -1;
+    int m_workEnd = -1;
+    size_t m_dayRow = 0;
+    std::vector<QString> m_times = std::vector<QString>(24 * 60);
+};
+
+void Builder::month()
+{
+    shape(7, 8);
+    m_grid.Col0WidthTwips = 270;
+    m_grid.RowHeightTwips = 780;
+    for (int k = 1; k <= 7; ++k)
+        m_grid.cell(0, k).Text = CalendarText(1330 + k);
+    m_grid.OutsideHoursVisible = false;
+
+    const CalendarPeriod period = PeriodOf(ViewMonth, m_req.Date);
+    const int display = m_req.Display;
+    m_grid.DayEntries.assign(42, CalendarDayEntry());
+    for (int i = 0; i < 42; ++i) {
+        const int r = i / 7 + 1;
+        const int c = i % 7 + 1;
+        const QDate d = period.First.addDays(i);
+        GridCellView& cell = m_grid.cell(r, c);
+        cell.Text = QString::number(d.day());
+        CalendarDayEntry& e = m_grid.DayEntries[size_t(i)];
+        e.DayDate = d;
+        e.IsNonWorking = !m_settings.WorkDays[size_t(c - 1)];
+        const auto [holiday, notes] = calendarDay(d);
+        e.IsHoliday = holiday;
+        e.Notes = notes;
+        if (e.IsNonWorking || e.IsHoliday)
+            cell.BackColour = colour::HolidayGrey;
+        if (display == DisplayDayNotes) {
+            cell.Text += CrLf + e.Notes;
+            m_grid.gridCell(r, c).Text = e.Notes;
+        }
+    }
+    m_grid.Caption = m_texts.calendar + QStringLiteral(" - ") + m_loc.standaloneMonthName(period.Start.month())
+                     + QLatin1Char(' ') + QString::number(period.Start.year());
+
+    m_grid.ApptEntries.reserve(m_data.Appts.size());
+    for (const CalendarApptRow& a : m_data.Appts) {
+        const qint64 i = period.First.daysTo(a.aptDate);
+        if (i < 0 || i > 41)
+            continue;  // not one of the shown days
+        const int r = int(i / 7) + 1;
+        const int c = int(i % 7) + 1;
+        const QString start = time(a.startSecs);
+        const QString end = time(endSecs(a));
+        const QString text = ApptLineText(a, display);
+        GridCellView& cell = m_grid.cell(r, c);
+        CalendarCell& rec = m_grid.gridCell(r, c);
+        TakeAppt(rec, a);
+        if (display != DisplayDayNotes) {
+            cell.Text += CrLf % start % QLatin1Char(' ') % text;
+            if (!rec.Text.isEmpty())
+                rec.Text += QLatin1Char(' ') % CrLf;
+            rec.Text += start % QLatin1String(" - ") % end % QLatin1Char(' ') % text;
+            if (!a.empName.isEmpty())
+                rec.Text += QLatin1String(" (") % a.empName % QLatin1Char(')');
+        }
+        m_grid.ApptEntries.push_back(Entry(a, a.aptDate, i));
+        paintAppt(cell, ApptBackColour(a), ApptForeColour(a),
+                  {colour::WindowBackground, colour::HolidayGrey, colour::Unavailable, colour::NoShow});
+    }
+    SelectDateCell(m_grid, m_req.Date, m_req.CurrentRow);
+}
+
+void Builder::week()
+{
+    const bool workWeek = m_req.View == ViewWorkWeek;
+    const QDate monday = PeriodOf(ViewWeek, m_req.Date).First;
+    int working = 0;
+    for (bool w : m_settings.WorkDays)
+        working += w ? 1 : 0;
+    slotShape(workWeek ? 1 + std::max(1, working) : 8);
+    m_grid.OutsideHoursLabel = CalendarText(1319);
+    m_grid.OutsideHoursVisible = true;
+
+    // Days and headings; the working-day week shows the working days only.
+    m_grid.DayEntries.assign(7, CalendarDayEntry());
+    int dayCol[7] = {};  // weekday -> column, 0 when not shown
+    QDate lastShown;
+    int n = 0;
+    for (int i = 0; i < 7; ++i) {
+        const bool workDay = m_settings.WorkDays[size_t(i)];
+        if (workWeek && !workDay)
+            continue;
+        const QDate d = monday.addDays(i);
+        CalendarDayEntry& e = m_grid.DayEntries[size_t(n)];
+        e.DayDate = d;
+        e.IsNonWorking = !workDay;
+        const auto [holiday, notes] = calendarDay(d);
+        e.Notes = notes;
+        e.IsHoliday = workDay && holiday;
+        ++n;
+        dayCol[i] = n;
+        m_grid.cell(0, n).Text = DayHeading(d, m_loc);
+        lastShown = d;
+    }
+    if (n == 0) {
+        // No working day: one blank column, and the week named to its Sunday.
+        m_grid.cell(0, 1).Text = QStringLiteral(" ");
+        lastShown = monday.addDays(6);
+    }
+    m_grid.Caption = m_texts.calendar + QStringLiteral(" - ") + LongDayMonth(monday, m_loc) + QLatin1Char(' ')
+                     + m_texts.to + QLatin1Char(' ') + LongDayMonth(lastShown, m_loc) + QLatin1Char(' ')
+                     + QString::number(lastShown.year());
+
+    for (int c = 1; c < m_grid.Cols; ++c) {
+        const CalendarDayEntry& e = m_grid.DayEntries[size_t(c - 1)];
+        if (e.IsNonWorking || e.IsHoliday)
+            for (int r = 1; r < m_grid.Rows; ++r)
+                m_grid.cell(r, c).BackColour = colour::HolidayGrey;
+    }
+
+    auto columnOf = [&](const QDate& d) {
+        const qint64 i = monday.daysTo(d);
+        return i < 0 || i > 6 ? 0 : dayCol[i];
+    };
+
+    // Unavailable times; appointments are drawn over them.
+    for (const CalendarUnavailRow& u : m_data.Unavail) {
+        const int col = columnOf(u.eutDate);
+        const int row = col == 0 || m_grid.Rows < 2 ? 0 : startRow(u.startSecs);
+        if (row == 0)
+            continue;
+        const QString start = time(u.startSecs);
+        const QString end = time(u.endSecs);
+        const SlotMatch m = match(row, u.startSecs, u.endSecs, end);
+        QString text;
+        if (!m.aligned)
+            text = start + QLatin1Char('-') + end + QLatin1Char(' ');
+        text += u.empName + QStringLiteral(" - ") + u.eutNotes;
+        QString line = start + QStringLiteral(" - ") + end + QLatin1Char(' ') + m_texts.unavailable;
+        if (!u.empName.isEmpty())
+            line += QStringLiteral(" (") + u.empName + QLatin1Char(')');
+        for (int r = m.startRow; r <= m.endRow; ++r) {
+            m_grid.cell(r, col).Text = text;
+            CalendarCell& rec = m_grid.gridCell(r, col);
+            rec.ItemId = u.eutId;
+            rec.Kind = QStringLiteral("U");
+            if (!rec.Text.isEmpty())
+                rec.Text += CrLf;
+            rec.Text += line;
+        }
+        m_grid.cell(m.startRow, col).BackColour = colour::Unavailable;
+    }
+
+    for (const CalendarApptRow& a : m_data.Appts) {
+        const int col = columnOf(a.aptDate);
+        int row = col == 0 || m_grid.Rows < 2 ? 0 : startRow(a.startSecs);
+        if (col != 0)
+            row = lastRowRule(row, a.startSecs);
+        const QString lineText = ApptLineText(a, m_req.Display);
+        if (row == 0) {
+            listAppt(a, lineText, DayHeading(a.aptDate, m_loc) + QStringLiteral(": "));
+            continue;
+        }
+        const QString start = time(a.startSecs);
+        const QString end = time(endSecs(a));
+        const SlotMatch m = match(row, a.startSecs, endSecs(a), end);
+        QString line = start % QLatin1String(" - ") % end % QLatin1Char(' ') % lineText;
+        if (!a.empName.isEmpty())
+            line += QLatin1String(" (") % a.empName % QLatin1Char(')');
+        const QString text =
+            m.aligned ? (a.empName.isEmpty() ? lineText : QString(lineText % QLatin1String(" (") % a.empName % QLatin1Char(')')))
+                      : line;
+        const quint32 back = ApptBackColour(a);
+        const quint32 fore = ApptForeColour(a);
+        for (int r = m.startRow; r <= m.endRow; ++r) {
+            GridCellView& cell = m_grid.cell(r, col);
+            CalendarCell& rec = m_grid.gridCell(r, col);
+            if (rec.Kind == QLatin1String("A") && !cell.Text.trimmed().isEmpty())
+                cell.Text += QLatin1String("; ") % text;
+            else
+                cell.Text = text;
+            TakeAppt(rec, a);
+            if (!rec.Text.isEmpty())
+                rec.Text += QLatin1Char(' ') % CrLf;
+            rec.Text += line;
+            m_grid.ApptEntries.push_back(Entry(a, a.aptDate, r));
+            paintAppt(cell, back, fore, {colour::WindowBackground, colour::HolidayGrey, colour::Unavailable});
+        }
+    }
+    SelectDateCell(m_grid, m_req.Date, m_req.CurrentRow);
+}
+
+void Builder::day()
+{
+    const QDate date = m_req.Date;
+    const std::vector<CalendarGroomer>& groomers = m_data.Groomers;
+    slotShape(int(groomers.size()) + 2);
+    QHash<qint64, int> columnOfGroomer;
+    for (size_t k = 0; k < groomers.size(); ++k) {
+        m_grid.cell(0, int(k) + 2).Text = groomers[k].empName;
+        m_grid.GroomerIds.push_back(groomers[k].empId);
+        columnOfGroomer.insert(groomers[k].empId, int(k) + 2);
+    }
+    m_grid.cell(0, 1).Text = groomers.empty() ? QString() : CalendarText(1311);
+    m_grid.OutsideHoursLabel = CalendarText(1318);
+    m_grid.OutsideHoursVisible = true;
+    m_grid.Caption = m_texts.calendar + QStringLiteral(" - ") + m_loc.toString(date, QLocale::LongFormat);
+
+    CalendarDayEntry e;
+    e.DayDate = date;
+    const auto [holiday, notes] = calendarDay(date);
+    e.IsHoliday = holiday;
+    e.Notes = notes;
+    e.IsNonWorking = !m_settings.WorkDays[size_t(date.dayOfWeek() - 1)];
+    m_grid.DayEntries.assign(1, e);
+    fillBackground(e.IsNonWorking || e.IsHoliday ? colour::HolidayGrey : colour::WindowBackground);
+    m_grid.SetsDayNotes = true;
+    m_grid.DayNotes = e.Notes;
+
+    // The holiday button and items, for today or later.
+    HolidayControls& h = m_grid.Holiday;
+    m_grid.SetsHolidayControls = true;
+    if (date >= m_req.Today) {
+        if (e.IsHoliday) {
+            h.ButtonEnabled = true;
+            h.CaptionSet = true;
+            h.ButtonCaption = CalendarText(919);
+            h.ButtonTip = CalendarText(923);
+            h.WorkingDayItemVisible = true;
+        } else if (!e.IsNonWorking) {
+            h.ButtonEnabled = true;
+            h.CaptionSet = true;
+            h.ButtonCaption = CalendarText(918);
+            h.ButtonTip = CalendarText(922);
+            h.HolidayItemVisible = true;
+        }
+    }
+
+    // Bookings go to their groomer's column by id: no groomer, the unassigned
+    // column; a groomer without a column (an ex-employee), none.
+    auto columnOf = [&](qint64 groomerId) {
+        if (groomerId == 0)
+            return 1;
+        return columnOfGroomer.value(groomerId, 0);
+    };
+
+    for (const CalendarUnavailRow& u : m_data.Unavail) {
+        const int col = columnOf(u.eutEmployeeId);
+        const int row = col == 0 || m_grid.Rows < 2 ? 0 : startRow(u.startSecs);
+        if (row == 0)
+            continue;
+        const QString start = time(u.startSecs);
+        const QString end = time(u.endSecs);
+        const SlotMatch m = match(row, u.startSecs, u.endSecs, end);
+        QString text = m.aligned ? u.eutNotes.trimmed()
+                                 : (start + QLatin1Char('-') + end + QStringLiteral("  ") + u.eutNotes).trimmed();
+        if (text.isEmpty())
+            text = QStringLiteral(" ");
+        const QString line = start + QStringLiteral(" - ") + end + QLatin1Char(' ') + m_texts.unavailable;
+        for (int r = m.startRow; r <= m.endRow; ++r) {
+            m_grid.cell(r, col).Text = text;
+            CalendarCell& rec = m_grid.gridCell(r, col);
+            rec.ItemId = u.eutId;
+            rec.Kind = QStringLiteral("U");
+            if (!rec.Text.isEmpty())
+                rec.Text += CrLf;
+            rec.Text += line;
+        }
+        m_grid.cell(m.startRow, col).BackColour = colour::Unavailable;
+    }
+
+    for (const CalendarApptRow& a : m_data.Appts) {
+        const int col = columnOf(a.aptGroomerId);
+        int row = col == 0 || m_grid.Rows < 2 ? 0 : startRow(a.startSecs);
+        if (col != 0)
+            row = lastRowRule(row, a.startSecs);
+        const QString lineText = ApptLineText(a, m_req.Display);
+        if (row == 0) {
+            listAppt(a, lineText, QString());
+            continue;
+        }
+        const QString start = time(a.startSecs);
+        const QString end = time(endSecs(a));
+        const SlotMatch m = match(row, a.startSecs, endSecs(a), end);
+        const QString line = start % QLatin1String(" - ") % end % QLatin1Char(' ') % lineText;
+        const QString text = m.aligned ? lineText : line;
+        const quint32 back = ApptBackColour(a);
+        const quint32 fore = ApptForeColour(a);
+        for (int r = m.startRow; r <= m.endRow; ++r) {
+            GridCellView& cell = m_grid.cell(r, col);
+            CalendarCell& rec = m_grid.gridCell(r, col);
+            if (!cell.Text.trimmed().isEmpty())
+                cell.Text += QLatin1String("; ") % text;
+            else
+                cell.Text = text;
+            TakeAppt(rec, a);
+            if (!rec.Text.isEmpty())
+                rec.Text += QLatin1Char(' ') % CrLf;
+            rec.Text += line;
+            m_grid.ApptEntries.push_back(Entry(a, date, r));
+            paintAppt(cell, back, fore, {colour::WindowBackground, colour::HolidayGrey});
+        }
+    }
+
+    m_grid.SelectedRow = m_grid.Rows > 1 ? std::clamp(m_req.CurrentRow, 1, m_grid.Rows - 1) : 0;
+    m_grid.SelectedCol = std::clamp(m_req.CurrentCol, 1, m_grid.Cols - 1);
+}
+
+}  // namespace
+
+QColor ToQColor(quint32 n, const QPalette& palette)
+{
+    if (n == colour::WindowBackground)
+        return palette.color(QPalette::Active, QPalette::Base);
+    if (n == colour::ButtonText)
+        return palette.color(QPalette::Active, QPalette::ButtonText);
+    return QColor(int(n & 0xFF), int((n >> 8) & 0xFF), int((n >> 16) & 0xFF));
+}
+
+QColor ToQColor(quint32 n)
+{
+    return ToQColor(n, QPalette());
+}
+
+QString CalendarText(qint32 id)
+{
+    return cmnResource::GetResourceString(QStringLiteral("Quorvel"), id);
+}
+
+QString FormatCalendarTime(qint64 secondsOfDay, int timeFormatSid)
+{
+    const int s = int(((secondsOfDay % SecsPerDay) + SecsPerDay) % SecsPerDay);
+    const int h = s / 3600;
+    const int m = (s / 60) % 60;
+    if (timeFormatSid == 1) {
+        const int h12 = h % 12 == 0 ? 12 : h % 12;
+        return Pad2(h12) + QLatin1Char(':') + Pad2(m) + (h >= 12 ? QStringLiteral(" PM") : QStringLiteral(" AM"));
+    }
+    return Pad2(h) + QLatin1Char(':') + Pad2(m);
+}
+
+int ReadCalendarTime(const QString& text)
+{
+    const QTime t = zx::DbValue::ReadUserTime(text.trimmed());
+    return t.isValid() ? t.msecsSinceStartOfDay() / 1000 : -1;
+}
+
+TimeSlots SetupTimeSlots(const CalendarSettings& settings)
+{
+    TimeSlots result;
+    const int start = ReadCalendarTime(settings.WorkStartTime);
+    const int end = ReadCalendarTime(settings.WorkEndTime);
+    if (settings.SlotMinutes < 1 || start < 0 || end < 0 || end <= start) {
+        result.Message = CalendarText(5150);
+        return result;
+    }
+    // Counted in seconds of the day, never wrapping past midnight.
+    for (int t = start; t < end; t += settings.SlotMinutes * 60) {
+        result.StartSecs.push_back(t);
+        result.Labels.append(FormatCalendarTime(t, settings.TimeFormatSid));
+    }
+    return result;
+}
+
+QString ApptLineText(const CalendarApptRow& a, int display)
+{
+    switch (display) {
+    case DisplayCustomerCity:
+        return a.CustName % QLatin1String(", ") % a.CityName;
+    case DisplayCustomerPet:
+        return a.CustName % QLatin1String(", ") % a.petName;
+    case DisplayMapRefCity:
+        return QString(a.cstMapRef % QLatin1Char(' ') % a.CityName).trimmed();
+    case DisplayPetCustomer:
+        return a.petName % QLatin1String(", ") % a.CustName;
+    default:
+        return QString();
+    }
+}
+
+QString StatusWord(int status)
+{
+    return CalendarText(status == StatusBooked ? 1322 : status == StatusNoShow ? 1325 : 1321);
+}
+
+CalendarPeriod PeriodOf(int view, const QDate& date)
+{
+    CalendarPeriod p;
+    if (view == ViewMonth) {
+        p.Start = QDate(date.year(), date.month(), 1);
+        p.First = p.Start.addDays(1 - p.Start.dayOfWeek());
+        p.Last = p.First.addDays(41);
+    } else if (view == ViewWeek || view == ViewWorkWeek) {
+        p.Start = date.addDays(1 - date.dayOfWeek());
+        p.First = p.Start;
+        p.Last = p.Start.addDays(6);
+    } else {
+        p.Start = p.First = p.Last = date;
+    }
+    return p;
+}
+
+int CalendarGrid::dayIndex(int row, int col) const
+{
+    if (View == ViewMonth)
+        return (row - 1) * 7 + (col - 1) % 7;
+    if (View == ViewWeek || View == ViewWorkWeek)
+        return col - 1;
+    return 0;
+}
+
+QString CalendarGrid::toolTip(int row, int col) const
+{
+    if (!isDataCell(row, col))
+        return QString();
+    const QString& text = gridCell(row, col).Text;
+    return text.size() >= 255 ? text.left(252) + QStringLiteral("...") : text;
+}
+
+std::vector<MergedBlock> CalendarGrid::mergedBlocks() const
+{
+    std::vector<MergedBlock> blocks;
+    for (int c = 1; c < Cols; ++c) {
+        int r = 1;
+        while (r < Rows) {
+            int last = r;
+            const QString& text = cell(r, c).Text;
+            if (!text.isEmpty())
+                while (last + 1 < Rows && cell(last + 1, c).Text == text)
+                    ++last;
+            if (last > r)
+                blocks.push_back({c, r, last});
+            r = last + 1;
+        }
+    }
+    return blocks;
+}
+
+CalendarGrid BuildCalendarGrid(const CalendarRequest& request, const CalendarSettings& settings,
+                               const CalendarData& data)
+{
+    return Builder(request, settings, data).build();
+}
+
+void SelectDateCell(CalendarGrid& grid, const QDate& date, int currentRow)
+{
+    int index = -1;
+    for (size_t i = 0; i < grid.DayEntries.size(); ++i)
+        if (grid.DayEntries[i].DayDate == date) {
+            index = int(i);
+            break;
+        }
+    if (grid.View == ViewMonth) {
+        if (index < 0)
+            index = 0;
+        grid.SelectedRow = index / 7 + 1;
+        grid.SelectedCol = index % 7 + 1;
+        return;
+    }
+    // A day the working-day week does not show selects column 5, or the last
+    // column when there are fewer.
+    grid.SelectedCol = index >= 0 ? index + 1 : std::min(5, grid.Cols - 1);
+    grid.SelectedRow = grid.Rows > 1 ? std::clamp(currentRow, 1, grid.Rows - 1) : 0;
+}
+
+}  // namespace calendar

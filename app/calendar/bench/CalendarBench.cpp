@@ -1,0 +1,258 @@
+// Timings of the calendar's drawings on a large database: the grid model of a
+// busy month, week and day, its reads included, beside the same reads run bare
+// through the sqlite3 C API on the same connection.
+//
+//   CalendarBench [--db FILE] [--reps N]
+//
+// Without an existing FILE, ApptBench (built beside this program) generates the
+// database of 50,000 customers and 500,000 appointments first, at FILE or in a
+// temporary folder.
+#include "AppDbSql.h"
+#include "CalendarDrawing.h"
+#include "DataEnv.h"
+#include "JetSqlFunctions.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <sqlite3.h>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace calendar;
+
+// The generated history runs up to this day, about 160 appointments a working day.
+const QDate Today(2024, 6, 1);
+
+double TimeMs(const std::function<void()>& f)
+{
+    const auto t0 = Clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+std::string DayText(const QDate& d)
+{
+    return d.toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toStdString();
+}
+
+// The named commands run bare: prepared once from the catalogue's own SQL text,
+// texts bound as the data layer binds them, every column of every row read.
+class Bare {
+public:
+    explicit Bare(sqlite3* db) : m_db(db) {}
+    ~Bare()
+    {
+        for (auto& [name, stmt] : m_stmts)
+            sqlite3_finalize(stmt);
+    }
+
+    long read(const QString& name, std::initializer_list<std::string> values = {})
+    {
+        sqlite3_stmt* s = get(name);
+        int i = 1;
+        for (const std::string& v : values)
+            sqlite3_bind_text(s, i++, v.c_str(), int(v.size()), SQLITE_TRANSIENT);
+        long rows = 0;
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            const int n = sqlite3_column_count(s);
+            for (int c = 0; c < n; ++c) {
+                switch (sqlite3_column_type(s, c)) {
+                case SQLITE_INTEGER:
+                    m_sink += double(sqlite3_column_int64(s, c));
+                    break;
+                case SQLITE_FLOAT:
+                    m_sink += sqlite3_column_double(s, c);
+                    break;
+                case SQLITE_TEXT:
+                    sqlite3_column_text(s, c);
+                    m_sink += sqlite3_column_bytes(s, c);
+                    break;
+                default:
+                    break;
+                }
+            }
+            ++rows;
+        }
+        if (rc != SQLITE_DONE)
+            throw std::runtime_error(sqlite3_errmsg(m_db));
+        sqlite3_reset(s);
+        return rows;
+    }
+
+private:
+    sqlite3_stmt* get(const QString& name)
+    {
+        for (auto& [n, s] : m_stmts)
+            if (n == name)
+                return s;
+        const QByteArray sql = quorveldbsql::DataEnv::instance().commands().command(name).sql.toUtf8();
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &s, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(m_db));
+        m_stmts.emplace_back(name, s);
+        return s;
+    }
+
+    sqlite3* m_db;
+    std::vector<std::pair<QString, sqlite3_stmt*>> m_stmts;
+    double m_sink = 0;
+};
+
+struct Row {
+    const char* name;
+    double app;
+    double reads;  // the data layer's reads alone
+    double bare;
+    double rows;  // rows read by one drawing
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication qapp(argc, argv);
+    QString dbPath;
+    int reps = 41;
+    const QStringList args = qapp.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--db") && i + 1 < args.size())
+            dbPath = args[++i];
+        else if (args[i] == QLatin1String("--reps") && i + 1 < args.size())
+            reps = std::max(1, args[++i].toInt());
+        else {
+            std::fprintf(stderr, "usage: CalendarBench [--db FILE] [--reps N]\n");
+            return 2;
+        }
+    }
+
+    try {
+        QTemporaryDir tmp;
+        if (dbPath.isEmpty())
+            dbPath = QDir(tmp.path()).filePath(QStringLiteral("Quorvel.db"));
+        if (!QFile::exists(dbPath)) {
+            const QString generator = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("ApptBench"));
+            std::printf("Generating the database with ApptBench...\n");
+            std::fflush(stdout);
+            QProcess p;
+            p.setProcessChannelMode(QProcess::ForwardedChannels);
+            p.start(generator, {QStringLiteral("--db"), dbPath, QStringLiteral("--reps"), QStringLiteral("1")});
+            if (!p.waitForFinished(-1) || !QFile::exists(dbPath))
+                throw std::runtime_error("cannot generate the database with " + generator.toStdString());
+            std::printf("\n");
+        }
+
+        AppDbSql app;
+        app.DSNName(dbPath);
+        sqlite3* db = zx::SqliteHandle(quorveldbsql::DataEnv::instance().database());
+        Bare bare(db);
+
+        CalendarSettings settings;
+        settings.WorkStartTime = QStringLiteral("08:00");
+        settings.WorkEndTime = QStringLiteral("18:00");
+        settings.SlotMinutes = 15;
+        settings.TimeFormatSid = 1;
+        settings.WorkDays = {true, true, true, true, true, true, false};
+        settings.DefaultDisplay = DisplayCustomerPet;
+
+        // Busy periods of the last two years, the same for both sides.
+        std::mt19937 rng(11);
+        std::vector<QDate> dates;
+        for (int i = 0; i < reps; ++i) {
+            QDate d = Today.addDays(-int(rng() % 700));
+            if (d.dayOfWeek() == 7)
+                d = d.addDays(1);
+            dates.push_back(d);
+        }
+
+        std::vector<Row> results;
+        auto measure = [&](const char* name, int view) {
+            CalendarDrawing drawing;
+            drawing.CurrentView = view;
+            long appRows = 0;
+            auto viaApp = [&](int i) {
+                drawing.RefreshPending = drawing.RebuildPending = true;
+                drawing.Draw(app, dates[size_t(i)], settings, true, Today, 1, 1);
+                const CalendarGrid& g = drawing.Grid();
+                appRows = long(g.ApptEntries.size());
+            };
+            auto viaBare = [&](int i) {
+                const CalendarPeriod p = PeriodOf(view, dates[size_t(i)]);
+                long rows = 0;
+                if (view == ViewMonth) {
+                    rows += bare.read(QStringLiteral("SelectCalendarDays"), {DayText(p.First), DayText(p.Last)});
+                    rows += bare.read(QStringLiteral("SelectWeeksAppts"), {DayText(p.First), DayText(p.Last)});
+                } else if (view == ViewWeek) {
+                    rows += bare.read(QStringLiteral("SelectCalendarDays"), {DayText(p.First), DayText(p.Last)});
+                    rows += bare.read(QStringLiteral("SelectWeeksUnavailTimes"), {DayText(p.First), DayText(p.Last)});
+                    rows += bare.read(QStringLiteral("SelectWeeksAppts"), {DayText(p.First), DayText(p.Last)});
+                } else {
+                    rows += bare.read(QStringLiteral("ListGroomers"));
+                    rows += bare.read(QStringLiteral("GetCalendarDay"), {DayText(p.First)});
+                    rows += bare.read(QStringLiteral("SelectDaysUnavailTimes"), {DayText(p.First)});
+                    rows += bare.read(QStringLiteral("SelectDaysAppts"), {DayText(p.First)});
+                }
+                return rows;
+            };
+            viaApp(0);  // prepares the statements on both sides
+            viaBare(0);
+            std::vector<double> a, b, d;
+            double rowsRead = 0;
+            for (int i = 0; i < reps; ++i) {
+                // Both sides read the same pages from the same warm cache, in
+                // turns, so neither pays for the other's first read.
+                viaBare(i);
+                if (i % 2) {
+                    a.push_back(TimeMs([&] { viaApp(i); }));
+                    b.push_back(TimeMs([&] { rowsRead += double(viaBare(i)); }));
+                } else {
+                    b.push_back(TimeMs([&] { rowsRead += double(viaBare(i)); }));
+                    a.push_back(TimeMs([&] { viaApp(i); }));
+                }
+                d.push_back(TimeMs([&] { ReadCalendarData(app, view, dates[size_t(i)], settings); }));
+            }
+            (void)appRows;
+            results.push_back({name, Median(a), Median(d), Median(b), rowsRead / reps});
+        };
+
+        measure("month view (42 days)", ViewMonth);
+        measure("week view (7 days)", ViewWeek);
+        measure("day view", ViewDay);
+
+        std::printf("%-24s %8s %16s %15s %15s %7s\n", "median of each (ms)", "rows", "model and reads",
+                    "(reads alone)", "bare reads", "ratio");
+        bool ok = true;
+        for (const Row& r : results) {
+            const double ratio = r.bare > 0 ? r.app / r.bare : 0.0;
+            ok = ok && ratio <= 1.5;
+            std::printf("%-24s %8.0f %16.3f %15.3f %15.3f %7.2f\n", r.name, r.rows, r.app, r.reads, r.bare, ratio);
+        }
+        std::printf("\n%d drawings of each view on busy dates of the last two years; the bare side runs the same "
+                    "named commands through the sqlite3 C API and reads every column of every row.\n",
+                    reps);
+        std::printf("%s\n", ok ? "Every drawing within 1.5 times its bare reads."
+                               : "Some drawing takes more than 1.5 times its bare reads.");
+        return ok ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "CalendarBench: %s\n", e.what());
+        return 1;
+    }
+}

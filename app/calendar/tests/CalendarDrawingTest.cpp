@@ -1,0 +1,211 @@
+// The drawing entry on a real database: the range read of calendar days, the
+// reads of each view, redrawing only when asked, and a failed read that leaves
+// the period to be read again.
+#include "CalendarTestSupport.h"
+
+using namespace caltest;
+
+namespace {
+
+const QDate Today(2024, 3, 15);
+
+CalendarSettings DbSettings()
+{
+    CalendarSettings s = Settings();
+    s.WorkStartTime = QStringLiteral("08:00");
+    s.WorkEndTime = QStringLiteral("18:00");
+    return s;
+}
+
+}  // namespace
+
+// One read of the 42 days gives what 42 single reads give.
+TEST_F(CalendarDb, RangeOfCalendarDaysMatchesSingleReads)
+{
+    const QDate first(2024, 2, 26);
+    calendarDay(first, true, QStringLiteral("First"));                  // holiday with notes
+    calendarDay(QDate(2024, 3, 1), false, QStringLiteral("Busy"));      // notes only
+    calendarDay(QDate(2024, 3, 8), true, QVariant());                   // holiday without notes
+    calendarDay(QDate(2024, 3, 9), false, QString());                   // empty row
+    calendarDay(first.addDays(41), true, QStringLiteral("Last"));
+    calendarDay(first.addDays(-1), true, QStringLiteral("Before"));     // outside the range
+    calendarDay(first.addDays(42), true, QStringLiteral("After"));
+
+    const std::vector<CalendarDayRow> rows = DayRows(app.SelectCalendarDays(first, first.addDays(41)));
+    EXPECT_EQ(rows.size(), 5u);
+    size_t k = 0;
+    for (int i = 0; i < 42; ++i) {
+        const QDate d = first.addDays(i);
+        QString notes = QStringLiteral("unchanged");
+        const bool holiday = app.GetCalendarDay(d, notes);
+        if (k < rows.size() && rows[k].Date == d) {
+            EXPECT_EQ(rows[k].IsHoliday, holiday) << d.toString().toStdString();
+            EXPECT_EQ(rows[k].Notes, notes) << d.toString().toStdString();
+            ++k;
+        } else {
+            EXPECT_FALSE(holiday);
+            EXPECT_EQ(notes, QStringLiteral("unchanged"));
+        }
+    }
+    EXPECT_EQ(k, rows.size());
+}
+
+TEST_F(CalendarDb, MonthIsReadOnlyWhenItChangesOrIsRebuilt)
+{
+    const qint64 sam = groomer(QStringLiteral("Sam"));
+    const qint64 first = appt(QDate(2024, 3, 12), QTime(9, 0), 60, sam);
+    appt(QDate(2024, 3, 12), QTime(10, 0), 30, QVariant(), 3);  // cancelled: not drawn
+    calendarDay(QDate(2024, 3, 5), true, QStringLiteral("Closed"));
+    CalendarDrawing drawing;
+    drawing.CurrentView = ViewMonth;
+
+    EXPECT_EQ(drawing.Draw(app, QDate(2024, 3, 12), DbSettings(), false, Today, 1, 1),
+              CalendarDrawing::Outcome::NotPending);
+    EXPECT_EQ(drawing.Grid().Rows, 1);
+
+    drawing.RefreshPending = true;
+    drawing.RebuildPending = true;
+    ASSERT_EQ(drawing.Draw(app, QDate(2024, 3, 12), DbSettings(), false, Today, 1, 1),
+              CalendarDrawing::Outcome::Drawn);
+    EXPECT_FALSE(drawing.RefreshPending);
+    EXPECT_FALSE(drawing.RebuildPending);
+    EXPECT_EQ(drawing.ShownPeriodStart, QDate(2024, 3, 1));
+    EXPECT_EQ(drawing.CurrentDisplay, DisplayCustomerPet);
+    const CalendarGrid& g = drawing.Grid();
+    EXPECT_EQ(g.Caption, QStringLiteral("Calendar - March 2024"));
+    EXPECT_EQ(g.gridCell(3, 2).ItemId, first);
+    EXPECT_EQ(g.gridCell(3, 2).CustomerId, customer);
+    EXPECT_EQ(g.cell(3, 2).Text, QStringLiteral("12\r\n09:00 Ann O'Hart, Rex"));
+    EXPECT_EQ(g.gridCell(3, 2).Text, QStringLiteral("09:00 - 10:00 Ann O'Hart, Rex (Sam)"));
+    EXPECT_EQ(g.cell(3, 2).BackColour, colour::Cat);
+    EXPECT_EQ(g.ApptEntries.size(), 1u);
+    EXPECT_TRUE(g.DayEntries[8].IsHoliday);
+    EXPECT_EQ(g.cell(2, 2).BackColour, colour::HolidayGrey);
+
+    // Another date of the month: no read, only the selection moves.
+    const qint64 later = appt(QDate(2024, 3, 20), QTime(11, 0), 30, sam);
+    drawing.RefreshPending = true;
+    EXPECT_EQ(drawing.Draw(app, QDate(2024, 3, 20), DbSettings(), false, Today, 3, 2),
+              CalendarDrawing::Outcome::SelectionMoved);
+    EXPECT_EQ(drawing.Grid().SelectedRow, 4);
+    EXPECT_EQ(drawing.Grid().SelectedCol, 3);
+    EXPECT_EQ(drawing.Grid().ApptEntries.size(), 1u);
+
+    // Asked to rebuild, it reads again.
+    drawing.RefreshPending = true;
+    drawing.RebuildPending = true;
+    EXPECT_EQ(drawing.Draw(app, QDate(2024, 3, 20), DbSettings(), true, Today, 3, 2),
+              CalendarDrawing::Outcome::Drawn);
+    ASSERT_EQ(drawing.Grid().ApptEntries.size(), 2u);
+    EXPECT_EQ(drawing.Grid().ApptEntries[1].ApptId, later);
+}
+
+// A read that fails part-way counts nothing as drawn: the next request reads
+// the period again.
+TEST_F(CalendarDb, FailedDrawingIsReadAgain)
+{
+    appt(QDate(2024, 3, 12), QTime(9, 0), 60, QVariant());
+    CalendarDrawing drawing;
+    drawing.CurrentView = ViewWeek;
+    drawing.RefreshPending = drawing.RebuildPending = true;
+    ASSERT_EQ(drawing.Draw(app, QDate(2024, 3, 12), DbSettings(), false, Today, 1, 1),
+              CalendarDrawing::Outcome::Drawn);
+    EXPECT_EQ(drawing.ShownPeriodStart, QDate(2024, 3, 11));
+
+    // The appointments cannot be read: the week of the 18th fails after its days were read.
+    exec(QStringLiteral("ALTER TABLE Appointment RENAME TO AppointmentAway"));
+    drawing.RefreshPending = true;
+    const zx::ZXError e = testsupport::Raised(
+        [&] { drawing.Draw(app, QDate(2024, 3, 19), DbSettings(), false, Today, 1, 1); });
+    EXPECT_EQ(e.source(), QStringLiteral("QuorvelDbSql - SelectEachRow"));
+    EXPECT_TRUE(e.description().contains(QStringLiteral("Appointment"))) << e.description().toStdString();
+    EXPECT_FALSE(drawing.RefreshPending);
+    EXPECT_EQ(drawing.ShownPeriodStart, QDate(2024, 3, 11));
+    EXPECT_EQ(drawing.Grid().DayEntries[0].DayDate, QDate(2024, 3, 11));  // the drawn week stays whole
+
+    // The same for a rebuild of the week shown: it stays pending.
+    drawing.RefreshPending = drawing.RebuildPending = true;
+    EXPECT_THROW(drawing.Draw(app, QDate(2024, 3, 12), DbSettings(), false, Today, 1, 1), zx::ZXError);
+    EXPECT_TRUE(drawing.RebuildPending);
+
+    exec(QStringLiteral("ALTER TABLE AppointmentAway RENAME TO Appointment"));
+    appt(QDate(2024, 3, 13), QTime(10, 0), 30, QVariant());
+    drawing.RefreshPending = true;
+    ASSERT_EQ(drawing.Draw(app, QDate(2024, 3, 12), DbSettings(), false, Today, 1, 1),
+              CalendarDrawing::Outcome::Drawn);
+    EXPECT_EQ(drawing.Grid().ApptEntries.size(), 3u);
+    drawing.RefreshPending = true;
+    ASSERT_EQ(drawing.Draw(app, QDate(2024, 3, 19), DbSettings(), false, Today, 1, 1),
+              CalendarDrawing::Outcome::Drawn);
+    EXPECT_EQ(drawing.ShownPeriodStart, QDate(2024, 3, 18));
+}
+
+TEST_F(CalendarDb, WeekReadsUnavailableTimesAndAppointments)
+{
+    const qint64 sam = groomer(QStringLiteral("Sam"));
+    const QDate tue(2024, 3, 12);
+    const qint64 away = this->away(tue, QStringLiteral("09:00"), QStringLiteral("10:00"), sam, QStringLiteral("Vet"));
+    this->away(QDate(2024, 3, 17), QStringLiteral("09:00"), QStringLiteral("10:00"), sam, QStringLiteral("Sunday"));
+    const qint64 a = appt(tue, QTime(9, 30), 30, sam, 4);
+    const qint64 late = appt(QDate(2024, 3, 16), QTime(19, 0), 30, sam);
+    CalendarSettings s = DbSettings();
+    s.WorkDays = {true, true, true, true, true, true, false};
+    CalendarDrawing drawing;
+    drawing.CurrentView = ViewWorkWeek;
+    drawing.RefreshPending = drawing.RebuildPending = true;
+    ASSERT_EQ(drawing.Draw(app, tue, s, false, Today, 1, 1), CalendarDrawing::Outcome::Drawn);
+    const CalendarGrid& g = drawing.Grid();
+    EXPECT_EQ(g.Cols, 7);
+    const int nine = 3;  // 08:00, 08:30, 09:00
+    EXPECT_EQ(g.cell(nine, 0).Text, QStringLiteral("09:00"));
+    EXPECT_EQ(g.gridCell(nine, 2).ItemId, away);
+    EXPECT_EQ(g.cell(nine, 2).Text, QStringLiteral("Sam - Vet"));
+    EXPECT_EQ(g.cell(nine, 2).BackColour, colour::Unavailable);
+    EXPECT_EQ(g.gridCell(nine + 1, 2).ItemId, a);
+    EXPECT_EQ(g.cell(nine + 1, 2).BackColour, colour::NoShow);
+    EXPECT_EQ(g.SelectedCol, 2);
+    ASSERT_EQ(g.OutsideHoursLines.size(), 1);
+    EXPECT_EQ(g.OutsideHoursLines[0], QStringLiteral("Sat, 16 Mar: 19:00 - 19:30 Ann O'Hart, Rex (Sam - Future Appt)"));
+    EXPECT_EQ(g.OutsideHoursCells[0].ItemId, late);
+    // Sunday is not shown: its unavailable time is not read.
+    for (const GridCellView& c : g.Cells)
+        EXPECT_FALSE(c.Text.contains(QStringLiteral("Sunday")));
+}
+
+// Two groomers of one name each get their own bookings; an ex-groomer's are listed.
+TEST_F(CalendarDb, DayViewPlacesBookingsByGroomerId)
+{
+    const qint64 sam1 = groomer(QStringLiteral("Sam"));
+    const qint64 sam2 = groomer(QStringLiteral("Sam"));
+    const qint64 old = groomer(QStringLiteral("Old"), true);
+    const QDate day(2024, 3, 18);
+    const qint64 a1 = appt(day, QTime(9, 0), 30, sam1);
+    const qint64 a2 = appt(day, QTime(9, 0), 30, sam2);
+    const qint64 a3 = appt(day, QTime(9, 0), 30, old);
+    const qint64 u2 = away(day, QStringLiteral("11:00"), QStringLiteral("12:00"), sam2, QStringLiteral("Vet"));
+    CalendarDrawing drawing;
+    drawing.CurrentView = ViewDay;
+    drawing.RefreshPending = true;
+    ASSERT_EQ(drawing.Draw(app, day, DbSettings(), false, Today, 5, 3), CalendarDrawing::Outcome::Drawn);
+    const CalendarGrid& g = drawing.Grid();
+    ASSERT_EQ(g.Cols, 4);
+    const int col1 = g.GroomerIds[0] == sam1 ? 2 : 3;
+    const int col2 = 5 - col1;
+    const int nine = 3;
+    EXPECT_EQ(g.gridCell(nine, col1).ItemId, a1);
+    EXPECT_FALSE(g.gridCell(nine, col1).HasSeveral);
+    EXPECT_EQ(g.gridCell(nine, col2).ItemId, a2);
+    EXPECT_EQ(g.gridCell(nine + 4, col2).ItemId, u2);
+    EXPECT_EQ(g.gridCell(nine + 4, col1).ItemId, 0);
+    ASSERT_EQ(g.OutsideHoursCells.size(), 1u);
+    EXPECT_EQ(g.OutsideHoursCells[0].ItemId, a3);
+    EXPECT_EQ(g.OutsideHoursLines[0], QStringLiteral("09:00 - 09:30 Ann O'Hart, Rex (Old - Future Appt)"));
+    EXPECT_EQ(g.SelectedRow, 5);
+    EXPECT_EQ(g.SelectedCol, 3);
+
+    // The day view reads at every drawing.
+    const qint64 a4 = appt(day, QTime(10, 0), 30, QVariant());
+    drawing.RefreshPending = true;
+    ASSERT_EQ(drawing.Draw(app, day, DbSettings(), false, Today, 5, 3), CalendarDrawing::Outcome::Drawn);
+    EXPECT_EQ(drawing.Grid().gridCell(nine + 2, 1).ItemId, a4);
+}
