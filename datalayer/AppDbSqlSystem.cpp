@@ -4,6 +4,7 @@
 #include "AppDbSqlInternal.h"
 
 #include "DataEnv.h"
+#include "DbTransaction.h"
 #include "ZXError.h"
 
 using quorveldbsql::DataEnv;

@@ -3,6 +3,7 @@
 #include "ZXError.h"
 
 #include <QIODevice>
+#include <algorithm>
 
 namespace quorveldbsql::iif {
 
@@ -30,14 +31,29 @@ QByteArray EncodeWindows1252(const QString& text)
     QByteArray out;
     out.reserve(text.size());
     // By code point, so a character outside the basic plane gives one "?", not two;
-    // an unpaired surrogate reads as U+FFFD and gives "?" too.
-    for (const char32_t cp : text.toUcs4())
-        out.append(EncodeOne(cp));
+    // an unpaired surrogate gives "?" too.
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+            out.append('?');
+            ++i;
+        } else if (QChar::isSurrogate(c)) {
+            out.append('?');
+        } else {
+            out.append(EncodeOne(c));
+        }
+    }
     return out;
 }
 
 QString CleanValue(const QString& value)
 {
+    const auto breaks = [](QChar ch) {
+        return ch == QLatin1Char('\t') || ch == QLatin1Char('\r') || ch == QLatin1Char('\n');
+    };
+    if (std::none_of(value.begin(), value.end(), breaks))
+        return value;  // shared, not copied
     QString out = value;
     for (QChar& ch : out)
         if (ch == QLatin1Char('\t') || ch == QLatin1Char('\r') || ch == QLatin1Char('\n'))

@@ -43,7 +43,7 @@ constexpr qint32 LogTypeEmail = 1;
 
 frmBulkEmail::frmBulkEmail(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_sender(std::make_unique<BulkEmailSender>(*basMain::objAppDbSql))
+      m_sender(std::make_unique<BulkEmailSender>(*basMain::Session().objAppDbSql))
 {
     setObjectName(kModule);
     setWindowTitle(quorvel::GetResourceString(txt::Caption));
@@ -69,8 +69,8 @@ frmBulkEmail::frmBulkEmail(QWidget* parent)
 
     chkDisconnect = new QCheckBox(quorvel::GetResourceString(txt::Disconnect), this);
     chkDisconnect->setObjectName(QStringLiteral("chkDisconnect"));
-    chkDisconnect->setVisible(basMain::optConnectInternet);
-    chkDisconnect->setChecked(basMain::optConnectInternet && basMain::optDisconnectInternet);
+    chkDisconnect->setVisible(basMain::Session().optConnectInternet);
+    chkDisconnect->setChecked(basMain::Session().optConnectInternet && basMain::Session().optDisconnectInternet);
 
     auto* lblProcessedCaption = new QLabel(quorvel::GetResourceString(txt::Processed), this);
     lblProcessed = new QLabel(QStringLiteral("0"), this);
@@ -148,24 +148,24 @@ frmBulkEmail::~frmBulkEmail()
 BulkEmailSettings frmBulkEmail::SettingsFromSession()
 {
     BulkEmailSettings s;
-    s.userId = basMain::iUserId;
-    s.senderName = basMain::optEmailName;
-    s.senderAddress = basMain::optEmailAddress;
-    s.server = basMain::optEmailSMTP;
-    s.port = basMain::optEmailSMTPPort;
-    s.userName = basMain::optEmailUserName;
+    s.userId = basMain::Session().iUserId;
+    s.senderName = basMain::Session().optEmailName;
+    s.senderAddress = basMain::Session().optEmailAddress;
+    s.server = basMain::Session().optEmailSMTP;
+    s.port = basMain::Session().optEmailSMTPPort;
+    s.userName = basMain::Session().optEmailUserName;
     // Read from the secret store with the rest of the user's options.
-    s.password = basMain::optEmailPassword;
-    s.companyName = basMain::sopCompanyName;
-    s.connectInternet = basMain::optConnectInternet;
-    s.internetEntry = basMain::optInternetDSN;
+    s.password = basMain::Session().optEmailPassword;
+    s.companyName = basMain::Session().sopCompanyName;
+    s.connectInternet = basMain::Session().optConnectInternet;
+    s.internetEntry = basMain::Session().optInternetDSN;
     return s;
 }
 
 void frmBulkEmail::LoadLog()
 {
     basFormSetup::Trap(kModule, QStringLiteral("Form Load"), 1, [this] {
-        zx::Recordset rs = basMain::objAppDbSql->SelectUsersLog(basMain::iUserId, LogTypeEmail);
+        zx::Recordset rs = basMain::Session().objAppDbSql->SelectUsersLog(basMain::Session().iUserId, LogTypeEmail);
         lstLog->clear();
         for (; !rs.eof(); rs.moveNext())
             lstLog->addItem(rs.value(0).toString());
@@ -254,7 +254,7 @@ bool SendEmailLetters(const zx::Recordset& rsEmails, qint64 iLetterId, qint32 iL
 {
     bool result = false;
     basFormSetup::Trap(QStringLiteral("basMain"), QStringLiteral("SendEmailLetters"), 1, [&] {
-        if (basMain::optEmailAddress.isEmpty()) {
+        if (basMain::Session().optEmailAddress.isEmpty()) {
             zx::MsgBox(quorvel::GetResourceString(txt::NoSenderAddress), zx::mb::Information, quorvel::ProductName);
             return;
         }

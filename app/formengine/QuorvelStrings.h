@@ -13,6 +13,12 @@ inline const QString CompanyName = QStringLiteral("Zentorix");
 // The program's string table.
 inline const QString StringTableName = QStringLiteral("Quorvel");
 
+// The maker's and the product's web addresses, and where support requests go:
+// the about box, the Help menu and the support dialog all take them from here.
+inline const QString MakerWebAddress = QStringLiteral("https://www.zentorix.example/");
+inline const QString ProductWebAddress = QStringLiteral("https://www.zentorix.example/quorvel/");
+inline const QString SupportEmailAddress = QStringLiteral("support@zentorix.example");
+
 // The text of id; raises error 326 when the table lacks it.
 QString GetResourceString(qint32 id);
 // The text of id, or the empty text when the table lacks it (for the error

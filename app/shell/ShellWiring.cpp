@@ -83,9 +83,10 @@ void ConnectShellServices()
     s.ShowLogin = [] { return frmLogin::LogOff(); };
     s.ShowAbout = [](QWidget* owner) { frmAbout::ShowAbout(owner); };
     s.ShowSupport = [] { frmSupport::ShowSupport(frmMain::instance()); };
-    // The options dialogs open like any screen: while they are not part of this
-    // version, LoadForm says so in its message rather than failing.
-    s.ShowOptions = [](int iFormId, QWidget*) { LoadForm(iFormId, 0); };
+    // The options dialogs and the export screen are not part of this version:
+    // their menu items say so. Their screens replace these when they come.
+    s.ShowOptions = [](int iFormId, QWidget*) { ScreenNotAvailable(iFormId); };
+    s.ShowExport = [](const QString& sExportType) { ScreenNotAvailable(0, sExportType); };
     s.SetCurrentForm = &basFormSetup::SetCurrentForm;
     s.ReleaseSharedObjects = &ReleaseSharedObjects;
 }

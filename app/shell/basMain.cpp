@@ -111,6 +111,26 @@ public:
 };
 
 // The form ids LoadForm opens; the others are opened by their own callers.
+// A menu caption as a name in a sentence: no "&" and no "...".
+QString captionText(qint32 id)
+{
+    QString t = quorvel::ResourceStringOrEmpty(id);
+    t.remove(QLatin1Char('&'));
+    while (t.endsWith(QLatin1Char('.')))
+        t.chop(1);
+    return t.trimmed();
+}
+
+// The name a user knows a screen by: its View menu caption.
+QString screenName(int iFormId)
+{
+    static const QHash<int, qint32> captions{{1, 1125}, {2, 1126}, {3, 1127},  {4, 1128},  {5, 1129},  {6, 1130},
+                                             {7, 1131}, {8, 1132}, {9, 1133},  {10, 1134}, {11, 1093}, {12, 1023},
+                                             {16, 1112}};
+    const auto it = captions.constFind(iFormId);
+    return it == captions.constEnd() ? QString::number(iFormId) : captionText(it.value());
+}
+
 bool isLoadFormId(int iFormId)
 {
     return (iFormId >= 1 && iFormId <= 10) || iFormId == 16;
@@ -333,8 +353,7 @@ bool LoadForm(int iFormId, int iEditMode, const QString& sListType, const QStrin
     if (!made || !available) {
         delete screen;
         if (!available)
-            zx::MsgBox(quorvel::Message(5700, QString::number(iFormId), quorvel::ProductName), zx::mb::Information,
-                       quorvel::ProductName);
+            ScreenNotAvailable(iFormId);
         return false;
     }
 
@@ -354,6 +373,14 @@ bool LoadForm(int iFormId, int iEditMode, const QString& sListType, const QStrin
         return false;
     }
     return true;
+}
+
+void ScreenNotAvailable(int iFormId, const QString& sExportType)
+{
+    const QString name = sExportType.isEmpty()
+                             ? screenName(iFormId)
+                             : captionText(801) + QLatin1Char(' ') + captionText(sExportType == QLatin1String("M") ? 803 : 802);
+    zx::MsgBox(quorvel::Message(5700, name, quorvel::ProductName), zx::mb::Information, quorvel::ProductName);
 }
 
 bool CloseAllScreens()

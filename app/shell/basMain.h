@@ -10,11 +10,6 @@ class ScreenForm;
 
 namespace basMain {
 
-// The maker's and the product's web addresses, and where support requests go.
-inline const QString MakerWebAddress = QStringLiteral("https://www.zentorix.example/");
-inline const QString ProductWebAddress = QStringLiteral("https://www.zentorix.example/quorvel/");
-inline const QString SupportEmailAddress = QStringLiteral("support@zentorix.example");
-
 // Puts the session back to its start (the objects released) and forgets the
 // form engine's combo lists and current form; for tests and a fresh start-up in
 // one process.
@@ -46,6 +41,13 @@ bool IsScreenAvailable(int iFormId);
 // message.
 bool LoadForm(int iFormId, int iEditMode, const QString& sListType = QString(),
               const QString& sInitialValue = QString());
+
+// Says, in the one message for it (5700), that the screen of a form id is not
+// part of this version: for the form ids LoadForm opens, the options dialogs
+// (11, 12) and the export screen (sExportType "Q" or "M" with form id 0). Every
+// menu item, launcher entry and start-up step whose screen is not built yet ends
+// here, never in an error box.
+void ScreenNotAvailable(int iFormId, const QString& sExportType = QString());
 
 // Closes every open screen, the last opened first, each with its own closing
 // rules (the question whether to save). False when one of them stays open.

@@ -115,8 +115,8 @@ bool frmAbout::Form_Load()
         lblVersion->setText(lblVersion->text().trimmed() + QLatin1Char(' ') + basMain::Session().sVersion);
         lblEdition->setText(quorvel::GetResourceString(basMain::Session().bMultiUser ? 1 : 2) + QLatin1Char(' ')
                             + quorvel::GetResourceString(3));
-        m_webAddress[0] = basMain::MakerWebAddress;
-        m_webAddress[1] = basMain::ProductWebAddress;
+        m_webAddress[0] = quorvel::MakerWebAddress;
+        m_webAddress[1] = quorvel::ProductWebAddress;
         for (int i = 0; i < 2; ++i)
             lblWebLink[i]->setText(QStringLiteral("<a href=\"%1\">%1</a>").arg(m_webAddress[i].toHtmlEscaped()));
         // Without one the button has nothing to start.

@@ -496,6 +496,7 @@ void frmMain::FormLoad()
                 zx::EndProgram(0);
         }
         restorePlacement();
+        watchScreens();
 
         setWindowTitle(quorvel::ProductName);
         for (int id : {1, 7, 10, 5, 6, 4, 2})
@@ -541,10 +542,35 @@ void frmMain::ShowPlaced()
         showMaximized();
     else
         show();
+    // The frame's size is known only once the window manager has framed the
+    // window: look again then.
+    for (int ms : {0, 250, 1000})
+        QTimer::singleShot(ms, this, &frmMain::KeepOnScreen);
+}
+
+// The frame around the window's inside, as the window system reports it (none
+// before the window is shown).
+static QMargins frameOf(const QWidget* w)
+{
+    const QRect inner = w->geometry();
+    const QRect outer = w->frameGeometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
+}
+
+// Fits an outer rectangle into a screen's free area: no larger, wholly inside.
+static QRect fitInto(QRect outer, const QRect& avail, const QSize& least)
+{
+    outer.setWidth(std::clamp(outer.width(), std::min(least.width(), avail.width()), avail.width()));
+    outer.setHeight(std::clamp(outer.height(), std::min(least.height(), avail.height()), avail.height()));
+    outer.moveLeft(std::clamp(outer.left(), avail.left(), avail.left() + avail.width() - outer.width()));
+    outer.moveTop(std::clamp(outer.top(), avail.top(), avail.top() + avail.height() - outer.height()));
+    return outer;
 }
 
 void frmMain::restorePlacement()
 {
+    // Left, Top, Width and Height are the window's outer edges, frame included.
     RegistrySettings reg;
     reg.OpenKey(RegistrySettings::UserRoot, PlacementKey());
     const double tpp = TwipsPerPixel(this);
@@ -566,13 +592,9 @@ void frmMain::restorePlacement()
 
     // A placement kept from another display must not leave the window out of
     // reach: it goes on the screen it overlaps most (else the primary one), no
-    // larger than that screen's free area and wholly inside it, frame included.
+    // larger than that screen's free area and wholly inside it.
     if (!windowHandle())
         create();
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    const int frameWidth = frame.left() + frame.right();
-    const int frameHeight = frame.top() + frame.bottom();
-    r.setSize(r.size() + QSize(frameWidth, frameHeight));
     QScreen* target = primary;
     qint64 best = 0;
     for (QScreen* sc : QGuiApplication::screens()) {
@@ -583,16 +605,42 @@ void frmMain::restorePlacement()
             target = sc;
         }
     }
-    if (target) {
-        const QRect avail = target->availableGeometry();
-        const QSize least = minimumSizeHint() + QSize(frameWidth, frameHeight);
-        r.setWidth(std::clamp(r.width(), std::min(least.width(), avail.width()), avail.width()));
-        r.setHeight(std::clamp(r.height(), std::min(least.height(), avail.height()), avail.height()));
-        r.moveLeft(std::clamp(r.left(), avail.left(), avail.left() + avail.width() - r.width()));
-        r.moveTop(std::clamp(r.top(), avail.top(), avail.top() + avail.height() - r.height()));
-    }
+    const QMargins frame = frameOf(this);
+    if (target)
+        r = fitInto(r, target->availableGeometry(),
+                    minimumSizeHint() + QSize(frame.left() + frame.right(), frame.top() + frame.bottom()));
+    // move() places the frame's corner, resize() sizes the inside.
     move(r.topLeft());
-    resize(r.size() - QSize(frameWidth, frameHeight));
+    resize(r.size().shrunkBy(frame));
+}
+
+void frmMain::KeepOnScreen()
+{
+    if (!isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+        return;
+    QScreen* sc = screen();
+    if (!sc)
+        return;
+    const QRect avail = sc->availableGeometry();
+    const QRect outer = frameGeometry();
+    if (avail.contains(outer))
+        return;
+    const QMargins frame = frameOf(this);
+    const QSize framing(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QRect fitted = fitInto(outer, avail, minimumSizeHint() + framing);
+    move(fitted.topLeft());
+    resize(fitted.size() - framing);
+}
+
+void frmMain::watchScreens()
+{
+    auto watch = [this](QScreen* sc) {
+        connect(sc, &QScreen::availableGeometryChanged, this, [this] { KeepOnScreen(); });
+    };
+    for (QScreen* sc : QGuiApplication::screens())
+        watch(sc);
+    connect(qApp, &QGuiApplication::screenAdded, this, watch);
+    connect(qApp, &QGuiApplication::screenRemoved, this, [this] { QTimer::singleShot(0, this, &frmMain::KeepOnScreen); });
 }
 
 void frmMain::savePlacement()
@@ -607,11 +655,13 @@ void frmMain::savePlacement()
         reg.SetValue(QStringLiteral("Maximised"), true, RegistrySettings::NumberValue);
         return;
     }
+    // The outer edges, as restorePlacement reads them.
     const double tpp = TwipsPerPixel(this);
-    reg.SetValue(QStringLiteral("Left"), qint64(std::lround(x() * tpp)), RegistrySettings::NumberValue);
-    reg.SetValue(QStringLiteral("Top"), qint64(std::lround(y() * tpp)), RegistrySettings::NumberValue);
-    reg.SetValue(QStringLiteral("Width"), qint64(std::lround(width() * tpp)), RegistrySettings::NumberValue);
-    reg.SetValue(QStringLiteral("Height"), qint64(std::lround(height() * tpp)), RegistrySettings::NumberValue);
+    const QRect outer = frameGeometry();
+    reg.SetValue(QStringLiteral("Left"), qint64(std::lround(outer.x() * tpp)), RegistrySettings::NumberValue);
+    reg.SetValue(QStringLiteral("Top"), qint64(std::lround(outer.y() * tpp)), RegistrySettings::NumberValue);
+    reg.SetValue(QStringLiteral("Width"), qint64(std::lround(outer.width() * tpp)), RegistrySettings::NumberValue);
+    reg.SetValue(QStringLiteral("Height"), qint64(std::lround(outer.height() * tpp)), RegistrySettings::NumberValue);
     reg.SetValue(QStringLiteral("Maximised"), false, RegistrySettings::NumberValue);
 }
 

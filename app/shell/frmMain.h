@@ -97,6 +97,10 @@ public:
 
     // The placement key of the window.
     static QString PlacementKey();
+    // Brings the whole window, frame and title bar included, onto the screen it
+    // is on (no larger than that screen's free area). Runs after the window shows
+    // (once the window manager has framed it) and when a screen changes size.
+    void KeepOnScreen();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -120,6 +124,7 @@ private:
     // Placement.
     void restorePlacement();
     void savePlacement();
+    void watchScreens();
 
     // Unload steps.
     bool unloadScreens();
@@ -134,7 +139,6 @@ private:
     void openHelp();
     void openTutorial();
     void openWebSite(bool maker);
-    void callActiveScreenMember(const char* member, int boolArg = -1);
     void launcherOpen(QListWidgetItem* item);
     void arrangeIcons();
     void fillWindowMenu();

@@ -9,6 +9,7 @@
 #include "RegistrySettings.h"
 #include "QuorvelStrings.h"
 #include "ScreenForm.h"
+#include "ScreenRoles.h"
 #include "Session.h"
 #include "ShellServices.h"
 #include "ZXError.h"
@@ -74,13 +75,10 @@ struct WaitCursor {
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-// The web addresses the Help menu opens: settings of the machine, with our own defaults.
+// The web addresses the Help menu opens, the same the about box shows.
 QString WebAddress(bool maker)
 {
-    RegistrySettings reg;
-    reg.OpenKey(RegistrySettings::MachineRoot, QStringLiteral("Software\\Zentorix\\Quorvel"));
-    return maker ? reg.GetValue(QStringLiteral("Maker Web Site"), QStringLiteral("https://www.zentorix.com")).toString()
-                 : reg.GetValue(QStringLiteral("Web Site"), QStringLiteral("https://www.zentorix.com/quorvel")).toString();
+    return maker ? quorvel::MakerWebAddress : quorvel::ProductWebAddress;
 }
 
 }  // namespace
@@ -192,26 +190,38 @@ void frmMain::connectCommands()
     action("mnuRightSave", "Save");
     action("mnuRightUndo", "Undo");
 
-    // Calendar and alerts right-click menus: members of the active screen by name.
-    auto member = [this](const char* item, const char* name, int arg = -1) {
-        onCommand(QLatin1String(item), [this, name, arg] { callActiveScreenMember(name, arg); });
+    // Calendar and alerts right-click menus: the active screen's calendar or
+    // alert actions. Only those screens pop the menus up; another active screen
+    // has none of the actions, and the item does nothing there.
+    auto calendar = [this](const char* item, std::function<void(CalendarActions&)> act) {
+        onCommand(QLatin1String(item), [this, act] {
+            if (auto* c = dynamic_cast<CalendarActions*>(ActiveScreen()))
+                act(*c);
+        });
     };
-    member("mnuCalRightNew", "NewAppointment");
-    member("mnuCalRightEdit", "EditAppointment", 1);
-    member("mnuCalRightDelete", "DeleteAppointment");
-    member("mnuCalRightComplete", "CompleteAppointment");
-    member("mnuCalRightCancelled", "CancelAppointment");
-    member("mnuCalRightDidntShow", "DidntShowAppointment");
-    member("mnuCalRightViewPet", "ViewPetDetails");
-    member("mnuCalRightViewCP", "EditAppointment", 0);
-    member("mnuCalRightUnavailable", "SetTimeUnavailable", 1);
-    member("mnuCalRightAvailable", "SetTimeUnavailable", 0);
-    member("mnuCalRightHoliday", "MarkDayAsHoliday");
-    member("mnuCalRightWorkingDay", "MarkDayAsHoliday");
-    member("mnuAlertRightDoAction", "DoAction");
-    member("mnuAlertRightCancel", "CancelAlert");
-    member("mnuAlertRightComplete", "CompleteAlert");
-    member("mnuAlertRightAwaiting", "AwaitingActionAlert");
+    calendar("mnuCalRightNew", [](CalendarActions& c) { c.NewAppointment(); });
+    calendar("mnuCalRightEdit", [](CalendarActions& c) { c.EditAppointment(true); });
+    calendar("mnuCalRightDelete", [](CalendarActions& c) { c.DeleteAppointment(); });
+    calendar("mnuCalRightComplete", [](CalendarActions& c) { c.CompleteAppointment(); });
+    calendar("mnuCalRightCancelled", [](CalendarActions& c) { c.CancelAppointment(); });
+    calendar("mnuCalRightDidntShow", [](CalendarActions& c) { c.DidntShowAppointment(); });
+    calendar("mnuCalRightViewPet", [](CalendarActions& c) { c.ViewPetDetails(); });
+    calendar("mnuCalRightViewCP", [](CalendarActions& c) { c.EditAppointment(false); });
+    calendar("mnuCalRightUnavailable", [](CalendarActions& c) { c.SetTimeUnavailable(true); });
+    calendar("mnuCalRightAvailable", [](CalendarActions& c) { c.SetTimeUnavailable(false); });
+    // The member toggles the day, so both items call it.
+    calendar("mnuCalRightHoliday", [](CalendarActions& c) { c.MarkDayAsHoliday(); });
+    calendar("mnuCalRightWorkingDay", [](CalendarActions& c) { c.MarkDayAsHoliday(); });
+    auto alert = [this](const char* item, std::function<void(AlertActions&)> act) {
+        onCommand(QLatin1String(item), [this, act] {
+            if (auto* a = dynamic_cast<AlertActions*>(ActiveScreen()))
+                act(*a);
+        });
+    };
+    alert("mnuAlertRightDoAction", [](AlertActions& a) { a.DoAction(); });
+    alert("mnuAlertRightCancel", [](AlertActions& a) { a.CancelAlert(); });
+    alert("mnuAlertRightComplete", [](AlertActions& a) { a.CompleteAlert(); });
+    alert("mnuAlertRightAwaiting", [](AlertActions& a) { a.AwaitingActionAlert(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -537,18 +547,6 @@ void frmMain::openWebSite(bool maker)
 {
     Internet internet;
     internet.LaunchWebPageOrEmail(quorvel::ProductName, this, false, WebAddress(maker));
-}
-
-void frmMain::callActiveScreenMember(const char* member, int boolArg)
-{
-    QMdiSubWindow* sub = m_mdi->activeSubWindow();
-    QWidget* w = sub ? sub->widget() : nullptr;
-    if (!w)
-        RaiseNoObject();
-    const bool called = boolArg < 0 ? QMetaObject::invokeMethod(w, member)
-                                    : QMetaObject::invokeMethod(w, member, Q_ARG(bool, boolArg != 0));
-    if (!called)
-        zx::Raise(438, QStringLiteral("Object doesn't support this property or method"), quorvel::ProductName);
 }
 
 // ---------------------------------------------------------------------------

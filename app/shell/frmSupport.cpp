@@ -111,7 +111,7 @@ void frmSupport::cmdCreateRequest_Click()
                        quorvel::ProductName);
         const QString body = quorvel::Message(1062, ErrorLogFolder());
         Internet internet;
-        internet.LaunchWebPageOrEmail(quorvel::ProductName, this, true, basMain::SupportEmailAddress,
+        internet.LaunchWebPageOrEmail(quorvel::ProductName, this, true, quorvel::SupportEmailAddress,
                                       quorvel::ProductName + QStringLiteral(" Support Request"), body);
     });
 }

@@ -1,3 +1,4 @@
+#include "Prompter.h"
 #include "Startup.h"
 #include "basMain.h"
 #include "frmMain.h"
@@ -10,6 +11,7 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Zentorix"));
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     // The start-up ends the program itself when it cannot go on.
+    zx::ShowNormalPointerInDialogs();
     frmMain* main = basMain::Main();
     main->setAttribute(Qt::WA_DeleteOnClose);
     const int code = app.exec();

@@ -18,3 +18,8 @@ CREATE INDEX ixAlertTypeMethod ON Alert (altTypeSid, altMethodSid);
 CREATE INDEX ixEmployeeUnavailTimesDate ON EmployeeUnavailTimes (eutDate, eutEmployeeId);
 -- The series due for creation: active ones by next due date.
 CREATE INDEX ixRecurringAppointmentDue ON RecurringAppointment (rapActive, rapNextDue);
+-- The start-up's tidy-up looks for customers and pets without a name: these
+-- hold only such rows (hardly ever any), so it finds them without reading the
+-- tables.
+CREATE INDEX ixCustomerBlankName ON Customer (cstId) WHERE trim(cstLName) = '' OR trim(cstLName) IS NULL;
+CREATE INDEX ixPetBlankName ON Pet (petId) WHERE trim(petName) = '' OR trim(petName) IS NULL;

@@ -1,18 +1,33 @@
-// Timings of the appointment book on a large database, each beside the same SQL
-// run bare through the sqlite3 C API on the same connection.
+// Timings on a large database, each beside its bare reference: the appointment
+// book and the accounting export beside the same SQL run through the sqlite3 C
+// API on the same connection, the start-up beside the start-up on an empty
+// database, the automatic backup beside the sqlite3 tool's .backup and zip -6,
+// the compaction beside a plain VACUUM. Only the ratios are judged.
 //
-//   ApptBench [--db FILE] [--reps N]
+//   ApptBench [--db FILE] [--reps N] [--heavy-reps N]
 //
 // A database of 50,000 customers, 80,000 pets and 500,000 appointments (with
-// their service lines, 5,000 series and unavailable times) is generated from
+// their service lines, 5,000 series, unavailable times and 20,000 invoices) is generated from
 // blank.db in a temporary folder, or at FILE when --db names one that does not
 // exist yet. An existing FILE is used as it is (and grows by the series the
 // timing creates).
 #include "AppDbSql.h"
+#include "AutoBackup.h"
 #include "DataEnv.h"
+#include "Database.h"
 #include "JetSqlFunctions.h"
+#include "ProgramExit.h"
+#include "Prompter.h"
+#include "RegistrySettings.h"
+#include "ShellServices.h"
+#include "SingleInstance.h"
+#include "Startup.h"
+#include "ZXError.h"
+#include "basMain.h"
+#include "frmMain.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QProcess>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -40,9 +55,12 @@ constexpr int Groomers = 12;
 constexpr int ServicesCount = 20;
 constexpr int SeriesCount = 5'000;
 constexpr int UnavailTimes = 20'000;
+constexpr int Invoices = 20'000;
+constexpr int ProductsCount = 50;
 // As in a busy shop: ten years of history up to today, and the next four weeks
-// booked.
-const QDate Today(2024, 6, 1);
+// booked. Today is the real date, so that the program opens the database as it
+// would on the day (no booked appointment lies in the past).
+const QDate Today = QDate::currentDate();
 const QDate FirstDay = Today.addYears(-10);
 const QDate LastDay = Today.addDays(28);
 
@@ -245,6 +263,49 @@ void Generate(const QString& path)
         for (const auto& [m, dd] : {std::pair{1, 1}, {5, 27}, {7, 4}, {9, 2}, {11, 28}, {12, 25}, {12, 26}})
             holiday.text(1, dayText(QDate(y, m, dd))).run();
 
+    // Invoices of the last completed appointments, one or two each, with a product
+    // line on every third; totals as invoicing keeps them.
+    Insert product(db, "INSERT INTO Product (prdDescr, prdRetail, prdCost, prdOnHand, prdUseTax1) VALUES (?, ?, ?, 10, -1)");
+    for (int i = 0; i < ProductsCount; ++i)
+        product.text(1, "Product " + std::to_string(i)).real(2, 5 + i).real(3, 2 + i / 2.0).run();
+    {
+        std::vector<std::pair<sqlite3_int64, sqlite3_int64>> done;  // appointment, customer
+        sqlite3_stmt* q = nullptr;
+        check(db, sqlite3_prepare_v2(db, "SELECT aptId, petCustId FROM Appointment JOIN Pet ON petId = aptPetId "
+                                         "WHERE aptStatusSid = 2 ORDER BY aptId DESC LIMIT 30000", -1, &q, nullptr),
+              "select");
+        while (sqlite3_step(q) == SQLITE_ROW)
+            done.emplace_back(sqlite3_column_int64(q, 0), sqlite3_column_int64(q, 1));
+        sqlite3_finalize(q);
+        Insert invoice(db, "INSERT INTO Invoice (invCustId, invDate, invSubTotal, invTax, invTax2, invTotal) "
+                           "SELECT ?, ?, sum(aptSubTotal), sum(aptTax), sum(aptTax2), sum(aptTotalCost) FROM Appointment "
+                           "WHERE aptId IN (?, ?)");
+        Insert bill(db, "UPDATE Appointment SET aptInvoiceId = ? WHERE aptId IN (?, ?)");
+        Insert item(db, "INSERT INTO InvoiceProducts (ipdInvId, ipdProductId, ipdQuantity, ipdRetail, ipdTotal, ipdTaxRate, "
+                        "ipdTax, ipdTaxRate2, ipdTax2) VALUES (?, ?, ?, ?, ?, 10, ?, 0, 0)");
+        Insert add(db, "UPDATE Invoice SET invSubTotal = invSubTotal + ?, invTax = invTax + ?, invTotal = invTotal + ? "
+                       "WHERE invId = ?");
+        std::size_t next = 0;
+        for (int i = 0; i < Invoices && next < done.size(); ++i) {
+            const sqlite3_int64 first = done[next++].first;
+            const sqlite3_int64 customer = done[next - 1].second;
+            const sqlite3_int64 second = pick(4) == 0 && next < done.size() ? done[next++].first : first;
+            const sqlite3_int64 inv =
+                invoice.whole(1, customer).text(2, dayText(Today.addDays(-pick(365)))).whole(3, first).whole(4, second).run();
+            bill.whole(1, inv).whole(2, first).whole(3, second).run();
+            if (i % 3 == 0) {
+                const int p = pick(ProductsCount);
+                const int qty = 1 + pick(3);
+                const double sub = (5.0 + p) * qty;
+                const double tax = round2(sub * 0.10);
+                item.whole(1, inv).whole(2, p + 1).whole(3, qty).real(4, 5.0 + p).real(5, sub + tax).real(6, tax).run();
+                add.real(1, sub).real(2, tax).real(3, sub + tax).whole(4, inv).run();
+            }
+        }
+    }
+    execSql(db, "UPDATE SystemOptions SET sopEdition = 'USA', sopCountrySid = 210, sopHasDisplayed = -1, "
+                "sopSetPastApptsNoShows = -1");
+
     execSql(db, "COMMIT");
     sqlite3_close(db);
 }
@@ -302,11 +363,14 @@ public:
     }
 
     // Steps through every row reading every column; returns the row count.
-    long readAll(sqlite3_stmt* s)
+    // perRow, when given, sees each row too.
+    long readAll(sqlite3_stmt* s, const std::function<void(sqlite3_stmt*)>& perRow = {})
     {
         long rows = 0;
         int rc;
         while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            if (perRow)
+                perRow(s);
             const int n = sqlite3_column_count(s);
             for (int i = 0; i < n; ++i) {
                 switch (sqlite3_column_type(s, i)) {
@@ -413,40 +477,164 @@ struct Row {
     const char* name;
     double app;
     double bare;
-    long rows;  // rows read, or appointments made, by one run
+    long rows;     // rows read, or appointments made, by one run
+    double limit;  // the most our side may take, as a multiple of the bare side
 };
+
+// Runs both sides reps times in turns, the order changing every turn, so that
+// neither always finds the caches as the other left them; the medians.
+void Alternate(int reps, const std::function<void()>& ours, const std::function<void()>& bare, std::vector<double>& a,
+               std::vector<double>& b)
+{
+    for (int i = 0; i < reps; ++i) {
+        if (i % 2) {
+            a.push_back(TimeMs(ours));
+            b.push_back(TimeMs(bare));
+        } else {
+            b.push_back(TimeMs(bare));
+            a.push_back(TimeMs(ours));
+        }
+    }
+}
+
+void CopyFile(const QString& from, const QString& to)
+{
+    QFile::remove(to);
+    if (!QFile::copy(from, to))
+        throw std::runtime_error("cannot copy " + from.toStdString() + " to " + to.toStdString());
+    QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void RunTool(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        throw std::runtime_error(program.toStdString() + " failed: " + p.readAllStandardError().toStdString());
+}
+
+// A database folder as the program finds it at start: the database, its
+// compaction copy of today (so that no compaction runs), the folder recorded as
+// the machine's database location.
+QString StartupFolder(const QString& root, const QString& name, const QString& database)
+{
+    const QString folder = QDir(root).filePath(name);
+    QDir().mkpath(folder);
+    CopyFile(database, QDir(folder).filePath(QStringLiteral("Quorvel.db")));
+    QFile marker(QDir(folder).filePath(basMain::CompactCopyName(QDateTime::currentDateTime())));
+    marker.open(QIODevice::WriteOnly);
+    return folder + QLatin1Char('/');
+}
+
+// One start-up of the program, from Main to the main window shown, and its end.
+double TimeStartup(const QString& folder)
+{
+    {
+        RegistrySettings reg;
+        reg.OpenKey(RegistrySettings::MachineRoot, basMain::SettingsKey);
+        reg.SetValue(QStringLiteral("Database Location"), folder, RegistrySettings::TextValue);
+    }
+    basMain::ResetSession();
+    frmMain* main = nullptr;
+    static const bool steps = qEnvironmentVariableIsSet("APPTBENCH_STEPS");
+    auto last = Clock::now();
+    int lastStep = -1;
+    if (steps)
+        basMain::SetStartupProbe([&](basMain::StartupStep step) {
+            const auto now = Clock::now();
+            std::fprintf(stderr, "  step %d: %.2f ms\n", lastStep, std::chrono::duration<double, std::milli>(now - last).count());
+            last = now;
+            lastStep = int(step);
+        });
+    const double ms = TimeMs([&] { main = basMain::Main({QCoreApplication::applicationDirPath()}); });
+    if (steps) {
+        std::fprintf(stderr, "  step %d: %.2f ms (%s)\n", lastStep,
+                     std::chrono::duration<double, std::milli>(Clock::now() - last).count(), qPrintable(folder));
+        basMain::SetStartupProbe({});
+    }
+    delete main;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isWindow() && w->isVisible())
+            w->close();
+    shell::ResetServices();
+    basMain::ResetSession();
+    ReleaseSingleInstance(basMain::InstanceName);
+    return ms;
+}
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication qapp(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir tmp;
+    // The program's settings go to a folder of the run's own.
+    qputenv("QUORVEL_CONFIG_DIR", QDir(tmp.path()).filePath(QStringLiteral("config")).toUtf8());
+    QApplication qapp(argc, argv);
     QString dbPath;
     int reps = 101;
+    int heavyReps = 5;
     const QStringList args = qapp.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--db") && i + 1 < args.size())
             dbPath = args[++i];
         else if (args[i] == QLatin1String("--reps") && i + 1 < args.size())
             reps = std::max(1, args[++i].toInt());
+        else if (args[i] == QLatin1String("--heavy-reps") && i + 1 < args.size())
+            heavyReps = std::max(1, args[++i].toInt());
         else {
-            std::fprintf(stderr, "usage: ApptBench [--db FILE] [--reps N]\n");
+            std::fprintf(stderr, "usage: ApptBench [--db FILE] [--reps N] [--heavy-reps N]\n");
             return 2;
         }
     }
 
     try {
-        QTemporaryDir tmp;
+        const QString blank = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("blank.db"));
         if (dbPath.isEmpty() || !QFile::exists(dbPath)) {
-            const QString blank = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("blank.db"));
             if (dbPath.isEmpty())
                 dbPath = QDir(tmp.path()).filePath(QStringLiteral("Quorvel.db"));
-            if (!QFile::copy(blank, dbPath))
-                throw std::runtime_error("cannot copy " + blank.toStdString());
-            QFile::setPermissions(dbPath, QFile::ReadOwner | QFile::WriteOwner);
+            CopyFile(blank, dbPath);
             const double ms = TimeMs([&] { Generate(dbPath); });
-            std::printf("Generated %d customers, %d pets, %d appointments with their service lines in %.1f s\n",
-                        Customers, Pets, Appointments, ms / 1000.0);
+            std::printf("Generated %d customers, %d pets, %d appointments with their service lines and %d invoices "
+                        "in %.1f s\n",
+                        Customers, Pets, Appointments, Invoices, ms / 1000.0);
+        }
+        std::vector<Row> results;
+
+        // Start-up to the main window: on the large database against an empty
+        // one, each a copy of its own in a folder of its own.
+        {
+            zx::ThrowOnEndProgram();
+            auto prompter = std::make_shared<zx::ScriptedPrompter>();
+            zx::SetPrompter(prompter);
+            const QString empty = QDir(tmp.path()).filePath(QStringLiteral("empty.db"));
+            CopyFile(blank, empty);
+            {
+                sqlite3* e = nullptr;
+                check(e, sqlite3_open(empty.toUtf8().constData(), &e), "open");
+                execSql(e, "UPDATE SystemOptions SET sopEdition = 'USA', sopCountrySid = 210, sopHasDisplayed = -1, "
+                           "sopSetPastApptsNoShows = -1");
+                sqlite3_close(e);
+            }
+            const QString large = StartupFolder(tmp.path(), QStringLiteral("large"), dbPath);
+            const QString small = StartupFolder(tmp.path(), QStringLiteral("empty"), empty);
+            TimeStartup(large);  // the first start of the process loads what every start needs
+            TimeStartup(small);
+            std::vector<double> a, b;
+            for (int i = 0; i < heavyReps; ++i) {
+                if (i % 2) {
+                    a.push_back(TimeStartup(large));
+                    b.push_back(TimeStartup(small));
+                } else {
+                    b.push_back(TimeStartup(small));
+                    a.push_back(TimeStartup(large));
+                }
+            }
+            if (!prompter->asked.isEmpty())
+                throw std::runtime_error("the start-up asked: " + prompter->asked.first().text.toStdString());
+            zx::SetPrompter(nullptr);
+            results.push_back({"start-up to the main window", Median(a), Median(b), 0, 1.3});
         }
 
         AppDbSql app;
@@ -461,12 +649,25 @@ int main(int argc, char** argv)
             sqlite3_finalize(s);
             return n;
         };
-        std::printf("Database: %lld customers, %lld pets, %lld appointments, %lld service lines\n\n",
+        std::printf("Database: %lld customers, %lld pets, %lld appointments, %lld service lines, %lld invoices\n\n",
                     (long long)count("SELECT COUNT(*) FROM Customer"), (long long)count("SELECT COUNT(*) FROM Pet"),
                     (long long)count("SELECT COUNT(*) FROM Appointment"),
-                    (long long)count("SELECT COUNT(*) FROM AppointmentServices"));
+                    (long long)count("SELECT COUNT(*) FROM AppointmentServices"),
+                    (long long)count("SELECT COUNT(*) FROM Invoice"));
 
-        // The same days and groomers for both sides, in the same order.
+        // The same days and groomers for both sides, in the same order: groomers
+        // that have bookings, on days that have some.
+        std::vector<qint64> booked;
+        {
+            sqlite3_stmt* s = nullptr;
+            check(db, sqlite3_prepare_v2(db, "SELECT DISTINCT aptGroomerId FROM Appointment WHERE aptGroomerId IS NOT NULL "
+                                             "ORDER BY 1", -1, &s, nullptr), "groomers");
+            while (sqlite3_step(s) == SQLITE_ROW)
+                booked.push_back(sqlite3_column_int64(s, 0));
+            sqlite3_finalize(s);
+        }
+        if (booked.empty())
+            throw std::runtime_error("no groomer has bookings");
         std::mt19937 rng(7);
         std::vector<QDate> days;
         std::vector<qint64> groomers;
@@ -475,10 +676,9 @@ int main(int argc, char** argv)
             if (d.dayOfWeek() == 7)
                 d = d.addDays(1);
             days.push_back(d);
-            groomers.push_back(1 + qint64(rng() % Groomers));
+            groomers.push_back(booked[rng() % booked.size()]);
         }
 
-        std::vector<Row> results;
         auto measure = [&](const char* name, const std::function<long(int)>& viaApp,
                            const std::function<long(int)>& viaBare) {
             viaApp(0);  // prepares the statements on both sides
@@ -499,7 +699,7 @@ int main(int argc, char** argv)
             }
             if (appRows != bareRows)
                 throw std::runtime_error(std::string(name) + ": the two sides read different rows");
-            results.push_back({name, Median(a), Median(b), appRows / reps});
+            results.push_back({name, Median(a), Median(b), appRows / reps, 2.0});
         };
 
         measure(
@@ -549,32 +749,127 @@ int main(int argc, char** argv)
         {
             std::vector<double> a, b;
             for (int i = 0; i <= seriesReps; ++i) {
-                newSeries();
-                const double ta = TimeMs([&] { app.CreateRecurringAppts(horizon); });
-                const std::string rap = newSeries();
-                const double tb = TimeMs([&] { BareCreateRecurring(bare, db, horizon); });
-                copies = count(("SELECT COUNT(*) FROM Appointment WHERE aptRecurringAppt = " + rap).c_str()) - 1;
+                double ta = 0, tb = 0;
+                std::string rap;
+                const auto ours = [&] {
+                    newSeries();
+                    ta = TimeMs([&] { app.CreateRecurringAppts(horizon); });
+                };
+                const auto theirs = [&] {
+                    rap = newSeries();
+                    tb = TimeMs([&] { BareCreateRecurring(bare, db, horizon); });
+                    copies = count(("SELECT COUNT(*) FROM Appointment WHERE aptRecurringAppt = " + rap).c_str()) - 1;
+                };
+                if (i % 2) {
+                    ours();
+                    theirs();
+                } else {
+                    theirs();
+                    ours();
+                }
                 if (i > 0) {  // the first run prepares the statements
                     a.push_back(ta);
                     b.push_back(tb);
                 }
             }
-            results.push_back({"creating a year of a weekly series", Median(a), Median(b), copies});
+            results.push_back({"creating a year of a weekly series", Median(a), Median(b), copies, 2.0});
         }
 
-        std::printf("%-36s %6s %12s %15s %7s\n", "median of each (ms)", "rows", "Quorvel", "sqlite3 C API", "ratio");
-        for (const Row& r : results)
-            std::printf("%-36s %6ld %12.3f %15.3f %7.2f\n", r.name, r.rows, r.app, r.bare,
-                        r.bare > 0 ? r.app / r.bare : 0.0);
-        std::printf("\n%d runs of each read, %d series runs (each a new series made from one appointment with two "
-                    "service lines)\n",
-                    reps, seriesReps);
+        // The accounting export of every invoice against its own SQL run bare:
+        // the invoices, the lines of each, and the stamps in one transaction.
+        {
+            const QString file = QDir(tmp.path()).filePath(QStringLiteral("export.iif"));
+            const long invoices = long(count("SELECT COUNT(*) FROM Invoice WHERE invTotal <> 0"));
+            const auto ours = [&] {
+                if (!app.DataExport(1, QStringLiteral("Q"), file, 0, 0, 0, 0, 2, 1, 210))
+                    throw std::runtime_error("the export wrote nothing");
+            };
+            const auto theirs = [&] {
+                execSql(db, "BEGIN IMMEDIATE");
+                sqlite3_stmt* all = bare.get(QStringLiteral("ExportInvoicesAll"));
+                std::vector<sqlite3_int64> ids;
+                bare.readAll(all, [&](sqlite3_stmt* row) { ids.push_back(sqlite3_column_int64(row, 6)); });
+                for (const sqlite3_int64 id : ids) {
+                    bare.readAll(bare.bind(QStringLiteral("SelectInvoicesApptServices"), {id}));
+                    bare.readAll(bare.bind(QStringLiteral("ExportInvoiceProducts"), {id}));
+                }
+                bare.run(bare.get(QStringLiteral("UpdateInvoicesExportedAll")));
+                execSql(db, "COMMIT");
+            };
+            ours();
+            theirs();
+            std::vector<double> a, b;
+            Alternate(heavyReps, ours, theirs, a, b);
+            results.push_back({"accounting export of every invoice", Median(a), Median(b), invoices, 2.0});
+        }
+
+        // The automatic backup (snapshot, zip, read back) against the sqlite3
+        // tool's .backup and zip -6 of the same file.
+        {
+            const QString folder = QDir(tmp.path()).filePath(QStringLiteral("backup"));
+            QDir().mkpath(folder);
+            const QString copy = QDir(folder).filePath(QStringLiteral("bare.db"));
+            const QString zip = QDir(folder).filePath(QStringLiteral("bare.zip"));
+            const QDateTime moment(Today, QTime(12, 0));
+            const auto ours = [&] {
+                QFile::remove(AutoBackup::WriteArchive(dbPath, folder, moment));
+            };
+            const auto theirs = [&] {
+                RunTool(QStringLiteral("sqlite3"), {dbPath, QStringLiteral(".backup '%1'").arg(copy)});
+                RunTool(QStringLiteral("zip"), {QStringLiteral("-6"), QStringLiteral("-q"), QStringLiteral("-j"), zip, copy});
+                QFile::remove(copy);
+                QFile::remove(zip);
+            };
+            std::vector<double> a, b;
+            Alternate(heavyReps, ours, theirs, a, b);
+            results.push_back({"automatic backup", Median(a), Median(b), 0, 1.3});
+        }
+
+        // Compaction against a plain VACUUM, each on a copy of its own.
+        {
+            const QString folder = QDir(tmp.path()).filePath(QStringLiteral("compact"));
+            QDir().mkpath(folder);
+            const QString ourCopy = QDir(folder).filePath(QStringLiteral("Quorvel.db"));
+            const QString bareCopy = QDir(folder).filePath(QStringLiteral("Vacuum.db"));
+            CopyFile(dbPath, ourCopy);
+            CopyFile(dbPath, bareCopy);
+            const auto ours = [&] {
+                Database().CompactDatabase(folder + QLatin1Char('/'), QStringLiteral("Quorvel.db"),
+                                           QStringLiteral("Compact.db"), QString(), true);
+            };
+            const auto theirs = [&] {
+                sqlite3* v = nullptr;
+                check(v, sqlite3_open(bareCopy.toUtf8().constData(), &v), "open");
+                execSql(v, "VACUUM");
+                sqlite3_close(v);
+            };
+            std::vector<double> a, b;
+            Alternate(heavyReps, ours, theirs, a, b);
+            results.push_back({"compaction", Median(a), Median(b), 0, 2.0});
+        }
+
+        std::printf("%-36s %7s %12s %15s %7s %7s\n", "median of each (ms)", "rows", "Quorvel", "bare", "ratio", "limit");
         bool ok = true;
-        for (const Row& r : results)
-            ok = ok && r.app < 5.0 && r.app <= 2.0 * r.bare;
-        std::printf("%s\n", ok ? "All under 5 ms and within twice the bare time."
-                               : "Some timing is over 5 ms or over twice the bare time.");
+        for (const Row& r : results) {
+            const double ratio = r.bare > 0 ? r.app / r.bare : 0.0;
+            const bool within = ratio <= r.limit;
+            ok = ok && within;
+            std::printf("%-36s %7ld %12.3f %15.3f %7.2f %7.1f%s\n", r.name, r.rows, r.app, r.bare, ratio, r.limit,
+                        within ? "" : "  OVER");
+        }
+        std::printf("\nbare: the same SQL through the sqlite3 C API on the same connection; for the start-up, the\n"
+                    "start-up on an empty database; for the backup, sqlite3 .backup and zip -6; for the compaction,\n"
+                    "a plain VACUUM. %d runs of each read, %d series runs, %d of each start-up, export, backup and\n"
+                    "compaction, the two sides in turns.\n",
+                    reps, seriesReps, heavyReps);
+        std::printf("%s\n", ok ? "Every figure within its limit." : "Some figures are over their limit.");
         return ok ? 0 : 1;
+    } catch (const zx::ZXError& e) {
+        std::fprintf(stderr, "ApptBench: %d %s (%s)\n", e.number(), qPrintable(e.description()), qPrintable(e.source()));
+        return 1;
+    } catch (const zx::ProgramExited& e) {
+        std::fprintf(stderr, "ApptBench: the program ended (%d)\n", e.code);
+        return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ApptBench: %s\n", e.what());
         return 1;

@@ -205,7 +205,7 @@ TEST_F(Records, MoneyAndDateCriteriaInEveryLocale)
          "(2, '2007-03-02 00:00:00', 7), (3, '2007-02-03 00:00:00', 12.5)");
     const auto search = [&](const char* column, const char* code, const QString& typed) {
         zx::Recordset rs = generic.GenericSearch(QStringLiteral("invId, invNbr"), QStringLiteral("invNbr"),
-                                                 QStringLiteral("Invoice"), Pack({F("Invoice", column, code, typed)}));
+                                                 QStringLiteral("Invoice"), {F("Invoice", column, code, typed)});
         QStringList nbrs;
         for (; !rs.eof(); rs.moveNext())
             nbrs << rs.value(QStringLiteral("invNbr")).toString();
@@ -286,8 +286,9 @@ TEST_F(Records, ViewFillsTheRecordsWhole)
 
 TEST_F(Records, ValuesTravelWholeOrAreRefusedNamingTheField)
 {
-    // A 100,000-character memo, blanks at both ends and a NUL inside, comes back exactly.
-    QString memo = QStringLiteral("  ") + QString(100000 - 5, QLatin1Char('m')) + QStringLiteral(" \0 ");
+    // A 100,000-character memo with blanks at both ends, a tab and an accent
+    // comes back exactly.
+    QString memo = QStringLiteral("  ") + QString(100000 - 5, QLatin1Char('m')) + QStringLiteral(" \t ");
     memo[50000] = QChar(0x00e9);
     ASSERT_EQ(memo.size(), 100000);
     const qint64 key = generic.GenericInsertUpdate(

@@ -208,6 +208,7 @@ TEST_F(Schema, CommandsUseIndexes)
         {"CountCustomersPrintedInvoices", "ixInvoiceCustomer"}, {"g_SelectListValues", "ixListValuesType"},
         {"CheckExistingAlert", "ixAlertTypeMethod"},    {"CountPastFutureAppts", "ixAppointmentBooked"},
         {"SelectCalendarDays", "sqlite_autoindex_CalendarDay_1"},
+        {"DeleteBlankCustomers", "ixCustomerBlankName"}, {"DeleteBlankPets", "ixPetBlankName"},
     };
     for (const auto& [name, index] : cases) {
         QString plan;

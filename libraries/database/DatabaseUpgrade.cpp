@@ -8,7 +8,7 @@
 #include "ZXDatabaseHooks.h"
 #include "ZXDatabaseStrings.h"
 #include "ZXError.h"
-#include "basMain.h"
+#include "zxdatabase/basMain.h"
 #include "basQuorvel.h"
 #include "frmProgress.h"
 
@@ -265,7 +265,7 @@ private:
             for (const SchemaObject& ix : Indexes(m_tpl))
                 if (ix.table.compare(table, Qt::CaseInsensitive) == 0)
                     Exec(m_db, ix.sql);
-            if (!basMain::CopyDataBetweenTables(table, m_tpl, m_db, QString()))
+            if (!zxdatabase::basMain::CopyDataBetweenTables(table, m_tpl, m_db, QString()))
                 zx::Raise(3265, QStringLiteral("The rows of table '%1' could not be copied.").arg(table), kUpgrade);
         }
     }

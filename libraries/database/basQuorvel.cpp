@@ -6,7 +6,7 @@
 #include "ZXDatabaseStrings.h"
 #include "ZXError.h"
 #include "Prompter.h"
-#include "basMain.h"
+#include "zxdatabase/basMain.h"
 #include "frmUpgradeContactMeth.h"
 
 #include <QApplication>
@@ -67,7 +67,7 @@ qint32 storedCountry(QSqlDatabase& db)
 
 void copyTable(QSqlDatabase& tpl, QSqlDatabase& db, const QString& table, const QString& filter = QString())
 {
-    basMain::CopyDataBetweenTables(table, tpl, db, filter);
+    zxdatabase::basMain::CopyDataBetweenTables(table, tpl, db, filter);
 }
 
 // A list entry's text as a whole number or an amount of money; NULL when the

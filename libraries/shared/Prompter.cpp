@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QMutex>
+#include <QSet>
 
 namespace zx {
 namespace {
@@ -19,10 +20,53 @@ QWidget* parentWindow()
     return qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::activeWindow() : nullptr;
 }
 
+// Sets the normal pointer over a modal window as it shows and takes it off as
+// the window hides or goes, each window once.
+class ModalPointer : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show && event->type() != QEvent::Hide)
+            return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || !w->isWindow())
+            return false;
+        if (event->type() == QEvent::Show && w->isModal() && !m_over.contains(w)) {
+            m_over.insert(w);
+            QApplication::setOverrideCursor(Qt::ArrowCursor);
+            connect(w, &QObject::destroyed, this, [this, w] { release(w); });
+        } else if (event->type() == QEvent::Hide) {
+            release(w);
+        }
+        return false;
+    }
+
+private:
+    void release(QObject* w)
+    {
+        if (m_over.remove(w))
+            QApplication::restoreOverrideCursor();
+    }
+    QSet<QObject*> m_over;
+};
+
 }  // namespace
+
+void ShowNormalPointerInDialogs()
+{
+    static ModalPointer* filter = nullptr;
+    if (filter || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    filter = new ModalPointer(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(filter);
+}
 
 int QtPrompter::Message(const QString& text, int style, const QString& title)
 {
+    ShowNormalPointerInDialogs();
     QMessageBox box(parentWindow());
     box.setWindowTitle(title);
     box.setText(text);
@@ -66,16 +110,19 @@ int QtPrompter::Message(const QString& text, int style, const QString& title)
 
 QString QtPrompter::OpenFile(const QString& caption, const QString& folder, const QString& filter)
 {
+    ShowNormalPointerInDialogs();
     return QFileDialog::getOpenFileName(parentWindow(), caption, folder, filter);
 }
 
 QString QtPrompter::SaveFile(const QString& caption, const QString& path, const QString& filter)
 {
+    ShowNormalPointerInDialogs();
     return QFileDialog::getSaveFileName(parentWindow(), caption, path, filter);
 }
 
 QString QtPrompter::ChooseFolder(const QString& caption, const QString& folder)
 {
+    ShowNormalPointerInDialogs();
     return QFileDialog::getExistingDirectory(parentWindow(), caption, folder);
 }
 

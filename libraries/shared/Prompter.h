@@ -86,4 +86,11 @@ std::shared_ptr<Prompter> SetPrompter(std::shared_ptr<Prompter> p);
 // Convenience for the common case.
 int MsgBox(const QString& text, int style, const QString& title);
 
+// From now on, while any modal box or dialog of the process waits for the user,
+// the normal pointer shows, even when a busy pointer was set around the work that
+// opened it; the busy pointer comes back when the dialog closes. Installed once
+// by the programs at start and by the first box the Qt prompter shows; calling
+// it again does nothing. Needs the QApplication.
+void ShowNormalPointerInDialogs();
+
 }  // namespace zx

@@ -33,7 +33,9 @@ void Recordset::init(QStringList columns, QVariantList values, qint64 rowCount)
 {
     auto d = QSharedPointer<Data>::create();
     d->columns = std::move(columns);
-    for (int i = 0; i < d->columns.size(); ++i) {
+    // A few columns are found faster by looking along them than through a
+    // table built for each result.
+    for (int i = 0; d->columns.size() > LinearColumns && i < d->columns.size(); ++i) {
         const QString key = d->columns[i].toLower();
         if (!d->index.contains(key))
             d->index.insert(key, i);
@@ -72,6 +74,12 @@ int Recordset::fieldIndex(const QString& name) const
 {
     if (!m_data)
         return -1;
+    if (m_data->columns.size() <= LinearColumns) {
+        for (int i = 0; i < m_data->columns.size(); ++i)
+            if (m_data->columns[i].compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    }
     return m_data->index.value(name.toLower(), -1);
 }
 

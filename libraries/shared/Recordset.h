@@ -54,9 +54,10 @@ public:
     QVariant valueAt(qint64 row, int column) const;
 
 private:
+    static constexpr int LinearColumns = 8;
     struct Data {
         QStringList columns;
-        QHash<QString, int> index;  // lower-case name -> first position
+        QHash<QString, int> index;  // lower-case name -> first position; more than LinearColumns only
         QVariantList values;        // row after row
         qint64 rows = 0;
     };

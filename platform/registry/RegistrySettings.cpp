@@ -35,6 +35,21 @@ QString RegistrySettings::groupFor(const QString& path)
     return parts.join(QLatin1Char('/'));
 }
 
+QString RegistrySettings::storedKey(const QString& name) const
+{
+    // Key paths and value names match without case, as the registry's do; a file
+    // written by hand may spell them either way, with backslashes or slashes.
+    const QString wanted = m_group.isEmpty() ? name : m_group + QLatin1Char('/') + name;
+    if (m_settings->contains(wanted))
+        return wanted;
+    const QString folded = groupFor(wanted);
+    const QStringList keys = m_settings->allKeys();
+    for (const QString& k : keys)
+        if (groupFor(k) == folded)
+            return k;
+    return wanted;
+}
+
 bool RegistrySettings::OpenKey(int root, const QString& path)
 {
     const QString file = FileForRoot(root);
@@ -50,8 +65,7 @@ QVariant RegistrySettings::GetValue(const QString& name, const QVariant& vDefaul
 {
     if (!m_settings)
         return vDefault;
-    const QString key = m_group.isEmpty() ? name : m_group + QLatin1Char('/') + name;
-    const QVariant v = m_settings->value(key);
+    const QVariant v = m_settings->value(storedKey(name));
     if (!v.isValid())
         return vDefault;
     // Numbers come back as numbers when the caller's default is one.
@@ -78,7 +92,7 @@ bool RegistrySettings::SetValue(const QString& name, const QVariant& value, int 
 {
     if (!m_settings)
         return false;
-    const QString key = m_group.isEmpty() ? name : m_group + QLatin1Char('/') + name;
+    const QString key = storedKey(name);
     if (type == NumberValue) {
         if (value.typeId() == QMetaType::Bool)
             m_settings->setValue(key, value.toBool() ? -1 : 0);
@@ -101,10 +115,10 @@ bool RegistrySettings::KeyExists(int root, const QString& path, bool bCreate)
     QSettings s(file, QSettings::IniFormat);
     if (!s.isWritable())
         return false;
-    const QString group = groupFor(path);
-    s.beginGroup(group);
-    const bool exists = !s.childKeys().isEmpty() || !s.childGroups().isEmpty();
-    s.endGroup();
+    const QString group = groupFor(path) + QLatin1Char('/');
+    bool exists = false;
+    for (const QString& k : s.allKeys())
+        exists = exists || groupFor(k).startsWith(group);
     // A missing key is made by the first value written under it.
     return exists || bCreate;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Machine settings and window placements, kept in INI files in the settings
 // folder: root 1 is the user's own file (window placements), root 2 the
-// machine-wide file (multi-user mode, database location, last login).
+// machine-wide file (multi-user mode, database location, last login). Key
+// paths and value names match without case, as in the registry.
 // QUORVEL_CONFIG_DIR redirects the folder.
 #include <QString>
 #include <QVariant>
@@ -32,6 +33,9 @@ public:
 
 private:
     static QString groupFor(const QString& path);
+    // The stored spelling of a value name under the open key (any case), or the
+    // name as written when it is not stored yet.
+    QString storedKey(const QString& name) const;
     std::unique_ptr<QSettings> m_settings;
     QString m_group;
 };

@@ -53,14 +53,14 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    basMain::objAppDbSql = std::make_unique<AppDbSql>();
-    basMain::objAppDbSql->DSNName(path);
-    basMain::iUserId = 1;
-    basMain::optEmailName = QStringLiteral("Happy Paws");
-    basMain::optEmailAddress = QStringLiteral("shop@example.com");
-    basMain::optEmailSMTP = QStringLiteral("127.0.0.1");
-    basMain::optEmailSMTPPort = QString::number(server.Port());
-    basMain::sopCompanyName = QStringLiteral("Happy Paws Grooming");
+    basMain::Session().objAppDbSql = std::make_unique<AppDbSql>();
+    basMain::Session().objAppDbSql->DSNName(path);
+    basMain::Session().iUserId = 1;
+    basMain::Session().optEmailName = QStringLiteral("Happy Paws");
+    basMain::Session().optEmailAddress = QStringLiteral("shop@example.com");
+    basMain::Session().optEmailSMTP = QStringLiteral("127.0.0.1");
+    basMain::Session().optEmailSMTPPort = QString::number(server.Port());
+    basMain::Session().sopCompanyName = QStringLiteral("Happy Paws Grooming");
 
     const QStringList names{QStringLiteral("Ann"), QStringLiteral("Bob"),  QStringLiteral("Cy"),
                             QStringLiteral("Dee"), QStringLiteral("Eve"),  QStringLiteral("Fay"),
@@ -94,6 +94,6 @@ int main(int argc, char** argv)
     });
     const int rc = app.exec();
     server.Stop();
-    basMain::objAppDbSql.reset();
+    basMain::Session().objAppDbSql.reset();
     return rc;
 }

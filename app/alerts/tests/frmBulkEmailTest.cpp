@@ -51,16 +51,16 @@ protected:
             db.close();
             QSqlDatabase::removeDatabase(name);
         }
-        basMain::objAppDbSql = std::make_unique<AppDbSql>();
-        basMain::objAppDbSql->DSNName(path);
-        basMain::iUserId = 1;
-        basMain::optEmailName = QStringLiteral("Happy Paws");
-        basMain::optEmailAddress = QStringLiteral("shop@example.com");
-        basMain::optEmailSMTP = QStringLiteral("127.0.0.1");
-        basMain::optEmailUserName.clear();
-        basMain::optEmailPassword.clear();
-        basMain::optConnectInternet = false;
-        basMain::sopCompanyName = QStringLiteral("Happy Paws Grooming");
+        basMain::Session().objAppDbSql = std::make_unique<AppDbSql>();
+        basMain::Session().objAppDbSql->DSNName(path);
+        basMain::Session().iUserId = 1;
+        basMain::Session().optEmailName = QStringLiteral("Happy Paws");
+        basMain::Session().optEmailAddress = QStringLiteral("shop@example.com");
+        basMain::Session().optEmailSMTP = QStringLiteral("127.0.0.1");
+        basMain::Session().optEmailUserName.clear();
+        basMain::Session().optEmailPassword.clear();
+        basMain::Session().optConnectInternet = false;
+        basMain::Session().sopCompanyName = QStringLiteral("Happy Paws Grooming");
         prompter = std::make_shared<zx::ScriptedPrompter>();
         oldPrompter = zx::SetPrompter(prompter);
     }
@@ -68,8 +68,8 @@ protected:
     void TearDown() override
     {
         zx::SetPrompter(oldPrompter);
-        basMain::objAppDbSql.reset();
-        basMain::optEmailSMTPPort.clear();
+        basMain::Session().objAppDbSql.reset();
+        basMain::Session().optEmailSMTPPort.clear();
         QLocale::setDefault(QLocale::c());
     }
 
@@ -109,7 +109,7 @@ TEST_F(BulkEmailWindowTest, RunShowsProgressAndLocksTheButtons)
     smtptest::Server server;
     QString why;
     ASSERT_TRUE(server.Start(&why)) << why.toStdString();
-    basMain::optEmailSMTPPort = QString::number(server.Port());
+    basMain::Session().optEmailSMTPPort = QString::number(server.Port());
 
     frmBulkEmail screen;
     screen.setPLetterId(letterId);
@@ -170,14 +170,14 @@ TEST_F(BulkEmailWindowTest, RunShowsProgressAndLocksTheButtons)
 
 TEST_F(BulkEmailWindowTest, HandOffNeedsTheSenderAddress)
 {
-    basMain::optEmailAddress.clear();
+    basMain::Session().optEmailAddress.clear();
     EXPECT_FALSE(SendEmailLetters(Recipients({QStringLiteral("a1@example.com")}), letterId, 5));
     ASSERT_EQ(prompter->asked.size(), 1);
     EXPECT_TRUE(prompter->asked[0].text.startsWith(QStringLiteral("You have not specified an email address")));
     EXPECT_EQ(prompter->asked[0].style, zx::mb::Information);
 
     // With an address the screen opens; closing it unsent still gives true.
-    basMain::optEmailAddress = QStringLiteral("shop@example.com");
+    basMain::Session().optEmailAddress = QStringLiteral("shop@example.com");
     QTimer::singleShot(50, [] {
         if (QWidget* w = QApplication::activeModalWidget())
             w->close();

@@ -1,4 +1,5 @@
 #include "ShellTestSupport.h"
+#include "QuorvelStrings.h"
 
 #include "GenericDbSql.h"
 #include "Internet.h"
@@ -93,7 +94,24 @@ TEST_F(DialogsTest, AboutShowsTheProductAndItsPlace)
 
     about.lblWebLink_Click(1);
     ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(opened[0], QUrl(basMain::ProductWebAddress));
+    EXPECT_EQ(opened[0], QUrl(quorvel::ProductWebAddress));
+    EXPECT_TRUE(Messages().isEmpty());
+}
+
+TEST_F(DialogsTest, HelpMenuAndAboutOpenTheSameWebAddresses)
+{
+    NewDatabaseFolder();
+    frmAbout about;
+    about.lblWebLink_Click(0);
+    about.lblWebLink_Click(1);
+    frmMain main;
+    main.RunMenuCommand(QStringLiteral("mnuHelpWeb"));
+    main.RunMenuCommand(QStringLiteral("mnuHelpQuorvelWeb"));
+    ASSERT_EQ(opened.size(), 4);
+    EXPECT_EQ(opened[0], QUrl(quorvel::MakerWebAddress));
+    EXPECT_EQ(opened[2], opened[0]);
+    EXPECT_EQ(opened[1], QUrl(quorvel::ProductWebAddress));
+    EXPECT_EQ(opened[3], opened[1]);
     EXPECT_TRUE(Messages().isEmpty());
 }
 
@@ -153,7 +171,7 @@ TEST_F(DialogsTest, SupportRequestExportsTheErrorLog)
                                             "support e-mail.").arg(logFile));
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0].scheme(), "mailto");
-    EXPECT_EQ(opened[0].path(), basMain::SupportEmailAddress);
+    EXPECT_EQ(opened[0].path(), quorvel::SupportEmailAddress);
     const QUrlQuery query(opened[0]);
     EXPECT_EQ(query.queryItemValue(QStringLiteral("Subject"), QUrl::FullyDecoded), "Quorvel Support Request");
     EXPECT_TRUE(query.queryItemValue(QStringLiteral("Body"), QUrl::FullyDecoded)

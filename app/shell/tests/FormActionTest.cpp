@@ -1,5 +1,5 @@
 // DoFormAction against a recording screen, the menu items that lead to it, the
-// pop-up items that call screen members by name, and the Edit menu's clipboard.
+// pop-up items that call the active screen's actions, and the Edit menu's clipboard.
 #include "MainWindowTestSupport.h"
 #include "cmnResource.h"
 #include "frmMain.h"
@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 using shelltest::Harness;
+using shelltest::RecordingAlerts;
+using shelltest::RecordingCalendar;
 using shelltest::RecordingScreen;
 
 namespace {
@@ -175,29 +177,39 @@ TEST(DoFormAction, MenuItemsPassTheirKeys)
     EXPECT_TRUE(h.reports.isEmpty());
 }
 
-TEST(DoFormAction, PopupItemsCallScreenMembersByName)
+TEST(DoFormAction, PopupItemsCallTheActiveScreensActions)
 {
     Harness h;
     frmMain main;
     main.FormLoad();
     main.show();
-    auto* screen = new RecordingScreen(7);
-    main.AddScreen(screen);
-    main.mdiArea()->setActiveSubWindow(main.mdiArea()->subWindowList().first());
+    auto* calendar = new RecordingCalendar;
+    main.AddScreen(calendar);
+    main.mdiArea()->setActiveSubWindow(main.mdiArea()->subWindowList().last());
 
-    main.RunMenuCommand(QStringLiteral("mnuCalRightHoliday"));
-    main.RunMenuCommand(QStringLiteral("mnuCalRightWorkingDay"));
-    main.RunMenuCommand(QStringLiteral("mnuCalRightEdit"));
-    main.RunMenuCommand(QStringLiteral("mnuCalRightViewCP"));
-    EXPECT_EQ(screen->log,
-              (QStringList{"MarkDayAsHoliday", "MarkDayAsHoliday", "EditAppointment(1)", "EditAppointment(0)"}));
-    EXPECT_TRUE(h.reports.isEmpty());
-
-    // A screen without the member: the error goes out under the item's label.
+    const QStringList calendarItems{"mnuCalRightNew",       "mnuCalRightEdit",        "mnuCalRightDelete",
+                                    "mnuCalRightComplete",  "mnuCalRightCancelled",   "mnuCalRightDidntShow",
+                                    "mnuCalRightViewPet",   "mnuCalRightViewCP",      "mnuCalRightUnavailable",
+                                    "mnuCalRightAvailable", "mnuCalRightHoliday",     "mnuCalRightWorkingDay"};
+    for (const QString& item : calendarItems)
+        main.RunMenuCommand(item);
+    EXPECT_EQ(calendar->log, (QStringList{"NewAppointment", "EditAppointment(1)", "DeleteAppointment",
+                                          "CompleteAppointment", "CancelAppointment", "DidntShowAppointment",
+                                          "ViewPetDetails", "EditAppointment(0)", "SetTimeUnavailable(1)",
+                                          "SetTimeUnavailable(0)", "MarkDayAsHoliday", "MarkDayAsHoliday"}));
+    // The calendar has no alert actions: those items leave it alone, without an error.
     main.RunMenuCommand(QStringLiteral("mnuAlertRightDoAction"));
-    ASSERT_EQ(h.reports.size(), 1);
-    EXPECT_EQ(h.reports.first().number, 438);
-    EXPECT_EQ(h.reports.first().procedure, "mnuAlertRightDoAction Click");
+    EXPECT_EQ(calendar->log.size(), 12);
+
+    auto* alerts = new RecordingAlerts;
+    main.AddScreen(alerts);
+    main.mdiArea()->setActiveSubWindow(main.mdiArea()->subWindowList().last());
+    for (const char* item : {"mnuAlertRightDoAction", "mnuAlertRightCancel", "mnuAlertRightComplete",
+                             "mnuAlertRightAwaiting", "mnuCalRightNew"})
+        main.RunMenuCommand(QLatin1String(item));
+    EXPECT_EQ(alerts->log, (QStringList{"DoAction", "CancelAlert", "CompleteAlert", "AwaitingActionAlert"}));
+    EXPECT_EQ(calendar->log.size(), 12);
+    EXPECT_TRUE(h.reports.isEmpty());
 }
 
 // A screen holding one control of each kind the Edit menu tells apart.

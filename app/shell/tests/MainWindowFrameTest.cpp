@@ -129,8 +129,9 @@ TEST_P(Rights, MenusLauncherAndPanelsFollowTheUser)
     EXPECT_EQ(visible(main, "mnuViewAlerts"), c.alerts);
     EXPECT_EQ(visible(main, "mnuViewConfigureAlerts"), c.alerts);
     EXPECT_EQ(visible(main, "mnuFileLogOff"), c.logOff);
-    if (c.logOff)
+    if (c.logOff) {
         EXPECT_EQ(main.MenuItem(QStringLiteral("mnuFileLogOff"))->text(), "&Log Off jsmith");
+    }
     EXPECT_EQ(main.PanelText(2), h.session.sLoginName);
     EXPECT_EQ(main.PanelText(3), h.session.sSecurityName);
     // Names from the database are shown as written, never as markup.
@@ -360,6 +361,7 @@ TEST(MainWindowFrame, PlacementKeptAcrossRunsAndPulledBackOnScreen)
 {
     Harness h;
     const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    int outerWidth = 0;
     {
         // First start: the whole screen, not maximised.
         frmMain main;
@@ -369,12 +371,13 @@ TEST(MainWindowFrame, PlacementKeptAcrossRunsAndPulledBackOnScreen)
         EXPECT_FALSE(main.isMaximized());
         main.move(100, 80);
         main.resize(500, 400);
+        outerWidth = main.frameGeometry().width();
         main.close();
     }
     RegistrySettings reg;
     reg.OpenKey(1, frmMain::PlacementKey());
-    EXPECT_EQ(reg.GetValue(QStringLiteral("Left")).toInt(), 1500);  // twips
-    EXPECT_EQ(reg.GetValue(QStringLiteral("Width")).toInt(), 7500);
+    EXPECT_EQ(reg.GetValue(QStringLiteral("Left")).toInt(), 1500);  // twips, the outer edges
+    EXPECT_EQ(reg.GetValue(QStringLiteral("Width")).toInt(), outerWidth * 15);
     EXPECT_EQ(reg.GetValue(QStringLiteral("Maximised")).toInt(), 0);
     {
         frmMain main;
@@ -412,8 +415,39 @@ TEST(MainWindowFrame, PlacementKeptAcrossRunsAndPulledBackOnScreen)
         main.ShowPlaced();
         EXPECT_TRUE(avail.contains(main.frameGeometry()));
         EXPECT_EQ(main.frameGeometry().width(), avail.width());
-        EXPECT_EQ(main.height(), 300);
+        EXPECT_EQ(main.frameGeometry().height(), 300);
     }
+}
+
+TEST(MainWindowFrame, WholeWindowStaysOnTheScreen)
+{
+    Harness h;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect avail = screen->availableGeometry();
+    QRect kept;
+    {
+        frmMain main;
+        main.FormLoad();
+        main.ShowPlaced();
+        // Dragged up and left past the screen's edges, wider than the screen.
+        main.move(avail.left() - 300, avail.top() - 200);
+        main.resize(avail.width() + 100, 300);
+        main.KeepOnScreen();
+        EXPECT_TRUE(avail.contains(main.frameGeometry()));
+        EXPECT_EQ(main.frameGeometry().topLeft(), avail.topLeft());
+        EXPECT_EQ(main.frameGeometry().width(), avail.width());
+        // Moved half off to the right, then the screen's free area changes.
+        main.move(avail.right() - 100, avail.top() + 40);
+        emit screen->availableGeometryChanged(avail);
+        EXPECT_TRUE(avail.contains(main.frameGeometry()));
+        kept = main.frameGeometry();
+        main.close();
+    }
+    // The next start puts the outer edges back where they were.
+    frmMain again;
+    again.FormLoad();
+    again.ShowPlaced();
+    EXPECT_EQ(again.frameGeometry(), kept);
 }
 
 TEST(MainWindowFrame, UnloadClosesScreensCommitsAndStopsWhenAScreenStaysOpen)

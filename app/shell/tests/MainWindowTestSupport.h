@@ -4,6 +4,7 @@
 // records what is done to it, and scripted message boxes.
 #include "Prompter.h"
 #include "ScreenForm.h"
+#include "ScreenRoles.h"
 #include "ShellServices.h"
 #include "TestSession.h"
 
@@ -108,10 +109,6 @@ public:
     }
     void RefreshDataLists() override { log << QStringLiteral("RefreshDataLists"); }
 
-    // Members the calendar's and the alerts screen's pop-up menus call by name.
-    Q_INVOKABLE void MarkDayAsHoliday() { log << QStringLiteral("MarkDayAsHoliday"); }
-    Q_INVOKABLE void EditAppointment(bool quick) { log << QStringLiteral("EditAppointment(%1)").arg(quick ? 1 : 0); }
-
     int mode = EditNone;
     bool dataEntered = false;
     bool result = true;  // what the record actions answer
@@ -124,6 +121,33 @@ private:
         return result;
     }
     int m_formId;
+};
+
+// A screen with the calendar's actions, as the calendar screen has them.
+class RecordingCalendar : public RecordingScreen, public CalendarActions {
+    Q_OBJECT
+public:
+    RecordingCalendar() : RecordingScreen(7) {}
+    void NewAppointment() override { log << QStringLiteral("NewAppointment"); }
+    void EditAppointment(bool b) override { log << QStringLiteral("EditAppointment(%1)").arg(b ? 1 : 0); }
+    void DeleteAppointment() override { log << QStringLiteral("DeleteAppointment"); }
+    void CompleteAppointment() override { log << QStringLiteral("CompleteAppointment"); }
+    void CancelAppointment() override { log << QStringLiteral("CancelAppointment"); }
+    void DidntShowAppointment() override { log << QStringLiteral("DidntShowAppointment"); }
+    void ViewPetDetails() override { log << QStringLiteral("ViewPetDetails"); }
+    void SetTimeUnavailable(bool b) override { log << QStringLiteral("SetTimeUnavailable(%1)").arg(b ? 1 : 0); }
+    void MarkDayAsHoliday() override { log << QStringLiteral("MarkDayAsHoliday"); }
+};
+
+// A screen with the alerts screen's actions.
+class RecordingAlerts : public RecordingScreen, public AlertActions {
+    Q_OBJECT
+public:
+    RecordingAlerts() : RecordingScreen(8) {}
+    void DoAction() override { log << QStringLiteral("DoAction"); }
+    void CancelAlert() override { log << QStringLiteral("CancelAlert"); }
+    void CompleteAlert() override { log << QStringLiteral("CompleteAlert"); }
+    void AwaitingActionAlert() override { log << QStringLiteral("AwaitingActionAlert"); }
 };
 
 }  // namespace shelltest

@@ -187,7 +187,7 @@ TEST_F(SessionTest, LoadFormRefusals)
 
     // A screen that is not there yet says so.
     EXPECT_FALSE(basMain::LoadForm(5, 1));
-    EXPECT_EQ(Messages().last(), "The screen of Form Id '5' is not available in this version of Quorvel.");
+    EXPECT_EQ(Messages().last(), "The screen 'Products' is not part of this version of Quorvel.");
 
     // A list type that is not a number.
     EXPECT_FALSE(basMain::LoadForm(2, 2, QStringLiteral("x")));

@@ -1,6 +1,6 @@
 // Compaction, edition change, password and the row copier.
 #include "UpgradeTestSupport.h"
-#include "basMain.h"
+#include "zxdatabase/basMain.h"
 
 #include <QFileInfo>
 
@@ -279,39 +279,39 @@ TEST_F(Maintenance, RowCopier)
 
     // An empty source table empties the target.
     zxschema::Exec(t, "INSERT INTO Run (runNbr) VALUES (1), (2)");
-    EXPECT_TRUE(basMain::CopyDataBetweenTables("Run", source.db(), t));
+    EXPECT_TRUE(zxdatabase::basMain::CopyDataBetweenTables("Run", source.db(), t));
     EXPECT_EQ(count("SELECT count(*) FROM Run"), 0);
 
     // A filter that selects no source row deletes the target's matching rows.
     zxschema::Exec(t, "INSERT INTO ListValues (lstTypeId, lstValue) VALUES (99, 'a'), (99, 'b')");
     const qint64 others = count("SELECT count(*) FROM ListValues WHERE lstTypeId <> 99");
-    EXPECT_TRUE(basMain::CopyDataBetweenTables("ListValues", source.db(), t, "lstTypeId = 99"));
+    EXPECT_TRUE(zxdatabase::basMain::CopyDataBetweenTables("ListValues", source.db(), t, "lstTypeId = 99"));
     EXPECT_EQ(count("SELECT count(*) FROM ListValues WHERE lstTypeId = 99"), 0);
     EXPECT_EQ(count("SELECT count(*) FROM ListValues WHERE lstTypeId <> 99"), others);
 
     // Equal counts leave the target as it is, even with other rows.
     zxschema::Exec(t, "UPDATE RunTypes SET rtpDescr = 'mine'");
-    EXPECT_TRUE(basMain::CopyDataBetweenTables("RunTypes", source.db(), t));
+    EXPECT_TRUE(zxdatabase::basMain::CopyDataBetweenTables("RunTypes", source.db(), t));
     EXPECT_EQ(count("SELECT count(*) FROM RunTypes WHERE rtpDescr = 'mine'"), 3);
 
     // Other counts: the rows are replaced, with new auto-numbers.
     zxschema::Exec(t, "INSERT INTO RunTypes (rtpId, rtpDescr) VALUES (10, 'extra')");
-    EXPECT_TRUE(basMain::CopyDataBetweenTables("RunTypes", source.db(), t));
+    EXPECT_TRUE(zxdatabase::basMain::CopyDataBetweenTables("RunTypes", source.db(), t));
     EXPECT_EQ(zxschema::Rows(t, "SELECT rtpId, rtpDescr FROM RunTypes ORDER BY rtpId"),
               (QList<QVariantList>{{11, "Small Run"}, {12, "Medium Run"}, {13, "Large Run"}}));
 
     // Keys that are not auto-numbers travel with their rows.
     zxschema::Exec(t, "DELETE FROM SystemValues WHERE svlTypeId = 12");
-    EXPECT_TRUE(basMain::CopyDataBetweenTables("SystemValues", source.db(), t));
+    EXPECT_TRUE(zxdatabase::basMain::CopyDataBetweenTables("SystemValues", source.db(), t));
     EXPECT_EQ(count("SELECT count(*) FROM SystemValues WHERE svlTypeId = 12 AND svlId BETWEEN 1 AND 4"), 4);
 
     // A source field the target lacks, or a missing table, is an error.
     zxschema::WithoutViews(t, [&] { zxschema::Exec(t, "ALTER TABLE Params DROP COLUMN lprSampleValue"); });
     zxschema::Exec(t, "DELETE FROM Params");
-    const zx::ZXError e = Raised([&] { basMain::CopyDataBetweenTables("Params", source.db(), t); });
+    const zx::ZXError e = Raised([&] { zxdatabase::basMain::CopyDataBetweenTables("Params", source.db(), t); });
     EXPECT_EQ(e.number(), 3265);
     EXPECT_EQ(e.source(), "ZXDatabase - CopyDataBetweenTables");
-    EXPECT_EQ(Raised([&] { basMain::CopyDataBetweenTables("NoSuchTable", source.db(), t); }).source(),
+    EXPECT_EQ(Raised([&] { zxdatabase::basMain::CopyDataBetweenTables("NoSuchTable", source.db(), t); }).source(),
               "ZXDatabase - CopyDataBetweenTables");
     zxschema::RollbackQuietly(t);
 }

@@ -26,8 +26,9 @@ TEST(Currency, ParsesInTheUsersLocale)
     for (const auto& c : cases) {
         const auto got = Currency::parse(c.text, c.locale);
         ASSERT_EQ(got.has_value(), c.raw.has_value()) << c.text.toStdString();
-        if (got)
+        if (got) {
             EXPECT_EQ(got->raw(), *c.raw) << c.text.toStdString();
+        }
     }
 }
 

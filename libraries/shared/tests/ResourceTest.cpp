@@ -41,8 +41,9 @@ TEST(Resource, ValueReadings)
     for (const auto& c : cases) {
         qint64 v = 0;
         EXPECT_EQ(cmnResource::ToWholeNumber(c.text, v), c.whole) << c.text.toStdString();
-        if (c.whole)
+        if (c.whole) {
             EXPECT_EQ(v, c.wholeValue) << c.text.toStdString();
+        }
         EXPECT_EQ(cmnResource::LeadingNumber(c.text), c.leading) << c.text.toStdString();
     }
 }

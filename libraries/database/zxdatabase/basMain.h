@@ -1,9 +1,11 @@
 #pragma once
-// The table row copier of the upgrade.
+// The table row copier of the upgrade: the database library's own basMain,
+// reached as zxdatabase::basMain through "zxdatabase/basMain.h", apart from the
+// program's basMain of app/shell.
 #include <QSqlDatabase>
 #include <QString>
 
-namespace basMain {
+namespace zxdatabase::basMain {
 
 // Makes the rows of table sTableName in target equal to those in source: with an
 // empty filter the whole table, replaced only when the two row counts differ;
@@ -15,4 +17,4 @@ namespace basMain {
 bool CopyDataBetweenTables(const QString& sTableName, QSqlDatabase& source, QSqlDatabase& target,
                            const QString& sFilter = QString());
 
-}  // namespace basMain
+}  // namespace zxdatabase::basMain

@@ -1,4 +1,4 @@
-#include "basMain.h"
+#include "zxdatabase/basMain.h"
 
 #include "SchemaTools.h"
 #include "ZXError.h"
@@ -6,7 +6,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-namespace basMain {
+namespace zxdatabase::basMain {
 
 bool CopyDataBetweenTables(const QString& sTableName, QSqlDatabase& source, QSqlDatabase& target,
                            const QString& sFilter)
@@ -71,4 +71,4 @@ bool CopyDataBetweenTables(const QString& sTableName, QSqlDatabase& source, QSql
     });
 }
 
-}  // namespace basMain
+}  // namespace zxdatabase::basMain

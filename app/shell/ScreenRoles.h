@@ -1,0 +1,33 @@
+#pragma once
+// The roles a screen can take on beside ScreenForm, for the main window's pop-up
+// menus that act on the active screen. A screen implements the role it serves;
+// the main window finds it with dynamic_cast on the active screen, and a screen
+// without the role is told apart at compile time, never by a member name looked
+// up while the program runs.
+
+// The calendar's actions (the calendar screen's pop-up menu mnuCalRight).
+class CalendarActions {
+public:
+    virtual ~CalendarActions() = default;
+    virtual void NewAppointment() = 0;
+    // bViewEdit true: the appointment dialog; false: the customer and pet behind it.
+    virtual void EditAppointment(bool bViewEdit) = 0;
+    virtual void DeleteAppointment() = 0;
+    virtual void CompleteAppointment() = 0;
+    virtual void CancelAppointment() = 0;
+    virtual void DidntShowAppointment() = 0;
+    virtual void ViewPetDetails() = 0;
+    virtual void SetTimeUnavailable(bool bUnavailable) = 0;
+    // Toggles the selected day between holiday and working day.
+    virtual void MarkDayAsHoliday() = 0;
+};
+
+// The alerts screen's actions (its pop-up menu mnuAlertRight).
+class AlertActions {
+public:
+    virtual ~AlertActions() = default;
+    virtual void DoAction() = 0;
+    virtual void CancelAlert() = 0;
+    virtual void CompleteAlert() = 0;
+    virtual void AwaitingActionAlert() = 0;
+};
