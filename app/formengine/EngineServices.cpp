@@ -31,6 +31,9 @@ SessionValues fromSession()
         out.sRunName = v.sRunName;
     if (!v.sRunsName.isEmpty())
         out.sRunsName = v.sRunsName;
+    out.sopUseTax1 = v.sopUseTax1;
+    out.sopUseTax2 = v.sopUseTax2;
+    out.sopDefaultChargeTypeSid = v.sopDefaultChargeTypeSid;
     if (v.optReadOnlyColour != 0)
         out.optReadOnlyColour = v.optReadOnlyColour;
     return out;

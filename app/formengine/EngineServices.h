@@ -35,6 +35,9 @@ struct SessionValues {
     QString sopTax2Name;
     QString sRunName = QStringLiteral("Run");
     QString sRunsName = QStringLiteral("Runs");
+    bool sopUseTax1 = false;
+    bool sopUseTax2 = false;
+    int sopDefaultChargeTypeSid = 0;
 
     // Personal options.
     qint32 optReadOnlyColour = 14737632;  // a light grey, as a colour number (0x00BBGGRR)

@@ -3,8 +3,15 @@
 #include "Twips.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyledItemDelegate>
+#include <cstring>
 
 namespace {
+
+constexpr int PictureRole = Qt::UserRole + 1;
 
 Qt::Alignment qtAlignment(int code)
 {
@@ -22,7 +29,56 @@ Qt::Alignment qtAlignment(int code)
     }
 }
 
+quint64 cellKey(int dataRow, int col)
+{
+    return (quint64(quint32(dataRow)) << 32) | quint32(col);
+}
+
+QPixmap& tickPicture()
+{
+    static QPixmap p;
+    return p;
+}
+
+QPixmap drawnTick()
+{
+    QPixmap p(14, 14);
+    p.fill(Qt::transparent);
+    QPainter painter(&p);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(QColor(0, 0, 0));
+    pen.setWidthF(2.2);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(pen);
+    QPainterPath path;
+    path.moveTo(2.5, 7.5);
+    path.lineTo(5.5, 11);
+    path.lineTo(11.5, 3);
+    painter.drawPath(path);
+    return p;
+}
+
+// Draws a cell's text as usual and its tick centred over it.
+class TickDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!index.data(PictureRole).toBool())
+            return;
+        const QPixmap tick = FlexGrid::TickPicture();
+        const QSize size = tick.deviceIndependentSize().toSize();
+        const QPoint at(option.rect.x() + (option.rect.width() - size.width()) / 2,
+                        option.rect.y() + (option.rect.height() - size.height()) / 2);
+        painter->drawPixmap(at, tick);
+    }
+};
+
 }  // namespace
+
+// --- Model ---------------------------------------------------------------------------
 
 int FlexGridModel::rowCount(const QModelIndex& parent) const
 {
@@ -38,11 +94,16 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid())
         return {};
-    if (role == Qt::DisplayRole)
-        return text(index.row() + 1, index.column());
-    if (role == Qt::TextAlignmentRole)
-        return int(qtAlignment(alignment(index.column())));
-    return {};
+    switch (role) {
+    case Qt::DisplayRole: return text(index.row() + 1, index.column());
+    case Qt::TextAlignmentRole: return int(qtAlignment(alignment(index.column())));
+    case Qt::BackgroundRole: {
+        const QColor c = m_back.value(cellKey(index.row(), index.column()));
+        return c.isValid() ? QVariant(c) : QVariant();
+    }
+    case PictureRole: return picture(index.row() + 1, index.column());
+    default: return {};
+    }
 }
 
 QVariant FlexGridModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -54,25 +115,170 @@ QVariant FlexGridModel::headerData(int section, Qt::Orientation orientation, int
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
+FlexGridModel::Cell FlexGridModel::cell(int dataRow, int col) const
+{
+    Cell c;
+    const qint64 at = m_rows[dataRow];
+    if (at < 0)
+        return c;
+    const int n = int(m_heading.size());
+    const char* base = m_arena.constData() + at;
+    quint32 end = 0, start = 0;
+    std::memcpy(&end, base + sizeof(quint32) * col, sizeof end);
+    if (col > 0)
+        std::memcpy(&start, base + sizeof(quint32) * (col - 1), sizeof start);
+    const char* texts = base + n * (sizeof(quint32) + 1);
+    c.text = texts + start;
+    c.size = int(end - start);
+    c.picture = base[n * sizeof(quint32) + col] != 0;
+    return c;
+}
+
+void FlexGridModel::readRow(int row, RowBuffer& buf) const
+{
+    const int n = int(m_heading.size());
+    buf.text.resize(n);
+    buf.picture.resize(n);
+    const int r = row - 1;
+    for (int col = 0; col < n; ++col) {
+        if (r < 0 || r >= m_rows.size()) {
+            buf.text[col].clear();
+            buf.picture[col] = false;
+            continue;
+        }
+        const Cell c = cell(r, col);
+        buf.text[col] = QByteArray(c.text, c.size);
+        buf.picture[col] = c.picture;
+    }
+}
+
+void FlexGridModel::storeRow(int row, const RowBuffer& buf)
+{
+    const int r = row - 1;
+    if (r < 0 || r >= m_rows.size())
+        return;
+    const int n = int(m_heading.size());
+    bool blank = true;
+    qint64 textSize = 0;
+    for (int col = 0; col < n; ++col) {
+        const qsizetype len = col < buf.text.size() ? buf.text[col].size() : 0;
+        textSize += len;
+        if (len > 0 || (col < buf.picture.size() && buf.picture[col]))
+            blank = false;
+    }
+    m_waste += storedSize(m_rows[r]);
+    if (blank) {
+        m_rows[r] = -1;
+        return;
+    }
+    const qint64 at = m_arena.size();
+    m_arena.resize(at + qint64(n) * (sizeof(quint32) + 1) + textSize);
+    char* base = m_arena.data() + at;
+    char* texts = base + n * (sizeof(quint32) + 1);
+    quint32 end = 0;
+    for (int col = 0; col < n; ++col) {
+        const QByteArray& t = col < buf.text.size() ? buf.text[col] : QByteArray();
+        if (!t.isEmpty())
+            std::memcpy(texts + end, t.constData(), size_t(t.size()));
+        end += quint32(t.size());
+        std::memcpy(base + sizeof(quint32) * col, &end, sizeof end);
+        base[n * sizeof(quint32) + col] = char(col < buf.picture.size() && buf.picture[col] ? 1 : 0);
+    }
+    m_rows[r] = at;
+}
+
+void FlexGridModel::endFill()
+{
+    compactIfWasteful();
+    m_arena.squeeze();
+    if (!m_rows.isEmpty() && !m_heading.isEmpty())
+        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, int(m_heading.size()) - 1));
+}
+
+void FlexGridModel::compactIfWasteful()
+{
+    if (m_waste == 0 || m_waste * 2 < m_arena.size())
+        return;
+    QByteArray fresh;
+    fresh.reserve(m_arena.size() - m_waste);
+    for (qint64& at : m_rows) {
+        if (at < 0)
+            continue;
+        const char* base = m_arena.constData() + at;
+        const qint64 size = storedSize(at);
+        const qint64 now = fresh.size();
+        fresh.append(base, size);
+        at = now;
+    }
+    m_arena = fresh;
+    m_waste = 0;
+}
+
+qint64 FlexGridModel::storedSize(qint64 at) const
+{
+    const int n = int(m_heading.size());
+    if (at < 0 || n == 0)
+        return 0;
+    quint32 end = 0;
+    std::memcpy(&end, m_arena.constData() + at + sizeof(quint32) * (n - 1), sizeof end);
+    return qint64(n) * (sizeof(quint32) + 1) + end;
+}
+
+qint64 FlexGridModel::memoryUsed() const
+{
+    return m_arena.capacity() + m_rows.capacity() * qint64(sizeof(qint64));
+}
+
 void FlexGridModel::setCols(int n)
 {
     n = qMax(0, n);
     beginResetModel();
+    // Rows are stored for one column count: carry the texts over.
+    const int old = int(m_heading.size());
+    QVector<RowBuffer> rows(m_rows.size());
+    for (int r = 0; r < m_rows.size(); ++r)
+        readRow(r + 1, rows[r]);
     m_heading.resize(n);
     m_align.resize(n);
-    for (QStringList& r : m_rows)
-        r.resize(n);
+    m_arena.clear();
+    m_waste = 0;
+    for (int r = 0; r < m_rows.size(); ++r) {
+        m_rows[r] = -1;
+        rows[r].text.resize(n);
+        rows[r].picture.resize(n);
+        storeRow(r + 1, rows[r]);
+    }
+    if (n < old) {
+        for (auto it = m_back.begin(); it != m_back.end();)
+            it = int(it.key() & 0xFFFFFFFFu) >= n ? m_back.erase(it) : std::next(it);
+    }
     endResetModel();
 }
 
 void FlexGridModel::setDataRows(int n)
 {
     n = qMax(0, n);
-    beginResetModel();
-    m_rows.resize(n);
-    for (QStringList& r : m_rows)
-        r.resize(m_heading.size());
-    endResetModel();
+    const int old = int(m_rows.size());
+    if (n == old)
+        return;
+    if (n < old) {
+        beginRemoveRows({}, n, old - 1);
+        for (int r = n; r < old; ++r)
+            m_waste += storedSize(m_rows[r]);
+        m_rows.resize(n);
+        for (auto it = m_back.begin(); it != m_back.end();)
+            it = int(it.key() >> 32) >= n ? m_back.erase(it) : std::next(it);
+        if (n == 0) {
+            m_arena.clear();
+            m_waste = 0;
+        }
+        endRemoveRows();
+        compactIfWasteful();
+    } else {
+        beginInsertRows({}, old, n - 1);
+        m_rows.resize(n, -1);
+        endInsertRows();
+    }
 }
 
 QString FlexGridModel::text(int row, int col) const
@@ -83,7 +289,8 @@ QString FlexGridModel::text(int row, int col) const
         return m_heading[col];
     if (row < 1 || row > m_rows.size())
         return {};
-    return m_rows[row - 1].value(col);
+    const Cell c = cell(row - 1, col);
+    return QString::fromUtf8(c.text, c.size);
 }
 
 void FlexGridModel::setText(int row, int col, const QString& t)
@@ -93,11 +300,51 @@ void FlexGridModel::setText(int row, int col, const QString& t)
     if (row == 0) {
         m_heading[col] = t;
         emit headerDataChanged(Qt::Horizontal, col, col);
-    } else if (row >= 1 && row <= m_rows.size()) {
-        m_rows[row - 1][col] = t;
-        const QModelIndex i = index(row - 1, col);
-        emit dataChanged(i, i);
+        return;
     }
+    if (row < 1 || row > m_rows.size())
+        return;
+    RowBuffer buf;
+    readRow(row, buf);
+    buf.text[col] = t.toUtf8();
+    storeRow(row, buf);
+    compactIfWasteful();
+    const QModelIndex i = index(row - 1, col);
+    emit dataChanged(i, i);
+}
+
+bool FlexGridModel::picture(int row, int col) const
+{
+    if (col < 0 || col >= m_heading.size() || row < 1 || row > m_rows.size())
+        return false;
+    return cell(row - 1, col).picture;
+}
+
+void FlexGridModel::setPicture(int row, int col, bool on)
+{
+    if (col < 0 || col >= m_heading.size() || row < 1 || row > m_rows.size() || picture(row, col) == on)
+        return;
+    RowBuffer buf;
+    readRow(row, buf);
+    buf.picture[col] = on;
+    storeRow(row, buf);
+    compactIfWasteful();
+    const QModelIndex i = index(row - 1, col);
+    emit dataChanged(i, i);
+}
+
+QColor FlexGridModel::backColour(int row, int col) const
+{
+    return m_back.value(cellKey(row - 1, col));
+}
+
+void FlexGridModel::setBackColour(int row, int col, const QColor& colour)
+{
+    if (col < 0 || col >= m_heading.size() || row < 1 || row > m_rows.size())
+        return;
+    m_back.insert(cellKey(row - 1, col), colour);
+    const QModelIndex i = index(row - 1, col);
+    emit dataChanged(i, i);
 }
 
 void FlexGridModel::setAlignment(int col, int code)
@@ -115,35 +362,73 @@ int FlexGridModel::alignment(int col) const
     return col >= 0 && col < m_align.size() ? m_align[col] : 0;
 }
 
-void FlexGridModel::setRows(QVector<QStringList> rows)
+void FlexGridModel::removeDataRow(int row)
 {
-    beginResetModel();
-    m_rows = std::move(rows);
-    for (QStringList& r : m_rows)
-        r.resize(m_heading.size());
-    endResetModel();
+    const int r = row - 1;
+    if (r < 0 || r >= m_rows.size())
+        return;
+    beginRemoveRows({}, r, r);
+    m_waste += storedSize(m_rows[r]);
+    m_rows.remove(r);
+    if (!m_back.isEmpty()) {
+        QHash<quint64, QColor> moved;
+        for (auto it = m_back.cbegin(); it != m_back.cend(); ++it) {
+            const int kr = int(it.key() >> 32), kc = int(it.key() & 0xFFFFFFFFu);
+            if (kr != r)
+                moved.insert(cellKey(kr > r ? kr - 1 : kr, kc), it.value());
+        }
+        m_back = moved;
+    }
+    endRemoveRows();
+    compactIfWasteful();
 }
+
+// --- Grid ------------------------------------------------------------------------------
 
 FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridModel(this))
 {
     setModel(m_model);
+    setItemDelegate(new TickDelegate(this));
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setHighlightSections(false);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { syncFromView(); });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { syncFromView(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        m_row = qMin(m_row, Rows() - 1);
+        m_rowSel = qMin(m_rowSel, Rows() - 1);
+    });
+}
+
+QPixmap FlexGrid::TickPicture()
+{
+    if (tickPicture().isNull())
+        tickPicture() = drawnTick();
+    return tickPicture();
+}
+
+void FlexGrid::SetTickPicture(const QPixmap& picture)
+{
+    tickPicture() = picture;
 }
 
 void FlexGrid::SetCols(int n)
 {
     m_model->setCols(n);
+    m_col = qMin(m_col, qMax(0, n - 1));
+    m_colSel = qMin(m_colSel, qMax(0, n - 1));
 }
 
 void FlexGrid::SetRows(int n)
 {
     m_model->setDataRows(n - 1);
+    m_row = qMin(m_row, qMax(0, Rows() - 1));
+    m_rowSel = qMin(m_rowSel, qMax(0, Rows() - 1));
 }
 
 qint64 FlexGrid::ColWidth(int col) const
@@ -154,4 +439,86 @@ qint64 FlexGrid::ColWidth(int col) const
 void FlexGrid::SetColWidth(int col, qint64 t)
 {
     setColumnWidth(col, twips::ToPixels(t, this));
+}
+
+void FlexGrid::SetRow(int row)
+{
+    m_row = m_rowSel = qBound(0, row, qMax(0, Rows() - 1));
+    syncToView();
+}
+
+void FlexGrid::SetCol(int col)
+{
+    m_col = m_colSel = qBound(0, col, qMax(0, Cols() - 1));
+    syncToView();
+}
+
+void FlexGrid::SetRowSel(int row)
+{
+    m_rowSel = qBound(0, row, qMax(0, Rows() - 1));
+    syncToView();
+}
+
+void FlexGrid::SetColSel(int col)
+{
+    m_colSel = qBound(0, col, qMax(0, Cols() - 1));
+}
+
+void FlexGrid::SetText(const QString& text)
+{
+    for (int r = qMin(m_row, m_rowSel); r <= qMax(m_row, m_rowSel); ++r)
+        for (int c = qMin(m_col, m_colSel); c <= qMax(m_col, m_colSel); ++c)
+            m_model->setText(r, c, text);
+}
+
+void FlexGrid::SetCellBackColor(const QColor& colour)
+{
+    for (int r = qMax(1, qMin(m_row, m_rowSel)); r <= qMax(m_row, m_rowSel); ++r)
+        for (int c = qMin(m_col, m_colSel); c <= qMax(m_col, m_colSel); ++c)
+            m_model->setBackColour(r, c, colour);
+}
+
+void FlexGrid::RemoveItem(int row)
+{
+    m_model->removeDataRow(row);
+    m_row = qMin(m_row, qMax(0, Rows() - 1));
+    m_rowSel = qMin(m_rowSel, qMax(0, Rows() - 1));
+}
+
+// The view follows the current cell and selection of the grid (data rows only).
+void FlexGrid::syncToView()
+{
+    if (m_syncing || !selectionModel())
+        return;
+    m_syncing = true;
+    QItemSelectionModel* sel = selectionModel();
+    if (m_row >= 1 && m_row < Rows() && Cols() > 0) {
+        const QModelIndex current = m_model->index(m_row - 1, qBound(0, m_col, Cols() - 1));
+        sel->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+        const int from = qMax(1, qMin(m_row, m_rowSel)), to = qMax(m_row, m_rowSel);
+        const QItemSelection range(m_model->index(from - 1, 0), m_model->index(to - 1, Cols() - 1));
+        sel->select(range, QItemSelectionModel::ClearAndSelect);
+    } else {
+        sel->clearSelection();
+    }
+    m_syncing = false;
+}
+
+// The user moved the current cell or dragged a selection.
+void FlexGrid::syncFromView()
+{
+    if (m_syncing)
+        return;
+    const QModelIndex current = selectionModel()->currentIndex();
+    if (!current.isValid())
+        return;
+    m_row = current.row() + 1;
+    m_col = current.column();
+    m_rowSel = m_row;
+    m_colSel = m_col;
+    for (const QModelIndex& i : selectionModel()->selectedIndexes()) {
+        const int r = i.row() + 1;
+        if (qAbs(r - m_row) > qAbs(m_rowSel - m_row))
+            m_rowSel = r;
+    }
 }

@@ -2,9 +2,18 @@
 // The result grid of the screens. It keeps the addressing of a flex grid: row 0
 // is the heading, data rows count from 1, columns from 0; widths are twips and
 // column alignments are flex codes (0 left top, 1 left centre, 4 centre, 7 right
-// centre, 9 general). The data sits in a table model of texts, so a grid of a
-// whole database's search result fills quickly and stays small.
+// centre, 9 general). It has a current cell (Row, Col), a selection that runs
+// from it to (RowSel, ColSel), a picture per cell (only the tick is ever placed)
+// and a background colour per cell.
+//
+// The data rows sit packed in one byte arena (UTF-8 text, a small index per
+// row), so a grid of a whole database's search result fills quickly and holds
+// little more than its text.
 #include <QAbstractTableModel>
+#include <QByteArray>
+#include <QColor>
+#include <QHash>
+#include <QPixmap>
 #include <QStringList>
 #include <QTableView>
 #include <QVector>
@@ -25,15 +34,48 @@ public:
     int dataRows() const { return int(m_rows.size()); }
     QString text(int row, int col) const;  // row 0 = heading
     void setText(int row, int col, const QString& text);
+    bool picture(int row, int col) const;
+    void setPicture(int row, int col, bool on);
+    QColor backColour(int row, int col) const;  // invalid when none was set
+    void setBackColour(int row, int col, const QColor& colour);
     void setAlignment(int col, int code);
     int alignment(int col) const;
-    // Replaces every data row at once.
-    void setRows(QVector<QStringList> rows);
+    void removeDataRow(int row);  // row counts from 1
+
+    // One data row being filled: its cells' UTF-8 text and picture flags.
+    struct RowBuffer {
+        QVector<QByteArray> text;
+        QVector<bool> picture;
+    };
+    // Reads data row `row` (from 1) into buf, sized to the columns.
+    void readRow(int row, RowBuffer& buf) const;
+    // Stores buf as data row `row` without telling the views; the filler calls
+    // endFill once the rows are written.
+    void storeRow(int row, const RowBuffer& buf);
+    void endFill();
+
+    // Bytes the data rows hold (arena and row index).
+    qint64 memoryUsed() const;
 
 private:
+    struct Cell {
+        const char* text = nullptr;
+        int size = 0;
+        bool picture = false;
+    };
+    Cell cell(int dataRow, int col) const;
+    void compactIfWasteful();
+    qint64 storedSize(qint64 at) const;
+
     QStringList m_heading;
     QVector<int> m_align;
-    QVector<QStringList> m_rows;
+    // Each data row: its offset in the arena, or -1 for a blank row. A stored row
+    // is: per column a quint32 end offset of its text, per column one flag byte,
+    // then the texts one after the other.
+    QVector<qint64> m_rows;
+    QByteArray m_arena;
+    qint64 m_waste = 0;
+    QHash<quint64, QColor> m_back;  // (data row << 32 | column) -> colour
 };
 
 class FlexGrid : public QTableView {
@@ -43,11 +85,18 @@ public:
 
     FlexGridModel* gridModel() const { return m_model; }
 
+    // The grid's index in its screen's grids (the grid id of its definitions).
+    int Index() const { return m_index; }
+    void SetIndex(int index) { m_index = index; }
+
     int Cols() const { return m_model->cols(); }
     void SetCols(int n);
     // Heading plus data rows.
     int Rows() const { return m_model->dataRows() + 1; }
     void SetRows(int n);
+    int FixedRows() const { return 1; }
+    int FixedCols() const { return m_fixedCols; }
+    void SetFixedCols(int n) { m_fixedCols = qMax(0, n); }
     QString TextMatrix(int row, int col) const { return m_model->text(row, col); }
     void SetTextMatrix(int row, int col, const QString& text) { m_model->setText(row, col, text); }
     qint64 ColWidth(int col) const;
@@ -55,6 +104,48 @@ public:
     int ColAlignment(int col) const { return m_model->alignment(col); }
     void SetColAlignment(int col, int code) { m_model->setAlignment(col, code); }
 
+    // The current cell and the far corner of the selection.
+    int Row() const { return m_row; }
+    void SetRow(int row);
+    int Col() const { return m_col; }
+    void SetCol(int col);
+    int RowSel() const { return m_rowSel; }
+    void SetRowSel(int row);
+    int ColSel() const { return m_colSel; }
+    void SetColSel(int col);
+    // Text of the current cell; setting it writes every cell of the selection.
+    QString Text() const { return m_model->text(m_row, m_col); }
+    void SetText(const QString& text);
+    // Whether the current cell holds a picture; setting places or removes it.
+    bool CellPicture() const { return m_model->picture(m_row, m_col); }
+    void SetCellPicture(bool on) { m_model->setPicture(m_row, m_col, on); }
+    // Only centred pictures (4) are drawn; the value is kept for callers.
+    int CellPictureAlignment() const { return m_pictureAlignment; }
+    void SetCellPictureAlignment(int code) { m_pictureAlignment = code; }
+    // Background colour of every cell of the selection.
+    void SetCellBackColor(const QColor& colour);
+    QColor CellBackColor() const { return m_model->backColour(m_row, m_col); }
+    // Deletes one data row.
+    void RemoveItem(int row);
+    // Suspends and resumes painting.
+    void SetRedraw(bool on) { setUpdatesEnabled(on); }
+
+    // The tick every grid shows for a true yes/no value (the main window sets the
+    // program's own; a drawn tick until then).
+    static QPixmap TickPicture();
+    static void SetTickPicture(const QPixmap& picture);
+
 private:
+    void syncToView();
+    void syncFromView();
+
     FlexGridModel* m_model;
+    int m_index = 0;
+    int m_fixedCols = 0;
+    int m_row = 0;
+    int m_col = 0;
+    int m_rowSel = 0;
+    int m_colSel = 0;
+    int m_pictureAlignment = 4;
+    bool m_syncing = false;
 };

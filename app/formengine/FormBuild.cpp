@@ -240,6 +240,7 @@ bool SetupFormGrid(DefinitionScreen& screen, const QString& sFormName, int iForm
         if (map.ColumnCount() < n)
             map.Dimension(map.GridCount(), n);
         grid->SetCols(n);
+        grid->SetIndex(iGridId);
         int align = 0;
         int col = 0;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext(), ++col) {

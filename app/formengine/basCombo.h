@@ -6,7 +6,13 @@
 #include <QVariant>
 #include <optional>
 
+class DefinitionScreen;
 class QComboBox;
+class QListWidget;
+
+namespace zx {
+class Recordset;
+}
 
 namespace basCombo {
 
@@ -25,5 +31,19 @@ QString FormatConfiguredTime(const QTime& time);
 
 // The id of entry i (0 when it has none).
 qint64 ItemId(const QComboBox* cbo, int i);
+
+// --- Record lists (basRecordLists.cpp) ---------------------------------------------
+// A list entry shows its text and keeps the record's key (64-bit) under
+// Qt::UserRole.
+
+// After a NEW record was saved on a list screen: adds the shown text of field
+// iFieldId, keyed by the screen's key field (txtData 0). The caller selects it.
+bool AddCurrentRecordToList(QListWidget* lst, int iFieldId, DefinitionScreen& screen);
+// After an EDITed record was saved: the selected entry shows the field's text again.
+bool UpdateListRecord(QListWidget* lst, int iFieldId, DefinitionScreen& screen);
+// Fills the list with a search result: with ids column 1 as text and column 0 as
+// key, else column 0 as text. The number of rows; -1 after a reported error.
+// The recordset is closed.
+qint64 FillListFromRecordset(QListWidget* lst, zx::Recordset& rs, bool bWithIds);
 
 }  // namespace basCombo

@@ -1,6 +1,7 @@
 #include "Prompter.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QMutex>
@@ -124,6 +125,17 @@ QString QtPrompter::ChooseFolder(const QString& caption, const QString& folder)
 {
     ShowNormalPointerInDialogs();
     return QFileDialog::getExistingDirectory(parentWindow(), caption, folder);
+}
+
+QColor QtPrompter::ChooseColour(const QColor& initial, const QString& title)
+{
+    return QColorDialog::getColor(initial, parentWindow(), title);
+}
+
+QColor ScriptedPrompter::ChooseColour(const QColor& initial, const QString& title)
+{
+    asked.append({QStringLiteral("colour"), initial.name(), 0, title});
+    return colours.isEmpty() ? QColor() : colours.takeFirst();
 }
 
 int ScriptedPrompter::Message(const QString& text, int style, const QString& title)

@@ -2,6 +2,7 @@
 // Every message box, question and file prompt of the libraries and the data layer
 // goes through this one interface, so that tests can answer them. The numbers
 // follow the message-box conventions the rest of the system speaks.
+#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -46,6 +47,8 @@ public:
     virtual QString OpenFile(const QString& caption, const QString& folder, const QString& filter) = 0;
     virtual QString SaveFile(const QString& caption, const QString& path, const QString& filter) = 0;
     virtual QString ChooseFolder(const QString& caption, const QString& folder) = 0;
+    // A colour, starting from initial; an invalid colour when the user cancels.
+    virtual QColor ChooseColour(const QColor& initial, const QString& title) { (void)title; (void)initial; return {}; }
 };
 
 // The Qt implementation: QMessageBox and QFileDialog over the active window.
@@ -55,6 +58,7 @@ public:
     QString OpenFile(const QString& caption, const QString& folder, const QString& filter) override;
     QString SaveFile(const QString& caption, const QString& path, const QString& filter) override;
     QString ChooseFolder(const QString& caption, const QString& folder) override;
+    QColor ChooseColour(const QColor& initial, const QString& title) override;
 };
 
 // A prompter that answers from a script, for tests: each call records what was
@@ -62,7 +66,7 @@ public:
 class ScriptedPrompter : public Prompter {
 public:
     struct Asked {
-        QString kind;  // "message", "open", "save", "folder"
+        QString kind;  // "message", "open", "save", "folder", "colour"
         QString text;
         int style = 0;
         QString title;
@@ -71,9 +75,11 @@ public:
     QString OpenFile(const QString& caption, const QString& folder, const QString& filter) override;
     QString SaveFile(const QString& caption, const QString& path, const QString& filter) override;
     QString ChooseFolder(const QString& caption, const QString& folder) override;
+    QColor ChooseColour(const QColor& initial, const QString& title) override;
 
     QList<int> answers;        // message answers, taken from the front
     QStringList paths;         // file and folder answers, taken from the front
+    QList<QColor> colours;     // colour answers (an invalid colour cancels); none queued cancels
     int defaultAnswer = mb::OK;
     QList<Asked> asked;
 };

@@ -1,0 +1,540 @@
+#include "basGrid.h"
+
+#include "Common.h"
+#include "Currency.h"
+#include "DbValue.h"
+#include "DefinitionScreen.h"
+#include "FlexGrid.h"
+#include "QuorvelStrings.h"
+#include "Recordset.h"
+#include "Regional.h"
+#include "ZXError.h"
+#include "basFormActions.h"
+#include "basFormSetup.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <limits>
+#include <cmath>
+
+namespace basGrid {
+
+namespace {
+
+const QString Module = QStringLiteral("basGrid");
+
+[[noreturn]] void typeMismatch()
+{
+    zx::Raise(zx::err::TypeMismatch, QStringLiteral("Type mismatch"), quorvel::ProductName);
+}
+
+void requireGrid(const FlexGrid* grid)
+{
+    if (!grid)
+        zx::Raise(91, QStringLiteral("Object variable or With block variable not set"), quorvel::ProductName);
+}
+
+// A recordset value as a cell takes it: null and blank give "".
+QString cellValue(const QVariant& v)
+{
+    if (v.isNull())
+        return QString();
+    QString s = v.toString();
+    for (QChar c : s)
+        if (!c.isSpace())
+            return s;
+    return QString();
+}
+
+// A yes/no value: "True" and "False" in any letter case, or a number (0 false).
+bool toBoolean(const QString& value)
+{
+    const QString v = value.trimmed();
+    if (v.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (v.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    bool ok = false;
+    const double d = QLocale::c().toDouble(v, &ok);
+    if (!ok)
+        typeMismatch();
+    return d != 0;
+}
+
+QColor colourFromNumber(const QString& text)
+{
+    bool ok = false;
+    const qint64 n = text.trimmed().toLongLong(&ok);
+    if (!ok)
+        typeMismatch();
+    return QColor(int(n & 0xFF), int((n >> 8) & 0xFF), int((n >> 16) & 0xFF));
+}
+
+// --- Display formats ---------------------------------------------------------
+
+// A date and time picture of the definitions in Qt's pattern language.
+QString qtDatePattern(const QString& code)
+{
+    QString out;
+    bool afterHour = false;
+    const bool twelveHour = code.contains(QLatin1String("AMPM"), Qt::CaseInsensitive)
+                            || code.contains(QLatin1String("AM/PM"), Qt::CaseInsensitive)
+                            || code.contains(QLatin1String("A/P"), Qt::CaseInsensitive);
+    for (int i = 0; i < code.size();) {
+        auto run = [&](QChar c) {
+            int n = 0;
+            while (i + n < code.size() && code[i + n].toLower() == c)
+                ++n;
+            return n;
+        };
+        const QChar c = code[i].toLower();
+        if (code.mid(i, 4).compare(QLatin1String("AMPM"), Qt::CaseInsensitive) == 0) {
+            out += QLatin1String("AP");
+            i += 4;
+        } else if (code.mid(i, 5).compare(QLatin1String("AM/PM"), Qt::CaseInsensitive) == 0) {
+            out += code[i].isUpper() ? QLatin1String("AP") : QLatin1String("ap");
+            i += 5;
+        } else if (code.mid(i, 3).compare(QLatin1String("A/P"), Qt::CaseInsensitive) == 0) {
+            out += code[i].isUpper() ? QLatin1String("AP") : QLatin1String("ap");
+            i += 3;
+        } else if (c == QLatin1Char('y')) {
+            const int n = run(c);
+            out += n >= 3 ? QLatin1String("yyyy") : QLatin1String("yy");
+            i += n;
+        } else if (c == QLatin1Char('d')) {
+            const int n = qMin(run(c), 4);
+            out += QString(n, QLatin1Char('d'));
+            i += run(c);
+        } else if (c == QLatin1Char('h')) {
+            const int n = qMin(run(c), 2);
+            out += QString(n, twelveHour ? QLatin1Char('h') : QLatin1Char('H'));
+            i += run(c);
+            afterHour = true;
+            continue;
+        } else if (c == QLatin1Char('n')) {
+            out += QString(qMin(run(c), 2), QLatin1Char('m'));
+            i += run(c);
+        } else if (c == QLatin1Char('m')) {
+            const int n = run(c);
+            // "mm" right after an hour is minutes.
+            if (afterHour && n <= 2)
+                out += QString(n, QLatin1Char('m'));
+            else
+                out += QString(qMin(n, 4), QLatin1Char('M'));
+            i += n;
+        } else if (c == QLatin1Char('s')) {
+            out += QString(qMin(run(c), 2), QLatin1Char('s'));
+            i += run(c);
+        } else if (code[i] == QLatin1Char('"')) {
+            const int end = code.indexOf(QLatin1Char('"'), i + 1);
+            const QString lit = code.mid(i + 1, end < 0 ? -1 : end - i - 1);
+            out += QLatin1Char('\'') + QString(lit).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+            i = end < 0 ? int(code.size()) : end + 1;
+        } else if (code[i].isLetter()) {
+            out += QLatin1Char('\'') + code[i] + QLatin1Char('\'');
+            ++i;
+        } else {
+            if (code[i] == QLatin1Char('\''))
+                out += QLatin1String("''");
+            else
+                out += code[i];
+            ++i;
+        }
+        if (c != QLatin1Char(':') && !code[qMax(0, i - 1)].isSpace())
+            afterHour = afterHour && c == QLatin1Char(':');
+    }
+    return out;
+}
+
+bool isDatePicture(const QString& code)
+{
+    for (QChar c : code) {
+        const QChar l = c.toLower();
+        if (l == QLatin1Char('d') || l == QLatin1Char('m') || l == QLatin1Char('y') || l == QLatin1Char('h')
+            || l == QLatin1Char('n') || l == QLatin1Char('s'))
+            return true;
+    }
+    return false;
+}
+
+// A number picture such as "0", "0.00", "#,##0.00", "$#,##0.00".
+QString formatNumberPicture(double value, const QString& code, const QLocale& locale)
+{
+    const int first = int(code.indexOf(QRegularExpression(QStringLiteral("[0#]"))));
+    int last = -1;
+    for (int i = int(code.size()) - 1; i >= 0; --i)
+        if (code[i] == QLatin1Char('0') || code[i] == QLatin1Char('#')) {
+            last = i;
+            break;
+        }
+    const QString prefix = code.left(first);
+    const QString suffix = code.mid(last + 1);
+    const QString digits = code.mid(first, last - first + 1);
+    const int point = int(digits.indexOf(QLatin1Char('.')));
+    const int decimals = point < 0 ? 0 : int(digits.size()) - point - 1;
+    QString text = locale.toString(std::abs(value), 'f', decimals);
+    if (!digits.contains(QLatin1Char(',')))
+        text.remove(locale.groupSeparator());
+    return (value < 0 ? QStringLiteral("-") : QString()) + prefix + text + suffix;
+}
+
+}  // namespace
+
+QString FormatDisplayValue(const QString& sValue, const QString& sFormat)
+{
+    if (sFormat.isEmpty() || sValue.trimmed().isEmpty())
+        return sValue;
+    const QString code = Common().FormatCodeForFormatFunction(sFormat).trimmed();
+    const QLocale locale = zxcommon::regional::UserLocale();
+    const QString named = code.toLower();
+
+    // Numbers and money.
+    const std::optional<zx::Currency> amount = zx::Currency::parse(sValue, locale);
+    if (amount && !zx::DbValue::IsDateText(sValue)) {
+        const double v = amount->toDouble();
+        if (named == QLatin1String("currency"))
+            return locale.toCurrencyString(v, QString(), 2);
+        if (named == QLatin1String("standard"))
+            return locale.toString(v, 'f', 2);
+        if (named == QLatin1String("fixed"))
+            return locale.toString(v, 'f', 2).remove(locale.groupSeparator());
+        if (named == QLatin1String("general number"))
+            return locale.toString(v, 'g', 15).remove(locale.groupSeparator());
+        if (named == QLatin1String("percent"))
+            return locale.toString(v * 100, 'f', 2) + QLatin1Char('%');
+        if (!code.isEmpty() && code.contains(QRegularExpression(QStringLiteral("^[^0#]*[0#][0#,.]*[^0#]*$"))))
+            return formatNumberPicture(v, code, locale);
+    }
+
+    // Dates and times: the database's text, a time "hh:nn", or a date as typed.
+    QDateTime when;
+    if (zx::DbValue::IsDateText(sValue)) {
+        when = zx::DbValue::ToDateTime(sValue);
+    } else {
+        const QTime t = zx::DbValue::ReadUserTime(sValue);
+        if (t.isValid())
+            when = QDateTime(zx::DbValue::TimeBaseDate(), t);
+        else
+            when = zx::DbValue::ReadUserDate(sValue, locale);
+    }
+    if (!when.isValid())
+        return sValue;
+    if (named == QLatin1String("short time"))
+        return when.time().toString(QStringLiteral("HH:mm"));
+    if (named == QLatin1String("medium time"))
+        return when.time().toString(QStringLiteral("hh:mm AP"));
+    if (named == QLatin1String("long time"))
+        return locale.toString(when.time(), QLocale::LongFormat);
+    if (named == QLatin1String("short date"))
+        return locale.toString(when.date(), zxcommon::regional::DateFormat(locale));
+    if (named == QLatin1String("long date"))
+        return locale.toString(when.date(), QLocale::LongFormat);
+    if (named == QLatin1String("medium date"))
+        return locale.toString(when.date(), QStringLiteral("dd-MMM-yy"));
+    if (named == QLatin1String("general date"))
+        return zxcommon::regional::GeneralText(when, locale);
+    if (!isDatePicture(code))
+        return sValue;
+    return locale.toString(when, qtDatePattern(code));
+}
+
+void SetCellTextOrPicture(FlexGrid* grid, int iCol, CtlType type, const QString& sValue,
+                          const QString& sDisplayFormat)
+{
+    basFormSetup::Trap(Module, QStringLiteral("SetCellTextOrPicture"), 1, [&] {
+        requireGrid(grid);
+        if (type != CtlType::Check) {
+            grid->SetTextMatrix(grid->Row(), iCol,
+                                sDisplayFormat.isEmpty() ? sValue : FormatDisplayValue(sValue, sDisplayFormat));
+            return;
+        }
+        const bool on = toBoolean(sValue);
+        grid->SetCol(iCol);
+        if (on)
+            grid->SetCellPictureAlignment(4);
+        grid->SetCellPicture(on);
+    });
+}
+
+void SetGenericCellTextOrPicture(FlexGrid* grid, int iCol, const QString& sValue)
+{
+    basFormSetup::Trap(Module, QStringLiteral("SetGenericCellTextOrPicture"), 1, [&] {
+        requireGrid(grid);
+        if (sValue == QLatin1String("True") || sValue == QLatin1String("False")) {
+            grid->SetCol(iCol);
+            if (sValue == QLatin1String("True"))
+                grid->SetCellPictureAlignment(4);
+            grid->SetCellPicture(sValue == QLatin1String("True"));
+            return;
+        }
+        grid->SetTextMatrix(grid->Row(), iCol, sValue);
+    });
+}
+
+namespace {
+
+// The cells of one new row, written into the grid only after every record has
+// been read, so that a failed fill leaves the grid as it was.
+struct StagedFill {
+    QVector<FlexGridModel::RowBuffer> rows;
+};
+
+void blankFirstRow(FlexGrid* grid)
+{
+    // An empty result: one blank row, its texts and ticks gone.
+    grid->SetRows(2);
+    grid->SetRow(1);
+    FlexGridModel::RowBuffer blank;
+    grid->gridModel()->storeRow(1, blank);
+    grid->gridModel()->endFill();
+}
+
+void finishFill(FlexGrid* grid)
+{
+    grid->setEnabled(true);
+    grid->SetRow(1);
+    grid->SetCol(0);
+}
+
+}  // namespace
+
+qint64 FillGridFromRecordset(FlexGrid* grid, zx::Recordset& rs, const GridColumnMap& map, DefinitionScreen& screen)
+{
+    qint64 shown = -1;
+    basFormSetup::Trap(Module, QStringLiteral("FillGridFromRecordset"), 1, [&] {
+        requireGrid(grid);
+        const qint64 count = rs.isOpen() ? rs.recordCount() : 0;
+        if (count <= 0) {
+            blankFirstRow(grid);
+        } else {
+            // The columns the map fills, with their fields, before anything is written.
+            struct Column {
+                CtlType type;
+                QString format;
+            };
+            QVector<Column> columns;
+            const int gridId = grid->Index();
+            for (int n = 0; n < map.ColumnCount() && n < grid->Cols(); ++n) {
+                const int fieldId = gridId < map.GridCount() ? map.At(gridId, n) : 0;
+                if (fieldId == 0)
+                    break;
+                const int row = basFormActions::LocateByFieldId(screen, fieldId);
+                if (row < 0 || row >= screen.Fields.size())
+                    zx::Raise(9, QStringLiteral("Subscript out of range"), quorvel::ProductName);
+                columns.append({screen.Fields[row].ControlType, screen.Fields[row].DisplayFormat});
+            }
+            if (count > qint64(std::numeric_limits<int>::max()) - 1)
+                zx::Raise(6, QStringLiteral("Overflow"), quorvel::ProductName);
+            FlexGridModel* model = grid->gridModel();
+            const int oldRows = grid->Rows();
+            // Rows that stay keep the columns the map does not fill, and their ticks.
+            QVector<FlexGridModel::RowBuffer> kept(qMin<qint64>(oldRows - 1, count));
+            for (int r = 0; r < kept.size(); ++r)
+                model->readRow(r + 1, kept[r]);
+            grid->SetRows(int(count) + 1);
+            FlexGridModel::RowBuffer buf;
+            const int fields = rs.fieldCount();
+            for (qint64 r = 0; r < count; ++r) {
+                if (r < kept.size()) {
+                    buf = std::move(kept[r]);
+                } else {
+                    buf.text.fill(QByteArray(), grid->Cols());
+                    buf.picture.fill(false, grid->Cols());
+                }
+                for (int n = 0; n < columns.size(); ++n) {
+                    const QString value = n < fields ? cellValue(rs.valueAt(r, n)) : QString();
+                    if (columns[n].type != CtlType::Check) {
+                        buf.text[n] = (columns[n].format.isEmpty() ? value
+                                                                   : FormatDisplayValue(value, columns[n].format))
+                                          .toUtf8();
+                        continue;
+                    }
+                    // A value that is no yes/no is reported for its cell, which stays.
+                    basFormSetup::Trap(Module, QStringLiteral("SetCellTextOrPicture"), 1,
+                                       [&] { buf.picture[n] = toBoolean(value); });
+                }
+                model->storeRow(int(r) + 1, buf);
+            }
+            model->endFill();
+        }
+        finishFill(grid);
+        shown = qMax<qint64>(count, 0);
+    });
+    rs.close();
+    return shown;
+}
+
+qint64 FillGenericGridFromRecordset(FlexGrid* grid, zx::Recordset& rs)
+{
+    qint64 shown = -1;
+    basFormSetup::Trap(Module, QStringLiteral("FillGenericGridFromRecordset"), 1, [&] {
+        requireGrid(grid);
+        const qint64 count = rs.isOpen() ? rs.recordCount() : 0;
+        if (count <= 0) {
+            blankFirstRow(grid);
+        } else {
+            const int fields = rs.fieldCount();
+            if (fields > grid->Cols())
+                zx::Raise(381, QStringLiteral("Invalid property array index"), quorvel::ProductName);
+            if (count > qint64(std::numeric_limits<int>::max()) - 1)
+                zx::Raise(6, QStringLiteral("Overflow"), quorvel::ProductName);
+            FlexGridModel* model = grid->gridModel();
+            QVector<FlexGridModel::RowBuffer> kept(qMin<qint64>(grid->Rows() - 1, count));
+            for (int r = 0; r < kept.size(); ++r)
+                model->readRow(r + 1, kept[r]);
+            grid->SetRows(int(count) + 1);
+            FlexGridModel::RowBuffer buf;
+            for (qint64 r = 0; r < count; ++r) {
+                if (r < kept.size()) {
+                    buf = std::move(kept[r]);
+                } else {
+                    buf.text.fill(QByteArray(), grid->Cols());
+                    buf.picture.fill(false, grid->Cols());
+                }
+                for (int j = 0; j < fields; ++j) {
+                    const QString value = cellValue(rs.valueAt(r, j));
+                    if (value == QLatin1String("True"))
+                        buf.picture[j] = true;
+                    else if (value == QLatin1String("False"))
+                        buf.picture[j] = false;
+                    else
+                        buf.text[j] = value.toUtf8();
+                }
+                model->storeRow(int(r) + 1, buf);
+            }
+            model->endFill();
+        }
+        finishFill(grid);
+        shown = qMax<qint64>(count, 0);
+    });
+    rs.close();
+    return shown;
+}
+
+bool AddCurrentRecordToGrid(FlexGrid* grid, const GridColumnMap& map, DefinitionScreen& screen, bool bAddRow)
+{
+    return basFormSetup::Trap(Module, QStringLiteral("AddCurrentRecordToGrid"), 1, [&] {
+        requireGrid(grid);
+        if (bAddRow) {
+            if (grid->Rows() > 2) {
+                grid->SetRows(grid->Rows() + 1);
+            } else {
+                // The one data row is reused only when it is the blank row of an
+                // empty grid: no text and no tick in any of its cells.
+                bool blank = true;
+                for (int c = 0; c < grid->Cols() && blank; ++c)
+                    blank = grid->TextMatrix(1, c).isEmpty() && !grid->gridModel()->picture(1, c);
+                grid->SetRow(1);
+                if (!blank)
+                    grid->SetRows(grid->Rows() + 1);
+            }
+            grid->SetRow(grid->Rows() - 1);
+        }
+        const int gridId = grid->Index();
+        for (int n = 0; n < map.ColumnCount(); ++n) {
+            const int fieldId = gridId < map.GridCount() ? map.At(gridId, n) : 0;
+            if (fieldId == 0)
+                break;
+            const int row = basFormActions::LocateByFieldId(screen, fieldId);
+            if (row < 0 || row >= screen.Fields.size())
+                zx::Raise(9, QStringLiteral("Subscript out of range"), quorvel::ProductName);
+            const FieldDef& f = screen.Fields[row];
+            const QString value = basFormActions::GetControlValue(screen, f.ControlType, f.DataType, row, true);
+            SetCellTextOrPicture(grid, n, f.ControlType, value, f.DisplayFormat);
+        }
+    });
+}
+
+namespace {
+
+void blankCurrentRow(FlexGrid* grid)
+{
+    for (int n = 0; n < grid->Cols(); ++n) {
+        grid->SetCol(n);
+        if (grid->CellPicture())
+            grid->SetCellPicture(false);
+        else
+            grid->SetTextMatrix(grid->Row(), n, QString());
+    }
+}
+
+}  // namespace
+
+bool DeleteGridRow(FlexGrid* grid)
+{
+    return basFormSetup::Trap(Module, QStringLiteral("DeleteGridRow"), 1, [&] {
+        requireGrid(grid);
+        if (grid->Rows() <= 2) {
+            const int row = grid->Row();
+            grid->SetRow(qMax(1, row));
+            blankCurrentRow(grid);
+        } else {
+            const int row = grid->Row();
+            if (row < 1 || row >= grid->Rows())
+                zx::Raise(30015, QStringLiteral("Cannot remove the heading row"), quorvel::ProductName);
+            grid->RemoveItem(row);
+            grid->SetRow(qMin(row, grid->Rows() - 1));
+        }
+    });
+}
+
+void ResetGrid(FlexGrid* grid)
+{
+    basFormSetup::Trap(Module, QStringLiteral("ResetGrid"), 1, [&] {
+        requireGrid(grid);
+        grid->SetRows(2);
+        grid->SetRow(1);
+        blankCurrentRow(grid);
+    });
+}
+
+void ReduceGridSelection(FlexGrid* grid)
+{
+    basFormSetup::Trap(Module, QStringLiteral("ReduceGridSelection"), 1, [&] {
+        requireGrid(grid);
+        if (grid->Rows() == grid->FixedRows() + 1)
+            return;
+        if (grid->RowSel() != grid->Row())
+            grid->SetRowSel(grid->Row());
+    });
+}
+
+void ClearGridCells(FlexGrid* grid, const QString& sBackColour)
+{
+    basFormSetup::Trap(Module, QStringLiteral("ClearGridCells"), 1, [&] {
+        requireGrid(grid);
+        grid->SetRedraw(false);
+        grid->SetRow(grid->FixedRows());
+        grid->SetCol(grid->FixedCols());
+        grid->SetRowSel(grid->Rows() - 1);
+        grid->SetColSel(grid->Cols() - 1);
+        grid->SetText(QString());
+        if (!sBackColour.isEmpty())
+            grid->SetCellBackColor(colourFromNumber(sBackColour));
+        grid->SetRow(grid->FixedRows());
+        grid->SetCol(grid->FixedCols());
+        grid->SetRedraw(true);
+    });
+    if (grid)
+        grid->SetRedraw(true);
+}
+
+void SetColumnColour(FlexGrid* grid, int iCol, const QString& sColour)
+{
+    basFormSetup::Trap(Module, QStringLiteral("SetColumnColour"), 1, [&] {
+        requireGrid(grid);
+        grid->SetRedraw(false);
+        grid->SetRow(grid->FixedRows());
+        grid->SetCol(iCol);
+        grid->SetRowSel(grid->Rows() - 1);
+        grid->SetColSel(iCol);
+        grid->SetCellBackColor(colourFromNumber(sColour));
+        grid->SetRow(grid->FixedRows());
+        grid->SetCol(grid->FixedCols());
+        grid->SetRedraw(true);
+    });
+    if (grid)
+        grid->SetRedraw(true);
+}
+
+}  // namespace basGrid

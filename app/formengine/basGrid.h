@@ -1,0 +1,60 @@
+#pragma once
+// The result grids of the screens: search results and child records, one record
+// a row, one field a column; a yes/no column shows the tick instead of text.
+// Every grid keeps one heading row and never fewer than one data row (an empty
+// grid has one blank row). The column count, headings, widths and alignments
+// are set before any fill; nothing here changes them.
+//
+// Each operation reports its own errors (module "basGrid", may continue).
+// Both fills take the recordset over and close it.
+#include "FormDefs.h"
+
+#include <QString>
+
+class DefinitionScreen;
+class FlexGrid;
+
+namespace zx {
+class Recordset;
+}
+
+namespace basGrid {
+
+// Fills the grid through the column map of grid grid->Index(): field n of every
+// record goes to column n, shown by the field's control type and display format;
+// the columns from the map's first 0 on are left alone. The number of records
+// shown; -1 after a reported error, with nothing written.
+qint64 FillGridFromRecordset(FlexGrid* grid, zx::Recordset& rs, const GridColumnMap& map,
+                             DefinitionScreen& screen);
+// Every field of every record in column order; exactly "True" and "False" are
+// shown as the tick and its absence, anything else as text. The grid must have
+// the columns. The number of records; -1 after a reported error, nothing written.
+qint64 FillGenericGridFromRecordset(FlexGrid* grid, zx::Recordset& rs);
+
+// Shows the screen's current field values in a row after a save: a new row with
+// bAddRow (the blank row of an empty grid is used), else the current row again.
+bool AddCurrentRecordToGrid(FlexGrid* grid, const GridColumnMap& map, DefinitionScreen& screen, bool bAddRow);
+// Deletes the current row; the only data row is blanked instead.
+bool DeleteGridRow(FlexGrid* grid);
+// One blank data row.
+void ResetGrid(FlexGrid* grid);
+// Narrows a selection of several rows to the current row.
+void ReduceGridSelection(FlexGrid* grid);
+
+// One cell of the current row: a check box ("X") value as the tick or no tick
+// (its text is left alone), anything else as text under the display format.
+void SetCellTextOrPicture(FlexGrid* grid, int iCol, CtlType type, const QString& sValue,
+                          const QString& sDisplayFormat);
+void SetGenericCellTextOrPicture(FlexGrid* grid, int iCol, const QString& sValue);
+
+// The appointment calendar's grids: blanks the whole data area (and colours it
+// when sBackColour holds a colour number), or colours one column.
+void ClearGridCells(FlexGrid* grid, const QString& sBackColour);
+void SetColumnColour(FlexGrid* grid, int iCol, const QString& sColour);
+
+// A value under a display format of the definitions ("Currency", "Short Time",
+// "hh:nn AMPM", "dd/mm/yyyy", "#,##0.00", ...; a trailing "tt" reads as "AMPM").
+// A value the format does not apply to is returned as it is.
+QString FormatDisplayValue(const QString& sValue, const QString& sFormat);
+
+}  // namespace basGrid

@@ -1,0 +1,310 @@
+// Result grids: the two fills, rows after a save or a delete, reset, selection,
+// the calendar's clearing and colouring, and display formats.
+#include "EngineTestSupport.h"
+
+#include "Recordset.h"
+#include "basGrid.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+using namespace enginetest;
+
+namespace {
+
+zx::Recordset records(const QStringList& columns, const QList<QVariantList>& rows)
+{
+    return zx::Recordset(columns, rows);
+}
+
+// A grid of `cols` columns with headings.
+void shape(FlexGrid& grid, int cols)
+{
+    grid.SetCols(cols);
+    for (int c = 0; c < cols; ++c)
+        grid.SetTextMatrix(0, c, QStringLiteral("H%1").arg(c));
+    grid.SetRows(2);
+}
+
+QStringList rowTexts(const FlexGrid& grid, int row)
+{
+    QStringList out;
+    for (int c = 0; c < grid.Cols(); ++c)
+        out << grid.TextMatrix(row, c);
+    return out;
+}
+
+class GridTest : public EngineTest {
+protected:
+    // Grid 0 of the fixture is name, (0), user: the map ends at column 1. This map
+    // shows name, the user tick and the hourly rate under its "Fixed" format.
+    GridColumnMap fullMap()
+    {
+        GridColumnMap map;
+        map.Dimension(1, 3);
+        map.Set(0, 0, 2);
+        map.Set(0, 1, 4);
+        map.Set(0, 2, 12);
+        return map;
+    }
+};
+
+}  // namespace
+
+TEST_F(GridTest, DefinitionFillShowsRecordsTicksAndFormats)
+{
+    BuildFixture();
+    ASSERT_TRUE(built);
+    FlexGrid grid;
+    shape(grid, 3);
+    grid.setEnabled(false);
+    zx::Recordset rs = records({"empName", "empIsUser", "rate"},
+                               {{"Ann", -1, "12.5"}, {"Bob", 0, QVariant()}, {"Cy", "True", "7"}});
+    EXPECT_EQ(basGrid::FillGridFromRecordset(&grid, rs, fullMap(), *screen), 3);
+    EXPECT_FALSE(rs.isOpen());  // taken over and closed
+    EXPECT_EQ(grid.Rows(), 4);
+    EXPECT_EQ(grid.TextMatrix(0, 1), "H1");  // heading untouched
+    EXPECT_EQ(rowTexts(grid, 1), QStringList({"Ann", "", "12.50"}));
+    EXPECT_EQ(rowTexts(grid, 2), QStringList({"Bob", "", ""}));
+    EXPECT_EQ(rowTexts(grid, 3), QStringList({"Cy", "", "7.00"}));
+    EXPECT_TRUE(grid.gridModel()->picture(1, 1));
+    EXPECT_FALSE(grid.gridModel()->picture(2, 1));
+    EXPECT_TRUE(grid.gridModel()->picture(3, 1));
+    EXPECT_EQ(grid.CellPictureAlignment(), 4);
+    EXPECT_TRUE(grid.isEnabled());
+    EXPECT_EQ(grid.Row(), 1);
+    EXPECT_EQ(grid.Col(), 0);
+
+    // A false value removes the tick an earlier fill left in that cell.
+    zx::Recordset again = records({"empName", "empIsUser", "rate"}, {{"Ann", 0, "1"}});
+    EXPECT_EQ(basGrid::FillGridFromRecordset(&grid, again, fullMap(), *screen), 1);
+    EXPECT_EQ(grid.Rows(), 2);
+    EXPECT_FALSE(grid.gridModel()->picture(1, 1));
+
+    // An empty result: one blank row, and no tick left behind.
+    grid.gridModel()->setPicture(1, 1, true);
+    zx::Recordset none = records({"empName", "empIsUser", "rate"}, {});
+    EXPECT_EQ(basGrid::FillGridFromRecordset(&grid, none, fullMap(), *screen), 0);
+    EXPECT_EQ(grid.Rows(), 2);
+    EXPECT_EQ(rowTexts(grid, 1), QStringList({"", "", ""}));
+    EXPECT_FALSE(grid.gridModel()->picture(1, 1));
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(GridTest, DefinitionFillStopsAtTheMapsFirstZeroAndReportsBadCells)
+{
+    BuildFixture();
+    ASSERT_TRUE(built);
+    FlexGrid& grid = *screen->grid;  // grid 0: name, (no field), user
+    ASSERT_EQ(grid.Index(), 0);
+    grid.SetRows(2);
+    grid.SetTextMatrix(1, 2, "kept");
+    zx::Recordset rs = records({"a", "b", "c"}, {{"Ann", "x", "True"}});
+    EXPECT_EQ(basGrid::FillGridFromRecordset(&grid, rs, screen->GridMap, *screen), 1);
+    EXPECT_EQ(rowTexts(grid, 1), QStringList({"Ann", "", "kept"}));
+    EXPECT_FALSE(grid.gridModel()->picture(1, 2));
+
+    // A yes/no value that is no yes/no is reported for its cell; the fill goes on.
+    GridColumnMap map = fullMap();
+    FlexGrid other;
+    shape(other, 3);
+    zx::Recordset bad = records({"a", "b", "c"}, {{"Ann", "", "1"}, {"Bob", -1, "2"}});
+    EXPECT_EQ(basGrid::FillGridFromRecordset(&other, bad, map, *screen), 2);
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages()[0].contains("SetCellTextOrPicture"));
+    EXPECT_TRUE(other.gridModel()->picture(2, 1));
+    EXPECT_EQ(other.TextMatrix(2, 2), "2.00");
+
+    // A column whose field the screen lacks: reported, nothing written, -1.
+    map.Set(0, 1, 4711);
+    zx::Recordset rs2 = records({"a", "b", "c"}, {{"Zed", 0, "1"}});
+    EXPECT_EQ(basGrid::FillGridFromRecordset(&other, rs2, map, *screen), -1);
+    EXPECT_FALSE(rs2.isOpen());
+    EXPECT_EQ(other.Rows(), 3);
+    EXPECT_EQ(other.TextMatrix(1, 0), "Ann");
+    EXPECT_EQ(Messages().size(), 2);
+    EXPECT_TRUE(Messages()[1].contains("FillGridFromRecordset"));
+}
+
+TEST_F(GridTest, GenericFillTicksOnlyExactTrueAndFailsWhole)
+{
+    FlexGrid grid;
+    shape(grid, 3);
+    zx::Recordset rs = records({"a", "b", "c"}, {{"one", "True", "true"}, {"two", "False", QVariant()}});
+    EXPECT_EQ(basGrid::FillGenericGridFromRecordset(&grid, rs), 2);
+    EXPECT_FALSE(rs.isOpen());
+    EXPECT_TRUE(grid.gridModel()->picture(1, 1));
+    EXPECT_EQ(grid.TextMatrix(1, 1), "");
+    EXPECT_EQ(grid.TextMatrix(1, 2), "true");  // lower case stays text
+    EXPECT_FALSE(grid.gridModel()->picture(1, 2));
+    EXPECT_FALSE(grid.gridModel()->picture(2, 1));
+    EXPECT_EQ(grid.TextMatrix(2, 2), "");
+
+    // More fields than columns: reported, and the grid is as it was.
+    zx::Recordset wide = records({"a", "b", "c", "d"}, {{"x", "y", "z", "w"}});
+    EXPECT_EQ(basGrid::FillGenericGridFromRecordset(&grid, wide), -1);
+    EXPECT_FALSE(wide.isOpen());
+    EXPECT_EQ(grid.Rows(), 3);
+    EXPECT_EQ(grid.TextMatrix(1, 0), "one");
+    EXPECT_TRUE(grid.gridModel()->picture(1, 1));
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages()[0].contains("FillGenericGridFromRecordset"));
+
+    // Empty: one blank row, pictures gone.
+    zx::Recordset none = records({"a"}, {});
+    EXPECT_EQ(basGrid::FillGenericGridFromRecordset(&grid, none), 0);
+    EXPECT_EQ(grid.Rows(), 2);
+    EXPECT_FALSE(grid.gridModel()->picture(1, 1));
+    EXPECT_EQ(rowTexts(grid, 1), QStringList({"", "", ""}));
+
+    // Hostile text stays text: a quote, a NUL, 300 characters.
+    const QString odd = QStringLiteral("O'Brien \"x\" ") + QChar(0) + QString(300, QLatin1Char('w'));
+    zx::Recordset rs3 = records({"a"}, {{odd}});
+    EXPECT_EQ(basGrid::FillGenericGridFromRecordset(&grid, rs3), 1);
+    EXPECT_EQ(grid.TextMatrix(1, 0), odd);
+}
+
+TEST_F(GridTest, RowsFollowSavesAndDeletes)
+{
+    BuildFixture();
+    ASSERT_TRUE(built);
+    FixtureScreen& s = *screen;
+    FlexGrid grid;
+    shape(grid, 3);
+    const GridColumnMap map = fullMap();
+    basFormActions::SetFieldValue(s, s.Index(2), "Ann");
+    basFormActions::SetFieldValue(s, s.Index(4), "True");
+    basFormActions::SetFieldValue(s, s.Index(12), "3");
+
+    // The blank row of an empty grid takes the first record.
+    ASSERT_TRUE(basGrid::AddCurrentRecordToGrid(&grid, map, s, true));
+    EXPECT_EQ(grid.Rows(), 2);
+    EXPECT_EQ(rowTexts(grid, 1), QStringList({"Ann", "", "3.00"}));
+    EXPECT_TRUE(grid.gridModel()->picture(1, 1));
+
+    // A filled first row gets a second one after it.
+    basFormActions::SetFieldValue(s, s.Index(2), "Bob");
+    basFormActions::SetFieldValue(s, s.Index(4), "False");
+    ASSERT_TRUE(basGrid::AddCurrentRecordToGrid(&grid, map, s, true));
+    EXPECT_EQ(grid.Rows(), 3);
+    EXPECT_EQ(grid.Row(), 2);
+    EXPECT_EQ(grid.TextMatrix(2, 0), "Bob");
+    EXPECT_FALSE(grid.gridModel()->picture(2, 1));
+
+    // Without the flag the current row is written again.
+    basFormActions::SetFieldValue(s, s.Index(2), "Bobby");
+    ASSERT_TRUE(basGrid::AddCurrentRecordToGrid(&grid, map, s, false));
+    EXPECT_EQ(grid.Rows(), 3);
+    EXPECT_EQ(grid.TextMatrix(2, 0), "Bobby");
+
+    // Deleting with several rows removes the current one...
+    grid.SetRow(1);
+    ASSERT_TRUE(basGrid::DeleteGridRow(&grid));
+    EXPECT_EQ(grid.Rows(), 2);
+    EXPECT_EQ(grid.TextMatrix(1, 0), "Bobby");
+    // ...the only row is blanked, texts and ticks.
+    grid.gridModel()->setPicture(1, 1, true);
+    ASSERT_TRUE(basGrid::DeleteGridRow(&grid));
+    EXPECT_EQ(grid.Rows(), 2);
+    EXPECT_EQ(rowTexts(grid, 1), QStringList({"", "", ""}));
+    EXPECT_FALSE(grid.gridModel()->picture(1, 1));
+
+    // A real first row whose first cell is empty is never written over.
+    grid.SetTextMatrix(1, 2, "9.00");
+    basFormActions::SetFieldValue(s, s.Index(2), "Cy");
+    ASSERT_TRUE(basGrid::AddCurrentRecordToGrid(&grid, map, s, true));
+    EXPECT_EQ(grid.Rows(), 3);
+    EXPECT_EQ(grid.TextMatrix(1, 2), "9.00");
+    EXPECT_EQ(grid.TextMatrix(2, 0), "Cy");
+
+    // A combo field shows its visible text, not its id.
+    QComboBox* level = s.cboData[s.Index(3)];
+    ASSERT_GT(level->count(), 0);
+    level->setCurrentIndex(0);
+    GridColumnMap comboMap;
+    comboMap.Dimension(1, 1);
+    comboMap.Set(0, 0, 3);
+    ASSERT_TRUE(basGrid::AddCurrentRecordToGrid(&grid, comboMap, s, false));
+    EXPECT_EQ(grid.TextMatrix(2, 0), level->itemText(0));
+
+    basGrid::ResetGrid(&grid);
+    EXPECT_EQ(grid.Rows(), 2);
+    EXPECT_EQ(rowTexts(grid, 1), QStringList({"", "", ""}));
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(GridTest, SelectionNarrowsToTheCurrentRow)
+{
+    FlexGrid grid;
+    shape(grid, 2);
+    grid.SetRows(7);
+    grid.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // The user drags over rows 2 to 5 with row 2 current.
+    QItemSelectionModel* sel = grid.selectionModel();
+    sel->setCurrentIndex(grid.gridModel()->index(1, 0), QItemSelectionModel::NoUpdate);
+    sel->select(QItemSelection(grid.gridModel()->index(1, 0), grid.gridModel()->index(4, 1)),
+                QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(grid.Row(), 2);
+    EXPECT_EQ(grid.RowSel(), 5);
+    basGrid::ReduceGridSelection(&grid);
+    EXPECT_EQ(grid.RowSel(), 2);
+    EXPECT_EQ(sel->selectedRows().size(), 1);
+
+    // One data row: nothing to narrow.
+    FlexGrid one;
+    shape(one, 1);
+    basGrid::ReduceGridSelection(&one);
+    EXPECT_EQ(one.Rows(), 2);
+}
+
+TEST_F(GridTest, CalendarGridsClearAndColourBelowTheirFixedColumn)
+{
+    FlexGrid grid;
+    shape(grid, 3);
+    grid.SetFixedCols(1);
+    grid.SetRows(4);
+    for (int r = 1; r < 4; ++r)
+        for (int c = 0; c < 3; ++c)
+            grid.SetTextMatrix(r, c, QStringLiteral("%1.%2").arg(r).arg(c));
+    basGrid::ClearGridCells(&grid, QString::number(0xFF0000));  // blue as a colour number
+    EXPECT_EQ(rowTexts(grid, 2), QStringList({"2.0", "", ""}));
+    EXPECT_EQ(grid.gridModel()->backColour(3, 2), QColor(0, 0, 255));
+    EXPECT_FALSE(grid.gridModel()->backColour(3, 0).isValid());
+    EXPECT_EQ(grid.Row(), 1);
+    EXPECT_EQ(grid.Col(), 1);
+    EXPECT_TRUE(grid.updatesEnabled());
+
+    basGrid::SetColumnColour(&grid, 2, QString::number(0x0000FF));
+    EXPECT_EQ(grid.gridModel()->backColour(1, 2), QColor(255, 0, 0));
+    EXPECT_EQ(grid.gridModel()->backColour(1, 1), QColor(0, 0, 255));
+    // A colour that is no number is reported.
+    basGrid::SetColumnColour(&grid, 1, QStringLiteral("red"));
+    EXPECT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(grid.updatesEnabled());
+}
+
+TEST_F(GridTest, DisplayFormats)
+{
+    struct Case {
+        const char* value;
+        const char* format;
+        const char* shown;
+    } cases[] = {
+        {"13:05", "hh:mm tt", "01:05 PM"},
+        {"1899-12-30 09:30:00", "hh:nn AMPM", "09:30 AM"},
+        {"13:05", "hh:nn", "13:05"},
+        {"13:05", "Short Time", "13:05"},
+        {"00:00", "Medium Time", "12:00 AM"},
+        {"2024-02-29 00:00:00", "dd/mm/yyyy", "29/02/2024"},
+        {"2024-02-29 00:00:00", "mm/dd/yy", "02/29/24"},
+        {"12.5", "Fixed", "12.50"},
+        {"1234.5", "#,##0.00", "1,234.50"},
+        {"7", "0", "7"},
+        {"", "Fixed", ""},
+        {"not a date", "dd/mm/yyyy", "not a date"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(basGrid::FormatDisplayValue(QString::fromUtf8(c.value), QString::fromUtf8(c.format)),
+                  QString::fromUtf8(c.shown))
+            << c.value << " " << c.format;
+}
