@@ -1,12 +1,14 @@
 #include "basReportRunner.h"
 
 #include "DbValue.h"
+#include "DefinitionScreen.h"
 #include "Prompter.h"
 #include "QuorvelStrings.h"
 #include "ReportFile.h"
 #include "ReportPrinting.h"
 #include "ReportRenderer.h"
 #include "ZXError.h"
+#include "basFormActions.h"
 #include "basFormSetup.h"
 #include "Session.h"
 #include "frmReportPreview.h"
@@ -43,6 +45,17 @@ public:
 void warn(const QString& text)
 {
     zx::MsgBox(text, zx::mb::OKOnly | zx::mb::Exclamation, quorvel::ProductName);
+}
+
+// The name messages give the form the user is working in.
+QString currentFormName(DefinitionScreen& screen)
+{
+    ScreenForm* current = basFormSetup::CurrentForm;
+    if (auto* definition = dynamic_cast<DefinitionScreen*>(current))
+        return definition->Name();
+    if (current && current->Widget())
+        return current->Widget()->objectName();
+    return screen.Name();
 }
 
 qint16 tokenNumber(const QString& token)
@@ -182,6 +195,51 @@ bool RunFormReport(const ReportRequest& request)
     }
     status(8000);
     return result;
+}
+
+bool PrintFormReport(DefinitionScreen& screen, qint64 iReportId, int iPrintType, bool bShowPrintDialog,
+                     bool bAllowBlanks, int iObjectIndex)
+{
+    const ReportDef* row = nullptr;
+    for (const ReportDef& r : screen.Reports) {
+        if (r.ReportId == iReportId && (iObjectIndex == 0 || r.ObjectId == iObjectIndex)) {
+            row = &r;
+            break;
+        }
+    }
+    if (!row) {
+        // The callers take the id from this table: a missing one is a fault, not a message.
+        basFormSetup::ReportError(9, QStringLiteral("Subscript out of range"), quorvel::ProductName, kModule,
+                                  QStringLiteral("PrintFormReport - "), 1);
+        status(8000);
+        return false;
+    }
+
+    ReportRequest request;
+    request.iReportId = row->ReportId;
+    request.sReportName = row->ReportName;
+    request.sInternalName = row->InternalName;
+    request.sParameters = row->Parameters;
+    request.iPrintType = iPrintType;
+    request.bShowPrintDialog = bShowPrintDialog;
+    request.bAllowBlanks = bAllowBlanks;
+    request.sFormName = currentFormName(screen);
+    DefinitionScreen* on = &screen;
+    const int objectId = row->ObjectId;
+    request.RecordKindName = [on, objectId] {
+        if (objectId < 0 || objectId >= on->Objects.size())
+            zx::Raise(9, QStringLiteral("Subscript out of range"), quorvel::ProductName);
+        return quorvel::ResourceStringOrEmpty(1200 + on->Objects[objectId].ResourceOffset);
+    };
+    request.lookup = [on](qint32 iFieldId) -> std::optional<TokenFieldValue> {
+        const int i = LocateByFieldId(*on, iFieldId);
+        if (i < 0)
+            return std::nullopt;
+        const CtlType type = on->Fields[i].ControlType;
+        const DbType dataType = on->Fields[i].DataType;
+        return TokenFieldValue{GetControlValue(*on, type, dataType, i, false), DataTypeCode(dataType)};
+    };
+    return RunFormReport(request);
 }
 
 }  // namespace basFormActions

@@ -13,6 +13,8 @@
 #include <functional>
 #include <optional>
 
+class DefinitionScreen;
+
 namespace basFormActions {
 
 // A field's value as the screen holds it, with the field's data type code.
@@ -60,6 +62,15 @@ struct ReportRequest {
 // the default printer without a dialog unless bShowPrintDialog asks for one (File
 // -> Print); without a printer it says so and returns False.
 bool RunFormReport(const ReportRequest& request);
+
+// Runs report iReportId of the screen's report table: the first row of that id
+// whose object is iObjectIndex, or of any object when iObjectIndex is 0. Tokens
+// read the screen's fields as GetControlValue does with combos as ids; message
+// 5010 names the report object's record kind, error 2033 the current form.
+// Print type 2 prints, any other value previews; bAllowBlanks as in
+// ReportRequest. True when the report was printed or handed to the preview.
+bool PrintFormReport(DefinitionScreen& screen, qint64 iReportId, int iPrintType, bool bShowPrintDialog,
+                     bool bAllowBlanks, int iObjectIndex);
 
 // The session values the runner reads.
 struct ReportSession {

@@ -64,6 +64,37 @@ public:
     int uses = 0;
 };
 
+// The rows every report test reads: products, a customer with a pet, a groomer
+// and two booked appointments (one with two service lines, one with none).
+inline QStringList SeedStatements()
+{
+    return {
+        "INSERT INTO Contact (cntId, cntCompany) VALUES (1, 'Pet Supplies Ltd')",
+        "INSERT INTO Product (prdId, prdDescr, prdSerialNbr, prdRetail, prdCost, prdOnHand, prdVendorCid) "
+        "VALUES (1, 'Flea Shampoo', 'FS-100', 12.5, 6.25, 14, 1)",
+        "INSERT INTO Product (prdId, prdDescr, prdRetail, prdCost, prdOnHand) VALUES (2, 'Dog Brush', 8.95, 4, 3)",
+        "INSERT INTO Product (prdId, prdDescr, prdRetail, prdObsolete) VALUES (3, 'Old Collar', 5, -1)",
+        "INSERT INTO Product (prdId, prdDescr, prdRetail) VALUES (4, '<b>Bow</b> & \"Co\"', 2)",
+        "INSERT INTO ListValues (lstId, lstTypeId, lstValue) VALUES (9001, 1, 'Dog')",
+        "INSERT INTO ListValues (lstId, lstTypeId, lstValue) VALUES (9002, 2, 'Poodle')",
+        "INSERT INTO Employee (empId, empName, empIsGroomer) VALUES (7, 'Grace Groomer', -1)",
+        "INSERT INTO Customer (cstId, cstFName, cstLName, cstAddress1, cstHphone) "
+        "VALUES (1, 'Alice', 'Archer', '1 High Street', '555-0101')",
+        "INSERT INTO Pet (petId, petCustId, petName, petTypeLid, petBreedLid, petNotes) "
+        "VALUES (1, 1, 'Biscuit', 9001, 9002, 'Nervous of dryers')",
+        "INSERT INTO PetGroom (pgrId, pgrPetId, pgrName, pgrNotes) VALUES (1, 1, 'Teddy Bear Cut', 'Short legs')",
+        "INSERT INTO Service (srvId, srvDescr, srvRate) VALUES (1, 'Bath and Dry', 20)",
+        "INSERT INTO Service (srvId, srvDescr, srvRate) VALUES (2, 'Nail Clip', 8)",
+        "INSERT INTO Appointment (aptId, aptPetId, aptDate, aptTime, aptEstDuration, aptGroomerId, "
+        "aptGroomStyleId, aptNotes) VALUES (1, 1, '2026-03-05 00:00:00', '1899-12-30 10:30:00', "
+        "'1899-12-30 01:30:00', 7, 1, 'Bring own towel')",
+        "INSERT INTO AppointmentServices (apsApptId, apsServiceLid, apsTimeTaken) VALUES (1, 1, '01:00')",
+        "INSERT INTO AppointmentServices (apsApptId, apsServiceLid, apsTimeTaken) VALUES (1, 2, '00:15')",
+        "INSERT INTO Appointment (aptId, aptPetId, aptDate, aptTime, aptEstDuration, aptGroomerId) "
+        "VALUES (2, 1, '2026-03-12 00:00:00', '1899-12-30 09:00:00', '1899-12-30 01:00:00', 7)",
+    };
+}
+
 class SeededDb : public ::testing::Test {
 protected:
     void SetUp() override
@@ -76,31 +107,7 @@ protected:
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("seed"));
             db.setDatabaseName(dbPath);
             ASSERT_TRUE(db.open());
-            const QStringList sql = {
-                "INSERT INTO Contact (cntId, cntCompany) VALUES (1, 'Pet Supplies Ltd')",
-                "INSERT INTO Product (prdId, prdDescr, prdSerialNbr, prdRetail, prdCost, prdOnHand, prdVendorCid) "
-                "VALUES (1, 'Flea Shampoo', 'FS-100', 12.5, 6.25, 14, 1)",
-                "INSERT INTO Product (prdId, prdDescr, prdRetail, prdCost, prdOnHand) VALUES (2, 'Dog Brush', 8.95, 4, 3)",
-                "INSERT INTO Product (prdId, prdDescr, prdRetail, prdObsolete) VALUES (3, 'Old Collar', 5, -1)",
-                "INSERT INTO Product (prdId, prdDescr, prdRetail) VALUES (4, '<b>Bow</b> & \"Co\"', 2)",
-                "INSERT INTO ListValues (lstId, lstTypeId, lstValue) VALUES (9001, 1, 'Dog')",
-                "INSERT INTO ListValues (lstId, lstTypeId, lstValue) VALUES (9002, 2, 'Poodle')",
-                "INSERT INTO Employee (empId, empName, empIsGroomer) VALUES (7, 'Grace Groomer', -1)",
-                "INSERT INTO Customer (cstId, cstFName, cstLName, cstAddress1, cstHphone) "
-                "VALUES (1, 'Alice', 'Archer', '1 High Street', '555-0101')",
-                "INSERT INTO Pet (petId, petCustId, petName, petTypeLid, petBreedLid, petNotes) "
-                "VALUES (1, 1, 'Biscuit', 9001, 9002, 'Nervous of dryers')",
-                "INSERT INTO PetGroom (pgrId, pgrPetId, pgrName, pgrNotes) VALUES (1, 1, 'Teddy Bear Cut', 'Short legs')",
-                "INSERT INTO Service (srvId, srvDescr, srvRate) VALUES (1, 'Bath and Dry', 20)",
-                "INSERT INTO Service (srvId, srvDescr, srvRate) VALUES (2, 'Nail Clip', 8)",
-                "INSERT INTO Appointment (aptId, aptPetId, aptDate, aptTime, aptEstDuration, aptGroomerId, "
-                "aptGroomStyleId, aptNotes) VALUES (1, 1, '2026-03-05 00:00:00', '1899-12-30 10:30:00', "
-                "'1899-12-30 01:30:00', 7, 1, 'Bring own towel')",
-                "INSERT INTO AppointmentServices (apsApptId, apsServiceLid, apsTimeTaken) VALUES (1, 1, '01:00')",
-                "INSERT INTO AppointmentServices (apsApptId, apsServiceLid, apsTimeTaken) VALUES (1, 2, '00:15')",
-                "INSERT INTO Appointment (aptId, aptPetId, aptDate, aptTime, aptEstDuration, aptGroomerId) "
-                "VALUES (2, 1, '2026-03-12 00:00:00', '1899-12-30 09:00:00', '1899-12-30 01:00:00', 7)",
-            };
+            const QStringList sql = SeedStatements();
             QSqlQuery q(db);
             for (const QString& s : sql)
                 ASSERT_TRUE(q.exec(s)) << s.toStdString() << q.lastError().text().toStdString();
