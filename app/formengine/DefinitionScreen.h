@@ -30,6 +30,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTabBar;
+class QToolBar;
 
 // The highest control index a field can have: the definitions' templates held
 // index 999, so a screen holds at most 999 fields.
@@ -96,6 +97,8 @@ public:
     QList<TabDef> Tabs;
     QList<MiscControlDef> MiscControls;
     bool MiscControlsBuilt = false;
+    // The screen's toolbar, copied from the main window's template on load.
+    QToolBar* tbToolBar = nullptr;
     QList<ReportDef> Reports;
     bool HasReports = false;
     GridColumnMap GridMap;

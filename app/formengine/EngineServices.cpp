@@ -52,6 +52,8 @@ Services defaults()
     s.OpenScreens = [] { return QList<ScreenForm*>(); };
     s.BringToFront = [](ScreenForm*) {};
     s.ScreenActivated = [](ScreenForm*) {};
+    s.TemplateToolBar = [] { return static_cast<QToolBar*>(nullptr); };
+    s.MenuItem = [](const QString&) { return static_cast<QAction*>(nullptr); };
     s.ToolbarIcon = [](const QString&) { return QIcon(); };
     s.BeforeSetupComboLists = [] {};
     return s;

@@ -11,6 +11,8 @@
 class AppDbSql;
 class DefsSql;
 class GenericDbSql;
+class QAction;
+class QToolBar;
 class ScreenForm;
 
 namespace formengine {
@@ -62,6 +64,11 @@ struct Services {
     // A screen became the current form by being activated (the shell updates its
     // record-kind name and its menus).
     std::function<void(ScreenForm*)> ScreenActivated;
+
+    // The main window's template toolbar (nullptr when none) and its shared
+    // menu items by name ("mnuFileNew"; nullptr when none).
+    std::function<QToolBar*()> TemplateToolBar;
+    std::function<QAction*(const QString& name)> MenuItem;
 
     // The toolbar pictures by key (field buttons).
     std::function<QIcon(const QString& key)> ToolbarIcon;

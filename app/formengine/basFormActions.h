@@ -50,6 +50,17 @@ int ValidateEnteredText(DefinitionScreen& screen, QLineEdit* box);
 // True when every required field of the view table has a value; else says
 // which (5007, or 5006 without a label), shows its tab and focuses it.
 bool CheckRequiredFields(DefinitionScreen& screen, const QString& sViewTable, bool bCheckHidden);
+// Saves the fields of one object (its view table) as a new record (mode 2) or
+// an update: keys always, in NEW the values that are not empty, else the changed
+// ones. On success only that object's changed flags are cleared; iAutoNumberFieldId
+// names the auto-number field (-1 when none) and lNewKey receives the key made.
+// A failure (reported) leaves the flags set.
+bool DoSave(DefinitionScreen& screen, const QString& sViewTable, int iObjectIndex, int iEditMode, bool bCheckHidden,
+            int& iAutoNumberFieldId, qint64& lNewKey);
+// Loads the record of the key into the object's controls (its key field the
+// object's first row); false when it is gone or a value could not be written.
+bool DoView(DefinitionScreen& screen, const QString& sViewTable, int iObjectIndex, const QString& sFieldList,
+            const QString& sKeyValue);
 // Brings an open screen of the form id to the front (with iEditMode not 0: one
 // in that mode, which also becomes the current form).
 bool CheckForOpenForm(int iFormId, int iEditMode);

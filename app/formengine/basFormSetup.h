@@ -14,9 +14,11 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class DefinitionScreen;
 class FlexGrid;
+class QAction;
 class QListWidget;
 class QWidget;
 class ScreenForm;
@@ -107,6 +109,28 @@ bool SetupFormTabs(DefinitionScreen& screen, const QString& sFormName, int iForm
 bool HideShowFieldsByTab(DefinitionScreen& screen, int iFirstControl, int iLastControl, bool bShow);
 bool HideShowFieldsByObject(DefinitionScreen& screen, int iObjectIndex);
 bool HideShowMiscControls(DefinitionScreen& screen, bool bShow, int iTab);
+
+// --- Edit modes, toolbar and the shared menus -------------------------------------
+// Menu items are reached through the engine's services; an item the main window
+// lacks (no main window) is left alone. A button key the toolbar lacks is error 35601.
+
+// Copies the template toolbar's visible buttons into the screen's own toolbar
+// (made here); without reports the report buttons are hidden.
+bool SetupFormToolbar(DefinitionScreen& screen, bool bHasReports);
+// Caption, toolbar buttons and menus of the mode (the optional flags narrow
+// the delete and new permissions).
+void SetFormEditMode(DefinitionScreen& screen, int iEditMode, const QString& sObjectName,
+                     const QString& sAllowedActions, std::optional<bool> bDeleteAllowed = std::nullopt,
+                     std::optional<bool> bNewAllowed = std::nullopt, const QString& sCaptionTemplate = QString());
+// The File menu's Delete and the toolbar's Delete; the right-click Delete follows.
+void EnableDisableDelete(DefinitionScreen& screen, bool bEnable);
+void EnableReportMenuButtons(DefinitionScreen& screen, bool bEnable);
+// The menus mirror the screen's toolbar as it is now.
+void SetupMainMenuFromToolbar(DefinitionScreen& screen, const QString& sObjectName);
+// A screen without records is current: only Close is offered.
+void DisableMainMenuActions();
+// The screen's toolbar button of that key; raises 35601 when there is none.
+QAction* ToolbarButton(DefinitionScreen& screen, const QString& sKey);
 
 // --- Captions and window sizes ----------------------------------------------------
 

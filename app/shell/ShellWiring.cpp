@@ -56,6 +56,14 @@ void ConnectEngineServices()
         if (frmMain* main = frmMain::instance())
             main->setPCurrentObjectName(screen->pObjectName());
     };
+    e.TemplateToolBar = [] {
+        frmMain* main = frmMain::instance();
+        return main ? main->TemplateToolBar() : nullptr;
+    };
+    e.MenuItem = [](const QString& name) {
+        frmMain* main = frmMain::instance();
+        return main ? main->MenuItem(name) : nullptr;
+    };
     e.ToolbarIcon = [](const QString& key) {
         frmMain* main = frmMain::instance();
         return main ? main->ToolbarIcon(key) : QIcon();

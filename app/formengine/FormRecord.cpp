@@ -1,0 +1,131 @@
+// A screen's record to and from the data layer: DoSave and DoView.
+#include "DefinitionScreen.h"
+#include "EngineServices.h"
+#include "GenericDbSql.h"
+#include "LoadingControls.h"
+#include "QuorvelStrings.h"
+#include "basFormActions.h"
+#include "basFormSetup.h"
+#include "basFunctions.h"
+
+#include <QGuiApplication>
+#include <QStringList>
+
+namespace basFormActions {
+
+namespace {
+
+const QString Module = QStringLiteral("basFormActions");
+
+// The hourglass for the length of a save or view.
+class BusyCursor {
+public:
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+// The status text; a missing status bar never stops a save or view.
+void status(qint32 id)
+{
+    try {
+        basFormSetup::SetStatusBarText(1, quorvel::GetResourceString(id));
+    } catch (...) {
+    }
+}
+
+bool isKeyType(DbType t)
+{
+    return t == DbType::AutoNumber || t == DbType::ParentKey || t == DbType::ForeignKey;
+}
+
+}  // namespace
+
+bool DoSave(DefinitionScreen& screen, const QString& sViewTable, int iObjectIndex, int iEditMode, bool bCheckHidden,
+            int& iAutoNumberFieldId, qint64& lNewKey)
+{
+    BusyCursor busy;
+    status(8011);
+    iAutoNumberFieldId = -1;
+    bool saved = false;
+    basFormSetup::Trap(Module, QStringLiteral("DoSave"), 1, [&] {
+        if (!CheckRequiredFields(screen, sViewTable, bCheckHidden))
+            return;
+        if (!basFunctions::SetDefaultValues(screen, iObjectIndex, iEditMode, true))
+            return;
+
+        DbFields records;
+        QStringList tables;
+        int autoNumberFieldId = -1;
+        for (int i = 0; i < screen.Fields.size(); ++i) {
+            const FieldDef& f = screen.Fields.at(i);
+            if (f.ViewTable != sViewTable || f.FieldName.isEmpty())
+                continue;
+            const bool key = isKeyType(f.DataType) || f.IsKey;
+            if (!key && !f.DataChanged)
+                continue;
+            DbField r;
+            r.TableName = f.UpdateTable;
+            r.FieldName = f.FieldName;
+            r.DataType = DataTypeCode(f.DataType);
+            r.FieldValue = GetControlValue(screen, f.ControlType, f.DataType, i, false);
+            if (f.DataType == DbType::AutoNumber)
+                autoNumberFieldId = f.FieldId;
+            // A new record leaves its empty optional columns to their defaults.
+            if (iEditMode == 2 && !key && r.FieldValue.trimmed().isEmpty())
+                continue;
+            records.append(r);
+            if (!tables.contains(f.UpdateTable))
+                tables.append(f.UpdateTable);
+        }
+        iAutoNumberFieldId = autoNumberFieldId;
+        lNewKey = formengine::GenericDb().GenericInsertUpdate(tables, records, iEditMode);
+
+        // Only what was saved is no longer changed: the other objects' edits
+        // still wait for their own save.
+        for (FieldDef& f : screen.Fields)
+            if (f.ObjectIndex == iObjectIndex || f.ViewTable == sViewTable)
+                f.DataChanged = false;
+        saved = true;
+    });
+    status(8000);
+    return saved;
+}
+
+bool DoView(DefinitionScreen& screen, const QString& sViewTable, int iObjectIndex, const QString& sFieldList,
+            const QString& sKeyValue)
+{
+    status(8010);
+    BusyCursor busy;
+    bool viewed = false;
+    basFormSetup::Trap(Module, QStringLiteral("DoView"), 1, [&] {
+        DbFields records;
+        for (int i = 0; i < screen.Fields.size(); ++i) {
+            const FieldDef& f = screen.Fields.at(i);
+            if (f.FieldName.isEmpty() || f.ObjectIndex != iObjectIndex)
+                continue;
+            DbField r;
+            r.ControlIndex = i;
+            r.FieldName = f.FieldName;
+            r.DataType = DataTypeCode(f.DataType);
+            if (f.IsKey)
+                r.FieldValue = sKeyValue;
+            records.append(r);
+        }
+        if (!formengine::GenericDb().GenericView(sFieldList, sViewTable, records))
+            return;
+        basFormSetup::LoadingControlsGuard loading;
+        for (const DbField& r : records) {
+            const int i = int(r.ControlIndex);
+            const FieldDef& f = screen.Fields.at(i);
+            if (!SetControlValue(screen, f.ControlType, f.DataType, i, r.FieldValue, f.DisplayFormat))
+                return;
+        }
+        viewed = true;
+    });
+    status(8000);
+    return viewed;
+}
+
+}  // namespace basFormActions
