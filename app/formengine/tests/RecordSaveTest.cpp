@@ -121,6 +121,33 @@ TEST_F(RecordSaveTest, SavingOneObjectKeepsTheOtherObjectsEdits)
     EXPECT_EQ(Value(24), "Holiday");
 }
 
+TEST_F(RecordSaveTest, ChildRecordWithDateAndTimeRoundTrips)
+{
+    BuildFixture();
+    ASSERT_TRUE(built);
+    Type(2, "Smith");
+    int autoField = 0;
+    qint64 employee = 0;
+    ASSERT_TRUE(Save(EditModeNew, autoField, employee));
+    Type(21, QString::number(employee));
+    Type(22, "2026-03-14");
+    Type(23, "09:30");
+    Type(24, "Holiday");
+    const QString table = screen->Objects[1].ViewTable;
+    qint64 key = 0;
+    ASSERT_TRUE(basFormActions::DoSave(*screen, table, 1, EditModeNew, false, autoField, key));
+    EXPECT_EQ(autoField, 20);
+    ASSERT_GT(key, 0);
+
+    basFormActions::ClearFields(*screen, table);
+    ASSERT_TRUE(basFormActions::DoView(*screen, table, 1, screen->Objects[1].FieldList, QString::number(key)));
+    EXPECT_EQ(Value(21), QString::number(employee));
+    EXPECT_EQ(Value(22).left(10), "2026-03-14");
+    EXPECT_EQ(Value(23), "09:30");
+    EXPECT_EQ(Value(24), "Holiday");
+    EXPECT_EQ(Value(2), "Smith");  // the other object's controls keep their values
+}
+
 TEST_F(RecordSaveTest, FailedSaveKeepsTheChangedFlags)
 {
     BuildFixture();
