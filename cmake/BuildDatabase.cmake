@@ -1,7 +1,9 @@
 # Builds an SQLite database file from the .sql files of one folder, run in name
 # order by the sqlite3 tool; the file appears only when every statement ran.
 #   cmake -DSQLITE3=<sqlite3> -DSQL_DIR=<folder> -DOUTPUT=<database> -P BuildDatabase.cmake
-file(GLOB sql_files "${SQL_DIR}/*.sql")
+# Forms may keep their definitions in subfolders (forms/NN-name.sql); they
+# run after the files of the folder itself.
+file(GLOB_RECURSE sql_files "${SQL_DIR}/*.sql")
 list(SORT sql_files)
 set(tmp "${OUTPUT}.tmp")
 file(REMOVE "${tmp}")

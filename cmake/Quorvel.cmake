@@ -53,7 +53,7 @@ endfunction()
 function(quorvel_build_database output)
   cmake_parse_arguments(DB "" "TARGET;SQL_DIR" "" ${ARGN})
   find_program(SQLITE3_EXECUTABLE sqlite3 REQUIRED)
-  file(GLOB sql_files CONFIGURE_DEPENDS ${DB_SQL_DIR}/*.sql)
+  file(GLOB_RECURSE sql_files CONFIGURE_DEPENDS ${DB_SQL_DIR}/*.sql)
   get_filename_component(name ${output} NAME)
   add_custom_command(
     OUTPUT ${output}
