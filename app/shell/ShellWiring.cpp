@@ -91,10 +91,9 @@ void ConnectShellServices()
     s.ShowLogin = [] { return frmLogin::LogOff(); };
     s.ShowAbout = [](QWidget* owner) { frmAbout::ShowAbout(owner); };
     s.ShowSupport = [] { frmSupport::ShowSupport(frmMain::instance()); };
-    // The options dialogs and the export screen are not part of this version:
-    // their menu items say so. Their screens replace these when they come.
-    s.ShowOptions = [](int iFormId, QWidget*) { ScreenNotAvailable(iFormId); };
-    s.ShowExport = [](const QString& sExportType) { ScreenNotAvailable(0, sExportType); };
+    // The options dialogs and the export screen, once their screens registered.
+    s.ShowOptions = &ShowOptions;
+    s.ShowExport = &ShowExport;
     s.SetCurrentForm = &basFormSetup::SetCurrentForm;
     s.ReleaseSharedObjects = &ReleaseSharedObjects;
 }

@@ -37,6 +37,18 @@ QHash<int, ScreenFactory>& screens()
     return factories;
 }
 
+OptionsDialogOpener& optionsDialog()
+{
+    static OptionsDialogOpener opener;
+    return opener;
+}
+
+ExportScreenOpener& exportScreen()
+{
+    static ExportScreenOpener opener;
+    return opener;
+}
+
 // The program's own errors carry the string id as their number.
 [[noreturn]] void RaiseOwn(qint32 id, const QString& s1 = QString())
 {
@@ -307,6 +319,33 @@ void UnregisterScreen(int iFormId)
 bool IsScreenAvailable(int iFormId)
 {
     return screens().contains(iFormId);
+}
+
+
+void RegisterOptionsDialog(OptionsDialogOpener opener)
+{
+    optionsDialog() = std::move(opener);
+}
+
+void RegisterExportScreen(ExportScreenOpener opener)
+{
+    exportScreen() = std::move(opener);
+}
+
+void ShowOptions(int iFormId, QWidget* owner)
+{
+    if (optionsDialog())
+        optionsDialog()(iFormId, owner);
+    else
+        ScreenNotAvailable(iFormId);
+}
+
+void ShowExport(const QString& sExportType)
+{
+    if (exportScreen())
+        exportScreen()(sExportType);
+    else
+        ScreenNotAvailable(0, sExportType);
 }
 
 bool LoadForm(int iFormId, int iEditMode, const QString& sListType, const QString& sInitialValue)

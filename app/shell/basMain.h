@@ -4,6 +4,7 @@
 #include "Session.h"
 
 #include <QString>
+#include <QWidget>
 #include <functional>
 
 class ScreenForm;
@@ -32,6 +33,17 @@ using ScreenFactory = std::function<ScreenForm*()>;
 void RegisterScreen(int iFormId, ScreenFactory factory);
 void UnregisterScreen(int iFormId);
 bool IsScreenAvailable(int iFormId);
+
+// The options dialogs (11 configuration, 12 personal options) and the export
+// screen are opened by the main window itself; until their screens register
+// here, their menu items say that they are not part of this version.
+using OptionsDialogOpener = std::function<void(int iFormId, QWidget* owner)>;
+using ExportScreenOpener = std::function<void(const QString& sExportType)>;
+void RegisterOptionsDialog(OptionsDialogOpener opener);
+void RegisterExportScreen(ExportScreenOpener opener);
+// Open them through what registered, else say they are not part of this version.
+void ShowOptions(int iFormId, QWidget* owner);
+void ShowExport(const QString& sExportType);
 
 // Opens the screen of iFormId in iEditMode (0 to 4), or brings an open one to the
 // front: any open screen of the form id when iEditMode is 0, else one already in

@@ -1,4 +1,5 @@
 #include "Prompter.h"
+#include "Screens.h"
 #include "Startup.h"
 #include "basMain.h"
 #include "frmMain.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     // The start-up ends the program itself when it cannot go on.
     zx::ShowNormalPointerInDialogs();
+    RegisterScreens();
     frmMain* main = basMain::Main();
     main->setAttribute(Qt::WA_DeleteOnClose);
     const int code = app.exec();
