@@ -166,8 +166,8 @@ TEST_F(CityLearning, RegionLayoutKeepsThePostcodeInBAndTheRegionInC)
 
     addCity("Little Whinging");
     type(72, "SU1");
-    type(74, "Surrey");
-    EXPECT_EQ(cityRow("Little Whinging"), QStringList({"Surrey", "SU1"}));
+    type(74, "Surrey's \"Downs\"; --");
+    EXPECT_EQ(cityRow("Little Whinging"), QStringList({"Surrey's \"Downs\"; --", "SU1"}));
 }
 
 TEST_F(CityLearning, EditionsAreComparedExactly)
