@@ -206,17 +206,13 @@ TEST_F(DefinitionsWalk, EveryFormBuildsMapsItsFieldsAndLaysOutCleanly)
                 if (s->hasTabs)
                     s->ShowTab(t);
                 QList<QWidget*> shown, textOnly;
-                for (QWidget* w : s->FieldContainer()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-                    if (!w->isVisible() || w == s->list || w == s->TabStrip()
-                        || s->grids.contains(static_cast<FlexGrid*>(w)))
-                        continue;
-                    // The list filter box and the list title stand over the list, placed by the screen.
-                    if (w->objectName() != QLatin1String("chkListFilter")
-                        && w->objectName() != QLatin1String("lblGridTitle"))
+                for (QWidget* w : s->FieldContainer()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                    if (w->isVisible())
                         shown << w;
-                    else
+                // The list filter box and the like stand outside the fields, placed by the screen.
+                for (QWidget* w : s->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                    if (w->isVisible() && w != s->FieldContainer())
                         textOnly << w;
-                }
                 for (QWidget* w : textOnly) {
                     QString text;
                     const int room = textRoom(w, text);

@@ -26,6 +26,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabBar>
+#include <QToolBar>
+#include <QAction>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sqlite3.h>
@@ -97,6 +99,12 @@ public:
             gridIds << r[0].toInt();
         hasList = !Rows(defsPath, QStringLiteral("SELECT 1 FROM ScreenLists WHERE lstFormId = %1").arg(formId)).isEmpty();
 
+        // The fields stand in a frame below the screen's toolbar, as on the real screens.
+        container = new QWidget(this);
+        container->setObjectName(QStringLiteral("fraData"));
+        container->setGeometry(0, 40, 980, 900);
+        SetFieldContainer(container);
+
         if (hasTabs) {
             auto* strip = new QTabBar(this);
             strip->setGeometry(4, 4, 420, 28);
@@ -118,7 +126,7 @@ public:
                 continue;
             }
             auto make = maker(name);
-            QWidget* first = make(this);
+            QWidget* first = make(name == QLatin1String("lblGridTitle") ? static_cast<QWidget*>(this) : container);
             first->setObjectName(name);
             first->hide();
             AddExtraFamily(name, first, make);
@@ -153,7 +161,7 @@ public:
         GridMap.Dimension(gridIds.isEmpty() ? 0 : gridIds.last() + 1, 0);
         if (!BuildRecordScreen(plan))
             return false;
-        const int right = 1000;
+        const int right = 1000;  // right of the field frame
         int top = 40;
         for (int k = 0; k < grids.size(); ++k) {
             grids[k]->setGeometry(right, top, 400, 150);
@@ -193,6 +201,7 @@ public:
     QList<int> gridIds;
     QList<FlexGrid*> grids;
     QListWidget* list = nullptr;
+    QWidget* container = nullptr;
     int shownTab = 0;
 };
 
@@ -214,7 +223,20 @@ protected:
         OpenSession(QStringLiteral("USA"), false);
         prompter = std::make_shared<zx::ScriptedPrompter>();
         zx::SetPrompter(prompter);
-        formengine::services().SetStatusBarText = [](int, const QString&) {};
+        formengine::Services& s = formengine::services();
+        s.SetStatusBarText = [](int, const QString&) {};
+        // The main window's template toolbar, for screens that copy it.
+        for (const char* key : {"New", "Delete", "DefineFilter", "ApplyFilter", "Save", "Undo", "ReportCombo",
+                                "Preview", "Print", "ReportSeperator"}) {
+            auto* a = new QAction(&templ);
+            a->setData(QString::fromLatin1(key));
+            a->setText(QString::fromLatin1(key));
+            a->setSeparator(QByteArray(key) == "ReportSeperator");
+            a->setProperty("Style", a->isSeparator() ? 3 : 0);
+            templ.addAction(a);
+        }
+        s.TemplateToolBar = [this] { return &templ; };
+        s.MenuItem = [](const QString&) { return static_cast<QAction*>(nullptr); };
     }
 
     void TearDown() override
@@ -270,6 +292,7 @@ protected:
 
     QString folder, defsPath, dbPath;
     std::shared_ptr<zx::ScriptedPrompter> prompter;
+    QToolBar templ;
     QPointer<RecordScreen> screen;
     bool built = false;
 };

@@ -5,7 +5,7 @@
 -- (screen rules).
 
 INSERT INTO FormMaster (frmId, frmHeight, frmWidth, frmAllowedActions, frmDefaultFieldId) VALUES
-  (16, 5400, 10050, 'S', 20);
+  (16, 5400, 11250, 'S', 20);
 
 INSERT INTO FormObjects (fobFormId, fobObjectIndex, fobViewTableId, fobUpdateTableId, fobJoiningField, fobChildOf,
                          fobResourceOffset, fobDefaultTabIndex, fobCaptionText, fobDeleteCheckCommand) VALUES
