@@ -470,6 +470,7 @@ bool frmBasic::Search(bool)
             basFormSetup::EnableDisableDelete(*this, true);
             object.SelectedRow = -1;
             selectListRow(0);
+            keepFocusColour();
             found = true;
         } else {
             basFormActions::ClearFields(*this, object.ViewTable);
@@ -495,6 +496,7 @@ bool frmBasic::PrepareForSearch()
         setListTitle(0, false);
         basFormActions::ResetDataChangedFlags(*this);
         setPEditMode(EditSearch);
+        keepFocusColour();
         done = true;
     });
     status(8000);
@@ -646,6 +648,7 @@ bool frmBasic::NewRecord()
                 m_initialValue.clear();
             }
         }
+        keepFocusColour();
         done = true;
     });
     status(8000);
@@ -958,6 +961,17 @@ void frmBasic::setFocusColour(QWidget* w, bool focused, bool isCheck)
     w->setPalette(p);
     if (isCheck)
         w->setAutoFillBackground(true);
+}
+
+void frmBasic::keepFocusColour()
+{
+    // Enabling fields gives them their plain colours, the focused one too.
+    const int i = fieldIndexOf(QApplication::focusWidget());
+    if (i < 0)
+        return;
+    QWidget* w = FieldControl(i);
+    if (w == QApplication::focusWidget() && Fields.at(i).ControlType != CtlType::Date)
+        setFocusColour(w, true, Fields.at(i).ControlType == CtlType::Check);
 }
 
 void frmBasic::fieldGotFocus(int i)

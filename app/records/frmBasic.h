@@ -75,7 +75,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void Activated() override;
-    bool RememberWindowSize() const override { return false; }
 
 private:
     void layoutControls();
@@ -103,6 +102,7 @@ private:
     void fieldGotFocus(int i);
     void fieldLostFocus(int i);
     void setFocusColour(QWidget* w, bool focused, bool isCheck);
+    void keepFocusColour();
     // The control index of a widget that is (or sits inside) a field control; -1 none.
     int fieldIndexOf(QObject* watched) const;
 

@@ -6,6 +6,7 @@
 #include "frmBasic.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -412,6 +413,48 @@ TEST_F(FrmBasicTest, FocusedFieldTakesTheCurrentColour)
     Box(1)->setFocus();
     QCoreApplication::processEvents();
     EXPECT_EQ(Box(1)->palette().color(QPalette::Base), locked);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrmBasicTest, WindowSizeIsRememberedAndNeverBelowTheDefinitions)
+{
+    Open();
+    basic->show();
+    const QSize designed = basic->size();
+    EXPECT_EQ(basic->minimumSize(), designed);
+    basic->resize(designed + QSize(120, 80));
+    EXPECT_TRUE(basic->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    Open();
+    EXPECT_EQ(basic->size(), designed + QSize(120, 80));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrmBasicTest, ReportsListOffersToolbarReportsInViewAndSearchOnly)
+{
+    Seed("(1, 'Bath')");
+    Open();
+    ASSERT_EQ(basic->cboReports->count(), 1);
+    EXPECT_EQ(basic->cboReports->currentText(), "Service Price List");
+    EXPECT_EQ(basic->cboReports->currentData().toLongLong(), 910);
+    EXPECT_EQ(basic->lblReports->text(), "Reports:");
+    EXPECT_TRUE(basic->cboReports->isEnabled());
+    EXPECT_TRUE(basFormSetup::ToolbarButton(*basic, "Preview")->isEnabled());
+
+    TypeInto(2, "s");
+    EXPECT_FALSE(basic->cboReports->isEnabled());
+    EXPECT_FALSE(basFormSetup::ToolbarButton(*basic, "Print")->isEnabled());
+    EXPECT_FALSE(menus["mnuFilePrint"]->isVisible());
+    ASSERT_TRUE(basic->PrepareForSearch());
+    EXPECT_TRUE(basic->cboReports->isEnabled());
+    EXPECT_TRUE(menus["mnuFilePrintPreview"]->isVisible());
 }
 
 }  // namespace

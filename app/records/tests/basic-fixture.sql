@@ -24,3 +24,10 @@ INSERT INTO ScreenFieldControls (ctlFormId, ctlObjectId, ctlFieldId, ctlUpdateTa
 
 INSERT INTO ScreenLists (lstFormId, lstId, lstTableId, lstIdDbField, lstDescrDbField, lstDescrFieldId) VALUES
   (910, 1, 16, 1, 2, 2);
+
+INSERT INTO ReportMaster (rptId, rptName, rptInternalName, rptTypeId, rptIsCustomReport, rptBuildCriteria) VALUES
+  (910, 'Service Price List', NULL, 1, 0, -1),
+  (911, 'Service Usage', NULL, 1, 0, -1);
+INSERT INTO ScreenReports (srpFormId, srpReportId, srpObjectId, srpParameters, srpDisplayInToolbar) VALUES
+  (910, 910, 0, NULL, -1),
+  (910, 911, 0, NULL, 0);
