@@ -3,17 +3,20 @@
 // save prompt on close and the key filters.
 #include "EngineTestSupport.h"
 #include "LoadingControls.h"
+#include "Regional.h"
 #include "frmBasic.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QTest>
 
 namespace {
 
 using namespace enginetest;
+namespace regional = zxcommon::regional;
 
 constexpr int FormId = 910;
 
@@ -358,6 +361,13 @@ TEST_F(FrmBasicTest, KeyFiltersByDataTypeAndTheLengthLimit)
         {7, "q", "", 0},
         {8, "abcdefg", "abcde", 2},    // 5081 for each key past the limit
     };
+    // In the user's own separators.
+    const QLocale locale = regional::UserLocale();
+    const auto local = [&](const char* text) {
+        return QString::fromLatin1(text)
+            .replace(QLatin1Char('.'), regional::DecimalSeparator(locale))
+            .replace(QLatin1Char('/'), regional::DateSeparator(locale));
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         {
@@ -365,8 +375,8 @@ TEST_F(FrmBasicTest, KeyFiltersByDataTypeAndTheLengthLimit)
             Box(c.fieldId)->clear();
         }
         prompter->asked.clear();
-        TypeInto(c.fieldId, QString::fromLatin1(c.typed));
-        EXPECT_EQ(Box(c.fieldId)->text(), QString::fromLatin1(c.kept));
+        TypeInto(c.fieldId, local(c.typed));
+        EXPECT_EQ(Box(c.fieldId)->text(), local(c.kept));
         int messages = 0;
         for (const auto& a : prompter->asked)
             if (a.text == "Maximum characters reached; you can't enter more than 5 characters in this field.")
@@ -393,6 +403,21 @@ TEST_F(FrmBasicTest, EnterSavesInEditAppliesInSearchAndIsIgnoredInView)
     QTest::keyClick(Box(2), Qt::Key_Enter);
     QCoreApplication::processEvents();
     EXPECT_EQ(actions, (QStringList{"Save", "ApplyFilter"}));
+}
+
+TEST_F(FrmBasicTest, MemoBreaksLinesOnlyWithCtrlEnter)
+{
+    Seed("(1, 'Bath')");
+    Open();
+    QPlainTextEdit* memo = basic->memData.value(Index(9));
+    ASSERT_TRUE(memo);
+    QTest::keyClicks(memo, "one");
+    EXPECT_EQ(basic->pEditMode(), EditEdit);
+    EXPECT_TRUE(basic->Fields[Index(9)].DataChanged);
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClick(memo, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClicks(memo, "two");
+    EXPECT_EQ(memo->toPlainText(), "one\ntwo");
 }
 
 TEST_F(FrmBasicTest, FocusedFieldTakesTheCurrentColour)

@@ -20,7 +20,8 @@ INSERT INTO ScreenFieldControls (ctlFormId, ctlObjectId, ctlFieldId, ctlUpdateTa
   (910, 0, 5, 16, 5, 0, 'B', 'X', 'Tax', 120, 1770, 1800, 1740, NULL, NULL, NULL, NULL, 0, 0, -1, NULL, NULL, 0, NULL, NULL),
   (910, 0, 6, NULL, NULL, 0, 'T', 'T', 'Time', 120, 2130, 1800, 2100, 1200, NULL, 8, 0, 0, 0, -1, NULL, NULL, 0, NULL, NULL),
   (910, 0, 7, NULL, NULL, 0, 'D', 'T', 'Date', 120, 2490, 1800, 2460, 1200, NULL, 10, 0, 0, 0, -1, NULL, NULL, 0, NULL, NULL),
-  (910, 0, 8, NULL, NULL, 0, 'S', 'T', 'Code', 120, 2850, 1800, 2820, 1200, NULL, 5, 0, 0, 0, -1, NULL, NULL, 0, NULL, NULL);
+  (910, 0, 8, NULL, NULL, 0, 'S', 'T', 'Code', 120, 2850, 1800, 2820, 1200, NULL, 5, 0, 0, 0, -1, NULL, NULL, 0, NULL, NULL),
+  (910, 0, 9, NULL, NULL, 0, 'M', 'M', 'Notes', 120, 3210, 1800, 3180, 3600, 600, NULL, 0, 0, 0, -1, NULL, NULL, 0, NULL, NULL);
 
 INSERT INTO ScreenLists (lstFormId, lstId, lstTableId, lstIdDbField, lstDescrDbField, lstDescrFieldId) VALUES
   (910, 1, 16, 1, 2, 2);
