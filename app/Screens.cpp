@@ -9,11 +9,8 @@
 // not registered here answers "not part of this version" from LoadForm.
 void RegisterScreens()
 {
-<<<<<<< HEAD
     basFunctions::SetAppSpecificDefaultValueHook(&basMain::SetAppSpecificDefaultValue);
-=======
     // Employees, products, letters, services and alert types: the list-and-detail screen.
     for (int formId : {3, 5, 9, 10, 16})
         basMain::RegisterScreen(formId, [] { return new frmBasic; });
->>>>>>> scr1
 }

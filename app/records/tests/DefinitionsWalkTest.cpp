@@ -126,7 +126,9 @@ class DefinitionsWalk : public RecordsTest {};
 
 TEST_F(DefinitionsWalk, EveryFormBuildsMapsItsFieldsAndLaysOutCleanly)
 {
+    // Forms with records; a fixed dialog (the bulk e-mail sender) keeps only its size here.
     const QList<QStringList> forms = Rows(defsPath, QStringLiteral("SELECT frmId FROM FormMaster WHERE frmId < 900 "
+                                                                  "AND frmId IN (SELECT fobFormId FROM FormObjects) "
                                                                   "ORDER BY frmId"));
     ASSERT_FALSE(forms.isEmpty());
 
