@@ -199,6 +199,19 @@ TEST_F(BasicFormRules, TheAdministratorIsProtected)
     EXPECT_EQ(basCombo::ItemId(combo(160), combo(160)->currentIndex()), 1);
     ASSERT_EQ(Messages().size(), 2);
     EXPECT_TRUE(Messages()[1].contains("only administrator"));
+    // Nor may the last administrator lose the login or become an ex-employee.
+    check(130)->setChecked(true);
+    EXPECT_FALSE(click(3, 130, false));
+    EXPECT_TRUE(check(130)->isChecked());
+    EXPECT_FALSE(click(3, 40, true));
+    EXPECT_FALSE(check(40)->isChecked());
+    EXPECT_EQ(Messages().size(), 4);
+    // With a second administrator all of it is allowed.
+    ASSERT_TRUE(ExecSql(dbPath, "UPDATE Employee SET empSecuritySid = 1 WHERE empId = 1"));
+    EXPECT_TRUE(click(3, 40, true));
+    EXPECT_TRUE(check(40)->isChecked());
+    EXPECT_TRUE(BasicForm_Delete(*screen, 3, "40000"));
+    EXPECT_EQ(Messages().size(), 4);
 }
 
 TEST_F(BasicFormRules, EmployeeSearchCarriesTheListFilterButNeverAPassword)
