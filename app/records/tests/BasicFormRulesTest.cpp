@@ -268,6 +268,13 @@ TEST_F(BasicFormRules, LetterParametersFollowTheTypeAndGoWhereTheFocusWasLast)
     ASSERT_TRUE(basFunctions::DoButtonFunction(*screen, "I", screen->Index(35), QString()));
     EXPECT_EQ(body->toPlainText(), "Dear <<Pet Name>>, hello");
 
+    // After another text box had the focus the button inserts nothing.
+    ASSERT_TRUE(BasicForm_txtDataGotFocus(*screen, 9, screen->Index(10)));
+    ASSERT_TRUE(basFunctions::DoButtonFunction(*screen, "I", screen->Index(35), QString()));
+    EXPECT_EQ(body->toPlainText(), "Dear <<Pet Name>>, hello");
+    EXPECT_EQ(text(10)->text(), "");
+    ASSERT_TRUE(BasicForm_memDataGotFocus(*screen, 9, screen->Index(50)));
+
     // Other screens: nothing.
     EXPECT_TRUE(BasicForm_txtDataGotFocus(*screen, 10, screen->Index(10)));
     EXPECT_EQ(giFocusFieldId(), 50);
