@@ -92,6 +92,7 @@ protected:
     bool BuildScreen() override
     {
         RecordScreenPlan plan;
+        plan.toolbar = false;  // no main window to copy it from
         plan.miscControls = m_hasMisc;
         plan.tabs = m_hasTabs;
         plan.fields = RecordScreenPlan::Fields::EveryObject;
