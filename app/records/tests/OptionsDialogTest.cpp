@@ -149,7 +149,8 @@ protected:
     {
         QStringList out;
         for (const auto& a : prompter->asked)
-            out << a.text;
+            if (a.kind == QLatin1String("message"))
+                out << a.text;
         return out;
     }
 
@@ -429,6 +430,56 @@ TEST_F(OptionsTest, MailPasswordLivesInTheSecretStoreAndIsNeverShownAgain)
     ASSERT_TRUE(dialog->Save());
     EXPECT_EQ(secrets::Read(secretKey), QStringLiteral("s3cr\"et'pw"));
     secrets::Remove(secretKey);
+}
+
+TEST_F(OptionsTest, AColourChosenWithItsButtonLeavesApplyAsItIsAndOkSavesIt)
+{
+    Open(12);
+    ASSERT_TRUE(loaded);
+    QTest::mouseClick(dialog->cmdApply, Qt::LeftButton);
+    ASSERT_FALSE(dialog->cmdApply->isEnabled());
+    prompter->colours = {QColor(255, 0, 0)};
+    QPushButton* button = dialog->btnData.value(Row(80));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_FALSE(dialog->cmdApply->isEnabled());
+    EXPECT_EQ(Text(80)->palette().color(QPalette::Base), QColor(255, 0, 0));
+    // The colour box keeps its colour through the focus.
+    Text(80)->setFocus();
+    Check(10)->setFocus();
+    EXPECT_EQ(Text(80)->palette().color(QPalette::Base), QColor(255, 0, 0));
+    QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_EQ(Value(QStringLiteral("SELECT optCurrentColour FROM UserOptions WHERE optUserId = 1")), QStringLiteral("255"));
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(OptionsTest, EveryEditionGetsItsAddressFields)
+{
+    struct Edition {
+        const char* code;
+        bool state;  // a state chosen from the list, else a free-text region
+        const char* regionLabel;
+        const char* postcodeLabel;
+    };
+    const Edition editions[] = {
+        {"USA", true, "State", "Zip Code"}, {"CAN", true, "Province", "Postal Code"},
+        {"AUS", true, "State", "Postcode"}, {"NZL", false, "Region", "Postcode"},
+        {"UKG", false, "County", "Postcode"}, {"INT", false, "Region", "Postcode"},
+    };
+    for (const Edition& e : editions) {
+        SCOPED_TRACE(e.code);
+        defs->pEdition(QString::fromLatin1(e.code));
+        Open(11);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(Row(50) >= 0, e.state);
+        EXPECT_EQ(Row(55) >= 0, !e.state);
+        EXPECT_EQ(Label(e.state ? 50 : 55)->text(), QString::fromLatin1(e.regionLabel));
+        EXPECT_EQ(Label(60)->text(), QString::fromLatin1(e.postcodeLabel));
+        EXPECT_NE(Combo(40), nullptr);
+        EXPECT_NE(Combo(90), nullptr);
+    }
 }
 
 TEST_F(OptionsTest, OnlyAnAdministratorOpensTheConfiguration)
