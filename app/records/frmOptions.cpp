@@ -463,6 +463,9 @@ void frmOptions::fieldFocus(int i, bool in, bool selectText)
 
 bool frmOptions::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress)
+        if (auto* box = qobject_cast<QLineEdit*>(watched); box && refuseAtLimit(box, static_cast<QKeyEvent*>(event)))
+            return true;
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
         // Another window taking the focus, or a list dropping down, is no
         // leaving of the field.
@@ -479,6 +482,20 @@ bool frmOptions::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return DefinitionScreen::eventFilter(watched, event);
+}
+
+// A text box that is full takes no further character, whatever is selected,
+// and says so.
+bool frmOptions::refuseAtLimit(QLineEdit* box, const QKeyEvent* event)
+{
+    const QString typed = event->text();
+    if (typed.isEmpty() || typed.at(0).unicode() < 32 || (event->modifiers() & Qt::ControlModifier))
+        return false;
+    const int i = int(txtData.key(box, -1));
+    if (i < 0 || i >= Fields.size() || Fields[i].MaxChars <= 0 || box->text().size() < Fields[i].MaxChars)
+        return false;
+    zx::MsgBox(quorvel::Message(5081, QString::number(Fields[i].MaxChars)), zx::mb::Information, quorvel::ProductName);
+    return true;
 }
 
 void frmOptions::keyPressEvent(QKeyEvent* event)

@@ -9,6 +9,7 @@
 #include "DefinitionScreen.h"
 
 class QFrame;
+class QLineEdit;
 class QPushButton;
 class QTabBar;
 
@@ -63,6 +64,7 @@ private:
     void okClicked();
     void applyClicked();
     void fieldFocus(int i, bool in, bool selectText);
+    bool refuseAtLimit(QLineEdit* box, const QKeyEvent* event);
 
     bool m_dataEntered = false;
     int m_shownTab = 0;  // 1-based; 0 before the first tab shows

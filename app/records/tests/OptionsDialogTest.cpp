@@ -482,6 +482,22 @@ TEST_F(OptionsTest, EveryEditionGetsItsAddressFields)
     }
 }
 
+TEST_F(OptionsTest, AFullTextBoxRefusesTheNextCharacterAndSaysSo)
+{
+    Open(11);
+    ASSERT_TRUE(loaded);
+    const QString full(50, QLatin1Char('x'));
+    Type(10, full);
+    ASSERT_EQ(Text(10)->text(), full);
+    EXPECT_TRUE(Messages().isEmpty());
+    Text(10)->setSelection(0, 5);  // refused even over a selection
+    QTest::keyClick(Text(10), Qt::Key_Y);
+    EXPECT_EQ(Text(10)->text(), full);
+    EXPECT_EQ(Messages(), QStringList{quorvel::Message(5081, QStringLiteral("50"))});
+    QTest::keyClick(Text(10), Qt::Key_Backspace);
+    EXPECT_EQ(Text(10)->text().size(), 45);
+}
+
 TEST_F(OptionsTest, OnlyAnAdministratorOpensTheConfiguration)
 {
     basMain::Session().bMultiUser = true;

@@ -42,7 +42,7 @@ INSERT INTO ScreenFieldControls (ctlFormId, ctlObjectId, ctlFieldId, ctlUpdateTa
   (11, 0, 60, 27, 11, 0, 'S', 'T', 'Postcode', 120, 2100, 2400, 2070, 1500, NULL, 50, 0, 0, 0, -1, NULL, NULL, 1, NULL, NULL, 'INT'),
   (11, 0, 90, 27, 4, 0, 'N', 'C', 'Country', 120, 2490, 2400, 2460, 3000, NULL, NULL, NULL, 0, -1, -1, NULL, NULL, 1, 25, NULL, NULL),
   (11, 0, 70, 27, 12, 0, 'S', 'T', 'Phone', 120, 2880, 2400, 2850, 2400, NULL, 30, 0, 0, 0, -1, NULL, NULL, 1, NULL, NULL, NULL),
-  (11, 0, 80, 27, 13, 0, 'S', 'T', 'E-mail Address', 120, 3270, 2400, 3240, 4395, NULL, 100, 0, 0, 0, -1, NULL, NULL, 1, NULL, 'E', NULL),
+  (11, 0, 80, 27, 13, 0, 'S', 'T', 'Email Address', 120, 3270, 2400, 3240, 4395, NULL, 100, 0, 0, 0, -1, NULL, NULL, 1, NULL, 'E', NULL),
   -- Appointments
   (11, 0, 400, 27, 16, 0, 'T', 'C', 'Work Start Time', 120, 150, 3000, 120, 1500, NULL, NULL, NULL, 0, -1, -1, NULL, NULL, 2, NULL, NULL, NULL),
   (11, 0, 410, 27, 17, 0, 'T', 'C', 'Work End Time', 120, 540, 3000, 510, 1500, NULL, NULL, NULL, 0, -1, -1, NULL, NULL, 2, NULL, NULL, NULL),

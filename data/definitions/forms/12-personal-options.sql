@@ -14,7 +14,7 @@ INSERT INTO FormObjects (fobFormId, fobObjectIndex, fobViewTableId, fobUpdateTab
 INSERT INTO ScreenTabs (tabFormId, tabTabIndex, tabName, tabObjectId, tabFocusFieldId) VALUES
   (12, 1, 'General', 0, 10),
   (12, 2, 'Screens and Calendar', 0, 300),
-  (12, 3, 'E-mail', 0, 400);
+  (12, 3, 'Email', 0, 400);
 
 INSERT INTO ScreenFieldControls (ctlFormId, ctlObjectId, ctlFieldId, ctlUpdateTableId, ctlDbField, ctlKeyField,
     ctlDataType, ctlType, ctlLabel, ctlLabelLeft, ctlLabelTop, ctlFieldLeft, ctlFieldTop, ctlFieldWidth,
@@ -40,7 +40,7 @@ INSERT INTO ScreenFieldControls (ctlFormId, ctlObjectId, ctlFieldId, ctlUpdateTa
   (12, 0, 360, 28, 16, 0, 'N', 'C', 'Calendar Time Slot (Minutes)', 120, 2610, 3300, 2580, 1200, NULL, NULL, NULL, 0, -1, -1, NULL, NULL, 2, 23, NULL),
   -- E-mail
   (12, 0, 400, 28, 23, 0, 'S', 'T', 'Your Name', 120, 150, 2400, 120, 4500, NULL, 100, 0, 0, 0, -1, NULL, NULL, 3, NULL, NULL),
-  (12, 0, 410, 28, 24, 0, 'S', 'T', 'Your E-mail Address', 120, 540, 2400, 510, 4500, NULL, 100, 0, 0, 0, -1, NULL, NULL, 3, NULL, NULL),
+  (12, 0, 410, 28, 24, 0, 'S', 'T', 'Your Email Address', 120, 540, 2400, 510, 4500, NULL, 100, 0, 0, 0, -1, NULL, NULL, 3, NULL, NULL),
   (12, 0, 420, 28, 25, 0, 'S', 'T', 'Mail Server (SMTP)', 120, 930, 2400, 900, 3000, NULL, 100, 0, 0, 0, -1, NULL, NULL, 3, NULL, NULL),
   (12, 0, 430, 28, 26, 0, 'S', 'T', 'Port', 5550, 930, 6150, 900, 750, NULL, 10, 0, 0, 0, -1, NULL, NULL, 3, NULL, NULL),
   (12, 0, 440, 28, 27, 0, 'S', 'T', 'Mail User Name', 120, 1320, 2400, 1290, 3000, NULL, 100, 0, 0, 0, -1, NULL, NULL, 3, NULL, NULL),
