@@ -1,5 +1,6 @@
 #include "frmOptions.h"
 
+#include "LoadingControls.h"
 #include "OptionsFormRules.h"
 #include "Prompter.h"
 #include "QuorvelStrings.h"
@@ -10,7 +11,6 @@
 #include "basFormSetup.h"
 #include "basFunctions.h"
 #include "basListPrompt.h"
-#include "LoadingControls.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,12 +19,9 @@
 #include <QFocusEvent>
 #include <QFrame>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QTabBar>
 
 namespace {
@@ -97,6 +94,7 @@ frmOptions::frmOptions(QWidget* owner) : DefinitionScreen(owner)
     connect(cmdOK, &QPushButton::clicked, this, [this] { okClicked(); });
     connect(cmdApply, &QPushButton::clicked, this, [this] { applyClicked(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { close(); });
+    setMouseTracking(true);
     connect(this, &DefinitionScreen::FieldEdited, this, [this](int i) { fieldEdited(i); });
 }
 
@@ -496,6 +494,16 @@ bool frmOptions::refuseAtLimit(QLineEdit* box, const QKeyEvent* event)
         return false;
     zx::MsgBox(quorvel::Message(5081, QString::number(Fields[i].MaxChars)), zx::mb::Information, quorvel::ProductName);
     return true;
+}
+
+void frmOptions::mouseMoveEvent(QMouseEvent* event)
+{
+    // Whatever a toolbar tip left in the status bar goes back to "Ready.".
+    try {
+        basFormSetup::SetStatusBarText(1, basMain::Session().sReadyText);
+    } catch (const zx::ZXError&) {
+    }
+    DefinitionScreen::mouseMoveEvent(event);
 }
 
 void frmOptions::keyPressEvent(QKeyEvent* event)

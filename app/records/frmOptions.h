@@ -52,6 +52,7 @@ protected:
     bool RememberWindowSize() const override { return false; }
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     QString key() const;
