@@ -7,6 +7,8 @@
 #include "OptionsFormRules.h"
 #include "Prompter.h"
 #include "QuorvelStrings.h"
+#include "Screens.h"
+#include "basMain.h"
 #include "SecretStore.h"
 #include "Session.h"
 #include "TestSupport.h"
@@ -23,6 +25,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sqlite3.h>
@@ -496,6 +499,30 @@ TEST_F(OptionsTest, AFullTextBoxRefusesTheNextCharacterAndSaysSo)
     EXPECT_EQ(Messages(), QStringList{quorvel::Message(5081, QStringLiteral("50"))});
     QTest::keyClick(Text(10), Qt::Key_Backspace);
     EXPECT_EQ(Text(10)->text().size(), 45);
+}
+
+TEST_F(OptionsTest, TheMainWindowsOpenerShowsTheDialogModallyUntilItCloses)
+{
+    RegisterScreens();
+    QString caption;
+    bool modal = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* shown = qobject_cast<frmOptions*>(w); shown && shown->isVisible()) {
+                caption = shown->windowTitle();
+                modal = shown->isModal();
+                QTest::keyClick(shown, Qt::Key_Escape);
+            }
+        }
+    });
+    basMain::ShowOptions(11, nullptr);
+    EXPECT_EQ(caption, QStringLiteral("System Configuration"));
+    EXPECT_TRUE(modal);
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<frmOptions*>(w), nullptr);
+    basMain::RegisterOptionsDialog(nullptr);
 }
 
 TEST_F(OptionsTest, OnlyAnAdministratorOpensTheConfiguration)
