@@ -356,6 +356,7 @@ bool frmOptions::Save()
         }
         if (!basMain::OptionsForm_Save(*this, pFormId()))
             return;
+        keepSwitchedOffValues();
         int autoNumberFieldId = -1;
         qint64 newKey = 0;
         if (!basFormActions::DoSave(*this, Objects[0].ViewTable, 0, pEditMode(), true, autoNumberFieldId, newKey))
@@ -364,6 +365,21 @@ bool frmOptions::Save()
         saved = true;
     });
     return saved;
+}
+
+// A field its check box switched off is no longer required, so it may have
+// been emptied first; the stored value stays then, since the program reads
+// every option back when it starts.
+void frmOptions::keepSwitchedOffValues()
+{
+    for (int i = 0; i < Fields.size(); ++i) {
+        FieldDef& f = Fields[i];
+        QWidget* w = FieldControl(i);
+        if (!f.DataChanged || f.IsKey || f.IsReadOnly || !w || w->isEnabled())
+            continue;
+        if (basFormActions::GetFieldValue(*this, i).trimmed().isEmpty())
+            f.DataChanged = false;
+    }
 }
 
 void frmOptions::RefreshDataLists()

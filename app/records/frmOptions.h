@@ -62,6 +62,7 @@ private:
     void watchFields(int from);
     void fillStartModes();
     void applySwitches();
+    void keepSwitchedOffValues();
     void okClicked();
     void applyClicked();
     void fieldFocus(int i, bool in, bool selectText);

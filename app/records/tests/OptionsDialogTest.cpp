@@ -525,6 +525,21 @@ TEST_F(OptionsTest, TheMainWindowsOpenerShowsTheDialogModallyUntilItCloses)
     basMain::RegisterOptionsDialog(nullptr);
 }
 
+TEST_F(OptionsTest, AFieldEmptiedAndThenSwitchedOffKeepsItsStoredValue)
+{
+    Open(11);
+    ASSERT_TRUE(loaded);
+    Type(10, QStringLiteral("Paws"));
+    dialog->tabOptions->setCurrentIndex(4);
+    Type(640, QString());
+    Check(620)->click();
+    ASSERT_TRUE(dialog->Save());
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Value(QStringLiteral("SELECT sopUseAutoBackup FROM SystemOptions")), QStringLiteral("0"));
+    // The start-up reads the interval whether automatic backups are on or not.
+    EXPECT_EQ(Value(QStringLiteral("SELECT sopAutoBackupNbr FROM SystemOptions")), QStringLiteral("1"));
+}
+
 TEST_F(OptionsTest, OnlyAnAdministratorOpensTheConfiguration)
 {
     basMain::Session().bMultiUser = true;
