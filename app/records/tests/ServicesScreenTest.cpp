@@ -212,4 +212,19 @@ TEST_F(ServicesScreenTest, KeysOfTheRateAndTheDescriptionLimit)
               "Maximum characters reached; you can't enter more than 100 characters in this field.");
 }
 
+TEST_F(ServicesScreenTest, AScreenWithoutReportsTakesThePrintItemsAway)
+{
+    Open();
+    EXPECT_TRUE(menus["mnuFilePrint"]->isVisible());
+    QPointer<frmBasic> services = basic;
+    basic = new frmBasic;
+    basic->setPFormId(16);  // alert types: no reports
+    basic->setPInstance(2);
+    ASSERT_TRUE(basic->Load());
+    basic->setPEditMode(EditView);
+    EXPECT_FALSE(menus["mnuFilePrint"]->isVisible());
+    EXPECT_FALSE(menus["mnuFilePrintPreview"]->isVisible());
+    delete services;
+}
+
 }  // namespace
