@@ -636,6 +636,16 @@ bool RowView::isNull(int column) const
     return column < 0 || sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
 }
 
+bool RowView::isInteger(int column) const
+{
+    return column >= 0 && sqlite3_column_type(m_stmt, column) == SQLITE_INTEGER;
+}
+
+bool RowView::isText(int column) const
+{
+    return column >= 0 && sqlite3_column_type(m_stmt, column) == SQLITE_TEXT;
+}
+
 qint64 RowView::toLongLong(int column) const
 {
     return column < 0 ? 0 : qint64(sqlite3_column_int64(m_stmt, column));

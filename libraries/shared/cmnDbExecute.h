@@ -86,6 +86,8 @@ public:
     // The position of a column by name (without regard to case); -1 when there is none.
     int columnIndex(const QString& name) const;
     bool isNull(int column) const;
+    bool isInteger(int column) const;  // a whole number as the engine keeps it
+    bool isText(int column) const;     // a text as the engine keeps it
     qint64 toLongLong(int column) const;  // null gives 0
     QString toString(int column) const;   // null gives the empty text
     // The text of a column as UTF-8 bytes, valid until the next row.
