@@ -2,7 +2,7 @@
 // real database: presets, the time checks before a save, viewing by key, the
 // three ways out.
 #include "OneRecordFormRules.h"
-#include "RecordsTestSupport.h"
+#include "DialogTestSupport.h"
 #include "frmOneRecord.h"
 
 #include <QComboBox>
@@ -10,21 +10,21 @@
 #include <QPushButton>
 #include <QTest>
 
-namespace recordstest {
+namespace dialogtest {
 namespace {
 
-class OneRecordDialogTest : public RecordsTest {
+class OneRecordDialogTest : public DialogTest {
 protected:
     void SetUp() override
     {
-        RecordsTest::SetUp();
+        DialogTest::SetUp();
         ASSERT_TRUE(Exec("INSERT INTO Employee (empId, empName, empIsGroomer) VALUES (7, 'Gina Groomer', -1);"
                          "INSERT INTO Employee (empId, empName, empIsGroomer) VALUES (8, 'Sam Shears', -1);"));
     }
     void TearDown() override
     {
         delete dlg.data();
-        RecordsTest::TearDown();
+        DialogTest::TearDown();
     }
 
     // A dialog loaded on form 14 as the calendar sets it up.
@@ -274,4 +274,4 @@ TEST(OneRecordFormRules, OtherFormsAndEveryFieldEventGoOn)
 }
 
 }  // namespace
-}  // namespace recordstest
+}  // namespace dialogtest

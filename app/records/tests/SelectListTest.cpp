@@ -1,5 +1,5 @@
 // The pick list: what comes back for each way the user ends it.
-#include "RecordsTestSupport.h"
+#include "DialogTestSupport.h"
 #include "frmSelectList.h"
 
 #include <QLabel>
@@ -8,10 +8,10 @@
 #include <QTest>
 #include <functional>
 
-namespace recordstest {
+namespace dialogtest {
 namespace {
 
-class SelectListTest : public RecordsTest {
+class SelectListTest : public DialogTest {
 protected:
     // Runs Choose on three lines; act does to the shown pick list what the user does.
     qint64 ChooseWith(const std::function<void(frmSelectList&)>& act)
@@ -90,4 +90,4 @@ TEST_F(SelectListTest, StartsWithNothingChosenAndOkOff)
 }
 
 }  // namespace
-}  // namespace recordstest
+}  // namespace dialogtest

@@ -9,7 +9,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-namespace recordstest {
+namespace dialogtest {
 
 // The first column of the first row as text; "<none>" without a row, "<null>"
 // for a null.
@@ -36,7 +36,7 @@ inline void ProcessDeletes()
     QCoreApplication::processEvents();
 }
 
-class RecordsTest : public enginetest::EngineTest {
+class DialogTest : public enginetest::EngineTest {
 protected:
     void SetUp() override
     {
@@ -63,4 +63,4 @@ protected:
     QString savedWorkStart, savedWorkEnd;
 };
 
-}  // namespace recordstest
+}  // namespace dialogtest
