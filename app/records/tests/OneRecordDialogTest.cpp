@@ -157,6 +157,22 @@ TEST_F(OneRecordDialogTest, AcceptedQuestionsAndEdgesLetTheSaveThrough)
     EXPECT_EQ(Count("EmployeeUnavailTimes"), 6);
 }
 
+TEST_F(OneRecordDialogTest, TheTwelveHourClockShowsInTheCombosAndTheClashList)
+{
+    session.sopTimeFormatSid = 1;
+    ASSERT_TRUE(Exec("INSERT INTO EmployeeUnavailTimes (eutEmployeeId, eutDate, eutStartTime, eutEndTime) "
+                     "VALUES (7, '2026-03-02 00:00:00', '13:30', '14:00');"));
+    prompter->answers = {zx::mb::No};
+    ASSERT_TRUE(OpenNew("~30~7~20~2026-03-02~40~13:00~50~14:00"));
+    EXPECT_EQ(Combo(40)->currentText(), "01:00 PM");
+    EXPECT_EQ(Combo(50)->currentText(), "02:00 PM");
+    dlg->cmdOK_Click();
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages().first().contains("\nGroomer unavailable from 01:30 PM to 02:00 PM.\n"))
+        << Messages().first().toStdString();
+    EXPECT_EQ(Count("EmployeeUnavailTimes"), 1);
+}
+
 TEST_F(OneRecordDialogTest, ViewByKeyShowsTheRecordAndSavesItWithoutClashingWithItself)
 {
     ASSERT_TRUE(Exec("INSERT INTO EmployeeUnavailTimes (eutId, eutEmployeeId, eutDate, eutStartTime, eutEndTime, "
