@@ -281,6 +281,17 @@ TEST_F(OneRecordDialogTest, AFullTextBoxRefusesTheNextKeyWithItsLimit)
     EXPECT_EQ(Messages().size(), 1);
 }
 
+TEST_F(OneRecordDialogTest, ATimeThatIsNoTimeIsReportedAndStopsTheSave)
+{
+    ASSERT_TRUE(OpenNew(presets));
+    Combo(40)->setCurrentIndex(-1);
+    Combo(40)->setEditText("half past");
+    EXPECT_FALSE(basMain::OneRecordForm_PreSave(*dlg, 14));
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages().first().contains("OneRecordForm_PreSave")) << Messages().first().toStdString();
+    EXPECT_EQ(Count("EmployeeUnavailTimes"), 0);
+}
+
 TEST(OneRecordFormRules, OtherFormsAndEveryFieldEventGoOn)
 {
     EXPECT_TRUE(basMain::OneRecordForm_FieldEvent(14, 3));
