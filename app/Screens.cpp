@@ -1,9 +1,17 @@
 #include "Screens.h"
 
+#include "SharedRules.h"
+#include "basFunctions.h"
 #include "basMain.h"
+#include "frmBasic.h"
 
 // One place that shows which form ids the program has screens for. A form id
 // not registered here answers "not part of this version" from LoadForm.
 void RegisterScreens()
 {
+    basFunctions::SetAppSpecificDefaultValueHook(&basMain::SetAppSpecificDefaultValue);
+
+    // Employees, products, letters, services and alert types: the list-and-detail screen.
+    for (int formId : {3, 5, 9, 10, 16})
+        basMain::RegisterScreen(formId, [] { return new frmBasic; });
 }

@@ -152,6 +152,7 @@ bool frmOneRecord::BuildScreen()
         using namespace basFormSetup;
         RecordScreenPlan plan;
         plan.reports = false;
+        plan.toolbar = false;
         plan.fields = RecordScreenPlan::Fields::FirstObject;
         if (!BuildRecordScreen(plan))
             return;
