@@ -152,16 +152,17 @@ qint64 otherAdministrators(qint64 lEmployeeId)
     return count;
 }
 
-// The stored security level of the employee (0 when none or not found).
+// The stored security level of the employee as an active user (0 when not a
+// user, an ex-employee or not found).
 qint64 storedSecurityLevel(qint64 lEmployeeId)
 {
     DbFields criteria;
     criteria << DbField{-1, QStringLiteral("Employee"), QStringLiteral("empId"), QStringLiteral("N"),
                         QString::number(lEmployeeId)};
-    zx::Recordset rs = formengine::GenericDb().GenericSearch(QStringLiteral("empSecuritySid, empIsUser"), QString(),
-                                                             QStringLiteral("Employee"), criteria);
+    zx::Recordset rs = formengine::GenericDb().GenericSearch(QStringLiteral("empSecuritySid, empIsUser, empIsExEmployee"),
+                                                             QString(), QStringLiteral("Employee"), criteria);
     qint64 level = 0;
-    if (!rs.eof() && rs.value(1).toLongLong() != 0)
+    if (!rs.eof() && rs.value(1).toLongLong() != 0 && rs.value(2).toLongLong() == 0)
         level = rs.value(0).toLongLong();
     rs.close();
     return level;
@@ -209,12 +210,28 @@ bool BasicForm_FormLoad(DefinitionScreen& screen, int iFormId)
 
 bool BasicForm_chkDataClick(DefinitionScreen& screen, int iFormId, int iIndex)
 {
-    return basFormSetup::Trap(Module, QStringLiteral("BasicForm_chkDataClick"), 1, [&] {
+    bool result = true;
+    const bool trapped = basFormSetup::Trap(Module, QStringLiteral("BasicForm_chkDataClick"), 1, [&] {
         const int fieldId = fieldIdAt(screen, iIndex);
         QCheckBox* box = screen.chkData.value(iIndex);
         if (!box)
             return;
         const bool ticked = box->checkState() == Qt::Checked;
+        // Taking the login away from the last administrator, or making them an
+        // ex-employee, would leave nobody who may log in with every right.
+        if (iFormId == 3 && ((fieldId == emp::IsUser && !ticked) || (fieldId == emp::ListFilter && ticked))) {
+            QLineEdit* key = screen.txtData.value(0);
+            if (key && !key->text().trimmed().isEmpty()) {
+                const qint64 id = keyNumber(key->text());
+                if (storedSecurityLevel(id) == AdministratorLevel && otherAdministrators(id) == 0) {
+                    lastAdministratorMessage();
+                    basFormSetup::LoadingControlsGuard filling;
+                    box->setChecked(!ticked);
+                    result = false;
+                    return;
+                }
+            }
+        }
         if (iFormId == 3 && fieldId == emp::IsUser) {
             for (int id : {emp::Login, emp::Password, emp::Security})
                 setDependant(screen, id, ticked, true);
@@ -230,6 +247,7 @@ bool BasicForm_chkDataClick(DefinitionScreen& screen, int iFormId, int iIndex)
                 setDependant(screen, id, ticked, false);
         }
     });
+    return trapped && result;
 }
 
 bool BasicForm_cboDataClick(DefinitionScreen& screen, int iFormId, int iIndex)

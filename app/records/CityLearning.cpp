@@ -156,7 +156,7 @@ bool CityCombo_LostFocus(DefinitionScreen& screen, int iIndex, bool bAdded, cons
             // The new-value screen may have taken the text instead of the list
             // itself; then nothing is selected and there is nothing to learn.
             glNewCityId() = selected > 0 ? selected : -1;
-            if (a->isEnabled())
+            if (a->isEnabled() && !a->property("Locked").toBool())
                 basFormSetup::ControlEnableColours(a, CtlType::Combo, true);
         } else if (a->currentIndex() < 0 || selected != glNewCityId()) {
             glNewCityId() = -1;

@@ -199,6 +199,19 @@ TEST_F(BasicFormRules, TheAdministratorIsProtected)
     EXPECT_EQ(basCombo::ItemId(combo(160), combo(160)->currentIndex()), 1);
     ASSERT_EQ(Messages().size(), 2);
     EXPECT_TRUE(Messages()[1].contains("only administrator"));
+    // Nor may the last administrator lose the login or become an ex-employee.
+    check(130)->setChecked(true);
+    EXPECT_FALSE(click(3, 130, false));
+    EXPECT_TRUE(check(130)->isChecked());
+    EXPECT_FALSE(click(3, 40, true));
+    EXPECT_FALSE(check(40)->isChecked());
+    EXPECT_EQ(Messages().size(), 4);
+    // With a second administrator all of it is allowed.
+    ASSERT_TRUE(ExecSql(dbPath, "UPDATE Employee SET empSecuritySid = 1 WHERE empId = 1"));
+    EXPECT_TRUE(click(3, 40, true));
+    EXPECT_TRUE(check(40)->isChecked());
+    EXPECT_TRUE(BasicForm_Delete(*screen, 3, "40000"));
+    EXPECT_EQ(Messages().size(), 4);
 }
 
 TEST_F(BasicFormRules, EmployeeSearchCarriesTheListFilterButNeverAPassword)
@@ -254,6 +267,13 @@ TEST_F(BasicFormRules, LetterParametersFollowTheTypeAndGoWhereTheFocusWasLast)
     body->setTextCursor(caret);
     ASSERT_TRUE(basFunctions::DoButtonFunction(*screen, "I", screen->Index(35), QString()));
     EXPECT_EQ(body->toPlainText(), "Dear <<Pet Name>>, hello");
+
+    // After another text box had the focus the button inserts nothing.
+    ASSERT_TRUE(BasicForm_txtDataGotFocus(*screen, 9, screen->Index(10)));
+    ASSERT_TRUE(basFunctions::DoButtonFunction(*screen, "I", screen->Index(35), QString()));
+    EXPECT_EQ(body->toPlainText(), "Dear <<Pet Name>>, hello");
+    EXPECT_EQ(text(10)->text(), "");
+    ASSERT_TRUE(BasicForm_memDataGotFocus(*screen, 9, screen->Index(50)));
 
     // Other screens: nothing.
     EXPECT_TRUE(BasicForm_txtDataGotFocus(*screen, 10, screen->Index(10)));

@@ -126,7 +126,7 @@ class DefinitionsWalk : public RecordsTest {};
 
 TEST_F(DefinitionsWalk, EveryFormBuildsMapsItsFieldsAndLaysOutCleanly)
 {
-    // Forms with record objects; a form row alone (a fixed dialog's size) builds no fields.
+    // Forms with records; a fixed dialog (the bulk e-mail sender) keeps only its size here.
     const QList<QStringList> forms = Rows(defsPath, QStringLiteral("SELECT frmId FROM FormMaster WHERE frmId < 900 "
                                                                   "AND frmId IN (SELECT fobFormId FROM FormObjects) "
                                                                   "ORDER BY frmId"));

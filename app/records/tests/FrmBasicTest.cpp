@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -403,6 +404,18 @@ TEST_F(FrmBasicTest, EnterSavesInEditAppliesInSearchAndIsIgnoredInView)
     QTest::keyClick(Box(2), Qt::Key_Enter);
     QCoreApplication::processEvents();
     EXPECT_EQ(actions, (QStringList{"Save", "ApplyFilter"}));
+}
+
+TEST_F(FrmBasicTest, RightButtonOnTheListOrFrameShowsTheRecordMenu)
+{
+    int shown = 0;
+    formengine::services().ShowRightMenu = [&](const QPoint&) { ++shown; };
+    Seed("(1, 'Bath')");
+    Open();
+    QTest::mouseClick(basic->lstData->viewport(), Qt::RightButton);
+    QTest::mouseClick(basic->fraData, Qt::RightButton);
+    QTest::mouseClick(basic->lstData->viewport(), Qt::LeftButton);
+    EXPECT_EQ(shown, 2);
 }
 
 TEST_F(FrmBasicTest, MemoBreaksLinesOnlyWithCtrlEnter)
