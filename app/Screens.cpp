@@ -1,9 +1,19 @@
 #include "Screens.h"
 
+#include "SharedRules.h"
+#include "basFunctions.h"
 #include "basMain.h"
+#include "frmBasic.h"
+#include "frmOptions.h"
 
 // One place that shows which form ids the program has screens for. A form id
 // not registered here answers "not part of this version" from LoadForm.
 void RegisterScreens()
 {
+    basFunctions::SetAppSpecificDefaultValueHook(&basMain::SetAppSpecificDefaultValue);
+    // Employees, products, letters, services and alert types: the list-and-detail screen.
+    for (int formId : {3, 5, 9, 10, 16})
+        basMain::RegisterScreen(formId, [] { return new frmBasic; });
+    // The system configuration (11) and the personal options (12).
+    basMain::RegisterOptionsDialog(&frmOptions::ShowOptionsDialog);
 }

@@ -6,12 +6,11 @@
 #include "Prompter.h"
 #include "QuorvelStrings.h"
 #include "Regional.h"
+#include "Session.h"
 #include "SmtpMailer.h"
 #include "ZXError.h"
 
 #include <QLocale>
-
-bool gActionCompleted = false;
 
 namespace {
 
@@ -145,12 +144,16 @@ BulkEmailSender::Outcome BulkEmailSender::Run(const BulkEmailSettings& settings)
     }
 }
 
-BulkEmailSender::Outcome BulkEmailSender::DoRun(const BulkEmailSettings& s, const QString& readyStatus)
+BulkEmailSender::Outcome BulkEmailSender::DoRun(BulkEmailSettings s, const QString& readyStatus)
 {
     if (s.senderName.isEmpty() || s.senderName.compare(QStringLiteral("YOUR NAME"), Qt::CaseInsensitive) == 0) {
         Warn(quorvel::GetResourceString(txt::NoEmailSettings));
         return Outcome::Stopped;
     }
+    // The password asked for lives in this run's copy of the settings only.
+    if (!s.server.isEmpty() && !s.userName.isEmpty() && s.password.isEmpty() && onPasswordNeeded
+        && !onPasswordNeeded(s.password))
+        return Outcome::Stopped;
 
     std::unique_ptr<Internet> internet;
     if (s.connectInternet) {
@@ -245,7 +248,7 @@ BulkEmailSender::Outcome BulkEmailSender::DoRun(const BulkEmailSettings& s, cons
     }
 
     Status(Summary());
-    gActionCompleted = Sent() > 0;
+    basMain::Session().gActionCompleted = Sent() > 0;
     if (internet && s.disconnectWhenDone) {
         const qint32 rc = internet->HangUp();
         if (rc != 0 && rc != -1)

@@ -13,11 +13,6 @@
 
 class AppDbSql;
 
-// Whether the alert action just run was carried out: the bulk e-mail run sets
-// it at its end (true when at least one e-mail went out); the alerts screen
-// reads it to offer completing the alert.
-extern bool gActionCompleted;
-
 // What a run takes from the session: the user, the personal e-mail options
 // (the password from the secret store) and the company name.
 struct BulkEmailSettings {
@@ -73,6 +68,10 @@ public:
     std::function<void(const QString& entry, qint64 processed)> onRecipientDone;
     // Time for the window to repaint and take the user's input.
     std::function<void()> onIdle;
+    // A run that would log in to the server has no password: may put one into
+    // the argument, for this run only. False stops the run before anything is
+    // sent; true goes on with the password as it is then (none: no login).
+    std::function<bool(QString& password)> onPasswordNeeded;
 
     // Sends the letter to every recipient row from the current one on. Errors
     // are raised after the status line is put back as it was; the rows done so
@@ -95,7 +94,7 @@ public:
     static QString ListEntry(const QDateTime& when, const QString& line);
 
 private:
-    Outcome DoRun(const BulkEmailSettings& settings, const QString& readyStatus);
+    Outcome DoRun(BulkEmailSettings settings, const QString& readyStatus);
     void Status(const QString& text);
 
     AppDbSql& m_db;

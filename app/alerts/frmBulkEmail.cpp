@@ -3,20 +3,25 @@
 #include "AppDbSql.h"
 #include "Prompter.h"
 #include "QuorvelStrings.h"
+#include "SecretStore.h"
+#include "Session.h"
 #include "ZXError.h"
+#include "basCombo.h"
 #include "basFormSetup.h"
-#include "basMain.h"
+#include "cmnResource.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QGridLayout>
+#include <QEventLoop>
 #include <QHBoxLayout>
+#include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <limits>
@@ -31,23 +36,34 @@ constexpr qint32 Caption = 972;
 constexpr qint32 Processed = 973;
 constexpr qint32 Disconnect = 983;
 constexpr qint32 NoSenderAddress = 5074;
+constexpr qint32 OK = 1054;
 constexpr qint32 Cancel = 1055;
 constexpr qint32 Close = 1063;
+constexpr qint32 AskPassword = 5720;
 constexpr qint32 Ready = 8000;
 }  // namespace txt
 
 // System log entry type of e-mail.
 constexpr qint32 LogTypeEmail = 1;
 
+void Tag(QWidget* w, qint32 id)
+{
+    w->setProperty(cmnResource::TagProperty, id);
+}
+
 }  // namespace
 
 frmBulkEmail::frmBulkEmail(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : DefinitionScreen(parent),
       m_sender(std::make_unique<BulkEmailSender>(*basMain::Session().objAppDbSql))
 {
+    // A fixed dialog without minimise and maximise, owned by whoever opens it.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+    setAttribute(Qt::WA_DeleteOnClose, false);
     setObjectName(kModule);
-    setWindowTitle(quorvel::GetResourceString(txt::Caption));
-    setModal(true);
+    setPFormId(FormId);
+    Tag(this, txt::Caption);
     setMouseTracking(true);
 
     lblStatus = new QLabel(this);
@@ -58,22 +74,25 @@ frmBulkEmail::frmBulkEmail(QWidget* parent)
     // A long letter name wraps or is cut; it never widens the window.
     lblStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
-    cmdSendEmails = new QPushButton(quorvel::GetResourceString(txt::SendEmails), this);
+    cmdSendEmails = new QPushButton(this);
     cmdSendEmails->setObjectName(QStringLiteral("cmdSendEmails"));
-    cmdSendEmails->setDefault(true);
-    cmdCancel = new QPushButton(quorvel::GetResourceString(txt::Cancel), this);
+    Tag(cmdSendEmails, txt::SendEmails);
+    cmdCancel = new QPushButton(this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    Tag(cmdCancel, txt::Cancel);
     cmdCancel->setEnabled(false);
-    cmdClose = new QPushButton(quorvel::GetResourceString(txt::Close), this);
+    cmdClose = new QPushButton(this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    Tag(cmdClose, txt::Close);
 
-    chkDisconnect = new QCheckBox(quorvel::GetResourceString(txt::Disconnect), this);
+    chkDisconnect = new QCheckBox(this);
     chkDisconnect->setObjectName(QStringLiteral("chkDisconnect"));
-    const basMain::SessionState& session = basMain::Session();
-    chkDisconnect->setVisible(session.optConnectInternet);
-    chkDisconnect->setChecked(session.optConnectInternet && session.optDisconnectInternet);
+    Tag(chkDisconnect, txt::Disconnect);
+    chkDisconnect->setVisible(false);
 
-    auto* lblProcessedCaption = new QLabel(quorvel::GetResourceString(txt::Processed), this);
+    auto* lblProcessedCaption = new QLabel(this);
+    lblProcessedCaption->setObjectName(QStringLiteral("lblProcessedCaption"));
+    Tag(lblProcessedCaption, txt::Processed);
     lblProcessed = new QLabel(QStringLiteral("0"), this);
     lblProcessed->setObjectName(QStringLiteral("lblProcessed"));
     lblProcessed->setStyleSheet(QStringLiteral("color: blue;"));
@@ -112,11 +131,10 @@ frmBulkEmail::frmBulkEmail(QWidget* parent)
     layout->addLayout(progress);
     layout->addWidget(lstLog, 1);
     layout->addLayout(bottom);
-    resize(560, 400);
 
     connect(cmdSendEmails, &QPushButton::clicked, this, &frmBulkEmail::SendEmails);
     connect(cmdCancel, &QPushButton::clicked, this, [this] { m_sender->Cancel(); });
-    connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
+    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(lstLog, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         if (item)
             lstLog->setToolTip(item->text());
@@ -135,16 +153,12 @@ frmBulkEmail::frmBulkEmail(QWidget* parent)
     // Events that the handling of events posts (the list's layout, then its
     // painting) are handled too before the next recipient holds the window up.
     m_sender->onIdle = [] { QApplication::processEvents(QEventLoop::AllEvents, 50); };
-
-    basFormSetup::SetCurrentForm(this);
-    LoadLog();
+    m_sender->onPasswordNeeded = [this](QString& password) {
+        return AskPassword(SettingsFromSession(), password);
+    };
 }
 
-frmBulkEmail::~frmBulkEmail()
-{
-    if (basFormSetup::CurrentForm == this)
-        basFormSetup::CurrentForm = nullptr;
-}
+frmBulkEmail::~frmBulkEmail() = default;
 
 BulkEmailSettings frmBulkEmail::SettingsFromSession()
 {
@@ -164,14 +178,21 @@ BulkEmailSettings frmBulkEmail::SettingsFromSession()
     return s;
 }
 
-void frmBulkEmail::LoadLog()
+bool frmBulkEmail::BuildScreen()
 {
-    basFormSetup::Trap(kModule, QStringLiteral("Form Load"), 1, [this] {
-        zx::Recordset rs = basMain::Session().objAppDbSql->SelectUsersLog(basMain::Session().iUserId, LogTypeEmail);
-        lstLog->clear();
-        for (; !rs.eof(); rs.moveNext())
-            lstLog->addItem(rs.value(0).toString());
-        rs.close();
+    setPFormId(FormId);
+    setPObjectName(kModule);
+    // Sizes the screen and sets its allowed actions; false: reported, the screen goes.
+    int defaultFieldId = -1;
+    if (!basFormSetup::SetupForm(*this, FormId, defaultFieldId))
+        return false;
+    return basFormSetup::Trap(kModule, QStringLiteral("Form Load"), 1, [this] {
+        const basMain::SessionState& session = basMain::Session();
+        chkDisconnect->setVisible(session.optConnectInternet);
+        chkDisconnect->setChecked(session.optConnectInternet && session.optDisconnectInternet);
+        zx::Recordset log = session.objAppDbSql->SelectUsersLog(session.iUserId, LogTypeEmail);
+        basCombo::FillListFromRecordset(lstLog, log, false);
+        unsetCursor();
     });
 }
 
@@ -190,11 +211,25 @@ void frmBulkEmail::setPEmailRecordset(const zx::Recordset& recipients)
 {
     basFormSetup::Trap(kModule, QStringLiteral("pEmailRecordset PropertySet"), 1, [&] {
         m_sender->SetRecipients(recipients);
+        Load();
         const qint64 count = m_sender->RecipientCount();
         // An empty run shows an empty bar.
         pbEmail->setRange(0, int(std::clamp<qint64>(count, 1, std::numeric_limits<int>::max())));
         pbEmail->setValue(0);
     });
+}
+
+void frmBulkEmail::ShowModal()
+{
+    if (!Load())
+        return;
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    if (!isVisible())
+        return;
+    QEventLoop loop;
+    m_modalLoop = &loop;
+    loop.exec(QEventLoop::DialogExec);
 }
 
 void frmBulkEmail::SetRunning(bool running)
@@ -217,10 +252,53 @@ void frmBulkEmail::SendEmails()
     basFormSetup::Trap(kModule, QStringLiteral("cmdSendEmails Click"), 1, [this] {
         BulkEmailSettings settings = SettingsFromSession();
         settings.disconnectWhenDone = chkDisconnect->isVisible() && chkDisconnect->isChecked();
+        settings.caFile = m_caFile;
         if (m_sender->Run(settings) == BulkEmailSender::Outcome::Finished)
             m_finished = true;
     });
     SetRunning(false);
+}
+
+bool frmBulkEmail::AskPassword(const BulkEmailSettings& settings, QString& password)
+{
+    // A secret service that answers keeps the password, or the user has set
+    // none: the run goes on as the options say.
+    if (!secrets::SessionOnly())
+        return true;
+    QInputDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("dlgMailPassword"));
+    dialog.setWindowTitle(quorvel::ProductName);
+    dialog.setLabelText(quorvel::Message(txt::AskPassword, settings.userName, settings.server));
+    // The explanation wraps rather than widening the box past the screen.
+    if (auto* label = dialog.findChild<QLabel*>())
+        label->setWordWrap(true);
+    dialog.setTextEchoMode(QLineEdit::Password);
+    dialog.setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+    dialog.setOkButtonText(quorvel::GetResourceString(txt::OK));
+    dialog.setCancelButtonText(quorvel::GetResourceString(txt::Cancel));
+    dialog.setCursor(Qt::ArrowCursor);
+    if (dialog.exec() != QDialog::Accepted || dialog.textValue().isEmpty())
+        return false;
+    password = dialog.textValue();
+    return true;
+}
+
+void frmBulkEmail::showEvent(QShowEvent* event)
+{
+    DefinitionScreen::showEvent(event);
+    // Centred on the window that opened it.
+    if (!m_placed && parentWidget()) {
+        m_placed = true;
+        const QRect owner = parentWidget()->window()->frameGeometry();
+        move(owner.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+    }
+}
+
+void frmBulkEmail::hideEvent(QHideEvent* event)
+{
+    DefinitionScreen::hideEvent(event);
+    if (m_modalLoop)
+        m_modalLoop->quit();
 }
 
 void frmBulkEmail::closeEvent(QCloseEvent* event)
@@ -231,15 +309,16 @@ void frmBulkEmail::closeEvent(QCloseEvent* event)
         return;
     }
     m_sender->Close();
-    QDialog::closeEvent(event);
+    DefinitionScreen::closeEvent(event);
 }
 
-void frmBulkEmail::reject()
+void frmBulkEmail::keyPressEvent(QKeyEvent* event)
 {
-    if (m_sender->Running())
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
         return;
-    m_sender->Close();
-    QDialog::reject();
+    }
+    DefinitionScreen::keyPressEvent(event);
 }
 
 void frmBulkEmail::mouseMoveEvent(QMouseEvent* event)
@@ -249,24 +328,29 @@ void frmBulkEmail::mouseMoveEvent(QMouseEvent* event)
     } catch (const zx::ZXError&) {
         // No main window (a test): nothing to tell.
     }
-    QDialog::mouseMoveEvent(event);
+    DefinitionScreen::mouseMoveEvent(event);
 }
 
-bool SendEmailLetters(const zx::Recordset& rsEmails, qint64 iLetterId, qint32 iLetterType)
+namespace basMain {
+
+bool SendEmailLetters(zx::Recordset& rsEmails, qint64 iLetterId, qint32 iLetterType)
 {
     bool result = false;
     basFormSetup::Trap(QStringLiteral("basMain"), QStringLiteral("SendEmailLetters"), 1, [&] {
-        if (basMain::Session().optEmailAddress.isEmpty()) {
+        if (Session().optEmailAddress.isEmpty()) {
             zx::MsgBox(quorvel::GetResourceString(txt::NoSenderAddress), zx::mb::Information, quorvel::ProductName);
             return;
         }
-        QWidget* owner = QApplication::activeWindow();
-        frmBulkEmail screen(owner);
+        frmBulkEmail screen(QApplication::activeWindow());
         screen.setPLetterId(iLetterId);
         screen.setPLetterType(iLetterType);
         screen.setPEmailRecordset(rsEmails);
-        screen.exec();
+        // The rows are the screen's now; it closes them when it closes.
+        rsEmails.close();
+        screen.ShowModal();
         result = true;
     });
     return result;
 }
+
+}  // namespace basMain

@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolBar>
 
 DefinitionScreen::DefinitionScreen(QWidget* parent) : QWidget(parent)
 {
@@ -31,6 +32,20 @@ DefinitionScreen::~DefinitionScreen()
 void DefinitionScreen::setPObjectName(const QString& name)
 {
     m_objectName = name;
+    formengine::services().SetCurrentObjectName(name);
+}
+
+void DefinitionScreen::setPEditMode(int mode)
+{
+    m_editMode = mode;
+    if (tbToolBar)
+        basFormSetup::SetFormEditMode(*this, mode, pObjectName(), pAllowedActions(), std::nullopt, std::nullopt,
+                                      CaptionTemplate());
+}
+
+QString DefinitionScreen::CaptionTemplate() const
+{
+    return Objects.isEmpty() ? QString() : Objects.first().CaptionText;
 }
 
 void DefinitionScreen::SetDataChangedFlag(int iControlIndex, bool bUpdateMode)
@@ -109,6 +124,12 @@ bool DefinitionScreen::BuildRecordScreen(const RecordScreenPlan& plan)
     using namespace basFormSetup;
     if (plan.reports && !SetupFormReports(*this, pFormId()))
         return false;
+    if (plan.toolbar) {
+        if (!SetupFormToolbar(*this, HasReports))
+            return false;
+        placeToolbar();
+        tbToolBar->show();
+    }
     if (plan.objects && !SetupFormObjects(*this, Name(), pFormId()))
         return false;
     if (plan.formRow && !SetupForm(*this, pFormId(), DefaultFieldId))
@@ -207,6 +228,18 @@ void DefinitionScreen::showEvent(QShowEvent* event)
         Load();
 }
 
+void DefinitionScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeToolbar();
+}
+
+void DefinitionScreen::placeToolbar()
+{
+    if (tbToolBar)
+        tbToolBar->setGeometry(0, 0, width(), tbToolBar->sizeHint().height());
+}
+
 void DefinitionScreen::closeEvent(QCloseEvent* event)
 {
     if (m_loaded && RememberWindowSize())
@@ -235,4 +268,6 @@ void DefinitionScreen::Activated()
         return;
     basFormSetup::SetCurrentForm(this);
     formengine::services().ScreenActivated(this);
+    if (tbToolBar)
+        basFormSetup::SetupMainMenuFromToolbar(*this, pObjectName());
 }

@@ -51,7 +51,9 @@ public:
     QString pAllowedActions() const override { return m_allowedActions; }
     void setPAllowedActions(const QString& actions) { m_allowedActions = actions; }
     int pEditMode() const override { return m_editMode; }
-    void setPEditMode(int mode) override { m_editMode = mode; }
+    // Stores the mode; once the screen has its toolbar, its caption, buttons
+    // and the shared menus follow the mode.
+    void setPEditMode(int mode) override;
     void SetDataChangedFlag(int iControlIndex, bool bUpdateMode) override;
 
     // The screen's name, as messages name it (its object name, else its class).
@@ -78,6 +80,8 @@ public:
     };
     struct RecordScreenPlan {
         bool reports = true;
+        // The toolbar copied from the main window's template, across the top.
+        bool toolbar = true;
         bool objects = true;
         bool formRow = true;
         bool miscControls = false;
@@ -152,14 +156,20 @@ protected:
     virtual bool RememberWindowSize() const { return true; }
 
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
 
-    // The window became active: the screen becomes current when it is not.
+    // The window became active: the screen becomes current when it is not,
+    // and the shared menus follow its toolbar.
     virtual void Activated();
+    // The caption template of the screen's current object (object 0's).
+    virtual QString CaptionTemplate() const;
 
 private:
+    void placeToolbar();
+
     struct ExtraFamily {
         QMap<int, QPointer<QWidget>> elements;
         std::function<QWidget*(QWidget*)> maker;

@@ -36,6 +36,8 @@ SessionValues fromSession()
     out.sopDefaultChargeTypeSid = v.sopDefaultChargeTypeSid;
     if (v.optReadOnlyColour != 0)
         out.optReadOnlyColour = v.optReadOnlyColour;
+    if (v.optCurrentColour != 0)
+        out.optCurrentColour = v.optCurrentColour;
     return out;
 }
 
@@ -54,6 +56,11 @@ Services defaults()
     s.ScreenActivated = [](ScreenForm*) {};
     s.TemplateToolBar = [] { return static_cast<QToolBar*>(nullptr); };
     s.MenuItem = [](const QString&) { return static_cast<QAction*>(nullptr); };
+    s.DoFormAction = [](const QString&, const QString&) {};
+    s.ShowRightMenu = [](const QPoint&) {};
+    s.IncrementFormCount = [] {};
+    s.DecrementFormCount = [] {};
+    s.SetCurrentObjectName = [](const QString&) {};
     s.ToolbarIcon = [](const QString&) { return QIcon(); };
     s.BeforeSetupComboLists = [] {};
     return s;

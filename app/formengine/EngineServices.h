@@ -5,6 +5,7 @@
 // parts are filled in by the shell (ShellWiring), which the engine never includes.
 #include <QIcon>
 #include <QList>
+#include <QPoint>
 #include <QString>
 #include <functional>
 
@@ -43,6 +44,7 @@ struct SessionValues {
 
     // Personal options.
     qint32 optReadOnlyColour = 14737632;  // a light grey, as a colour number (0x00BBGGRR)
+    qint32 optCurrentColour = 12648447;   // the field that has the focus: a light yellow
 };
 
 struct Services {
@@ -69,6 +71,15 @@ struct Services {
     // menu items by name ("mnuFileNew"; nullptr when none).
     std::function<QToolBar*()> TemplateToolBar;
     std::function<QAction*(const QString& name)> MenuItem;
+
+    // The main window's action dispatcher (a screen's toolbar and Enter key),
+    // its right-click record menu shown at a point of the screen, its count of
+    // open screens, and the record-kind name of the screen the user works in.
+    std::function<void(const QString& sOption, const QString& sParams)> DoFormAction;
+    std::function<void(const QPoint& globalPos)> ShowRightMenu;
+    std::function<void()> IncrementFormCount;
+    std::function<void()> DecrementFormCount;
+    std::function<void(const QString& sObjectName)> SetCurrentObjectName;
 
     // The toolbar pictures by key (field buttons).
     std::function<QIcon(const QString& key)> ToolbarIcon;

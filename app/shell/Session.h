@@ -10,9 +10,10 @@
 //
 // Each value is written only by its owner (start-up, the login, the two loaders
 // GetSystemConfig and GetUserOptions, the automatic backup for
-// dteNextAutoBackup, the calendar for its three calendar options) and read by
-// the rest. Tests set it through their test support, which starts every test
-// from a fresh session (basMain::ResetSession).
+// dteNextAutoBackup, the calendar for its three calendar options, the alert
+// actions and the bulk e-mail run for gActionCompleted) and read by the rest.
+// Tests set it through their test support, which starts every test from a
+// fresh session (basMain::ResetSession).
 #include "Currency.h"
 
 #include <QDateTime>
@@ -50,6 +51,10 @@ struct SessionProgram {
     QString sReadyText;           // "Ready."
     QString sEditModeNames[5];    // "", "VIEW", "NEW", "EDIT", "SEARCH"
     qint64 iFormInstanceCount = 0;  // grows by one for every screen LoadForm creates
+    // Whether the alert action just run was carried out: the alerts screen clears
+    // it before an action and reads it after; the bulk e-mail run sets it at its
+    // end (true when at least one e-mail went out).
+    bool gActionCompleted = false;
     bool bNewConfigOptions = false; // the database was just upgraded to 2.00
 
     // From start-up until the main window unloads (ReleaseSharedObjects).

@@ -17,6 +17,7 @@
 #include "frmSupport.h"
 
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 
 namespace basMain {
@@ -67,6 +68,27 @@ void ConnectEngineServices()
     e.ToolbarIcon = [](const QString& key) {
         frmMain* main = frmMain::instance();
         return main ? main->ToolbarIcon(key) : QIcon();
+    };
+    e.DoFormAction = [](const QString& sOption, const QString& sParams) {
+        if (frmMain* main = frmMain::instance())
+            main->DoFormAction(sOption, sParams);
+    };
+    e.ShowRightMenu = [](const QPoint& globalPos) {
+        frmMain* main = frmMain::instance();
+        if (QMenu* menu = main ? main->PopupMenu(QStringLiteral("mnuRight")) : nullptr)
+            menu->exec(globalPos);
+    };
+    e.IncrementFormCount = [] {
+        if (frmMain* main = frmMain::instance())
+            main->IncrementFormCount();
+    };
+    e.DecrementFormCount = [] {
+        if (frmMain* main = frmMain::instance())
+            main->DecrementFormCount();
+    };
+    e.SetCurrentObjectName = [](const QString& sObjectName) {
+        if (frmMain* main = frmMain::instance())
+            main->setPCurrentObjectName(sObjectName);
     };
     e.BeforeSetupComboLists = [] { ProbeStartupStep(StartupStep::ComboLists); };
 }

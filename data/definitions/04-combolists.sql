@@ -72,4 +72,6 @@ INSERT INTO ComboList (cblId, cblSqlCommandId, cblParameter, cblExtraInfoReqd) V
   (38, 14, NULL, -1),   -- letters of a letter type
   (39, 15, NULL, -1),   -- letters of a letter type, by name
   (40, 16, NULL, 0),    -- run types
-  (41, 17, NULL, 0);    -- available runs of a range of run types
+  (41, 17, NULL, 0),    -- available runs of a range of run types
+  (42, 1, '17', 0);     -- cities by name, a typed one added at once (its state and
+                        -- postcode are learned from the address it is typed into)

@@ -4,6 +4,7 @@
 #include "BulkEmailSender.h"
 #include "Clock.h"
 #include "Prompter.h"
+#include "Session.h"
 #include "SmtpTestServer.h"
 #include "TestSupport.h"
 
@@ -42,7 +43,7 @@ protected:
         letterId = InsertLetter(QStringLiteral("Spring Offer"), QStringLiteral("A treat for <<Pet Name>>"),
                                 QStringLiteral("Dear <<Title>> <<Last Name>>,\r\n\r\n<<Pet Name>> is welcome at "
                                                "<<Business Name>>.\r\n.\r\nBye, <<first name>>"));
-        gActionCompleted = false;
+        basMain::Session().gActionCompleted = false;
         settings.userId = 1;
         settings.senderName = QStringLiteral("Happy Paws");
         settings.senderAddress = QStringLiteral("shop@example.com");
@@ -172,7 +173,7 @@ TEST_F(BulkEmailTest, FourRecipientsTwoMessages)
     EXPECT_EQ(sender.Sent(), 2);
     EXPECT_EQ(sender.WithoutAddress(), 2);
     EXPECT_EQ(sender.Failed(), 0);
-    EXPECT_TRUE(gActionCompleted);
+    EXPECT_TRUE(basMain::Session().gActionCompleted);
     EXPECT_EQ(processedCounts, (QList<qint64>{1, 2, 3, 4}));
 
     const QStringList lines{QStringLiteral("Letter \"Spring Offer\" sent to ann@example.com"),
@@ -216,7 +217,7 @@ TEST_F(BulkEmailTest, RefusedRecipientIsCountedAndTheRunGoesOn)
     EXPECT_TRUE(entries.last().contains(log[0]));
     EXPECT_EQ(sender.Summary(), QStringLiteral("1 email(s) sent successfully, 1 not sent due to error"));
     EXPECT_EQ(sender.Failed(), 1);
-    EXPECT_TRUE(gActionCompleted);
+    EXPECT_TRUE(basMain::Session().gActionCompleted);
 }
 
 TEST_F(BulkEmailTest, LoginWithoutEncryptionSendsNothing)
@@ -228,7 +229,7 @@ TEST_F(BulkEmailTest, LoginWithoutEncryptionSendsNothing)
     Start(server);
     settings.userName = QStringLiteral("groomer");
     settings.password = QStringLiteral("s3cret");
-    gActionCompleted = true;
+    basMain::Session().gActionCompleted = true;
     BulkEmailSender sender(db);
     Prepare(sender, {Row(1, QStringLiteral("ann@example.com"), QStringLiteral("Ann"), QStringLiteral("Rex")),
                      Row(2, QStringLiteral("bob@example.com"), QStringLiteral("Bob"), QStringLiteral("Fido"))});
@@ -243,7 +244,7 @@ TEST_F(BulkEmailTest, LoginWithoutEncryptionSendsNothing)
     EXPECT_TRUE(prompter->asked[0].text.contains(QStringLiteral("encrypted")));
     EXPECT_EQ(prompter->asked[0].style, zx::mb::Exclamation);
     EXPECT_EQ(statuses.last(), sender.ReadyText());
-    EXPECT_TRUE(gActionCompleted);  // a stopped run leaves it
+    EXPECT_TRUE(basMain::Session().gActionCompleted);  // a stopped run leaves it
 
     // With the server offering STARTTLS the same settings send, logged in.
     smtptest::Options tls;
@@ -293,7 +294,7 @@ TEST_F(BulkEmailTest, CancelStopsBetweenRecipientsAndANewRunGoesOn)
     EXPECT_EQ(server.Messages().size(), 1);
     EXPECT_EQ(LogMessages().size(), 1);
     EXPECT_EQ(statuses.last(), QStringLiteral("1 email(s) sent successfully"));
-    EXPECT_TRUE(gActionCompleted);
+    EXPECT_TRUE(basMain::Session().gActionCompleted);
 
     sender.onIdle = nullptr;
     EXPECT_EQ(sender.Run(settings), BulkEmailSender::Outcome::Finished);
@@ -311,11 +312,11 @@ TEST_F(BulkEmailTest, EmptyRunAndSettingErrors)
     {
         BulkEmailSender sender(db);
         Prepare(sender, {});
-        gActionCompleted = true;
+        basMain::Session().gActionCompleted = true;
         EXPECT_EQ(sender.ReadyText(), QStringLiteral("Ready to send 0 email(s) using letter \"Spring Offer\"."));
         EXPECT_EQ(sender.Run(settings), BulkEmailSender::Outcome::Finished);
         EXPECT_EQ(statuses.last(), QStringLiteral("0 email(s) sent successfully"));
-        EXPECT_FALSE(gActionCompleted);
+        EXPECT_FALSE(basMain::Session().gActionCompleted);
     }
     {
         // A port that is not a number is an error; the status goes back.
@@ -345,4 +346,44 @@ TEST_F(BulkEmailTest, EmptyRunAndSettingErrors)
         EXPECT_EQ(sender.LetterName(), QString());
     }
     EXPECT_TRUE(server.Messages().isEmpty());
+}
+
+TEST_F(BulkEmailTest, PasswordIsAskedForOnlyWhenALoginLacksIt)
+{
+    smtptest::Server server;
+    Start(server);
+    struct Case {
+        const char* server;
+        const char* user;
+        const char* password;
+        bool asked;
+    };
+    for (const Case& c : {Case{"127.0.0.1", "groomer", "", true}, Case{"127.0.0.1", "groomer", "pw", false},
+                          Case{"127.0.0.1", "", "", false}, Case{"", "groomer", "", false}}) {
+        SCOPED_TRACE(std::string(c.server) + "/" + c.user + "/" + c.password);
+        settings.server = QString::fromLatin1(c.server);
+        settings.userName = QString::fromLatin1(c.user);
+        settings.password = QString::fromLatin1(c.password);
+        BulkEmailSender sender(db);
+        Prepare(sender, {Row(1, QStringLiteral("ann@example.com"), QStringLiteral("Ann"), QStringLiteral("Rex"))});
+        bool asked = false;
+        sender.onPasswordNeeded = [&](QString&) {
+            asked = true;
+            return false;  // the user cancels
+        };
+        prompter->asked.clear();
+        const BulkEmailSender::Outcome outcome = sender.Run(settings);
+        EXPECT_EQ(asked, c.asked);
+        if (c.asked) {
+            // Stopped before anything: no box, no status change, nothing logged.
+            EXPECT_EQ(outcome, BulkEmailSender::Outcome::Stopped);
+            EXPECT_TRUE(prompter->asked.isEmpty());
+            EXPECT_FALSE(statuses.contains(QStringLiteral("Processing...")));
+            EXPECT_EQ(sender.Processed(), 0);
+        }
+        statuses.clear();
+    }
+    // Only the run without a login reached the server.
+    EXPECT_EQ(server.Messages().size(), 1);
+    EXPECT_EQ(LogMessages().size(), 1);
 }

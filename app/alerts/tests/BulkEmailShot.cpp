@@ -3,6 +3,7 @@
 // 127.0.0.1, starts the run after a second and quits some seconds after it ends.
 //   BulkEmailShot [seconds to stay open after the run] [letter name]
 #include "AppDbSql.h"
+#include "DefsSql.h"
 #include "SmtpTestServer.h"
 #include "basMain.h"
 #include "frmBulkEmail.h"
@@ -56,6 +57,8 @@ int main(int argc, char** argv)
     basMain::SessionState& session = basMain::Session();
     session.objAppDbSql = std::make_unique<AppDbSql>();
     session.objAppDbSql->DSNName(path);
+    session.objDefsSql = std::make_unique<DefsSql>();
+    session.objDefsSql->DSNName(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/Defs.db"));
     session.iUserId = 1;
     session.optEmailName = QStringLiteral("Happy Paws");
     session.optEmailAddress = QStringLiteral("shop@example.com");
@@ -95,6 +98,6 @@ int main(int argc, char** argv)
     });
     const int rc = app.exec();
     server.Stop();
-    session.objAppDbSql.reset();
+    basMain::ReleaseSharedObjects();
     return rc;
 }

@@ -12,69 +12,66 @@ namespace {
 
 class EditModeScreenTest : public EngineTest {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        // The main window's template: its keys, styles and one hidden button.
-        struct B {
-            const char* key;
-            int style;
-            bool visible;
-        };
-        const B buttons[] = {{"New", 0, true},         {"Delete", 0, true},      {"", 3, true},
-                             {"DefineFilter", 0, true}, {"ApplyFilter", 0, true}, {"", 4, true},
-                             {"Save", 0, true},         {"Undo", 0, true},        {"", 3, true},
-                             {"ReportCombo", 4, true},  {"Preview", 0, true},     {"Print", 0, true},
-                             {"ReportSeperator", 3, true}, {"View", 0, false}};
-        for (const B& b : buttons) {
-            auto* a = new QAction(&templ);
-            a->setData(QString::fromLatin1(b.key));
-            a->setProperty("Style", b.style);
-            a->setSeparator(b.style == 3);
-            a->setVisible(b.visible);
-            templ.addAction(a);
-        }
-        for (const char* n : {"mnuFileNew", "mnuFileDelete", "mnuFileClose", "mnuFileBar0", "mnuFileFilter",
-                              "mnuFileBar1", "mnuFileSave", "mnuFileUndo", "mnuFileBar2", "mnuFilePrintPreview",
-                              "mnuFilePrint", "mnuRightNew", "mnuRightDelete", "mnuRightBar0", "mnuRightFilter",
-                              "mnuRightBar1", "mnuRightSave", "mnuRightUndo", "mnuRightBar2"})
-            menus.insert(QString::fromLatin1(n), new QAction(&templ));
-        formengine::Services& s = formengine::services();
-        s.TemplateToolBar = [this] { return &templ; };
-        s.MenuItem = [this](const QString& name) { return menus.value(name); };
-    }
-
     bool Shown(const char* item) const { return menus.value(QString::fromLatin1(item))->isVisible(); }
     bool Enabled(const char* key) { return basFormSetup::ToolbarButton(*screen, QString::fromLatin1(key))->isEnabled(); }
 
-    QToolBar templ;
-    QMap<QString, QAction*> menus;
 };
 
 TEST_F(EditModeScreenTest, ToolbarCopiesVisibleButtonsAndHidesReportsWithoutThem)
 {
+    // The record screen's load copies the toolbar (form 900 has a report).
     BuildFixture();
     ASSERT_TRUE(built);
-    ASSERT_TRUE(basFormSetup::SetupFormToolbar(*screen, false));
+    ASSERT_TRUE(screen->tbToolBar);
     QStringList keys;
     for (QAction* a : screen->tbToolBar->actions())
         keys << a->data().toString();
     EXPECT_FALSE(keys.contains("View"));
     EXPECT_EQ(keys.size(), 13);
+    EXPECT_TRUE(basFormSetup::ToolbarButton(*screen, "Print")->isVisible());
+    EXPECT_EQ(screen->tbToolBar->parentWidget(), screen.data());
+    EXPECT_EQ(screen->tbToolBar->geometry().top(), 0);
+
+    // A screen without reports hides its report buttons.
+    DefinitionScreen bare;
+    ASSERT_TRUE(basFormSetup::SetupFormToolbar(bare, false));
     for (const char* key : {"Preview", "Print", "ReportCombo", "ReportSeperator"})
-        EXPECT_FALSE(basFormSetup::ToolbarButton(*screen, key)->isVisible()) << key;
+        EXPECT_FALSE(basFormSetup::ToolbarButton(bare, key)->isVisible()) << key;
 
     // The print items follow the hidden buttons although they are enabled.
-    basFormSetup::SetupMainMenuFromToolbar(*screen, "Employee");
+    basFormSetup::SetupMainMenuFromToolbar(bare, "Employee");
     EXPECT_FALSE(Shown("mnuFilePrint"));
     EXPECT_FALSE(Shown("mnuFilePrintPreview"));
+}
+
+TEST_F(EditModeScreenTest, ModeSetterAndActivationDriveCaptionAndMenus)
+{
+    BuildFixture();
+    ASSERT_TRUE(built);
+    screen->txtData[screen->Index(2)]->setText("Smith");
+    screen->setPObjectName("Employee");
+    screen->setPEditMode(EditModeView);
+    EXPECT_EQ(screen->Caption(), "Employee: Smith [VIEW]");
+    EXPECT_TRUE(Enabled("New"));
+    EXPECT_TRUE(Shown("mnuFileNew"));
+    screen->setPEditMode(EditModeEdit);
+    EXPECT_TRUE(Enabled("Save"));
+    EXPECT_FALSE(Shown("mnuFileNew"));
+
+    // Another screen set the menus; activating this one puts its own back.
+    basFormSetup::DisableMainMenuActions();
+    EXPECT_FALSE(Shown("mnuFileSave"));
+    basFormSetup::CurrentForm = nullptr;
+    screen->Activate();
+    EXPECT_EQ(basFormSetup::CurrentForm, static_cast<ScreenForm*>(screen.data()));
+    EXPECT_TRUE(Shown("mnuFileSave"));
+    EXPECT_FALSE(Shown("mnuFileNew"));
 }
 
 TEST_F(EditModeScreenTest, ModeSwitchesCaptionButtonsAndMenus)
 {
     BuildFixture();
     ASSERT_TRUE(built);
-    ASSERT_TRUE(basFormSetup::SetupFormToolbar(*screen, true));
     screen->txtData[screen->Index(2)]->setText("Smith");
 
     basFormSetup::SetFormEditMode(*screen, EditModeView, "Employee", "NSD", std::nullopt, std::nullopt, "~2~");

@@ -18,6 +18,8 @@
 #include <QListWidget>
 #include <QMap>
 #include <QTabBar>
+#include <QToolBar>
+#include <QAction>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <memory>
@@ -106,6 +108,8 @@ public:
     }
 
     int Index(int fieldId) const { return basFormActions::LocateByFieldId(*this, fieldId); }
+    // What the window's activation runs.
+    void Activate() { Activated(); }
 
     QTabBar* tabs;
     FlexGrid* grid;
@@ -148,6 +152,40 @@ protected:
         s.SetStatusBarText = [this](int panel, const QString& text) { status[panel] = text; };
         s.OpenScreens = [this] { return openScreens; };
         s.BringToFront = [this](ScreenForm* screen) { broughtToFront = screen; };
+        MakeMainWindowParts();
+    }
+
+    // The main window's template toolbar (its keys, styles and one hidden
+    // button) and its shared menu items, as the screens reach them.
+    void MakeMainWindowParts()
+    {
+        struct B {
+            const char* key;
+            int style;
+            bool visible;
+        };
+        const B buttons[] = {{"New", 0, true},         {"Delete", 0, true},      {"", 3, true},
+                             {"DefineFilter", 0, true}, {"ApplyFilter", 0, true}, {"", 4, true},
+                             {"Save", 0, true},         {"Undo", 0, true},        {"", 3, true},
+                             {"ReportCombo", 4, true},  {"Preview", 0, true},     {"Print", 0, true},
+                             {"ReportSeperator", 3, true}, {"View", 0, false}};
+        for (const B& b : buttons) {
+            auto* a = new QAction(&templ);
+            a->setData(QString::fromLatin1(b.key));
+            a->setText(QString::fromLatin1(b.key));
+            a->setProperty("Style", b.style);
+            a->setSeparator(b.style == 3);
+            a->setVisible(b.visible);
+            templ.addAction(a);
+        }
+        for (const char* n : {"mnuFileNew", "mnuFileDelete", "mnuFileClose", "mnuFileBar0", "mnuFileFilter",
+                              "mnuFileBar1", "mnuFileSave", "mnuFileUndo", "mnuFileBar2", "mnuFilePrintPreview",
+                              "mnuFilePrint", "mnuRightNew", "mnuRightDelete", "mnuRightBar0", "mnuRightFilter",
+                              "mnuRightBar1", "mnuRightSave", "mnuRightUndo", "mnuRightBar2"})
+            menus.insert(QString::fromLatin1(n), new QAction(&templ));
+        formengine::Services& s = formengine::services();
+        s.TemplateToolBar = [this] { return &templ; };
+        s.MenuItem = [this](const QString& name) { return menus.value(name); };
     }
 
     void TearDown() override
@@ -189,6 +227,8 @@ protected:
     QMap<int, QString> status;
     QList<ScreenForm*> openScreens;
     ScreenForm* broughtToFront = nullptr;
+    QToolBar templ;
+    QMap<QString, QAction*> menus;
     QPointer<FixtureScreen> screen;
     bool built = false;
 };

@@ -55,6 +55,12 @@ public:
                                   "AND mscIndex IS NULL").arg(formId));
             while (q.next())
                 m_singles << q.value(0).toString();
+            // Families the rows extend by index (headings and the like); labels stand in for them.
+            q.exec(QStringLiteral("SELECT DISTINCT mscControlName FROM ScreenMiscControls WHERE mscFormId = %1 "
+                                  "AND mscIndex IS NOT NULL AND mscControlName NOT IN ('linData', 'grdData', 'lblGridTitle')")
+                       .arg(formId));
+            while (q.next())
+                m_families << q.value(0).toString();
             q.exec(QStringLiteral("SELECT COUNT(*) FROM ScreenMiscControls WHERE mscFormId = %1").arg(formId));
             m_hasMisc = q.next() && q.value(0).toInt() > 0;
         }
@@ -74,6 +80,8 @@ public:
         for (const QString& name : m_singles)
             AddExtraControl(name, new QLabel(this));
         AddExtraFamily(QStringLiteral("lblGridTitle"), new QLabel(this), [](QWidget* p) { return new QLabel(p); });
+        for (const QString& name : m_families)
+            AddExtraFamily(name, new QLabel(this), [](QWidget* p) { return new QLabel(p); });
         if (m_hasList) {
             m_list = new QListWidget(this);
             m_list->setObjectName(QStringLiteral("lstData"));
@@ -84,6 +92,7 @@ protected:
     bool BuildScreen() override
     {
         RecordScreenPlan plan;
+        plan.toolbar = false;  // no main window to copy it from
         plan.miscControls = m_hasMisc;
         plan.tabs = m_hasTabs;
         plan.fields = RecordScreenPlan::Fields::EveryObject;
@@ -128,6 +137,7 @@ private:
     bool m_hasMisc = false;
     QList<int> m_gridIds;
     QStringList m_singles;
+    QStringList m_families;
     QList<FlexGrid*> m_grids;
     QListWidget* m_list = nullptr;
 };

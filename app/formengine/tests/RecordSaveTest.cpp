@@ -165,5 +165,136 @@ TEST_F(RecordSaveTest, FailedSaveKeepsTheChangedFlags)
     EXPECT_EQ(status.value(1), "Ready.");
 }
 
+
+// A customer with its pet, as one view saves it: the customer's auto-number
+// key first, then the pet row that takes it ("U"). A title combo and an option
+// group beside them; a second object keeps a colour.
+class ChainSaveTest : public RecordSaveTest {
+protected:
+    static constexpr int FormId = 901;
+
+    void PrepareDefinitions() override
+    {
+        ASSERT_TRUE(ExecSql(defsPath, QStringLiteral(R"(
+INSERT INTO FormObjects (fobFormId, fobObjectIndex, fobViewTableId, fobUpdateTableId, fobResourceOffset) VALUES
+  (901, 0, 1, 1, 0), (901, 1, 1, 2, 0), (901, 2, 28, 28, 0);
+INSERT INTO ScreenFieldControls (ctlFormId, ctlObjectId, ctlFieldId, ctlUpdateTableId, ctlDbField, ctlKeyField,
+    ctlDataType, ctlType, ctlLabel, ctlLabelLeft, ctlLabelTop, ctlFieldLeft, ctlFieldTop, ctlFieldWidth,
+    ctlFieldHeight, ctlMaxChars, ctlReadOnly, ctlRequired, ctlVisible, ctlComboLookupId) VALUES
+  (901, 0, 1, 1, 1, -1, 'A', 'T', 'Id', 120, 300, 1800, 270, 1200, NULL, 10, -1, 0, -1, NULL),
+  (901, 0, 2, 1, 4, 0, 'S', 'T', 'Last Name', 120, 660, 1800, 630, 3000, NULL, 50, 0, 0, -1, NULL),
+  (901, 0, 3, 1, 2, 0, 'N', 'C', 'Title', 120, 1020, 1800, 990, 2000, NULL, NULL, 0, 0, -1, 1),
+  (901, 0, 4, 1, 10, 0, 'N', 'O', 'State', NULL, NULL, 1800, 1350, 3000, 600, NULL, 0, 0, -1, NULL),
+  (901, 1, 5, 2, 2, 0, 'U', 'T', NULL, NULL, NULL, 5400, 270, 600, NULL, 10, 0, 0, 0, NULL),
+  (901, 1, 6, 2, 3, 0, 'S', 'T', 'Pet', 120, 2100, 1800, 2070, 3000, NULL, 50, 0, 0, -1, NULL),
+  (901, 2, 10, 28, 1, -1, 'K', 'T', 'User', 120, 2460, 1800, 2430, 1200, NULL, 10, 0, 0, -1, NULL),
+  (901, 2, 11, 28, 6, 0, 'L', 'T', 'Colour', 120, 2820, 1800, 2790, 1200, NULL, 10, 0, 0, -1, NULL);
+INSERT INTO ScreenOptionButtons (obtFormId, obtFieldId, obtIndex, obtCaption, obtLeft, obtTop, obtWidth) VALUES
+  (901, 4, 0, 'North', 120, 240, 1200), (901, 4, 1, 'South', 1500, 240, 1200);
+)")));
+    }
+
+    class ChainScreen : public DefinitionScreen {
+    public:
+        ChainScreen() { setPFormId(FormId); }
+        bool BuildScreen() override
+        {
+            RecordScreenPlan plan;
+            plan.fields = RecordScreenPlan::Fields::EveryObject;
+            return BuildRecordScreen(plan);
+        }
+    };
+
+    void SetUp() override
+    {
+        RecordSaveTest::SetUp();
+        ASSERT_TRUE(basFormSetup::SetupComboLists());
+        ASSERT_TRUE(ExecSql(dbPath, "INSERT INTO ListValues (lstId, lstTypeId, lstValue) VALUES (4100, 1, 'Mrs');"));
+        chain = new ChainScreen;
+        ASSERT_TRUE(chain->Load());
+        screen = nullptr;
+    }
+    void TearDown() override
+    {
+        delete chain;
+        RecordSaveTest::TearDown();
+    }
+
+    int Index(int fieldId) { return basFormActions::LocateByFieldId(*chain, fieldId); }
+    void Set(int fieldId, const QString& value)
+    {
+        const int i = Index(fieldId);
+        ASSERT_TRUE(basFormActions::SetFieldValue(*chain, i, value));
+        chain->SetDataChangedFlag(i, true);
+    }
+    QString Get(int fieldId) { return basFormActions::GetFieldValue(*chain, Index(fieldId)); }
+    bool SaveCustomer(int mode, qint64& key)
+    {
+        int autoField = 0;
+        return basFormActions::DoSave(*chain, "Customer", 0, mode, false, autoField, key);
+    }
+
+    QPointer<ChainScreen> chain;
+};
+
+TEST_F(ChainSaveTest, AutoNumberRecordGoesFirstAndTheLinkedRowTakesItsKey)
+{
+    ASSERT_LT(Index(1), Index(5));  // the definitions order: "A" before "U"
+    Set(2, "Smith");
+    Set(6, "Rex");
+    qint64 key = 0;
+    ASSERT_TRUE(SaveCustomer(EditModeNew, key));
+    ASSERT_GT(key, 0);
+    EXPECT_EQ(QueryOne(dbPath, QStringLiteral("SELECT cstLName FROM Customer WHERE cstId = %1").arg(key)), "Smith");
+    EXPECT_EQ(QueryOne(dbPath, QStringLiteral("SELECT petName FROM Pet WHERE petCustId = %1").arg(key)), "Rex");
+}
+
+TEST_F(ChainSaveTest, NewSaveRetriedAfterAFailureInsertsOnce)
+{
+    // The pet row is refused once: the customer row goes back with it.
+    ASSERT_TRUE(ExecSql(dbPath, "CREATE TRIGGER refuse BEFORE INSERT ON Pet WHEN NEW.petName = 'Fail' "
+                                "BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+    Set(2, "Smith");
+    Set(6, "Fail");
+    qint64 key = 0;
+    EXPECT_FALSE(SaveCustomer(EditModeNew, key));
+    EXPECT_EQ(QueryOne(dbPath, "SELECT COUNT(*) FROM Customer"), "0");
+    EXPECT_TRUE(chain->Fields[Index(2)].DataChanged);
+    EXPECT_EQ(Get(1), "");  // no key was shown, so the retry is still an insert
+
+    Set(6, "Rex");
+    ASSERT_TRUE(SaveCustomer(EditModeNew, key));
+    EXPECT_EQ(QueryOne(dbPath, "SELECT COUNT(*) FROM Customer"), "1");
+    EXPECT_EQ(QueryOne(dbPath, "SELECT COUNT(*) FROM Pet"), "1");
+}
+
+TEST_F(ChainSaveTest, ViewRoundTripsComboColourAndOptionGroup)
+{
+    Set(2, "Smith");
+    Set(3, "4100");
+    qint64 key = 0;
+    ASSERT_TRUE(SaveCustomer(EditModeNew, key));
+    EXPECT_EQ(QueryOne(dbPath, QStringLiteral("SELECT cstTitleLid FROM Customer WHERE cstId = %1").arg(key)), "4100");
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("UPDATE Customer SET cstStateLid = 7 WHERE cstId = %1").arg(key)));
+
+    // The option group is the screen's own to read and write: the view passes it by.
+    basFormActions::ClearFields(*chain, "Customer");
+    ASSERT_TRUE(basFormActions::DoView(*chain, "Customer", 0, chain->Objects[0].FieldList, QString::number(key)));
+    EXPECT_EQ(Get(2), "Smith");
+    EXPECT_EQ(Get(3), "4100");
+    EXPECT_EQ(basFormActions::GetFieldValue(*chain, Index(3), true), "Mrs");
+    EXPECT_EQ(Get(4), "");
+
+    // A colour is kept as a number and shown as the box's back colour.
+    ASSERT_TRUE(ExecSql(dbPath, "INSERT OR REPLACE INTO UserOptions (optUserId, optCurrentColour) VALUES (1, 255)"));
+    ASSERT_TRUE(basFormActions::DoView(*chain, "UserOptions", 2, chain->Objects[2].FieldList, "1"));
+    EXPECT_EQ(Get(11), "255");
+    EXPECT_EQ(chain->txtData[Index(11)]->palette().color(QPalette::Base), QColor(255, 0, 0));
+    Set(11, "65280");
+    int autoField = 0;
+    ASSERT_TRUE(basFormActions::DoSave(*chain, "UserOptions", 2, EditModeEdit, false, autoField, key));
+    EXPECT_EQ(QueryOne(dbPath, "SELECT optCurrentColour FROM UserOptions WHERE optUserId = 1"), "65280");
+}
+
 }  // namespace
 }  // namespace enginetest

@@ -1,0 +1,1110 @@
+#include "frmBasic.h"
+
+#include "AppsCommon.h"
+#include "BasicFormRules.h"
+#include "Common.h"
+#include "EngineServices.h"
+#include "GenericDbSql.h"
+#include "LoadingControls.h"
+#include "NullableDateTimeEdit.h"
+#include "ProgramExit.h"
+#include "Prompter.h"
+#include "QuorvelStrings.h"
+#include "Recordset.h"
+#include "Session.h"
+#include "Twips.h"
+#include "WidgetFactory.h"
+#include "ZXError.h"
+#include "basCombo.h"
+#include "basFormActions.h"
+#include "basFormSetup.h"
+#include "basFunctions.h"
+#include "basListPrompt.h"
+#include "basReportRunner.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolBar>
+
+namespace {
+
+// Twips of the design that the layout keeps.
+constexpr int ListLeft = 105;
+constexpr int ListTop = 900;
+constexpr int TitleAbove = 240;
+constexpr int FrameTop = 420;
+constexpr int FrameMinWidth = 4800;
+
+frmBasic::PrintReportRule& printReportRule()
+{
+    static frmBasic::PrintReportRule rule;
+    return rule;
+}
+
+// The hourglass for the length of an action.
+class BusyCursor {
+public:
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+// Panel 1 of the status bar; a missing status bar never stops an action.
+void status(qint32 id)
+{
+    try {
+        basFormSetup::SetStatusBarText(1, quorvel::GetResourceString(id));
+    } catch (const zx::ProgramExited&) {
+        throw;
+    } catch (...) {
+    }
+}
+
+QString res(qint32 id)
+{
+    return quorvel::GetResourceString(id);
+}
+
+// A colour number of the options (0x00BBGGRR) as a colour.
+QColor colourOf(qint32 number)
+{
+    return QColor(number & 0xFF, (number >> 8) & 0xFF, (number >> 16) & 0xFF);
+}
+
+bool isLocked(QWidget* w)
+{
+    if (auto* t = qobject_cast<QLineEdit*>(w))
+        return t->isReadOnly();
+    if (auto* m = qobject_cast<QPlainTextEdit*>(w))
+        return m->isReadOnly();
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return c->property("Locked").toBool();
+    return false;
+}
+
+// The character a key press gives, as its key code (0 when none).
+int keyAsciiOf(const QKeyEvent* key)
+{
+    switch (key->key()) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab: return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return (key->modifiers() & Qt::ControlModifier) ? 10 : 13;
+    case Qt::Key_Escape: return 27;
+    default: break;
+    }
+    const QString text = key->text();
+    if (text.isEmpty())
+        return 0;
+    const QChar c = text.at(0);
+    if (c.unicode() < 32 && c.unicode() != 8)
+        return 0;  // shortcuts (Ctrl+C...) are not typed characters
+    return c.unicode();
+}
+
+}  // namespace
+
+void frmBasic::SetPrintReportRule(PrintReportRule rule)
+{
+    printReportRule() = std::move(rule);
+}
+
+frmBasic::frmBasic(QWidget* parent) : DefinitionScreen(parent)
+{
+    setObjectName(QStringLiteral("frmBasic"));
+    twips::SetWidth(this, 10050);
+    twips::SetHeight(this, 6270);
+
+    lblGridTitle = new QLabel(this);
+    lblGridTitle->setObjectName(QStringLiteral("lblGridTitle_0"));
+    lblGridTitle->setFrameShape(QFrame::Box);
+    lblGridTitle->setAutoFillBackground(true);
+    {
+        QPalette p = lblGridTitle->palette();
+        p.setColor(QPalette::Window, QColor(192, 255, 255));
+        p.setColor(QPalette::WindowText, QColor(0, 0, 192));
+        lblGridTitle->setPalette(p);
+        QFont f = lblGridTitle->font();
+        f.setBold(true);
+        lblGridTitle->setFont(f);
+    }
+    AddExtraFamily(QStringLiteral("lblGridTitle"), lblGridTitle, [](QWidget* p) { return new QLabel(p); });
+
+    chkListFilter = new QCheckBox(this);
+    chkListFilter->setObjectName(QStringLiteral("chkListFilter"));
+    chkListFilter->setAutoFillBackground(true);
+    {
+        QPalette p = chkListFilter->palette();
+        p.setColor(QPalette::Window, QColor(192, 255, 255));
+        p.setColor(QPalette::WindowText, QColor(0, 0, 192));
+        chkListFilter->setPalette(p);
+    }
+    chkListFilter->hide();
+    AddExtraControl(QStringLiteral("chkListFilter"), chkListFilter);
+
+    lstData = new QListWidget(this);
+    lstData->setObjectName(QStringLiteral("lstData"));
+    lstData->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    fraData = new QGroupBox(this);
+    fraData->setObjectName(QStringLiteral("fraData"));
+    SetFieldContainer(fraData);
+    // Families the definitions may place in the frame.
+    for (const char* family : {"lblHeading", "lblDisplay"}) {
+        auto* label = new QLabel(fraData);
+        label->setObjectName(QStringLiteral("%1_0").arg(QLatin1String(family)));
+        label->hide();
+        AddExtraFamily(QLatin1String(family), label, [](QWidget* p) { return new QLabel(p); });
+    }
+
+    picReports = new QWidget;
+    picReports->setObjectName(QStringLiteral("picReports"));
+    auto* reportsLayout = new QHBoxLayout(picReports);
+    reportsLayout->setContentsMargins(4, 0, 0, 0);
+    lblReports = new QLabel(picReports);
+    lblReports->setObjectName(QStringLiteral("lblReports"));
+    cboReports = new QComboBox(picReports);
+    cboReports->setObjectName(QStringLiteral("cboReports"));
+    reportsLayout->addWidget(lblReports);
+    reportsLayout->addWidget(cboReports, 1);
+    picReports->hide();
+}
+
+frmBasic::~frmBasic()
+{
+    // Not yet in the toolbar when the load stopped early.
+    if (!picReports->parent())
+        delete picReports;
+}
+
+QString frmBasic::ListTitle() const
+{
+    return lblGridTitle->text();
+}
+
+bool frmBasic::BuildScreen()
+{
+    RecordScreenPlan plan;
+    plan.miscControls = true;
+    plan.list = lstData;
+    if (!BuildRecordScreen(plan))
+        return false;
+
+    bool built = false;
+    basFormSetup::Trap(pObjectName().isEmpty() ? Name() : pObjectName(), QStringLiteral("Form Load"), 1, [&] {
+        // The frame is as wide as its fields need.
+        int right = 0;
+        int bottom = 0;
+        for (QWidget* w : fraData->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (w->isHidden())
+                continue;
+            right = qMax(right, w->geometry().right());
+            bottom = qMax(bottom, w->geometry().bottom());
+        }
+        fraData->resize(qMax(right + twips::ToPixels(240, this), twips::ToPixels(FrameMinWidth, this)),
+                        bottom + twips::ToPixels(240, this));
+
+        setListTitle(0, false);
+
+        // The reports list sits over the toolbar's place for it.
+        QAction* placeholder = basFormSetup::ToolbarButton(*this, QStringLiteral("ReportCombo"));
+        if (placeholder->isVisible()) {
+            if (QWidget* slot = tbToolBar->widgetForAction(placeholder)) {
+                auto* layout = new QHBoxLayout(slot);
+                layout->setContentsMargins(0, 0, 0, 0);
+                layout->addWidget(picReports);
+            }
+            lblReports->setText(res(1089));
+            cboReports->clear();
+            for (const ReportDef& r : Reports)
+                if (r.DisplayInToolbar)
+                    cboReports->addItem(r.ReportName, QVariant(qlonglong(r.ReportId)));
+            if (cboReports->count() > 0)
+                cboReports->setCurrentIndex(0);
+            picReports->show();
+        } else {
+            picReports->hide();
+        }
+
+        // The size the definitions gave is the smallest the window takes.
+        QWidget* window = ScreenWindow();
+        MinFormWidth = window->width();
+        MinFormHeight = window->height();
+        window->setMinimumSize(MinFormWidth, MinFormHeight);
+
+        // Each screen opened sits a little lower and further right.
+        const QList<ScreenForm*> open = formengine::services().OpenScreens();
+        qint64 loaded = open.size() + 1;  // the main window too
+        if (!open.contains(this))
+            ++loaded;
+        const int offset = twips::ToPixels(int(150 * qMax<qint64>(0, loaded - 2)), this);
+        window->move(offset, offset);
+
+        basFormSetup::GetFormRegistrySettings(*this, twips::Width(window), twips::Height(window));
+        formengine::services().IncrementFormCount();
+        m_counted = true;
+        PendingComboRow = -1;
+        wireFields();
+        qApp->installEventFilter(this);
+        layoutControls();
+        built = true;
+    });
+    if (!built)
+        return false;
+    basMain::BasicForm_FormLoad(*this, pFormId());
+    return true;
+}
+
+void frmBasic::wireFields()
+{
+    for (auto it = txtData.cbegin(); it != txtData.cend(); ++it) {
+        const int i = it.key();
+        connect(it.value(), &QLineEdit::textEdited, this, [this, i] { txtDataChange(i); });
+        // The field's data type decides which keys (and pasted texts) it takes.
+        using WidgetFactory::KeyFilter;
+        switch (Fields.value(i).DataType) {
+        case DbType::Number: WidgetFactory::InstallKeyFilter(it.value(), KeyFilter::WholeNumber); break;
+        case DbType::Date: WidgetFactory::InstallKeyFilter(it.value(), KeyFilter::Date); break;
+        case DbType::Time: WidgetFactory::InstallKeyFilter(it.value(), KeyFilter::Time); break;
+        case DbType::Money: WidgetFactory::InstallKeyFilter(it.value(), KeyFilter::Currency); break;
+        default: break;
+        }
+    }
+    for (auto it = memData.cbegin(); it != memData.cend(); ++it) {
+        const int i = it.key();
+        connect(it.value(), &QPlainTextEdit::textChanged, this, [this, i] { memDataChange(i); });
+    }
+    for (auto it = dteData.cbegin(); it != dteData.cend(); ++it) {
+        const int i = it.key();
+        connect(it.value(), &NullableDateTimeEdit::userChanged, this, [this, i] { dteDataChange(i); });
+    }
+    for (auto it = cboData.cbegin(); it != cboData.cend(); ++it) {
+        const int i = it.key();
+        connect(it.value(), &QComboBox::currentIndexChanged, this, [this, i] { cboDataClick(i); });
+    }
+    for (auto it = chkData.cbegin(); it != chkData.cend(); ++it) {
+        const int i = it.key();
+        QCheckBox* box = it.value();
+        connect(box, &QCheckBox::stateChanged, this, [this, i, box] {
+            // A user's click passes the third state on its way to ticked.
+            if (box->checkState() == Qt::PartiallyChecked && !basFormSetup::bLoadingControls())
+                return;
+            chkDataClick(i);
+        });
+    }
+    for (auto it = btnData.cbegin(); it != btnData.cend(); ++it) {
+        const int i = it.key();
+        QPushButton* button = it.value();
+        connect(button, &QPushButton::clicked, this, [this, i, button] {
+            basFormSetup::Trap(pObjectName(), QStringLiteral("btnData Click"), 1, [&] {
+                basFunctions::DoButtonFunction(*this, button->property("Tag").toString(), i, QString());
+            });
+        });
+    }
+    connect(lstData, &QListWidget::currentRowChanged, this, [this] { lstDataClick(); });
+    connect(chkListFilter, &QCheckBox::clicked, this, [this] { Search(false); });
+    for (QAction* a : tbToolBar->actions()) {
+        const QString key = a->data().toString();
+        connect(a, &QAction::triggered, this, [key] { formengine::services().DoFormAction(key, QString()); });
+        connect(a, &QAction::hovered, this, [this, a] {
+            try {
+                basFormSetup::SetStatusBarText(1, a->isEnabled() && !a->toolTip().isEmpty()
+                                                      ? a->toolTip()
+                                                      : formengine::Session().sReadyText);
+            } catch (...) {
+            }
+        });
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Layout
+
+void frmBasic::resizeEvent(QResizeEvent* event)
+{
+    DefinitionScreen::resizeEvent(event);
+    layoutControls();
+}
+
+void frmBasic::layoutControls()
+{
+    try {
+        if (window()->isMinimized())
+            return;
+        const auto px = [this](int tw) { return twips::ToPixels(tw, this); };
+        const int top = tbToolBar ? tbToolBar->geometry().bottom() + 1 : 0;
+        const int frameTop = top + px(FrameTop) - px(330);
+        fraData->move(qMax(width() - fraData->width() - px(130), px(ListLeft) + px(1500)), qMax(frameTop, top + 4));
+        fraData->resize(fraData->width(), qMax(fraData->height(), height() - fraData->y() - px(120)));
+        const int listTop = top + px(ListTop) - px(330);
+        lstData->setGeometry(px(ListLeft), listTop, fraData->x() - px(ListLeft) - px(100),
+                             qMax(px(600), height() - listTop - px(120)));
+        lblGridTitle->setGeometry(lstData->x(), listTop - px(TitleAbove), lstData->width(), px(TitleAbove));
+        chkListFilter->move(lblGridTitle->x() + lblGridTitle->width() - px(1400), lblGridTitle->y() + px(15));
+        chkListFilter->resize(px(1400) - px(30), lblGridTitle->height() - px(30));
+        chkListFilter->raise();
+    } catch (...) {
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Activation, mode
+
+void frmBasic::Activated()
+{
+    const bool wasCurrent = basFormSetup::CurrentForm == this;
+    DefinitionScreen::Activated();
+    if (wasCurrent || !IsLoaded())
+        return;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("Form Activate"), 1, [&] {
+        if (PendingComboRow >= 0) {
+            const int i = PendingComboRow;
+            if (QComboBox* cbo = cboData.value(i)) {
+                basFormActions::RefreshCombo(cbo, Fields[i].ComboId, false);
+                cbo->setFocus(Qt::OtherFocusReason);
+            }
+            Fields[i].ComboReloadDue = false;
+            PendingComboRow = -1;
+        }
+    });
+}
+
+void frmBasic::setPEditMode(int mode)
+{
+    if (!IsLoaded()) {
+        DefinitionScreen::setPEditMode(mode);
+        return;
+    }
+    basFormSetup::Trap(pObjectName(), QStringLiteral("pEditMode PropertyLet"), 1, [&] {
+        const int oldMode = pEditMode();
+        DefinitionScreen::setPEditMode(mode);
+        if (mode == EditEdit)
+            m_dataEntered = true;
+        if (mode == EditView && oldMode == EditNone) {
+            if (!Search(false))
+                return;
+        } else if (mode == EditNew) {
+            if (!NewRecord())
+                return;
+        }
+        enableList(mode != EditNew && mode != EditEdit);
+        if (picReports->isVisible() || (picReports->parent() && !picReports->isHidden())) {
+            const bool reports = mode == EditView || mode == EditSearch;
+            cboReports->setEnabled(reports);
+            basFormSetup::EnableReportMenuButtons(*this, reports);
+        } else {
+            // The print items may still show another screen's reports.
+            basFormSetup::EnableReportMenuButtons(*this, false);
+        }
+    });
+}
+
+void frmBasic::enableList(bool enable)
+{
+    lstData->setEnabled(enable);
+    chkListFilter->setEnabled(enable);
+    QPalette p = lstData->palette();
+    p.setColor(QPalette::Text, enable ? QApplication::palette().color(QPalette::Text)
+                                      : QApplication::palette().color(QPalette::Disabled, QPalette::Text));
+    lstData->setPalette(p);
+}
+
+void frmBasic::setListTitle(qint64 count, bool withCount)
+{
+    QString title = QLatin1Char(' ') + pObjectName();
+    if (withCount)
+        title += res(1201) + QString::number(count);
+    lblGridTitle->setText(title);
+}
+
+void frmBasic::SetDataChangedFlag(int iIndex, bool bUpdateMode)
+{
+    DefinitionScreen::SetDataChangedFlag(iIndex, bUpdateMode);
+}
+
+// ---------------------------------------------------------------------------
+// Record actions
+
+bool frmBasic::Search(bool)
+{
+    BusyCursor busy;
+    status(8009);
+    bool found = false;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("Search"), 1, [&] {
+        ObjectDef& object = Objects[0];
+        QString searchTable = object.ViewTable;
+        DbFields criteria;
+        for (int i = 0; i < Fields.size(); ++i) {
+            const FieldDef& f = Fields.at(i);
+            if (!f.DataChanged)
+                continue;
+            searchTable = f.ViewTable;
+            DbField r;
+            r.TableName = f.ViewTable;
+            r.FieldName = f.FieldName;
+            r.DataType = DataTypeCode(f.DataType);
+            r.FieldValue = basFormActions::GetControlValue(*this, f.ControlType, f.DataType, i, false);
+            criteria.append(r);
+        }
+        if (!basMain::BasicForm_PreSearch(*this, pFormId(), object.ViewTable, criteria, chkListFilter->isChecked()))
+            return;
+        zx::Recordset rs = formengine::GenericDb().GenericSearch(object.SelectClause, object.OrderClause, searchTable,
+                                                                criteria);
+        const qint64 count = basCombo::FillListFromRecordset(lstData, rs, true);
+        sortList();
+        // A list that could not be filled found nothing the user can pick.
+        setListTitle(qMax<qint64>(count, 0), true);
+        if (count > 0) {
+            basFormActions::EnableFields(*this, object.ViewTable, true, false);
+            basFormSetup::EnableDisableDelete(*this, true);
+            object.SelectedRow = -1;
+            selectListRow(0);
+            keepFocusColour();
+            found = true;
+        } else {
+            basFormActions::ClearFields(*this, object.ViewTable);
+            basFormActions::EnableFields(*this, object.ViewTable, false, false);
+            // The mode first: VIEW offers Delete, and there is nothing to delete.
+            setPEditMode(EditView);
+            basFormSetup::EnableDisableDelete(*this, false);
+        }
+    });
+    status(8000);
+    return found;
+}
+
+bool frmBasic::PrepareForSearch()
+{
+    bool done = false;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("PrepareForSearch"), 1, [&] {
+        for (const ObjectDef& o : Objects) {
+            basFormActions::ClearFields(*this, o.ViewTable);
+            basFormActions::EnableFields(*this, o.ViewTable, true, true);
+        }
+        lstData->clear();
+        setListTitle(0, false);
+        basFormActions::ResetDataChangedFlags(*this);
+        setPEditMode(EditSearch);
+        keepFocusColour();
+        done = true;
+    });
+    status(8000);
+    return done;
+}
+
+void frmBasic::View(const QString& sKeyValue)
+{
+    basFormSetup::Trap(pObjectName(), QStringLiteral("View"), 1, [&] {
+        const ObjectDef& object = Objects[0];
+        if (!basFormActions::DoView(*this, object.ViewTable, 0, object.FieldList, sKeyValue))
+            return;
+        const QString key = txtData.value(0) ? txtData.value(0)->text() : QString();
+        if (!basMain::BasicForm_View(*this, pFormId(), key, object.ViewTable))
+            return;
+        setPEditMode(EditView);
+    });
+}
+
+bool frmBasic::Save()
+{
+    bool saved = false;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("Save"), 1, [&] {
+        const ObjectDef& object = Objects[0];
+        const int mode = pEditMode();
+        int autoNumberFieldId = -1;
+        qint64 newKey = 0;
+        if (!basFormActions::DoSave(*this, object.ViewTable, 0, mode, false, autoNumberFieldId, newKey))
+            return;
+        if (mode == EditNew) {
+            if (autoNumberFieldId >= 0) {
+                const int i = basFormActions::LocateByFieldId(*this, autoNumberFieldId);
+                if (QLineEdit* box = txtData.value(i)) {
+                    basFormSetup::LoadingControlsGuard filling;
+                    box->setText(QString::number(newKey));
+                }
+            }
+            SelectingListRow = true;
+            if (!basCombo::AddCurrentRecordToList(lstData, ListDescrFieldId, *this))
+                return;
+            // The new line goes to its sorted place and is selected there.
+            const int row = moveToSortedPlace(lstData->count() - 1);
+            lstData->setCurrentRow(row);
+            Objects[0].SelectedRow = row;
+            SelectingListRow = false;
+        } else if (mode == EditEdit) {
+            if (!basCombo::UpdateListRecord(lstData, ListDescrFieldId, *this))
+                return;
+            if (QListWidgetItem* item = lstData->currentItem())
+                Objects[0].SelectedRow = lstData->row(item);
+        }
+        m_dataEntered = false;
+        saved = true;
+    });
+    SelectingListRow = false;
+    return saved;
+}
+
+bool frmBasic::Undo()
+{
+    bool done = false;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("Undo"), 1, [&] {
+        ObjectDef& object = Objects[0];
+        basFormActions::ClearFields(*this, object.ViewTable);
+        basFormActions::ResetDataChangedFlags(*this);
+        enableList(true);
+        const qint64 row = object.SelectedRow;
+        if (lstData->count() > 0 && row >= 0 && row < lstData->count()) {
+            object.SelectedRow = -1;
+            selectListRow(int(row));
+        } else {
+            setPEditMode(EditSearch);
+        }
+        done = true;
+    });
+    status(8000);
+    return done;
+}
+
+bool frmBasic::Delete()
+{
+    if (!basMain::BasicForm_Delete(*this, pFormId(), txtData.value(0) ? txtData.value(0)->text() : QString()))
+        return false;
+    BusyCursor busy;
+    status(8012);
+    bool deleted = false;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("Delete"), 1, [&] {
+        ObjectDef& object = Objects[0];
+        QListWidgetItem* line = lstData->currentItem();
+        if (!line)
+            return;
+        const qint64 key = line->data(Qt::UserRole).toLongLong();
+        if (!object.DeleteCheckCommand.isEmpty()) {
+            int found = -1;
+            const qint64 count = formengine::GenericDb().CheckDeleteSubObjectCount(object.DeleteCheckCommand, key, found);
+            if (count > 0) {
+                Common common;
+                zx::MsgBox(common.ParseMessageParameters(res(1205 + object.ResourceOffset + qMax(found, 0)),
+                                                         QString::number(count)),
+                           zx::mb::Exclamation, quorvel::ProductName);
+                return;
+            }
+        }
+        const FieldDef& keyField = Fields.at(object.KeyControl);
+        DbField record;
+        record.ControlIndex = object.KeyControl;
+        record.TableName = object.MasterTable.isEmpty() ? object.ViewTable : object.MasterTable;
+        record.FieldName = keyField.FieldName;
+        record.DataType = DataTypeCode(keyField.DataType);
+        record.FieldValue = QString::number(key);
+        if (!formengine::GenericDb().GenericDelete(record))
+            return;
+        {
+            const QSignalBlocker quiet(lstData);
+            delete lstData->takeItem(lstData->row(line));
+            lstData->setCurrentRow(-1);
+        }
+        if (lstData->count() > 0) {
+            object.SelectedRow = -1;
+            selectListRow(0);
+            deleted = true;
+        } else {
+            deleted = PrepareForSearch();
+        }
+    });
+    status(8000);
+    return deleted;
+}
+
+bool frmBasic::NewRecord()
+{
+    bool done = false;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("NewRecord"), 1, [&] {
+        const ObjectDef& object = Objects[0];
+        basFormActions::EnableFields(*this, object.ViewTable, true, false);
+        basFormActions::ClearFields(*this, object.ViewTable);
+        basFormActions::ResetDataChangedFlags(*this);
+        if (!basFunctions::SetDefaultValues(*this, 0, EditNew, false))
+            return;
+        const int i = basFormActions::LocateByFieldId(*this, DefaultFieldId);
+        if (i >= 0) {
+            basFormActions::SetControlFocus(*this, i, Fields[i].ControlType);
+            if (!m_initialValue.isEmpty()) {
+                if (QLineEdit* box = txtData.value(i)) {
+                    basFormSetup::LoadingControlsGuard filling;
+                    box->setText(m_initialValue);
+                }
+                SetDataChangedFlag(i, false);
+                m_initialValue.clear();
+            }
+        }
+        keepFocusColour();
+        done = true;
+    });
+    status(8000);
+    return done;
+}
+
+bool frmBasic::PrintReport(int iPrintType, bool bShowPrintDialog)
+{
+    bool ran = false;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("PrintReport"), 1, [&] {
+        if (cboReports->currentIndex() < 0)
+            zx::Raise(381, QStringLiteral("Invalid property array index"), quorvel::ProductName);
+        const qint64 reportId = cboReports->currentData().toLongLong();
+        if (printReportRule() && !printReportRule()(*this, reportId))
+            return;
+        ran = basFormActions::PrintFormReport(*this, reportId, iPrintType, bShowPrintDialog, false, 0);
+    });
+    return ran;
+}
+
+void frmBasic::RefreshDataLists()
+{
+    BusyCursor busy;
+    basFormSetup::LoadingControlsGuard filling;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("RefreshDataLists"), 1,
+                       [&] { basFormActions::RefreshFormCombos(*this); });
+}
+
+// ---------------------------------------------------------------------------
+// The list
+
+namespace {
+// The list's order: by text, without regard to case.
+bool listsBefore(const QString& a, const QString& b)
+{
+    const int c = QString::compare(a, b, Qt::CaseInsensitive);
+    return c != 0 ? c < 0 : a < b;
+}
+}  // namespace
+
+void frmBasic::sortList()
+{
+    QList<QListWidgetItem*> items;
+    {
+        const QSignalBlocker quiet(lstData);
+        while (lstData->count() > 0)
+            items.append(lstData->takeItem(0));
+        std::stable_sort(items.begin(), items.end(),
+                         [](const QListWidgetItem* a, const QListWidgetItem* b) { return listsBefore(a->text(), b->text()); });
+        for (QListWidgetItem* item : items)
+            lstData->addItem(item);
+        lstData->setCurrentRow(-1);
+    }
+}
+
+int frmBasic::moveToSortedPlace(int row)
+{
+    QListWidgetItem* item = lstData->takeItem(row);
+    int place = 0;
+    while (place < lstData->count() && !listsBefore(item->text(), lstData->item(place)->text()))
+        ++place;
+    lstData->insertItem(place, item);
+    return place;
+}
+
+void frmBasic::selectListRow(int row)
+{
+    if (lstData->currentRow() == row) {
+        // Selecting the line that is current again shows its record again.
+        lstDataClick();
+        return;
+    }
+    lstData->setCurrentRow(row);
+}
+
+void frmBasic::lstDataClick()
+{
+    if (SelectingListRow || !IsLoaded())
+        return;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("lstData Click"), 1, [&] {
+        const int row = lstData->currentRow();
+        if (row < 0)
+            return;
+        if (Objects[0].SelectedRow == row && pEditMode() == EditView && txtData.value(0)
+            && txtData.value(0)->text() == lstData->item(row)->data(Qt::UserRole).toString())
+            return;  // the record shown already
+        View(QString::number(lstData->item(row)->data(Qt::UserRole).toLongLong()));
+        Objects[0].SelectedRow = row;
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Closing
+
+void frmBasic::closeEvent(QCloseEvent* event)
+{
+    if (IsLoaded() && m_dataEntered && !m_closing) {
+        int answer = zx::mb::No;
+        basFormSetup::Trap(pObjectName(), QStringLiteral("Form QueryUnLoad"), 1, [&] {
+            AppsCommon own;
+            AppsCommon* apps = basMain::Session().objAppsCommon ? basMain::Session().objAppsCommon.get() : &own;
+            answer = apps->PromptSaveChanges(pEditMode(), pObjectName());
+        });
+        // Unsaved input is never lost on the way out: Cancel, or a save that
+        // failed, keeps the window open.
+        if (answer == zx::mb::Cancel || (answer == zx::mb::Yes && !Save())) {
+            event->ignore();
+            return;
+        }
+    }
+    m_closing = true;
+    DefinitionScreen::closeEvent(event);
+    if (m_counted) {
+        m_counted = false;
+        try {
+            formengine::services().DecrementFormCount();
+        } catch (...) {
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Field events
+
+void frmBasic::txtDataChange(int i)
+{
+    if (basFormSetup::bLoadingControls())
+        return;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("txtData Change"), 1, [&] {
+        SetDataChangedFlag(i, true);
+        basMain::BasicForm_txtDataChange(*this, pFormId(), i);
+    });
+}
+
+void frmBasic::memDataChange(int i)
+{
+    if (basFormSetup::bLoadingControls())
+        return;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("memData Change"), 1, [&] {
+        SetDataChangedFlag(i, true);
+        m_dataEntered = true;
+    });
+}
+
+void frmBasic::dteDataChange(int i)
+{
+    if (basFormSetup::bLoadingControls())
+        return;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("dteData Change"), 1, [&] {
+        SetDataChangedFlag(i, true);
+        m_dataEntered = true;
+    });
+}
+
+void frmBasic::cboDataClick(int i)
+{
+    basFormSetup::Trap(pObjectName(), QStringLiteral("cboData Click"), 1, [&] {
+        if (!basMain::BasicForm_cboDataClick(*this, pFormId(), i))
+            return;
+        if (basFormSetup::bLoadingControls())
+            return;
+        SetDataChangedFlag(i, true);
+        m_dataEntered = true;
+    });
+}
+
+void frmBasic::chkDataClick(int i)
+{
+    basFormSetup::Trap(pObjectName(), QStringLiteral("chkData Click"), 1, [&] {
+        if (!basMain::BasicForm_chkDataClick(*this, pFormId(), i))
+            return;
+        if (basFormSetup::bLoadingControls())
+            return;
+        SetDataChangedFlag(i, true);
+        m_dataEntered = true;
+    });
+}
+
+bool frmBasic::txtDataKeyPress(int i, QKeyEvent* key)
+{
+    int keyAscii = keyAsciiOf(key);
+    if (keyAscii == 0 || keyAscii == 8 || keyAscii == 9)
+        return false;
+    bool eaten = false;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("txtData KeyPress"), 1, [&] {
+        QLineEdit* box = txtData.value(i);
+        const FieldDef& f = Fields.at(i);
+        const int maxLength = box->maxLength() >= 32767 ? 0 : box->maxLength();
+        if (maxLength > 0 && box->text().size() >= maxLength) {
+            zx::MsgBox(quorvel::Message(5081, QString::number(maxLength)), zx::mb::Information, quorvel::ProductName);
+            eaten = true;
+            return;
+        }
+        bool handled = false;
+        const int before = keyAscii;
+        const bool goOn = basMain::BasicForm_txtDataKeyPress(*this, pFormId(), f.FieldId, keyAscii, handled);
+        if (keyAscii == 0) {
+            eaten = true;
+            return;
+        }
+        if (!goOn)
+            return;
+        if (!handled) {
+            Common common;
+            switch (f.DataType) {
+            case DbType::Number: common.ValidateWholeNumberKeyPress(keyAscii); break;
+            case DbType::Date: common.ValidateDateKeyPress(keyAscii); break;
+            case DbType::Time: common.ValidateTimeKeyPress(keyAscii); break;
+            case DbType::Money: common.ValidateCurrencyKeyPress(keyAscii, box->text(), false); break;
+            default: break;
+            }
+        }
+        if (keyAscii == 0) {
+            eaten = true;
+            return;
+        }
+        if (keyAscii != before) {
+            // The rule changed the key: the box gets the new character.
+            box->insert(QString(QChar(keyAscii)));
+            eaten = true;
+        }
+        if (!f.IsReadOnly && pEditMode() == EditView)
+            setPEditMode(EditEdit);
+        Fields[i].DataChanged = true;
+    });
+    return eaten;
+}
+
+bool frmBasic::memDataKeyPress(int i, QKeyEvent* key)
+{
+    const int keyAscii = keyAsciiOf(key);
+    if (keyAscii == 0 || keyAscii == 8 || keyAscii == 9)
+        return false;
+    bool eaten = false;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("memData KeyPress"), 1, [&] {
+        QPlainTextEdit* memo = memData.value(i);
+        const int maxLength = Fields.at(i).MaxChars;
+        if (maxLength > 0 && memo->toPlainText().size() >= maxLength) {
+            zx::MsgBox(quorvel::Message(5081, QString::number(maxLength)), zx::mb::Information, quorvel::ProductName);
+            eaten = true;
+            return;
+        }
+        if (!Fields.at(i).IsReadOnly && pEditMode() == EditView)
+            setPEditMode(EditEdit);
+        Fields[i].DataChanged = true;
+        if (keyAscii == 10) {
+            // Ctrl and Enter: the one way to break a memo's line.
+            memo->insertPlainText(QStringLiteral("\n"));
+            eaten = true;
+        }
+    });
+    return eaten;
+}
+
+bool frmBasic::txtDataKeyDown(int i, QKeyEvent* key)
+{
+    if (key->key() != Qt::Key_Delete)
+        return false;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("txtData KeyDown"), 1, [&] {
+        if (!Fields.at(i).IsReadOnly && pEditMode() == EditView)
+            setPEditMode(EditEdit);
+        Fields[i].DataChanged = true;
+    });
+    return false;
+}
+
+bool frmBasic::formKeyPress(QObject*, QKeyEvent* key)
+{
+    const int keyAscii = keyAsciiOf(key);
+    if (keyAscii == 0 || keyAscii == 9)
+        return false;
+    if (keyAscii == 13) {
+        const int mode = pEditMode();
+        // Queued so the key's own handling ends before the record moves on.
+        if (mode == EditNew || mode == EditEdit)
+            QMetaObject::invokeMethod(
+                this, [] { formengine::services().DoFormAction(QStringLiteral("Save"), QString()); },
+                Qt::QueuedConnection);
+        else if (mode == EditSearch)
+            QMetaObject::invokeMethod(
+                this, [] { formengine::services().DoFormAction(QStringLiteral("ApplyFilter"), QString()); },
+                Qt::QueuedConnection);
+        return true;
+    }
+    m_dataEntered = true;
+    return false;
+}
+
+int frmBasic::fieldIndexOf(QObject* watched) const
+{
+    for (QObject* o = watched; o && o != this; o = o->parent()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w)
+            continue;
+        const QVariant index = w->property("ControlIndex");
+        if (index.isValid() && FieldControl(index.toInt()) == w)
+            return index.toInt();
+    }
+    return -1;
+}
+
+void frmBasic::setFocusColour(QWidget* w, bool focused, bool isCheck)
+{
+    if (!isCheck && isLocked(w))
+        return;
+    QPalette p = w->palette();
+    const QPalette::ColorRole role = isCheck ? QPalette::Window : QPalette::Base;
+    p.setColor(role, focused ? colourOf(formengine::Session().optCurrentColour)
+                             : QApplication::palette().color(isCheck ? QPalette::Button : QPalette::Base));
+    w->setPalette(p);
+    if (isCheck)
+        w->setAutoFillBackground(true);
+}
+
+void frmBasic::keepFocusColour()
+{
+    // Enabling fields gives them their plain colours, the focused one too.
+    const int i = fieldIndexOf(QApplication::focusWidget());
+    if (i < 0)
+        return;
+    QWidget* w = FieldControl(i);
+    if (w == QApplication::focusWidget() && Fields.at(i).ControlType != CtlType::Date)
+        setFocusColour(w, true, Fields.at(i).ControlType == CtlType::Check);
+}
+
+void frmBasic::fieldGotFocus(int i)
+{
+    basFormSetup::Trap(pObjectName(), QStringLiteral("Field GotFocus"), 1, [&] {
+        const FieldDef& f = Fields.at(i);
+        switch (f.ControlType) {
+        case CtlType::Text: {
+            QLineEdit* box = txtData.value(i);
+            if (!f.DisplayFormat.isEmpty() && !box->text().isEmpty()) {
+                basFormSetup::LoadingControlsGuard filling;
+                basFormActions::SetControlValue(*this, f.ControlType, f.DataType, i, box->text(), f.DisplayFormat);
+            }
+            setFocusColour(box, true, false);
+            if (!box->text().isEmpty())
+                QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
+            basMain::BasicForm_txtDataGotFocus(*this, pFormId(), i);
+            break;
+        }
+        case CtlType::Memo:
+            setFocusColour(memData.value(i), true, false);
+            basMain::BasicForm_memDataGotFocus(*this, pFormId(), i);
+            break;
+        case CtlType::Combo: {
+            QComboBox* cbo = cboData.value(i);
+            setFocusColour(cbo, true, false);
+            if (f.ComboReloadDue) {
+                basFormActions::RefreshCombo(cbo, f.ComboId, true);
+                Fields[i].ComboReloadDue = false;
+            }
+            basMain::BasicForm_cboDataGotFocus(*this, pFormId(), i);
+            break;
+        }
+        case CtlType::Check: setFocusColour(chkData.value(i), true, true); break;
+        default: break;
+        }
+    });
+}
+
+void frmBasic::fieldLostFocus(int i)
+{
+    basFormSetup::Trap(pObjectName(), QStringLiteral("Field LostFocus"), 1, [&] {
+        const FieldDef& f = Fields.at(i);
+        switch (f.ControlType) {
+        case CtlType::Text: {
+            QLineEdit* box = txtData.value(i);
+            basFormActions::ValidateEnteredText(*this, box);
+            setFocusColour(box, false, false);
+            break;
+        }
+        case CtlType::Memo: setFocusColour(memData.value(i), false, false); break;
+        case CtlType::Combo: {
+            QComboBox* cbo = cboData.value(i);
+            if (cbo->currentIndex() < 0 && !cbo->currentText().trimmed().isEmpty()) {
+                const bool added = basFormActions::PromptAddDataList(*this, i, PendingComboRow);
+                basMain::BasicForm_cboDataLostFocus(*this, pFormId(), i, added);
+            } else if (basMain::BasicForm_cboDataLostFocus(*this, pFormId(), i, false)) {
+                setFocusColour(cbo, false, false);
+            }
+            break;
+        }
+        case CtlType::Check: setFocusColour(chkData.value(i), false, true); break;
+        default: break;
+        }
+    });
+}
+
+bool frmBasic::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!IsLoaded() || m_closing)
+        return false;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::FocusIn && type != QEvent::FocusOut
+        && type != QEvent::MouseButtonRelease)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || (widget != this && !isAncestorOf(widget)))
+        return false;
+
+    if (type == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton
+            && (widget == this || widget == fraData || widget == lstData->viewport())) {
+            formengine::services().ShowRightMenu(mouse->globalPosition().toPoint());
+            return true;
+        }
+        return false;
+    }
+
+    const int i = fieldIndexOf(watched);
+    if (type == QEvent::FocusIn || type == QEvent::FocusOut) {
+        if (i < 0 || watched != FieldControl(i))
+            return false;
+        if (type == QEvent::FocusIn)
+            fieldGotFocus(i);
+        else
+            fieldLostFocus(i);
+        return false;
+    }
+
+    // Keys: the screen sees each key before the field does.
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (formKeyPress(watched, key))
+        return true;
+    if (i < 0)
+        return false;
+    switch (Fields.at(i).ControlType) {
+    case CtlType::Text:
+        if (txtDataKeyDown(i, key))
+            return true;
+        return txtDataKeyPress(i, key);
+    case CtlType::Memo:
+        if (key->key() == Qt::Key_Delete) {
+            if (!Fields.at(i).IsReadOnly && pEditMode() == EditView)
+                setPEditMode(EditEdit);
+            Fields[i].DataChanged = true;
+            return false;
+        }
+        return memDataKeyPress(i, key);
+    case CtlType::Combo: {
+        int keyAscii = keyAsciiOf(key);
+        if (keyAscii <= 32)
+            return false;
+        QComboBox* cbo = cboData.value(i);
+        if (cbo->property("Locked").toBool())
+            return false;
+        Common common;
+        common.ComboExtendedMatching(cbo, keyAscii);
+        return keyAscii == 0;
+    }
+    default: return false;
+    }
+}

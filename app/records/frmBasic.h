@@ -1,0 +1,113 @@
+#pragma once
+// The list-and-detail screen: the records of one table found by the last search
+// in a sorted list on the left, the fields of the record picked on the right,
+// built from the definitions of its form id. One class for the employees (3),
+// products (5), letters (9), services (10) and alert types (16); what differs
+// between them lives in the definitions and in the rules of BasicFormRules.h.
+#include "DefinitionScreen.h"
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QWidget;
+
+class frmBasic : public DefinitionScreen {
+    Q_OBJECT
+public:
+    explicit frmBasic(QWidget* parent = nullptr);
+    ~frmBasic() override;
+
+    // --- ScreenForm -------------------------------------------------------------
+    // Switches the screen: caption, toolbar and menus, the list's state; VIEW from
+    // NONE lists every record, NEW starts a new record.
+    void setPEditMode(int mode) override;
+    bool pDataEntered() const override { return m_dataEntered; }
+    void setPDataEntered(bool entered) override { m_dataEntered = entered; }
+    void setPInitialValue(const QString& value) override { m_initialValue = value; }
+    QString pInitialValue() const { return m_initialValue; }
+
+    bool Search(bool bViewChildRecordsOnly) override;
+    bool PrepareForSearch() override;
+    using ScreenForm::View;
+    // Shows the record of the key; the mode becomes VIEW when it could be shown.
+    void View(const QString& sKeyValue);
+    bool Save() override;
+    bool Undo() override;
+    bool Delete() override;
+    bool NewRecord() override;
+    bool PrintReport(int iPrintType, bool bShowPrintDialog = false) override;
+    void RefreshDataLists() override;
+    void SetDataChangedFlag(int iIndex, bool bUpdateMode) override;
+
+    // The rule run before one of the screen's reports is previewed or printed
+    // (the sample letter prepares its text); false stops the report. Until the
+    // reports set theirs, every report runs.
+    using PrintReportRule = std::function<bool(DefinitionScreen& screen, qint64 iReportId)>;
+    static void SetPrintReportRule(PrintReportRule rule);
+
+    // --- The window's controls ---------------------------------------------------
+    QLabel* lblGridTitle = nullptr;
+    QCheckBox* chkListFilter = nullptr;
+    QListWidget* lstData = nullptr;
+    QGroupBox* fraData = nullptr;
+    QWidget* picReports = nullptr;
+    QLabel* lblReports = nullptr;
+    QComboBox* cboReports = nullptr;
+
+    // The window size the definitions gave, in pixels: the smallest it may take.
+    int MinFormWidth = 0;
+    int MinFormHeight = 0;
+    // True while Save selects the line it added (the list's click ignores it).
+    bool SelectingListRow = false;
+    // The combo to reload and focus when the screen is next activated; -1 none.
+    int PendingComboRow = -1;
+
+    // The form's ids and the record kind: " Services", then "s - 3" after a search.
+    QString ListTitle() const;
+
+protected:
+    bool BuildScreen() override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void Activated() override;
+
+private:
+    void layoutControls();
+    void wireFields();
+    void setListTitle(qint64 count, bool withCount);
+    void enableList(bool enable);
+    // The list's click: views the line picked.
+    void lstDataClick();
+    void selectListRow(int row);
+    // Sorts the list by its text; puts line row at its sorted place and returns it.
+    void sortList();
+    int moveToSortedPlace(int row);
+
+    // Field events, by control index.
+    void txtDataChange(int i);
+    void memDataChange(int i);
+    void dteDataChange(int i);
+    void cboDataClick(int i);
+    void chkDataClick(int i);
+    // Key presses: true when the key is eaten.
+    bool txtDataKeyPress(int i, QKeyEvent* key);
+    bool memDataKeyPress(int i, QKeyEvent* key);
+    bool txtDataKeyDown(int i, QKeyEvent* key);
+    bool formKeyPress(QObject* watched, QKeyEvent* key);
+    void fieldGotFocus(int i);
+    void fieldLostFocus(int i);
+    void setFocusColour(QWidget* w, bool focused, bool isCheck);
+    void keepFocusColour();
+    // The control index of a widget that is (or sits inside) a field control; -1 none.
+    int fieldIndexOf(QObject* watched) const;
+
+    bool m_dataEntered = false;
+    QString m_initialValue;
+    bool m_closing = false;
+    bool m_counted = false;
+};

@@ -1,0 +1,243 @@
+// One walk over every form of Defs.db: it builds, its fields map to columns of
+// its tables, its combo lists and delete checks exist, the fields the screen
+// rules name are there with the control type the rules expect, and, laid out at
+// 96 dpi, no two visible controls of one tab overlap and every text fits.
+#include "RecordsTestSupport.h"
+
+#include "cmnDbExecute.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QSet>
+
+using namespace recordstest;
+
+namespace {
+
+// Where a rule's field exists: in every edition, or only in the layout with a
+// state combo (AUS, USA, CAN) or with a region text (the others); in both modes
+// or only where several users share the database.
+enum class Layout { Any, StateCombo, Region };
+
+struct RuleField {
+    int form;
+    int field;
+    CtlType type;  // None: any control
+    Layout layout = Layout::Any;
+    bool multiUserOnly = false;
+};
+
+// The fields the screen rules name. A screen with rules adds its rows here.
+const RuleField RuleFields[] = {
+    {3, 1, CtlType::Text},
+    {3, 40, CtlType::Check},
+    {3, 70, CtlType::Combo},
+    {3, 72, CtlType::Combo, Layout::StateCombo},
+    {3, 72, CtlType::Text, Layout::Region},
+    {3, 74, CtlType::Text},
+    {3, 130, CtlType::Check, Layout::Any, true},
+    {3, 140, CtlType::Text, Layout::Any, true},
+    {3, 150, CtlType::Text, Layout::Any, true},
+    {3, 160, CtlType::Combo, Layout::Any, true},
+    {5, 1, CtlType::Text},
+    {5, 75, CtlType::Check},
+    {5, 77, CtlType::Check},
+    {5, 78, CtlType::Check},
+    {5, 80, CtlType::Check},
+    {5, 90, CtlType::Text},
+    {5, 100, CtlType::Text},
+    {5, 110, CtlType::Text},
+    {9, 1, CtlType::Text},
+    {9, 30, CtlType::Combo},
+    {9, 35, CtlType::Combo},
+    {9, 40, CtlType::Text},
+    {9, 50, CtlType::Memo},
+    {10, 1, CtlType::Text},
+    {10, 55, CtlType::Check},
+    {10, 60, CtlType::Check},
+    {16, 10, CtlType::Text},
+    {16, 30, CtlType::Check},
+    {16, 60, CtlType::Text},
+    {16, 70, CtlType::Combo},
+    {16, 80, CtlType::Text},
+    {16, 90, CtlType::Combo},
+    {16, 100, CtlType::Combo},
+};
+
+// Extra controls the rules reach by family and index.
+struct RuleExtra {
+    int form;
+    const char* family;
+    int index;
+    bool multiUserOnly = false;
+};
+const RuleExtra RuleExtras[] = {
+    {3, "linData", 0},
+    {5, "lblHeading", 0},
+    {5, "lblHeading", 1},
+    {5, "linData", 1},
+    {10, "lblHeading", 0},
+    {10, "linData", 0},
+};
+
+struct Variant {
+    const char* edition;
+    bool multiUser;
+};
+const Variant Variants[] = {{"USA", false}, {"USA", true}, {"UKG", false}, {"AUS", true}};
+
+QString describe(const QWidget* w)
+{
+    return w->objectName() + QStringLiteral(" \"")
+           + (qobject_cast<const QLabel*>(w)            ? qobject_cast<const QLabel*>(w)->text()
+              : qobject_cast<const QAbstractButton*>(w) ? qobject_cast<const QAbstractButton*>(w)->text()
+                                                        : QString())
+           + QStringLiteral("\"");
+}
+
+// The text a control shows and the width it has for it; -1 when it shows none.
+int textRoom(const QWidget* w, QString& text)
+{
+    const QFontMetrics fm(w->font());
+    if (auto* l = qobject_cast<const QLabel*>(w)) {
+        text = l->text();
+        return l->contentsRect().width() - 2 * l->margin() - l->indent();
+    }
+    if (auto* c = qobject_cast<const QCheckBox*>(w)) {
+        text = c->text();
+        // The box and its gap come before the text.
+        return c->width() - 22;
+    }
+    if (auto* b = qobject_cast<const QPushButton*>(w)) {
+        text = b->text();
+        return b->width() - 4;
+    }
+    if (auto* g = qobject_cast<const QGroupBox*>(w)) {
+        text = g->title();
+        return g->width() - 16;
+    }
+    return -1;
+}
+
+class DefinitionsWalk : public RecordsTest {};
+
+TEST_F(DefinitionsWalk, EveryFormBuildsMapsItsFieldsAndLaysOutCleanly)
+{
+    // Forms with records; a fixed dialog (the bulk e-mail sender) keeps only its size here.
+    const QList<QStringList> forms = Rows(defsPath, QStringLiteral("SELECT frmId FROM FormMaster WHERE frmId < 900 "
+                                                                  "AND frmId IN (SELECT fobFormId FROM FormObjects) "
+                                                                  "ORDER BY frmId"));
+    ASSERT_FALSE(forms.isEmpty());
+
+    QSet<QString> commands;
+    for (const auto& c : cmnDbExecute::LoadCommandCatalogue(QStringLiteral("QuorvelDbSql")))
+        commands.insert(c.name);
+    QSet<QString> comboLists;
+    for (const QStringList& r : Rows(defsPath, QStringLiteral("SELECT cblId, scdName FROM ComboList "
+                                                              "JOIN SqlCommands ON scdId = cblSqlCommandId"))) {
+        comboLists.insert(r[0]);
+        EXPECT_TRUE(commands.contains(r[1])) << "combo list " << r[0].toStdString() << " runs unknown command "
+                                             << r[1].toStdString();
+    }
+    // The columns of every table and view of the application database.
+    auto columns = [this](const QString& table) {
+        QSet<QString> out;
+        for (const QStringList& r : Rows(dbPath, QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table)))
+            out.insert(r[0].toLower());
+        return out;
+    };
+
+    for (const Variant& v : Variants) {
+        const QString edition = QString::fromLatin1(v.edition);
+        const bool stateCombo = edition != QLatin1String("UKG");
+        OpenSession(edition, v.multiUser);
+        basMain::Session().sopUseTax1 = true;
+        basMain::Session().sopUseTax2 = true;
+        basMain::Session().sopTax1Name = QStringLiteral("GST");
+        basMain::Session().sopTax2Name = QStringLiteral("PST");
+        for (const QStringList& f : forms) {
+            const int formId = f[0].toInt();
+            SCOPED_TRACE(QStringLiteral("form %1, %2 %3").arg(formId).arg(edition, v.multiUser ? "M" : "S").toStdString());
+            prompter->asked.clear();
+            RecordScreen* s = Build(formId);
+            ASSERT_TRUE(built) << Messages().join("\n").toStdString();
+            EXPECT_TRUE(Messages().isEmpty()) << Messages().join("\n").toStdString();
+
+            // Columns, combo lists.
+            for (const FieldDef& d : s->Fields) {
+                SCOPED_TRACE(QStringLiteral("field %1").arg(d.FieldId).toStdString());
+                if (!d.FieldName.isEmpty()) {
+                    EXPECT_TRUE(columns(d.ViewTable).contains(d.FieldName.toLower())) << d.ViewTable.toStdString();
+                    EXPECT_TRUE(columns(d.UpdateTable).contains(d.FieldName.toLower())) << d.UpdateTable.toStdString();
+                }
+                if (d.ComboId >= 0) {
+                    EXPECT_TRUE(comboLists.contains(QString::number(d.ComboId)));
+                }
+            }
+            for (const ObjectDef& o : s->Objects) {
+                for (const QString& c : o.DeleteCheckCommand.split(QLatin1Char('~'), Qt::SkipEmptyParts)) {
+                    EXPECT_TRUE(commands.contains(c)) << "delete check " << c.toStdString();
+                }
+            }
+
+            // The fields and extra controls the rules name.
+            for (const RuleField& r : RuleFields) {
+                if (r.form != formId || (r.multiUserOnly && !v.multiUser)
+                    || (r.layout == Layout::StateCombo && !stateCombo) || (r.layout == Layout::Region && stateCombo))
+                    continue;
+                const int i = s->Index(r.field);
+                ASSERT_GE(i, 0) << "field " << r.field;
+                if (r.type != CtlType::None) {
+                    EXPECT_EQ(s->Fields[i].ControlType, r.type) << "field " << r.field;
+                }
+            }
+            for (const RuleExtra& r : RuleExtras) {
+                if (r.form == formId && (!r.multiUserOnly || v.multiUser)) {
+                    EXPECT_NE(s->ExtraElement(QString::fromLatin1(r.family), r.index), nullptr)
+                        << r.family << "(" << r.index << ")";
+                }
+            }
+
+            // Layout, tab by tab.
+            s->show();
+            const int tabs = s->hasTabs ? int(s->Tabs.size()) : 1;
+            for (int t = 1; t <= tabs; ++t) {
+                if (s->hasTabs)
+                    s->ShowTab(t);
+                QList<QWidget*> shown, textOnly;
+                for (QWidget* w : s->FieldContainer()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                    if (w->isVisible())
+                        shown << w;
+                // The list filter box and the like stand outside the fields, placed by the screen.
+                for (QWidget* w : s->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                    if (w->isVisible() && w != s->FieldContainer())
+                        textOnly << w;
+                for (QWidget* w : textOnly) {
+                    QString text;
+                    const int room = textRoom(w, text);
+                    if (room >= 0 && !text.isEmpty()) {
+                        EXPECT_LE(QFontMetrics(w->font()).horizontalAdvance(text), room)
+                            << "clipped: " << describe(w).toStdString();
+                    }
+                }
+                for (int a = 0; a < shown.size(); ++a) {
+                    QString text;
+                    const int room = textRoom(shown[a], text);
+                    if (room >= 0 && !text.isEmpty()) {
+                        EXPECT_LE(QFontMetrics(shown[a]->font()).horizontalAdvance(text), room)
+                            << "clipped: " << describe(shown[a]).toStdString();
+                    }
+                    for (int b = a + 1; b < shown.size(); ++b)
+                        EXPECT_FALSE(shown[a]->geometry().intersects(shown[b]->geometry()))
+                            << "tab " << t << ": " << describe(shown[a]).toStdString() << " overlaps "
+                            << describe(shown[b]).toStdString();
+                }
+            }
+        }
+    }
+}
+
+}  // namespace

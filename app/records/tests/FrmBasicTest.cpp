@@ -1,0 +1,498 @@
+// The list-and-detail screen on a real database, offscreen: listing, viewing,
+// typing, saving, new records, undo, delete and its refusal, 64-bit keys, the
+// save prompt on close and the key filters.
+#include "EngineTestSupport.h"
+#include "LoadingControls.h"
+#include "Regional.h"
+#include "frmBasic.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace {
+
+using namespace enginetest;
+namespace regional = zxcommon::regional;
+
+constexpr int FormId = 910;
+
+QString QueryOne(const QString& dbPath, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(dbPath.toUtf8().constData(), &db);
+    sqlite3_stmt* st = nullptr;
+    QString out = QStringLiteral("<none>");
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        out = sqlite3_column_type(st, 0) == SQLITE_NULL
+                  ? QStringLiteral("<null>")
+                  : QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
+class FrmBasicTest : public EngineTest {
+protected:
+    void PrepareDefinitions() override
+    {
+        QFile f(testsupport::SourceDir() + QStringLiteral("/app/records/tests/basic-fixture.sql"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(ExecSql(defsPath, QString::fromUtf8(f.readAll())));
+    }
+
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        formengine::services().DoFormAction = [this](const QString& option, const QString&) { actions << option; };
+    }
+
+    void TearDown() override
+    {
+        delete basic;
+        EngineTest::TearDown();
+    }
+
+    void Seed(const QString& values)
+    {
+        ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("INSERT INTO Service (srvId, srvDescr) VALUES %1;").arg(values)));
+    }
+
+    // Opens the screen as LoadForm does, in VIEW.
+    void Open(int formId = FormId)
+    {
+        basic = new frmBasic;
+        basic->setPFormId(formId);
+        basic->setPInstance(1);
+        ASSERT_TRUE(basic->Load());
+        basic->setPEditMode(EditView);
+    }
+
+    int Index(int fieldId) { return basFormActions::LocateByFieldId(*basic, fieldId); }
+    QLineEdit* Box(int fieldId) { return basic->txtData.value(Index(fieldId)); }
+    QString Value(int fieldId) { return basFormActions::GetFieldValue(*basic, Index(fieldId)); }
+    QStringList Lines()
+    {
+        QStringList out;
+        for (int r = 0; r < basic->lstData->count(); ++r)
+            out << basic->lstData->item(r)->text();
+        return out;
+    }
+    // The user types at the end of a field.
+    void TypeInto(int fieldId, const QString& text)
+    {
+        QLineEdit* box = Box(fieldId);
+        box->setCursorPosition(box->text().size());
+        QTest::keyClicks(box, text);
+    }
+    // The user selects a field's text and types over it.
+    void Retype(int fieldId, const QString& text)
+    {
+        Box(fieldId)->selectAll();
+        QTest::keyClicks(Box(fieldId), text);
+    }
+    void Pick(int row) { basic->lstData->setCurrentRow(row); }
+    // What the main window does for "Save".
+    bool SaveAsDispatcher()
+    {
+        if (!basic->Save())
+            return false;
+        basic->setPEditMode(EditView);
+        basic->setPDataEntered(false);
+        return true;
+    }
+    QString Count(const QString& table) { return QueryOne(dbPath, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)); }
+
+    QPointer<frmBasic> basic;
+    QStringList actions;
+};
+
+TEST_F(FrmBasicTest, OpensInViewListingEveryRecordAndViewingTheFirst)
+{
+    Seed("(1, 'Wash'), (2, 'Clip'), (3, 'Bath')");
+    Open();
+    EXPECT_EQ(basic->pEditMode(), EditView);
+    EXPECT_EQ(basic->ListTitle(), " Services - 3");
+    EXPECT_EQ(Lines(), (QStringList{"Bath", "Clip", "Wash"}));
+    EXPECT_EQ(basic->lstData->currentRow(), 0);
+    EXPECT_EQ(Value(1), "3");
+    EXPECT_EQ(Value(2), "Bath");
+    EXPECT_EQ(basic->Caption(), "Service: Bath [VIEW]");
+    EXPECT_TRUE(basFormSetup::ToolbarButton(*basic, "Delete")->isEnabled());
+    EXPECT_FALSE(basic->pDataEntered());
+
+    Pick(2);
+    EXPECT_EQ(Value(2), "Wash");
+    EXPECT_EQ(basic->Objects[0].SelectedRow, 2);
+}
+
+TEST_F(FrmBasicTest, EmptyTableOpensInViewWithNothingToDelete)
+{
+    Open();
+    EXPECT_EQ(basic->pEditMode(), EditView);
+    EXPECT_EQ(basic->ListTitle(), " Services - 0");
+    EXPECT_FALSE(Box(2)->isEnabled());
+    EXPECT_FALSE(basFormSetup::ToolbarButton(*basic, "Delete")->isEnabled());
+}
+
+TEST_F(FrmBasicTest, TypingSwitchesToEditAndSaveUpdatesTheLineInPlace)
+{
+    Seed("(1, 'Bath'), (2, 'Clip'), (3, 'Wash')");
+    Open();
+    Pick(1);
+    TypeInto(2, "z");
+    EXPECT_EQ(basic->pEditMode(), EditEdit);
+    EXPECT_TRUE(basic->pDataEntered());
+    EXPECT_FALSE(basic->lstData->isEnabled());
+    EXPECT_EQ(basic->Caption(), "Service: Clip [EDIT]");
+
+    ASSERT_TRUE(SaveAsDispatcher());
+    EXPECT_EQ(QueryOne(dbPath, "SELECT srvDescr FROM Service WHERE srvId = 2"), "Clipz");
+    EXPECT_EQ(Lines(), (QStringList{"Bath", "Clipz", "Wash"}));
+    EXPECT_EQ(basic->lstData->currentRow(), 1);
+    EXPECT_EQ(basic->pEditMode(), EditView);
+    EXPECT_TRUE(basic->lstData->isEnabled());
+
+    // Renamed past its neighbour, the line still keeps its place.
+    Retype(2, "Zap");
+    ASSERT_TRUE(SaveAsDispatcher());
+    EXPECT_EQ(Lines(), (QStringList{"Bath", "Zap", "Wash"}));
+}
+
+TEST_F(FrmBasicTest, ReadOnlyFieldTakesNoEditButMarksInput)
+{
+    Seed("(1, 'Bath')");
+    Open();
+    QTest::keyClick(Box(1), Qt::Key_5);
+    EXPECT_EQ(basic->pEditMode(), EditView);
+    EXPECT_TRUE(basic->pDataEntered());
+    EXPECT_EQ(Value(1), "1");
+}
+
+TEST_F(FrmBasicTest, NewThenSaveInsertsAtTheSortedPlace)
+{
+    Seed("(1, 'Bath'), (2, 'Clip'), (3, 'Wash')");
+    Open();
+    basic->setPEditMode(EditNew);
+    EXPECT_EQ(Value(2), "");
+    EXPECT_FALSE(basic->lstData->isEnabled());
+    EXPECT_EQ(basic->Caption(), "Service [NEW]");
+    TypeInto(2, "dip");
+    EXPECT_EQ(basic->pEditMode(), EditNew);
+    ASSERT_TRUE(SaveAsDispatcher());
+
+    EXPECT_EQ(Lines(), (QStringList{"Bath", "Clip", "dip", "Wash"}));
+    EXPECT_EQ(basic->lstData->currentRow(), 2);
+    const QString key = Value(1);
+    EXPECT_EQ(QueryOne(dbPath, QStringLiteral("SELECT srvDescr FROM Service WHERE srvId = %1").arg(key)), "dip");
+    EXPECT_EQ(basic->lstData->item(2)->data(Qt::UserRole).toString(), key);
+    EXPECT_EQ(Count("Service"), "4");
+    EXPECT_EQ(basic->Caption(), "Service: dip [VIEW]");
+}
+
+TEST_F(FrmBasicTest, InitialValueFillsTheFirstNewRecordOnly)
+{
+    Open();
+    basic->setPInitialValue("Nails");
+    basic->setPEditMode(EditNew);
+    EXPECT_EQ(Value(2), "Nails");
+    EXPECT_TRUE(basic->Fields[Index(2)].DataChanged);
+    ASSERT_TRUE(SaveAsDispatcher());
+    basic->setPEditMode(EditNew);
+    EXPECT_EQ(Value(2), "");
+}
+
+TEST_F(FrmBasicTest, UndoShowsTheLastViewedRecordElseSearches)
+{
+    Seed("(1, 'Bath'), (2, 'Clip'), (3, 'Wash')");
+    Open();
+    Pick(2);
+    TypeInto(2, "ed");
+    ASSERT_EQ(basic->pEditMode(), EditEdit);
+    ASSERT_TRUE(basic->Undo());
+    EXPECT_EQ(Value(2), "Wash");
+    EXPECT_EQ(basic->pEditMode(), EditView);
+    EXPECT_TRUE(basic->lstData->isEnabled());
+    EXPECT_EQ(QueryOne(dbPath, "SELECT srvDescr FROM Service WHERE srvId = 3"), "Wash");
+
+    ASSERT_TRUE(basic->PrepareForSearch());
+    EXPECT_EQ(basic->pEditMode(), EditSearch);
+    EXPECT_EQ(basic->lstData->count(), 0);
+    TypeInto(2, "x");
+    ASSERT_TRUE(basic->Undo());
+    EXPECT_EQ(basic->pEditMode(), EditSearch);
+    EXPECT_EQ(Value(2), "");
+}
+
+TEST_F(FrmBasicTest, SearchListsWhatMatchesAndFailsWhenTheListCannotBeFilled)
+{
+    Seed("(1, 'Bath'), (2, 'Clip'), (3, 'Clean')");
+    Open();
+    ASSERT_TRUE(basic->PrepareForSearch());
+    EXPECT_EQ(basic->ListTitle(), " Service");
+    TypeInto(2, "Cl");
+    EXPECT_EQ(basic->pEditMode(), EditSearch);
+    ASSERT_TRUE(basic->Search(false));
+    EXPECT_EQ(basic->ListTitle(), " Services - 2");
+    EXPECT_EQ(Lines(), (QStringList{"Clean", "Clip"}));
+    EXPECT_EQ(basic->pEditMode(), EditView);
+    EXPECT_EQ(Value(2), "Clean");
+
+    // A record without a description cannot be listed: the search failed.
+    ASSERT_TRUE(ExecSql(dbPath, "INSERT INTO Service (srvId, srvDescr) VALUES (4, NULL)"));
+    prompter->asked.clear();
+    ASSERT_TRUE(basic->PrepareForSearch());
+    EXPECT_FALSE(basic->Search(false));
+    EXPECT_FALSE(Messages().isEmpty());
+    EXPECT_EQ(basic->ListTitle(), " Services - 0");
+}
+
+TEST_F(FrmBasicTest, DeleteIsRefusedWhileAppointmentsUseTheService)
+{
+    Seed("(1, 'Bath'), (2, 'Clip')");
+    ASSERT_TRUE(ExecSql(dbPath, "INSERT INTO AppointmentServices (apsApptId, apsServiceLid) VALUES (7, 1), (8, 1)"));
+    Open();
+    ASSERT_EQ(Value(2), "Bath");
+    EXPECT_FALSE(basic->Delete());
+    EXPECT_EQ(prompter->asked.size(), 1);
+    EXPECT_EQ(Count("Service"), "2");
+    EXPECT_EQ(Lines(), (QStringList{"Bath", "Clip"}));
+
+    // A service nobody booked goes, and the first line is shown.
+    Pick(1);
+    ASSERT_TRUE(basic->Delete());
+    EXPECT_EQ(Count("Service"), "1");
+    EXPECT_EQ(Lines(), (QStringList{"Bath"}));
+    EXPECT_EQ(Value(2), "Bath");
+
+    // The last one leaves the screen searching.
+    ASSERT_TRUE(ExecSql(dbPath, "DELETE FROM AppointmentServices"));
+    ASSERT_TRUE(basic->Delete());
+    EXPECT_EQ(Count("Service"), "0");
+    EXPECT_EQ(basic->pEditMode(), EditSearch);
+    EXPECT_EQ(basic->lstData->count(), 0);
+}
+
+TEST_F(FrmBasicTest, KeysAbove32767ListSaveAndDelete)
+{
+    Seed("(40000, 'Bath'), (5000000000, 'Clip')");
+    Open();
+    EXPECT_EQ(basic->lstData->item(1)->data(Qt::UserRole).toLongLong(), 5000000000LL);
+    Pick(1);
+    EXPECT_EQ(Value(1), "5000000000");
+    TypeInto(2, "per");
+    ASSERT_TRUE(SaveAsDispatcher());
+    EXPECT_EQ(QueryOne(dbPath, "SELECT srvDescr FROM Service WHERE srvId = 5000000000"), "Clipper");
+    ASSERT_TRUE(basic->Delete());
+    EXPECT_EQ(QueryOne(dbPath, "SELECT COUNT(*) FROM Service WHERE srvId = 5000000000"), "0");
+    EXPECT_EQ(Value(1), "40000");
+    // A new record after them takes the next key and lists with it.
+    basic->setPEditMode(EditNew);
+    TypeInto(2, "Dip");
+    ASSERT_TRUE(SaveAsDispatcher());
+    EXPECT_GT(Value(1).toLongLong(), 5000000000LL);
+    EXPECT_EQ(basic->lstData->currentItem()->data(Qt::UserRole).toLongLong(), Value(1).toLongLong());
+}
+
+TEST_F(FrmBasicTest, ClosingWithUnsavedInputAsksAndKeepsTheWindowUnlessSaved)
+{
+    Seed("(1, 'Bath')");
+    ASSERT_TRUE(ExecSql(dbPath, "CREATE TRIGGER refuse BEFORE UPDATE ON Service WHEN NEW.srvDescr = 'Bathx' "
+                                "BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+    Open();
+    basic->show();
+    TypeInto(2, "x");
+
+    // Cancel keeps the window and the input.
+    prompter->answers = {zx::mb::Cancel};
+    EXPECT_FALSE(basic->close());
+    EXPECT_TRUE(basic->isVisible());
+    EXPECT_EQ(Value(2), "Bathx");
+
+    // Yes with a save that fails keeps it too.
+    prompter->asked.clear();
+    prompter->answers = {zx::mb::Yes, zx::mb::OK};
+    EXPECT_FALSE(basic->close());
+    ASSERT_FALSE(basic.isNull());
+    EXPECT_TRUE(basic->isVisible());
+    EXPECT_EQ(Value(2), "Bathx");
+    ASSERT_GE(prompter->asked.size(), 2);
+    EXPECT_EQ(prompter->asked[0].text, "Do you want to save the changes to this Service?");
+
+    // Yes with a save that works closes, the change stored.
+    Retype(2, "Bath2");
+    prompter->answers = {zx::mb::Yes};
+    EXPECT_TRUE(basic->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(basic.isNull());
+    EXPECT_EQ(QueryOne(dbPath, "SELECT srvDescr FROM Service WHERE srvId = 1"), "Bath2");
+}
+
+TEST_F(FrmBasicTest, ClosingWithoutInputOrAnsweringNoAsksNothingFurther)
+{
+    Seed("(1, 'Bath')");
+    Open();
+    basic->show();
+    TypeInto(2, "x");
+    prompter->answers = {zx::mb::No};
+    EXPECT_TRUE(basic->close());
+    EXPECT_EQ(prompter->asked.size(), 1);
+    EXPECT_EQ(QueryOne(dbPath, "SELECT srvDescr FROM Service WHERE srvId = 1"), "Bath");
+}
+
+TEST_F(FrmBasicTest, KeyFiltersByDataTypeAndTheLengthLimit)
+{
+    Seed("(1, 'Bath')");
+    Open();
+    struct Case {
+        int fieldId;
+        const char* typed;
+        const char* kept;
+        int lengthMessages;
+    };
+    const Case cases[] = {
+        {4, "12a3", "123", 0},         // N: a letter is refused
+        {3, "-1.5", "1.5", 0},         // C: no minus sign
+        {6, "9:30x", "9:30", 0},       // T
+        {7, "1/2/2026", "1/2/2026", 0},  // D takes digits and separators
+        {7, "q", "", 0},
+        {8, "abcdefg", "abcde", 2},    // 5081 for each key past the limit
+    };
+    // In the user's own separators.
+    const QLocale locale = regional::UserLocale();
+    const auto local = [&](const char* text) {
+        return QString::fromLatin1(text)
+            .replace(QLatin1Char('.'), regional::DecimalSeparator(locale))
+            .replace(QLatin1Char('/'), regional::DateSeparator(locale));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        {
+            basFormSetup::LoadingControlsGuard filling;
+            Box(c.fieldId)->clear();
+        }
+        prompter->asked.clear();
+        TypeInto(c.fieldId, local(c.typed));
+        EXPECT_EQ(Box(c.fieldId)->text(), local(c.kept));
+        int messages = 0;
+        for (const auto& a : prompter->asked)
+            if (a.text == "Maximum characters reached; you can't enter more than 5 characters in this field.")
+                ++messages;
+        EXPECT_EQ(messages, c.lengthMessages);
+    }
+    // Backspace passes at the limit.
+    QTest::keyClick(Box(8), Qt::Key_Backspace);
+    EXPECT_EQ(Box(8)->text(), "abcd");
+}
+
+TEST_F(FrmBasicTest, EnterSavesInEditAppliesInSearchAndIsIgnoredInView)
+{
+    Seed("(1, 'Bath')");
+    Open();
+    QTest::keyClick(Box(2), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(actions.isEmpty());
+    TypeInto(2, "s");
+    QTest::keyClick(Box(2), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(actions, QStringList{"Save"});
+    ASSERT_TRUE(basic->PrepareForSearch());
+    QTest::keyClick(Box(2), Qt::Key_Enter);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(actions, (QStringList{"Save", "ApplyFilter"}));
+}
+
+TEST_F(FrmBasicTest, RightButtonOnTheListOrFrameShowsTheRecordMenu)
+{
+    int shown = 0;
+    formengine::services().ShowRightMenu = [&](const QPoint&) { ++shown; };
+    Seed("(1, 'Bath')");
+    Open();
+    QTest::mouseClick(basic->lstData->viewport(), Qt::RightButton);
+    QTest::mouseClick(basic->fraData, Qt::RightButton);
+    QTest::mouseClick(basic->lstData->viewport(), Qt::LeftButton);
+    EXPECT_EQ(shown, 2);
+}
+
+TEST_F(FrmBasicTest, MemoBreaksLinesOnlyWithCtrlEnter)
+{
+    Seed("(1, 'Bath')");
+    Open();
+    QPlainTextEdit* memo = basic->memData.value(Index(9));
+    ASSERT_TRUE(memo);
+    QTest::keyClicks(memo, "one");
+    EXPECT_EQ(basic->pEditMode(), EditEdit);
+    EXPECT_TRUE(basic->Fields[Index(9)].DataChanged);
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClick(memo, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClicks(memo, "two");
+    EXPECT_EQ(memo->toPlainText(), "one\ntwo");
+}
+
+TEST_F(FrmBasicTest, FocusedFieldTakesTheCurrentColour)
+{
+    Seed("(1, 'Bath')");
+    Open();
+    basic->show();
+    basic->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(basic));
+    Box(2)->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Box(2)->palette().color(QPalette::Base), QColor(0xFF, 0xFF, 0xC0));
+    Box(3)->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Box(2)->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
+    // The read-only key keeps the colour the engine gave it.
+    const QColor locked = Box(1)->palette().color(QPalette::Base);
+    Box(1)->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Box(1)->palette().color(QPalette::Base), locked);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrmBasicTest, WindowSizeIsRememberedAndNeverBelowTheDefinitions)
+{
+    Open();
+    basic->show();
+    const QSize designed = basic->size();
+    EXPECT_EQ(basic->minimumSize(), designed);
+    basic->resize(designed + QSize(120, 80));
+    EXPECT_TRUE(basic->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    Open();
+    EXPECT_EQ(basic->size(), designed + QSize(120, 80));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrmBasicTest, ReportsListOffersToolbarReportsInViewAndSearchOnly)
+{
+    Seed("(1, 'Bath')");
+    Open();
+    ASSERT_EQ(basic->cboReports->count(), 1);
+    EXPECT_EQ(basic->cboReports->currentText(), "Service Price List");
+    EXPECT_EQ(basic->cboReports->currentData().toLongLong(), 910);
+    EXPECT_EQ(basic->lblReports->text(), "Reports:");
+    EXPECT_TRUE(basic->cboReports->isEnabled());
+    EXPECT_TRUE(basFormSetup::ToolbarButton(*basic, "Preview")->isEnabled());
+
+    TypeInto(2, "s");
+    EXPECT_FALSE(basic->cboReports->isEnabled());
+    EXPECT_FALSE(basFormSetup::ToolbarButton(*basic, "Print")->isEnabled());
+    EXPECT_FALSE(menus["mnuFilePrint"]->isVisible());
+    ASSERT_TRUE(basic->PrepareForSearch());
+    EXPECT_TRUE(basic->cboReports->isEnabled());
+    EXPECT_TRUE(menus["mnuFilePrintPreview"]->isVisible());
+}
+
+}  // namespace

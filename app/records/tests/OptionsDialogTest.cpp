@@ -1,0 +1,553 @@
+// The options dialog on the shipped definitions of forms 11 and 12 and a new
+// database made from blank.db.
+#include "AppDbSql.h"
+#include "DefsSql.h"
+#include "EngineServices.h"
+#include "GenericDbSql.h"
+#include "OptionsFormRules.h"
+#include "Prompter.h"
+#include "QuorvelStrings.h"
+#include "Screens.h"
+#include "basMain.h"
+#include "SecretStore.h"
+#include "Session.h"
+#include "TestSupport.h"
+#include "basFormActions.h"
+#include "basFormSetup.h"
+#include "frmOptions.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sqlite3.h>
+
+namespace {
+
+class OptionsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = testsupport::NewTempDir(QStringLiteral("opt"));
+        defsPath = folder + QStringLiteral("/Defs.db");
+        dbPath = folder + QStringLiteral("/Quorvel.db");
+        ASSERT_TRUE(QFile::copy(testsupport::BinDir() + QStringLiteral("/Defs.db"), defsPath));
+        ASSERT_TRUE(QFile::copy(testsupport::BinDir() + QStringLiteral("/blank.db"), dbPath));
+        QFile::setPermissions(defsPath, QFile::ReadOwner | QFile::WriteOwner);
+        QFile::setPermissions(dbPath, QFile::ReadOwner | QFile::WriteOwner);
+        Exec(QStringLiteral("UPDATE SystemOptions SET sopEdition = 'USA'"));
+
+        defs = std::make_unique<DefsSql>();
+        defs->DSNName(defsPath);
+        defs->pEdition(QStringLiteral("USA"));
+        defs->pMultiUserType(QStringLiteral("S"));
+        app = std::make_unique<AppDbSql>();
+        app->DSNName(dbPath);
+        generic = std::make_unique<GenericDbSql>();
+
+        prompter = std::make_shared<zx::ScriptedPrompter>();
+        zx::SetPrompter(prompter);
+
+        session.sopTimeFormatSid = 1;
+        formengine::Services& s = formengine::services();
+        s.Session = [this] { return session; };
+        s.Defs = [this] { return defs.get(); };
+        s.GenericDb = [this] { return generic.get(); };
+        s.AppDb = [this] { return app.get(); };
+        s.SetStatusBarText = [](int, const QString&) {};
+        s.OpenScreens = [] { return QList<ScreenForm*>(); };
+
+        basMain::Session().iUserId = 1;
+        basMain::Session().bMultiUser = false;
+        basMain::Session().iSecurityLevel = 0;
+        basMain::Session().optCurrentColour = 12648447;
+    }
+
+    void TearDown() override
+    {
+        delete dialog;
+        formengine::ResetServices();
+        basFormSetup::CurrentForm = nullptr;
+        zx::SetPrompter(nullptr);
+        basMain::Session().iUserId = 0;
+        basMain::Session().bMultiUser = false;
+        basMain::Session().iSecurityLevel = 0;
+        generic.reset();
+        app.reset();
+        defs.reset();
+    }
+
+    void Exec(const QString& sql)
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(dbPath.toUtf8().constData(), &db), SQLITE_OK);
+        char* err = nullptr;
+        sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+        if (err) {
+            ADD_FAILURE() << err;
+            sqlite3_free(err);
+        }
+        sqlite3_close(db);
+    }
+
+    // The first column of the first row of a query of the database, "NULL" for null.
+    QString Value(const QString& sql)
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(dbPath.toUtf8().constData(), &db);
+        sqlite3_stmt* st = nullptr;
+        QString out = QStringLiteral("(no row)");
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            out = sqlite3_column_type(st, 0) == SQLITE_NULL
+                      ? QStringLiteral("NULL")
+                      : QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return out;
+    }
+
+    frmOptions* Open(int formId)
+    {
+        delete dialog;
+        dialog = new frmOptions;
+        dialog->setPFormId(formId);
+        loaded = dialog->Load();
+        return dialog;
+    }
+
+    int Row(int fieldId) const { return basFormActions::LocateByFieldId(*dialog, fieldId); }
+    QLineEdit* Text(int fieldId) const { return dialog->txtData.value(Row(fieldId)); }
+    QComboBox* Combo(int fieldId) const { return dialog->cboData.value(Row(fieldId)); }
+    QCheckBox* Check(int fieldId) const { return dialog->chkData.value(Row(fieldId)); }
+    QLabel* Label(int fieldId) const { return dialog->lblData.value(Row(fieldId)); }
+    bool Required(int fieldId) const { return dialog->Fields[Row(fieldId)].IsRequired; }
+
+    void SetCombo(int fieldId, const QString& value)
+    {
+        const FieldDef& f = dialog->Fields[Row(fieldId)];
+        ASSERT_TRUE(basFormActions::SetControlValue(*dialog, f.ControlType, f.DataType, Row(fieldId), value, QString()))
+            << fieldId << " " << value.toStdString();
+    }
+
+    // Types into a text box as the user does.
+    void Type(int fieldId, const QString& text)
+    {
+        QLineEdit* box = Text(fieldId);
+        box->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(box, Qt::Key_Delete);
+        else
+            QTest::keyClicks(box, text);
+    }
+
+    QStringList Messages() const
+    {
+        QStringList out;
+        for (const auto& a : prompter->asked)
+            if (a.kind == QLatin1String("message"))
+                out << a.text;
+        return out;
+    }
+
+    static QString Res(int id) { return quorvel::GetResourceString(id); }
+
+    QString folder, defsPath, dbPath;
+    std::unique_ptr<DefsSql> defs;
+    std::unique_ptr<AppDbSql> app;
+    std::unique_ptr<GenericDbSql> generic;
+    std::shared_ptr<zx::ScriptedPrompter> prompter;
+    formengine::SessionValues session;
+    QPointer<frmOptions> dialog;
+    bool loaded = false;
+};
+
+TEST_F(OptionsTest, PersonalOptionsOpenOnTheirFirstTabWithTheUsersRecordAndApplyOffered)
+{
+    Exec(QStringLiteral("UPDATE UserOptions SET optConfirmDeletes = 0, optProductFormStartMode = 4, "
+                        "optConnectInternet = -1, optInternetDSN = 'Office' WHERE optUserId = 1"));
+    Open(12);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Personal Options"));
+    EXPECT_EQ(dialog->SelectedTab(), 1);
+    EXPECT_EQ(dialog->tabOptions->count(), 3);
+    EXPECT_TRUE(dialog->cmdApply->isEnabled());
+    EXPECT_EQ(dialog->pEditMode(), EditNone);
+    EXPECT_EQ(Check(10)->checkState(), Qt::Checked);
+    EXPECT_EQ(Check(30)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(Combo(310)->currentText(), Res(1158));
+    EXPECT_EQ(Combo(300)->currentText(), Res(1156));
+    // A stored ticked dial-up box leaves its dependants on.
+    EXPECT_EQ(Text(210)->text(), QStringLiteral("Office"));
+    EXPECT_TRUE(Text(210)->isEnabled());
+    EXPECT_TRUE(Required(210));
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(OptionsTest, TabsBuildTheirFieldsOnceAndCtrlTabCyclesBothWays)
+{
+    Open(11);
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(dialog->tabOptions->count(), 5);
+    const qsizetype built = dialog->Fields.size();
+    EXPECT_GT(built, 0);
+    for (const TabDef& t : dialog->Tabs)
+        EXPECT_TRUE(t.FieldsBuilt);
+    EXPECT_FALSE(Text(10)->isHidden());
+    EXPECT_TRUE(Check(800)->isHidden());
+
+    // Typed text stays while the user looks at another tab.
+    Type(10, QStringLiteral("Pampered Paws"));
+    dialog->tabOptions->setCurrentIndex(2);
+    EXPECT_TRUE(Text(10)->isHidden());
+    EXPECT_FALSE(Check(800)->isHidden());
+    dialog->tabOptions->setCurrentIndex(0);
+    EXPECT_EQ(dialog->Fields.size(), built);
+    EXPECT_EQ(Text(10)->text(), QStringLiteral("Pampered Paws"));
+    EXPECT_FALSE(Text(10)->isHidden());
+
+    // From a field, as the user presses the keys.
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int expected;
+    };
+    const Step steps[] = {
+        {Qt::Key_Tab, Qt::ControlModifier, 2},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 1},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 5},  // wraps to the last
+        {Qt::Key_Tab, Qt::ControlModifier, 1},                          // wraps to the first
+        {Qt::Key_Tab, Qt::ControlModifier | Qt::AltModifier, 2},        // Alt does not matter
+        {Qt::Key_Backtab, Qt::ShiftModifier, 2},                        // Shift+Tab alone moves no tab
+    };
+    for (const Step& s : steps) {
+        QWidget* focus = dialog->FieldControl(dialog->Tabs[dialog->SelectedTab() - 1].LastControl);
+        QTest::keyClick(focus ? focus : dialog.data(), s.key, s.mods);
+        EXPECT_EQ(dialog->SelectedTab(), s.expected);
+    }
+}
+
+TEST_F(OptionsTest, SaveChecksOfTheConfiguration)
+{
+    Open(11);
+    ASSERT_TRUE(loaded);
+    struct Case {
+        const char* name;
+        QString start, end, period;
+        bool tax1, tax2;
+        QString name1, name2;
+        int message;  // 0: passes
+    };
+    const QString gst = QStringLiteral("GST");
+    const Case cases[] = {
+        {"same start and end", QStringLiteral("09:00"), QStringLiteral("09:00"), QString(), true, false, gst, QString(), 5045},
+        {"end before start", QStringLiteral("10:00"), QStringLiteral("09:30"), QString(), true, false, gst, QString(), 5045},
+        {"half an hour", QStringLiteral("09:00"), QStringLiteral("09:30"), QString(), true, false, gst, QString(), 0},
+        {"period 0", QStringLiteral("09:00"), QStringLiteral("17:00"), QStringLiteral("0"), true, false, gst, QString(), 5097},
+        {"period 0.5", QStringLiteral("09:00"), QStringLiteral("17:00"), QStringLiteral("0.5"), true, false, gst, QString(), 5097},
+        {"period 1", QStringLiteral("09:00"), QStringLiteral("17:00"), QStringLiteral("1"), true, false, gst, QString(), 0},
+        {"tax 2 alone", QStringLiteral("09:00"), QStringLiteral("17:00"), QStringLiteral("3"), false, true, gst, QStringLiteral("PST"), 5112},
+        {"same names", QStringLiteral("09:00"), QStringLiteral("17:00"), QStringLiteral("3"), true, true, gst, gst, 5113},
+        {"names differ in case", QStringLiteral("09:00"), QStringLiteral("17:00"), QStringLiteral("3"), true, true, gst, QStringLiteral("gst"), 0},
+        {"same names, tax 2 off", QStringLiteral("09:00"), QStringLiteral("17:00"), QStringLiteral("3"), true, false, gst, gst, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter->asked.clear();
+        SetCombo(400, c.start);
+        SetCombo(410, c.end);
+        Text(280)->setText(c.period);
+        Check(800)->setCheckState(c.tax1 ? Qt::Checked : Qt::Unchecked);
+        Check(840)->setCheckState(c.tax2 ? Qt::Checked : Qt::Unchecked);
+        Text(810)->setText(c.name1);
+        Text(850)->setText(c.name2);
+        const bool passed = basMain::OptionsForm_Save(*dialog, 11);
+        EXPECT_EQ(passed, c.message == 0);
+        if (c.message == 0) {
+            EXPECT_TRUE(Messages().isEmpty());
+        } else {
+            ASSERT_EQ(Messages().size(), 1);
+            EXPECT_EQ(Messages().first(), Res(c.message));
+            EXPECT_EQ(prompter->asked.first().title, QStringLiteral("Quorvel"));
+        }
+    }
+    // The personal options pass whatever they hold.
+    EXPECT_TRUE(basMain::OptionsForm_Save(*dialog, 12));
+
+    // A refused save writes nothing; box 100 stays ticked.
+    SetCombo(400, QStringLiteral("09:00"));
+    SetCombo(410, QStringLiteral("09:00"));
+    Type(10, QStringLiteral("Refused Ltd"));
+    EXPECT_FALSE(dialog->Save());
+    EXPECT_EQ(Check(100)->checkState(), Qt::Checked);
+    EXPECT_EQ(Value(QStringLiteral("SELECT sopCompanyName FROM SystemOptions")), QStringLiteral("NULL"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT sopHasDisplayed FROM SystemOptions")), QStringLiteral("0"));
+}
+
+TEST_F(OptionsTest, SwitchBoxesToggleTheirDependantsAndTheirRequiredFlags)
+{
+    Open(11);
+    ASSERT_TRUE(loaded);
+    dialog->tabOptions->setCurrentIndex(4);
+    // A new database backs up automatically: 620 ticked, its dependants on.
+    ASSERT_EQ(Check(620)->checkState(), Qt::Checked);
+    const QColor lastBackupColour = Text(630)->palette().color(QPalette::Base);
+    for (int id : {630, 640, 650, 660, 670}) {
+        EXPECT_TRUE(dialog->FieldControl(Row(id))->isEnabled()) << id;
+        EXPECT_TRUE(Required(id)) << id;
+    }
+    Check(620)->click();
+    for (int id : {630, 640, 650, 660, 670}) {
+        EXPECT_FALSE(dialog->FieldControl(Row(id))->isEnabled()) << id;
+        EXPECT_FALSE(Required(id)) << id;
+    }
+    EXPECT_FALSE(Label(630)->isEnabled());
+    EXPECT_FALSE(Label(640)->isEnabled());
+    EXPECT_EQ(Text(630)->palette().color(QPalette::Base), lastBackupColour);
+    Check(620)->click();
+    for (int id : {630, 640, 650, 660, 670}) {
+        EXPECT_TRUE(dialog->FieldControl(Row(id))->isEnabled()) << id;
+        EXPECT_TRUE(Required(id)) << id;
+    }
+
+    // Tax 2 is off in a new database; its box switches 850 to 880.
+    dialog->tabOptions->setCurrentIndex(2);
+    ASSERT_EQ(Check(840)->checkState(), Qt::Unchecked);
+    for (int id : {850, 860, 870, 880})
+        EXPECT_FALSE(dialog->FieldControl(Row(id))->isEnabled()) << id;
+    Check(840)->click();
+    for (int id : {850, 860, 870})
+        EXPECT_TRUE(Required(id)) << id;
+    EXPECT_TRUE(Check(880)->isEnabled());
+    EXPECT_FALSE(Required(880));
+    Check(840)->click();
+    EXPECT_FALSE(Check(880)->isEnabled());
+    EXPECT_TRUE(Label(880)->isEnabled());  // the compound box's label stays as it is
+    EXPECT_FALSE(Label(850)->isEnabled());
+
+    Check(800)->click();
+    for (int id : {810, 820, 830}) {
+        EXPECT_FALSE(Text(id)->isEnabled()) << id;
+        EXPECT_FALSE(Required(id)) << id;
+    }
+    Check(800)->click();
+    for (int id : {810, 820, 830}) {
+        EXPECT_TRUE(Text(id)->isEnabled()) << id;
+        EXPECT_TRUE(Required(id)) << id;
+    }
+    EXPECT_TRUE(dialog->cmdApply->isEnabled());
+
+    // The personal options' dial-up box.
+    Open(12);
+    ASSERT_TRUE(loaded);
+    EXPECT_FALSE(Text(210)->isEnabled());
+    EXPECT_FALSE(Check(220)->isEnabled());
+    EXPECT_FALSE(Required(210));
+    Check(200)->click();
+    EXPECT_TRUE(Text(210)->isEnabled());
+    EXPECT_TRUE(Label(220)->isEnabled());
+    EXPECT_TRUE(Required(210));
+}
+
+TEST_F(OptionsTest, RequiredFieldOnAnotherTabShowsThatTabAndNothingIsSaved)
+{
+    Open(11);
+    ASSERT_TRUE(loaded);
+    dialog->show();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    Type(10, QString());
+    dialog->tabOptions->setCurrentIndex(2);
+    ASSERT_TRUE(Text(10)->isHidden());
+    QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_EQ(Messages(), QStringList{quorvel::Message(5007, QStringLiteral("Business Name"))});
+    EXPECT_EQ(dialog->SelectedTab(), 1);
+    EXPECT_FALSE(Text(10)->isHidden());
+    EXPECT_TRUE(Check(800)->isHidden());
+    EXPECT_EQ(QApplication::focusWidget(), Text(10));
+    EXPECT_EQ(Value(QStringLiteral("SELECT sopHasDisplayed FROM SystemOptions")), QStringLiteral("0"));
+}
+
+TEST_F(OptionsTest, ApplyThenCancelKeepsWhatWasApplied)
+{
+    Open(11);
+    ASSERT_TRUE(loaded);
+    Type(10, QStringLiteral("O'Brien's Grooming"));
+    QTest::mouseClick(dialog->cmdApply, Qt::LeftButton);
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(dialog->cmdApply->isEnabled());
+    EXPECT_EQ(Value(QStringLiteral("SELECT sopCompanyName FROM SystemOptions WHERE sopId = 1")),
+              QStringLiteral("O'Brien's Grooming"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT sopHasDisplayed FROM SystemOptions")), QStringLiteral("-1"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM SystemOptions")), QStringLiteral("1"));
+
+    Type(10, QStringLiteral("Never Saved"));
+    EXPECT_TRUE(dialog->cmdApply->isEnabled());
+    QTest::mouseClick(dialog->cmdCancel, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_EQ(Value(QStringLiteral("SELECT sopCompanyName FROM SystemOptions")), QStringLiteral("O'Brien's Grooming"));
+
+    // Reopened, the dialog shows what was applied.
+    Open(11);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(Text(10)->text(), QStringLiteral("O'Brien's Grooming"));
+}
+
+TEST_F(OptionsTest, MailPasswordLivesInTheSecretStoreAndIsNeverShownAgain)
+{
+    const QString secretKey = QStringLiteral("UserOptions/1/optEmailPassword");
+    secrets::Remove(secretKey);
+    Open(12);
+    ASSERT_TRUE(loaded);
+    dialog->tabOptions->setCurrentIndex(2);
+    EXPECT_EQ(Text(450)->echoMode(), QLineEdit::Password);
+    Type(420, QStringLiteral("smtp.example.com"));
+    Type(450, QStringLiteral("s3cr\"et'pw"));
+    QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(secrets::Read(secretKey), QStringLiteral("s3cr\"et'pw"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT optEmailPassword FROM UserOptions WHERE optUserId = 1")), QStringLiteral("NULL"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT optEmailSMTP FROM UserOptions WHERE optUserId = 1")),
+              QStringLiteral("smtp.example.com"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM UserOptions WHERE optEmailPassword IS NOT NULL "
+                                   "OR optEmailSMTP LIKE '%s3cr%'")),
+              QStringLiteral("0"));
+
+    // Opened again, the box is empty; a save that leaves it alone keeps the password.
+    Open(12);
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(Text(450)->text().isEmpty());
+    Type(440, QStringLiteral("groomer"));
+    ASSERT_TRUE(dialog->Save());
+    EXPECT_EQ(secrets::Read(secretKey), QStringLiteral("s3cr\"et'pw"));
+    secrets::Remove(secretKey);
+}
+
+TEST_F(OptionsTest, AColourChosenWithItsButtonLeavesApplyAsItIsAndOkSavesIt)
+{
+    Open(12);
+    ASSERT_TRUE(loaded);
+    QTest::mouseClick(dialog->cmdApply, Qt::LeftButton);
+    ASSERT_FALSE(dialog->cmdApply->isEnabled());
+    prompter->colours = {QColor(255, 0, 0)};
+    QPushButton* button = dialog->btnData.value(Row(80));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_FALSE(dialog->cmdApply->isEnabled());
+    EXPECT_EQ(Text(80)->palette().color(QPalette::Base), QColor(255, 0, 0));
+    // The colour box keeps its colour through the focus.
+    Text(80)->setFocus();
+    Check(10)->setFocus();
+    EXPECT_EQ(Text(80)->palette().color(QPalette::Base), QColor(255, 0, 0));
+    QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_EQ(Value(QStringLiteral("SELECT optCurrentColour FROM UserOptions WHERE optUserId = 1")), QStringLiteral("255"));
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(OptionsTest, EveryEditionGetsItsAddressFields)
+{
+    struct Edition {
+        const char* code;
+        bool state;  // a state chosen from the list, else a free-text region
+        const char* regionLabel;
+        const char* postcodeLabel;
+    };
+    const Edition editions[] = {
+        {"USA", true, "State", "Zip Code"}, {"CAN", true, "Province", "Postal Code"},
+        {"AUS", true, "State", "Postcode"}, {"NZL", false, "Region", "Postcode"},
+        {"UKG", false, "County", "Postcode"}, {"INT", false, "Region", "Postcode"},
+    };
+    for (const Edition& e : editions) {
+        SCOPED_TRACE(e.code);
+        defs->pEdition(QString::fromLatin1(e.code));
+        Open(11);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(Row(50) >= 0, e.state);
+        EXPECT_EQ(Row(55) >= 0, !e.state);
+        EXPECT_EQ(Label(e.state ? 50 : 55)->text(), QString::fromLatin1(e.regionLabel));
+        EXPECT_EQ(Label(60)->text(), QString::fromLatin1(e.postcodeLabel));
+        EXPECT_NE(Combo(40), nullptr);
+        EXPECT_NE(Combo(90), nullptr);
+    }
+}
+
+TEST_F(OptionsTest, AFullTextBoxRefusesTheNextCharacterAndSaysSo)
+{
+    Open(11);
+    ASSERT_TRUE(loaded);
+    const QString full(50, QLatin1Char('x'));
+    Type(10, full);
+    ASSERT_EQ(Text(10)->text(), full);
+    EXPECT_TRUE(Messages().isEmpty());
+    Text(10)->setSelection(0, 5);  // refused even over a selection
+    QTest::keyClick(Text(10), Qt::Key_Y);
+    EXPECT_EQ(Text(10)->text(), full);
+    EXPECT_EQ(Messages(), QStringList{quorvel::Message(5081, QStringLiteral("50"))});
+    QTest::keyClick(Text(10), Qt::Key_Backspace);
+    EXPECT_EQ(Text(10)->text().size(), 45);
+}
+
+TEST_F(OptionsTest, TheMainWindowsOpenerShowsTheDialogModallyUntilItCloses)
+{
+    RegisterScreens();
+    QString caption;
+    bool modal = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* shown = qobject_cast<frmOptions*>(w); shown && shown->isVisible()) {
+                caption = shown->windowTitle();
+                modal = shown->isModal();
+                QTest::keyClick(shown, Qt::Key_Escape);
+            }
+        }
+    });
+    basMain::ShowOptions(11, nullptr);
+    EXPECT_EQ(caption, QStringLiteral("System Configuration"));
+    EXPECT_TRUE(modal);
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<frmOptions*>(w), nullptr);
+    basMain::RegisterOptionsDialog(nullptr);
+}
+
+TEST_F(OptionsTest, AFieldEmptiedAndThenSwitchedOffKeepsItsStoredValue)
+{
+    Open(11);
+    ASSERT_TRUE(loaded);
+    Type(10, QStringLiteral("Paws"));
+    dialog->tabOptions->setCurrentIndex(4);
+    Type(640, QString());
+    Check(620)->click();
+    ASSERT_TRUE(dialog->Save());
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Value(QStringLiteral("SELECT sopUseAutoBackup FROM SystemOptions")), QStringLiteral("0"));
+    // The start-up reads the interval whether automatic backups are on or not.
+    EXPECT_EQ(Value(QStringLiteral("SELECT sopAutoBackupNbr FROM SystemOptions")), QStringLiteral("1"));
+}
+
+TEST_F(OptionsTest, OnlyAnAdministratorOpensTheConfiguration)
+{
+    basMain::Session().bMultiUser = true;
+    basMain::Session().iSecurityLevel = 2;
+    frmOptions::ShowOptionsDialog(11, nullptr);
+    EXPECT_EQ(Messages(), QStringList{Res(5701)});
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<frmOptions*>(w), nullptr);
+}
+
+}  // namespace

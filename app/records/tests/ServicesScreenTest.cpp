@@ -1,0 +1,230 @@
+// The Services screen (form 10) as a shop uses it, on the program's own
+// definitions and a real database, offscreen.
+#include "EngineTestSupport.h"
+#include "LoadingControls.h"
+#include "Regional.h"
+#include "frmBasic.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+
+namespace {
+
+using namespace enginetest;
+namespace regional = zxcommon::regional;
+
+constexpr int Services = 10;
+// Field ids of the services form.
+constexpr int Description = 10;
+constexpr int ChargeType = 20;
+constexpr int Rate = 30;
+
+QString QueryOne(const QString& dbPath, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(dbPath.toUtf8().constData(), &db);
+    sqlite3_stmt* st = nullptr;
+    QString out = QStringLiteral("<none>");
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        out = sqlite3_column_type(st, 0) == SQLITE_NULL
+                  ? QStringLiteral("<null>")
+                  : QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
+class ServicesScreenTest : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        session.sopDefaultChargeTypeSid = 1;
+        ASSERT_TRUE(basFormSetup::SetupComboLists());
+        ASSERT_TRUE(ExecSql(dbPath, "INSERT INTO Service (srvId, srvDescr, srvChargeTypeSid, srvRate) VALUES "
+                                    "(1, 'Wash', 1, 20), (2, 'Clip', 1, 45), (3, 'Bath', 2, 30);"));
+    }
+
+    void TearDown() override
+    {
+        delete basic;
+        EngineTest::TearDown();
+    }
+
+    void Open()
+    {
+        basic = new frmBasic;
+        basic->setPFormId(Services);
+        basic->setPInstance(1);
+        ASSERT_TRUE(basic->Load());
+        basic->setPEditMode(EditView);
+    }
+
+    int Index(int fieldId) { return basFormActions::LocateByFieldId(*basic, fieldId); }
+    QLineEdit* Box(int fieldId) { return basic->txtData.value(Index(fieldId)); }
+    QString Value(int fieldId) { return basFormActions::GetFieldValue(*basic, Index(fieldId)); }
+    QStringList Lines()
+    {
+        QStringList out;
+        for (int r = 0; r < basic->lstData->count(); ++r)
+            out << basic->lstData->item(r)->text();
+        return out;
+    }
+    void TypeInto(int fieldId, const QString& text)
+    {
+        QLineEdit* box = Box(fieldId);
+        box->setCursorPosition(box->text().size());
+        QTest::keyClicks(box, text);
+    }
+    bool SaveAsDispatcher()
+    {
+        if (!basic->Save())
+            return false;
+        basic->setPEditMode(EditView);
+        basic->setPDataEntered(false);
+        return true;
+    }
+
+    QPointer<frmBasic> basic;
+};
+
+TEST_F(ServicesScreenTest, OpensInViewListingTheServicesAndViewsTheFirst)
+{
+    Open();
+    EXPECT_EQ(basic->pEditMode(), EditView);
+    EXPECT_EQ(basic->ListTitle(), " Services - 3");
+    EXPECT_EQ(Lines(), (QStringList{"Bath", "Clip", "Wash"}));
+    EXPECT_EQ(Value(Description), "Bath");
+    EXPECT_EQ(Value(ChargeType), "2");
+    EXPECT_EQ(basic->Caption(), "Service: Bath [VIEW]");
+    // Showing a record is not an edit.
+    EXPECT_FALSE(basic->pDataEntered());
+    for (const FieldDef& f : basic->Fields)
+        EXPECT_FALSE(f.DataChanged) << f.FieldId;
+}
+
+TEST_F(ServicesScreenTest, TypingEditsAndSaveUpdatesTheLineInPlace)
+{
+    Open();
+    basic->lstData->setCurrentRow(1);
+    ASSERT_EQ(Value(Description), "Clip");
+    TypeInto(Description, "per");
+    EXPECT_EQ(basic->pEditMode(), EditEdit);
+    EXPECT_TRUE(basic->pDataEntered());
+    ASSERT_TRUE(SaveAsDispatcher());
+    EXPECT_EQ(Lines(), (QStringList{"Bath", "Clipper", "Wash"}));
+    EXPECT_EQ(basic->lstData->currentRow(), 1);
+    EXPECT_EQ(QueryOne(dbPath, "SELECT srvDescr FROM Service WHERE srvId = 2"), "Clipper");
+    EXPECT_EQ(QueryOne(dbPath, "SELECT srvRate FROM Service WHERE srvId = 2"), "45.0");
+}
+
+TEST_F(ServicesScreenTest, NewThenSaveInsertsAtTheSortedPlace)
+{
+    Open();
+    basic->setPEditMode(EditNew);
+    EXPECT_EQ(Value(ChargeType), "1");  // the configured default charge type
+    TypeInto(Description, "Nails");
+    TypeInto(Rate, "12" + regional::DecimalSeparator(regional::UserLocale()) + "50");
+    ASSERT_TRUE(SaveAsDispatcher());
+    EXPECT_EQ(Lines(), (QStringList{"Bath", "Clip", "Nails", "Wash"}));
+    EXPECT_EQ(basic->lstData->currentRow(), 2);
+    const QString key = basic->lstData->currentItem()->data(Qt::UserRole).toString();
+    EXPECT_EQ(QueryOne(dbPath, QStringLiteral("SELECT srvDescr || '/' || srvRate || '/' || srvChargeTypeSid "
+                                              "FROM Service WHERE srvId = %1").arg(key)),
+              "Nails/12.5/1");
+}
+
+TEST_F(ServicesScreenTest, UndoShowsTheLastViewedService)
+{
+    Open();
+    basic->lstData->setCurrentRow(2);
+    TypeInto(Description, "ing");
+    ASSERT_TRUE(basic->Undo());
+    EXPECT_EQ(Value(Description), "Wash");
+    EXPECT_EQ(basic->pEditMode(), EditView);
+}
+
+TEST_F(ServicesScreenTest, DeletingABookedServiceIsRefusedAndDeletesNothing)
+{
+    ASSERT_TRUE(ExecSql(dbPath, "INSERT INTO AppointmentServices (apsApptId, apsServiceLid) VALUES (5, 3), (6, 3);"));
+    Open();
+    ASSERT_EQ(Value(Description), "Bath");
+    EXPECT_FALSE(basic->Delete());
+    ASSERT_EQ(prompter->asked.size(), 1);
+    EXPECT_EQ(prompter->asked[0].text,
+              "This service is on 2 appointment(s) and cannot be deleted; mark it Obsolete instead to keep the history.");
+    EXPECT_EQ(prompter->asked[0].style & zx::mb::Exclamation, zx::mb::Exclamation);
+    EXPECT_EQ(QueryOne(dbPath, "SELECT COUNT(*) FROM Service"), "3");
+    EXPECT_EQ(Lines().size(), 3);
+}
+
+TEST_F(ServicesScreenTest, AServiceKeyAbove32767ListsSavesAndDeletes)
+{
+    ASSERT_TRUE(ExecSql(dbPath, "INSERT INTO Service (srvId, srvDescr, srvChargeTypeSid, srvRate) "
+                                "VALUES (70000, 'Aroma', 1, 5);"));
+    Open();
+    ASSERT_EQ(Value(Description), "Aroma");
+    EXPECT_EQ(Value(1), "70000");
+    TypeInto(Description, "therapy");
+    ASSERT_TRUE(SaveAsDispatcher());
+    EXPECT_EQ(QueryOne(dbPath, "SELECT srvDescr FROM Service WHERE srvId = 70000"), "Aromatherapy");
+    ASSERT_TRUE(basic->Delete());
+    EXPECT_EQ(QueryOne(dbPath, "SELECT COUNT(*) FROM Service WHERE srvId = 70000"), "0");
+    EXPECT_EQ(Value(Description), "Bath");
+}
+
+TEST_F(ServicesScreenTest, AFailingSaveKeepsTheWindowOpen)
+{
+    Open();
+    basic->show();
+    ASSERT_TRUE(ExecSql(dbPath, "DELETE FROM Service WHERE srvId = 3"));  // gone behind the screen's back
+    TypeInto(Description, "tub");
+    prompter->answers = {zx::mb::Yes, zx::mb::OK, zx::mb::OK};
+    EXPECT_FALSE(basic->close());
+    ASSERT_FALSE(basic.isNull());
+    EXPECT_TRUE(basic->isVisible());
+    EXPECT_EQ(Value(Description), "Bathtub");
+    EXPECT_TRUE(basic->pDataEntered());
+}
+
+TEST_F(ServicesScreenTest, KeysOfTheRateAndTheDescriptionLimit)
+{
+    Open();
+    {
+        basFormSetup::LoadingControlsGuard filling;
+        Box(Rate)->clear();
+    }
+    const QString point = regional::DecimalSeparator(regional::UserLocale());
+    TypeInto(Rate, "-1x2" + point + "5");
+    EXPECT_EQ(Box(Rate)->text(), "12" + point + "5");
+
+    {
+        basFormSetup::LoadingControlsGuard filling;
+        Box(Description)->setText(QString(100, QLatin1Char('a')));
+    }
+    prompter->asked.clear();
+    TypeInto(Description, "b");
+    EXPECT_EQ(Box(Description)->text().size(), 100);
+    ASSERT_EQ(prompter->asked.size(), 1);
+    EXPECT_EQ(prompter->asked[0].text,
+              "Maximum characters reached; you can't enter more than 100 characters in this field.");
+}
+
+TEST_F(ServicesScreenTest, AScreenWithoutReportsTakesThePrintItemsAway)
+{
+    Open();
+    EXPECT_TRUE(menus["mnuFilePrint"]->isVisible());
+    QPointer<frmBasic> services = basic;
+    basic = new frmBasic;
+    basic->setPFormId(16);  // alert types: no reports
+    basic->setPInstance(2);
+    ASSERT_TRUE(basic->Load());
+    basic->setPEditMode(EditView);
+    EXPECT_FALSE(menus["mnuFilePrint"]->isVisible());
+    EXPECT_FALSE(menus["mnuFilePrintPreview"]->isVisible());
+    delete services;
+}
+
+}  // namespace
