@@ -107,10 +107,10 @@ QVariant At(const zx::Recordset& rs, qint64 row, int col)
 
 bool ReadDateTime(const cmnDbExecute::RowView& row, int col, QDate& day, int& secs)
 {
-    if (row.isNull(col))
-        return false;
     if (SplitDbDate(row.utf8(col), day, secs))
         return true;
+    if (row.isNull(col))
+        return false;
     return ReadDateTime(row.value(col), day, secs);
 }
 
@@ -123,12 +123,15 @@ QDate ReadDay(const cmnDbExecute::RowView& row, int col)
 
 int ReadTimeOfDay(const cmnDbExecute::RowView& row, int col)
 {
-    // A time kept as "hh:nn" text is read in place: it is no date, and the
-    // general date reader would go through the local time zone first.
-    if (const int clock = row.isNull(col) ? NotClock : SplitClockTime(row.utf8(col)); clock != NotClock)
-        return clock;
     QDate day;
     int secs = 0;
+    const QByteArrayView text = row.utf8(col);
+    if (SplitDbDate(text, day, secs))
+        return secs;
+    // A time kept as "hh:nn" text is read in place: it is no date, and the
+    // general date reader would go through the local time zone first.
+    if (const int clock = SplitClockTime(text); clock != NotClock)
+        return clock;
     if (ReadDateTime(row, col, day, secs))
         return secs;
     return row.isNull(col) ? -1 : ReadCalendarTime(row.toString(col));

@@ -656,11 +656,14 @@ qint64 RowView::toLongLong(int column) const
     return column < 0 ? 0 : qint64(sqlite3_column_int64(m_stmt, column));
 }
 
+// Each call on the statement takes the connection's lock: the readers below look
+// at a column as few times as they can.
 QString RowView::toString(int column) const
 {
-    if (isNull(column))
+    const int type = column < 0 ? SQLITE_NULL : sqlite3_column_type(m_stmt, column);
+    if (type == SQLITE_NULL)
         return QString();
-    if (sqlite3_column_type(m_stmt, column) == SQLITE_FLOAT)
+    if (type == SQLITE_FLOAT)
         return value(column).toString();
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column)),
                              sqlite3_column_bytes(m_stmt, column));
@@ -668,15 +671,15 @@ QString RowView::toString(int column) const
 
 QByteArrayView RowView::utf8(int column) const
 {
-    if (isNull(column))
+    // The engine gives no text for a null.
+    const char* text = column < 0 ? nullptr : reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+    if (!text)
         return {};
-    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
     return QByteArrayView(text, sqlite3_column_bytes(m_stmt, column));
 }
 
 QByteArrayView RowView::text(int column, QByteArray& scratch) const
 {
-    // One look at the type: each call on the statement takes the connection's lock.
     const int type = column < 0 ? SQLITE_NULL : sqlite3_column_type(m_stmt, column);
     if (type == SQLITE_NULL)
         return {};
