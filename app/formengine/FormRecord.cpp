@@ -3,6 +3,7 @@
 #include "EngineServices.h"
 #include "GenericDbSql.h"
 #include "LoadingControls.h"
+#include "Prompter.h"
 #include "QuorvelStrings.h"
 #include "basFormActions.h"
 #include "basFormSetup.h"
@@ -16,15 +17,6 @@ namespace basFormActions {
 namespace {
 
 const QString Module = QStringLiteral("basFormActions");
-
-// The hourglass for the length of a save or view.
-class BusyCursor {
-public:
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 // The status text; a missing status bar never stops a save or view.
 void status(qint32 id)
@@ -45,7 +37,7 @@ bool isKeyType(DbType t)
 bool DoSave(DefinitionScreen& screen, const QString& sViewTable, int iObjectIndex, int iEditMode, bool bCheckHidden,
             int& iAutoNumberFieldId, qint64& lNewKey)
 {
-    BusyCursor busy;
+    zx::BusyPointer busy;
     status(8011);
     iAutoNumberFieldId = -1;
     bool saved = false;
@@ -97,7 +89,7 @@ bool DoView(DefinitionScreen& screen, const QString& sViewTable, int iObjectInde
             const QString& sKeyValue)
 {
     status(8010);
-    BusyCursor busy;
+    zx::BusyPointer busy;
     bool viewed = false;
     basFormSetup::Trap(Module, QStringLiteral("DoView"), 1, [&] {
         DbFields records;

@@ -54,15 +54,6 @@ frmBasic::PrintReportRule& printReportRule()
     return rule;
 }
 
-// The hourglass for the length of an action.
-class BusyCursor {
-public:
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
 // Panel 1 of the status bar; a missing status bar never stops an action.
 void status(qint32 id)
 {
@@ -441,7 +432,7 @@ void frmBasic::SetDataChangedFlag(int iIndex, bool bUpdateMode)
 
 bool frmBasic::Search(bool)
 {
-    BusyCursor busy;
+    zx::BusyPointer busy;
     status(8009);
     bool found = false;
     basFormSetup::Trap(pObjectName(), QStringLiteral("Search"), 1, [&] {
@@ -583,7 +574,7 @@ bool frmBasic::Delete()
 {
     if (!basMain::BasicForm_Delete(*this, pFormId(), txtData.value(0) ? txtData.value(0)->text() : QString()))
         return false;
-    BusyCursor busy;
+    zx::BusyPointer busy;
     status(8012);
     bool deleted = false;
     basFormSetup::Trap(pObjectName(), QStringLiteral("Delete"), 1, [&] {
@@ -674,7 +665,7 @@ bool frmBasic::PrintReport(int iPrintType, bool bShowPrintDialog)
 
 void frmBasic::RefreshDataLists()
 {
-    BusyCursor busy;
+    zx::BusyPointer busy;
     basFormSetup::LoadingControlsGuard filling;
     basFormSetup::Trap(pObjectName(), QStringLiteral("RefreshDataLists"), 1,
                        [&] { basFormActions::RefreshFormCombos(*this); });

@@ -431,13 +431,10 @@ bool frmOneRecord::Save()
 
 void frmOneRecord::RefreshDataLists()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    {
-        basFormSetup::LoadingControlsGuard filling;
-        basFormSetup::Trap(pObjectName(), QStringLiteral("RefreshDataLists"), 1,
-                           [&] { basFormActions::RefreshFormCombos(*this); });
-    }
-    QApplication::restoreOverrideCursor();
+    zx::BusyPointer busy;
+    basFormSetup::LoadingControlsGuard filling;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("RefreshDataLists"), 1,
+                       [&] { basFormActions::RefreshFormCombos(*this); });
 }
 
 void frmOneRecord::cmdOK_Click()

@@ -36,12 +36,6 @@ const int StartModeIds[] = {300, 310, 320, 330};
 
 using basFormSetup::Trap;
 
-// The pointer shows that the dialog is busy until it goes out of scope.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 QColor colourOf(qint32 n)
 {
     return QColor(n & 0xFF, (n >> 8) & 0xFF, (n >> 16) & 0xFF);
@@ -384,7 +378,7 @@ void frmOptions::keepSwitchedOffValues()
 
 void frmOptions::RefreshDataLists()
 {
-    WaitCursor busy;
+    zx::BusyPointer busy;
     basFormSetup::LoadingControlsGuard filling;
     Trap(pObjectName(), QStringLiteral("RefreshDataLists"), 1, [&] { basFormActions::RefreshFormCombos(*this); });
 }

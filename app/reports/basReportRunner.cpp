@@ -35,13 +35,6 @@ void status(qint32 id)
     }
 }
 
-// The hourglass for the life of the run, the normal pointer after it whatever happens.
-class Hourglass {
-public:
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
-
 void warn(const QString& text)
 {
     zx::MsgBox(text, zx::mb::OKOnly | zx::mb::Exclamation, quorvel::ProductName);
@@ -156,7 +149,7 @@ bool RunFormReport(const ReportRequest& request)
     bool result = false;
     {
         status(8015);
-        Hourglass hourglass;
+        zx::BusyPointer hourglass;
         const bool ran = basFormSetup::Trap(kModule, QStringLiteral("PrintFormReport - ") + request.sInternalName, 1, [&] {
             const ReportSession session = CurrentReportSession();
             // The whole selection is known before the report file is touched.

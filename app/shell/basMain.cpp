@@ -116,12 +116,6 @@ QDateTime addBackupUnits(const QDateTime& from, qint64 number, int period)
     }
 }
 
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 // The form ids LoadForm opens; the others are opened by their own callers.
 // A menu caption as a name in a sentence: no "&" and no "...".
 QString captionText(qint32 id)
@@ -350,7 +344,7 @@ void ShowExport(const QString& sExportType)
 
 bool LoadForm(int iFormId, int iEditMode, const QString& sListType, const QString& sInitialValue)
 {
-    WaitCursor busy;
+    zx::BusyPointer busy;
 
     // The rights are checked here and not only by hiding the menu items, since
     // screens open screens too.

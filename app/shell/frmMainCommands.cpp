@@ -69,12 +69,6 @@ bool Confirm(const QString& text)
     return zx::MsgBox(text, zx::mb::YesNo | zx::mb::Question, quorvel::ProductName) != zx::mb::No;
 }
 
-// Restores the normal pointer however a command ends.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 // The web addresses the Help menu opens, the same the about box shows.
 QString WebAddress(bool maker)
 {
@@ -464,7 +458,7 @@ void frmMain::showOptions(int formId)
         }
     } restore{this};
     shell::services().ShowOptions(formId, this);
-    WaitCursor wait;
+    zx::BusyPointer wait;
     if (formId == 11) {
         if (shell::services().GetSystemConfig()) {
             if (basMain::Session().sopUseAutoBackup)

@@ -30,12 +30,6 @@ QPushButton* newButton(QWidget* parent, const char* name, qint32 tag)
     return b;
 }
 
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 }  // namespace
 
 frmSupport::frmSupport(QWidget* parent)
@@ -103,7 +97,7 @@ QString frmSupport::ErrorLogPath()
 
 void frmSupport::cmdCreateRequest_Click()
 {
-    WaitCursor busy;
+    zx::BusyPointer busy;
     basFormSetup::Trap(Module, QStringLiteral("cmdCreateRequest Click"), 1, [this] {
         QDir().mkpath(ErrorLogFolder());
         if (basMain::Session().objGenericDbSql->ExportErrorLog(ErrorLogPath()))

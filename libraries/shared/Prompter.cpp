@@ -1,5 +1,7 @@
 #include "Prompter.h"
 
+#include <QGuiApplication>
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
@@ -177,6 +179,16 @@ std::shared_ptr<Prompter> SetPrompter(std::shared_ptr<Prompter> p)
 int MsgBox(const QString& text, int style, const QString& title)
 {
     return prompter().Message(text, style, title);
+}
+
+BusyPointer::BusyPointer()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+BusyPointer::~BusyPointer()
+{
+    QGuiApplication::restoreOverrideCursor();
 }
 
 }  // namespace zx

@@ -99,4 +99,14 @@ int MsgBox(const QString& text, int style, const QString& title);
 // it again does nothing. Needs the QApplication.
 void ShowNormalPointerInDialogs();
 
+// The busy pointer for the length of a piece of work; nested guards and an
+// error leaving the work both put the pointer back as it was.
+class BusyPointer {
+public:
+    BusyPointer();
+    ~BusyPointer();
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
 }  // namespace zx
