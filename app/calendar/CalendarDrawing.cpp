@@ -34,6 +34,34 @@ bool SplitDbDate(QByteArrayView t, QDate& day, int& secs)
     return day.isValid();
 }
 
+// "h:nn", "hh:nn" or either with ":ss", the form that times kept as text have:
+// seconds of the day, or -1 for a time that does not exist ("24:00"). NotClock
+// when the text has another form.
+constexpr int NotClock = -2;
+int SplitClockTime(QByteArrayView t)
+{
+    const qsizetype colon = t.indexOf(':');
+    if (colon < 1 || colon > 2 || (t.size() != colon + 3 && t.size() != colon + 6))
+        return NotClock;
+    if (t.size() == colon + 6 && t[colon + 3] != ':')
+        return NotClock;
+    int parts[3] = {0, 0, 0};
+    int part = 0;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const char c = t[i];
+        if (c == ':') {
+            ++part;
+            continue;
+        }
+        if (c < '0' || c > '9')
+            return NotClock;
+        parts[part] = parts[part] * 10 + (c - '0');
+    }
+    if (parts[0] > 23 || parts[1] > 59 || parts[2] > 59)
+        return -1;
+    return parts[0] * 3600 + parts[1] * 60 + parts[2];
+}
+
 bool ReadDateTime(const QVariant& value, QDate& day, int& secs)
 {
     if (value.isNull())
@@ -79,10 +107,10 @@ QVariant At(const zx::Recordset& rs, qint64 row, int col)
 
 bool ReadDateTime(const cmnDbExecute::RowView& row, int col, QDate& day, int& secs)
 {
-    if (row.isNull(col))
-        return false;
     if (SplitDbDate(row.utf8(col), day, secs))
         return true;
+    if (row.isNull(col))
+        return false;
     return ReadDateTime(row.value(col), day, secs);
 }
 
@@ -97,6 +125,13 @@ int ReadTimeOfDay(const cmnDbExecute::RowView& row, int col)
 {
     QDate day;
     int secs = 0;
+    const QByteArrayView text = row.utf8(col);
+    if (SplitDbDate(text, day, secs))
+        return secs;
+    // A time kept as "hh:nn" text is read in place: it is no date, and the
+    // general date reader would go through the local time zone first.
+    if (const int clock = SplitClockTime(text); clock != NotClock)
+        return clock;
     if (ReadDateTime(row, col, day, secs))
         return secs;
     return row.isNull(col) ? -1 : ReadCalendarTime(row.toString(col));
@@ -114,8 +149,33 @@ qint64 ReadDuration(const cmnDbExecute::RowView& row, int col)
 
 bool ReadBool(const cmnDbExecute::RowView& row, int col)
 {
-    return !row.isNull(col) && zx::DbValue::ToBool(row.value(col));
+    if (row.isNull(col))
+        return false;
+    if (row.isInteger(col))
+        return row.toLongLong(col) != 0;
+    return zx::DbValue::ToBool(row.value(col));
 }
+
+// Texts that repeat from row to row (groomers, cities), converted once each.
+class RepeatedTexts {
+public:
+    QString operator()(const cmnDbExecute::RowView& row, int col)
+    {
+        if (!row.isText(col))
+            return row.toString(col);
+        const QByteArrayView utf8 = row.utf8(col);
+        for (const auto& [bytes, text] : m_seen)
+            if (bytes == utf8)
+                return text;
+        QString text = QString::fromUtf8(utf8);
+        if (m_seen.size() < 64)
+            m_seen.emplace_back(utf8.toByteArray(), text);
+        return text;
+    }
+
+private:
+    std::vector<std::pair<QByteArray, QString>> m_seen;
+};
 
 // Column positions, looked up on a command's first row.
 class ApptReader {
@@ -146,7 +206,7 @@ public:
         a.cstId = r.toLongLong(cstId);
         a.petId = r.toLongLong(petId);
         a.aptGroomerId = r.toLongLong(groomer);
-        a.empName = r.toString(empName);
+        a.empName = repeated(r, empName);
         a.CustName = r.toString(custName);
         a.petName = r.toString(petName);
         a.petTypeLid = r.toLongLong(petType);
@@ -155,13 +215,14 @@ public:
         a.aptStatusSid = int(r.toLongLong(status));
         a.aptGroomStyleId = r.toLongLong(style);
         a.cstMapRef = r.toString(mapRef);
-        a.CityName = r.toString(city);
+        a.CityName = repeated(r, city);
         a.petGroomAlert = ReadBool(r, alert);
     }
 
     std::vector<CalendarApptRow> rows;
 
 private:
+    RepeatedTexts repeated;
     int aptId = -1, aptDate = -1, cstId = -1, petId = -1, groomer = -1, empName = -1, custName = -1, petName = -1,
         petType = -1, aptTime = -1, duration = -1, status = -1, style = -1, mapRef = -1, city = -1, alert = -1;
 };
@@ -195,6 +256,24 @@ private:
     int id = -1, date = -1, emp = -1, name = -1, start = -1, end = -1, notes = -1;
 };
 
+class DayReader {
+public:
+    void operator()(const cmnDbExecute::RowView& r)
+    {
+        if (date < 0) {
+            date = r.columnIndex(QStringLiteral("dayDate"));
+            holiday = r.columnIndex(QStringLiteral("dayIsHoliday"));
+            notes = r.columnIndex(QStringLiteral("dayNotes"));
+        }
+        rows.push_back({ReadDay(r, date), ReadBool(r, holiday), r.toString(notes)});
+    }
+
+    std::vector<CalendarDayRow> rows;
+
+private:
+    int date = -1, holiday = -1, notes = -1;
+};
+
 template <class Reader>
 auto ReadRows(AppDbSql& db, const QString& command, const QVariantList& params, size_t expected)
 {
@@ -221,13 +300,15 @@ std::vector<CalendarDayRow> DayRows(zx::Recordset rs)
 
 std::vector<CalendarGroomer> ReadGroomers(AppDbSql& db)
 {
-    zx::Recordset rs = db.SelectComboValues(QStringLiteral("ListGroomers"));
     std::vector<CalendarGroomer> groomers;
-    const int id = rs.fieldIndex(QStringLiteral("empId"));
-    const int name = rs.fieldIndex(QStringLiteral("empName"));
-    for (qint64 i = 0; i < rs.recordCount(); ++i)
-        groomers.push_back({Whole(rs.valueAt(i, id)), Text(rs.valueAt(i, name))});
-    rs.close();
+    int id = -1, name = -1;
+    db.SelectEachRow(QStringLiteral("ListGroomers"), {}, [&](const cmnDbExecute::RowView& r) {
+        if (groomers.empty()) {
+            id = r.columnIndex(QStringLiteral("empId"));
+            name = r.columnIndex(QStringLiteral("empName"));
+        }
+        groomers.push_back({Whole(r.value(id)), r.toString(name)});
+    });
     return groomers;
 }
 
@@ -237,12 +318,12 @@ CalendarData ReadCalendarData(AppDbSql& db, int view, const QDate& date, const C
     const CalendarPeriod period = PeriodOf(view, date);
     switch (view) {
     case ViewMonth:
-        data.Days = DayRows(db.SelectCalendarDays(period.First, period.Last));
+        data.Days = ReadRows<DayReader>(db, QStringLiteral("SelectCalendarDays"), {period.First, period.Last}, 42);
         data.Appts = ReadRows<ApptReader>(db, QStringLiteral("SelectWeeksAppts"), {period.First, period.Last}, 8192);
         break;
     case ViewWeek:
     case ViewWorkWeek: {
-        data.Days = DayRows(db.SelectCalendarDays(period.First, period.Last));
+        data.Days = ReadRows<DayReader>(db, QStringLiteral("SelectCalendarDays"), {period.First, period.Last}, 7);
         // Unavailable times up to the last shown day; none when no day is shown.
         QDate last;
         for (int i = 0; i < 7; ++i)
@@ -256,9 +337,17 @@ CalendarData ReadCalendarData(AppDbSql& db, int view, const QDate& date, const C
     }
     case ViewDay: {
         data.Groomers = ReadGroomers(db);
-        QString notes;
-        const bool holiday = db.GetCalendarDay(date, notes);
-        data.Days.push_back({date, holiday, notes});
+        // The day's row read as the other rows are (GetCalendarDay's command).
+        CalendarDayRow day{date, false, QString()};
+        bool found = false;
+        db.SelectEachRow(QStringLiteral("GetCalendarDay"), {date}, [&](const cmnDbExecute::RowView& r) {
+            if (found)
+                return;
+            found = true;
+            day.IsHoliday = ReadBool(r, r.columnIndex(QStringLiteral("dayIsHoliday")));
+            day.Notes = r.toString(r.columnIndex(QStringLiteral("dayNotes")));
+        });
+        data.Days.push_back(day);
         data.Unavail = ReadRows<UnavailReader>(db, QStringLiteral("SelectDaysUnavailTimes"), {date}, 16);
         data.Appts = ReadRows<ApptReader>(db, QStringLiteral("SelectDaysAppts"), {date}, 256);
         break;

@@ -22,15 +22,6 @@ struct Texts {
     QString unavailable = CalendarText(1316);
 };
 
-QString Pad2(int v)
-{
-    QString s;
-    s.reserve(2);
-    s += QChar(u'0' + v / 10);
-    s += QChar(u'0' + v % 10);
-    return s;
-}
-
 // Jet's "ddd, d mmm" and its kin, with the locale's names.
 QString DayHeading(const QDate& d, const QLocale& loc)
 {
@@ -337,12 +328,15 @@ void Builder::month()
         CalendarCell& rec = m_grid.gridCell(r, c);
         TakeAppt(rec, a);
         if (display != DisplayDayNotes) {
-            cell.Text += CrLf % start % QLatin1Char(' ') % text;
+            // Piece by piece: a cell gathers every appointment of its day, and
+            // appending grows the text in steps, where a built text of the
+            // exact size would copy it again for each appointment.
+            cell.Text.append(CrLf).append(start).append(QLatin1Char(' ')).append(text);
             if (!rec.Text.isEmpty())
-                rec.Text += QLatin1Char(' ') % CrLf;
-            rec.Text += start % QLatin1String(" - ") % end % QLatin1Char(' ') % text;
+                rec.Text.append(QLatin1Char(' ')).append(CrLf);
+            rec.Text.append(start).append(QLatin1String(" - ")).append(end).append(QLatin1Char(' ')).append(text);
             if (!a.empName.isEmpty())
-                rec.Text += QLatin1String(" (") % a.empName % QLatin1Char(')');
+                rec.Text.append(QLatin1String(" (")).append(a.empName).append(QLatin1Char(')'));
         }
         m_grid.ApptEntries.push_back(Entry(a, a.aptDate, i));
         paintAppt(cell, ApptBackColour(a), ApptForeColour(a),
@@ -399,6 +393,8 @@ void Builder::week()
                 m_grid.cell(r, c).BackColour = colour::HolidayGrey;
     }
 
+    // One entry per covered slot row: most appointments cover a few.
+    m_grid.ApptEntries.reserve(m_data.Appts.size() * 4);
     auto columnOf = [&](const QDate& d) {
         const qint64 i = monday.daysTo(d);
         return i < 0 || i > 6 ? 0 : dayCol[i];
@@ -448,13 +444,13 @@ void Builder::week()
             GridCellView& cell = m_grid.cell(r, col);
             CalendarCell& rec = m_grid.gridCell(r, col);
             if (rec.Kind == QLatin1String("A") && !cell.Text.trimmed().isEmpty())
-                cell.Text += QLatin1String("; ") % text;
+                cell.Text.append(QLatin1String("; ")).append(text);
             else
                 cell.Text = text;
             TakeAppt(rec, a);
             if (!rec.Text.isEmpty())
-                rec.Text += QLatin1Char(' ') % CrLf;
-            rec.Text += line;
+                rec.Text.append(QLatin1Char(' ')).append(CrLf);
+            rec.Text.append(line);
             m_grid.ApptEntries.push_back(Entry(a, a.aptDate, r));
             paintAppt(cell, back, fore, {colour::WindowBackground, colour::HolidayGrey, colour::Unavailable});
         }
@@ -510,6 +506,7 @@ void Builder::day()
 
     // Bookings go to their groomer's column by id: no groomer, the unassigned
     // column; a groomer without a column (an ex-employee), none.
+    m_grid.ApptEntries.reserve(m_data.Appts.size() * 4);
     auto columnOf = [&](qint64 groomerId) {
         if (groomerId == 0)
             return 1;
@@ -553,13 +550,13 @@ void Builder::day()
             GridCellView& cell = m_grid.cell(r, col);
             CalendarCell& rec = m_grid.gridCell(r, col);
             if (!cell.Text.trimmed().isEmpty())
-                cell.Text += QLatin1String("; ") % text;
+                cell.Text.append(QLatin1String("; ")).append(text);
             else
                 cell.Text = text;
             TakeAppt(rec, a);
             if (!rec.Text.isEmpty())
-                rec.Text += QLatin1Char(' ') % CrLf;
-            rec.Text += line;
+                rec.Text.append(QLatin1Char(' ')).append(CrLf);
+            rec.Text.append(line);
             m_grid.ApptEntries.push_back(Entry(a, date, r));
             paintAppt(cell, back, fore, {colour::WindowBackground, colour::HolidayGrey});
         }
@@ -595,11 +592,11 @@ QString FormatCalendarTime(qint64 secondsOfDay, int timeFormatSid)
     const int s = int(((secondsOfDay % SecsPerDay) + SecsPerDay) % SecsPerDay);
     const int h = s / 3600;
     const int m = (s / 60) % 60;
-    if (timeFormatSid == 1) {
-        const int h12 = h % 12 == 0 ? 12 : h % 12;
-        return Pad2(h12) + QLatin1Char(':') + Pad2(m) + (h >= 12 ? QStringLiteral(" PM") : QStringLiteral(" AM"));
-    }
-    return Pad2(h) + QLatin1Char(':') + Pad2(m);
+    // Written into a buffer of its own: one text a time, however often it is called.
+    const int hh = timeFormatSid == 1 ? (h % 12 == 0 ? 12 : h % 12) : h;
+    char text[8] = {char('0' + hh / 10), char('0' + hh % 10), ':', char('0' + m / 10), char('0' + m % 10),
+                    ' ', h >= 12 ? 'P' : 'A', 'M'};
+    return QString::fromLatin1(text, timeFormatSid == 1 ? 8 : 5);
 }
 
 int ReadCalendarTime(const QString& text)

@@ -187,6 +187,75 @@ void FlexGridModel::storeRow(int row, const RowBuffer& buf)
     m_rows[r] = at;
 }
 
+void FlexGridModel::Staged::append(const QByteArrayView* text, const bool* picture)
+{
+    const int n = m_cols;
+    bool blank = true;
+    qint64 textSize = 0;
+    for (int col = 0; col < n; ++col) {
+        textSize += text[col].size();
+        if (!text[col].isEmpty() || picture[col])
+            blank = false;
+    }
+    if (blank) {
+        m_rows.append(-1);
+        return;
+    }
+    const qint64 at = m_arena.size();
+    const qint64 need = at + qint64(n) * (sizeof(quint32) + 1) + textSize;
+    // Room grows in doubling steps, so the rows are not copied again for each
+    // row added; takeFill gives back what is left over.
+    if (need > m_arena.capacity())
+        m_arena.reserve(qMax(need, 2 * m_arena.capacity() + 4096));
+    m_arena.resize(need);
+    char* base = m_arena.data() + at;
+    char* texts = base + n * (sizeof(quint32) + 1);
+    quint32 end = 0;
+    for (int col = 0; col < n; ++col) {
+        const QByteArrayView t = text[col];
+        if (!t.isEmpty())
+            std::memcpy(texts + end, t.data(), size_t(t.size()));
+        end += quint32(t.size());
+        std::memcpy(base + sizeof(quint32) * col, &end, sizeof end);
+        base[n * sizeof(quint32) + col] = char(picture[col] ? 1 : 0);
+    }
+    m_rows.append(at);
+}
+
+QByteArrayView FlexGridModel::cellText(int row, int col) const
+{
+    if (col < 0 || col >= m_heading.size() || row < 1 || row > m_rows.size())
+        return {};
+    const Cell c = cell(row - 1, col);
+    return QByteArrayView(c.text, c.size);
+}
+
+void FlexGridModel::takeFill(Staged&& staged)
+{
+    if (staged.m_cols != m_heading.size())
+        return;
+    const int n = int(staged.m_rows.size());
+    const int old = int(m_rows.size());
+    if (n < old)
+        beginRemoveRows({}, n, old - 1);
+    else if (n > old)
+        beginInsertRows({}, old, n - 1);
+    m_rows = std::move(staged.m_rows);
+    m_arena = std::move(staged.m_arena);
+    m_arena.squeeze();
+    m_rows.squeeze();
+    m_waste = 0;
+    if (n < old) {
+        for (auto it = m_back.begin(); it != m_back.end();)
+            it = int(it.key() >> 32) >= n ? m_back.erase(it) : std::next(it);
+        endRemoveRows();
+    } else if (n > old) {
+        endInsertRows();
+    }
+    if (n > 0 && !m_heading.isEmpty())
+        emit dataChanged(index(0, 0), index(n - 1, int(m_heading.size()) - 1));
+}
+
 void FlexGridModel::endFill()
 {
     compactIfWasteful();

@@ -54,6 +54,30 @@ public:
     void storeRow(int row, const RowBuffer& buf);
     void endFill();
 
+    // A fill built beside the rows shown: takeFill shows it in place of every
+    // data row at once, so a fill that fails part-way leaves the grid as it was.
+    class Staged {
+    public:
+        explicit Staged(int cols) : m_cols(cols) {}
+        int cols() const { return m_cols; }
+        qint64 rows() const { return m_rows.size(); }
+        // Appends a data row from its cells' UTF-8 text and picture flags (cols()
+        // of each). A row without text and pictures is a blank row.
+        void append(const QByteArrayView* text, const bool* picture);
+
+    private:
+        friend class FlexGridModel;
+        int m_cols;
+        QVector<qint64> m_rows;
+        QByteArray m_arena;
+    };
+    // The UTF-8 text and picture of a cell of data row `row` (from 1); the text
+    // stays valid until the rows change.
+    QByteArrayView cellText(int row, int col) const;
+    // Shows the staged rows in place of the data rows; colours of rows that
+    // remain stay. The columns must be the grid's.
+    void takeFill(Staged&& staged);
+
     // Bytes the data rows hold (arena and row index).
     qint64 memoryUsed() const;
 

@@ -9,6 +9,7 @@
 #include "Recordset.h"
 #include "Regional.h"
 #include "ZXError.h"
+#include "cmnDbExecute.h"
 #include "basFormActions.h"
 #include "basFormSetup.h"
 
@@ -276,12 +277,6 @@ void SetGenericCellTextOrPicture(FlexGrid* grid, int iCol, const QString& sValue
 
 namespace {
 
-// The cells of one new row, written into the grid only after every record has
-// been read, so that a failed fill leaves the grid as it was.
-struct StagedFill {
-    QVector<FlexGridModel::RowBuffer> rows;
-};
-
 void blankFirstRow(FlexGrid* grid)
 {
     // An empty result: one blank row, its texts and ticks gone.
@@ -299,71 +294,220 @@ void finishFill(FlexGrid* grid)
     grid->SetCol(0);
 }
 
+// A value's text as a cell takes it, in UTF-8: blank gives nothing.
+QByteArrayView blankAsEmpty(QByteArrayView t)
+{
+    for (const char ch : t) {
+        const uchar u = uchar(ch);
+        if (u >= 0x80) {
+            // Beyond ASCII: Unicode decides what is a space.
+            const QString s = QString::fromUtf8(t);
+            for (const QChar c : s)
+                if (!c.isSpace())
+                    return t;
+            return {};
+        }
+        if (u != ' ' && (u < 0x09 || u > 0x0D))
+            return t;
+    }
+    return {};
+}
+
+// The cells of one record of a recordset.
+class RecordsetCells {
+public:
+    RecordsetCells(const zx::Recordset& rs, qint64 row, QVector<QByteArray>& scratch)
+        : m_rs(rs), m_row(row), m_scratch(scratch)
+    {
+    }
+    int fields() const { return m_rs.fieldCount(); }
+    QString text(int j) const { return cellValue(m_rs.valueAt(m_row, j)); }
+    QByteArrayView utf8(int j) const
+    {
+        m_scratch[j] = text(j).toUtf8();
+        return m_scratch[j];
+    }
+
+private:
+    const zx::Recordset& m_rs;
+    qint64 m_row;
+    QVector<QByteArray>& m_scratch;
+};
+
+// The cells of a row being read from the database.
+class RowViewCells {
+public:
+    RowViewCells(const cmnDbExecute::RowView& row, QVector<QByteArray>& scratch) : m_row(row), m_scratch(scratch)
+    {
+        if (m_scratch.size() < m_row.columnCount())
+            m_scratch.resize(m_row.columnCount());
+    }
+    int fields() const { return m_row.columnCount(); }
+    QString text(int j) const { return QString::fromUtf8(utf8(j)); }
+    QByteArrayView utf8(int j) const { return blankAsEmpty(m_row.text(j, m_scratch[j])); }
+
+private:
+    const cmnDbExecute::RowView& m_row;
+    QVector<QByteArray>& m_scratch;
+};
+
+// Records to rows: each is handed to onRow as cells.
+template <class OnRow>
+void eachRecord(zx::Recordset& rs, OnRow&& onRow)
+{
+    if (!rs.isOpen())
+        return;
+    QVector<QByteArray> scratch(rs.fieldCount());
+    const qint64 count = rs.recordCount();
+    for (qint64 r = 0; r < count; ++r)
+        onRow(RecordsetCells(rs, r, scratch));
+}
+
+// A fill staged beside the rows shown: a row that was there before keeps what
+// the fill does not write (its other columns and ticks), a new row starts blank.
+// The grid shows the new rows only once every record has been read.
+class Staging {
+public:
+    explicit Staging(FlexGrid* grid)
+        : m_model(grid->gridModel()), m_staged(grid->Cols()), m_oldRows(m_model->dataRows()),
+          m_text(grid->Cols()), m_picture(grid->Cols())
+    {
+    }
+    qint64 rows() const { return m_staged.rows(); }
+    void beginRow()
+    {
+        if (m_staged.rows() >= qint64(std::numeric_limits<int>::max()) - 1)
+            zx::Raise(6, QStringLiteral("Overflow"), quorvel::ProductName);
+        const int row = int(m_staged.rows()) + 1;
+        const bool kept = row <= m_oldRows;
+        for (int c = 0; c < m_text.size(); ++c) {
+            m_text[c] = kept ? m_model->cellText(row, c) : QByteArrayView();
+            m_picture[c] = kept && m_model->picture(row, c);
+        }
+    }
+    void setText(int col, QByteArrayView text) { m_text[col] = text; }
+    bool& picture(int col) { return m_picture[col]; }
+    void endRow() { m_staged.append(m_text.constData(), m_picture.constData()); }
+    // Shows the staged rows; none gives the one blank row.
+    void finish(FlexGrid* grid)
+    {
+        if (m_staged.rows() == 0)
+            blankFirstRow(grid);
+        else
+            m_model->takeFill(std::move(m_staged));
+    }
+
+private:
+    FlexGridModel* m_model;
+    FlexGridModel::Staged m_staged;
+    int m_oldRows;
+    QVector<QByteArrayView> m_text;
+    QVector<bool> m_picture;
+};
+
+// Fills through a column map from the rows that forEach hands over.
+template <class ForEach>
+qint64 fillByMap(FlexGrid* grid, const GridColumnMap& map, DefinitionScreen& screen, ForEach&& forEach)
+{
+    requireGrid(grid);
+    // The columns the map fills, with their fields, found on the first row.
+    struct Column {
+        CtlType type;
+        QString format;
+    };
+    QVector<Column> columns;
+    bool mapped = false;
+    const auto mapColumns = [&] {
+        const int gridId = grid->Index();
+        for (int n = 0; n < map.ColumnCount() && n < grid->Cols(); ++n) {
+            const int fieldId = gridId < map.GridCount() ? map.At(gridId, n) : 0;
+            if (fieldId == 0)
+                break;
+            const int row = basFormActions::LocateByFieldId(screen, fieldId);
+            if (row < 0 || row >= screen.Fields.size())
+                zx::Raise(9, QStringLiteral("Subscript out of range"), quorvel::ProductName);
+            columns.append({screen.Fields[row].ControlType, screen.Fields[row].DisplayFormat});
+        }
+        mapped = true;
+    };
+    Staging staging(grid);
+    QVector<QByteArray> texts;
+    forEach([&](const auto& cells) {
+        if (!mapped) {
+            mapColumns();
+            texts.resize(columns.size());
+        }
+        staging.beginRow();
+        const int fields = cells.fields();
+        for (int n = 0; n < columns.size(); ++n) {
+            const QString value = n < fields ? cells.text(n) : QString();
+            if (columns[n].type != CtlType::Check) {
+                texts[n] = (columns[n].format.isEmpty() ? value : FormatDisplayValue(value, columns[n].format))
+                               .toUtf8();
+                staging.setText(n, texts[n]);
+                continue;
+            }
+            // A value that is no yes/no is reported for its cell, which stays.
+            basFormSetup::Trap(Module, QStringLiteral("SetCellTextOrPicture"), 1,
+                               [&] { staging.picture(n) = toBoolean(value); });
+        }
+        staging.endRow();
+    });
+    const qint64 shown = staging.rows();
+    staging.finish(grid);
+    finishFill(grid);
+    return shown;
+}
+
+// Fills every field of the rows that forEach hands over.
+template <class ForEach>
+qint64 fillGeneric(FlexGrid* grid, ForEach&& forEach)
+{
+    requireGrid(grid);
+    Staging staging(grid);
+    forEach([&](const auto& cells) {
+        const int fields = cells.fields();
+        if (staging.rows() == 0 && fields > grid->Cols())
+            zx::Raise(381, QStringLiteral("Invalid property array index"), quorvel::ProductName);
+        staging.beginRow();
+        for (int j = 0; j < fields; ++j) {
+            const QByteArrayView value = cells.utf8(j);
+            if (value == "True")
+                staging.picture(j) = true;
+            else if (value == "False")
+                staging.picture(j) = false;
+            else
+                staging.setText(j, value);
+        }
+        staging.endRow();
+    });
+    const qint64 shown = staging.rows();
+    staging.finish(grid);
+    finishFill(grid);
+    return shown;
+}
+
 }  // namespace
 
 qint64 FillGridFromRecordset(FlexGrid* grid, zx::Recordset& rs, const GridColumnMap& map, DefinitionScreen& screen)
 {
     qint64 shown = -1;
     basFormSetup::Trap(Module, QStringLiteral("FillGridFromRecordset"), 1, [&] {
-        requireGrid(grid);
-        const qint64 count = rs.isOpen() ? rs.recordCount() : 0;
-        if (count <= 0) {
-            blankFirstRow(grid);
-        } else {
-            // The columns the map fills, with their fields, before anything is written.
-            struct Column {
-                CtlType type;
-                QString format;
-            };
-            QVector<Column> columns;
-            const int gridId = grid->Index();
-            for (int n = 0; n < map.ColumnCount() && n < grid->Cols(); ++n) {
-                const int fieldId = gridId < map.GridCount() ? map.At(gridId, n) : 0;
-                if (fieldId == 0)
-                    break;
-                const int row = basFormActions::LocateByFieldId(screen, fieldId);
-                if (row < 0 || row >= screen.Fields.size())
-                    zx::Raise(9, QStringLiteral("Subscript out of range"), quorvel::ProductName);
-                columns.append({screen.Fields[row].ControlType, screen.Fields[row].DisplayFormat});
-            }
-            if (count > qint64(std::numeric_limits<int>::max()) - 1)
-                zx::Raise(6, QStringLiteral("Overflow"), quorvel::ProductName);
-            FlexGridModel* model = grid->gridModel();
-            const int oldRows = grid->Rows();
-            // Rows that stay keep the columns the map does not fill, and their ticks.
-            QVector<FlexGridModel::RowBuffer> kept(qMin<qint64>(oldRows - 1, count));
-            for (int r = 0; r < kept.size(); ++r)
-                model->readRow(r + 1, kept[r]);
-            grid->SetRows(int(count) + 1);
-            FlexGridModel::RowBuffer buf;
-            const int fields = rs.fieldCount();
-            for (qint64 r = 0; r < count; ++r) {
-                if (r < kept.size()) {
-                    buf = std::move(kept[r]);
-                } else {
-                    buf.text.fill(QByteArray(), grid->Cols());
-                    buf.picture.fill(false, grid->Cols());
-                }
-                for (int n = 0; n < columns.size(); ++n) {
-                    const QString value = n < fields ? cellValue(rs.valueAt(r, n)) : QString();
-                    if (columns[n].type != CtlType::Check) {
-                        buf.text[n] = (columns[n].format.isEmpty() ? value
-                                                                   : FormatDisplayValue(value, columns[n].format))
-                                          .toUtf8();
-                        continue;
-                    }
-                    // A value that is no yes/no is reported for its cell, which stays.
-                    basFormSetup::Trap(Module, QStringLiteral("SetCellTextOrPicture"), 1,
-                                       [&] { buf.picture[n] = toBoolean(value); });
-                }
-                model->storeRow(int(r) + 1, buf);
-            }
-            model->endFill();
-        }
-        finishFill(grid);
-        shown = qMax<qint64>(count, 0);
+        shown = fillByMap(grid, map, screen, [&](auto&& onRow) { eachRecord(rs, onRow); });
     });
     rs.close();
+    return shown;
+}
+
+qint64 FillGridFromRows(FlexGrid* grid, const RowSource& rows, const GridColumnMap& map, DefinitionScreen& screen)
+{
+    qint64 shown = -1;
+    basFormSetup::Trap(Module, QStringLiteral("FillGridFromRows"), 1, [&] {
+        shown = fillByMap(grid, map, screen, [&](auto&& onRow) {
+            QVector<QByteArray> scratch;
+            rows([&](const cmnDbExecute::RowView& row) { onRow(RowViewCells(row, scratch)); });
+        });
+    });
     return shown;
 }
 
@@ -371,46 +515,21 @@ qint64 FillGenericGridFromRecordset(FlexGrid* grid, zx::Recordset& rs)
 {
     qint64 shown = -1;
     basFormSetup::Trap(Module, QStringLiteral("FillGenericGridFromRecordset"), 1, [&] {
-        requireGrid(grid);
-        const qint64 count = rs.isOpen() ? rs.recordCount() : 0;
-        if (count <= 0) {
-            blankFirstRow(grid);
-        } else {
-            const int fields = rs.fieldCount();
-            if (fields > grid->Cols())
-                zx::Raise(381, QStringLiteral("Invalid property array index"), quorvel::ProductName);
-            if (count > qint64(std::numeric_limits<int>::max()) - 1)
-                zx::Raise(6, QStringLiteral("Overflow"), quorvel::ProductName);
-            FlexGridModel* model = grid->gridModel();
-            QVector<FlexGridModel::RowBuffer> kept(qMin<qint64>(grid->Rows() - 1, count));
-            for (int r = 0; r < kept.size(); ++r)
-                model->readRow(r + 1, kept[r]);
-            grid->SetRows(int(count) + 1);
-            FlexGridModel::RowBuffer buf;
-            for (qint64 r = 0; r < count; ++r) {
-                if (r < kept.size()) {
-                    buf = std::move(kept[r]);
-                } else {
-                    buf.text.fill(QByteArray(), grid->Cols());
-                    buf.picture.fill(false, grid->Cols());
-                }
-                for (int j = 0; j < fields; ++j) {
-                    const QString value = cellValue(rs.valueAt(r, j));
-                    if (value == QLatin1String("True"))
-                        buf.picture[j] = true;
-                    else if (value == QLatin1String("False"))
-                        buf.picture[j] = false;
-                    else
-                        buf.text[j] = value.toUtf8();
-                }
-                model->storeRow(int(r) + 1, buf);
-            }
-            model->endFill();
-        }
-        finishFill(grid);
-        shown = qMax<qint64>(count, 0);
+        shown = fillGeneric(grid, [&](auto&& onRow) { eachRecord(rs, onRow); });
     });
     rs.close();
+    return shown;
+}
+
+qint64 FillGenericGridFromRows(FlexGrid* grid, const RowSource& rows)
+{
+    qint64 shown = -1;
+    basFormSetup::Trap(Module, QStringLiteral("FillGenericGridFromRows"), 1, [&] {
+        shown = fillGeneric(grid, [&](auto&& onRow) {
+            QVector<QByteArray> scratch;
+            rows([&](const cmnDbExecute::RowView& row) { onRow(RowViewCells(row, scratch)); });
+        });
+    });
     return shown;
 }
 

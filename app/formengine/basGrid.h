@@ -10,12 +10,16 @@
 #include "FormDefs.h"
 
 #include <QString>
+#include <functional>
 
 class DefinitionScreen;
 class FlexGrid;
 
 namespace zx {
 class Recordset;
+}
+namespace cmnDbExecute {
+class RowView;
 }
 
 namespace basGrid {
@@ -30,6 +34,14 @@ qint64 FillGridFromRecordset(FlexGrid* grid, zx::Recordset& rs, const GridColumn
 // shown as the tick and its absence, anything else as text. The grid must have
 // the columns. The number of records; -1 after a reported error, nothing written.
 qint64 FillGenericGridFromRecordset(FlexGrid* grid, zx::Recordset& rs);
+
+// The same fills from rows read one at a time from the database (a search of
+// the whole database fills without a recordset in between): rows(onRow) runs the
+// read, handing each row to onRow. A read that fails part-way is reported as
+// the recordset's would be, and nothing is written.
+using RowSource = std::function<void(const std::function<void(const cmnDbExecute::RowView&)>&)>;
+qint64 FillGridFromRows(FlexGrid* grid, const RowSource& rows, const GridColumnMap& map, DefinitionScreen& screen);
+qint64 FillGenericGridFromRows(FlexGrid* grid, const RowSource& rows);
 
 // Shows the screen's current field values in a row after a save: a new row with
 // bAddRow (the blank row of an empty grid is used), else the current row again.

@@ -406,6 +406,9 @@ void frmBasic::setPEditMode(int mode)
             const bool reports = mode == EditView || mode == EditSearch;
             cboReports->setEnabled(reports);
             basFormSetup::EnableReportMenuButtons(*this, reports);
+        } else {
+            // The print items may still show another screen's reports.
+            basFormSetup::EnableReportMenuButtons(*this, false);
         }
     });
 }

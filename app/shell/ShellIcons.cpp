@@ -42,6 +42,9 @@ const Picture kToolbar[] = {
     {"Refresh", "view-refresh", 0xff2e7d5b, "\xe2\x86\xbb"},
     {"Help", "help-contents", 0xff2f6fb0, "?"},
     {"Acrobat", "application-pdf", 0xffb02e2e, "A"},
+    // The pictures of the e-mail and web-page buttons beside fields.
+    {"EMail", "mail-send", 0xff7a4fa0, "\xe2\x9c\x89"},
+    {"WebPage", "internet-web-browser", 0xff2f8fb0, "W"},
 };
 
 const Picture kForms[] = {

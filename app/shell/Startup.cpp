@@ -373,6 +373,8 @@ bool CheckUpdateDatabaseVersion(const QString& sDbVersion)
     basFormSetup::Trap(QStringLiteral("basFunctions"), QStringLiteral("CheckUpdateDatabaseVersion"), 1, [&] {
         ProbeStartupStep(StartupStep::UpgradeDatabase);
         if (!(sDbVersion < Session().sVersion)) {
+            // A database of this version made before an index joined the schema.
+            Session().objDatabase->AddMissingIndexes(DatabasePath(), Session().sProgramFolder + TemplateFileName);
             current = true;
             return;
         }

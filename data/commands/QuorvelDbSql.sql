@@ -183,6 +183,36 @@ SELECT COUNT(aptId) FROM Appointment WHERE aptInvoiceId = ?;
 -- @param ProdId int
 SELECT COUNT(ipdInvId) FROM InvoiceProducts WHERE ipdProductId = ?;
 
+-- What still uses a list value or a business contact, one kind per command, so
+-- that a delete can name it. The key is read once and used in each count.
+-- @command CountListValueCustomers
+-- @param lstId int
+WITH k(id) AS (SELECT ?)
+SELECT COUNT(*) FROM Customer, k WHERE k.id IN (cstTitleLid, cstCityLid, cstStateLid);
+
+-- @command CountListValuePets
+-- @param lstId int
+WITH k(id) AS (SELECT ?)
+SELECT (SELECT COUNT(*) FROM Pet, k WHERE k.id IN (petTypeLid, petBreedLid))
+     + (SELECT COUNT(*) FROM PetVaccinations, k WHERE pvcVaccLid = k.id);
+
+-- @command CountListValueAddresses
+-- @param lstId int
+WITH k(id) AS (SELECT ?)
+SELECT (SELECT COUNT(*) FROM Contact, k WHERE k.id IN (cntTitleLid, cntCityLid, cntStateLid))
+     + (SELECT COUNT(*) FROM Employee, k WHERE k.id IN (empCityLid, empStateLid))
+     + (SELECT COUNT(*) FROM SystemOptions, k WHERE k.id IN (sopCityLid, sopStateLid));
+
+-- @command CountListValueListValues
+-- @param lstId int
+WITH k(id) AS (SELECT ?)
+SELECT COUNT(*) FROM ListValues, k
+WHERE lstSubsetOf = k.id OR (lstTypeId = 17 AND lstText2 = CAST(k.id AS TEXT));
+
+-- @command CountContactProducts
+-- @param cntId int
+SELECT COUNT(*) FROM Product WHERE prdVendorCid = ?;
+
 -- @command CountServicesAppts
 -- @param svc int
 SELECT COUNT(apsId) FROM AppointmentServices WHERE apsServiceLid = ?;

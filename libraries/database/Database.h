@@ -56,6 +56,12 @@ public:
     bool UpdateDatabaseVersion(const QString& sDatabasePath, const QString& sPassword,
                                const QString& sSourceDatabasePath, zx::Recordset& rsFieldChanges,
                                zx::Recordset& rsNewTables, const QString& sOldVersion);
+    // A database of the current version made before an index joined the schema:
+    // the template's indexes that it lacks by name are added in one transaction.
+    // An index only speeds reads, so a database that cannot take them now (held
+    // by another workstation, read-only) is left as it is and nothing is reported;
+    // the next start tries again. The number of indexes added.
+    int AddMissingIndexes(const QString& sDatabasePath, const QString& sSourceDatabasePath);
 
     // Compacts sDatabasePath + sDatabaseFile into the new file sDatabasePath +
     // sCompactFile, checks the copy, and writes it back into the database file

@@ -449,3 +449,30 @@ bool Database::UpdateDatabaseVersion(const QString& sDatabasePath, const QString
         return true;
     });
 }
+
+int Database::AddMissingIndexes(const QString& sDatabasePath, const QString& sSourceDatabasePath)
+{
+    try {
+        Connection source(sSourceDatabasePath, true);
+        Connection target(sDatabasePath);
+        QSqlDatabase& db = target.db();
+        QList<SchemaObject> missing;
+        for (const SchemaObject& ix : Indexes(source.db()))
+            if (HasTable(db, ix.table) && ObjectSql(db, QStringLiteral("index"), ix.name).isEmpty())
+                missing << ix;
+        if (missing.isEmpty())
+            return 0;
+        Exec(db, QStringLiteral("BEGIN IMMEDIATE"));
+        try {
+            for (const SchemaObject& ix : missing)
+                Exec(db, ix.sql);
+            Exec(db, QStringLiteral("COMMIT"));
+        } catch (...) {
+            RollbackQuietly(db);
+            throw;
+        }
+        return int(missing.size());
+    } catch (const zx::ZXError&) {
+        return 0;
+    }
+}

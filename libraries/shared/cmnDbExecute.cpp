@@ -546,6 +546,22 @@ zx::Recordset fetch(sqlite3_stmt* stmt, const QString& source)
     return zx::Recordset(std::move(columns), std::move(values), rows);
 }
 
+// Hands each row of a bound statement to onRow as it is stepped.
+void eachRow(sqlite3_stmt* stmt, const std::function<void(const RowView&)>& onRow, const QString& source)
+{
+    // However the read ends, the statement lets go of its read lock.
+    struct Reset {
+        sqlite3_stmt* stmt;
+        ~Reset() { sqlite3_reset(stmt); }
+    } reset{stmt};
+    const RowView row(stmt);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        onRow(row);
+    if (rc != SQLITE_DONE)
+        raiseStep(stmt, rc, source);
+}
+
 // Runs a bound statement to its end; the rows it changed.
 qint64 runAction(sqlite3_stmt* stmt, const QString& source)
 {
@@ -603,18 +619,7 @@ void Catalogue::ExecuteEach(const QString& name, const QVariantList& params,
     zx::Guard(source, [&] {
         Prepared& p = prepared(name, source);
         bindCommand(p.bound, command(name).params, params, name, source);
-        sqlite3_stmt* stmt = bindAll(*p.query, p.bound, source);
-        // However the read ends, the statement lets go of its read lock.
-        struct Reset {
-            sqlite3_stmt* stmt;
-            ~Reset() { sqlite3_reset(stmt); }
-        } reset{stmt};
-        const RowView row(stmt);
-        int rc;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-            onRow(row);
-        if (rc != SQLITE_DONE)
-            raiseStep(stmt, rc, source);
+        eachRow(bindAll(*p.query, p.bound, source), onRow, source);
         return 0;
     });
 }
@@ -639,16 +644,29 @@ bool RowView::isNull(int column) const
     return column < 0 || sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
 }
 
+bool RowView::isInteger(int column) const
+{
+    return column >= 0 && sqlite3_column_type(m_stmt, column) == SQLITE_INTEGER;
+}
+
+bool RowView::isText(int column) const
+{
+    return column >= 0 && sqlite3_column_type(m_stmt, column) == SQLITE_TEXT;
+}
+
 qint64 RowView::toLongLong(int column) const
 {
     return column < 0 ? 0 : qint64(sqlite3_column_int64(m_stmt, column));
 }
 
+// Each call on the statement takes the connection's lock: the readers below look
+// at a column as few times as they can.
 QString RowView::toString(int column) const
 {
-    if (isNull(column))
+    const int type = column < 0 ? SQLITE_NULL : sqlite3_column_type(m_stmt, column);
+    if (type == SQLITE_NULL)
         return QString();
-    if (sqlite3_column_type(m_stmt, column) == SQLITE_FLOAT)
+    if (type == SQLITE_FLOAT)
         return value(column).toString();
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column)),
                              sqlite3_column_bytes(m_stmt, column));
@@ -656,8 +674,22 @@ QString RowView::toString(int column) const
 
 QByteArrayView RowView::utf8(int column) const
 {
-    if (isNull(column))
+    // The engine gives no text for a null.
+    const char* text = column < 0 ? nullptr : reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+    if (!text)
         return {};
+    return QByteArrayView(text, sqlite3_column_bytes(m_stmt, column));
+}
+
+QByteArrayView RowView::text(int column, QByteArray& scratch) const
+{
+    const int type = column < 0 ? SQLITE_NULL : sqlite3_column_type(m_stmt, column);
+    if (type == SQLITE_NULL)
+        return {};
+    if (type == SQLITE_FLOAT) {
+        scratch = value(column).toString().toUtf8();
+        return scratch;
+    }
     const char* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
     return QByteArrayView(text, sqlite3_column_bytes(m_stmt, column));
 }
@@ -713,6 +745,22 @@ zx::Recordset Catalogue::ExecuteSqlRecordset(const QString& sql, const QVariantL
         if (!q.prepare(sql))
             RaiseEngineError(db, q.lastError(), source);
         return fetch(bindAll(q, bound, source), source);
+    });
+}
+
+void Catalogue::ExecuteSqlEach(const QString& sql, const QVariantList& values,
+                               const std::function<void(const RowView&)>& onRow, const QList<ParamDef>& types)
+{
+    const QString source = m_library + QStringLiteral(" - ExecuteSql");
+    zx::Guard(source, [&] {
+        QSqlDatabase db = database();
+        const QVariantList bound = adHocValues(db, sql, values, types, source);
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            RaiseEngineError(db, q.lastError(), source);
+        eachRow(bindAll(q, bound, source), onRow, source);
+        return 0;
     });
 }
 

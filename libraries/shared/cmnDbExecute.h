@@ -88,10 +88,15 @@ public:
     // The position of a column by name (without regard to case); -1 when there is none.
     int columnIndex(const QString& name) const;
     bool isNull(int column) const;
+    bool isInteger(int column) const;  // a whole number as the engine keeps it
+    bool isText(int column) const;     // a text as the engine keeps it
     qint64 toLongLong(int column) const;  // null gives 0
     QString toString(int column) const;   // null gives the empty text
     // The text of a column as UTF-8 bytes, valid until the next row.
     QByteArrayView utf8(int column) const;
+    // The text toString() gives, as UTF-8: the engine's own bytes where they are
+    // the same (valid until the next row), else converted into scratch.
+    QByteArrayView text(int column, QByteArray& scratch) const;
     // The value as a Recordset holds it.
     QVariant value(int column) const;
 
@@ -144,6 +149,9 @@ public:
     // otherwise values go through ToDbValue.
     zx::Recordset ExecuteSqlRecordset(const QString& sql, const QVariantList& values = {},
                                       const QList<ParamDef>& types = {});
+    // Hands each row to onRow as it is stepped, as ExecuteEach does.
+    void ExecuteSqlEach(const QString& sql, const QVariantList& values,
+                        const std::function<void(const RowView&)>& onRow, const QList<ParamDef>& types = {});
     qint64 ExecuteSqlAction(const QString& sql, const QVariantList& values = {},
                             const QList<ParamDef>& types = {});
 

@@ -3,6 +3,9 @@
 // the period to be read again.
 #include "CalendarTestSupport.h"
 
+#include <QHash>
+#include <iterator>
+
 using namespace caltest;
 
 namespace {
@@ -48,6 +51,51 @@ TEST_F(CalendarDb, RangeOfCalendarDaysMatchesSingleReads)
         }
     }
     EXPECT_EQ(k, rows.size());
+
+    // The drawings read the same rows: the month its 42 days, the day view its one.
+    const std::vector<CalendarDayRow> month = ReadCalendarData(app, ViewMonth, QDate(2024, 3, 20), DbSettings()).Days;
+    ASSERT_EQ(month.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(month[i].Date, rows[i].Date);
+        EXPECT_EQ(month[i].IsHoliday, rows[i].IsHoliday);
+        EXPECT_EQ(month[i].Notes, rows[i].Notes);
+    }
+    for (const QDate& d : {first, QDate(2024, 3, 1), QDate(2024, 3, 8), QDate(2024, 3, 2)}) {
+        QString notes;
+        const bool holiday = app.GetCalendarDay(d, notes);
+        const std::vector<CalendarDayRow> day = ReadCalendarData(app, ViewDay, d, DbSettings()).Days;
+        ASSERT_EQ(day.size(), 1u);
+        EXPECT_EQ(day[0].Date, d);
+        EXPECT_EQ(day[0].IsHoliday, holiday) << d.toString().toStdString();
+        EXPECT_EQ(day[0].Notes, notes) << d.toString().toStdString();
+    }
+}
+
+// Unavailable times are kept as typed text: each reads as the settings' times
+// read, and a time that does not exist as unreadable.
+TEST_F(CalendarDb, UnavailableTimesReadAsTyped)
+{
+    const QDate day(2024, 3, 12);
+    const struct {
+        const char* text;
+        int secs;
+    } cases[] = {
+        {"09:00", Secs(9, 0)},      {"9:05", Secs(9, 5)},       {"17:30:15", Secs(17, 30) + 15},
+        {"00:00", 0},               {"23:59", Secs(23, 59)},    {"24:00", -1},
+        {"10:60", -1},              {"9:5", Secs(9, 5)},        {" 08:15", Secs(8, 15)},
+        {"8:15 PM", Secs(20, 15)},  {"1899-12-30 11:45:00", Secs(11, 45)}, {"noon", -1},
+        {"", -1},                   {"12:ab", -1},
+    };
+    QHash<qint64, int> expected;
+    for (const auto& c : cases)
+        expected.insert(away(day, QString::fromLatin1(c.text), QStringLiteral("10:00"), QVariant(), QString()), c.secs);
+    const CalendarData data = ReadCalendarData(app, ViewDay, day, DbSettings());
+    ASSERT_EQ(data.Unavail.size(), std::size(cases));
+    for (const CalendarUnavailRow& u : data.Unavail) {
+        ASSERT_TRUE(expected.contains(u.eutId));
+        EXPECT_EQ(u.startSecs, expected.value(u.eutId)) << u.eutId;
+        EXPECT_EQ(u.endSecs, Secs(10, 0));
+    }
 }
 
 TEST_F(CalendarDb, MonthIsReadOnlyWhenItChangesOrIsRebuilt)

@@ -1,10 +1,9 @@
 // How a result grid of a whole database's search fills: 50,000 rows of 8 columns
-// from a generated database, through the data layer's query into the grid,
+// from a generated database, through the data layer's row reader into the grid,
 // against reading the same rows bare through the sqlite3 C API; and the grid's
 // memory against the rows' own text. Prints both figures. Not a test: run it by
 // hand (offscreen is fine; --look keeps the filled grid on screen).
 #include "FlexGrid.h"
-#include "Recordset.h"
 #include "basGrid.h"
 #include "cmnDbExecute.h"
 
@@ -112,24 +111,27 @@ int main(int argc, char** argv)
 
     // Best of five each, warm cache.
     qint64 textBytes = 0;
-    double bare = 1e100, fill = 1e100, query = 1e100, gridOnly = 1e100;
+    double bare = 1e100, fill = 1e100, query = 1e100;
     qint64 shown = 0;
+    const QString sql = QString::fromLatin1(Query);
     for (int run = 0; run < 5; ++run) {
         QElapsedTimer t;
         t.start();
         textBytes = readBare(path);
         bare = std::min(bare, t.nsecsElapsed() / 1e6);
 
+        // The rows go from the data layer's read into the grid as they are read.
         basGrid::ResetGrid(&grid);
         t.restart();
-        zx::Recordset rs = catalogue.ExecuteSqlRecordset(QString::fromLatin1(Query));
-        const double queried = t.nsecsElapsed() / 1e6;
-        shown = basGrid::FillGenericGridFromRecordset(&grid, rs);
+        shown = basGrid::FillGenericGridFromRows(
+            &grid, [&](const auto& onRow) { catalogue.ExecuteSqlEach(sql, {}, onRow); });
         QApplication::processEvents();
-        const double total = t.nsecsElapsed() / 1e6;
-        fill = std::min(fill, total);
-        query = std::min(query, queried);
-        gridOnly = std::min(gridOnly, total - queried);
+        fill = std::min(fill, t.nsecsElapsed() / 1e6);
+
+        // The data layer's read alone, every row stepped and dropped.
+        t.restart();
+        catalogue.ExecuteSqlEach(sql, {}, [](const cmnDbExecute::RowView&) {});
+        query = std::min(query, t.nsecsElapsed() / 1e6);
     }
     const qint64 memory = grid.gridModel()->memoryUsed();
     // --look: the filled grid stays on screen until it is closed.
@@ -143,8 +145,7 @@ int main(int argc, char** argv)
     std::printf("rows shown:              %lld of %d, %d columns\n", qlonglong(shown), RowCount, Columns);
     std::printf("bare sqlite3 read:       %.1f ms\n", bare);
     std::printf("query and grid fill:     %.1f ms  (ratio %.2f, limit 1.50)\n", fill, fill / bare);
-    std::printf("  of which the query:    %.1f ms (data layer's recordset)\n", query);
-    std::printf("  of which the grid:     %.1f ms (ratio to bare %.2f)\n", gridOnly, gridOnly / bare);
+    std::printf("  the read alone:        %.1f ms (data layer's row reader, rows dropped)\n", query);
     std::printf("rows' own text:          %lld bytes\n", qlonglong(textBytes));
     std::printf("grid memory:             %lld bytes  (ratio %.2f, limit 2.00)\n", qlonglong(memory),
                 double(memory) / double(textBytes));

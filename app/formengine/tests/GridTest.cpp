@@ -2,8 +2,10 @@
 // the calendar's clearing and colouring, and display formats.
 #include "EngineTestSupport.h"
 
+#include "DataEnv.h"
 #include "Recordset.h"
 #include "basGrid.h"
+#include "cmnDbExecute.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -307,4 +309,124 @@ TEST_F(GridTest, DisplayFormats)
         EXPECT_EQ(basGrid::FormatDisplayValue(QString::fromUtf8(c.value), QString::fromUtf8(c.format)),
                   QString::fromUtf8(c.shown))
             << c.value << " " << c.format;
+}
+
+namespace {
+
+// A query of the test database read row by row, as a fill takes it.
+basGrid::RowSource rowsOf(const QString& sql)
+{
+    return [sql](const std::function<void(const cmnDbExecute::RowView&)>& onRow) {
+        quorveldbsql::DataEnv::instance().commands().ExecuteSqlEach(sql, {}, onRow);
+    };
+}
+
+zx::Recordset recordsOf(const QString& sql)
+{
+    return quorveldbsql::DataEnv::instance().commands().ExecuteSqlRecordset(sql);
+}
+
+// Every cell's text and tick.
+QStringList cells(const FlexGrid& grid)
+{
+    QStringList out;
+    for (int r = 0; r < grid.Rows(); ++r)
+        for (int c = 0; c < grid.Cols(); ++c)
+            out << grid.TextMatrix(r, c) + (grid.gridModel()->picture(r, c) ? QStringLiteral("[tick]") : QString());
+    return out;
+}
+
+// Four old rows with texts and ticks, so that what a fill keeps shows.
+void oldRows(FlexGrid& grid, int cols)
+{
+    shape(grid, cols);
+    grid.SetRows(5);
+    for (int r = 1; r < 5; ++r)
+        for (int c = 0; c < cols; ++c) {
+            grid.SetTextMatrix(r, c, QStringLiteral("old%1.%2").arg(r).arg(c));
+            grid.gridModel()->setPicture(r, c, (r + c) % 2 == 0);
+        }
+}
+
+const QString OddRows = QStringLiteral(
+    "SELECT 5000000001 AS id, 'Ann' AS name, 'True' AS yes, 12.5 AS amount, NULL AS note "
+    "UNION ALL SELECT 2, '   ', 'False', 3.0, 'true' "
+    "UNION ALL SELECT 3, 'M' || char(252) || 'ller', 'x', 1e20, char(160) "
+    "UNION ALL SELECT -4, 'O''Brien', NULL, -0.25, char(9, 10)");
+
+}  // namespace
+
+// A fill from rows read one at a time shows what the recordset's fill shows:
+// 64-bit ids, numbers as the recordset gives them, blank texts as empty cells,
+// ticks only for exactly "True", and the cells and ticks of old rows it keeps.
+TEST_F(GridTest, FillsFromRowsShowWhatRecordsetFillsShow)
+{
+    FlexGrid byRecords, byRows;
+    oldRows(byRecords, 6);
+    oldRows(byRows, 6);
+    zx::Recordset rs = recordsOf(OddRows);
+    EXPECT_EQ(basGrid::FillGenericGridFromRecordset(&byRecords, rs), 4);
+    EXPECT_EQ(basGrid::FillGenericGridFromRows(&byRows, rowsOf(OddRows)), 4);
+    EXPECT_EQ(cells(byRows), cells(byRecords));
+    EXPECT_EQ(byRows.Rows(), 5);
+    // A kept row's text stays under a tick, as every fill leaves it.
+    EXPECT_EQ(rowTexts(byRows, 1).mid(0, 4), QStringList({"5000000001", "Ann", "old1.2", "12.5"}));
+    EXPECT_EQ(rowTexts(byRows, 2).mid(0, 4), QStringList({"2", "", "old2.2", "3"}));
+    EXPECT_EQ(byRows.TextMatrix(3, 1), QStringLiteral("M\u00fcller"));
+    EXPECT_EQ(byRows.TextMatrix(3, 4), "");  // a no-break space alone is blank
+    EXPECT_EQ(byRows.TextMatrix(1, 5), "old1.5");  // a column no field reaches stays
+    EXPECT_TRUE(byRows.gridModel()->picture(1, 2));
+    EXPECT_FALSE(byRows.gridModel()->picture(2, 2));
+    EXPECT_EQ(byRows.TextMatrix(2, 4), "true");
+    EXPECT_EQ(byRows.Row(), 1);
+    EXPECT_EQ(byRows.Col(), 0);
+
+    // The same through the column map.
+    BuildFixture();
+    ASSERT_TRUE(built);
+    const QString mapped = QStringLiteral("SELECT name, yes, amount FROM (") + OddRows + QStringLiteral(") WHERE yes IS NOT 'x'");
+    FlexGrid mapRecords, mapRows;
+    oldRows(mapRecords, 4);
+    oldRows(mapRows, 4);
+    zx::Recordset rs2 = recordsOf(mapped);
+    EXPECT_EQ(basGrid::FillGridFromRecordset(&mapRecords, rs2, fullMap(), *screen), 3);
+    EXPECT_EQ(basGrid::FillGridFromRows(&mapRows, rowsOf(mapped), fullMap(), *screen), 3);
+    EXPECT_EQ(cells(mapRows), cells(mapRecords));
+    EXPECT_EQ(Messages().size(), 2);  // the empty yes/no value of the last row, once each way
+
+    // An empty result: one blank row, the old ticks gone.
+    const QString none = QStringLiteral("SELECT 1, 2 WHERE 0");
+    zx::Recordset empty = recordsOf(none);
+    EXPECT_EQ(basGrid::FillGenericGridFromRecordset(&byRecords, empty), 0);
+    EXPECT_EQ(basGrid::FillGenericGridFromRows(&byRows, rowsOf(none)), 0);
+    EXPECT_EQ(cells(byRows), cells(byRecords));
+    EXPECT_EQ(byRows.Rows(), 2);
+    for (int c = 0; c < byRows.Cols(); ++c)
+        EXPECT_FALSE(byRows.gridModel()->picture(1, c)) << c;
+}
+
+// A read that fails part-way, or rows wider than the grid: reported, and the
+// grid keeps every row it had.
+TEST_F(GridTest, FailedFillFromRowsWritesNothing)
+{
+    FlexGrid grid;
+    oldRows(grid, 3);
+    const QStringList before = cells(grid);
+    // The third row overflows a whole number, after two rows were read.
+    const QString failing = QStringLiteral(
+        "SELECT CASE WHEN x < 3 THEN x ELSE abs(-9223372036854775807 - 1) END, 'True', '1' "
+        "FROM (SELECT 1 AS x UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL SELECT 4 UNION ALL SELECT 5)");
+    EXPECT_EQ(basGrid::FillGenericGridFromRows(&grid, rowsOf(failing)), -1);
+    EXPECT_EQ(cells(grid), before);
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages()[0].contains("FillGenericGridFromRows")) << Messages()[0].toStdString();
+
+    BuildFixture();
+    ASSERT_TRUE(built);
+    EXPECT_EQ(basGrid::FillGridFromRows(&grid, rowsOf(failing), fullMap(), *screen), -1);
+    EXPECT_EQ(cells(grid), before);
+
+    EXPECT_EQ(basGrid::FillGenericGridFromRows(&grid, rowsOf(QStringLiteral("SELECT 1, 2, 3, 4"))), -1);
+    EXPECT_EQ(cells(grid), before);
+    EXPECT_EQ(Messages().size(), 3);
 }

@@ -212,4 +212,70 @@ TEST_F(ServicesScreenTest, KeysOfTheRateAndTheDescriptionLimit)
               "Maximum characters reached; you can't enter more than 100 characters in this field.");
 }
 
+TEST_F(ServicesScreenTest, TypingInTheChargeTypePicksTheMatchingEntryAndEdits)
+{
+    Open();
+    ASSERT_EQ(Value(ChargeType), "2");
+    QComboBox* combo = basic->cboData.value(Index(ChargeType));
+    combo->lineEdit()->selectAll();
+    QTest::keyClick(combo->lineEdit(), Qt::Key_F, Qt::ShiftModifier);
+    EXPECT_EQ(combo->currentText(), "Fixed Rate");
+    EXPECT_EQ(Value(ChargeType), "1");
+    EXPECT_EQ(basic->pEditMode(), EditEdit);
+    EXPECT_TRUE(basic->Fields[Index(ChargeType)].DataChanged);
+}
+
+TEST_F(ServicesScreenTest, SearchCriteriaWithQuotesAndLongTextFindNothingQuietly)
+{
+    Open();
+    ASSERT_TRUE(basic->PrepareForSearch());
+    TypeInto(Description, "O'Brien\\" + QString(60, QLatin1Char('%')));
+    prompter->asked.clear();
+    EXPECT_FALSE(basic->Search(false));
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("\n").toStdString();
+    EXPECT_EQ(basic->ListTitle(), " Services - 0");
+    EXPECT_EQ(QueryOne(dbPath, "SELECT COUNT(*) FROM Service"), "3");
+}
+
+class ActivatedScreen : public frmBasic {
+public:
+    using frmBasic::Activated;
+};
+
+TEST_F(ServicesScreenTest, ActivationReloadsAndFocusesTheComboWaitingForANewValue)
+{
+    basic = new ActivatedScreen;
+    basic->setPFormId(Services);
+    basic->setPInstance(1);
+    ASSERT_TRUE(basic->Load());
+    basic->setPEditMode(EditView);
+    basic->show();
+    const int i = Index(ChargeType);
+    QComboBox* combo = basic->cboData.value(i);
+    const int before = combo->count();
+    // Another screen added a charge type meanwhile and was current.
+    ASSERT_TRUE(ExecSql(dbPath, "INSERT INTO SystemValues (svlTypeId, svlId, svlValue) VALUES (6, 3, 'Per Kilo')"));
+    basic->PendingComboRow = i;
+    basFormSetup::CurrentForm = nullptr;
+    static_cast<ActivatedScreen*>(basic.data())->Activated();
+    EXPECT_EQ(combo->count(), before + 1);
+    EXPECT_EQ(basic->PendingComboRow, -1);
+    EXPECT_EQ(basFormSetup::CurrentForm, static_cast<ScreenForm*>(basic.data()));
+}
+
+TEST_F(ServicesScreenTest, AScreenWithoutReportsTakesThePrintItemsAway)
+{
+    Open();
+    EXPECT_TRUE(menus["mnuFilePrint"]->isVisible());
+    QPointer<frmBasic> services = basic;
+    basic = new frmBasic;
+    basic->setPFormId(16);  // alert types: no reports
+    basic->setPInstance(2);
+    ASSERT_TRUE(basic->Load());
+    basic->setPEditMode(EditView);
+    EXPECT_FALSE(menus["mnuFilePrint"]->isVisible());
+    EXPECT_FALSE(menus["mnuFilePrintPreview"]->isVisible());
+    delete services;
+}
+
 }  // namespace

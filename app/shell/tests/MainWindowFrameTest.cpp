@@ -89,6 +89,9 @@ TEST(MainWindowFrame, LoadGivesMenusTheirCaptionsShortcutsAndPictures)
     EXPECT_FALSE(buttons[13]->isVisible());
     EXPECT_FALSE(main.TemplateToolBar()->isVisible());
     EXPECT_FALSE(main.ToolbarIcon(QStringLiteral("Acrobat")).isNull());
+    // The field buttons without a caption show these.
+    EXPECT_FALSE(main.ToolbarIcon(QStringLiteral("EMail")).isNull());
+    EXPECT_FALSE(main.ToolbarIcon(QStringLiteral("WebPage")).isNull());
     EXPECT_FALSE(main.FormIcon(11).isNull());
     EXPECT_TRUE(main.FormIcon(12).isNull());
     EXPECT_FALSE(main.TickPicture().isNull());

@@ -333,3 +333,43 @@ TEST_F(UpgradeEngine, NewTablesFromTheTemplate)
     EXPECT_EQ(db.scalar("SELECT count(*) FROM PetPhotos").toInt(), 1);
     EXPECT_TRUE(schemaDifferences(path).isEmpty());
 }
+
+// A database of the current version made before the partial indexes joined the
+// schema gets them (as the template writes them) once; an index of its own name
+// stays as it is; a file that cannot be opened is left alone.
+TEST_F(UpgradeEngine, CurrentDatabaseGainsTheIndexesItLacks)
+{
+    const QString path = current();
+    const QStringList added = {QStringLiteral("ixAppointmentBooked"), QStringLiteral("ixCustomerBlankName"),
+                               QStringLiteral("ixPetBlankName")};
+    {
+        Db db(path);
+        for (const QString& ix : added)
+            db.exec(QStringLiteral("DROP INDEX %1").arg(ix));
+        db.exec(QStringLiteral("DROP INDEX ixPetCustomer"));
+        db.exec(QStringLiteral("CREATE INDEX ixPetCustomer ON Pet (petName)"));  // its own, by that name
+    }
+    Database database;
+    EXPECT_EQ(database.AddMissingIndexes(path, BlankDb()), 3);
+    {
+        Db db(path);
+        Db blank(BlankDb());
+        for (const QString& ix : added)
+            EXPECT_EQ(zxschema::ObjectSql(db.db(), QStringLiteral("index"), ix),
+                      zxschema::ObjectSql(blank.db(), QStringLiteral("index"), ix))
+                << ix.toStdString();
+        EXPECT_EQ(zxschema::ObjectSql(db.db(), QStringLiteral("index"), QStringLiteral("ixPetCustomer")),
+                  QStringLiteral("CREATE INDEX ixPetCustomer ON Pet (petName)"));
+        EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    }
+    EXPECT_EQ(database.AddMissingIndexes(path, BlankDb()), 0);
+
+    // A file that cannot be opened: nothing added, nothing raised.
+    EXPECT_EQ(database.AddMissingIndexes(dir + QStringLiteral("/missing.db"), BlankDb()), 0);
+    EXPECT_FALSE(QFile::exists(dir + QStringLiteral("/missing.db")));
+    {
+        Db db(path);
+        db.exec(QStringLiteral("DROP INDEX ixPetBlankName"));
+    }
+    EXPECT_EQ(database.AddMissingIndexes(path, BlankDb()), 1);
+}

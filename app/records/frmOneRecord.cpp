@@ -1,0 +1,497 @@
+#include "frmOneRecord.h"
+
+#include "Common.h"
+#include "EngineServices.h"
+#include "NullableDateTimeEdit.h"
+#include "OneRecordFormRules.h"
+#include "Prompter.h"
+#include "QuorvelStrings.h"
+#include "Session.h"
+#include "Twips.h"
+#include "WidgetFactory.h"
+#include "basCombo.h"
+#include "basFormActions.h"
+#include "basFormSetup.h"
+#include "basFunctions.h"
+#include "basListPrompt.h"
+#include "LoadingControls.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QShortcut>
+
+namespace {
+
+// The strip of buttons at the bottom, in twips.
+constexpr int ButtonStripHeight = 615;
+constexpr int FrameLeft = 180;
+
+QColor colourOf(qint32 number)
+{
+    return QColor(number & 0xFF, (number >> 8) & 0xFF, (number >> 16) & 0xFF);
+}
+
+bool isLocked(QWidget* w)
+{
+    if (auto* t = qobject_cast<QLineEdit*>(w))
+        return t->isReadOnly();
+    if (auto* m = qobject_cast<QPlainTextEdit*>(w))
+        return m->isReadOnly();
+    return w->property("Locked").toBool();
+}
+
+void setBackColour(QWidget* w, QPalette::ColorRole role, const QColor& c)
+{
+    QPalette p = w->palette();
+    p.setColor(role, c);
+    w->setPalette(p);
+}
+
+}  // namespace
+
+frmOneRecord::frmOneRecord(QWidget* owner) : DefinitionScreen(owner)
+{
+    setObjectName(QStringLiteral("frmOneRecord"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setMouseTracking(true);
+    resize(twips::ToPixels(6120, this), twips::ToPixels(5010, this));
+
+    fraOptions = new QFrame(this);
+    fraOptions->setObjectName(QStringLiteral("fraOptions"));
+    fraOptions->setFrameShape(QFrame::NoFrame);
+    fraOptions->setMouseTracking(true);
+    SetFieldContainer(fraOptions);
+
+    Picture1 = new QWidget(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    auto* strip = new QHBoxLayout(Picture1);
+    cmdSaveNew = new QPushButton(QStringLiteral("&Save then New"), Picture1);
+    cmdSaveNew->setObjectName(QStringLiteral("cmdSaveNew"));
+    cmdOK = new QPushButton(QStringLiteral("&OK"), Picture1);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setProperty("Tag", 1054);
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), Picture1);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setProperty("Tag", 1055);
+    strip->addStretch(1);
+    for (QPushButton* b : {cmdSaveNew, cmdOK, cmdCancel}) {
+        b->setAutoDefault(false);
+        b->setMinimumWidth(qMax(twips::ToPixels(1215, b), b->sizeHint().width() + twips::ToPixels(120, b)));
+        strip->addWidget(b);
+    }
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdSaveNew, &QPushButton::clicked, this, [this] { cmdSaveNew_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    // Cancel is the window's cancel button.
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(esc, &QShortcut::activated, this, [this] { cmdCancel_Click(); });
+}
+
+frmOneRecord::~frmOneRecord()
+{
+    if (m_loop)
+        m_loop->quit();
+}
+
+bool frmOneRecord::Open(int iFormId, int iEditMode, const QString& sKeyId, const QString& sDefaultValues,
+                        QWidget* owner)
+{
+    QPointer<frmOneRecord> dlg = new frmOneRecord(owner);
+    dlg->setPFormId(iFormId);
+    dlg->setPDefaultValues(sDefaultValues);
+    dlg->setPKeyId(sKeyId);
+    dlg->setPEditMode(iEditMode);
+    if (!dlg->Load()) {
+        // It never shows; the load has said why.
+        delete dlg.data();
+        return false;
+    }
+    dlg->Exec();
+    delete dlg.data();
+    return true;
+}
+
+void frmOneRecord::Exec()
+{
+    setWindowModality(Qt::ApplicationModal);
+    if (QWidget* owner = parentWidget()) {
+        const QRect o = owner->window()->frameGeometry();
+        move(o.center() - rect().center());
+    }
+    show();
+    QEventLoop loop;
+    m_loop = &loop;
+    QPointer<frmOneRecord> self(this);
+    loop.exec();
+    if (self)
+        m_loop = nullptr;
+}
+
+void frmOneRecord::hideEvent(QHideEvent* event)
+{
+    DefinitionScreen::hideEvent(event);
+    if (m_loop)
+        m_loop->quit();
+}
+
+bool frmOneRecord::BuildScreen()
+{
+    bool loaded = false;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("Form Load"), 1, [&] {
+        using namespace basFormSetup;
+        RecordScreenPlan plan;
+        plan.reports = false;
+        plan.toolbar = false;
+        plan.fields = RecordScreenPlan::Fields::FirstObject;
+        if (!BuildRecordScreen(plan))
+            return;
+        // The form row gives the client area; the strip of buttons is in it.
+        resize(twips::ToPixels(Form.Width > 0 ? Form.Width : 6120, this),
+               twips::ToPixels(Form.Height > 0 ? Form.Height : 5010, this));
+        setFixedSize(size());
+        SetCaption(pObjectName());
+        wireFieldEvents();
+        if (!basMain::OneRecordForm_FieldEvent(pFormId(), 0)) {
+            loaded = true;
+            return;
+        }
+        switch (pEditMode()) {
+        case EditView: {
+            const int keyIndex = Objects[0].KeyControl;
+            if (QLineEdit* key = txtData.value(keyIndex)) {
+                // Written as typed: the key counts as changed and the mode moves on.
+                key->setText(m_keyId);
+                fieldChanged(keyIndex, true);
+            }
+            if (!View(m_keyId))
+                return;
+            break;
+        }
+        case EditNew:
+            if (!NewRecord())
+                return;
+            break;
+        default:
+            break;
+        }
+        loaded = true;
+    });
+    return loaded;
+}
+
+void frmOneRecord::wireFieldEvents()
+{
+    for (auto it = txtData.constBegin(); it != txtData.constEnd(); ++it) {
+        const int i = it.key();
+        QLineEdit* t = it.value();
+        switch (Fields[i].DataType) {
+        case DbType::Number: WidgetFactory::InstallKeyFilter(t, WidgetFactory::KeyFilter::WholeNumber); break;
+        case DbType::Date: WidgetFactory::InstallKeyFilter(t, WidgetFactory::KeyFilter::Date); break;
+        case DbType::Time: WidgetFactory::InstallKeyFilter(t, WidgetFactory::KeyFilter::Time); break;
+        case DbType::Money: WidgetFactory::InstallKeyFilter(t, WidgetFactory::KeyFilter::Currency); break;
+        default: break;
+        }
+        connect(t, &QLineEdit::textEdited, this, [this, i] { fieldChanged(i, true); });
+        t->installEventFilter(this);
+    }
+    for (auto it = cboData.constBegin(); it != cboData.constEnd(); ++it) {
+        const int i = it.key();
+        connect(it.value(), &QComboBox::activated, this, [this, i] { fieldChanged(i, true); });
+        it.value()->installEventFilter(this);
+    }
+    for (auto it = chkData.constBegin(); it != chkData.constEnd(); ++it) {
+        const int i = it.key();
+        connect(it.value(), &QCheckBox::clicked, this, [this, i] { fieldChanged(i, true); });
+        it.value()->installEventFilter(this);
+    }
+    for (auto it = dteData.constBegin(); it != dteData.constEnd(); ++it) {
+        const int i = it.key();
+        connect(it.value(), &NullableDateTimeEdit::userChanged, this, [this, i] { fieldChanged(i, false); });
+    }
+    for (auto it = memData.constBegin(); it != memData.constEnd(); ++it) {
+        const int i = it.key();
+        connect(it.value(), &QPlainTextEdit::textChanged, this, [this, i] { fieldChanged(i, false); });
+        it.value()->installEventFilter(this);
+    }
+    for (auto it = ogpButtons.constBegin(); it != ogpButtons.constEnd(); ++it) {
+        const int i = it.key();
+        // An option click is the hook's alone: no change is marked.
+        connect(it.value(), &QButtonGroup::idClicked, this, [this, i](int id) {
+            basFormSetup::Trap(pObjectName(), QStringLiteral("optData Click"), 1,
+                               [&] { basMain::OneRecordForm_FieldEvent(pFormId(), i * 10 + id); });
+        });
+    }
+    for (auto it = btnData.constBegin(); it != btnData.constEnd(); ++it) {
+        const int i = it.key();
+        QPushButton* b = it.value();
+        connect(b, &QPushButton::clicked, this, [this, i, b] {
+            basFunctions::DoButtonFunction(*this, b->property("Tag").toString(), i, QString());
+        });
+    }
+}
+
+void frmOneRecord::fieldChanged(int i, bool bWithHook)
+{
+    if (basFormSetup::bLoadingControls())
+        return;
+    if (bWithHook && !basMain::OneRecordForm_FieldEvent(pFormId(), i))
+        return;
+    SetDataChangedFlag(i, true);
+    m_dataEntered = true;
+}
+
+void frmOneRecord::SetDataChangedFlag(int iControlIndex, bool bUpdateMode)
+{
+    DefinitionScreen::SetDataChangedFlag(iControlIndex, bUpdateMode);
+}
+
+bool frmOneRecord::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* w = qobject_cast<QWidget*>(watched);
+    const int i = w ? w->property("ControlIndex").toInt() : -1;
+    if (!w || i < 0 || i >= Fields.size())
+        return DefinitionScreen::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        if (txtData.value(i) == w) {
+            QLineEdit* t = txtData.value(i);
+            if (!Fields[i].DisplayFormat.isEmpty() && !t->text().isEmpty()) {
+                basFormSetup::LoadingControlsGuard filling;
+                basFormActions::SetControlValue(*this, CtlType::Text, Fields[i].DataType, i, t->text(),
+                                                Fields[i].DisplayFormat);
+            }
+            t->selectAll();
+        }
+        focusColour(i, true);
+        break;
+    case QEvent::FocusOut: {
+        // The combo's own list taking the focus is no leaving.
+        if (static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason)
+            break;
+        if (txtData.value(i) == w)
+            textLostFocus(i);
+        else if (cboData.value(i) == w)
+            comboLostFocus(i);
+        else
+            focusColour(i, false);
+        break;
+    }
+    case QEvent::KeyPress:
+        if (txtData.value(i) == w && textKeyPress(i, static_cast<QKeyEvent*>(event)))
+            return true;
+        break;
+    default:
+        break;
+    }
+    return DefinitionScreen::eventFilter(watched, event);
+}
+
+bool frmOneRecord::textKeyPress(int i, QKeyEvent* key)
+{
+    const QString typed = key->text();
+    if (typed.isEmpty() || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Tab
+        || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) || !typed.at(0).isPrint())
+        return false;
+    QLineEdit* t = txtData.value(i);
+    const int max = Fields[i].MaxChars;
+    if (max > 0 && t->text().length() >= max) {
+        zx::prompter().Message(quorvel::Message(5081, QString::number(max)), zx::mb::Information,
+                               quorvel::ProductName);
+        return true;
+    }
+    return false;
+}
+
+void frmOneRecord::textLostFocus(int i)
+{
+    basFormSetup::Trap(pObjectName(), QStringLiteral("txtData LostFocus"), 1, [&] {
+        QLineEdit* t = txtData.value(i);
+        if (!Fields[i].DisplayFormat.isEmpty() && !t->text().isEmpty()) {
+            basFormSetup::LoadingControlsGuard filling;
+            basFormActions::SetControlValue(*this, CtlType::Text, Fields[i].DataType, i, t->text(),
+                                            Fields[i].DisplayFormat);
+        }
+        basFormActions::ValidateEnteredText(*this, t);
+        focusColour(i, false);
+    });
+}
+
+void frmOneRecord::comboLostFocus(int i)
+{
+    basFormSetup::Trap(pObjectName(), QStringLiteral("cboData LostFocus"), 1, [&] {
+        QComboBox* c = cboData.value(i);
+        const QString text = c->currentText().trimmed();
+        const bool matchesSelection = c->currentIndex() >= 0 && c->itemText(c->currentIndex()) == c->currentText();
+        if (!matchesSelection && !text.isEmpty()) {
+            // A typed text that names an entry is that entry chosen.
+            const int k = c->findText(text, Qt::MatchFixedString);
+            if (k >= 0) {
+                c->setCurrentIndex(k);
+                fieldChanged(i, true);
+            } else {
+                c->setCurrentIndex(-1);
+                c->setEditText(text);
+                int pending = 0;
+                basFormActions::PromptAddDataList(*this, i, pending);
+                return;
+            }
+        }
+        focusColour(i, false);
+    });
+}
+
+void frmOneRecord::focusColour(int i, bool bHasFocus)
+{
+    QWidget* w = FieldControl(i);
+    if (!w)
+        return;
+    const CtlType type = Fields[i].ControlType;
+    if (type == CtlType::Check) {
+        setBackColour(w, QPalette::Window,
+                      bHasFocus ? colourOf(basMain::Session().optCurrentColour)
+                                : w->style()->standardPalette().color(QPalette::Button));
+        w->setAutoFillBackground(true);
+        return;
+    }
+    if (type != CtlType::Text && type != CtlType::Combo && type != CtlType::Memo)
+        return;
+    if (isLocked(w))
+        return;
+    setBackColour(w, QPalette::Base,
+                  bHasFocus ? colourOf(basMain::Session().optCurrentColour)
+                            : w->style()->standardPalette().color(QPalette::Base));
+}
+
+bool frmOneRecord::View(const QString& sKeyValue)
+{
+    bool viewed = false;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("View"), 1, [&] {
+        const QString table = Objects.at(0).ViewTable;
+        if (!m_defaultValues.isEmpty())
+            basFormActions::SetFieldsToParseString(*this, m_defaultValues);
+        basFormActions::EnableFields(*this, table, true, false);
+        viewed = basFormActions::DoView(*this, table, 0, Objects.at(0).FieldList, sKeyValue);
+    });
+    return viewed;
+}
+
+bool frmOneRecord::NewRecord()
+{
+    bool started = false;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("NewRecord"), 1, [&] {
+        basFormActions::EnableFields(*this, Objects.at(0).ViewTable, true, false);
+        if (!basFunctions::SetDefaultValues(*this, 0, pEditMode(), false))
+            return;
+        if (!m_defaultValues.isEmpty() && !basFormActions::SetFieldsToParseString(*this, m_defaultValues))
+            return;
+        SetCaption(pObjectName() + QStringLiteral(" [") + formengine::Session().sEditModeNames[EditNew]
+                   + QStringLiteral("]"));
+        const int focus = basFormActions::LocateByFieldId(*this, DefaultFieldId);
+        if (focus >= 0)
+            basFormActions::SetControlFocus(*this, focus, Fields[focus].ControlType);
+        started = true;
+    });
+    try {
+        basFormSetup::SetStatusBarText(1, formengine::Session().sReadyText);
+    } catch (...) {
+        // No main window: nothing to tell.
+    }
+    return started;
+}
+
+bool frmOneRecord::Save()
+{
+    bool saved = false;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("Save"), 1, [&] {
+        const QString table = Objects.at(0).ViewTable;
+        if (!basFormActions::CheckRequiredFields(*this, table, false))
+            return;
+        if (!basMain::OneRecordForm_PreSave(*this, pFormId()))
+            return;
+        int autoField = -1;
+        qint64 newKey = 0;
+        if (!basFormActions::DoSave(*this, table, 0, pEditMode(), false, autoField, newKey))
+            return;
+        m_dataEntered = false;
+        saved = true;
+    });
+    return saved;
+}
+
+void frmOneRecord::RefreshDataLists()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    {
+        basFormSetup::LoadingControlsGuard filling;
+        basFormSetup::Trap(pObjectName(), QStringLiteral("RefreshDataLists"), 1,
+                           [&] { basFormActions::RefreshFormCombos(*this); });
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void frmOneRecord::cmdOK_Click()
+{
+    basFormSetup::Trap(pObjectName(), QStringLiteral("cmdOK Click"), 1, [&] {
+        if (Save())
+            close();
+    });
+}
+
+void frmOneRecord::cmdSaveNew_Click()
+{
+    basFormSetup::Trap(pObjectName(), QStringLiteral("cmdSaveNew Click"), 1, [&] {
+        if (!Save())
+            return;
+        setPEditMode(EditNew);
+        // Emptied first, so the new record shows the defaults and presets again
+        // and nothing of the saved one.
+        basFormActions::ClearFields(*this, Objects.at(0).ViewTable);
+        basFormActions::ResetDataChangedFlags(*this);
+        NewRecord();
+    });
+}
+
+void frmOneRecord::cmdCancel_Click()
+{
+    close();
+}
+
+void frmOneRecord::resizeEvent(QResizeEvent* event)
+{
+    DefinitionScreen::resizeEvent(event);
+    const int strip = twips::ToPixels(ButtonStripHeight, this);
+    const int left = twips::ToPixels(FrameLeft, this);
+    fraOptions->setGeometry(left, 0, qMax(0, width() - left), qMax(0, height() - strip));
+    Picture1->setGeometry(0, height() - strip, width(), strip);
+}
+
+void frmOneRecord::mouseMoveEvent(QMouseEvent* event)
+{
+    DefinitionScreen::mouseMoveEvent(event);
+    try {
+        basFormSetup::SetStatusBarText(1, formengine::Session().sReadyText);
+    } catch (...) {
+        // No main window: nothing to tell.
+    }
+}
+
+void frmOneRecord::keyPressEvent(QKeyEvent* event)
+{
+    // Esc that no control took, when the window's shortcut did not see it.
+    if (event->key() == Qt::Key_Escape) {
+        cmdCancel_Click();
+        return;
+    }
+    DefinitionScreen::keyPressEvent(event);
+}

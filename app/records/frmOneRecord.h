@@ -1,0 +1,79 @@
+#pragma once
+// The single-record dialog: one record of a definition-driven form, with no
+// list, toolbar, search or delete. The calendar opens it for a groomer's
+// unavailable time (form 14): new with the cell's values preset, or an existing
+// one by its key. OK saves and closes, Save then New saves and starts another,
+// Cancel (Esc, the close box) closes without saving or asking.
+#include "DefinitionScreen.h"
+
+class QEventLoop;
+class QFrame;
+class QPushButton;
+
+class frmOneRecord : public DefinitionScreen {
+    Q_OBJECT
+public:
+    explicit frmOneRecord(QWidget* owner = nullptr);
+    ~frmOneRecord() override;
+
+    // Opens a new dialog on iFormId modally and returns when it has closed:
+    // in NEW (2) with sDefaultValues preset ("~30~5~20~2026-03-02..."), or in
+    // VIEW (1) on the record sKeyId. False when it could not open (a record
+    // that is gone has been reported). The caller makes itself the form
+    // engine's current form again afterwards.
+    static bool Open(int iFormId, int iEditMode, const QString& sKeyId, const QString& sDefaultValues,
+                     QWidget* owner = nullptr);
+
+    // --- ScreenForm ------------------------------------------------------------
+    bool pDataEntered() const override { return m_dataEntered; }
+    void setPDataEntered(bool b) override { m_dataEntered = b; }
+    bool View() override { return View(m_keyId); }
+    bool View(const QString& sKeyValue);
+    bool Save() override;
+    bool NewRecord() override;
+    void RefreshDataLists() override;
+    void SetDataChangedFlag(int iControlIndex, bool bUpdateMode) override;
+
+    void setPKeyId(const QString& sKeyId) { m_keyId = sKeyId; }
+    void setPDefaultValues(const QString& sDefaultValues) { m_defaultValues = sDefaultValues; }
+    void setPCustId(qint64 lCustId) { m_custId = lCustId; }
+
+    // Shows the loaded dialog modally; returns when it has closed.
+    void Exec();
+
+    // The buttons' actions, as the buttons run them.
+    void cmdOK_Click();
+    void cmdSaveNew_Click();
+    void cmdCancel_Click();
+
+    QFrame* fraOptions;
+    QWidget* Picture1;
+    QPushButton* cmdSaveNew;
+    QPushButton* cmdOK;
+    QPushButton* cmdCancel;
+
+protected:
+    bool BuildScreen() override;
+    bool RememberWindowSize() const override { return false; }
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void wireFieldEvents();
+    // The family's change or click: the hook, the changed mark, pDataEntered,
+    // VIEW to EDIT.
+    void fieldChanged(int i, bool bWithHook);
+    void comboLostFocus(int i);
+    void textLostFocus(int i);
+    bool textKeyPress(int i, QKeyEvent* key);
+    void focusColour(int i, bool bHasFocus);
+
+    QString m_keyId;
+    QString m_defaultValues;
+    qint64 m_custId = 0;
+    bool m_dataEntered = false;
+    QEventLoop* m_loop = nullptr;
+};
