@@ -61,7 +61,9 @@ bool DoSave(DefinitionScreen& screen, const QString& sViewTable, int iObjectInde
             r.TableName = f.UpdateTable;
             r.FieldName = f.FieldName;
             r.DataType = DataTypeCode(f.DataType);
-            r.FieldValue = GetControlValue(screen, f.ControlType, f.DataType, i, false);
+            // What the control holds is the user's text; the data layer gets
+            // the database's form, so it never reads the user's text again.
+            r.FieldValue = TypedTextToDb(f.DataType, GetControlValue(screen, f.ControlType, f.DataType, i, false));
             if (f.DataType == DbType::AutoNumber)
                 autoNumberFieldId = f.FieldId;
             // A new record leaves its empty optional columns to their defaults.

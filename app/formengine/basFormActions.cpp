@@ -61,17 +61,12 @@ qint32 colourNumber(const QColor& c)
     return qint32(c.red()) | (qint32(c.green()) << 8) | (qint32(c.blue()) << 16);
 }
 
-// A text under a display format: the money and number formats of the
-// definitions; any other format leaves the text as it is.
-QString formatted(const QString& text, const QString& format)
+// An amount under a display format: the money and number formats of the
+// definitions; any other format (and none) gives nothing.
+std::optional<QString> formattedAmount(zx::Currency amount, const QString& format)
 {
-    if (format.isEmpty() || text.trimmed().isEmpty())
-        return text;
     const QLocale locale = zxcommon::regional::UserLocale();
-    const std::optional<zx::Currency> amount = zx::Currency::parse(text, locale);
-    if (!amount)
-        return text;
-    const double value = amount->toDouble();
+    const double value = amount.toDouble();
     const QString f = format.trimmed();
     if (f.compare(QLatin1String("Currency"), Qt::CaseInsensitive) == 0)
         return locale.toCurrencyString(value, QString(), 2);
@@ -81,7 +76,44 @@ QString formatted(const QString& text, const QString& format)
         return QLocale(locale).toString(value, 'f', 2).remove(locale.groupSeparator());
     if (f == QLatin1String("0"))
         return QString::number(qint64(std::nearbyint(value)));
-    return text;
+    return std::nullopt;
+}
+
+// A text the user typed, under a display format.
+QString formatted(const QString& text, const QString& format)
+{
+    if (format.isEmpty() || text.trimmed().isEmpty())
+        return text;
+    const std::optional<zx::Currency> amount = zx::Currency::parseTyped(text);
+    if (!amount)
+        return text;
+    return formattedAmount(*amount, format).value_or(text);
+}
+
+bool isAmountType(DbType t)
+{
+    return t == DbType::Money || t == DbType::Number;
+}
+
+// A money or number value the program holds (the database's form) as the
+// user's locale shows it: under its display format, else with the locale's
+// decimal symbol and no grouping. A text that is not in the database's form is
+// read as typed; one that is no amount at all stays as it is.
+QString shownAmount(const QString& value, const QString& format)
+{
+    if (value.trimmed().isEmpty())
+        return value;
+    std::optional<zx::Currency> amount = zx::Currency::parseDbText(value);
+    if (!amount)
+        amount = zx::Currency::parseTyped(value);
+    if (!amount)
+        return value;
+    if (!format.isEmpty())
+        if (const auto shown = formattedAmount(*amount, format))
+            return *shown;
+    QLocale locale = zxcommon::regional::UserLocale();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(amount->toDouble(), 'f', amount->decimals());
 }
 
 // --- Adapters: one per control type ---------------------------------------------
@@ -110,7 +142,7 @@ struct TextAdapter {
             box->setPalette(p);
             return;
         }
-        box->setText(formatted(v, format));
+        box->setText(isAmountType(t) ? shownAmount(v, format) : formatted(v, format));
         box->setCursorPosition(0);
     }
 };
@@ -338,6 +370,15 @@ bool SetControlValue(DefinitionScreen& screen, CtlType type, DbType dataType, in
         written = true;
     });
     return written;
+}
+
+QString TypedTextToDb(DbType dataType, const QString& sText)
+{
+    if (!isAmountType(dataType) || sText.trimmed().isEmpty())
+        return sText;
+    if (const auto amount = zx::Currency::parseTyped(sText))
+        return amount->toDbText();
+    return sText;
 }
 
 QString GetFieldValue(DefinitionScreen& screen, int iIndex, bool bComboText)

@@ -31,6 +31,11 @@ QString GetControlValue(DefinitionScreen& screen, CtlType type, DbType dataType,
 // the list clears the combo and answers false.
 bool SetControlValue(DefinitionScreen& screen, CtlType type, DbType dataType, int iIndex, const QString& sValue,
                      const QString& sFormat);
+// Money and numbers travel in the database's form ("7.25"): SetControlValue
+// shows such a value in the user's locale ("7,25" under German). This reads a
+// money or number text as the user typed it, in the user's locale, into that
+// form; other types and text that is no amount come back unchanged.
+QString TypedTextToDb(DbType dataType, const QString& sText);
 // The same by the field's row.
 QString GetFieldValue(DefinitionScreen& screen, int iIndex, bool bComboText = false);
 bool SetFieldValue(DefinitionScreen& screen, int iIndex, const QString& sValue);

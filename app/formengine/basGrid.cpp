@@ -189,8 +189,11 @@ QString FormatDisplayValue(const QString& sValue, const QString& sFormat)
     const QLocale locale = zxcommon::regional::UserLocale();
     const QString named = code.toLower();
 
-    // Numbers and money.
-    const std::optional<zx::Currency> amount = zx::Currency::parse(sValue, locale);
+    // Numbers and money: the database's form as it stands (a cell's value),
+    // anything else as typed in the user's locale.
+    std::optional<zx::Currency> amount = zx::Currency::parseDbText(sValue);
+    if (!amount)
+        amount = zx::Currency::parseTyped(sValue);
     if (amount && !zx::DbValue::IsDateText(sValue)) {
         const double v = amount->toDouble();
         if (named == QLatin1String("currency"))
@@ -558,7 +561,9 @@ bool AddCurrentRecordToGrid(FlexGrid* grid, const GridColumnMap& map, Definition
             if (row < 0 || row >= screen.Fields.size())
                 zx::Raise(9, QStringLiteral("Subscript out of range"), quorvel::ProductName);
             const FieldDef& f = screen.Fields[row];
-            const QString value = basFormActions::GetControlValue(screen, f.ControlType, f.DataType, row, true);
+            QString value = basFormActions::GetControlValue(screen, f.ControlType, f.DataType, row, true);
+            if (f.ControlType == CtlType::Text)
+                value = basFormActions::TypedTextToDb(f.DataType, value);
             SetCellTextOrPicture(grid, n, f.ControlType, value, f.DisplayFormat);
         }
     });

@@ -66,7 +66,9 @@ void SetColumnColour(FlexGrid* grid, int iCol, const QString& sColour);
 
 // A value under a display format of the definitions ("Currency", "Short Time",
 // "hh:nn AMPM", "dd/mm/yyyy", "#,##0.00", ...; a trailing "tt" reads as "AMPM").
-// A value the format does not apply to is returned as it is.
+// A number in the database's form ("7.25") is read as it stands, any other as
+// typed in the user's locale. A value the format does not apply to is returned
+// as it is.
 QString FormatDisplayValue(const QString& sValue, const QString& sFormat);
 
 }  // namespace basGrid

@@ -977,7 +977,9 @@ void frmBasic::fieldGotFocus(int i)
             QLineEdit* box = txtData.value(i);
             if (!f.DisplayFormat.isEmpty() && !box->text().isEmpty()) {
                 basFormSetup::LoadingControlsGuard filling;
-                basFormActions::SetControlValue(*this, f.ControlType, f.DataType, i, box->text(), f.DisplayFormat);
+                basFormActions::SetControlValue(*this, f.ControlType, f.DataType, i,
+                                                basFormActions::TypedTextToDb(f.DataType, box->text()),
+                                                f.DisplayFormat);
             }
             setFocusColour(box, true, false);
             if (!box->text().isEmpty())

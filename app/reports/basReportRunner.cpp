@@ -230,7 +230,8 @@ bool PrintFormReport(DefinitionScreen& screen, qint64 iReportId, int iPrintType,
             return std::nullopt;
         const CtlType type = on->Fields[i].ControlType;
         const DbType dataType = on->Fields[i].DataType;
-        return TokenFieldValue{GetControlValue(*on, type, dataType, i, false), DataTypeCode(dataType)};
+        return TokenFieldValue{TypedTextToDb(dataType, GetControlValue(*on, type, dataType, i, false)),
+                               DataTypeCode(dataType)};
     };
     return RunFormReport(request);
 }

@@ -1,5 +1,7 @@
 #include "Currency.h"
 
+#include "UserDates.h"
+
 #include <QRegularExpression>
 #include <cmath>
 
@@ -43,11 +45,24 @@ Currency Currency::fromVariant(const QVariant& value)
         break;
     }
     const QString text = value.toString().trimmed();
-    if (auto c = parse(text, QLocale::c()))
+    if (auto c = parseDbText(text))
         return *c;
-    if (auto c = parse(text, QLocale()))
+    if (auto c = parseTyped(text))
         return *c;
     return Currency();
+}
+
+std::optional<Currency> Currency::parseTyped(const QString& text)
+{
+    return parse(text, UserDates::ReadingLocale());
+}
+
+std::optional<Currency> Currency::parseDbText(const QString& input)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*-?(\\d+(\\.\\d*)?|\\.\\d+)\\s*$"));
+    if (!re.match(input).hasMatch())
+        return std::nullopt;
+    return parse(input, QLocale::c());  // no group separator can be left in it
 }
 
 std::optional<Currency> Currency::parse(const QString& input, const QLocale& locale)
@@ -98,6 +113,24 @@ std::optional<Currency> Currency::parse(const QString& input, const QLocale& loc
     const qint64 f = frac.isEmpty() ? 0 : frac.leftJustified(4, QLatin1Char('0')).toLongLong();
     const qint64 raw = w * Scale + f;
     return fromRaw(negative ? -raw : raw);
+}
+
+QString Currency::toDbText() const
+{
+    QString s = toString();
+    while (s.endsWith(QLatin1Char('0')))
+        s.chop(1);
+    if (s.endsWith(QLatin1Char('.')))
+        s.chop(1);
+    return s;
+}
+
+int Currency::decimals() const
+{
+    int n = 4;
+    for (qint64 r = m_raw; n > 0 && r % 10 == 0; r /= 10)
+        --n;
+    return n;
 }
 
 Currency Currency::roundEven(int decimals) const

@@ -24,6 +24,13 @@ public:
     // Parses a typed amount in the user's locale ("1,234.5678", "$12.50", "(3.00)", "-3").
     // Fails on anything else and on more than 4 decimals that are not zeros.
     static std::optional<Currency> parse(const QString& text, const QLocale& locale = QLocale());
+    // An amount as the user typed it: parse() in the locale typed dates are read
+    // in (the bare C locale reads as English, United States), as the validators do.
+    static std::optional<Currency> parseTyped(const QString& text);
+    // The database's own text of an amount, the one the program writes: an
+    // optional "-", digits and an optional "." with decimals, never a group
+    // separator ("7.25", "-0.5", "1234"). Anything else fails.
+    static std::optional<Currency> parseDbText(const QString& text);
 
     constexpr qint64 raw() const { return m_raw; }
     double toDouble() const { return double(m_raw) / Scale; }
@@ -35,6 +42,10 @@ public:
 
     // Plain text with a "." and all 4 decimals: "1234.5678", "-0.5000".
     QString toString() const;
+    // The database's text without trailing zeros: "7.25", "-0.5", "1234".
+    QString toDbText() const;
+    // How many decimals the amount needs (0 to 4): 2 for 7.25, 0 for 1234.
+    int decimals() const;
     // In the locale: grouping, the locale's decimal point, the given decimals.
     QString format(const QLocale& locale = QLocale(), int decimals = 2) const;
 

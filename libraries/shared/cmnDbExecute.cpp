@@ -319,10 +319,13 @@ QVariant ToParamValue(const QVariant& value, const ParamDef& param)
         if (value.typeId() == QMetaType::Bool)
             return double(zx::DbValue::FromBool(value.toBool()));
         if (value.typeId() == QMetaType::QString) {
+            // The database's own form is read as it stands; anything else is
+            // text the user typed, read in the user's locale. The C locale must
+            // not read it: it takes the "," of "7,25" for grouping.
             const QString text = value.toString();
-            auto c = zx::Currency::parse(text, QLocale::c());
+            auto c = zx::Currency::parseDbText(text);
             if (!c)
-                c = zx::Currency::parse(text, QLocale());
+                c = zx::Currency::parseTyped(text);
             if (!c)
                 mismatch(value, type);
             return c->toDouble();

@@ -61,8 +61,10 @@ QSqlDatabase OpenDatabase(const QString& connectionName, const QString& path, bo
 // A value as the database keeps it for a declared parameter type: int -> 64-bit
 // whole number (halves to even), money -> REAL of 4 places, bool -> -1/0,
 // timestamp -> date text, text -> text (a date as date text); null stays null, and
-// for the types other than text so does a blank text. A value that cannot be
-// read as the type raises error 13.
+// for the types other than text so does a blank text. A money text in the
+// database's own form ("7.25") is read as it stands, any other as typed in the
+// user's locale ("7,25" under German). A value that cannot be read as the type
+// raises error 13.
 QVariant ToParamValue(const QVariant& value, const ParamDef& param);
 // Whether a text can be stored as it stands: no NUL character (it would cut the
 // text short in a comparison) and no half of a UTF-16 pair (it would be stored

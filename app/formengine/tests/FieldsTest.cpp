@@ -7,6 +7,7 @@
 #include "WidgetFactory.h"
 #include "Clock.h"
 #include "basCombo.h"
+#include "basGrid.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -327,6 +328,45 @@ TEST_F(EngineTest, RequiredFieldsAndTypedText)
     rate->setText(QStringLiteral("abc"));
     EXPECT_EQ(ValidateEnteredText(s, rate), 5013);
     EXPECT_EQ(ValidateEnteredText(s, breakBox), 0);
+}
+
+// Money travels in the database's form and is shown and typed in the user's
+// locale: the two never mix, whichever the locale.
+TEST_F(EngineTest, MoneyIsShownAndReadInTheUsersLocale)
+{
+    BuildFixture();
+    ASSERT_TRUE(built);
+    FixtureScreen& s = *screen;
+    QLineEdit* rate = s.txtData[s.Index(12)];  // money under "Fixed"
+    struct Case {
+        const char* locale;
+        const char* shown;     // 1234.5 under "Fixed"
+        const char* typed;     // the user's 7.5
+        const char* standard;  // 1234.5 under "#,##0.00" in a grid
+    };
+    const Case cases[] = {
+        {"en_US", "1234.50", "7.5", "1,234.50"},
+        {"de_DE", "1234,50", "7,5", "1.234,50"},
+        {"C", "1234.50", "7.5", "1,234.50"},
+        {"fr_FR", "1234,50", "7,5", "1\u202f234,50"},
+    };
+    const QLocale previous;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        ASSERT_TRUE(SetFieldValue(s, s.Index(12), QStringLiteral("1234.5")));
+        EXPECT_EQ(rate->text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(TypedTextToDb(DbType::Money, rate->text()), "1234.5");
+        rate->setText(QString::fromUtf8(c.typed));
+        EXPECT_EQ(ValidateEnteredText(s, rate), 0);
+        EXPECT_EQ(TypedTextToDb(DbType::Money, rate->text()), "7.5");
+        EXPECT_EQ(basGrid::FormatDisplayValue(QStringLiteral("1234.5"), QStringLiteral("#,##0.00")),
+                  QString::fromUtf8(c.standard));
+    }
+    QLocale::setDefault(previous);
+    // Text that is no amount, and the other types, pass unchanged.
+    EXPECT_EQ(TypedTextToDb(DbType::Money, QStringLiteral("abc")), "abc");
+    EXPECT_EQ(TypedTextToDb(DbType::Text, QStringLiteral("7,5")), "7,5");
 }
 
 TEST_F(EngineTest, KeyFiltersCheckPastedTextToo)

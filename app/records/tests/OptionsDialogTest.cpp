@@ -540,6 +540,51 @@ TEST_F(OptionsTest, AFieldEmptiedAndThenSwitchedOffKeepsItsStoredValue)
     EXPECT_EQ(Value(QStringLiteral("SELECT sopAutoBackupNbr FROM SystemOptions")), QStringLiteral("1"));
 }
 
+// A rate typed the user's way is stored exactly and shown again in the user's
+// form; a whole number keeps its digits.
+TEST_F(OptionsTest, MoneyAndNumbersAreTypedAndShownInTheUsersLocale)
+{
+    struct Case {
+        const char* locale;
+        const char* typed;  // products rate, as typed
+        const char* stored;
+        const char* shown;  // when the dialog opens again
+    };
+    const Case cases[] = {
+        {"en_US", "7.25", "7.25", "7.25"},     {"de_DE", "7,25", "7.25", "7,25"},
+        {"de_DE", "1234,5", "1234.5", "1234,5"}, {"C", "7.25", "7.25", "7.25"},
+        {"fr_FR", "0,125", "0.125", "0,125"},
+    };
+    const QLocale previous;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        Open(11);
+        ASSERT_TRUE(loaded);
+        Type(10, QStringLiteral("Paws"));
+        dialog->tabOptions->setCurrentIndex(2);
+        Type(820, QString::fromLatin1(c.typed));
+        ASSERT_EQ(Text(820)->text(), QString::fromLatin1(c.typed));  // the key filter let every key through
+        Type(710, QStringLiteral("12345"));
+        ASSERT_TRUE(dialog->Save());
+        EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(Value(QStringLiteral("SELECT sopTax1ProductsRate FROM SystemOptions")), QLatin1String(c.stored));
+        EXPECT_EQ(Value(QStringLiteral("SELECT typeof(sopTax1ProductsRate) FROM SystemOptions")), QStringLiteral("real"));
+        EXPECT_EQ(Value(QStringLiteral("SELECT sopNextInvoiceNbr FROM SystemOptions")), QStringLiteral("12345"));
+
+        Open(11);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(Text(820)->text(), QLatin1String(c.shown));
+        EXPECT_EQ(Text(710)->text(), QStringLiteral("12345"));
+        // Saved again unchanged, the shown text is read back as the same amount.
+        dialog->tabOptions->setCurrentIndex(2);
+        Type(820, Text(820)->text());
+        ASSERT_TRUE(dialog->Save());
+        EXPECT_EQ(Value(QStringLiteral("SELECT sopTax1ProductsRate FROM SystemOptions")), QLatin1String(c.stored));
+    }
+    QLocale::setDefault(previous);
+}
+
 TEST_F(OptionsTest, OnlyAnAdministratorOpensTheConfiguration)
 {
     basMain::Session().bMultiUser = true;

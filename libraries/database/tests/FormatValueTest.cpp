@@ -190,6 +190,7 @@ TEST_F(FormatValue, ReadersAgreeInEveryLocale)
         {"es_ES", "2/3/07", QDate(2007, 3, 2), {"12,50", "1.234,50", "7"}},
         {"ja_JP", "2007/2/3", QDate(2007, 2, 3), {"12.50", "1,234.50", "7"}},
         {"C", "2/3/2007", QDate(2007, 2, 3), {"12.50", "1,234.50", "$7"}},
+        {"fr_FR", "2/3/2007", QDate(2007, 3, 2), {"12,50", "1\u202f234,50", "7"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.locale);
@@ -214,6 +215,9 @@ TEST_F(FormatValue, ReadersAgreeInEveryLocale)
             ASSERT_TRUE(Common().ValidateCurrency(text));
             const auto money = zx::Currency::parse(text, zxcommon::regional::UserLocale());
             ASSERT_TRUE(money.has_value());
+            // The data layer's money parameter reads typed text as the validator does.
+            EXPECT_EQ(cmnDbExecute::ToParamValue(text, cmnDbExecute::ParamDef{QString(), QStringLiteral("money"), 0}),
+                      QVariant(money->toDouble()));
             for (const char* code : {"C", "N"}) {
                 QString m = text;
                 ASSERT_TRUE(db.FormatValueForDb(QString::fromLatin1(code), m));
