@@ -10,21 +10,6 @@
 namespace enginetest {
 namespace {
 
-QString QueryOne(const QString& dbPath, const QString& sql)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open(dbPath.toUtf8().constData(), &db);
-    sqlite3_stmt* st = nullptr;
-    QString out = QStringLiteral("<none>");
-    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        out = sqlite3_column_type(st, 0) == SQLITE_NULL
-                  ? QStringLiteral("<null>")
-                  : QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return out;
-}
-
 class RecordSaveTest : public EngineTest {
 protected:
     // What the user typed: the value and the changed flag.
