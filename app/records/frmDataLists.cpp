@@ -8,6 +8,7 @@
 #include "ProgramExit.h"
 #include "Prompter.h"
 #include "QuorvelStrings.h"
+#include "Twips.h"
 #include "Recordset.h"
 #include "ZXError.h"
 #include "basCombo.h"
@@ -18,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiSubWindow>
@@ -61,8 +63,16 @@ bool frmDataLists::FinishLoad()
 {
     bool loaded = false;
     basFormSetup::Trap(pObjectName(), QStringLiteral("Form Load"), 1, [&] {
-        // The window keeps the size the definitions gave it.
+        // The window keeps the size the definitions gave it, grown where the
+        // fields would not show whole with the fonts of this machine.
         QWidget* window = ScreenWindow();
+        layoutControls();
+        const QRect used = fraData->geometry() | lstData->geometry();
+        const int margin = twips::ToPixels(120, this);
+        const int wider = qMax(0, used.right() + margin - width());
+        const int taller = qMax(0, used.bottom() + margin - height());
+        window->setMinimumSize(0, 0);
+        window->resize(window->width() + wider, window->height() + taller);
         window->setFixedSize(window->size());
         if (auto* frame = qobject_cast<QMdiSubWindow*>(window))
             frame->setWindowFlags(frame->windowFlags() & ~Qt::WindowMaximizeButtonHint);
@@ -113,6 +123,9 @@ void frmDataLists::setPEditMode(int mode)
         // The type chosen at load has listed its records already.
         if (mode == EditNew && !NewRecord())
             return;
+        // VIEW offers Delete, and an empty list has nothing to delete.
+        if (mode == EditView && lstData->count() == 0)
+            basFormSetup::EnableDisableDelete(*this, false);
         const bool listing = mode != EditNew && mode != EditEdit;
         enableList(listing);
         if (QComboBox* types = cboData.value(ListTypeIndex()))
@@ -151,16 +164,13 @@ bool frmDataLists::Search(bool)
                                                                 object.ViewTable, criteria);
         const qint64 count = qMax<qint64>(basCombo::FillListFromRecordset(lstData, rs, true), 0);
         sortList();
-        const QComboBox* types = cboData.value(ListTypeIndex());
-        const QString title = QLatin1Char(' ') + (types ? types->currentText() : QString()) + QStringLiteral(" - ")
-                              + QString::number(count);
         if (count > 0) {
             basFormActions::EnableFields(*this, object.ViewTable, true, false);
             basFormSetup::EnableDisableDelete(*this, true);
         } else {
             showNoRecords();
         }
-        setListTitleText(title);
+        showListCount();
         object.SelectedRow = -1;
         if (count > 0) {
             selectListRow(0);
@@ -278,9 +288,31 @@ bool frmDataLists::ListEmptiedByDelete()
 {
     // The type stays chosen, and so does the mode.
     showNoRecords();
-    const QComboBox* types = cboData.value(ListTypeIndex());
-    setListTitleText(QLatin1Char(' ') + (types ? types->currentText() : QString()) + QStringLiteral(" - 0"));
     return true;
+}
+
+void frmDataLists::showListCount()
+{
+    const QComboBox* types = cboData.value(ListTypeIndex());
+    setListTitleText(QLatin1Char(' ') + (types ? types->currentText() : QString()) + QStringLiteral(" - ")
+                     + QString::number(lstData->count()));
+}
+
+bool frmDataLists::Save()
+{
+    const bool saved = frmBasic::Save();
+    // A new value is one line more.
+    if (saved)
+        showListCount();
+    return saved;
+}
+
+bool frmDataLists::Delete()
+{
+    const bool deleted = frmBasic::Delete();
+    if (deleted)
+        showListCount();
+    return deleted;
 }
 
 // ---------------------------------------------------------------------------

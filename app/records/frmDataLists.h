@@ -22,6 +22,9 @@ public:
     bool Search(bool bViewChildRecordsOnly) override;
     bool PrepareForSearch() override;
     bool NewRecord() override;
+    // As on frmBasic; the title's count follows the list.
+    bool Save() override;
+    bool Delete() override;
 
     // The control index of the list-type combo; -1 when the form has none.
     int ListTypeIndex() const;
@@ -43,6 +46,8 @@ protected:
 private:
     // Nothing found, or the last line deleted: only the type stays to choose.
     void showNoRecords();
+    // The title: the chosen type's name and the number of lines, " Cities - 12".
+    void showListCount();
     bool eventFilter(QObject* watched, QEvent* event) override;
     // A check box has no read-only state of its own: a locked one ignores the user.
     void lockSystemFlag(bool locked);

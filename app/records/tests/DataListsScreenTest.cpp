@@ -109,6 +109,18 @@ protected:
         const QList<QStringList> rows = Rows(dbPath, sql);
         return rows.isEmpty() || rows.first().isEmpty() ? QStringLiteral("<none>") : rows.first().first();
     }
+    // Every field shown lies whole inside the window, which the user cannot resize.
+    void ExpectFieldsInside()
+    {
+        EXPECT_EQ(lists->minimumSize(), lists->maximumSize());
+        for (int i = 0; i < lists->Fields.size(); ++i) {
+            QWidget* w = lists->FieldControl(i);
+            if (!w || !w->isVisibleTo(lists))
+                continue;
+            const QRect r(w->mapTo(lists, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(lists->rect().contains(r)) << lists->Fields[i].FieldId;
+        }
+    }
     void ShowActive(QWidget* w)
     {
         w->show();
@@ -140,6 +152,7 @@ TEST_F(DataListsScreen, OpensOnTheCitiesAndClosesWithoutAskingWhenNothingChanged
         EXPECT_FALSE(Shown(id)) << id;
     EXPECT_TRUE(Types()->isEnabled());
     EXPECT_TRUE(basFormSetup::ToolbarButton(*lists, "Delete")->isEnabled());
+    ExpectFieldsInside();
 
     // The type chosen at load is no input: closing asks nothing.
     EXPECT_FALSE(lists->pDataEntered());
@@ -151,6 +164,8 @@ TEST_F(DataListsScreen, OpensOnTheCitiesAndClosesWithoutAskingWhenNothingChanged
     ASSERT_TRUE(lists);
     EXPECT_EQ(Types()->currentIndex(), 0);
     EXPECT_EQ(lists->ListTitle(), " " + Types()->currentText() + " - 0");
+    EXPECT_FALSE(basFormSetup::ToolbarButton(*lists, "Delete")->isEnabled());
+    ExpectFieldsInside();
     EXPECT_TRUE(lists->close());
     EXPECT_TRUE(Messages().isEmpty());
 }
@@ -236,6 +251,7 @@ TEST_F(DataListsScreen, ANewValueKeepsTheTypeAndSavesNoFieldOfAnotherType)
             got[3] = c.text4;
         EXPECT_EQ(got, (QStringList{QString::number(c.type), c.text2, c.text3, c.text4}));
         EXPECT_EQ(Lines().size(), before + 1);
+        EXPECT_EQ(lists->ListTitle(), QStringLiteral(" %1 - %2").arg(Types()->currentText()).arg(before + 1));
         EXPECT_EQ(lists->lstData->currentItem()->text(), c.value);
         EXPECT_TRUE(Types()->isEnabled());
     }
@@ -285,7 +301,7 @@ TEST_F(DataListsScreen, ASystemValueIsNeverDeleted_OnTheScreenOrInTheDataLayer)
     EXPECT_FALSE(system->isChecked());
     ASSERT_TRUE(lists->Delete()) << Messages().join('\n').toStdString();
     EXPECT_EQ(One("SELECT COUNT(*) FROM ListValues WHERE lstId = 12"), "0");
-    EXPECT_EQ(lists->ListTitle(), " Pet Types - 7");
+    EXPECT_EQ(lists->ListTitle(), " Pet Types - 6");
     EXPECT_EQ(Lines().size(), 6);
 }
 
