@@ -16,4 +16,4 @@ INSERT INTO ScreenButtons (btnId, btnWidth, btnCaption, btnFunction, btnImageKey
   ('E', 315, '', 'EMail', 'EMail', 'Send an e-mail'),
   ('W', 315, '', 'WebPage', 'WebPage', 'Open the web page'),
   ('I', 315, '...', 'InsertParameter', 'Insert', 'Insert a letter parameter'),
-  ('N', 315, '+', 'NewListValue', 'New', 'Add a new list value');
+  ('N', 315, '', 'NewListValue', 'New', 'Add a new list value');

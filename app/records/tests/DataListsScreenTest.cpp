@@ -384,6 +384,11 @@ TEST_F(DataListsScreen, AContactsNewCityLearnsTheStateAndZipTypedAfterIt)
     ASSERT_TRUE(basFormSetup::SetupComboLists());
     basMain::glNewCityId() = 0;
     const qint64 ohio = One("SELECT lstId FROM ListValues WHERE lstTypeId = 19 AND lstValue = 'Ohio'").toLongLong();
+    // A city first in the list, with a state and zip of its own.
+    const qint64 texas = One("SELECT lstId FROM ListValues WHERE lstTypeId = 19 AND lstValue = 'Texas'").toLongLong();
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("INSERT INTO ListValues (lstTypeId, lstValue, lstText2, lstText3) "
+                                               "VALUES (17, 'Abilene', '%1', '79601');")
+                                    .arg(texas)));
     Open(Contacts);
     ASSERT_TRUE(lists);
     ShowActive(lists);
@@ -401,6 +406,9 @@ TEST_F(DataListsScreen, AContactsNewCityLearnsTheStateAndZipTypedAfterIt)
     const qint64 id = basMain::glNewCityId();
     ASSERT_GT(id, 0) << Messages().join('\n').toStdString();
     EXPECT_EQ(Combo(60)->currentText(), "Springfield");
+    // The new city has no state or zip yet, nor takes another city's.
+    EXPECT_EQ(Combo(62)->currentIndex(), -1);
+    EXPECT_TRUE(Box(64)->text().isEmpty());
     // The state picked and the zip typed go to the new city as they come.
     Combo(62)->setCurrentIndex(Combo(62)->findData(QVariant(qlonglong(ohio))));
     EXPECT_EQ(One(QStringLiteral("SELECT lstText2 FROM ListValues WHERE lstId = %1").arg(id)), QString::number(ohio));
