@@ -258,6 +258,13 @@ bool frmDataLists::NewRecord()
         }
         if (!basFunctions::SetDefaultValues(*this, 0, EditNew, false))
             return;
+        // A new value keeps the defaults its fields show (a vaccination valid
+        // for one year), as the save takes changed fields only; those of the
+        // other list types are taken back by the rule below.
+        for (int i = 0; i < Fields.size(); ++i)
+            if (Fields[i].ObjectIndex == 0 && !Fields[i].DefaultValue.isEmpty()
+                && !Fields[i].DefaultValue.startsWith(QLatin1Char('~')))
+                SetDataChangedFlag(i, false);
         FocusDefaultField();
         done = basMain::DataListsForm_NewRecord(*this, pFormId());
         keepFocusColour();

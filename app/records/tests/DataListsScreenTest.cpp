@@ -215,14 +215,16 @@ TEST_F(DataListsScreen, ANewValueKeepsTheTypeAndSavesNoFieldOfAnotherType)
         qint64 type;
         QString value;
         QString validFor;  // typed into 80 when the type shows it
-        QString text2, text3, text4;  // what the row holds afterwards; "*" any
+        QString text2, text3, text4;  // what the row holds afterwards
     };
     // A city and a state keep nothing of the vaccination fields (80, 90, 95:
-    // lstText2 to lstText4), whose defaults are on screen all the same.
+    // lstText2 to lstText4), whose defaults (1, Years, ticked) are on screen all
+    // the same; a vaccination keeps them, or what the user made of them.
     const QList<Case> cases = {
         {17, "Ogdenville", "", "", "", ""},
         {19, "Wessex", "", "", "", ""},
-        {16, "Giardia", "2", "2", "3", "*"},
+        {16, "Giardia", "", "1", "4", "True"},
+        {16, "Lyme Disease", "2", "2", "3", "True"},
     };
     Open(DataLists);
     ASSERT_TRUE(lists);
@@ -246,10 +248,7 @@ TEST_F(DataListsScreen, ANewValueKeepsTheTypeAndSavesNoFieldOfAnotherType)
                                                                    "FROM ListValues WHERE lstValue = '%1'")
                                                         .arg(c.value));
         ASSERT_EQ(row.size(), 1);
-        QStringList got = row.first();
-        if (c.text4 == QLatin1String("*"))
-            got[3] = c.text4;
-        EXPECT_EQ(got, (QStringList{QString::number(c.type), c.text2, c.text3, c.text4}));
+        EXPECT_EQ(row.first(), (QStringList{QString::number(c.type), c.text2, c.text3, c.text4}));
         EXPECT_EQ(Lines().size(), before + 1);
         EXPECT_EQ(lists->ListTitle(), QStringLiteral(" %1 - %2").arg(Types()->currentText()).arg(before + 1));
         EXPECT_EQ(lists->lstData->currentItem()->text(), c.value);
