@@ -90,7 +90,6 @@ bool frmDataLists::FinishLoad()
             m_typeChosen = false;
         });
         lockSystemFlag(true);
-        m_loadingType = true;
         if (m_listType != 0) {
             Common common;
             common.FindListItemFromId(types, QString::number(m_listType), false);
@@ -101,7 +100,6 @@ bool frmDataLists::FinishLoad()
             loaded = basMain::DataListsForm_FormLoad(*this, pFormId(), types);
         }
     });
-    m_loadingType = false;
     return loaded;
 }
 
@@ -346,16 +344,18 @@ void frmDataLists::cboDataClick(int i)
     basFormSetup::Trap(pObjectName(), QStringLiteral("cboData Click"), 1, [&] {
         QComboBox* cbo = cboData.value(i);
         const bool selected = cbo && cbo->currentIndex() >= 0;
+        const bool entered = pDataEntered();
         Fields[i].DataChanged = true;
-        // The type the load chooses is no input of the user's.
-        if (!(isTypeCombo && m_loadingType))
-            setPDataEntered(true);
+        setPDataEntered(true);
         qint64 listType = 0;
         if (selected && isTypeCombo) {
             listType = basCombo::ItemId(cbo, cbo->currentIndex());
             if (!Search(false))
                 return;
             basFormActions::ResetDataChangedFlags(*this);
+            // Choosing a type (at load or later) only lists its values: there is
+            // nothing to save, so closing asks nothing.
+            setPDataEntered(entered);
         } else if (selected && pEditMode() == EditView) {
             setPEditMode(EditEdit);
         }

@@ -56,8 +56,6 @@ private:
     int m_listType = 0;
     // True while the user's (or the load's) choice of a type is handled.
     bool m_typeChosen = false;
-    // True while the load chooses the starting type: that is no input.
-    bool m_loadingType = false;
     QPointer<QCheckBox> m_systemFlag;
     bool m_systemFlagLocked = false;
 };

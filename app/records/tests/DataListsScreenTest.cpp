@@ -183,8 +183,9 @@ TEST_F(DataListsScreen, ChoosingATypeListsItsValuesAndShowsItsFields)
     EXPECT_TRUE(lists->lblData.value(Index(80))->isVisibleTo(lists));
     for (int id : {130, 140, 40, 50})
         EXPECT_FALSE(Shown(id)) << id;
-    // The choice is no criterion of the next action.
+    // The choice is no criterion of the next action, and nothing to save.
     EXPECT_FALSE(lists->Fields[Index(20)].DataChanged);
+    EXPECT_FALSE(lists->pDataEntered());
 
     // A type without values: only the type stays to choose, the mode stays.
     Choose(Types(), 1);
@@ -207,6 +208,28 @@ TEST_F(DataListsScreen, ChoosingATypeListsItsValuesAndShowsItsFields)
     QApplication::processEvents();
     ASSERT_EQ(Messages().size(), 1);
     EXPECT_EQ(Messages().first(), "Please select a List Type.");
+}
+
+TEST_F(DataListsScreen, ASearchKeepsTheTypeOnScreenButLooksInEveryTypeUntilOneIsChosen)
+{
+    Open(DataLists, 16);
+    ASSERT_TRUE(lists);
+    ASSERT_TRUE(lists->PrepareForSearch());
+    EXPECT_EQ(lists->pEditMode(), EditSearch);
+    EXPECT_EQ(Types()->currentText(), "Vaccinations and Treatments");
+    EXPECT_TRUE(Box(30)->text().isEmpty());
+    EXPECT_EQ(Lines().size(), 0);
+    QTest::keyClicks(Box(30), "Dog");
+    ASSERT_TRUE(lists->Search(false));
+    EXPECT_EQ(Lines(), QStringList{"Dog"});
+    EXPECT_EQ(Value(30), "Dog");
+    EXPECT_EQ(Types()->currentText(), "Pet Types");
+
+    // Chosen again, the type is a criterion with the text.
+    ASSERT_TRUE(lists->PrepareForSearch());
+    QTest::keyClicks(Box(30), "Dog");
+    Choose(Types(), 9);
+    EXPECT_EQ(lists->ListTitle(), " Breeds - 0");
 }
 
 TEST_F(DataListsScreen, ANewValueKeepsTheTypeAndSavesNoFieldOfAnotherType)
