@@ -204,6 +204,16 @@ bool frmDataLists::eventFilter(QObject* watched, QEvent* event)
         default: break;
         }
     }
+    // A type picked by typing its first letters is chosen as one picked from the list.
+    QComboBox* types = cboData.value(ListTypeIndex());
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::KeyPress && types && widget && (widget == types || types->isAncestorOf(widget))) {
+        const int before = types->currentIndex();
+        const bool eaten = frmBasic::eventFilter(watched, event);
+        if (types->currentIndex() != before && types->currentIndex() >= 0)
+            emit types->activated(types->currentIndex());
+        return eaten;
+    }
     return frmBasic::eventFilter(watched, event);
 }
 

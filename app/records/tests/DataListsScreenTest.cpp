@@ -187,6 +187,19 @@ TEST_F(DataListsScreen, ChoosingATypeListsItsValuesAndShowsItsFields)
     EXPECT_FALSE(lists->Fields[Index(20)].DataChanged);
     EXPECT_FALSE(lists->pDataEntered());
 
+    // The keyboard chooses as well: the type above is listed.
+    ShowActive(lists);
+    Types()->setFocus();
+    QTest::keyClick(Types(), Qt::Key_Up);
+    EXPECT_EQ(Types()->currentText(), "Titles");
+    EXPECT_EQ(lists->ListTitle(), " Titles - " + One("SELECT COUNT(*) FROM ListValues WHERE lstTypeId = 1"));
+    // So does typing the first letters of a type over the one shown.
+    Types()->lineEdit()->selectAll();
+    QTest::keyClicks(Types(), "Bre");
+    EXPECT_EQ(Types()->currentText(), "Breeds");
+    EXPECT_EQ(lists->ListTitle(), " Breeds - " + One("SELECT COUNT(*) FROM ListValues WHERE lstTypeId = 9"));
+    EXPECT_TRUE(Shown(40));
+
     // A type without values: only the type stays to choose, the mode stays.
     Choose(Types(), 1);
     ASSERT_TRUE(ExecSql(dbPath, "DELETE FROM ListValues WHERE lstTypeId = 1;"));
