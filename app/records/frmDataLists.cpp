@@ -164,6 +164,7 @@ bool frmDataLists::Search(bool)
         sortList();
         if (count > 0) {
             basFormActions::EnableFields(*this, object.ViewTable, true, false);
+            lockSystemFlag(pEditMode() != EditSearch);
             basFormSetup::EnableDisableDelete(*this, true);
         } else {
             showNoRecords();
@@ -189,6 +190,9 @@ void frmDataLists::lockSystemFlag(bool locked)
         return;
     m_systemFlag = system;
     m_systemFlagLocked = locked;
+    // Shown greyed, as the information it is; open as a search criterion.
+    if (system->isEnabled() == locked)
+        system->setEnabled(!locked);
     system->setFocusPolicy(locked ? Qt::NoFocus : Qt::StrongFocus);
 }
 
@@ -254,6 +258,7 @@ bool frmDataLists::NewRecord()
         QComboBox* types = cboData.value(typeIndex);
         const int chosen = types ? types->currentIndex() : -1;
         basFormActions::EnableFields(*this, object.ViewTable, true, false);
+        lockSystemFlag(true);
         basFormActions::ClearFields(*this, object.ViewTable);
         basFormActions::ResetDataChangedFlags(*this);
         // The new record is of the type shown: saved with it, and no new search.

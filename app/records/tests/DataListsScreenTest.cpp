@@ -302,7 +302,8 @@ TEST_F(DataListsScreen, ASystemValueIsNeverDeleted_OnTheScreenOrInTheDataLayer)
     ASSERT_TRUE(system);
     EXPECT_TRUE(system->isChecked());
     EXPECT_TRUE(lists->Fields[Index(70)].IsReadOnly);
-    // Read-only: the user cannot untick it.
+    // Read-only: shown greyed, and the user cannot untick it.
+    EXPECT_FALSE(system->isEnabled());
     QTest::mouseClick(system, Qt::LeftButton);
     EXPECT_TRUE(system->isChecked());
     EXPECT_EQ(lists->pEditMode(), EditView);
