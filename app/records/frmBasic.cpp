@@ -473,6 +473,11 @@ void frmBasic::setListTitle(qint64 count, bool withCount)
     setListTitleText(title);
 }
 
+void frmBasic::showListCount()
+{
+    setListTitle(lstData->count(), true);
+}
+
 void frmBasic::setListTitleText(const QString& title)
 {
     lblGridTitle->setText(title);
@@ -602,6 +607,8 @@ bool frmBasic::Save()
         saved = true;
     });
     SelectingListRow = false;
+    if (saved)
+        showListCount();
     return saved;
 }
 
@@ -667,6 +674,7 @@ bool frmBasic::Delete()
         if (lstData->count() > 0) {
             object.SelectedRow = -1;
             selectListRow(0);
+            showListCount();
             deleted = true;
         } else {
             deleted = ListEmptiedByDelete();

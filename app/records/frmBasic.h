@@ -96,6 +96,8 @@ protected:
     virtual void cboDataClick(int i);
     virtual void cboDataLostFocus(int i);
     virtual void layoutControls();
+    // The title after the list gained or lost a line: the count follows it.
+    virtual void showListCount();
 
     // True from the end of the build on: the screen's own events run.
     bool Built() const { return m_built; }

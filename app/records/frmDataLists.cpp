@@ -90,7 +90,6 @@ bool frmDataLists::FinishLoad()
             m_typeChosen = false;
         });
         lockSystemFlag(true);
-        m_loadingType = true;
         if (m_listType != 0) {
             Common common;
             common.FindListItemFromId(types, QString::number(m_listType), false);
@@ -101,7 +100,6 @@ bool frmDataLists::FinishLoad()
             loaded = basMain::DataListsForm_FormLoad(*this, pFormId(), types);
         }
     });
-    m_loadingType = false;
     return loaded;
 }
 
@@ -166,6 +164,7 @@ bool frmDataLists::Search(bool)
         sortList();
         if (count > 0) {
             basFormActions::EnableFields(*this, object.ViewTable, true, false);
+            lockSystemFlag(pEditMode() != EditSearch);
             basFormSetup::EnableDisableDelete(*this, true);
         } else {
             showNoRecords();
@@ -191,6 +190,9 @@ void frmDataLists::lockSystemFlag(bool locked)
         return;
     m_systemFlag = system;
     m_systemFlagLocked = locked;
+    // Shown greyed, as the information it is; open as a search criterion.
+    if (system->isEnabled() == locked)
+        system->setEnabled(!locked);
     system->setFocusPolicy(locked ? Qt::NoFocus : Qt::StrongFocus);
 }
 
@@ -205,6 +207,16 @@ bool frmDataLists::eventFilter(QObject* watched, QEvent* event)
         case QEvent::KeyRelease: return true;
         default: break;
         }
+    }
+    // A type picked by typing its first letters is chosen as one picked from the list.
+    QComboBox* types = cboData.value(ListTypeIndex());
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::KeyPress && types && widget && (widget == types || types->isAncestorOf(widget))) {
+        const int before = types->currentIndex();
+        const bool eaten = frmBasic::eventFilter(watched, event);
+        if (types->currentIndex() != before && types->currentIndex() >= 0)
+            emit types->activated(types->currentIndex());
+        return eaten;
     }
     return frmBasic::eventFilter(watched, event);
 }
@@ -246,6 +258,7 @@ bool frmDataLists::NewRecord()
         QComboBox* types = cboData.value(typeIndex);
         const int chosen = types ? types->currentIndex() : -1;
         basFormActions::EnableFields(*this, object.ViewTable, true, false);
+        lockSystemFlag(true);
         basFormActions::ClearFields(*this, object.ViewTable);
         basFormActions::ResetDataChangedFlags(*this);
         // The new record is of the type shown: saved with it, and no new search.
@@ -258,6 +271,13 @@ bool frmDataLists::NewRecord()
         }
         if (!basFunctions::SetDefaultValues(*this, 0, EditNew, false))
             return;
+        // A new value keeps the defaults its fields show (a vaccination valid
+        // for one year), as the save takes changed fields only; those of the
+        // other list types are taken back by the rule below.
+        for (int i = 0; i < Fields.size(); ++i)
+            if (Fields[i].ObjectIndex == 0 && !Fields[i].DefaultValue.isEmpty()
+                && !Fields[i].DefaultValue.startsWith(QLatin1Char('~')))
+                SetDataChangedFlag(i, false);
         FocusDefaultField();
         done = basMain::DataListsForm_NewRecord(*this, pFormId());
         keepFocusColour();
@@ -288,6 +308,7 @@ bool frmDataLists::ListEmptiedByDelete()
 {
     // The type stays chosen, and so does the mode.
     showNoRecords();
+    showListCount();
     return true;
 }
 
@@ -298,22 +319,6 @@ void frmDataLists::showListCount()
                      + QString::number(lstData->count()));
 }
 
-bool frmDataLists::Save()
-{
-    const bool saved = frmBasic::Save();
-    // A new value is one line more.
-    if (saved)
-        showListCount();
-    return saved;
-}
-
-bool frmDataLists::Delete()
-{
-    const bool deleted = frmBasic::Delete();
-    if (deleted)
-        showListCount();
-    return deleted;
-}
 
 // ---------------------------------------------------------------------------
 // Field events
@@ -339,16 +344,18 @@ void frmDataLists::cboDataClick(int i)
     basFormSetup::Trap(pObjectName(), QStringLiteral("cboData Click"), 1, [&] {
         QComboBox* cbo = cboData.value(i);
         const bool selected = cbo && cbo->currentIndex() >= 0;
+        const bool entered = pDataEntered();
         Fields[i].DataChanged = true;
-        // The type the load chooses is no input of the user's.
-        if (!(isTypeCombo && m_loadingType))
-            setPDataEntered(true);
+        setPDataEntered(true);
         qint64 listType = 0;
         if (selected && isTypeCombo) {
             listType = basCombo::ItemId(cbo, cbo->currentIndex());
             if (!Search(false))
                 return;
             basFormActions::ResetDataChangedFlags(*this);
+            // Choosing a type (at load or later) only lists its values: there is
+            // nothing to save, so closing asks nothing.
+            setPDataEntered(entered);
         } else if (selected && pEditMode() == EditView) {
             setPEditMode(EditEdit);
         }

@@ -22,9 +22,6 @@ public:
     bool Search(bool bViewChildRecordsOnly) override;
     bool PrepareForSearch() override;
     bool NewRecord() override;
-    // As on frmBasic; the title's count follows the list.
-    bool Save() override;
-    bool Delete() override;
 
     // The control index of the list-type combo; -1 when the form has none.
     int ListTypeIndex() const;
@@ -42,12 +39,12 @@ protected:
     bool CboLostFocusRule(int i, bool bAdded) override;
     void cboDataClick(int i) override;
     void cboDataLostFocus(int i) override;
+    // The title: the chosen type's name and the number of lines, " Cities - 12".
+    void showListCount() override;
 
 private:
     // Nothing found, or the last line deleted: only the type stays to choose.
     void showNoRecords();
-    // The title: the chosen type's name and the number of lines, " Cities - 12".
-    void showListCount();
     bool eventFilter(QObject* watched, QEvent* event) override;
     // A check box has no read-only state of its own: a locked one ignores the user.
     void lockSystemFlag(bool locked);
@@ -56,8 +53,6 @@ private:
     int m_listType = 0;
     // True while the user's (or the load's) choice of a type is handled.
     bool m_typeChosen = false;
-    // True while the load chooses the starting type: that is no input.
-    bool m_loadingType = false;
     QPointer<QCheckBox> m_systemFlag;
     bool m_systemFlagLocked = false;
 };

@@ -183,8 +183,22 @@ TEST_F(DataListsScreen, ChoosingATypeListsItsValuesAndShowsItsFields)
     EXPECT_TRUE(lists->lblData.value(Index(80))->isVisibleTo(lists));
     for (int id : {130, 140, 40, 50})
         EXPECT_FALSE(Shown(id)) << id;
-    // The choice is no criterion of the next action.
+    // The choice is no criterion of the next action, and nothing to save.
     EXPECT_FALSE(lists->Fields[Index(20)].DataChanged);
+    EXPECT_FALSE(lists->pDataEntered());
+
+    // The keyboard chooses as well: the type above is listed.
+    ShowActive(lists);
+    Types()->setFocus();
+    QTest::keyClick(Types(), Qt::Key_Up);
+    EXPECT_EQ(Types()->currentText(), "Titles");
+    EXPECT_EQ(lists->ListTitle(), " Titles - " + One("SELECT COUNT(*) FROM ListValues WHERE lstTypeId = 1"));
+    // So does typing the first letters of a type over the one shown.
+    Types()->lineEdit()->selectAll();
+    QTest::keyClicks(Types(), "Bre");
+    EXPECT_EQ(Types()->currentText(), "Breeds");
+    EXPECT_EQ(lists->ListTitle(), " Breeds - " + One("SELECT COUNT(*) FROM ListValues WHERE lstTypeId = 9"));
+    EXPECT_TRUE(Shown(40));
 
     // A type without values: only the type stays to choose, the mode stays.
     Choose(Types(), 1);
@@ -209,20 +223,44 @@ TEST_F(DataListsScreen, ChoosingATypeListsItsValuesAndShowsItsFields)
     EXPECT_EQ(Messages().first(), "Please select a List Type.");
 }
 
+TEST_F(DataListsScreen, ASearchKeepsTheTypeOnScreenButLooksInEveryTypeUntilOneIsChosen)
+{
+    Open(DataLists, 16);
+    ASSERT_TRUE(lists);
+    ASSERT_TRUE(lists->PrepareForSearch());
+    EXPECT_EQ(lists->pEditMode(), EditSearch);
+    EXPECT_EQ(Types()->currentText(), "Vaccinations and Treatments");
+    EXPECT_TRUE(Box(30)->text().isEmpty());
+    EXPECT_EQ(Lines().size(), 0);
+    QTest::keyClicks(Box(30), "Dog");
+    ASSERT_TRUE(lists->Search(false));
+    EXPECT_EQ(Lines(), QStringList{"Dog"});
+    EXPECT_EQ(Value(30), "Dog");
+    EXPECT_EQ(Types()->currentText(), "Pet Types");
+
+    // Chosen again, the type is a criterion with the text.
+    ASSERT_TRUE(lists->PrepareForSearch());
+    QTest::keyClicks(Box(30), "Dog");
+    Choose(Types(), 9);
+    EXPECT_EQ(lists->ListTitle(), " Breeds - 0");
+}
+
 TEST_F(DataListsScreen, ANewValueKeepsTheTypeAndSavesNoFieldOfAnotherType)
 {
     struct Case {
         qint64 type;
         QString value;
         QString validFor;  // typed into 80 when the type shows it
-        QString text2, text3, text4;  // what the row holds afterwards; "*" any
+        QString text2, text3, text4;  // what the row holds afterwards
     };
     // A city and a state keep nothing of the vaccination fields (80, 90, 95:
-    // lstText2 to lstText4), whose defaults are on screen all the same.
+    // lstText2 to lstText4), whose defaults (1, Years, ticked) are on screen all
+    // the same; a vaccination keeps them, or what the user made of them.
     const QList<Case> cases = {
         {17, "Ogdenville", "", "", "", ""},
         {19, "Wessex", "", "", "", ""},
-        {16, "Giardia", "2", "2", "3", "*"},
+        {16, "Giardia", "", "1", "4", "True"},
+        {16, "Lyme Disease", "2", "2", "3", "True"},
     };
     Open(DataLists);
     ASSERT_TRUE(lists);
@@ -246,10 +284,7 @@ TEST_F(DataListsScreen, ANewValueKeepsTheTypeAndSavesNoFieldOfAnotherType)
                                                                    "FROM ListValues WHERE lstValue = '%1'")
                                                         .arg(c.value));
         ASSERT_EQ(row.size(), 1);
-        QStringList got = row.first();
-        if (c.text4 == QLatin1String("*"))
-            got[3] = c.text4;
-        EXPECT_EQ(got, (QStringList{QString::number(c.type), c.text2, c.text3, c.text4}));
+        EXPECT_EQ(row.first(), (QStringList{QString::number(c.type), c.text2, c.text3, c.text4}));
         EXPECT_EQ(Lines().size(), before + 1);
         EXPECT_EQ(lists->ListTitle(), QStringLiteral(" %1 - %2").arg(Types()->currentText()).arg(before + 1));
         EXPECT_EQ(lists->lstData->currentItem()->text(), c.value);
@@ -267,7 +302,8 @@ TEST_F(DataListsScreen, ASystemValueIsNeverDeleted_OnTheScreenOrInTheDataLayer)
     ASSERT_TRUE(system);
     EXPECT_TRUE(system->isChecked());
     EXPECT_TRUE(lists->Fields[Index(70)].IsReadOnly);
-    // Read-only: the user cannot untick it.
+    // Read-only: shown greyed, and the user cannot untick it.
+    EXPECT_FALSE(system->isEnabled());
     QTest::mouseClick(system, Qt::LeftButton);
     EXPECT_TRUE(system->isChecked());
     EXPECT_EQ(lists->pEditMode(), EditView);

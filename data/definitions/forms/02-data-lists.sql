@@ -21,7 +21,7 @@ INSERT INTO ScreenFieldControls (ctlFormId, ctlObjectId, ctlFieldId, ctlUpdateTa
     ctlFieldHeight, ctlMaxChars, ctlAlignment, ctlReadOnly, ctlRequired, ctlVisible, ctlFormat, ctlDefaultValue,
     ctlTab, ctlComboLookupId, ctlButtonId, ctlEditionId, ctlMultiUserType) VALUES
   (2, 0, 10, 17, 1, -1, 'A', 'T', NULL, NULL, NULL, 1500, 240, 1000, NULL, 10, 1, -1, 0, 0, NULL, NULL, 0, NULL, NULL, NULL, NULL),
-  (2, 0, 20, 17, 2, 0, 'N', 'C', 'List Type', 120, 285, 1500, 240, 2800, NULL, NULL, NULL, 0, -1, -1, NULL, NULL, 0, 6, NULL, NULL, NULL),
+  (2, 0, 20, 17, 2, 0, 'N', 'C', 'List Type', 120, 285, 1500, 240, 3600, NULL, NULL, NULL, 0, -1, -1, NULL, NULL, 0, 6, NULL, NULL, NULL),
   (2, 0, 30, 17, 3, 0, 'S', 'T', 'Value', 120, 685, 1500, 640, 3600, NULL, 100, 0, 0, -1, -1, NULL, NULL, 0, NULL, NULL, NULL, NULL),
   (2, 0, 40, 17, 7, 0, 'N', 'C', 'Pet Type', 120, 1085, 1500, 1040, 2400, NULL, NULL, NULL, 0, 0, 0, NULL, NULL, 0, 2, NULL, NULL, NULL),
   (2, 0, 50, 17, 4, 0, 'S', 'T', 'Abbreviation', 120, 1085, 1500, 1040, 1200, NULL, 50, 0, 0, 0, 0, NULL, NULL, 0, NULL, NULL, NULL, NULL),
