@@ -9,11 +9,14 @@
 #include "EngineTestSupport.h"
 #include "File.h"
 #include "Session.h"
+#include "frmBasic.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTest>
 
 namespace recordstest {
 
@@ -225,6 +228,60 @@ protected:
 
     QPointer<RecordScreen> screen;
     bool built = false;
+};
+
+// A list-and-detail screen under test, driven as its user drives it, on the
+// databases and engine of Fixture. The helpers act on the frmBasic that Open
+// made, or on the screen a test names in Target().
+template <class Fixture>
+class BasicScreenTest : public Fixture {
+protected:
+    void TearDown() override
+    {
+        delete basic;
+        Fixture::TearDown();
+    }
+
+    // Opens the screen as LoadForm does, in VIEW.
+    void Open(int formId)
+    {
+        basic = new frmBasic;
+        basic->setPFormId(formId);
+        basic->setPInstance(1);
+        ASSERT_TRUE(basic->Load());
+        basic->setPEditMode(EditView);
+    }
+
+    virtual frmBasic* Target() const { return basic; }
+
+    int Index(int fieldId) { return basFormActions::LocateByFieldId(*Target(), fieldId); }
+    QLineEdit* Box(int fieldId) { return Target()->txtData.value(Index(fieldId)); }
+    QString Value(int fieldId) { return basFormActions::GetFieldValue(*Target(), Index(fieldId)); }
+    QStringList Lines()
+    {
+        QStringList out;
+        for (int r = 0; r < Target()->lstData->count(); ++r)
+            out << Target()->lstData->item(r)->text();
+        return out;
+    }
+    // The user types at the end of a field.
+    void TypeInto(int fieldId, const QString& text)
+    {
+        QLineEdit* box = Box(fieldId);
+        box->setCursorPosition(box->text().size());
+        QTest::keyClicks(box, text);
+    }
+    // What the main window does for "Save".
+    bool SaveAsDispatcher()
+    {
+        if (!Target()->Save())
+            return false;
+        Target()->setPEditMode(EditView);
+        Target()->setPDataEntered(false);
+        return true;
+    }
+
+    QPointer<frmBasic> basic;
 };
 
 }  // namespace recordstest
