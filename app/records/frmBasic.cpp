@@ -59,12 +59,6 @@ QString res(qint32 id)
     return quorvel::GetResourceString(id);
 }
 
-// A colour number of the options (0x00BBGGRR) as a colour.
-QColor colourOf(qint32 number)
-{
-    return QColor(number & 0xFF, (number >> 8) & 0xFF, (number >> 16) & 0xFF);
-}
-
 bool isLocked(QWidget* w)
 {
     if (auto* t = qobject_cast<QLineEdit*>(w))
@@ -1031,7 +1025,7 @@ void frmBasic::setFocusColour(QWidget* w, bool focused, bool isCheck)
         return;
     QPalette p = w->palette();
     const QPalette::ColorRole role = isCheck ? QPalette::Window : QPalette::Base;
-    p.setColor(role, focused ? colourOf(formengine::Session().optCurrentColour)
+    p.setColor(role, focused ? basFormSetup::OptionColour(formengine::Session().optCurrentColour)
                              : QApplication::palette().color(isCheck ? QPalette::Button : QPalette::Base));
     w->setPalette(p);
     if (isCheck)

@@ -35,11 +35,6 @@ namespace {
 constexpr int ButtonStripHeight = 615;
 constexpr int FrameLeft = 180;
 
-QColor colourOf(qint32 number)
-{
-    return QColor(number & 0xFF, (number >> 8) & 0xFF, (number >> 16) & 0xFF);
-}
-
 bool isLocked(QWidget* w)
 {
     if (auto* t = qobject_cast<QLineEdit*>(w))
@@ -323,7 +318,7 @@ void frmOneRecord::focusColour(int i, bool bHasFocus)
     const CtlType type = Fields[i].ControlType;
     if (type == CtlType::Check) {
         setBackColour(w, QPalette::Window,
-                      bHasFocus ? colourOf(basMain::Session().optCurrentColour)
+                      bHasFocus ? basFormSetup::OptionColour(basMain::Session().optCurrentColour)
                                 : w->style()->standardPalette().color(QPalette::Button));
         w->setAutoFillBackground(true);
         return;
@@ -333,7 +328,7 @@ void frmOneRecord::focusColour(int i, bool bHasFocus)
     if (isLocked(w))
         return;
     setBackColour(w, QPalette::Base,
-                  bHasFocus ? colourOf(basMain::Session().optCurrentColour)
+                  bHasFocus ? basFormSetup::OptionColour(basMain::Session().optCurrentColour)
                             : w->style()->standardPalette().color(QPalette::Base));
 }
 

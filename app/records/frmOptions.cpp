@@ -36,11 +36,6 @@ const int StartModeIds[] = {300, 310, 320, 330};
 
 using basFormSetup::Trap;
 
-QColor colourOf(qint32 n)
-{
-    return QColor(n & 0xFF, (n >> 8) & 0xFF, (n >> 16) & 0xFF);
-}
-
 void setBackColour(QWidget* w, const QColor& c)
 {
     QPalette p = w->palette();
@@ -438,7 +433,7 @@ void frmOptions::fieldFocus(int i, bool in, bool selectText)
     if (box && box->isReadOnly())
         return;
     if (in) {
-        setBackColour(w, colourOf(basMain::Session().optCurrentColour));
+        setBackColour(w, basFormSetup::OptionColour(basMain::Session().optCurrentColour));
         if (box && selectText && !box->text().isEmpty())
             box->selectAll();
         return;
