@@ -740,10 +740,7 @@ bool frmBasic::PrintReport(int iPrintType, bool bShowPrintDialog)
 
 void frmBasic::RefreshDataLists()
 {
-    zx::BusyPointer busy;
-    basFormSetup::LoadingControlsGuard filling;
-    basFormSetup::Trap(pObjectName(), QStringLiteral("RefreshDataLists"), 1,
-                       [&] { basFormActions::RefreshFormCombos(*this); });
+    RefreshFieldCombos();
 }
 
 // ---------------------------------------------------------------------------

@@ -386,10 +386,7 @@ bool frmOneRecord::Save()
 
 void frmOneRecord::RefreshDataLists()
 {
-    zx::BusyPointer busy;
-    basFormSetup::LoadingControlsGuard filling;
-    basFormSetup::Trap(pObjectName(), QStringLiteral("RefreshDataLists"), 1,
-                       [&] { basFormActions::RefreshFormCombos(*this); });
+    RefreshFieldCombos();
 }
 
 void frmOneRecord::cmdOK_Click()

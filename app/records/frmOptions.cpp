@@ -373,9 +373,7 @@ void frmOptions::keepSwitchedOffValues()
 
 void frmOptions::RefreshDataLists()
 {
-    zx::BusyPointer busy;
-    basFormSetup::LoadingControlsGuard filling;
-    Trap(pObjectName(), QStringLiteral("RefreshDataLists"), 1, [&] { basFormActions::RefreshFormCombos(*this); });
+    RefreshFieldCombos();
 }
 
 void frmOptions::okClicked()

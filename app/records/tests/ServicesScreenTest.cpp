@@ -210,6 +210,24 @@ TEST_F(ServicesScreenTest, ActivationReloadsAndFocusesTheComboWaitingForANewValu
     EXPECT_EQ(basFormSetup::CurrentForm, static_cast<ScreenForm*>(basic.data()));
 }
 
+TEST_F(ServicesScreenTest, RefreshingTheDataListsReloadsTheCombosWithoutAnEdit)
+{
+    Open();
+    QComboBox* combo = basic->cboData.value(Index(ChargeType));
+    const int before = combo->count();
+    const QString shown = combo->currentText();
+    ASSERT_TRUE(ExecSql(dbPath, "INSERT INTO SystemValues (svlTypeId, svlId, svlValue) VALUES (6, 3, 'Per Kilo')"));
+    basic->RefreshDataLists();
+    EXPECT_EQ(combo->count(), before + 1);
+    EXPECT_GE(combo->findText("Per Kilo"), 0);
+    // The record shown keeps its value, and nothing counts as typed.
+    EXPECT_EQ(combo->currentText(), shown);
+    EXPECT_EQ(basic->pEditMode(), EditView);
+    EXPECT_FALSE(basic->pDataEntered());
+    EXPECT_FALSE(basic->Fields[Index(ChargeType)].DataChanged);
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join('|').toStdString();
+}
+
 TEST_F(ServicesScreenTest, AScreenWithoutReportsTakesThePrintItemsAway)
 {
     Open();
