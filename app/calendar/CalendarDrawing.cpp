@@ -4,7 +4,11 @@
 #include "DbValue.h"
 #include "cmnDbExecute.h"
 
+#include <QAnyStringView>
+#include <QHashFunctions>
+
 #include <algorithm>
+#include <array>
 
 namespace calendar {
 
@@ -156,7 +160,9 @@ bool ReadBool(const cmnDbExecute::RowView& row, int col)
     return zx::DbValue::ToBool(row.value(col));
 }
 
-// Texts that repeat from row to row (groomers, cities), converted once each.
+// Texts that repeat from row to row (groomers, cities), converted once each: a
+// small table by hash, where a later text takes the place of an earlier one of
+// the same slot.
 class RepeatedTexts {
 public:
     QString operator()(const cmnDbExecute::RowView& row, int col)
@@ -164,17 +170,21 @@ public:
         if (!row.isText(col))
             return row.toString(col);
         const QByteArrayView utf8 = row.utf8(col);
-        for (const auto& [bytes, text] : m_seen)
-            if (bytes == utf8)
-                return text;
-        QString text = QString::fromUtf8(utf8);
-        if (m_seen.size() < 64)
-            m_seen.emplace_back(utf8.toByteArray(), text);
-        return text;
+        const size_t hash = qHash(utf8);
+        Seen& seen = m_seen[hash % m_seen.size()];
+        if (seen.hash == hash && !seen.text.isNull() && QAnyStringView::equal(QUtf8StringView(utf8), seen.text))
+            return seen.text;
+        seen.hash = hash;
+        seen.text = QString::fromUtf8(utf8);
+        return seen.text;
     }
 
 private:
-    std::vector<std::pair<QByteArray, QString>> m_seen;
+    struct Seen {
+        size_t hash = 0;
+        QString text;  // null: none yet
+    };
+    std::array<Seen, 128> m_seen;
 };
 
 // Column positions, looked up on a command's first row.
