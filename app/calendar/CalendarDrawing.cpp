@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace calendar {
 
@@ -184,7 +185,7 @@ private:
         size_t hash = 0;
         QString text;  // null: none yet
     };
-    std::array<Seen, 128> m_seen;
+    std::array<Seen, 256> m_seen;
 };
 
 // Column positions, looked up on a command's first row.
@@ -212,7 +213,7 @@ public:
         }
         CalendarApptRow& a = rows.emplace_back();
         a.aptId = r.toLongLong(aptId);
-        a.aptDate = ReadDay(r, aptDate);
+        a.aptDate = day(r, aptDate);
         a.cstId = r.toLongLong(cstId);
         a.petId = r.toLongLong(petId);
         a.aptGroomerId = r.toLongLong(groomer);
@@ -232,7 +233,24 @@ public:
     std::vector<CalendarApptRow> rows;
 
 private:
+    // The rows come by date: a date that repeats the previous row's is read once.
+    QDate day(const cmnDbExecute::RowView& r, int col)
+    {
+        if (r.isText(col)) {
+            const QByteArrayView text = r.utf8(col);
+            if (text.size() == qsizetype(sizeof m_lastDay) && std::memcmp(text.data(), m_lastDay, sizeof m_lastDay) == 0)
+                return m_lastDate;
+            m_lastDate = ReadDay(r, col);
+            if (text.size() == qsizetype(sizeof m_lastDay))
+                std::memcpy(m_lastDay, text.data(), sizeof m_lastDay);
+            return m_lastDate;
+        }
+        return ReadDay(r, col);
+    }
+
     RepeatedTexts repeated;
+    char m_lastDay[19] = {};  // "YYYY-MM-DD HH:MM:SS"
+    QDate m_lastDate;
     int aptId = -1, aptDate = -1, cstId = -1, petId = -1, groomer = -1, empName = -1, custName = -1, petName = -1,
         petType = -1, aptTime = -1, duration = -1, status = -1, style = -1, mapRef = -1, city = -1, alert = -1;
 };

@@ -8,6 +8,7 @@
 #include <QStringBuilder>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <deque>
 
 namespace calendar {
@@ -178,8 +179,15 @@ private:
         m_slots = SlotsBetween(m_workStart, m_workEnd, m_settings);
         m_grid.Message = m_slots.Message;
         shape(1 + int(m_slots.StartSecs.size()), cols);
-        for (int r = 1; r < m_grid.Rows; ++r)
+        for (int r = 1; r < m_grid.Rows; ++r) {
             m_grid.cell(r, 0).Text = m_slots.Labels[r - 1];
+            // The labels are the times of their minutes: written once.
+            qint16& index = m_timeIndex[size_t(Minute(slot(r)))];
+            if (index < 0) {
+                index = qint16(m_times.size());
+                m_times.push_back(m_slots.Labels[r - 1]);
+            }
+        }
     }
 
     int slot(int row) const { return m_slots.StartSecs[size_t(row - 1)]; }
@@ -405,14 +413,17 @@ void Builder::drawAppts(ColumnOf columnOf, bool week, std::initializer_list<quin
     }
     m_grid.ApptEntries.reserve(m_grid.ApptEntries.size() + entries);
 
-    // Per data cell, the appointments drawn into it in drawing order, as a list
-    // through opNext.
+    // Per data cell, the appointments drawn into it in drawing order: a list
+    // through Op::next.
     const int dataCols = m_grid.Cols - 1;
     const size_t cells = m_grid.GridCells.size();
     std::vector<int> firstOp(cells, -1), lastOp(cells, -1);
-    std::vector<int> opAppt, opNext;
-    opAppt.reserve(entries);
-    opNext.reserve(entries);
+    struct Op {
+        int appt;
+        int next;
+    };
+    std::vector<Op> ops;
+    ops.reserve(entries);
     struct Texts {
         QString grid;  // shown in the cell
         QString line;  // the cell's description
@@ -448,13 +459,12 @@ void Builder::drawAppts(ColumnOf columnOf, bool week, std::initializer_list<quin
         m_grid.ApptEntries.push_back(Entry(a, week ? a.aptDate : m_req.Date, p.m.startRow));
         for (int r = p.m.startRow; r <= p.m.endRow; ++r) {
             const size_t cell = size_t(r - 1) * size_t(dataCols) + size_t(p.col - 1);
-            const int op = int(opAppt.size());
-            opAppt.push_back(int(i));
-            opNext.push_back(-1);
+            const int op = int(ops.size());
+            ops.push_back({int(i), -1});
             if (lastOp[cell] < 0)
                 firstOp[cell] = op;
             else
-                opNext[size_t(lastOp[cell])] = op;
+                ops[size_t(lastOp[cell])].next = op;
             lastOp[cell] = op;
             TakeAppt(m_grid.GridCells[cell], a);
             if (r > p.m.startRow) {
@@ -468,6 +478,10 @@ void Builder::drawAppts(ColumnOf columnOf, bool week, std::initializer_list<quin
     for (size_t cell = 0; cell < cells; ++cell) {
         if (firstOp[cell] < 0)
             continue;
+        auto grid = [&](int op) -> const QString& { return texts[size_t(ops[size_t(op)].appt)].grid; };
+        auto line = [&](int op) -> const QString& { return texts[size_t(ops[size_t(op)].appt)].line; };
+        auto next = [&](int op) { return ops[size_t(op)].next; };
+
         // The shown text: an appointment's text is joined with "; " onto a text
         // that is not blank (in the week views only onto an appointment's), and
         // replaces any other. Found first: the text before the last replacement
@@ -477,51 +491,59 @@ void Builder::drawAppts(ColumnOf columnOf, bool week, std::initializer_list<quin
         bool blank = IsBlank(shown);
         bool overAppt = false;
         int from = firstOp[cell];
-        for (int op = firstOp[cell]; op >= 0; op = opNext[size_t(op)]) {
+        qsizetype size = shown.size();
+        for (int op = firstOp[cell]; op >= 0; op = next(op)) {
             if (blank || (week && !overAppt)) {
                 keepsShown = false;
                 from = op;
-                blank = IsBlank(texts[size_t(opAppt[size_t(op)])].grid);
+                blank = IsBlank(grid(op));
+                size = grid(op).size();
             } else {
                 blank = false;
+                size += 2 + grid(op).size();
             }
             overAppt = true;
         }
-        qsizetype size = keepsShown ? shown.size() : 0;
-        int pieces = keepsShown ? 1 : 0;
-        for (int op = from; op >= 0; op = opNext[size_t(op)], ++pieces)
-            size += (pieces > 0 ? 2 : 0) + texts[size_t(opAppt[size_t(op)])].grid.size();
-        if (pieces == 1) {
-            shown = texts[size_t(opAppt[size_t(from)])].grid;
+        if (!keepsShown && next(from) < 0) {
+            shown = grid(from);
         } else {
-            QString joined;
-            joined.reserve(size);
+            QString joined(size, Qt::Uninitialized);
+            QChar* out = joined.data();
+            auto put = [&out](QStringView piece) {
+                std::memcpy(static_cast<void*>(out), piece.data(), size_t(piece.size()) * sizeof(QChar));
+                out += piece.size();
+            };
             if (keepsShown)
-                joined.append(shown);
-            for (int op = from; op >= 0; op = opNext[size_t(op)]) {
+                put(shown);
+            for (int op = from; op >= 0; op = next(op)) {
                 if (op != from || keepsShown)
-                    joined.append(QLatin1String("; "));
-                joined.append(texts[size_t(opAppt[size_t(op)])].grid);
+                    put(u"; ");
+                put(grid(op));
             }
             shown = std::move(joined);
         }
 
         // The description: the lines one under another, each after " " and CR LF.
         QString& desc = m_grid.GridCells[cell].Text;
-        if (desc.isEmpty() && opNext[size_t(firstOp[cell])] < 0) {
-            desc = texts[size_t(opAppt[size_t(firstOp[cell])])].line;
+        if (desc.isEmpty() && next(firstOp[cell]) < 0) {
+            desc = line(firstOp[cell]);
             continue;
         }
         size = desc.size();
-        for (int op = firstOp[cell]; op >= 0; op = opNext[size_t(op)])
-            size += 3 + texts[size_t(opAppt[size_t(op)])].line.size();
-        QString lines;
-        lines.reserve(size);
-        lines.append(desc);
-        for (int op = firstOp[cell]; op >= 0; op = opNext[size_t(op)]) {
-            if (!lines.isEmpty())
-                lines.append(QLatin1Char(' ')).append(CrLf);
-            lines.append(texts[size_t(opAppt[size_t(op)])].line);
+        for (int op = firstOp[cell]; op >= 0; op = next(op))
+            size += (size > 0 ? 3 : 0) + line(op).size();
+        QString lines(size, Qt::Uninitialized);
+        QChar* out = lines.data();
+        qsizetype written = 0;
+        auto put = [&](QStringView piece) {
+            std::memcpy(static_cast<void*>(out + written), piece.data(), size_t(piece.size()) * sizeof(QChar));
+            written += piece.size();
+        };
+        put(desc);
+        for (int op = firstOp[cell]; op >= 0; op = next(op)) {
+            if (written > 0)
+                put(u" \r\n");
+            put(line(op));
         }
         desc = std::move(lines);
     }
@@ -735,8 +757,12 @@ TimeSlots SlotsBetween(int start, int end, const CalendarSettings& settings)
         return result;
     }
     // Counted in seconds of the day, never wrapping past midnight.
-    for (int t = start; t < end; t += settings.SlotMinutes * 60) {
-        result.StartSecs.push_back(t);
+    const qint64 step = qint64(settings.SlotMinutes) * 60;
+    const qint64 count = (qint64(end) - start + step - 1) / step;
+    result.StartSecs.reserve(size_t(count));
+    result.Labels.reserve(count);
+    for (qint64 t = start; t < end; t += step) {
+        result.StartSecs.push_back(int(t));
         result.Labels.append(FormatCalendarTime(t, settings.TimeFormatSid));
     }
     return result;

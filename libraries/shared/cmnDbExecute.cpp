@@ -5,6 +5,7 @@
 #include "JetSqlFunctions.h"
 #include "ZXError.h"
 
+#include <QAnyStringView>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -13,6 +14,7 @@
 #include <QSqlQuery>
 #include <QSqlResult>
 #include <cmath>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace cmnDbExecute {
@@ -632,10 +634,16 @@ int RowView::columnCount() const
 int RowView::columnIndex(const QString& name) const
 {
     const int n = sqlite3_column_count(m_stmt);
-    for (int i = 0; i < n; ++i)
-        if (QString::fromUtf8(sqlite3_column_name(m_stmt, i)).remove(QLatin1Char('"')).compare(name, Qt::CaseInsensitive)
-            == 0)
+    for (int i = 0; i < n; ++i) {
+        const char* column = sqlite3_column_name(m_stmt, i);
+        // Compared in place; a name with quotes is compared without them.
+        const bool equal = !column                   ? name.isEmpty()
+                           : std::strchr(column, '"')
+                               ? QString::fromUtf8(column).remove(QLatin1Char('"')).compare(name, Qt::CaseInsensitive) == 0
+                               : QAnyStringView::compare(QUtf8StringView(column), name, Qt::CaseInsensitive) == 0;
+        if (equal)
             return i;
+    }
     return -1;
 }
 
