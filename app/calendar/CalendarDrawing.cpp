@@ -302,13 +302,37 @@ private:
     int date = -1, holiday = -1, notes = -1;
 };
 
-template <class Reader>
-auto ReadRows(AppDbSql& db, const QString& command, const QVariantList& params, size_t expected)
+// The rows of a command into a list, whose room is reused.
+template <class Reader, class Row>
+void ReadRows(AppDbSql& db, const QString& command, const QVariantList& params, size_t expected,
+              std::vector<Row>& into)
 {
     Reader reader;
+    reader.rows = std::move(into);
+    reader.rows.clear();
     reader.rows.reserve(expected);
     db.SelectEachRow(command, params, [&](const cmnDbExecute::RowView& r) { reader(r); });
-    return std::move(reader.rows);
+    into = std::move(reader.rows);
+}
+
+// Empties the lists and keeps their room.
+void LetGo(CalendarGrid& grid)
+{
+    grid.Cells.clear();
+    grid.GridCells.clear();
+    grid.ApptEntries.clear();
+    grid.DayEntries.clear();
+    grid.OutsideHoursCells.clear();
+    grid.OutsideHoursLines.clear();
+    grid.GroomerIds.clear();
+}
+
+void LetGo(CalendarData& rows)
+{
+    rows.Days.clear();
+    rows.Appts.clear();
+    rows.Unavail.clear();
+    rows.Groomers.clear();
 }
 
 }  // namespace
@@ -343,24 +367,35 @@ std::vector<CalendarGroomer> ReadGroomers(AppDbSql& db)
 CalendarData ReadCalendarData(AppDbSql& db, int view, const QDate& date, const CalendarSettings& settings)
 {
     CalendarData data;
+    ReadCalendarData(db, view, date, settings, data);
+    return data;
+}
+
+void ReadCalendarData(AppDbSql& db, int view, const QDate& date, const CalendarSettings& settings,
+                      CalendarData& data)
+{
+    data.Days.clear();
+    data.Appts.clear();
+    data.Unavail.clear();
+    data.Groomers.clear();
     const CalendarPeriod period = PeriodOf(view, date);
     switch (view) {
     case ViewMonth:
-        data.Days = ReadRows<DayReader>(db, QStringLiteral("SelectCalendarDays"), {period.First, period.Last}, 42);
-        data.Appts = ReadRows<ApptReader>(db, QStringLiteral("SelectWeeksAppts"), {period.First, period.Last}, 8192);
+        ReadRows<DayReader>(db, QStringLiteral("SelectCalendarDays"), {period.First, period.Last}, 42, data.Days);
+        ReadRows<ApptReader>(db, QStringLiteral("SelectWeeksAppts"), {period.First, period.Last}, 8192, data.Appts);
         break;
     case ViewWeek:
     case ViewWorkWeek: {
-        data.Days = ReadRows<DayReader>(db, QStringLiteral("SelectCalendarDays"), {period.First, period.Last}, 7);
+        ReadRows<DayReader>(db, QStringLiteral("SelectCalendarDays"), {period.First, period.Last}, 7, data.Days);
         // Unavailable times up to the last shown day; none when no day is shown.
         QDate last;
         for (int i = 0; i < 7; ++i)
             if (view == ViewWeek || settings.WorkDays[size_t(i)])
                 last = period.First.addDays(i);
         if (last.isValid())
-            data.Unavail =
-                ReadRows<UnavailReader>(db, QStringLiteral("SelectWeeksUnavailTimes"), {period.First, last}, 64);
-        data.Appts = ReadRows<ApptReader>(db, QStringLiteral("SelectWeeksAppts"), {period.First, period.Last}, 2048);
+            ReadRows<UnavailReader>(db, QStringLiteral("SelectWeeksUnavailTimes"), {period.First, last}, 64,
+                                    data.Unavail);
+        ReadRows<ApptReader>(db, QStringLiteral("SelectWeeksAppts"), {period.First, period.Last}, 2048, data.Appts);
         break;
     }
     case ViewDay: {
@@ -376,14 +411,13 @@ CalendarData ReadCalendarData(AppDbSql& db, int view, const QDate& date, const C
             day.Notes = r.toString(r.columnIndex(QStringLiteral("dayNotes")));
         });
         data.Days.push_back(day);
-        data.Unavail = ReadRows<UnavailReader>(db, QStringLiteral("SelectDaysUnavailTimes"), {date}, 16);
-        data.Appts = ReadRows<ApptReader>(db, QStringLiteral("SelectDaysAppts"), {date}, 256);
+        ReadRows<UnavailReader>(db, QStringLiteral("SelectDaysUnavailTimes"), {date}, 16, data.Unavail);
+        ReadRows<ApptReader>(db, QStringLiteral("SelectDaysAppts"), {date}, 256, data.Appts);
         break;
     }
     default:
         break;
     }
-    return data;
 }
 
 CalendarDrawing::Outcome CalendarDrawing::Draw(AppDbSql& db, const QDate& selected, const CalendarSettings& settings,
@@ -411,8 +445,14 @@ CalendarDrawing::Outcome CalendarDrawing::Draw(AppDbSql& db, const QDate& select
     request.CurrentRow = currentRow;
     request.CurrentCol = currentCol;
     // Read first: a failed read changes nothing that was drawn.
-    const CalendarData data = ReadCalendarData(db, CurrentView, selected, settings);
-    m_grid = BuildCalendarGrid(request, settings, data);
+    ReadCalendarData(db, CurrentView, selected, settings, m_rows);
+    // Built beside the shown grid, into the one shown before it, and then shown.
+    // What the one before and the rows held is let go of and their room kept, so
+    // that a drawing does not allocate its large arrays again.
+    BuildCalendarGrid(request, settings, m_rows, m_spare);
+    std::swap(m_grid, m_spare);
+    LetGo(m_spare);
+    LetGo(m_rows);
     if (keepsPeriod) {
         ShownPeriodStart = period.Start;
         RebuildPending = false;

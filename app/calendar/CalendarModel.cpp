@@ -116,12 +116,12 @@ struct SlotMatch {
 
 class Builder {
 public:
-    Builder(const CalendarRequest& req, const CalendarSettings& settings, const CalendarData& data)
-        : m_req(req), m_settings(settings), m_data(data), m_loc(settings.Locale)
+    Builder(const CalendarRequest& req, const CalendarSettings& settings, const CalendarData& data, CalendarGrid& grid)
+        : m_req(req), m_settings(settings), m_data(data), m_loc(settings.Locale), m_grid(grid)
     {
     }
 
-    CalendarGrid build()
+    void build()
     {
         m_grid.View = m_req.View;
         switch (m_req.View) {
@@ -139,7 +139,6 @@ public:
             shape(1, 2);
             break;
         }
-        return std::move(m_grid);
     }
 
 private:
@@ -306,7 +305,7 @@ private:
     const CalendarData& m_data;
     const QLocale& m_loc;
     Texts m_texts;
-    CalendarGrid m_grid;
+    CalendarGrid& m_grid;
     TimeSlots m_slots;
     int m_workStart = -1;
     int m_workEnd = -1;
@@ -847,7 +846,26 @@ std::vector<MergedBlock> CalendarGrid::mergedBlocks() const
 CalendarGrid BuildCalendarGrid(const CalendarRequest& request, const CalendarSettings& settings,
                                const CalendarData& data)
 {
-    return Builder(request, settings, data).build();
+    CalendarGrid grid;
+    Builder(request, settings, data, grid).build();
+    return grid;
+}
+
+void BuildCalendarGrid(const CalendarRequest& request, const CalendarSettings& settings, const CalendarData& data,
+                       CalendarGrid& into)
+{
+    // Everything from new but the room of the three large arrays.
+    std::vector<GridCellView> cells = std::move(into.Cells);
+    std::vector<CalendarCell> gridCells = std::move(into.GridCells);
+    std::vector<CalendarApptEntry> entries = std::move(into.ApptEntries);
+    cells.clear();
+    gridCells.clear();
+    entries.clear();
+    into = CalendarGrid();
+    into.Cells = std::move(cells);
+    into.GridCells = std::move(gridCells);
+    into.ApptEntries = std::move(entries);
+    Builder(request, settings, data, into).build();
 }
 
 void SelectDateCell(CalendarGrid& grid, const QDate& date, int currentRow)

@@ -56,6 +56,8 @@ TEST(CalendarSlots, RowsFromTheWorkingHours)
         {"12:00", "13:00", 15, 1, 4, "12:00 PM", "12:45 PM"},
         // Ending near midnight: the slots stop at the end of the day.
         {"08:00", "23:50", 30, 2, 32, "08:00", "23:30"},
+        // A slot longer than the day: the working start alone, no overflow.
+        {"08:00", "17:00", 50'000'000, 2, 1, "08:00", "08:00"},
     };
     for (const Case& c : cases) {
         CalendarSettings s = Settings();
