@@ -4,6 +4,7 @@
 #include "basFunctions.h"
 #include "basMain.h"
 #include "frmBasic.h"
+#include "frmDataLists.h"
 #include "frmOptions.h"
 
 // One place that shows which form ids the program has screens for. A form id
@@ -14,6 +15,9 @@ void RegisterScreens()
     // Employees, products, letters, services and alert types: the list-and-detail screen.
     for (int formId : {3, 5, 9, 10, 16})
         basMain::RegisterScreen(formId, [] { return new frmBasic; });
+    // Data lists and business contacts: the typed-list screen.
+    for (int formId : {2, 6})
+        basMain::RegisterScreen(formId, [] { return new frmDataLists; });
     // The system configuration (11) and the personal options (12).
     basMain::RegisterOptionsDialog(&frmOptions::ShowOptionsDialog);
 }

@@ -10,7 +10,7 @@
 //   4 GenericView           10 GenericAddDataList      16 GetDatabaseVersion
 //   5 GenericDelete         11 GetSystemConfig         17 UpdateDatabaseVersionNumber
 //   6 GetLoginPassword      12 CheckSystemOptions
-// with VerifyLogin and SetUserPassword beside GetLoginPassword, since the
+// with SetSystemListValues beside GenericAddDataList, and VerifyLogin and SetUserPassword beside GetLoginPassword, since the
 // password check and the password itself stay in the data layer.
 //
 // Every member relabels its errors with "QuorvelDbSql - <member>".
@@ -114,6 +114,9 @@ public:
 
     // Adds sValue to the data list iListType (11005 unless one row is added). True.
     bool GenericAddDataList(qint64 iListType, const QString& sValue);
+    // Marks the list values the program relies on by id as system values, which
+    // GenericDelete refuses (11023); for a database that has just gained the flag.
+    void SetSystemListValues();
 
     // The configuration row, all columns.
     zx::Recordset GetSystemConfig();

@@ -424,6 +424,11 @@ bool GenericDbSql::GenericDelete(const DbField& key)
                                     .toLongLong();
         if (matching != 1)
             RaiseString(11002, {}, source);
+        // A list value the program relies on stays, whichever screen asks.
+        if (key.TableName.compare(QLatin1String("ListValues"), Qt::CaseInsensitive) == 0
+            && sql.ExecuteSqlRecordset(QStringLiteral("SELECT lstIsSystem") + where, {value}).valueAt(0, 0).toLongLong()
+                   != 0)
+            RaiseString(11023, {}, source);
         if (sql.ExecuteSqlAction(QStringLiteral("DELETE") + where, {value}) != 1)
             RaiseString(11002, {}, source);
         tx.Commit();
@@ -439,6 +444,12 @@ bool GenericDbSql::GenericAddDataList(qint64 iListType, const QString& sValue)
             RaiseString(11005, {}, source);
         return true;
     });
+}
+
+void GenericDbSql::SetSystemListValues()
+{
+    zx::Guard(QStringLiteral("QuorvelDbSql - SetSystemListValues"),
+              [&] { DataEnv::instance().commands().ExecuteAction(QStringLiteral("g_SetSystemListValues"), {}); });
 }
 
 qint64 GenericDbSql::CheckDeleteSubObjectCount(const QString& sCommand, qint64 iKey, int& iSubObjectFound)

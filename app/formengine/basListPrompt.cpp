@@ -52,12 +52,14 @@ void RefreshCombo(QComboBox* cbo, qint64 iComboListId, bool bKeepById)
         const int list = LocateByComboId(iComboListId);
         if (list >= 0) {
             const ComboListDef d = basFormSetup::ComboLists[list];
+            // A reloaded combo starts without a choice: the first entry that the
+            // fill makes current is no choice of the user's, so the screen's
+            // rules must not hear of it (a city would pass on its state).
+            const QSignalBlocker block(cbo);
             if (!basCombo::LoadComboValues(cbo, d.CommandName, d.IsGeneric, d.Parameter)) {
                 basFormSetup::SetStatusBarText(1, quorvel::GetResourceString(8000));
                 return;
             }
-            // A reloaded combo starts without a choice.
-            const QSignalBlocker block(cbo);
             cbo->setCurrentIndex(-1);
             cbo->setEditText(QString());
         }

@@ -245,7 +245,8 @@ bool frmBasic::BuildScreen()
         const int offset = twips::ToPixels(int(150 * qMax<qint64>(0, loaded - 2)), this);
         window->move(offset, offset);
 
-        basFormSetup::GetFormRegistrySettings(*this, twips::Width(window), twips::Height(window));
+        if (RememberWindowSize())
+            basFormSetup::GetFormRegistrySettings(*this, twips::Width(window), twips::Height(window));
         formengine::services().IncrementFormCount();
         m_counted = true;
         PendingComboRow = -1;
@@ -256,8 +257,58 @@ bool frmBasic::BuildScreen()
     });
     if (!built)
         return false;
+    m_built = true;
+    if (!FinishLoad()) {
+        m_built = false;
+        return false;
+    }
+    return true;
+}
+
+bool frmBasic::FinishLoad()
+{
     basMain::BasicForm_FormLoad(*this, pFormId());
     return true;
+}
+
+bool frmBasic::ViewRule(const QString& sKeyValue)
+{
+    return basMain::BasicForm_View(*this, pFormId(), sKeyValue, Objects[0].ViewTable);
+}
+
+bool frmBasic::DeleteRule(const QString& sKeyValue)
+{
+    return basMain::BasicForm_Delete(*this, pFormId(), sKeyValue);
+}
+
+bool frmBasic::ChkClickRule(int i)
+{
+    return basMain::BasicForm_chkDataClick(*this, pFormId(), i);
+}
+
+void frmBasic::TxtChangeRule(int i)
+{
+    basMain::BasicForm_txtDataChange(*this, pFormId(), i);
+}
+
+bool frmBasic::TxtKeyPressRule(int iFieldId, int& keyAscii, bool& handled)
+{
+    return basMain::BasicForm_txtDataKeyPress(*this, pFormId(), iFieldId, keyAscii, handled);
+}
+
+void frmBasic::GotFocusRule(int i)
+{
+    switch (Fields.at(i).ControlType) {
+    case CtlType::Text: basMain::BasicForm_txtDataGotFocus(*this, pFormId(), i); break;
+    case CtlType::Memo: basMain::BasicForm_memDataGotFocus(*this, pFormId(), i); break;
+    case CtlType::Combo: basMain::BasicForm_cboDataGotFocus(*this, pFormId(), i); break;
+    default: break;
+    }
+}
+
+bool frmBasic::CboLostFocusRule(int i, bool bAdded)
+{
+    return basMain::BasicForm_cboDataLostFocus(*this, pFormId(), i, bAdded);
 }
 
 void frmBasic::wireFields()
@@ -359,7 +410,7 @@ void frmBasic::Activated()
 {
     const bool wasCurrent = basFormSetup::CurrentForm == this;
     DefinitionScreen::Activated();
-    if (wasCurrent || !IsLoaded())
+    if (wasCurrent || !m_built)
         return;
     basFormSetup::Trap(pObjectName(), QStringLiteral("Form Activate"), 1, [&] {
         if (PendingComboRow >= 0) {
@@ -376,7 +427,7 @@ void frmBasic::Activated()
 
 void frmBasic::setPEditMode(int mode)
 {
-    if (!IsLoaded()) {
+    if (!m_built) {
         DefinitionScreen::setPEditMode(mode);
         return;
     }
@@ -419,6 +470,16 @@ void frmBasic::setListTitle(qint64 count, bool withCount)
     QString title = QLatin1Char(' ') + pObjectName();
     if (withCount)
         title += res(1201) + QString::number(count);
+    setListTitleText(title);
+}
+
+void frmBasic::showListCount()
+{
+    setListTitle(lstData->count(), true);
+}
+
+void frmBasic::setListTitleText(const QString& title)
+{
     lblGridTitle->setText(title);
 }
 
@@ -504,7 +565,7 @@ void frmBasic::View(const QString& sKeyValue)
         if (!basFormActions::DoView(*this, object.ViewTable, 0, object.FieldList, sKeyValue))
             return;
         const QString key = txtData.value(0) ? txtData.value(0)->text() : QString();
-        if (!basMain::BasicForm_View(*this, pFormId(), key, object.ViewTable))
+        if (!ViewRule(key))
             return;
         setPEditMode(EditView);
     });
@@ -546,6 +607,8 @@ bool frmBasic::Save()
         saved = true;
     });
     SelectingListRow = false;
+    if (saved)
+        showListCount();
     return saved;
 }
 
@@ -572,7 +635,7 @@ bool frmBasic::Undo()
 
 bool frmBasic::Delete()
 {
-    if (!basMain::BasicForm_Delete(*this, pFormId(), txtData.value(0) ? txtData.value(0)->text() : QString()))
+    if (!DeleteRule(txtData.value(0) ? txtData.value(0)->text() : QString()))
         return false;
     zx::BusyPointer busy;
     status(8012);
@@ -611,9 +674,10 @@ bool frmBasic::Delete()
         if (lstData->count() > 0) {
             object.SelectedRow = -1;
             selectListRow(0);
+            showListCount();
             deleted = true;
         } else {
-            deleted = PrepareForSearch();
+            deleted = ListEmptiedByDelete();
         }
     });
     status(8000);
@@ -630,23 +694,29 @@ bool frmBasic::NewRecord()
         basFormActions::ResetDataChangedFlags(*this);
         if (!basFunctions::SetDefaultValues(*this, 0, EditNew, false))
             return;
-        const int i = basFormActions::LocateByFieldId(*this, DefaultFieldId);
-        if (i >= 0) {
-            basFormActions::SetControlFocus(*this, i, Fields[i].ControlType);
-            if (!m_initialValue.isEmpty()) {
-                if (QLineEdit* box = txtData.value(i)) {
-                    basFormSetup::LoadingControlsGuard filling;
-                    box->setText(m_initialValue);
-                }
-                SetDataChangedFlag(i, false);
-                m_initialValue.clear();
-            }
-        }
+        FocusDefaultField();
         keepFocusColour();
         done = true;
     });
     status(8000);
     return done;
+}
+
+void frmBasic::FocusDefaultField()
+{
+    const int i = basFormActions::LocateByFieldId(*this, DefaultFieldId);
+    if (i < 0)
+        return;
+    basFormActions::SetControlFocus(*this, i, Fields[i].ControlType);
+    // The value another screen asked for goes into the first new record only.
+    if (!m_initialValue.isEmpty()) {
+        if (QLineEdit* box = txtData.value(i)) {
+            basFormSetup::LoadingControlsGuard filling;
+            box->setText(m_initialValue);
+        }
+        SetDataChangedFlag(i, false);
+        m_initialValue.clear();
+    }
 }
 
 bool frmBasic::PrintReport(int iPrintType, bool bShowPrintDialog)
@@ -720,7 +790,7 @@ void frmBasic::selectListRow(int row)
 
 void frmBasic::lstDataClick()
 {
-    if (SelectingListRow || !IsLoaded())
+    if (SelectingListRow || !m_built)
         return;
     basFormSetup::Trap(pObjectName(), QStringLiteral("lstData Click"), 1, [&] {
         const int row = lstData->currentRow();
@@ -739,7 +809,7 @@ void frmBasic::lstDataClick()
 
 void frmBasic::closeEvent(QCloseEvent* event)
 {
-    if (IsLoaded() && m_dataEntered && !m_closing) {
+    if (m_built && m_dataEntered && !m_closing) {
         int answer = zx::mb::No;
         basFormSetup::Trap(pObjectName(), QStringLiteral("Form QueryUnLoad"), 1, [&] {
             AppsCommon own;
@@ -773,7 +843,7 @@ void frmBasic::txtDataChange(int i)
         return;
     basFormSetup::Trap(pObjectName(), QStringLiteral("txtData Change"), 1, [&] {
         SetDataChangedFlag(i, true);
-        basMain::BasicForm_txtDataChange(*this, pFormId(), i);
+        TxtChangeRule(i);
     });
 }
 
@@ -812,7 +882,7 @@ void frmBasic::cboDataClick(int i)
 void frmBasic::chkDataClick(int i)
 {
     basFormSetup::Trap(pObjectName(), QStringLiteral("chkData Click"), 1, [&] {
-        if (!basMain::BasicForm_chkDataClick(*this, pFormId(), i))
+        if (!ChkClickRule(i))
             return;
         if (basFormSetup::bLoadingControls())
             return;
@@ -838,7 +908,7 @@ bool frmBasic::txtDataKeyPress(int i, QKeyEvent* key)
         }
         bool handled = false;
         const int before = keyAscii;
-        const bool goOn = basMain::BasicForm_txtDataKeyPress(*this, pFormId(), f.FieldId, keyAscii, handled);
+        const bool goOn = TxtKeyPressRule(f.FieldId, keyAscii, handled);
         if (keyAscii == 0) {
             eaten = true;
             return;
@@ -984,12 +1054,12 @@ void frmBasic::fieldGotFocus(int i)
             setFocusColour(box, true, false);
             if (!box->text().isEmpty())
                 QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
-            basMain::BasicForm_txtDataGotFocus(*this, pFormId(), i);
+            GotFocusRule(i);
             break;
         }
         case CtlType::Memo:
             setFocusColour(memData.value(i), true, false);
-            basMain::BasicForm_memDataGotFocus(*this, pFormId(), i);
+            GotFocusRule(i);
             break;
         case CtlType::Combo: {
             QComboBox* cbo = cboData.value(i);
@@ -998,13 +1068,24 @@ void frmBasic::fieldGotFocus(int i)
                 basFormActions::RefreshCombo(cbo, f.ComboId, true);
                 Fields[i].ComboReloadDue = false;
             }
-            basMain::BasicForm_cboDataGotFocus(*this, pFormId(), i);
+            GotFocusRule(i);
             break;
         }
         case CtlType::Check: setFocusColour(chkData.value(i), true, true); break;
         default: break;
         }
     });
+}
+
+void frmBasic::cboDataLostFocus(int i)
+{
+    QComboBox* cbo = cboData.value(i);
+    if (cbo->currentIndex() < 0 && !cbo->currentText().trimmed().isEmpty()) {
+        const bool added = basFormActions::PromptAddDataList(*this, i, PendingComboRow);
+        CboLostFocusRule(i, added);
+    } else if (CboLostFocusRule(i, false)) {
+        setFocusColour(cbo, false, false);
+    }
 }
 
 void frmBasic::fieldLostFocus(int i)
@@ -1019,16 +1100,7 @@ void frmBasic::fieldLostFocus(int i)
             break;
         }
         case CtlType::Memo: setFocusColour(memData.value(i), false, false); break;
-        case CtlType::Combo: {
-            QComboBox* cbo = cboData.value(i);
-            if (cbo->currentIndex() < 0 && !cbo->currentText().trimmed().isEmpty()) {
-                const bool added = basFormActions::PromptAddDataList(*this, i, PendingComboRow);
-                basMain::BasicForm_cboDataLostFocus(*this, pFormId(), i, added);
-            } else if (basMain::BasicForm_cboDataLostFocus(*this, pFormId(), i, false)) {
-                setFocusColour(cbo, false, false);
-            }
-            break;
-        }
+        case CtlType::Combo: cboDataLostFocus(i); break;
         case CtlType::Check: setFocusColour(chkData.value(i), false, true); break;
         default: break;
         }
@@ -1037,7 +1109,7 @@ void frmBasic::fieldLostFocus(int i)
 
 bool frmBasic::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!IsLoaded() || m_closing)
+    if (!m_built || m_closing)
         return false;
     const QEvent::Type type = event->type();
     if (type != QEvent::KeyPress && type != QEvent::FocusIn && type != QEvent::FocusOut

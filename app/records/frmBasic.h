@@ -76,23 +76,53 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void Activated() override;
 
-private:
-    void layoutControls();
-    void wireFields();
+    // --- Where a screen built on this one differs --------------------------------
+    // The last step of the load, once the screen is built and counted: the
+    // rules of the form id; false unloads the screen.
+    virtual bool FinishLoad();
+    // After a record was read into the fields; false keeps the mode.
+    virtual bool ViewRule(const QString& sKeyValue);
+    // Before a record is deleted; false keeps it.
+    virtual bool DeleteRule(const QString& sKeyValue);
+    // The delete took the list's last line.
+    virtual bool ListEmptiedByDelete() { return PrepareForSearch(); }
+    // The rules a field event runs, by control index.
+    virtual bool ChkClickRule(int i);
+    virtual void TxtChangeRule(int i);
+    virtual bool TxtKeyPressRule(int iFieldId, int& keyAscii, bool& handled);
+    virtual void GotFocusRule(int i);
+    virtual bool CboLostFocusRule(int i, bool bAdded);
+    // Field events a screen built on this one replaces.
+    virtual void cboDataClick(int i);
+    virtual void cboDataLostFocus(int i);
+    virtual void layoutControls();
+    // The title after the list gained or lost a line: the count follows it.
+    virtual void showListCount();
+
+    // True from the end of the build on: the screen's own events run.
+    bool Built() const { return m_built; }
     void setListTitle(qint64 count, bool withCount);
+    void setListTitleText(const QString& title);
     void enableList(bool enable);
+    void selectListRow(int row);
+    // Sorts the list by its text.
+    void sortList();
+    void keepFocusColour();
+    // The default field of a new record gets the focus and the initial value.
+    void FocusDefaultField();
+    void setFocusColour(QWidget* w, bool focused, bool isCheck);
+
+private:
+    void wireFields();
     // The list's click: views the line picked.
     void lstDataClick();
-    void selectListRow(int row);
-    // Sorts the list by its text; puts line row at its sorted place and returns it.
-    void sortList();
+    // Puts line row at its sorted place and returns it.
     int moveToSortedPlace(int row);
 
     // Field events, by control index.
     void txtDataChange(int i);
     void memDataChange(int i);
     void dteDataChange(int i);
-    void cboDataClick(int i);
     void chkDataClick(int i);
     // Key presses: true when the key is eaten.
     bool txtDataKeyPress(int i, QKeyEvent* key);
@@ -101,8 +131,6 @@ private:
     bool formKeyPress(QObject* watched, QKeyEvent* key);
     void fieldGotFocus(int i);
     void fieldLostFocus(int i);
-    void setFocusColour(QWidget* w, bool focused, bool isCheck);
-    void keepFocusColour();
     // The control index of a widget that is (or sits inside) a field control; -1 none.
     int fieldIndexOf(QObject* watched) const;
 
@@ -110,4 +138,5 @@ private:
     QString m_initialValue;
     bool m_closing = false;
     bool m_counted = false;
+    bool m_built = false;
 };

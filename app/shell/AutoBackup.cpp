@@ -172,28 +172,24 @@ void AutoBackup::check()
 {
     QString folder, dbPath;
     QDateTime moment;
-    try {
-        m_hooks.commitTransOnRequest();
-        m_settings = m_hooks.settings();
-        if (!(zx::Clock::Now() > m_settings.nextDue)) {
-            m_running = false;
-            m_failureReported = false;
-            m_tickCount = 1;
-            return;
-        }
-        moment = zx::Clock::Now();
-        folder = folderPath(QDir::fromNativeSeparators(m_settings.databaseFolder) + QStringLiteral("AutoBackup"));
-        dbPath = folderPath(m_settings.databaseFolder) + QStringLiteral("Quorvel.db");
-        // The unit is checked before anything is written.
-        AddPeriod(moment, m_settings.backupNbr, m_settings.backupPeriod);
-    } catch (const zx::ProgramExited&) {
-        m_running = false;
-        throw;
-    } catch (const zx::ZXError& e) {
-        failed(e);
+    bool due = false;
+    if (!guarded([&] {
+            m_hooks.commitTransOnRequest();
+            m_settings = m_hooks.settings();
+            if (!(zx::Clock::Now() > m_settings.nextDue))
+                return;
+            due = true;
+            moment = zx::Clock::Now();
+            folder = folderPath(QDir::fromNativeSeparators(m_settings.databaseFolder) + QStringLiteral("AutoBackup"));
+            dbPath = folderPath(m_settings.databaseFolder) + QStringLiteral("Quorvel.db");
+            // The unit is checked before anything is written.
+            AddPeriod(moment, m_settings.backupNbr, m_settings.backupPeriod);
+        }))
         return;
-    } catch (const std::exception& e) {
-        failed(zx::ZXError(440, QString::fromLocal8Bit(e.what()), Source));
+    if (!due) {
+        m_running = false;
+        m_failureReported = false;
+        m_tickCount = 1;
         return;
     }
 
@@ -236,19 +232,11 @@ void AutoBackup::record()
 {
     const std::shared_ptr<Outcome> outcome = std::move(m_outcome);
     m_outcome.reset();
-    try {
-        m_hooks.setAutoBackupCompleted();
-        m_hooks.setNextDue(AddPeriod(zx::Clock::Now(), m_settings.backupNbr, m_settings.backupPeriod));
-    } catch (const zx::ProgramExited&) {
-        m_running = false;
-        throw;
-    } catch (const zx::ZXError& e) {
-        failed(e);
+    if (!guarded([&] {
+            m_hooks.setAutoBackupCompleted();
+            m_hooks.setNextDue(AddPeriod(zx::Clock::Now(), m_settings.backupNbr, m_settings.backupPeriod));
+        }))
         return;
-    } catch (const std::exception& e) {
-        failed(zx::ZXError(440, QString::fromLocal8Bit(e.what()), Source));
-        return;
-    }
     try {
         PruneArchives(QFileInfo(outcome->archive).absolutePath(), m_settings.keepFrom, outcome->archive);
     } catch (...) {
@@ -257,6 +245,24 @@ void AutoBackup::record()
     m_failureReported = false;
     m_tickCount = 1;
     m_running = false;
+}
+
+// Runs one step of the check on the timer's thread; a failure is reported and
+// ends this check. Leaving the program passes through.
+bool AutoBackup::guarded(const std::function<void()>& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const zx::ProgramExited&) {
+        m_running = false;
+        throw;
+    } catch (const zx::ZXError& e) {
+        failed(e);
+    } catch (const std::exception& e) {
+        failed(zx::ZXError(440, QString::fromLocal8Bit(e.what()), Source));
+    }
+    return false;
 }
 
 // Reported once; the check runs again every minute until it succeeds.

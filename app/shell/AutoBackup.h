@@ -84,6 +84,7 @@ private:
     void check();
     void written();
     void record();
+    bool guarded(const std::function<void()>& step);
     void failed(const zx::ZXError& e);
 
     Hooks m_hooks;

@@ -42,9 +42,11 @@ const Picture kToolbar[] = {
     {"Refresh", "view-refresh", 0xff2e7d5b, "\xe2\x86\xbb"},
     {"Help", "help-contents", 0xff2f6fb0, "?"},
     {"Acrobat", "application-pdf", 0xffb02e2e, "A"},
-    // The pictures of the e-mail and web-page buttons beside fields.
+    // The pictures of the buttons beside fields.
     {"EMail", "mail-send", 0xff7a4fa0, "\xe2\x9c\x89"},
     {"WebPage", "internet-web-browser", 0xff2f8fb0, "W"},
+    {"Colour", "preferences-desktop-color", 0xffc06a1a, "\xe2\x97\x90"},
+    {"Insert", "insert-text", 0xff4a4a8a, "\xc2\xab"},
 };
 
 const Picture kForms[] = {

@@ -366,6 +366,21 @@ frmMain* Main(const StartupOptions& options)
 
 namespace basFunctions {
 
+namespace {
+
+// Columns this version has and the database lacks (whatever its version says);
+// list values that gain the system flag get it where the program relies on them.
+void AddMissingColumns()
+{
+    using namespace basMain;
+    const QStringList added = Session().objDatabase->AddMissingColumns(DatabasePath(),
+                                                                       Session().sProgramFolder + TemplateFileName);
+    if (added.contains(QStringLiteral("ListValues.lstIsSystem")))
+        Session().objGenericDbSql->SetSystemListValues();
+}
+
+}  // namespace
+
 bool CheckUpdateDatabaseVersion(const QString& sDbVersion)
 {
     using namespace basMain;
@@ -375,6 +390,7 @@ bool CheckUpdateDatabaseVersion(const QString& sDbVersion)
         if (!(sDbVersion < Session().sVersion)) {
             // A database of this version made before an index joined the schema.
             Session().objDatabase->AddMissingIndexes(DatabasePath(), Session().sProgramFolder + TemplateFileName);
+            AddMissingColumns();
             current = true;
             return;
         }
@@ -387,6 +403,7 @@ bool CheckUpdateDatabaseVersion(const QString& sDbVersion)
         tables.close();
         if (!upgraded)
             return;
+        AddMissingColumns();
         if (!Session().objGenericDbSql->UpdateDatabaseVersionNumber(Session().sVersion))
             return;
         Session().objGenericDbSql->GetDatabaseVersion(Session().sEdition);

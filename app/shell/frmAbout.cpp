@@ -6,6 +6,7 @@
 #include "RegistrySettings.h"
 #include "basFormSetup.h"
 #include "basMain.h"
+#include "TaggedWidgets.h"
 #include "cmnResource.h"
 
 #include <QFont>
@@ -27,24 +28,7 @@ const char* const SystemInfoPrograms[] = {
     "gnome-system-monitor", "plasma-systemmonitor", "ksysguard", "xfce4-taskmanager", "mate-system-monitor", "lxtask",
 };
 
-QLabel* newLabel(QWidget* parent, const char* name, qint32 tag = 0)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    if (tag) {
-        l->setProperty(cmnResource::TagProperty, tag);
-        l->setText(QString::number(tag));
-    }
-    return l;
-}
 
-QPushButton* newButton(QWidget* parent, const char* name, qint32 tag)
-{
-    auto* b = new QPushButton(QString::number(tag), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setProperty(cmnResource::TagProperty, tag);
-    return b;
-}
 
 }  // namespace
 
@@ -55,7 +39,7 @@ frmAbout::frmAbout(QWidget* parent)
     setProperty(cmnResource::TagProperty, 1064);
     setModal(true);
 
-    auto* product = newLabel(this, "imgProduct");
+    auto* product = shellui::TaggedLabel(this, "imgProduct");
     product->setText(quorvel::ProductName);
     QFont productFont = product->font();
     productFont.setPointSize(28);
@@ -64,13 +48,13 @@ frmAbout::frmAbout(QWidget* parent)
     product->setFont(productFont);
     product->setStyleSheet(QStringLiteral("color: rgb(40, 90, 150);"));
 
-    lblVersion = newLabel(this, "lblVersion", 1068);
-    lblEdition = newLabel(this, "lblEdition");
-    lblDbLocationCaption = newLabel(this, "lblDbLocationCaption", 1018);
-    lblDbLocation = newLabel(this, "lblDbLocation");
+    lblVersion = shellui::TaggedLabel(this, "lblVersion", 1068);
+    lblEdition = shellui::TaggedLabel(this, "lblEdition");
+    lblDbLocationCaption = shellui::TaggedLabel(this, "lblDbLocationCaption", 1018);
+    lblDbLocation = shellui::TaggedLabel(this, "lblDbLocation");
     lblDbLocation->setTextInteractionFlags(Qt::TextSelectableByMouse);
     for (int i = 0; i < 2; ++i) {
-        lblWebLink[i] = newLabel(this, i == 0 ? "lblWebLink0" : "lblWebLink1");
+        lblWebLink[i] = shellui::TaggedLabel(this, i == 0 ? "lblWebLink0" : "lblWebLink1");
         lblWebLink[i]->setCursor(Qt::PointingHandCursor);
         lblWebLink[i]->setTextFormat(Qt::RichText);
         connect(lblWebLink[i], &QLabel::linkActivated, this, [this, i] { lblWebLink_Click(i); });
@@ -79,9 +63,9 @@ frmAbout::frmAbout(QWidget* parent)
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
 
-    cmdOK = newButton(this, "cmdOK", 1063);
+    cmdOK = shellui::TaggedButton(this, "cmdOK", 1063);
     cmdOK->setDefault(true);
-    cmdSysInfo = newButton(this, "cmdSysInfo", 1065);
+    cmdSysInfo = shellui::TaggedButton(this, "cmdSysInfo", 1065);
     cmdSysInfo->setAutoDefault(false);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::StartSysInfo);

@@ -6,6 +6,7 @@
 #include "RegistrySettings.h"
 #include "basFormSetup.h"
 #include "basMain.h"
+#include "TaggedWidgets.h"
 #include "cmnResource.h"
 #include "frmMain.h"
 
@@ -33,21 +34,7 @@ void centreOnScreen(QWidget* w)
         w->move(screen->availableGeometry().center() - w->rect().center());
 }
 
-QPushButton* button(QWidget* parent, const char* name, qint32 tag)
-{
-    auto* b = new QPushButton(QString::number(tag), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setProperty(cmnResource::TagProperty, tag);
-    return b;
-}
 
-QLabel* captionLabel(QWidget* parent, const char* name, qint32 tag)
-{
-    auto* l = new QLabel(QString::number(tag), parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setProperty(cmnResource::TagProperty, tag);
-    return l;
-}
 
 }  // namespace
 
@@ -58,8 +45,8 @@ frmLogin::frmLogin(QWidget* parent)
     setProperty(cmnResource::TagProperty, 1051);
     setModal(true);
 
-    lblLabels[0] = captionLabel(this, "lblLabels0", 1052);
-    lblLabels[1] = captionLabel(this, "lblLabels1", 1053);
+    lblLabels[0] = shellui::TaggedLabel(this, "lblLabels0", 1052);
+    lblLabels[1] = shellui::TaggedLabel(this, "lblLabels1", 1053);
     txtUserName = new QLineEdit(this);
     txtUserName->setObjectName(QStringLiteral("txtUserName"));
     txtUserName->setMaxLength(UserNameLength);
@@ -70,10 +57,10 @@ frmLogin::frmLogin(QWidget* parent)
     lblLabels[0]->setBuddy(txtUserName);
     lblLabels[1]->setBuddy(txtPassword);
 
-    cmdOK = button(this, "cmdOK", 1054);
+    cmdOK = shellui::TaggedButton(this, "cmdOK", 1054);
     cmdOK->setDefault(true);
     cmdOK->setAutoDefault(true);
-    cmdCancel = button(this, "cmdCancel", 1055);
+    cmdCancel = shellui::TaggedButton(this, "cmdCancel", 1055);
     cmdCancel->setAutoDefault(false);
 
     auto* grid = new QGridLayout;
@@ -243,8 +230,8 @@ frmChoosePassword::frmChoosePassword(const QString& sLoginName, QWidget* parent)
     lblPrompt = new QLabel(this);
     lblPrompt->setObjectName(QStringLiteral("lblPrompt"));
     lblPrompt->setWordWrap(true);
-    auto* lblNew = captionLabel(this, "lblLabels0", 5704);
-    auto* lblConfirm = captionLabel(this, "lblLabels1", 5705);
+    auto* lblNew = shellui::TaggedLabel(this, "lblLabels0", 5704);
+    auto* lblConfirm = shellui::TaggedLabel(this, "lblLabels1", 5705);
     txtNewPassword = new QLineEdit(this);
     txtNewPassword->setObjectName(QStringLiteral("txtNewPassword"));
     txtConfirmPassword = new QLineEdit(this);
@@ -255,9 +242,9 @@ frmChoosePassword::frmChoosePassword(const QString& sLoginName, QWidget* parent)
     }
     lblNew->setBuddy(txtNewPassword);
     lblConfirm->setBuddy(txtConfirmPassword);
-    cmdOK = button(this, "cmdOK", 1054);
+    cmdOK = shellui::TaggedButton(this, "cmdOK", 1054);
     cmdOK->setDefault(true);
-    cmdCancel = button(this, "cmdCancel", 1055);
+    cmdCancel = shellui::TaggedButton(this, "cmdCancel", 1055);
     cmdCancel->setAutoDefault(false);
 
     auto* grid = new QGridLayout;

@@ -6,6 +6,7 @@
 #include "QuorvelStrings.h"
 #include "basFormSetup.h"
 #include "basMain.h"
+#include "TaggedWidgets.h"
 #include "cmnResource.h"
 
 #include <QApplication>
@@ -22,13 +23,6 @@ namespace {
 
 const QString Module = QStringLiteral("frmSupport");
 
-QPushButton* newButton(QWidget* parent, const char* name, qint32 tag)
-{
-    auto* b = new QPushButton(QString::number(tag), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setProperty(cmnResource::TagProperty, tag);
-    return b;
-}
 
 }  // namespace
 
@@ -44,9 +38,9 @@ frmSupport::frmSupport(QWidget* parent)
     lblSupportBlurb->setWordWrap(true);
     lblSupportBlurb->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lblSupportBlurb->setMinimumWidth(440);
-    cmdCreateRequest = newButton(this, "cmdCreateRequest", 1099);
+    cmdCreateRequest = shellui::TaggedButton(this, "cmdCreateRequest", 1099);
     cmdCreateRequest->setDefault(true);
-    cmdClose = newButton(this, "cmdClose", 1063);
+    cmdClose = shellui::TaggedButton(this, "cmdClose", 1063);
     cmdClose->setAutoDefault(false);
     connect(cmdCreateRequest, &QPushButton::clicked, this, &frmSupport::cmdCreateRequest_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::accept);

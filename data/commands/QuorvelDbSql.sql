@@ -37,6 +37,11 @@ SELECT SystemOptions.* FROM SystemOptions;
 -- @command g_CheckSystemOptions
 SELECT sopHasDisplayed FROM SystemOptions;
 
+-- The list values the program relies on by id: the pet types Dog and Cat,
+-- which the calendar colours. Run once on a database that gains the flag.
+-- @command g_SetSystemListValues
+UPDATE ListValues SET lstIsSystem = -1 WHERE lstTypeId = 2 AND lstId IN (8, 9);
+
 -- @command g_InsertDataList
 -- @param TypeId int
 -- @param Value text(100)

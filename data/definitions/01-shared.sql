@@ -12,8 +12,8 @@ INSERT INTO Editions (ediCode, ediDescr) VALUES
   ('INT', 'International');
 
 INSERT INTO ScreenButtons (btnId, btnWidth, btnCaption, btnFunction, btnImageKey, btnTooltip) VALUES
-  ('C', 315, '...', 'Colour', 'Colour', 'Choose a colour'),
+  ('C', 315, '', 'Colour', 'Colour', 'Choose a colour'),
   ('E', 315, '', 'EMail', 'EMail', 'Send an e-mail'),
   ('W', 315, '', 'WebPage', 'WebPage', 'Open the web page'),
-  ('I', 315, '...', 'InsertParameter', 'Insert', 'Insert a letter parameter'),
-  ('N', 315, '+', 'NewListValue', 'New', 'Add a new list value');
+  ('I', 315, '', 'InsertParameter', 'Insert', 'Insert a letter parameter'),
+  ('N', 315, '', 'NewListValue', 'New', 'Add a new list value');

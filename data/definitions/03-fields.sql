@@ -243,7 +243,8 @@ INSERT INTO FieldMaster (fldTableId, fldId, fldName, fldDataType, fldLength, fld
   (17, 4, 'lstText2', 'S', 50, NULL),
   (17, 5, 'lstText3', 'S', 50, NULL),
   (17, 6, 'lstText4', 'S', 50, NULL),
-  (17, 7, 'lstSubsetOf', 'N', 0, NULL);
+  (17, 7, 'lstSubsetOf', 'N', 0, NULL),
+  (17, 8, 'lstIsSystem', 'B', 0, '0');
 
 -- SystemValues
 INSERT INTO FieldMaster (fldTableId, fldId, fldName, fldDataType, fldLength, fldDefaultValue) VALUES

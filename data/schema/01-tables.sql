@@ -260,6 +260,7 @@ CREATE TABLE Service (
 -- Lists and codes ----------------------------------------------------------
 
 -- The user-maintained lists; lstTypeId is a SystemValues code of type 4.
+-- lstIsSystem marks a value the program itself relies on: it is never deleted.
 CREATE TABLE ListValues (
     lstId               INTEGER PRIMARY KEY AUTOINCREMENT,
     lstTypeId           INTEGER,
@@ -267,7 +268,8 @@ CREATE TABLE ListValues (
     lstText2            TEXT(50) COLLATE NOCASE,
     lstText3            TEXT(50) COLLATE NOCASE,
     lstText4            TEXT(50) COLLATE NOCASE,
-    lstSubsetOf         INTEGER
+    lstSubsetOf         INTEGER,
+    lstIsSystem         INTEGER NOT NULL DEFAULT 0 CHECK (lstIsSystem IN (0, -1))
 );
 
 -- The fixed code texts. A code is unique within its list only.

@@ -133,6 +133,9 @@ INSERT INTO ListValues (lstId, lstTypeId, lstValue) VALUES
     (12, 2, 'Ferret'),
     (13, 2, 'Bird'),
     (14, 2, 'Other');
+-- Dog and Cat are system values: the calendar colours appointments by these two
+-- ids (command g_SetSystemListValues marks them in a database made before the flag).
+UPDATE ListValues SET lstIsSystem = -1 WHERE lstTypeId = 2 AND lstId IN (8, 9);
 
 -- Breeds (type 9), each a subset of its pet type.
 INSERT INTO ListValues (lstTypeId, lstValue, lstSubsetOf) VALUES

@@ -18,11 +18,8 @@ class BlankDbCopy : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString blank = QDir(BinDir()).filePath(QStringLiteral("blank.db"));
-        ASSERT_TRUE(QFile::exists(blank)) << blank.toStdString();
-        path = QDir(NewTempDir()).filePath(QStringLiteral("Quorvel.db"));
-        ASSERT_TRUE(QFile::copy(blank, path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        path = CopyOfBuiltFile(QStringLiteral("blank.db"));
+        ASSERT_FALSE(path.isEmpty());
         zx::Clock::SetFixed(QDateTime(QDate(2024, 3, 15), QTime(9, 30)));
         app.DSNName(path);
     }

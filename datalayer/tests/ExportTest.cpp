@@ -192,8 +192,7 @@ protected:
         previousPrompter = zx::SetPrompter(prompts);
         folder = testsupport::NewTempDir();
         dbPath = QDir(folder).filePath(QStringLiteral("Quorvel.db"));
-        ASSERT_TRUE(QFile::copy(QDir(testsupport::BinDir()).filePath(QStringLiteral("blank.db")), dbPath));
-        QFile::setPermissions(dbPath, QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_FALSE(testsupport::CopyOfBuiltFile(QStringLiteral("blank.db"), QStringLiteral("Quorvel.db"), folder).isEmpty());
         app.DSNName(dbPath);
         filePath = QDir(folder).filePath(QStringLiteral("QuickBooks 20-Mar-2024.iif"));
     }

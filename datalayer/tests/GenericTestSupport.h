@@ -48,11 +48,8 @@ class Fixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString blank = QDir(testsupport::BinDir()).filePath(QStringLiteral("blank.db"));
-        ASSERT_TRUE(QFile::exists(blank)) << blank.toStdString();
-        path = QDir(testsupport::NewTempDir()).filePath(QStringLiteral("Quorvel.db"));
-        ASSERT_TRUE(QFile::copy(blank, path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        path = testsupport::CopyOfBuiltFile(QStringLiteral("blank.db"));
+        ASSERT_FALSE(path.isEmpty());
         zx::Clock::SetFixed(QDateTime(QDate(2024, 3, 15), QTime(9, 30)));
 
         QFile shipped(QStringLiteral(":/commands/QuorvelDbSql.sql"));

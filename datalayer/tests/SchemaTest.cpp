@@ -39,17 +39,14 @@ class Schema : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString blank = QDir(testsupport::BinDir()).filePath(QStringLiteral("blank.db"));
-        ASSERT_TRUE(QFile::exists(blank)) << blank.toStdString();
-        path_ = QDir(testsupport::NewTempDir()).filePath(QStringLiteral("Quorvel.db"));
-        ASSERT_TRUE(QFile::copy(blank, path_));
-        QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner);
+        path_ = testsupport::CopyOfBuiltFile(QStringLiteral("blank.db"));
+        ASSERT_FALSE(path_.isEmpty());
         // The program's own connection settings and SQL functions, on a fixed clock.
         zx::Clock::SetFixed(QDateTime(QDate(2024, 3, 15), QTime(9, 30)));
         qdb_ = cmnDbExecute::OpenDatabase(QStringLiteral("schema-test"), path_);
         db_ = zx::SqliteHandle(qdb_);
         ASSERT_NE(db_, nullptr);
-        ASSERT_EQ(catalogue().size(), 175);
+        ASSERT_EQ(catalogue().size(), 176);
     }
 
     void TearDown() override

@@ -62,6 +62,12 @@ public:
     // by another workstation, read-only) is left as it is and nothing is reported;
     // the next start tries again. The number of indexes added.
     int AddMissingIndexes(const QString& sDatabasePath, const QString& sSourceDatabasePath);
+    // Likewise for the template's columns that a table of the database lacks:
+    // each one ALTER TABLE can add is added, with the template's definition (its
+    // default fills the existing rows), all in one transaction. A database that
+    // cannot take them now is left as it is and the next start tries again.
+    // Returns the columns added, as "Table.column".
+    QStringList AddMissingColumns(const QString& sDatabasePath, const QString& sSourceDatabasePath);
 
     // Compacts sDatabasePath + sDatabaseFile into the new file sDatabasePath +
     // sCompactFile, checks the copy, and writes it back into the database file

@@ -476,3 +476,46 @@ int Database::AddMissingIndexes(const QString& sDatabasePath, const QString& sSo
         return 0;
     }
 }
+
+QStringList Database::AddMissingColumns(const QString& sDatabasePath, const QString& sSourceDatabasePath)
+{
+    try {
+        Connection source(sSourceDatabasePath, true);
+        Connection target(sDatabasePath);
+        QSqlDatabase& db = target.db();
+        struct Missing {
+            QString table;
+            QString column;
+            QString definition;
+        };
+        QList<Missing> missing;
+        for (const SchemaObject& t : Tables(source.db())) {
+            if (!HasTable(db, t.name))
+                continue;  // a whole table is the upgrade's to bring
+            for (const QString& c : Columns(source.db(), t.name)) {
+                if (HasColumn(db, t.name, c))
+                    continue;
+                const QString def = ColumnDefinition(t.sql, c);
+                if (!def.isEmpty() && AddableColumn(def))
+                    missing.append({t.name, c, def});
+            }
+        }
+        if (missing.isEmpty())
+            return {};
+        QStringList added;
+        Exec(db, QStringLiteral("BEGIN IMMEDIATE"));
+        try {
+            for (const Missing& m : missing) {
+                Exec(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(Ident(m.table), m.definition));
+                added << m.table + QLatin1Char('.') + m.column;
+            }
+            Exec(db, QStringLiteral("COMMIT"));
+        } catch (...) {
+            RollbackQuietly(db);
+            throw;
+        }
+        return added;
+    } catch (const zx::ZXError&) {
+        return {};
+    }
+}

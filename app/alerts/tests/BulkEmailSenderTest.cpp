@@ -33,9 +33,8 @@ protected:
     void SetUp() override
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        path = QDir(testsupport::NewTempDir()).filePath(QStringLiteral("Quorvel.db"));
-        ASSERT_TRUE(QFile::copy(QDir(testsupport::BinDir()).filePath(QStringLiteral("blank.db")), path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        path = testsupport::CopyOfBuiltFile(QStringLiteral("blank.db"));
+        ASSERT_FALSE(path.isEmpty());
         db.DSNName(path);
         zx::Clock::SetFixed(QDateTime(QDate(2024, 3, 15), QTime(9, 30)));
         prompter = std::make_shared<zx::ScriptedPrompter>();

@@ -94,9 +94,8 @@ TEST(LetterMerge, ValuesInTheUsersForms)
 
 TEST(LetterMerge, ParametersAndSampleFromTheDatabase)
 {
-    const QString path = QDir(testsupport::NewTempDir()).filePath(QStringLiteral("Quorvel.db"));
-    ASSERT_TRUE(QFile::copy(QDir(testsupport::BinDir()).filePath(QStringLiteral("blank.db")), path));
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    const QString path = testsupport::CopyOfBuiltFile(QStringLiteral("blank.db"));
+    ASSERT_FALSE(path.isEmpty());
     AppDbSql db;
     db.DSNName(path);
 

@@ -42,9 +42,8 @@ protected:
     void SetUp() override
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        path = QDir(testsupport::NewTempDir()).filePath(QStringLiteral("Quorvel.db"));
-        ASSERT_TRUE(QFile::copy(QDir(testsupport::BinDir()).filePath(QStringLiteral("blank.db")), path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        path = testsupport::CopyOfBuiltFile(QStringLiteral("blank.db"));
+        ASSERT_FALSE(path.isEmpty());
         letterId = Exec(path, QStringLiteral("INSERT INTO Letters (letTypeId, letName, letEmailSubject, letText) "
                                              "VALUES (5, 'Spring Offer', 'For <<Pet Name>>', 'Dear <<First Name>>')"));
         Exec(path, QStringLiteral(

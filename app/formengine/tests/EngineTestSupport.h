@@ -144,10 +144,8 @@ protected:
         folder = testsupport::NewTempDir(QStringLiteral("fe"));
         defsPath = folder + QStringLiteral("/Defs.db");
         dbPath = folder + QStringLiteral("/Quorvel.db");
-        ASSERT_TRUE(QFile::copy(testsupport::BinDir() + QStringLiteral("/Defs.db"), defsPath));
-        ASSERT_TRUE(QFile::copy(testsupport::BinDir() + QStringLiteral("/blank.db"), dbPath));
-        QFile::setPermissions(defsPath, QFile::ReadOwner | QFile::WriteOwner);
-        QFile::setPermissions(dbPath, QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_FALSE(testsupport::CopyOfBuiltFile(QStringLiteral("Defs.db"), QStringLiteral("Defs.db"), folder).isEmpty());
+        ASSERT_FALSE(testsupport::CopyOfBuiltFile(QStringLiteral("blank.db"), QStringLiteral("Quorvel.db"), folder).isEmpty());
         ASSERT_TRUE(ExecSql(defsPath, FixtureSql()));
         PrepareDefinitions();
 

@@ -114,6 +114,7 @@ TEST_F(ServicesScreenTest, NewThenSaveInsertsAtTheSortedPlace)
     TypeInto(Rate, "12" + regional::DecimalSeparator(regional::UserLocale()) + "50");
     ASSERT_TRUE(SaveAsDispatcher());
     EXPECT_EQ(Lines(), (QStringList{"Bath", "Clip", "Nails", "Wash"}));
+    EXPECT_EQ(basic->ListTitle(), " Services - 4");  // the count follows the list
     EXPECT_EQ(basic->lstData->currentRow(), 2);
     const QString key = basic->lstData->currentItem()->data(Qt::UserRole).toString();
     EXPECT_EQ(QueryOne(dbPath, QStringLiteral("SELECT srvDescr || '/' || srvRate || '/' || srvChargeTypeSid "
@@ -158,6 +159,7 @@ TEST_F(ServicesScreenTest, AServiceKeyAbove32767ListsSavesAndDeletes)
     ASSERT_TRUE(basic->Delete());
     EXPECT_EQ(QueryOne(dbPath, "SELECT COUNT(*) FROM Service WHERE srvId = 70000"), "0");
     EXPECT_EQ(Value(Description), "Bath");
+    EXPECT_EQ(basic->ListTitle(), " Services - 3");
 }
 
 TEST_F(ServicesScreenTest, AFailingSaveKeepsTheWindowOpen)

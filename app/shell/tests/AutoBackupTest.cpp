@@ -30,8 +30,7 @@ protected:
         shell::ResetServices();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
         folder = testsupport::NewTempDir() + QLatin1Char('/');
-        ASSERT_TRUE(QFile::copy(testsupport::BinDir() + QStringLiteral("/blank.db"), folder + QStringLiteral("Quorvel.db")));
-        QFile::setPermissions(folder + QStringLiteral("Quorvel.db"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        ASSERT_FALSE(testsupport::CopyOfBuiltFile(QStringLiteral("blank.db"), QStringLiteral("Quorvel.db"), folder).isEmpty());
         ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("AutoBackup")));
         app.DSNName(folder + QStringLiteral("Quorvel.db"));
         exec(QStringLiteral("INSERT INTO ListValues (lstTypeId, lstValue) VALUES (1, 'Committed row')"));

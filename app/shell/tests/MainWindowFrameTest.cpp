@@ -4,6 +4,7 @@
 #include "RegistrySettings.h"
 #include "ScreenForm.h"
 #include "MainWindowTestSupport.h"
+#include "ShellTestSupport.h"
 #include "TestSupport.h"
 #include "ZXError.h"
 #include "frmMain.h"
@@ -89,9 +90,13 @@ TEST(MainWindowFrame, LoadGivesMenusTheirCaptionsShortcutsAndPictures)
     EXPECT_FALSE(buttons[13]->isVisible());
     EXPECT_FALSE(main.TemplateToolBar()->isVisible());
     EXPECT_FALSE(main.ToolbarIcon(QStringLiteral("Acrobat")).isNull());
-    // The field buttons without a caption show these.
-    EXPECT_FALSE(main.ToolbarIcon(QStringLiteral("EMail")).isNull());
-    EXPECT_FALSE(main.ToolbarIcon(QStringLiteral("WebPage")).isNull());
+    // Every picture a field button names exists (the buttons show no caption beside it).
+    const QList<QVariantList> pictures = shelltest::Rows(QDir(testsupport::BinDir()).filePath(QStringLiteral("Defs.db")),
+                                              QStringLiteral("SELECT btnImageKey FROM ScreenButtons "
+                                                             "WHERE btnImageKey IS NOT NULL"));
+    ASSERT_FALSE(pictures.isEmpty());
+    for (const QVariantList& row : pictures)
+        EXPECT_FALSE(main.ToolbarIcon(row.at(0).toString()).isNull()) << row.at(0).toString().toStdString();
     EXPECT_FALSE(main.FormIcon(11).isNull());
     EXPECT_TRUE(main.FormIcon(12).isNull());
     EXPECT_FALSE(main.TickPicture().isNull());

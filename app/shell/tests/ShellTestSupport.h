@@ -100,9 +100,7 @@ inline QList<QVariantList> Rows(const QString& path, const QString& sql)
 inline QString NewDatabaseFolder(const QString& edition = QStringLiteral("USA"))
 {
     const QString folder = testsupport::NewTempDir(QStringLiteral("db"));
-    const QString path = folder + QStringLiteral("/Quorvel.db");
-    QFile::copy(testsupport::BinDir() + QStringLiteral("/blank.db"), path);
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    const QString path = testsupport::CopyOfBuiltFile(QStringLiteral("blank.db"), QStringLiteral("Quorvel.db"), folder);
     if (!edition.isEmpty())
         Exec(path, {QStringLiteral("UPDATE SystemOptions SET sopEdition = '%1'").arg(edition)});
     // Configured already: the main window does not ask for the configuration.

@@ -364,6 +364,34 @@ TEST_F(StartupTest, OlderDatabaseIsUpgradedAndCurrentOneLeftAlone)
     EXPECT_FALSE(basMain::Session().bNewConfigOptions);
 }
 
+// A database made before list values carried the system flag gains it at start,
+// whether it is of this version or upgraded, with Dog and Cat flagged.
+class SystemFlagAtStart : public StartupTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SystemFlagAtStart, DatabaseWithoutTheFlagGainsIt)
+{
+    const QString path = NewDatabaseFolder() + QStringLiteral("/Quorvel.db");
+    Exec(path, {QStringLiteral("ALTER TABLE ListValues DROP COLUMN lstIsSystem"),
+                QStringLiteral("UPDATE SystemOptions SET sopDbVersion = '%1'").arg(QLatin1String(GetParam()))});
+    const auto previous = zxdatabase::SetWindowHook([&](QWidget* w, const QString& event) {
+        if (auto* progress = qobject_cast<frmProgress*>(w); progress && event == QLatin1String("WaitOK"))
+            progress->cmdOK->click();
+    });
+    const int code = Start();
+    zxdatabase::SetWindowHook(previous);
+    ASSERT_EQ(code, -1) << Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Rows(path, QStringLiteral("SELECT group_concat(lstId) FROM ListValues WHERE lstIsSystem = -1"))
+                  .value(0)
+                  .value(0)
+                  .toString(),
+              "8,9");
+}
+
+INSTANTIATE_TEST_SUITE_P(CurrentAndOlder, SystemFlagAtStart, ::testing::Values("2.71", "2.70"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return "Version" + QString::fromLatin1(info.param).remove(QLatin1Char('.')).toStdString();
+                         });
+
 // Booked appointments dated before today are offered as no-shows at start, when
 // the configuration says so.
 TEST_F(StartupTest, PastAppointmentsOfferedAsNoShows)

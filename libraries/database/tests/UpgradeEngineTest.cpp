@@ -373,3 +373,33 @@ TEST_F(UpgradeEngine, CurrentDatabaseGainsTheIndexesItLacks)
     }
     EXPECT_EQ(database.AddMissingIndexes(path, BlankDb()), 1);
 }
+
+// A database of the current version made before a column joined the schema gets
+// it as the template defines it, its rows taking the column's default; a column
+// of its own stays; a file that cannot be opened is left alone.
+TEST_F(UpgradeEngine, CurrentDatabaseGainsTheColumnsItLacks)
+{
+    const QString path = current();
+    {
+        Db db(path);
+        db.exec(QStringLiteral("ALTER TABLE ListValues DROP COLUMN lstIsSystem"));
+        db.exec(QStringLiteral("ALTER TABLE ListValues ADD COLUMN lstOwn TEXT"));
+    }
+    Database database;
+    EXPECT_EQ(database.AddMissingColumns(path, BlankDb()), QStringList{QStringLiteral("ListValues.lstIsSystem")});
+    {
+        Db db(path);
+        Db blank(BlankDb());
+        const QString table = QStringLiteral("ListValues");
+        EXPECT_EQ(zxschema::ColumnDefinition(zxschema::ObjectSql(db.db(), QStringLiteral("table"), table),
+                                             QStringLiteral("lstIsSystem")),
+                  zxschema::ColumnDefinition(zxschema::ObjectSql(blank.db(), QStringLiteral("table"), table),
+                                             QStringLiteral("lstIsSystem")));
+        EXPECT_TRUE(zxschema::HasColumn(db.db(), table, QStringLiteral("lstOwn")));
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM ListValues WHERE lstIsSystem <> 0")).toInt(), 0);
+        EXPECT_GT(db.scalar(QStringLiteral("SELECT count(*) FROM ListValues")).toInt(), 0);
+    }
+    EXPECT_TRUE(database.AddMissingColumns(path, BlankDb()).isEmpty());
+    EXPECT_TRUE(database.AddMissingColumns(dir + QStringLiteral("/missing.db"), BlankDb()).isEmpty());
+    EXPECT_FALSE(QFile::exists(dir + QStringLiteral("/missing.db")));
+}

@@ -41,9 +41,8 @@ protected:
     {
         const QString bin = testsupport::BinDir();
         defs_ = Open(QStringLiteral("defs"), QDir(bin).filePath(QStringLiteral("Defs.db")));
-        const QString blank = QDir(testsupport::NewTempDir()).filePath(QStringLiteral("Quorvel.db"));
-        ASSERT_TRUE(QFile::copy(QDir(bin).filePath(QStringLiteral("blank.db")), blank));
-        QFile::setPermissions(blank, QFile::ReadOwner | QFile::WriteOwner);
+        const QString blank = testsupport::CopyOfBuiltFile(QStringLiteral("blank.db"));
+        ASSERT_FALSE(blank.isEmpty());
         app_ = cmnDbExecute::OpenDatabase(QStringLiteral("app"), blank);
     }
 

@@ -3,6 +3,7 @@
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace testsupport {
@@ -38,6 +39,16 @@ QString BinDir()
 QString SourceDir()
 {
     return qEnvironmentVariable("QUORVEL_SOURCE_DIR");
+}
+
+QString CopyOfBuiltFile(const QString& name, const QString& as, const QString& folder)
+{
+    const QString path = QDir(folder.isEmpty() ? NewTempDir() : folder).filePath(as);
+    if (!QFile::copy(QDir(BinDir()).filePath(name), path))
+        return QString();
+    // The build's files may be read-only; a test writes to its copy.
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return path;
 }
 
 }  // namespace testsupport

@@ -16,6 +16,10 @@ QString NewTempDir(const QString& prefix = QStringLiteral("t"));
 QString BinDir();
 // The source tree (for golden files and fixtures).
 QString SourceDir();
+// A writable copy of a built file of BinDir() (blank.db, Defs.db) named `as`
+// in `folder`, a new temporary folder when empty. Empty when it cannot be made.
+QString CopyOfBuiltFile(const QString& name, const QString& as = QStringLiteral("Quorvel.db"),
+                        const QString& folder = QString());
 
 // The error that f raises (a failed test when it raises none).
 template <class F>
