@@ -126,11 +126,34 @@ QDate ReadDay(const cmnDbExecute::RowView& row, int col)
     return ReadDateTime(row, col, day, secs) ? day : QDate();
 }
 
+// A time kept as a date on the day times are counted from ("1899-12-30
+// HH:MM:SS"), the form nearly every time has: seconds of the day, read without
+// making a date. -1 for any other text.
+int TimeOnBaseDay(QByteArrayView t)
+{
+    static constexpr char Base[] = "1899-12-30 ";
+    constexpr qsizetype n = sizeof Base - 1;
+    if (t.size() != 19 || std::memcmp(t.data(), Base, size_t(n)) != 0 || t[13] != ':' || t[16] != ':')
+        return -1;
+    int parts[3];
+    for (int k = 0; k < 3; ++k) {
+        const char hi = t[n + 3 * k], lo = t[n + 3 * k + 1];
+        if (hi < '0' || hi > '9' || lo < '0' || lo > '9')
+            return -1;
+        parts[k] = (hi - '0') * 10 + (lo - '0');
+    }
+    if (parts[0] > 23 || parts[1] > 59 || parts[2] > 59)
+        return -1;
+    return parts[0] * 3600 + parts[1] * 60 + parts[2];
+}
+
 int ReadTimeOfDay(const cmnDbExecute::RowView& row, int col)
 {
     QDate day;
     int secs = 0;
     const QByteArrayView text = row.utf8(col);
+    if (const int onBase = TimeOnBaseDay(text); onBase >= 0)
+        return onBase;
     if (SplitDbDate(text, day, secs))
         return secs;
     // A time kept as "hh:nn" text is read in place: it is no date, and the
@@ -146,6 +169,8 @@ qint64 ReadDuration(const cmnDbExecute::RowView& row, int col)
 {
     QDate day;
     int secs = 0;
+    if (const int onBase = TimeOnBaseDay(row.utf8(col)); onBase >= 0)
+        return onBase;
     if (ReadDateTime(row, col, day, secs))
         return std::max<qint64>(0, zx::DbValue::TimeBaseDate().daysTo(day) * 24 * 3600 + secs);
     const int t = row.isNull(col) ? -1 : ReadCalendarTime(row.toString(col));
