@@ -239,7 +239,7 @@ TEST_F(Executor, RowReaderFindsColumnsByNameInAnyCase)
         const char* name;
         int index;
     } cases[] = {{"id", 0}, {"NAME", 1}, {"Kind", 2}, {"quoted", 3}, {"\"QUOTED\"", -1}, {"\xc3\x89t\xc3\xa9", 4},
-                 {"\xc3\xa9T\xc3\x89", 4}, {"nope", -1}, {"", -1}};
+                 {"\xc3\xa9T\xc3\x89", 4}, {"nope", -1}, {"nam", -1}, {"names", -1}, {"", -1}};
     int rows = 0;
     const QString sql =
         QString::fromUtf8("SELECT id, name, kind, price AS \"\"\"quoted\"\"\", 1 AS \"\xc3\x89t\xc3\xa9\" FROM Items");
