@@ -508,9 +508,9 @@ void Builder::drawAppts(ColumnOf columnOf, bool week, std::initializer_list<quin
         } else {
             QString joined(size, Qt::Uninitialized);
             QChar* out = joined.data();
-            auto put = [&out](QStringView piece) {
-                std::memcpy(static_cast<void*>(out), piece.data(), size_t(piece.size()) * sizeof(QChar));
-                out += piece.size();
+            auto put = [&out](QStringView chunk) {
+                std::memcpy(static_cast<void*>(out), chunk.data(), size_t(chunk.size()) * sizeof(QChar));
+                out += chunk.size();
             };
             if (keepsShown)
                 put(shown);
@@ -534,9 +534,9 @@ void Builder::drawAppts(ColumnOf columnOf, bool week, std::initializer_list<quin
         QString lines(size, Qt::Uninitialized);
         QChar* out = lines.data();
         qsizetype written = 0;
-        auto put = [&](QStringView piece) {
-            std::memcpy(static_cast<void*>(out + written), piece.data(), size_t(piece.size()) * sizeof(QChar));
-            written += piece.size();
+        auto put = [&](QStringView chunk) {
+            std::memcpy(static_cast<void*>(out + written), chunk.data(), size_t(chunk.size()) * sizeof(QChar));
+            written += chunk.size();
         };
         put(desc);
         for (int op = firstOp[cell]; op >= 0; op = next(op)) {
