@@ -4,7 +4,12 @@
 #include "DbValue.h"
 #include "cmnDbExecute.h"
 
+#include <QAnyStringView>
+#include <QHashFunctions>
+
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace calendar {
 
@@ -121,11 +126,34 @@ QDate ReadDay(const cmnDbExecute::RowView& row, int col)
     return ReadDateTime(row, col, day, secs) ? day : QDate();
 }
 
+// A time kept as a date on the day times are counted from ("1899-12-30
+// HH:MM:SS"), the form nearly every time has: seconds of the day, read without
+// making a date. -1 for any other text.
+int TimeOnBaseDay(QByteArrayView t)
+{
+    static constexpr char Base[] = "1899-12-30 ";
+    constexpr qsizetype n = sizeof Base - 1;
+    if (t.size() != 19 || std::memcmp(t.data(), Base, size_t(n)) != 0 || t[13] != ':' || t[16] != ':')
+        return -1;
+    int parts[3];
+    for (int k = 0; k < 3; ++k) {
+        const char hi = t[n + 3 * k], lo = t[n + 3 * k + 1];
+        if (hi < '0' || hi > '9' || lo < '0' || lo > '9')
+            return -1;
+        parts[k] = (hi - '0') * 10 + (lo - '0');
+    }
+    if (parts[0] > 23 || parts[1] > 59 || parts[2] > 59)
+        return -1;
+    return parts[0] * 3600 + parts[1] * 60 + parts[2];
+}
+
 int ReadTimeOfDay(const cmnDbExecute::RowView& row, int col)
 {
     QDate day;
     int secs = 0;
     const QByteArrayView text = row.utf8(col);
+    if (const int onBase = TimeOnBaseDay(text); onBase >= 0)
+        return onBase;
     if (SplitDbDate(text, day, secs))
         return secs;
     // A time kept as "hh:nn" text is read in place: it is no date, and the
@@ -141,6 +169,8 @@ qint64 ReadDuration(const cmnDbExecute::RowView& row, int col)
 {
     QDate day;
     int secs = 0;
+    if (const int onBase = TimeOnBaseDay(row.utf8(col)); onBase >= 0)
+        return onBase;
     if (ReadDateTime(row, col, day, secs))
         return std::max<qint64>(0, zx::DbValue::TimeBaseDate().daysTo(day) * 24 * 3600 + secs);
     const int t = row.isNull(col) ? -1 : ReadCalendarTime(row.toString(col));
@@ -156,7 +186,9 @@ bool ReadBool(const cmnDbExecute::RowView& row, int col)
     return zx::DbValue::ToBool(row.value(col));
 }
 
-// Texts that repeat from row to row (groomers, cities), converted once each.
+// Texts that repeat from row to row (groomers, cities), converted once each: a
+// small table by hash, where a later text takes the place of an earlier one of
+// the same slot.
 class RepeatedTexts {
 public:
     QString operator()(const cmnDbExecute::RowView& row, int col)
@@ -164,17 +196,21 @@ public:
         if (!row.isText(col))
             return row.toString(col);
         const QByteArrayView utf8 = row.utf8(col);
-        for (const auto& [bytes, text] : m_seen)
-            if (bytes == utf8)
-                return text;
-        QString text = QString::fromUtf8(utf8);
-        if (m_seen.size() < 64)
-            m_seen.emplace_back(utf8.toByteArray(), text);
-        return text;
+        const size_t hash = qHash(utf8);
+        Seen& seen = m_seen[hash % m_seen.size()];
+        if (seen.hash == hash && !seen.text.isNull() && QAnyStringView::equal(QUtf8StringView(utf8), seen.text))
+            return seen.text;
+        seen.hash = hash;
+        seen.text = QString::fromUtf8(utf8);
+        return seen.text;
     }
 
 private:
-    std::vector<std::pair<QByteArray, QString>> m_seen;
+    struct Seen {
+        size_t hash = 0;
+        QString text;  // null: none yet
+    };
+    std::array<Seen, 256> m_seen;
 };
 
 // Column positions, looked up on a command's first row.
@@ -202,7 +238,7 @@ public:
         }
         CalendarApptRow& a = rows.emplace_back();
         a.aptId = r.toLongLong(aptId);
-        a.aptDate = ReadDay(r, aptDate);
+        a.aptDate = day(r, aptDate);
         a.cstId = r.toLongLong(cstId);
         a.petId = r.toLongLong(petId);
         a.aptGroomerId = r.toLongLong(groomer);
@@ -222,7 +258,24 @@ public:
     std::vector<CalendarApptRow> rows;
 
 private:
+    // The rows come by date: a date that repeats the previous row's is read once.
+    QDate day(const cmnDbExecute::RowView& r, int col)
+    {
+        if (r.isText(col)) {
+            const QByteArrayView text = r.utf8(col);
+            if (text.size() == qsizetype(sizeof m_lastDay) && std::memcmp(text.data(), m_lastDay, sizeof m_lastDay) == 0)
+                return m_lastDate;
+            m_lastDate = ReadDay(r, col);
+            if (text.size() == qsizetype(sizeof m_lastDay))
+                std::memcpy(m_lastDay, text.data(), sizeof m_lastDay);
+            return m_lastDate;
+        }
+        return ReadDay(r, col);
+    }
+
     RepeatedTexts repeated;
+    char m_lastDay[19] = {};  // "YYYY-MM-DD HH:MM:SS"
+    QDate m_lastDate;
     int aptId = -1, aptDate = -1, cstId = -1, petId = -1, groomer = -1, empName = -1, custName = -1, petName = -1,
         petType = -1, aptTime = -1, duration = -1, status = -1, style = -1, mapRef = -1, city = -1, alert = -1;
 };
@@ -274,13 +327,37 @@ private:
     int date = -1, holiday = -1, notes = -1;
 };
 
-template <class Reader>
-auto ReadRows(AppDbSql& db, const QString& command, const QVariantList& params, size_t expected)
+// The rows of a command into a list, whose room is reused.
+template <class Reader, class Row>
+void ReadRows(AppDbSql& db, const QString& command, const QVariantList& params, size_t expected,
+              std::vector<Row>& into)
 {
     Reader reader;
+    reader.rows = std::move(into);
+    reader.rows.clear();
     reader.rows.reserve(expected);
     db.SelectEachRow(command, params, [&](const cmnDbExecute::RowView& r) { reader(r); });
-    return std::move(reader.rows);
+    into = std::move(reader.rows);
+}
+
+// Empties the lists and keeps their room.
+void LetGo(CalendarGrid& grid)
+{
+    grid.Cells.clear();
+    grid.GridCells.clear();
+    grid.ApptEntries.clear();
+    grid.DayEntries.clear();
+    grid.OutsideHoursCells.clear();
+    grid.OutsideHoursLines.clear();
+    grid.GroomerIds.clear();
+}
+
+void LetGo(CalendarData& rows)
+{
+    rows.Days.clear();
+    rows.Appts.clear();
+    rows.Unavail.clear();
+    rows.Groomers.clear();
 }
 
 }  // namespace
@@ -315,24 +392,35 @@ std::vector<CalendarGroomer> ReadGroomers(AppDbSql& db)
 CalendarData ReadCalendarData(AppDbSql& db, int view, const QDate& date, const CalendarSettings& settings)
 {
     CalendarData data;
+    ReadCalendarData(db, view, date, settings, data);
+    return data;
+}
+
+void ReadCalendarData(AppDbSql& db, int view, const QDate& date, const CalendarSettings& settings,
+                      CalendarData& data)
+{
+    data.Days.clear();
+    data.Appts.clear();
+    data.Unavail.clear();
+    data.Groomers.clear();
     const CalendarPeriod period = PeriodOf(view, date);
     switch (view) {
     case ViewMonth:
-        data.Days = ReadRows<DayReader>(db, QStringLiteral("SelectCalendarDays"), {period.First, period.Last}, 42);
-        data.Appts = ReadRows<ApptReader>(db, QStringLiteral("SelectWeeksAppts"), {period.First, period.Last}, 8192);
+        ReadRows<DayReader>(db, QStringLiteral("SelectCalendarDays"), {period.First, period.Last}, 42, data.Days);
+        ReadRows<ApptReader>(db, QStringLiteral("SelectWeeksAppts"), {period.First, period.Last}, 8192, data.Appts);
         break;
     case ViewWeek:
     case ViewWorkWeek: {
-        data.Days = ReadRows<DayReader>(db, QStringLiteral("SelectCalendarDays"), {period.First, period.Last}, 7);
+        ReadRows<DayReader>(db, QStringLiteral("SelectCalendarDays"), {period.First, period.Last}, 7, data.Days);
         // Unavailable times up to the last shown day; none when no day is shown.
         QDate last;
         for (int i = 0; i < 7; ++i)
             if (view == ViewWeek || settings.WorkDays[size_t(i)])
                 last = period.First.addDays(i);
         if (last.isValid())
-            data.Unavail =
-                ReadRows<UnavailReader>(db, QStringLiteral("SelectWeeksUnavailTimes"), {period.First, last}, 64);
-        data.Appts = ReadRows<ApptReader>(db, QStringLiteral("SelectWeeksAppts"), {period.First, period.Last}, 2048);
+            ReadRows<UnavailReader>(db, QStringLiteral("SelectWeeksUnavailTimes"), {period.First, last}, 64,
+                                    data.Unavail);
+        ReadRows<ApptReader>(db, QStringLiteral("SelectWeeksAppts"), {period.First, period.Last}, 2048, data.Appts);
         break;
     }
     case ViewDay: {
@@ -348,14 +436,13 @@ CalendarData ReadCalendarData(AppDbSql& db, int view, const QDate& date, const C
             day.Notes = r.toString(r.columnIndex(QStringLiteral("dayNotes")));
         });
         data.Days.push_back(day);
-        data.Unavail = ReadRows<UnavailReader>(db, QStringLiteral("SelectDaysUnavailTimes"), {date}, 16);
-        data.Appts = ReadRows<ApptReader>(db, QStringLiteral("SelectDaysAppts"), {date}, 256);
+        ReadRows<UnavailReader>(db, QStringLiteral("SelectDaysUnavailTimes"), {date}, 16, data.Unavail);
+        ReadRows<ApptReader>(db, QStringLiteral("SelectDaysAppts"), {date}, 256, data.Appts);
         break;
     }
     default:
         break;
     }
-    return data;
 }
 
 CalendarDrawing::Outcome CalendarDrawing::Draw(AppDbSql& db, const QDate& selected, const CalendarSettings& settings,
@@ -383,8 +470,14 @@ CalendarDrawing::Outcome CalendarDrawing::Draw(AppDbSql& db, const QDate& select
     request.CurrentRow = currentRow;
     request.CurrentCol = currentCol;
     // Read first: a failed read changes nothing that was drawn.
-    const CalendarData data = ReadCalendarData(db, CurrentView, selected, settings);
-    m_grid = BuildCalendarGrid(request, settings, data);
+    ReadCalendarData(db, CurrentView, selected, settings, m_rows);
+    // Built beside the shown grid, into the one shown before it, and then shown.
+    // What the one before and the rows held is let go of and their room kept, so
+    // that a drawing does not allocate its large arrays again.
+    BuildCalendarGrid(request, settings, m_rows, m_spare);
+    std::swap(m_grid, m_spare);
+    LetGo(m_spare);
+    LetGo(m_rows);
     if (keepsPeriod) {
         ShownPeriodStart = period.Start;
         RebuildPending = false;

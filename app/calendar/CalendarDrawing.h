@@ -12,6 +12,10 @@ namespace calendar {
 // The rows a view of the date needs: the calendar days of the period (one range
 // read), its unavailable times and appointments, and for the day view the groomers.
 CalendarData ReadCalendarData(AppDbSql& db, int view, const QDate& date, const CalendarSettings& settings);
+// The same into rows read before, whose content it replaces and whose room it
+// reuses.
+void ReadCalendarData(AppDbSql& db, int view, const QDate& date, const CalendarSettings& settings,
+                      CalendarData& into);
 
 // The groomer columns of the day view (employees who are groomers and not
 // ex-employees, by name).
@@ -47,6 +51,8 @@ public:
 
 private:
     CalendarGrid m_grid;
+    CalendarGrid m_spare;  // the grid shown before, kept for its room
+    CalendarData m_rows;   // the rows of the last drawing, kept for their room
 };
 
 }  // namespace calendar

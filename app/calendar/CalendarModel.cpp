@@ -7,6 +7,9 @@
 #include <QPalette>
 #include <QStringBuilder>
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <deque>
 
 namespace calendar {
 
@@ -14,6 +17,9 @@ namespace {
 
 constexpr int SecsPerDay = 24 * 3600;
 const QString CrLf = QStringLiteral("\r\n");
+
+// The slot rows between a working start and end read from the settings (-1: unreadable).
+TimeSlots SlotsBetween(int start, int end, const CalendarSettings& settings);
 
 // The texts of one drawing, looked up once.
 struct Texts {
@@ -33,6 +39,12 @@ QString LongDayMonth(const QDate& d, const QLocale& loc)
 {
     return loc.dayName(d.dayOfWeek(), QLocale::LongFormat) + QStringLiteral(", ") + QString::number(d.day())
            + QLatin1Char(' ') + loc.monthName(d.month(), QLocale::ShortFormat);
+}
+
+// A text that trims to nothing.
+bool IsBlank(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
 }
 
 quint32 ApptBackColour(const CalendarApptRow& a)
@@ -104,12 +116,12 @@ struct SlotMatch {
 
 class Builder {
 public:
-    Builder(const CalendarRequest& req, const CalendarSettings& settings, const CalendarData& data)
-        : m_req(req), m_settings(settings), m_data(data), m_loc(settings.Locale)
+    Builder(const CalendarRequest& req, const CalendarSettings& settings, const CalendarData& data, CalendarGrid& grid)
+        : m_req(req), m_settings(settings), m_data(data), m_loc(settings.Locale), m_grid(grid)
     {
     }
 
-    CalendarGrid build()
+    void build()
     {
         m_grid.View = m_req.View;
         switch (m_req.View) {
@@ -127,20 +139,27 @@ public:
             shape(1, 2);
             break;
         }
-        return std::move(m_grid);
     }
 
 private:
+    static std::array<qint16, 24 * 60> MinuteIndex()
+    {
+        std::array<qint16, 24 * 60> index;
+        index.fill(-1);
+        return index;
+    }
+
     // Times repeat from row to row: each minute of the day is written once.
-    QString time(qint64 secs)
+    const QString& time(qint64 secs)
     {
         if (secs < 0)
-            return QString();
-        const size_t minute = size_t((secs % SecsPerDay) / 60);
-        QString& text = m_times[minute];
-        if (text.isNull())
-            text = FormatCalendarTime(secs, m_settings.TimeFormatSid);
-        return text;
+            return m_noTime;
+        qint16& index = m_timeIndex[size_t((secs % SecsPerDay) / 60)];
+        if (index < 0) {
+            index = qint16(m_times.size());
+            m_times.push_back(FormatCalendarTime(secs, m_settings.TimeFormatSid));
+        }
+        return m_times[size_t(index)];
     }
 
     void shape(int rows, int cols)
@@ -154,43 +173,55 @@ private:
     // Slot rows: column 0 labels, and the working times as seconds.
     void slotShape(int cols)
     {
-        m_slots = SetupTimeSlots(m_settings);
-        m_grid.Message = m_slots.Message;
-        shape(1 + int(m_slots.StartSecs.size()), cols);
-        for (int r = 1; r < m_grid.Rows; ++r)
-            m_grid.cell(r, 0).Text = m_slots.Labels[r - 1];
         m_workStart = ReadCalendarTime(m_settings.WorkStartTime);
         m_workEnd = ReadCalendarTime(m_settings.WorkEndTime);
+        m_slots = SlotsBetween(m_workStart, m_workEnd, m_settings);
+        m_grid.Message = m_slots.Message;
+        shape(1 + int(m_slots.StartSecs.size()), cols);
+        for (int r = 1; r < m_grid.Rows; ++r) {
+            m_grid.cell(r, 0).Text = m_slots.Labels[r - 1];
+            // The labels are the times of their minutes: written once.
+            qint16& index = m_timeIndex[size_t(Minute(slot(r)))];
+            if (index < 0) {
+                index = qint16(m_times.size());
+                m_times.push_back(m_slots.Labels[r - 1]);
+            }
+        }
     }
 
     int slot(int row) const { return m_slots.StartSecs[size_t(row - 1)]; }
 
     int startRow(int start) const
     {
-        const int n = m_grid.Rows - 1;
-        for (int r = 1; r <= n; ++r) {
-            if (slot(r) == start)
-                return r;
-            if (slot(r) > start)
-                return r - 1;
-        }
-        return 0;
+        // The row whose slot equals the start, else the row above the first later
+        // slot; 0 before the first slot and after the last one.
+        const std::vector<int>& starts = m_slots.StartSecs;
+        const auto later = std::upper_bound(starts.begin(), starts.end(), start);
+        const int row = int(later - starts.begin());
+        if (later == starts.end())
+            return row > 0 && starts.back() == start ? row : 0;
+        return row;
     }
 
     // The covered rows from a start row; at least the start row itself, so that a
     // record that ends at or before its start row's slot (no duration, past
-    // midnight) is still shown.
-    SlotMatch match(int row, qint64 start, qint64 end, const QString& endText)
+    // midnight) is still shown. Aligned: the start and the end written in the time
+    // format are the start row's label and the end label; the format writes every
+    // minute of the day apart, so the minutes are compared.
+    SlotMatch match(int row, qint64 start, qint64 end) const
     {
         SlotMatch m;
         m.startRow = row;
         m.endRow = row;
         for (int r = row + 1; r < m_grid.Rows && slot(r) < end; ++r)
             m.endRow = r;
-        const QString endLabel = m.endRow == m_grid.Rows - 1 ? time(m_workEnd) : m_slots.Labels[m.endRow];
-        m.aligned = time(start) == m_slots.Labels[row - 1] && endText == endLabel;
+        const int endLabel = m.endRow == m_grid.Rows - 1 ? m_workEnd : slot(m.endRow + 1);
+        m.aligned = start >= 0 && end >= 0 && endLabel >= 0 && Minute(start) == Minute(slot(row))
+                    && Minute(end) == Minute(endLabel);
         return m;
     }
+
+    static int Minute(qint64 secs) { return int((secs % SecsPerDay) / 60); }
 
     // An unavailable time covers its rows with its text; each covered cell's record
     // gains the line the grid events show for it.
@@ -266,18 +297,23 @@ private:
     void month();
     void week();
     void day();
+    template <class ColumnOf>
+    void drawAppts(ColumnOf columnOf, bool week, std::initializer_list<quint32> replaceable);
 
     const CalendarRequest& m_req;
     const CalendarSettings& m_settings;
     const CalendarData& m_data;
     const QLocale& m_loc;
     Texts m_texts;
-    CalendarGrid m_grid;
+    CalendarGrid& m_grid;
     TimeSlots m_slots;
     int m_workStart = -1;
     int m_workEnd = -1;
     size_t m_dayRow = 0;
-    std::vector<QString> m_times = std::vector<QString>(24 * 60);
+    // The times written so far, by minute of the day (-1: not yet).
+    std::deque<QString> m_times;  // stays in place as it grows
+    const QString m_noTime;
+    std::array<qint16, 24 * 60> m_timeIndex = MinuteIndex();
 };
 
 void Builder::month()
@@ -321,8 +357,8 @@ void Builder::month()
             continue;  // not one of the shown days
         const int r = int(i / 7) + 1;
         const int c = int(i % 7) + 1;
-        const QString start = time(a.startSecs);
-        const QString end = time(endSecs(a));
+        const QString& start = time(a.startSecs);
+        const QString& end = time(endSecs(a));
         const QString text = ApptLineText(a, display);
         GridCellView& cell = m_grid.cell(r, c);
         CalendarCell& rec = m_grid.gridCell(r, c);
@@ -343,6 +379,173 @@ void Builder::month()
                   {colour::WindowBackground, colour::HolidayGrey, colour::Unavailable, colour::NoShow});
     }
     SelectDateCell(m_grid, m_req.Date, m_req.CurrentRow);
+}
+
+// The appointments of the day and week views: each covered slot row takes the
+// appointment's grid text, its description line and an entry of its own. Where
+// each appointment goes is found first, so that the entries are counted before
+// they are written; the texts of a row that several appointments share are
+// joined once all are known, so that a busy row is written once and not copied
+// again for each appointment it gains. The week views name the groomer in the
+// texts and join a text only onto another appointment's; the day view joins onto
+// an unavailable time's text too.
+template <class ColumnOf>
+void Builder::drawAppts(ColumnOf columnOf, bool week, std::initializer_list<quint32> replaceable)
+{
+    const std::vector<CalendarApptRow>& appts = m_data.Appts;
+    struct Place {
+        int col = 0;
+        SlotMatch m;  // startRow 0: the outside-hours list
+    };
+    std::vector<Place> places(appts.size());
+    size_t entries = 0;
+    for (size_t i = 0; i < appts.size(); ++i) {
+        const CalendarApptRow& a = appts[i];
+        Place& p = places[i];
+        p.col = columnOf(a);
+        int row = p.col == 0 || m_grid.Rows < 2 ? 0 : startRow(a.startSecs);
+        if (p.col != 0)
+            row = lastRowRule(row, a.startSecs);
+        if (row != 0)
+            p.m = match(row, a.startSecs, endSecs(a));
+        entries += row == 0 ? 1 : size_t(p.m.endRow - p.m.startRow + 1);
+    }
+    m_grid.ApptEntries.reserve(m_grid.ApptEntries.size() + entries);
+
+    // Per data cell, the appointments drawn into it in drawing order: a list
+    // through Op::next.
+    const int dataCols = m_grid.Cols - 1;
+    const size_t cells = m_grid.GridCells.size();
+    std::vector<int> firstOp(cells, -1), lastOp(cells, -1);
+    struct Op {
+        int appt;
+        int next;
+    };
+    std::vector<Op> ops;
+    ops.reserve(entries);
+    struct Texts {
+        QString grid;  // shown in the cell
+        QString line;  // the cell's description
+    };
+    std::vector<Texts> texts(appts.size());
+
+    for (size_t i = 0; i < appts.size(); ++i) {
+        const CalendarApptRow& a = appts[i];
+        const Place& p = places[i];
+        const QString lineText = ApptLineText(a, m_req.Display);
+        if (p.m.startRow == 0) {
+            listAppt(a, lineText, week ? DayHeading(a.aptDate, m_loc) + QStringLiteral(": ") : QString());
+            continue;
+        }
+        const QString& start = time(a.startSecs);
+        const QString& end = time(endSecs(a));
+        const bool named = week && !a.empName.isEmpty();
+        Texts& t = texts[i];
+        t.line = named ? QString(start % QLatin1String(" - ") % end % QLatin1Char(' ') % lineText % QLatin1String(" (")
+                                 % a.empName % QLatin1Char(')'))
+                       : QString(start % QLatin1String(" - ") % end % QLatin1Char(' ') % lineText);
+        if (!p.m.aligned)
+            t.grid = t.line;
+        else if (named)
+            t.grid = lineText % QLatin1String(" (") % a.empName % QLatin1Char(')');
+        else
+            t.grid = lineText;
+
+        const quint32 back = ApptBackColour(a);
+        const quint32 fore = ApptForeColour(a);
+        // The first row's entry is built; the rows below copy it (reserved above,
+        // so the copied element stays where it is).
+        m_grid.ApptEntries.push_back(Entry(a, week ? a.aptDate : m_req.Date, p.m.startRow));
+        for (int r = p.m.startRow; r <= p.m.endRow; ++r) {
+            const size_t cell = size_t(r - 1) * size_t(dataCols) + size_t(p.col - 1);
+            const int op = int(ops.size());
+            ops.push_back({int(i), -1});
+            if (lastOp[cell] < 0)
+                firstOp[cell] = op;
+            else
+                ops[size_t(lastOp[cell])].next = op;
+            lastOp[cell] = op;
+            TakeAppt(m_grid.GridCells[cell], a);
+            if (r > p.m.startRow) {
+                m_grid.ApptEntries.push_back(m_grid.ApptEntries.back());
+                m_grid.ApptEntries.back().GridPosition = r;
+            }
+            paintAppt(m_grid.cell(r, p.col), back, fore, replaceable);
+        }
+    }
+
+    for (size_t cell = 0; cell < cells; ++cell) {
+        if (firstOp[cell] < 0)
+            continue;
+        auto grid = [&](int op) -> const QString& { return texts[size_t(ops[size_t(op)].appt)].grid; };
+        auto line = [&](int op) -> const QString& { return texts[size_t(ops[size_t(op)].appt)].line; };
+        auto next = [&](int op) { return ops[size_t(op)].next; };
+
+        // The shown text: an appointment's text is joined with "; " onto a text
+        // that is not blank (in the week views only onto an appointment's), and
+        // replaces any other. Found first: the text before the last replacement
+        // is not kept.
+        QString& shown = m_grid.cell(int(cell) / dataCols + 1, int(cell) % dataCols + 1).Text;
+        bool keepsShown = true;
+        bool blank = IsBlank(shown);
+        bool overAppt = false;
+        int from = firstOp[cell];
+        qsizetype size = shown.size();
+        for (int op = firstOp[cell]; op >= 0; op = next(op)) {
+            if (blank || (week && !overAppt)) {
+                keepsShown = false;
+                from = op;
+                blank = IsBlank(grid(op));
+                size = grid(op).size();
+            } else {
+                blank = false;
+                size += 2 + grid(op).size();
+            }
+            overAppt = true;
+        }
+        if (!keepsShown && next(from) < 0) {
+            shown = grid(from);
+        } else {
+            QString joined(size, Qt::Uninitialized);
+            QChar* out = joined.data();
+            auto put = [&out](QStringView chunk) {
+                std::memcpy(static_cast<void*>(out), chunk.data(), size_t(chunk.size()) * sizeof(QChar));
+                out += chunk.size();
+            };
+            if (keepsShown)
+                put(shown);
+            for (int op = from; op >= 0; op = next(op)) {
+                if (op != from || keepsShown)
+                    put(u"; ");
+                put(grid(op));
+            }
+            shown = std::move(joined);
+        }
+
+        // The description: the lines one under another, each after " " and CR LF.
+        QString& desc = m_grid.GridCells[cell].Text;
+        if (desc.isEmpty() && next(firstOp[cell]) < 0) {
+            desc = line(firstOp[cell]);
+            continue;
+        }
+        size = desc.size();
+        for (int op = firstOp[cell]; op >= 0; op = next(op))
+            size += (size > 0 ? 3 : 0) + line(op).size();
+        QString lines(size, Qt::Uninitialized);
+        QChar* out = lines.data();
+        qsizetype written = 0;
+        auto put = [&](QStringView chunk) {
+            std::memcpy(static_cast<void*>(out + written), chunk.data(), size_t(chunk.size()) * sizeof(QChar));
+            written += chunk.size();
+        };
+        put(desc);
+        for (int op = firstOp[cell]; op >= 0; op = next(op)) {
+            if (written > 0)
+                put(u" \r\n");
+            put(line(op));
+        }
+        desc = std::move(lines);
+    }
 }
 
 void Builder::week()
@@ -393,8 +596,6 @@ void Builder::week()
                 m_grid.cell(r, c).BackColour = colour::HolidayGrey;
     }
 
-    // One entry per covered slot row: most appointments cover a few.
-    m_grid.ApptEntries.reserve(m_data.Appts.size() * 4);
     auto columnOf = [&](const QDate& d) {
         const qint64 i = monday.daysTo(d);
         return i < 0 || i > 6 ? 0 : dayCol[i];
@@ -408,7 +609,7 @@ void Builder::week()
             continue;
         const QString start = time(u.startSecs);
         const QString end = time(u.endSecs);
-        const SlotMatch m = match(row, u.startSecs, u.endSecs, end);
+        const SlotMatch m = match(row, u.startSecs, u.endSecs);
         QString text;
         if (!m.aligned)
             text = start + QLatin1Char('-') + end + QLatin1Char(' ');
@@ -419,42 +620,8 @@ void Builder::week()
         placeUnavailable(m, col, text, line, u.eutId);
     }
 
-    for (const CalendarApptRow& a : m_data.Appts) {
-        const int col = columnOf(a.aptDate);
-        int row = col == 0 || m_grid.Rows < 2 ? 0 : startRow(a.startSecs);
-        if (col != 0)
-            row = lastRowRule(row, a.startSecs);
-        const QString lineText = ApptLineText(a, m_req.Display);
-        if (row == 0) {
-            listAppt(a, lineText, DayHeading(a.aptDate, m_loc) + QStringLiteral(": "));
-            continue;
-        }
-        const QString start = time(a.startSecs);
-        const QString end = time(endSecs(a));
-        const SlotMatch m = match(row, a.startSecs, endSecs(a), end);
-        QString line = start % QLatin1String(" - ") % end % QLatin1Char(' ') % lineText;
-        if (!a.empName.isEmpty())
-            line += QLatin1String(" (") % a.empName % QLatin1Char(')');
-        const QString text =
-            m.aligned ? (a.empName.isEmpty() ? lineText : QString(lineText % QLatin1String(" (") % a.empName % QLatin1Char(')')))
-                      : line;
-        const quint32 back = ApptBackColour(a);
-        const quint32 fore = ApptForeColour(a);
-        for (int r = m.startRow; r <= m.endRow; ++r) {
-            GridCellView& cell = m_grid.cell(r, col);
-            CalendarCell& rec = m_grid.gridCell(r, col);
-            if (rec.Kind == QLatin1String("A") && !cell.Text.trimmed().isEmpty())
-                cell.Text.append(QLatin1String("; ")).append(text);
-            else
-                cell.Text = text;
-            TakeAppt(rec, a);
-            if (!rec.Text.isEmpty())
-                rec.Text.append(QLatin1Char(' ')).append(CrLf);
-            rec.Text.append(line);
-            m_grid.ApptEntries.push_back(Entry(a, a.aptDate, r));
-            paintAppt(cell, back, fore, {colour::WindowBackground, colour::HolidayGrey, colour::Unavailable});
-        }
-    }
+    drawAppts([&](const CalendarApptRow& a) { return columnOf(a.aptDate); }, true,
+              {colour::WindowBackground, colour::HolidayGrey, colour::Unavailable});
     SelectDateCell(m_grid, m_req.Date, m_req.CurrentRow);
 }
 
@@ -506,7 +673,6 @@ void Builder::day()
 
     // Bookings go to their groomer's column by id: no groomer, the unassigned
     // column; a groomer without a column (an ex-employee), none.
-    m_grid.ApptEntries.reserve(m_data.Appts.size() * 4);
     auto columnOf = [&](qint64 groomerId) {
         if (groomerId == 0)
             return 1;
@@ -520,7 +686,7 @@ void Builder::day()
             continue;
         const QString start = time(u.startSecs);
         const QString end = time(u.endSecs);
-        const SlotMatch m = match(row, u.startSecs, u.endSecs, end);
+        const SlotMatch m = match(row, u.startSecs, u.endSecs);
         QString text = m.aligned ? u.eutNotes.trimmed()
                                  : (start + QLatin1Char('-') + end + QStringLiteral("  ") + u.eutNotes).trimmed();
         if (text.isEmpty())
@@ -529,38 +695,8 @@ void Builder::day()
         placeUnavailable(m, col, text, line, u.eutId);
     }
 
-    for (const CalendarApptRow& a : m_data.Appts) {
-        const int col = columnOf(a.aptGroomerId);
-        int row = col == 0 || m_grid.Rows < 2 ? 0 : startRow(a.startSecs);
-        if (col != 0)
-            row = lastRowRule(row, a.startSecs);
-        const QString lineText = ApptLineText(a, m_req.Display);
-        if (row == 0) {
-            listAppt(a, lineText, QString());
-            continue;
-        }
-        const QString start = time(a.startSecs);
-        const QString end = time(endSecs(a));
-        const SlotMatch m = match(row, a.startSecs, endSecs(a), end);
-        const QString line = start % QLatin1String(" - ") % end % QLatin1Char(' ') % lineText;
-        const QString text = m.aligned ? lineText : line;
-        const quint32 back = ApptBackColour(a);
-        const quint32 fore = ApptForeColour(a);
-        for (int r = m.startRow; r <= m.endRow; ++r) {
-            GridCellView& cell = m_grid.cell(r, col);
-            CalendarCell& rec = m_grid.gridCell(r, col);
-            if (!cell.Text.trimmed().isEmpty())
-                cell.Text.append(QLatin1String("; ")).append(text);
-            else
-                cell.Text = text;
-            TakeAppt(rec, a);
-            if (!rec.Text.isEmpty())
-                rec.Text.append(QLatin1Char(' ')).append(CrLf);
-            rec.Text.append(line);
-            m_grid.ApptEntries.push_back(Entry(a, date, r));
-            paintAppt(cell, back, fore, {colour::WindowBackground, colour::HolidayGrey});
-        }
-    }
+    drawAppts([&](const CalendarApptRow& a) { return columnOf(a.aptGroomerId); }, false,
+              {colour::WindowBackground, colour::HolidayGrey});
 
     m_grid.SelectedRow = m_grid.Rows > 1 ? std::clamp(m_req.CurrentRow, 1, m_grid.Rows - 1) : 0;
     m_grid.SelectedCol = std::clamp(m_req.CurrentCol, 1, m_grid.Cols - 1);
@@ -607,20 +743,31 @@ int ReadCalendarTime(const QString& text)
 
 TimeSlots SetupTimeSlots(const CalendarSettings& settings)
 {
+    return SlotsBetween(ReadCalendarTime(settings.WorkStartTime), ReadCalendarTime(settings.WorkEndTime), settings);
+}
+
+namespace {
+
+TimeSlots SlotsBetween(int start, int end, const CalendarSettings& settings)
+{
     TimeSlots result;
-    const int start = ReadCalendarTime(settings.WorkStartTime);
-    const int end = ReadCalendarTime(settings.WorkEndTime);
     if (settings.SlotMinutes < 1 || start < 0 || end < 0 || end <= start) {
         result.Message = CalendarText(5150);
         return result;
     }
     // Counted in seconds of the day, never wrapping past midnight.
-    for (int t = start; t < end; t += settings.SlotMinutes * 60) {
-        result.StartSecs.push_back(t);
+    const qint64 step = qint64(settings.SlotMinutes) * 60;
+    const qint64 count = (qint64(end) - start + step - 1) / step;
+    result.StartSecs.reserve(size_t(count));
+    result.Labels.reserve(count);
+    for (qint64 t = start; t < end; t += step) {
+        result.StartSecs.push_back(int(t));
         result.Labels.append(FormatCalendarTime(t, settings.TimeFormatSid));
     }
     return result;
 }
+
+}  // namespace
 
 QString ApptLineText(const CalendarApptRow& a, int display)
 {
@@ -699,7 +846,26 @@ std::vector<MergedBlock> CalendarGrid::mergedBlocks() const
 CalendarGrid BuildCalendarGrid(const CalendarRequest& request, const CalendarSettings& settings,
                                const CalendarData& data)
 {
-    return Builder(request, settings, data).build();
+    CalendarGrid grid;
+    Builder(request, settings, data, grid).build();
+    return grid;
+}
+
+void BuildCalendarGrid(const CalendarRequest& request, const CalendarSettings& settings, const CalendarData& data,
+                       CalendarGrid& into)
+{
+    // Everything from new but the room of the three large arrays.
+    std::vector<GridCellView> cells = std::move(into.Cells);
+    std::vector<CalendarCell> gridCells = std::move(into.GridCells);
+    std::vector<CalendarApptEntry> entries = std::move(into.ApptEntries);
+    cells.clear();
+    gridCells.clear();
+    entries.clear();
+    into = CalendarGrid();
+    into.Cells = std::move(cells);
+    into.GridCells = std::move(gridCells);
+    into.ApptEntries = std::move(entries);
+    Builder(request, settings, data, into).build();
 }
 
 void SelectDateCell(CalendarGrid& grid, const QDate& date, int currentRow)

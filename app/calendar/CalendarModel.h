@@ -150,6 +150,10 @@ struct CalendarGrid {
 // Draws the request's view from the rows.
 CalendarGrid BuildCalendarGrid(const CalendarRequest& request, const CalendarSettings& settings,
                                const CalendarData& data);
+// The same into a grid drawn before, whose content it replaces and whose room
+// it reuses.
+void BuildCalendarGrid(const CalendarRequest& request, const CalendarSettings& settings, const CalendarData& data,
+                       CalendarGrid& into);
 
 // The cell a drawing of an unchanged month or week selects: the one of the
 // selected date, as the full drawing would.

@@ -12,6 +12,7 @@
 // exist yet. An existing FILE is used as it is (and grows by the series the
 // timing creates).
 #include "AppDbSql.h"
+#include "BareCommands.h"
 #include "AutoBackup.h"
 #include "DataEnv.h"
 #include "Database.h"
@@ -64,12 +65,6 @@ const QDate Today = QDate::currentDate();
 const QDate FirstDay = Today.addYears(-10);
 const QDate LastDay = Today.addDays(28);
 
-void check(sqlite3* db, int rc, const char* what)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-        throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
-}
-
 void execSql(sqlite3* db, const char* sql)
 {
     char* err = nullptr;
@@ -97,7 +92,7 @@ std::string timeText(int minutes)
 // A prepared insert run row after row.
 class Insert {
 public:
-    Insert(sqlite3* db, const char* sql) : m_db(db) { check(db, sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr), sql); }
+    Insert(sqlite3* db, const char* sql) : m_db(db) { bench::Check(db, sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr), sql); }
     ~Insert() { sqlite3_finalize(m_stmt); }
     Insert& text(int i, const std::string& v)
     {
@@ -121,7 +116,7 @@ public:
     }
     sqlite3_int64 run()
     {
-        check(m_db, sqlite3_step(m_stmt), "insert");
+        bench::Check(m_db, sqlite3_step(m_stmt), "insert");
         sqlite3_reset(m_stmt);
         return sqlite3_last_insert_rowid(m_db);
     }
@@ -142,7 +137,7 @@ double round2(double v)
 void Generate(const QString& path)
 {
     sqlite3* db = nullptr;
-    check(db, sqlite3_open(path.toUtf8().constData(), &db), "open");
+    bench::Check(db, sqlite3_open(path.toUtf8().constData(), &db), "open");
     execSql(db, "PRAGMA journal_mode = OFF");
     execSql(db, "PRAGMA synchronous = OFF");
     execSql(db, "BEGIN");
@@ -271,7 +266,7 @@ void Generate(const QString& path)
     {
         std::vector<std::pair<sqlite3_int64, sqlite3_int64>> done;  // appointment, customer
         sqlite3_stmt* q = nullptr;
-        check(db, sqlite3_prepare_v2(db, "SELECT aptId, petCustId FROM Appointment JOIN Pet ON petId = aptPetId "
+        bench::Check(db, sqlite3_prepare_v2(db, "SELECT aptId, petCustId FROM Appointment JOIN Pet ON petId = aptPetId "
                                          "WHERE aptStatusSid = 2 ORDER BY aptId DESC LIMIT 30000", -1, &q, nullptr),
               "select");
         while (sqlite3_step(q) == SQLITE_ROW)
@@ -310,105 +305,9 @@ void Generate(const QString& path)
     sqlite3_close(db);
 }
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double TimeMs(const std::function<void()>& f)
-{
-    const auto t0 = Clock::now();
-    f();
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-// The named commands run bare: prepared once from the catalogue's own SQL text
-// on the same connection, values bound as the data layer binds them, every
-// column of every row read.
-class Bare {
-public:
-    explicit Bare(sqlite3* db) : m_db(db) {}
-    ~Bare()
-    {
-        for (auto& [name, stmt] : m_stmts)
-            sqlite3_finalize(stmt);
-    }
-
-    sqlite3_stmt* get(const QString& name)
-    {
-        for (auto& [n, s] : m_stmts)
-            if (n == name)
-                return s;
-        const QByteArray sql = quorveldbsql::DataEnv::instance().commands().command(name).sql.toUtf8();
-        sqlite3_stmt* s = nullptr;
-        check(m_db, sqlite3_prepare_v2(m_db, sql.constData(), -1, &s, nullptr), sql.constData());
-        m_stmts.emplace_back(name, s);
-        return s;
-    }
-
-    // Binds texts and whole numbers in order.
-    sqlite3_stmt* bind(const QString& name, std::initializer_list<std::variant<std::string, sqlite3_int64>> values)
-    {
-        sqlite3_stmt* s = get(name);
-        int i = 1;
-        for (const auto& v : values) {
-            if (const auto* t = std::get_if<std::string>(&v))
-                sqlite3_bind_text(s, i, t->c_str(), int(t->size()), SQLITE_TRANSIENT);
-            else
-                sqlite3_bind_int64(s, i, std::get<sqlite3_int64>(v));
-            ++i;
-        }
-        return s;
-    }
-
-    // Steps through every row reading every column; returns the row count.
-    // perRow, when given, sees each row too.
-    long readAll(sqlite3_stmt* s, const std::function<void(sqlite3_stmt*)>& perRow = {})
-    {
-        long rows = 0;
-        int rc;
-        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-            if (perRow)
-                perRow(s);
-            const int n = sqlite3_column_count(s);
-            for (int i = 0; i < n; ++i) {
-                switch (sqlite3_column_type(s, i)) {
-                case SQLITE_INTEGER:
-                    m_sink += double(sqlite3_column_int64(s, i));
-                    break;
-                case SQLITE_FLOAT:
-                    m_sink += sqlite3_column_double(s, i);
-                    break;
-                case SQLITE_TEXT:
-                    sqlite3_column_text(s, i);
-                    m_sink += sqlite3_column_bytes(s, i);
-                    break;
-                default:
-                    break;
-                }
-            }
-            ++rows;
-        }
-        check(m_db, rc, "step");
-        sqlite3_reset(s);
-        return rows;
-    }
-
-    long run(sqlite3_stmt* s)
-    {
-        check(m_db, sqlite3_step(s), "step");
-        sqlite3_reset(s);
-        return sqlite3_changes(m_db);
-    }
-
-    double sink() const { return m_sink; }
-
-private:
-    sqlite3* m_db;
-    std::vector<std::pair<QString, sqlite3_stmt*>> m_stmts;
-    double m_sink = 0;
-};
+using Bare = bench::BareCommands;
+using bench::Median;
+using bench::TimeMs;
 
 std::string ToText(const QDateTime& dt)
 {
@@ -612,7 +511,7 @@ int main(int argc, char** argv)
             CopyFile(blank, empty);
             {
                 sqlite3* e = nullptr;
-                check(e, sqlite3_open(empty.toUtf8().constData(), &e), "open");
+                bench::Check(e, sqlite3_open(empty.toUtf8().constData(), &e), "open");
                 execSql(e, "UPDATE SystemOptions SET sopEdition = 'USA', sopCountrySid = 210, sopHasDisplayed = -1, "
                            "sopSetPastApptsNoShows = -1");
                 sqlite3_close(e);
@@ -660,7 +559,7 @@ int main(int argc, char** argv)
         std::vector<qint64> booked;
         {
             sqlite3_stmt* s = nullptr;
-            check(db, sqlite3_prepare_v2(db, "SELECT DISTINCT aptGroomerId FROM Appointment WHERE aptGroomerId IS NOT NULL "
+            bench::Check(db, sqlite3_prepare_v2(db, "SELECT DISTINCT aptGroomerId FROM Appointment WHERE aptGroomerId IS NOT NULL "
                                              "ORDER BY 1", -1, &s, nullptr), "groomers");
             while (sqlite3_step(s) == SQLITE_ROW)
                 booked.push_back(sqlite3_column_int64(s, 0));
@@ -839,7 +738,7 @@ int main(int argc, char** argv)
             };
             const auto theirs = [&] {
                 sqlite3* v = nullptr;
-                check(v, sqlite3_open(bareCopy.toUtf8().constData(), &v), "open");
+                bench::Check(v, sqlite3_open(bareCopy.toUtf8().constData(), &v), "open");
                 execSql(v, "VACUUM");
                 sqlite3_close(v);
             };

@@ -5,6 +5,7 @@
 #include "JetSqlFunctions.h"
 #include "ZXError.h"
 
+#include <QAnyStringView>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -12,7 +13,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlResult>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace cmnDbExecute {
@@ -631,11 +634,36 @@ int RowView::columnCount() const
 
 int RowView::columnIndex(const QString& name) const
 {
+    // Names in ASCII, as nearly all are, compare byte by byte.
+    const bool asciiName = std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
     const int n = sqlite3_column_count(m_stmt);
-    for (int i = 0; i < n; ++i)
-        if (QString::fromUtf8(sqlite3_column_name(m_stmt, i)).remove(QLatin1Char('"')).compare(name, Qt::CaseInsensitive)
-            == 0)
+    for (int i = 0; i < n; ++i) {
+        const char* column = sqlite3_column_name(m_stmt, i);
+        if (!column) {
+            if (name.isEmpty())
+                return i;
+            continue;
+        }
+        bool equal;
+        if (std::strchr(column, '"')) {
+            // A name with quotes is compared without them.
+            equal = QString::fromUtf8(column).remove(QLatin1Char('"')).compare(name, Qt::CaseInsensitive) == 0;
+        } else {
+            const size_t length = std::strlen(column);
+            const bool asciiColumn =
+                std::all_of(column, column + length, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+            if (asciiName && asciiColumn) {
+                auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+                equal = qsizetype(length) == name.size();
+                for (size_t k = 0; equal && k < length; ++k)
+                    equal = lower(column[k]) == lower(char(name[qsizetype(k)].unicode()));
+            } else {
+                equal = QAnyStringView::compare(QUtf8StringView(column, qsizetype(length)), name, Qt::CaseInsensitive) == 0;
+            }
+        }
+        if (equal)
             return i;
+    }
     return -1;
 }
 

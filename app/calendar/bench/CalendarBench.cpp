@@ -8,6 +8,7 @@
 // database of 50,000 customers and 500,000 appointments first, at FILE or in a
 // temporary folder.
 #include "AppDbSql.h"
+#include "BareCommands.h"
 #include "CalendarDrawing.h"
 #include "DataEnv.h"
 #include "JetSqlFunctions.h"
@@ -29,93 +30,20 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using namespace calendar;
 
 // The generated history runs up to this day, about 160 appointments a working day.
 const QDate Today(2024, 6, 1);
 
-double TimeMs(const std::function<void()>& f)
-{
-    const auto t0 = Clock::now();
-    f();
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using bench::Median;
+using bench::TimeMs;
 
 std::string DayText(const QDate& d)
 {
     return d.toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toStdString();
 }
 
-// The named commands run bare: prepared once from the catalogue's own SQL text,
-// texts bound as the data layer binds them, every column of every row read.
-class Bare {
-public:
-    explicit Bare(sqlite3* db) : m_db(db) {}
-    ~Bare()
-    {
-        for (auto& [name, stmt] : m_stmts)
-            sqlite3_finalize(stmt);
-    }
-
-    long read(const QString& name, std::initializer_list<std::string> values = {})
-    {
-        sqlite3_stmt* s = get(name);
-        int i = 1;
-        for (const std::string& v : values)
-            sqlite3_bind_text(s, i++, v.c_str(), int(v.size()), SQLITE_TRANSIENT);
-        long rows = 0;
-        int rc;
-        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-            const int n = sqlite3_column_count(s);
-            for (int c = 0; c < n; ++c) {
-                switch (sqlite3_column_type(s, c)) {
-                case SQLITE_INTEGER:
-                    m_sink += double(sqlite3_column_int64(s, c));
-                    break;
-                case SQLITE_FLOAT:
-                    m_sink += sqlite3_column_double(s, c);
-                    break;
-                case SQLITE_TEXT:
-                    sqlite3_column_text(s, c);
-                    m_sink += sqlite3_column_bytes(s, c);
-                    break;
-                default:
-                    break;
-                }
-            }
-            ++rows;
-        }
-        if (rc != SQLITE_DONE)
-            throw std::runtime_error(sqlite3_errmsg(m_db));
-        sqlite3_reset(s);
-        return rows;
-    }
-
-private:
-    sqlite3_stmt* get(const QString& name)
-    {
-        for (auto& [n, s] : m_stmts)
-            if (n == name)
-                return s;
-        const QByteArray sql = quorveldbsql::DataEnv::instance().commands().command(name).sql.toUtf8();
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &s, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(m_db));
-        m_stmts.emplace_back(name, s);
-        return s;
-    }
-
-    sqlite3* m_db;
-    std::vector<std::pair<QString, sqlite3_stmt*>> m_stmts;
-    double m_sink = 0;
-};
+using Bare = bench::BareCommands;
 
 struct Row {
     const char* name;

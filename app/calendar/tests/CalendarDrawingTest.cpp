@@ -257,3 +257,88 @@ TEST_F(CalendarDb, DayViewPlacesBookingsByGroomerId)
     ASSERT_EQ(drawing.Draw(app, day, DbSettings(), false, Today, 5, 3), CalendarDrawing::Outcome::Drawn);
     EXPECT_EQ(drawing.Grid().gridCell(nine + 2, 1).ItemId, a4);
 }
+
+namespace {
+
+void ExpectSameGrid(const CalendarGrid& a, const CalendarGrid& b)
+{
+    EXPECT_EQ(a.View, b.View);
+    ASSERT_EQ(a.Rows, b.Rows);
+    ASSERT_EQ(a.Cols, b.Cols);
+    EXPECT_EQ(a.Caption, b.Caption);
+    EXPECT_EQ(a.SelectedRow, b.SelectedRow);
+    EXPECT_EQ(a.SelectedCol, b.SelectedCol);
+    EXPECT_EQ(a.DayNotes, b.DayNotes);
+    EXPECT_EQ(a.OutsideHoursLines, b.OutsideHoursLines);
+    EXPECT_EQ(a.GroomerIds, b.GroomerIds);
+    ASSERT_EQ(a.Cells.size(), b.Cells.size());
+    for (size_t i = 0; i < a.Cells.size(); ++i) {
+        EXPECT_EQ(a.Cells[i].Text, b.Cells[i].Text) << i;
+        EXPECT_EQ(a.Cells[i].BackColour, b.Cells[i].BackColour) << i;
+        EXPECT_EQ(a.Cells[i].ForeColour, b.Cells[i].ForeColour) << i;
+        EXPECT_EQ(a.Cells[i].Bold, b.Cells[i].Bold) << i;
+    }
+    auto sameCells = [](const std::vector<CalendarCell>& x, const std::vector<CalendarCell>& y) {
+        ASSERT_EQ(x.size(), y.size());
+        for (size_t i = 0; i < x.size(); ++i) {
+            EXPECT_EQ(x[i].ItemId, y[i].ItemId) << i;
+            EXPECT_EQ(x[i].Kind, y[i].Kind) << i;
+            EXPECT_EQ(x[i].Status, y[i].Status) << i;
+            EXPECT_EQ(x[i].Text, y[i].Text) << i;
+            EXPECT_EQ(x[i].HasSeveral, y[i].HasSeveral) << i;
+        }
+    };
+    sameCells(a.GridCells, b.GridCells);
+    sameCells(a.OutsideHoursCells, b.OutsideHoursCells);
+    ASSERT_EQ(a.ApptEntries.size(), b.ApptEntries.size());
+    for (size_t i = 0; i < a.ApptEntries.size(); ++i) {
+        EXPECT_EQ(a.ApptEntries[i].ApptId, b.ApptEntries[i].ApptId) << i;
+        EXPECT_EQ(a.ApptEntries[i].GridPosition, b.ApptEntries[i].GridPosition) << i;
+        EXPECT_EQ(a.ApptEntries[i].CustomerName, b.ApptEntries[i].CustomerName) << i;
+        EXPECT_EQ(a.ApptEntries[i].GroomerName, b.ApptEntries[i].GroomerName) << i;
+    }
+    ASSERT_EQ(a.DayEntries.size(), b.DayEntries.size());
+    for (size_t i = 0; i < a.DayEntries.size(); ++i) {
+        EXPECT_EQ(a.DayEntries[i].DayDate, b.DayEntries[i].DayDate) << i;
+        EXPECT_EQ(a.DayEntries[i].Notes, b.DayEntries[i].Notes) << i;
+    }
+}
+
+}  // namespace
+
+// The drawing reuses the room of the grid and the rows it drew before: one view
+// after another, a busy one before a quiet one and back, each drawing is what a
+// fresh read and build give.
+TEST_F(CalendarDb, DrawingsInTurnAreAsFreshOnes)
+{
+    const qint64 sam = groomer(QStringLiteral("Sam"));
+    const qint64 kim = groomer(QStringLiteral("Kim"));
+    const QDate busy(2024, 3, 12), quiet(2024, 4, 2);
+    for (int i = 0; i < 12; ++i)
+        appt(busy.addDays(i % 3), QTime(8 + i % 9, 30 * (i % 2)), 30 + 15 * (i % 4), i % 2 ? sam : kim, 1 + (i % 2));
+    appt(quiet, QTime(19, 0), 30, sam);
+    away(busy, QStringLiteral("09:00"), QStringLiteral("10:00"), sam, QStringLiteral("Vet"));
+    calendarDay(busy.addDays(1), true, QStringLiteral("Closed"));
+
+    CalendarDrawing drawing;
+    const struct {
+        int view;
+        QDate date;
+    } turns[] = {{ViewMonth, busy}, {ViewDay, busy}, {ViewWeek, quiet}, {ViewDay, quiet}, {ViewWeek, busy},
+                 {ViewWorkWeek, busy}, {ViewMonth, quiet}, {ViewDay, busy.addDays(1)}};
+    for (const auto& t : turns) {
+        SCOPED_TRACE(std::to_string(t.view) + " " + t.date.toString(Qt::ISODate).toStdString());
+        drawing.CurrentView = t.view;
+        drawing.RefreshPending = drawing.RebuildPending = true;
+        ASSERT_EQ(drawing.Draw(app, t.date, DbSettings(), false, Today, 2, 2), CalendarDrawing::Outcome::Drawn);
+        CalendarRequest req;
+        req.View = t.view;
+        req.Date = t.date;
+        req.Display = DisplayCustomerPet;
+        req.Today = Today;
+        req.CurrentRow = req.CurrentCol = 2;
+        EXPECT_FALSE(drawing.Grid().ApptEntries.empty());
+        ExpectSameGrid(drawing.Grid(),
+                       BuildCalendarGrid(req, DbSettings(), ReadCalendarData(app, t.view, t.date, DbSettings())));
+    }
+}

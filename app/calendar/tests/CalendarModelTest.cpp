@@ -56,6 +56,8 @@ TEST(CalendarSlots, RowsFromTheWorkingHours)
         {"12:00", "13:00", 15, 1, 4, "12:00 PM", "12:45 PM"},
         // Ending near midnight: the slots stop at the end of the day.
         {"08:00", "23:50", 30, 2, 32, "08:00", "23:30"},
+        // A slot longer than the day: the working start alone, no overflow.
+        {"08:00", "17:00", 50'000'000, 2, 1, "08:00", "08:00"},
     };
     for (const Case& c : cases) {
         CalendarSettings s = Settings();
@@ -453,6 +455,91 @@ TEST(CalendarWeek, OverlapsInOneCell)
     // The merged blocks: the first's own row and the second's rows differ.
     for (const MergedBlock& b : g.mergedBlocks())
         EXPECT_NE(b.Col, 2);
+}
+
+// A row that several bookings share, in the week and the day view: the shown
+// text joins the grid texts with "; " in drawing order (a blank one is replaced),
+// the description holds every line, and each covered row has its entry.
+TEST(CalendarGridModel, TextsOfASharedRow)
+{
+    const QDate tue(2008, 3, 4);
+    CalendarApptRow a = Appt(1, tue, Secs(9, 0), 60);
+    CalendarApptRow b = Appt(2, tue, Secs(9, 30), 60, StatusNoShow);
+    b.empName = QStringLiteral("Sam");
+    CalendarApptRow c = Appt(3, tue, Secs(9, 30), 15);
+    // By map reference and city: the first has neither, so its text is blank.
+    CalendarApptRow blank = a;
+    CalendarApptRow m1 = b;
+    m1.cstMapRef = QStringLiteral("M1");
+    m1.CityName = QStringLiteral("Town");
+    CalendarApptRow m3 = c;
+    m3.cstMapRef = QStringLiteral("M3");
+    m3.CityName = QStringLiteral("Hill");
+    // Seconds are not written: 09:00:30 to 10:00 is still aligned.
+    CalendarApptRow late = Appt(4, tue, Secs(9, 0) + 30, 60);
+    late.durationSecs -= 30;
+    const CalendarUnavailRow vet = Away(9, tue, Secs(9, 0), Secs(10, 0), 0, QString(), QStringLiteral("Vet"));
+    const QString unavailLine = QStringLiteral("09:00 - 10:00 Groomer Unavailable");
+
+    struct Case {
+        const char* name;
+        int view;
+        int display;
+        std::vector<CalendarApptRow> appts;
+        std::vector<CalendarUnavailRow> away;
+        QString shown;  // of the 09:30 row
+        QString desc;
+        std::vector<int> positions;  // of the entries, from the 09:00 row
+    } cases[] = {
+        {"week, three bookings", ViewWeek, DisplayCustomerPet, {a, b, c}, {},
+         QStringLiteral("Cust1, Pet1; Cust2, Pet2 (Sam); 09:30 - 09:45 Cust3, Pet3"),
+         QStringLiteral("09:00 - 10:00 Cust1, Pet1 \r\n09:30 - 10:30 Cust2, Pet2 (Sam) \r\n09:30 - 09:45 Cust3, Pet3"),
+         {0, 1, 1, 2, 1}},
+        {"day, three bookings", ViewDay, DisplayCustomerPet, {a, b, c}, {},
+         QStringLiteral("Cust1, Pet1; Cust2, Pet2; 09:30 - 09:45 Cust3, Pet3"),
+         QStringLiteral("09:00 - 10:00 Cust1, Pet1 \r\n09:30 - 10:30 Cust2, Pet2 \r\n09:30 - 09:45 Cust3, Pet3"),
+         {0, 1, 1, 2, 1}},
+        {"week, a blank text replaced", ViewWeek, DisplayMapRefCity, {blank, m1, m3}, {},
+         QStringLiteral("M1 Town (Sam); 09:30 - 09:45 M3 Hill"),
+         QStringLiteral("09:00 - 10:00  \r\n09:30 - 10:30 M1 Town (Sam) \r\n09:30 - 09:45 M3 Hill"), {0, 1, 1, 2, 1}},
+        {"day, a blank text replaced", ViewDay, DisplayMapRefCity, {blank, m1}, {}, QStringLiteral("M1 Town"),
+         QStringLiteral("09:00 - 10:00  \r\n09:30 - 10:30 M1 Town"), {0, 1, 1, 2}},
+        {"week, over an unavailable time", ViewWeek, DisplayCustomerPet, {a, b}, {vet},
+         QStringLiteral("Cust1, Pet1; Cust2, Pet2 (Sam)"),
+         unavailLine + QStringLiteral(" \r\n09:00 - 10:00 Cust1, Pet1 \r\n09:30 - 10:30 Cust2, Pet2 (Sam)"), {0, 1, 1, 2}},
+        {"day, over an unavailable time", ViewDay, DisplayCustomerPet, {a, b}, {vet},
+         QStringLiteral("Vet; Cust1, Pet1; Cust2, Pet2"),
+         unavailLine + QStringLiteral(" \r\n09:00 - 10:00 Cust1, Pet1 \r\n09:30 - 10:30 Cust2, Pet2"), {0, 1, 1, 2}},
+        {"week, seconds not written", ViewWeek, DisplayCustomerPet, {late}, {}, QStringLiteral("Cust4, Pet4"),
+         QStringLiteral("09:00 - 10:00 Cust4, Pet4"), {0, 1}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        CalendarData data;
+        data.Appts = k.appts;
+        data.Unavail = k.away;
+        const CalendarGrid g = Draw(k.view, tue, data, Settings(), k.display);
+        const int col = k.view == ViewDay ? 1 : 2;
+        const int nine = RowOf(g, QStringLiteral("09:00"));
+        EXPECT_EQ(g.cell(nine + 1, col).Text, k.shown);
+        EXPECT_EQ(g.gridCell(nine + 1, col).Text, k.desc);
+        EXPECT_EQ(g.gridCell(nine + 1, col).HasSeveral, k.appts.size() > 1);
+        EXPECT_EQ(g.gridCell(nine + 1, col).ItemId, k.appts.back().aptId);
+        std::vector<int> positions;
+        for (const CalendarApptEntry& e : g.ApptEntries)
+            positions.push_back(int(e.GridPosition) - nine);
+        EXPECT_EQ(positions, k.positions);
+        // The entries of one booking are alike but for the row.
+        for (const CalendarApptEntry& e : g.ApptEntries) {
+            const CalendarApptEntry& first = *std::find_if(g.ApptEntries.begin(), g.ApptEntries.end(),
+                                                           [&](const CalendarApptEntry& f) { return f.ApptId == e.ApptId; });
+            EXPECT_EQ(e.CustomerName, first.CustomerName);
+            EXPECT_EQ(e.GroomerName, first.GroomerName);
+            EXPECT_EQ(e.StartTime, first.StartTime);
+            EXPECT_EQ(e.EndTime, first.EndTime);
+            EXPECT_EQ(e.ApptDate, tue);
+        }
+    }
 }
 
 TEST(CalendarWeek, UnavailableTimes)

@@ -2,6 +2,7 @@
 // Rows and settings for drawing the calendar in tests, and a fresh copy of
 // blank.db for the drawings that read through the data layer.
 #include "AppDbSql.h"
+#include "BlankDbCopy.h"
 #include "CalendarDrawing.h"
 #include "CalendarModel.h"
 #include "Clock.h"
@@ -9,8 +10,6 @@
 #include "DbValue.h"
 #include "TestSupport.h"
 
-#include <QDir>
-#include <QFile>
 #include <gtest/gtest.h>
 
 namespace caltest {
@@ -81,33 +80,16 @@ inline CalendarGrid Draw(int view, const QDate& date, const CalendarData& data,
 }
 
 // A fresh copy of blank.db opened through AppDbSql, with a customer and a pet.
-class CalendarDb : public ::testing::Test {
+class CalendarDb : public testsupport::BlankDbCopy {
 protected:
     void SetUp() override
     {
-        const QString blank = QDir(testsupport::BinDir()).filePath(QStringLiteral("blank.db"));
-        ASSERT_TRUE(QFile::exists(blank)) << blank.toStdString();
-        path = QDir(testsupport::NewTempDir()).filePath(QStringLiteral("Quorvel.db"));
-        ASSERT_TRUE(QFile::copy(blank, path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        zx::Clock::SetFixed(QDateTime(QDate(2024, 3, 15), QTime(9, 30)));
-        app.DSNName(path);
+        BlankDbCopy::SetUp();
+        if (HasFatalFailure())
+            return;
         customer = exec(QStringLiteral("INSERT INTO Customer (cstFName, cstLName) VALUES ('Ann', 'O''Hart')"));
         pet = exec(QStringLiteral("INSERT INTO Pet (petCustId, petName, petTypeLid) VALUES (?, 'Rex', 9)"),
                    {customer});
-    }
-
-    void TearDown() override
-    {
-        app.CommitTransOnRequest();
-        zx::Clock::Release();
-    }
-
-    qint64 exec(const QString& sql, const QVariantList& values = {})
-    {
-        auto& c = quorveldbsql::DataEnv::instance().commands();
-        c.ExecuteSqlAction(sql, values);
-        return c.ExecuteSqlRecordset(QStringLiteral("SELECT last_insert_rowid()")).value(0).toLongLong();
     }
 
     qint64 groomer(const QString& name, bool ex = false)
@@ -138,8 +120,6 @@ protected:
              {zx::DbValue::FromDate(day), holiday ? -1 : 0, notes});
     }
 
-    QString path;
-    AppDbSql app;
     qint64 customer = 0;
     qint64 pet = 0;
 };

@@ -229,3 +229,24 @@ TEST_F(Executor, ColumnsFollowATableThatChanged)
     EXPECT_FALSE(rs.hasField(QStringLiteral("kind")));
     EXPECT_EQ(rs.value(QStringLiteral("price")).toDouble(), 1.5);
 }
+
+// The row reader finds a column by name in any case, a quoted name without its
+// quotes, and a name outside ASCII; an unknown name gives -1.
+TEST_F(Executor, RowReaderFindsColumnsByNameInAnyCase)
+{
+    add(QStringLiteral("Rex"), 1);
+    struct Case {
+        const char* name;
+        int index;
+    } cases[] = {{"id", 0}, {"NAME", 1}, {"Kind", 2}, {"quoted", 3}, {"\"QUOTED\"", -1}, {"\xc3\x89t\xc3\xa9", 4},
+                 {"\xc3\xa9T\xc3\x89", 4}, {"nope", -1}, {"nam", -1}, {"names", -1}, {"", -1}};
+    int rows = 0;
+    const QString sql =
+        QString::fromUtf8("SELECT id, name, kind, price AS \"\"\"quoted\"\"\", 1 AS \"\xc3\x89t\xc3\xa9\" FROM Items");
+    cat->ExecuteSqlEach(sql, {}, [&](const cmnDbExecute::RowView& row) {
+                            ++rows;
+                            for (const Case& c : cases)
+                                EXPECT_EQ(row.columnIndex(QString::fromUtf8(c.name)), c.index) << c.name;
+                        });
+    EXPECT_EQ(rows, 1);
+}
