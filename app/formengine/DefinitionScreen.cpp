@@ -1,10 +1,13 @@
 #include "DefinitionScreen.h"
 
 #include "EngineServices.h"
+#include "LoadingControls.h"
 #include "NullableDateTimeEdit.h"
+#include "Prompter.h"
 #include "QuorvelStrings.h"
 #include "ZXError.h"
 #include "basFormSetup.h"
+#include "basListPrompt.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -270,4 +273,12 @@ void DefinitionScreen::Activated()
     formengine::services().ScreenActivated(this);
     if (tbToolBar)
         basFormSetup::SetupMainMenuFromToolbar(*this, pObjectName());
+}
+
+void DefinitionScreen::RefreshFieldCombos()
+{
+    zx::BusyPointer busy;
+    basFormSetup::LoadingControlsGuard filling;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("RefreshDataLists"), 1,
+                       [&] { basFormActions::RefreshFormCombos(*this); });
 }

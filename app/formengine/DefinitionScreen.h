@@ -166,6 +166,9 @@ protected:
     virtual void Activated();
     // The caption template of the screen's current object (object 0's).
     virtual QString CaptionTemplate() const;
+    // Reloads the lists of the field combos (another screen changed a data
+    // list) without the reload counting as the user's change.
+    void RefreshFieldCombos();
 
 private:
     void placeToolbar();

@@ -134,11 +134,6 @@ int flexAlignment(qint64 code, int previous)
     }
 }
 
-QColor colourOf(qint32 number)
-{
-    return QColor(number & 0xFF, (number >> 8) & 0xFF, (number >> 16) & 0xFF);
-}
-
 void setBase(QWidget* w, const QColor& c)
 {
     QPalette p = w->palette();
@@ -286,13 +281,18 @@ bool SetupFormList(DefinitionScreen& screen, const QString& sFormName, int iForm
     });
 }
 
+QColor OptionColour(qint32 number)
+{
+    return QColor(number & 0xFF, (number >> 8) & 0xFF, (number >> 16) & 0xFF);
+}
+
 bool ControlEnableColours(QWidget* control, CtlType type, bool bEnabled)
 {
     return Trap(Module, QStringLiteral("ControlEnableColours"), 1, [&] {
         if (!control)
             zx::Raise(91, QStringLiteral("Object variable or With block variable not set"), quorvel::ProductName);
         const QColor colour = bEnabled ? control->style()->standardPalette().color(QPalette::Base)
-                                       : colourOf(formengine::Session().optReadOnlyColour);
+                                       : OptionColour(formengine::Session().optReadOnlyColour);
         // Tab stop: a control without one is still reached by the mouse.
         const Qt::FocusPolicy focus = bEnabled ? Qt::StrongFocus : Qt::ClickFocus;
         if (type == CtlType::Date) {

@@ -11,6 +11,7 @@
 #include "FormDefs.h"
 #include "ZXError.h"
 
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -96,6 +97,8 @@ bool SetupFormList(DefinitionScreen& screen, const QString& sFormName, int iForm
 // Colours a control as editable or read-only and sets its tab stop (a check box
 // keeps its colour).
 bool ControlEnableColours(QWidget* control, CtlType type, bool bEnabled);
+// A colour number of the options (0x00BBGGRR) as a colour.
+QColor OptionColour(qint32 number);
 
 // The fields of object iObjectIndex of the screen's form; iTab 0 for a screen
 // without tabs, else the tab shown now. False without a message when the object

@@ -54,26 +54,9 @@ frmBasic::PrintReportRule& printReportRule()
     return rule;
 }
 
-// Panel 1 of the status bar; a missing status bar never stops an action.
-void status(qint32 id)
-{
-    try {
-        basFormSetup::SetStatusBarText(1, quorvel::GetResourceString(id));
-    } catch (const zx::ProgramExited&) {
-        throw;
-    } catch (...) {
-    }
-}
-
 QString res(qint32 id)
 {
     return quorvel::GetResourceString(id);
-}
-
-// A colour number of the options (0x00BBGGRR) as a colour.
-QColor colourOf(qint32 number)
-{
-    return QColor(number & 0xFF, (number >> 8) & 0xFF, (number >> 16) & 0xFF);
 }
 
 bool isLocked(QWidget* w)
@@ -491,27 +474,44 @@ void frmBasic::SetDataChangedFlag(int iIndex, bool bUpdateMode)
 // ---------------------------------------------------------------------------
 // Record actions
 
+void frmBasic::showStatus(qint32 id)
+{
+    try {
+        basFormSetup::SetStatusBarText(1, quorvel::GetResourceString(id));
+    } catch (const zx::ProgramExited&) {
+        throw;
+    } catch (...) {
+    }
+}
+
+DbFields frmBasic::searchCriteria(QString* searchTable)
+{
+    DbFields criteria;
+    for (int i = 0; i < Fields.size(); ++i) {
+        const FieldDef& f = Fields.at(i);
+        if (!f.DataChanged)
+            continue;
+        if (searchTable)
+            *searchTable = f.ViewTable;
+        DbField r;
+        r.TableName = f.ViewTable;
+        r.FieldName = f.FieldName;
+        r.DataType = DataTypeCode(f.DataType);
+        r.FieldValue = basFormActions::GetControlValue(*this, f.ControlType, f.DataType, i, false);
+        criteria.append(r);
+    }
+    return criteria;
+}
+
 bool frmBasic::Search(bool)
 {
     zx::BusyPointer busy;
-    status(8009);
+    showStatus(8009);
     bool found = false;
     basFormSetup::Trap(pObjectName(), QStringLiteral("Search"), 1, [&] {
         ObjectDef& object = Objects[0];
         QString searchTable = object.ViewTable;
-        DbFields criteria;
-        for (int i = 0; i < Fields.size(); ++i) {
-            const FieldDef& f = Fields.at(i);
-            if (!f.DataChanged)
-                continue;
-            searchTable = f.ViewTable;
-            DbField r;
-            r.TableName = f.ViewTable;
-            r.FieldName = f.FieldName;
-            r.DataType = DataTypeCode(f.DataType);
-            r.FieldValue = basFormActions::GetControlValue(*this, f.ControlType, f.DataType, i, false);
-            criteria.append(r);
-        }
+        DbFields criteria = searchCriteria(&searchTable);
         if (!basMain::BasicForm_PreSearch(*this, pFormId(), object.ViewTable, criteria, chkListFilter->isChecked()))
             return;
         zx::Recordset rs = formengine::GenericDb().GenericSearch(object.SelectClause, object.OrderClause, searchTable,
@@ -535,16 +535,21 @@ bool frmBasic::Search(bool)
             basFormSetup::EnableDisableDelete(*this, false);
         }
     });
-    status(8000);
+    showStatus(8000);
     return found;
 }
 
 bool frmBasic::PrepareForSearch()
 {
+    return prepareForSearch(QString());
+}
+
+bool frmBasic::prepareForSearch(const QString& keptFieldId)
+{
     bool done = false;
     basFormSetup::Trap(pObjectName(), QStringLiteral("PrepareForSearch"), 1, [&] {
         for (const ObjectDef& o : Objects) {
-            basFormActions::ClearFields(*this, o.ViewTable);
+            basFormActions::ClearFields(*this, o.ViewTable, keptFieldId);
             basFormActions::EnableFields(*this, o.ViewTable, true, true);
         }
         lstData->clear();
@@ -554,7 +559,7 @@ bool frmBasic::PrepareForSearch()
         keepFocusColour();
         done = true;
     });
-    status(8000);
+    showStatus(8000);
     return done;
 }
 
@@ -629,7 +634,7 @@ bool frmBasic::Undo()
         }
         done = true;
     });
-    status(8000);
+    showStatus(8000);
     return done;
 }
 
@@ -638,7 +643,7 @@ bool frmBasic::Delete()
     if (!DeleteRule(txtData.value(0) ? txtData.value(0)->text() : QString()))
         return false;
     zx::BusyPointer busy;
-    status(8012);
+    showStatus(8012);
     bool deleted = false;
     basFormSetup::Trap(pObjectName(), QStringLiteral("Delete"), 1, [&] {
         ObjectDef& object = Objects[0];
@@ -680,7 +685,7 @@ bool frmBasic::Delete()
             deleted = ListEmptiedByDelete();
         }
     });
-    status(8000);
+    showStatus(8000);
     return deleted;
 }
 
@@ -698,7 +703,7 @@ bool frmBasic::NewRecord()
         keepFocusColour();
         done = true;
     });
-    status(8000);
+    showStatus(8000);
     return done;
 }
 
@@ -735,10 +740,7 @@ bool frmBasic::PrintReport(int iPrintType, bool bShowPrintDialog)
 
 void frmBasic::RefreshDataLists()
 {
-    zx::BusyPointer busy;
-    basFormSetup::LoadingControlsGuard filling;
-    basFormSetup::Trap(pObjectName(), QStringLiteral("RefreshDataLists"), 1,
-                       [&] { basFormActions::RefreshFormCombos(*this); });
+    RefreshFieldCombos();
 }
 
 // ---------------------------------------------------------------------------
@@ -1020,7 +1022,7 @@ void frmBasic::setFocusColour(QWidget* w, bool focused, bool isCheck)
         return;
     QPalette p = w->palette();
     const QPalette::ColorRole role = isCheck ? QPalette::Window : QPalette::Base;
-    p.setColor(role, focused ? colourOf(formengine::Session().optCurrentColour)
+    p.setColor(role, focused ? basFormSetup::OptionColour(formengine::Session().optCurrentColour)
                              : QApplication::palette().color(isCheck ? QPalette::Button : QPalette::Base));
     w->setPalette(p);
     if (isCheck)

@@ -4,6 +4,7 @@
 // built from the definitions of its form id. One class for the employees (3),
 // products (5), letters (9), services (10) and alert types (16); what differs
 // between them lives in the definitions and in the rules of BasicFormRules.h.
+#include "DbField.h"
 #include "DefinitionScreen.h"
 
 #include <functional>
@@ -101,6 +102,13 @@ protected:
 
     // True from the end of the build on: the screen's own events run.
     bool Built() const { return m_built; }
+    // Panel 1 of the status bar: a resource text; a missing status bar never stops an action.
+    static void showStatus(qint32 id);
+    // The search's criteria: the fields changed since the search was prepared,
+    // with what they hold. searchTable becomes the view table of the last one.
+    DbFields searchCriteria(QString* searchTable = nullptr);
+    // Clears the fields (all but keptFieldId) and empties the list for a search.
+    bool prepareForSearch(const QString& keptFieldId);
     void setListTitle(qint64 count, bool withCount);
     void setListTitleText(const QString& title);
     void enableList(bool enable);

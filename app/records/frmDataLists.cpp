@@ -5,7 +5,6 @@
 #include "EngineServices.h"
 #include "GenericDbSql.h"
 #include "LoadingControls.h"
-#include "ProgramExit.h"
 #include "Prompter.h"
 #include "QuorvelStrings.h"
 #include "Twips.h"
@@ -30,17 +29,6 @@ constexpr int DataListsForm = 2;
 constexpr int ListTypeFieldId = 20;
 constexpr int SystemValueFieldId = 70;
 const QString ListTypeField = QStringLiteral("20");
-
-// Panel 1 of the status bar; a missing status bar never stops an action.
-void status(qint32 id)
-{
-    try {
-        basFormSetup::SetStatusBarText(1, quorvel::GetResourceString(id));
-    } catch (const zx::ProgramExited&) {
-        throw;
-    } catch (...) {
-    }
-}
 
 }  // namespace
 
@@ -141,22 +129,11 @@ void frmDataLists::setPEditMode(int mode)
 bool frmDataLists::Search(bool)
 {
     zx::BusyPointer busy;
-    status(8009);
+    showStatus(8009);
     bool ran = false;
     basFormSetup::Trap(pObjectName(), QStringLiteral("Search"), 1, [&] {
         ObjectDef& object = Objects[0];
-        DbFields criteria;
-        for (int i = 0; i < Fields.size(); ++i) {
-            const FieldDef& f = Fields.at(i);
-            if (!f.DataChanged)
-                continue;
-            DbField r;
-            r.TableName = f.ViewTable;
-            r.FieldName = f.FieldName;
-            r.DataType = DataTypeCode(f.DataType);
-            r.FieldValue = basFormActions::GetControlValue(*this, f.ControlType, f.DataType, i, false);
-            criteria.append(r);
-        }
+        const DbFields criteria = searchCriteria();
         // The search table stays the screen's own.
         zx::Recordset rs = formengine::GenericDb().GenericSearch(object.SelectClause, object.OrderClause,
                                                                 object.ViewTable, criteria);
@@ -177,7 +154,7 @@ bool frmDataLists::Search(bool)
         }
         ran = true;
     });
-    status(8000);
+    showStatus(8000);
     return ran;
 }
 
@@ -231,22 +208,8 @@ void frmDataLists::showNoRecords()
 
 bool frmDataLists::PrepareForSearch()
 {
-    bool done = false;
-    basFormSetup::Trap(pObjectName(), QStringLiteral("PrepareForSearch"), 1, [&] {
-        for (const ObjectDef& o : Objects) {
-            // The chosen type stays on screen, but is a criterion only when chosen again.
-            basFormActions::ClearFields(*this, o.ViewTable, ListTypeField);
-            basFormActions::EnableFields(*this, o.ViewTable, true, true);
-        }
-        lstData->clear();
-        setListTitle(0, false);
-        basFormActions::ResetDataChangedFlags(*this);
-        setPEditMode(EditSearch);
-        keepFocusColour();
-        done = true;
-    });
-    status(8000);
-    return done;
+    // The chosen type stays on screen, but is a criterion only when chosen again.
+    return prepareForSearch(ListTypeField);
 }
 
 bool frmDataLists::NewRecord()
@@ -282,7 +245,7 @@ bool frmDataLists::NewRecord()
         done = basMain::DataListsForm_NewRecord(*this, pFormId());
         keepFocusColour();
     });
-    status(8000);
+    showStatus(8000);
     return done;
 }
 

@@ -20,7 +20,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -29,18 +28,12 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QShortcut>
 
 namespace {
 
 // The strip of buttons at the bottom, in twips.
 constexpr int ButtonStripHeight = 615;
 constexpr int FrameLeft = 180;
-
-QColor colourOf(qint32 number)
-{
-    return QColor(number & 0xFF, (number >> 8) & 0xFF, (number >> 16) & 0xFF);
-}
 
 bool isLocked(QWidget* w)
 {
@@ -60,11 +53,9 @@ void setBackColour(QWidget* w, QPalette::ColorRole role, const QColor& c)
 
 }  // namespace
 
-frmOneRecord::frmOneRecord(QWidget* owner) : DefinitionScreen(owner)
+frmOneRecord::frmOneRecord(QWidget* owner) : RecordDialog(owner)
 {
     setObjectName(QStringLiteral("frmOneRecord"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setMouseTracking(true);
     resize(twips::ToPixels(6120, this), twips::ToPixels(5010, this));
 
     fraOptions = new QFrame(this);
@@ -93,15 +84,6 @@ frmOneRecord::frmOneRecord(QWidget* owner) : DefinitionScreen(owner)
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdSaveNew, &QPushButton::clicked, this, [this] { cmdSaveNew_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-    // Cancel is the window's cancel button.
-    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(esc, &QShortcut::activated, this, [this] { cmdCancel_Click(); });
-}
-
-frmOneRecord::~frmOneRecord()
-{
-    if (m_loop)
-        m_loop->quit();
 }
 
 bool frmOneRecord::Open(int iFormId, int iEditMode, const QString& sKeyId, const QString& sDefaultValues,
@@ -120,29 +102,6 @@ bool frmOneRecord::Open(int iFormId, int iEditMode, const QString& sKeyId, const
     dlg->Exec();
     delete dlg.data();
     return true;
-}
-
-void frmOneRecord::Exec()
-{
-    setWindowModality(Qt::ApplicationModal);
-    if (QWidget* owner = parentWidget()) {
-        const QRect o = owner->window()->frameGeometry();
-        move(o.center() - rect().center());
-    }
-    show();
-    QEventLoop loop;
-    m_loop = &loop;
-    QPointer<frmOneRecord> self(this);
-    loop.exec();
-    if (self)
-        m_loop = nullptr;
-}
-
-void frmOneRecord::hideEvent(QHideEvent* event)
-{
-    DefinitionScreen::hideEvent(event);
-    if (m_loop)
-        m_loop->quit();
 }
 
 bool frmOneRecord::BuildScreen()
@@ -359,7 +318,7 @@ void frmOneRecord::focusColour(int i, bool bHasFocus)
     const CtlType type = Fields[i].ControlType;
     if (type == CtlType::Check) {
         setBackColour(w, QPalette::Window,
-                      bHasFocus ? colourOf(basMain::Session().optCurrentColour)
+                      bHasFocus ? basFormSetup::OptionColour(basMain::Session().optCurrentColour)
                                 : w->style()->standardPalette().color(QPalette::Button));
         w->setAutoFillBackground(true);
         return;
@@ -369,7 +328,7 @@ void frmOneRecord::focusColour(int i, bool bHasFocus)
     if (isLocked(w))
         return;
     setBackColour(w, QPalette::Base,
-                  bHasFocus ? colourOf(basMain::Session().optCurrentColour)
+                  bHasFocus ? basFormSetup::OptionColour(basMain::Session().optCurrentColour)
                             : w->style()->standardPalette().color(QPalette::Base));
 }
 
@@ -402,11 +361,7 @@ bool frmOneRecord::NewRecord()
             basFormActions::SetControlFocus(*this, focus, Fields[focus].ControlType);
         started = true;
     });
-    try {
-        basFormSetup::SetStatusBarText(1, formengine::Session().sReadyText);
-    } catch (...) {
-        // No main window: nothing to tell.
-    }
+    ShowReady();
     return started;
 }
 
@@ -431,10 +386,7 @@ bool frmOneRecord::Save()
 
 void frmOneRecord::RefreshDataLists()
 {
-    zx::BusyPointer busy;
-    basFormSetup::LoadingControlsGuard filling;
-    basFormSetup::Trap(pObjectName(), QStringLiteral("RefreshDataLists"), 1,
-                       [&] { basFormActions::RefreshFormCombos(*this); });
+    RefreshFieldCombos();
 }
 
 void frmOneRecord::cmdOK_Click()
@@ -471,24 +423,4 @@ void frmOneRecord::resizeEvent(QResizeEvent* event)
     const int left = twips::ToPixels(FrameLeft, this);
     fraOptions->setGeometry(left, 0, qMax(0, width() - left), qMax(0, height() - strip));
     Picture1->setGeometry(0, height() - strip, width(), strip);
-}
-
-void frmOneRecord::mouseMoveEvent(QMouseEvent* event)
-{
-    DefinitionScreen::mouseMoveEvent(event);
-    try {
-        basFormSetup::SetStatusBarText(1, formengine::Session().sReadyText);
-    } catch (...) {
-        // No main window: nothing to tell.
-    }
-}
-
-void frmOneRecord::keyPressEvent(QKeyEvent* event)
-{
-    // Esc that no control took, when the window's shortcut did not see it.
-    if (event->key() == Qt::Key_Escape) {
-        cmdCancel_Click();
-        return;
-    }
-    DefinitionScreen::keyPressEvent(event);
 }

@@ -4,17 +4,15 @@
 // unavailable time (form 14): new with the cell's values preset, or an existing
 // one by its key. OK saves and closes, Save then New saves and starts another,
 // Cancel (Esc, the close box) closes without saving or asking.
-#include "DefinitionScreen.h"
+#include "RecordDialog.h"
 
-class QEventLoop;
 class QFrame;
 class QPushButton;
 
-class frmOneRecord : public DefinitionScreen {
+class frmOneRecord : public RecordDialog {
     Q_OBJECT
 public:
     explicit frmOneRecord(QWidget* owner = nullptr);
-    ~frmOneRecord() override;
 
     // Opens a new dialog on iFormId modally and returns when it has closed:
     // in NEW (2) with sDefaultValues preset ("~30~5~20~2026-03-02..."), or in
@@ -38,13 +36,10 @@ public:
     void setPDefaultValues(const QString& sDefaultValues) { m_defaultValues = sDefaultValues; }
     void setPCustId(qint64 lCustId) { m_custId = lCustId; }
 
-    // Shows the loaded dialog modally; returns when it has closed.
-    void Exec();
-
     // The buttons' actions, as the buttons run them.
     void cmdOK_Click();
     void cmdSaveNew_Click();
-    void cmdCancel_Click();
+    void cmdCancel_Click() override;
 
     QFrame* fraOptions;
     QWidget* Picture1;
@@ -57,9 +52,6 @@ protected:
     bool RememberWindowSize() const override { return false; }
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void wireFieldEvents();
@@ -75,5 +67,4 @@ private:
     QString m_defaultValues;
     qint64 m_custId = 0;
     bool m_dataEntered = false;
-    QEventLoop* m_loop = nullptr;
 };

@@ -36,11 +36,6 @@ const int StartModeIds[] = {300, 310, 320, 330};
 
 using basFormSetup::Trap;
 
-QColor colourOf(qint32 n)
-{
-    return QColor(n & 0xFF, (n >> 8) & 0xFF, (n >> 16) & 0xFF);
-}
-
 void setBackColour(QWidget* w, const QColor& c)
 {
     QPalette p = w->palette();
@@ -378,9 +373,7 @@ void frmOptions::keepSwitchedOffValues()
 
 void frmOptions::RefreshDataLists()
 {
-    zx::BusyPointer busy;
-    basFormSetup::LoadingControlsGuard filling;
-    Trap(pObjectName(), QStringLiteral("RefreshDataLists"), 1, [&] { basFormActions::RefreshFormCombos(*this); });
+    RefreshFieldCombos();
 }
 
 void frmOptions::okClicked()
@@ -438,7 +431,7 @@ void frmOptions::fieldFocus(int i, bool in, bool selectText)
     if (box && box->isReadOnly())
         return;
     if (in) {
-        setBackColour(w, colourOf(basMain::Session().optCurrentColour));
+        setBackColour(w, basFormSetup::OptionColour(basMain::Session().optCurrentColour));
         if (box && selectText && !box->text().isEmpty())
             box->selectAll();
         return;

@@ -1,18 +1,14 @@
 #include "frmSelectList.h"
 
-#include "EngineServices.h"
 #include "Twips.h"
 #include "basFormSetup.h"
 
 #include <QApplication>
-#include <QEventLoop>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QShortcut>
 
 namespace {
 
@@ -20,12 +16,10 @@ constexpr int PickListFormId = 17;
 
 }  // namespace
 
-frmSelectList::frmSelectList(QWidget* owner) : DefinitionScreen(owner)
+frmSelectList::frmSelectList(QWidget* owner) : RecordDialog(owner)
 {
     setObjectName(QStringLiteral("frmSelectList"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("select from list"));
-    setMouseTracking(true);
     resize(twips::ToPixels(6645, this), twips::ToPixels(1980, this));
 
     lblInstructions = new QLabel(this);
@@ -50,14 +44,6 @@ frmSelectList::frmSelectList(QWidget* owner) : DefinitionScreen(owner)
     connect(lstSelect, &QListWidget::itemDoubleClicked, this, [this] { cmdOK_Click(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(esc, &QShortcut::activated, this, [this] { cmdCancel_Click(); });
-}
-
-frmSelectList::~frmSelectList()
-{
-    if (m_loop)
-        m_loop->quit();
 }
 
 qint64 frmSelectList::Choose(const QString& sCaption, const QString& sInstructions, const QList<Line>& lines,
@@ -124,22 +110,6 @@ bool frmSelectList::BuildScreen()
     return loaded;
 }
 
-void frmSelectList::Exec()
-{
-    setWindowModality(Qt::ApplicationModal);
-    if (QWidget* owner = parentWidget()) {
-        const QRect o = owner->window()->frameGeometry();
-        move(o.center() - rect().center());
-    }
-    show();
-    QEventLoop loop;
-    m_loop = &loop;
-    QPointer<frmSelectList> self(this);
-    loop.exec();
-    if (self)
-        m_loop = nullptr;
-}
-
 void frmSelectList::cmdOK_Click()
 {
     basFormSetup::Trap(pObjectName(), QStringLiteral("cmdOK Click"), 1, [&] {
@@ -157,13 +127,6 @@ void frmSelectList::cmdCancel_Click()
     hide();
 }
 
-void frmSelectList::hideEvent(QHideEvent* event)
-{
-    DefinitionScreen::hideEvent(event);
-    if (m_loop)
-        m_loop->quit();
-}
-
 void frmSelectList::resizeEvent(QResizeEvent* event)
 {
     DefinitionScreen::resizeEvent(event);
@@ -178,24 +141,4 @@ void frmSelectList::resizeEvent(QResizeEvent* event)
     const int bx = width() - margin - buttonWidth;
     cmdOK->setGeometry(bx, 2 * margin + labelHeight, buttonWidth, buttonHeight);
     cmdCancel->setGeometry(bx, 3 * margin + labelHeight + buttonHeight, buttonWidth, buttonHeight);
-}
-
-void frmSelectList::mouseMoveEvent(QMouseEvent* event)
-{
-    DefinitionScreen::mouseMoveEvent(event);
-    try {
-        basFormSetup::SetStatusBarText(1, formengine::Session().sReadyText);
-    } catch (...) {
-        // No main window: nothing to tell.
-    }
-}
-
-void frmSelectList::keyPressEvent(QKeyEvent* event)
-{
-    // Esc that no control took, when the window's shortcut did not see it.
-    if (event->key() == Qt::Key_Escape) {
-        cmdCancel_Click();
-        return;
-    }
-    DefinitionScreen::keyPressEvent(event);
 }

@@ -2,21 +2,19 @@
 // The pick list: a small modal dialog that shows lines the caller supplies and
 // hands back the number kept with the chosen one. The calendar uses it to let
 // the user choose one of several appointments in one cell.
-#include "DefinitionScreen.h"
+#include "RecordDialog.h"
 
 #include <QList>
 #include <QPair>
 
-class QEventLoop;
 class QLabel;
 class QListWidget;
 class QPushButton;
 
-class frmSelectList : public DefinitionScreen {
+class frmSelectList : public RecordDialog {
     Q_OBJECT
 public:
     explicit frmSelectList(QWidget* owner = nullptr);
-    ~frmSelectList() override;
 
     // One line of the list: its text and the number it stands for.
     using Line = QPair<QString, qint64>;
@@ -34,11 +32,9 @@ public:
     void AddLine(const QString& sText, qint64 lItemNumber);
     // Sizes the window to show the instruction and the lines it holds.
     void FitToContents();
-    // Shows the loaded pick list modally; returns when it is hidden or closed.
-    void Exec();
 
     void cmdOK_Click();
-    void cmdCancel_Click();
+    void cmdCancel_Click() override;
 
     QLabel* lblInstructions;
     QListWidget* lstSelect;
@@ -49,12 +45,8 @@ protected:
     bool BuildScreen() override;
     bool RememberWindowSize() const override { return false; }
     void resizeEvent(QResizeEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     qint64 m_selectedId = 0;
     QSize m_designSize;
-    QEventLoop* m_loop = nullptr;
 };

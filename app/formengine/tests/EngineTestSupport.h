@@ -63,6 +63,23 @@ inline bool ExecSql(const QString& dbPath, const QString& sql)
     return rc == SQLITE_OK;
 }
 
+// Shows a tab's fields and extra controls in place of those of the tab shown,
+// as a screen's tab strip does.
+inline void SwitchTab(DefinitionScreen& screen, int& shownTab, int tab)
+{
+    const QList<TabDef>& tabs = screen.Tabs;
+    if (tab == shownTab || tab < 1 || tab > tabs.size())
+        return;
+    if (shownTab >= 1) {
+        basFormSetup::HideShowFieldsByTab(screen, tabs[shownTab - 1].FirstControl, tabs[shownTab - 1].LastControl,
+                                          false);
+        basFormSetup::HideShowMiscControls(screen, false, shownTab);
+    }
+    shownTab = tab;
+    basFormSetup::HideShowFieldsByTab(screen, tabs[tab - 1].FirstControl, tabs[tab - 1].LastControl, true);
+    basFormSetup::HideShowMiscControls(screen, true, tab);
+}
+
 inline QString FixtureSql()
 {
     QFile f(testsupport::SourceDir() + QStringLiteral("/app/formengine/tests/fixture-form.sql"));
@@ -111,19 +128,7 @@ public:
         return basFormSetup::SetupFormList(*this, Name(), pFormId(), list, listClause, 1, ListDescrFieldId);
     }
 
-    void showTab(int tab)
-    {
-        if (tab == shownTab || tab < 1 || tab > Tabs.size())
-            return;
-        if (shownTab >= 1) {
-            basFormSetup::HideShowFieldsByTab(*this, Tabs[shownTab - 1].FirstControl, Tabs[shownTab - 1].LastControl,
-                                              false);
-            basFormSetup::HideShowMiscControls(*this, false, shownTab);
-        }
-        shownTab = tab;
-        basFormSetup::HideShowFieldsByTab(*this, Tabs[tab - 1].FirstControl, Tabs[tab - 1].LastControl, true);
-        basFormSetup::HideShowMiscControls(*this, true, tab);
-    }
+    void showTab(int tab) { SwitchTab(*this, shownTab, tab); }
 
     int Index(int fieldId) const { return basFormActions::LocateByFieldId(*this, fieldId); }
     // What the window's activation runs.
@@ -137,18 +142,25 @@ public:
     int shownTab = 0;
 };
 
-class EngineTest : public ::testing::Test {
+// What every screen test has: copies of the built Defs.db and blank.db,
+// scripted message boxes, and the engine's state taken back afterwards.
+class ScreenTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    // Copies Defs.db and blank.db (as Quorvel.db) into a new folder of the test.
+    bool CopyDatabases(const QString& prefix)
     {
-        folder = testsupport::NewTempDir(QStringLiteral("fe"));
+        folder = testsupport::NewTempDir(prefix);
         defsPath = folder + QStringLiteral("/Defs.db");
         dbPath = folder + QStringLiteral("/Quorvel.db");
-        ASSERT_FALSE(testsupport::CopyOfBuiltFile(QStringLiteral("Defs.db"), QStringLiteral("Defs.db"), folder).isEmpty());
-        ASSERT_FALSE(testsupport::CopyOfBuiltFile(QStringLiteral("blank.db"), QStringLiteral("Quorvel.db"), folder).isEmpty());
-        ASSERT_TRUE(ExecSql(defsPath, FixtureSql()));
-        PrepareDefinitions();
+        return !testsupport::CopyOfBuiltFile(QStringLiteral("Defs.db"), QStringLiteral("Defs.db"), folder).isEmpty()
+               && !testsupport::CopyOfBuiltFile(QStringLiteral("blank.db"), QStringLiteral("Quorvel.db"), folder)
+                       .isEmpty();
+    }
 
+    // The engine reads the copies through objects of its own, a single-user
+    // USA session of the test's session values.
+    void UseEngineDatabases()
+    {
         defs = std::make_unique<DefsSql>();
         defs->DSNName(defsPath);
         defs->pEdition(QStringLiteral("USA"));
@@ -157,14 +169,80 @@ protected:
         app->DSNName(dbPath);
         generic = std::make_unique<GenericDbSql>();
 
-        prompter = std::make_shared<zx::ScriptedPrompter>();
-        zx::SetPrompter(prompter);
-
         formengine::Services& s = formengine::services();
         s.Session = [this] { return session; };
         s.Defs = [this] { return defs.get(); };
         s.GenericDb = [this] { return generic.get(); };
         s.AppDb = [this] { return app.get(); };
+    }
+
+    void ScriptMessageBoxes()
+    {
+        prompter = std::make_shared<zx::ScriptedPrompter>();
+        zx::SetPrompter(prompter);
+    }
+
+    // The engine's services, current screen and combo lists, and the message
+    // boxes, as they were before the test.
+    void ResetEngine()
+    {
+        formengine::ResetServices();
+        basFormSetup::CurrentForm = nullptr;
+        basFormSetup::ComboLists.clear();
+        zx::SetPrompter(nullptr);
+    }
+
+    void CloseEngineDatabases()
+    {
+        generic.reset();
+        app.reset();
+        defs.reset();
+    }
+
+    // A button of the main window's template toolbar: its key, its style (3 a
+    // separator) and whether it shows.
+    void AddTemplateButton(const char* key, int style, bool visible = true)
+    {
+        auto* a = new QAction(&templ);
+        a->setData(QString::fromLatin1(key));
+        a->setText(QString::fromLatin1(key));
+        a->setProperty("Style", style);
+        a->setSeparator(style == 3);
+        a->setVisible(visible);
+        templ.addAction(a);
+    }
+
+    // The texts of what was asked so far: everything, or what was of one kind
+    // ("message" the message boxes).
+    QStringList Messages(const QString& kind = QString()) const
+    {
+        QStringList out;
+        for (const auto& a : prompter->asked)
+            if (kind.isEmpty() || a.kind == kind)
+                out << a.text;
+        return out;
+    }
+
+    QString folder, defsPath, dbPath;
+    std::unique_ptr<DefsSql> defs;
+    std::unique_ptr<AppDbSql> app;
+    std::unique_ptr<GenericDbSql> generic;
+    std::shared_ptr<zx::ScriptedPrompter> prompter;
+    formengine::SessionValues session;
+    QToolBar templ;
+};
+
+class EngineTest : public ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(CopyDatabases(QStringLiteral("fe")));
+        ASSERT_TRUE(ExecSql(defsPath, FixtureSql()));
+        PrepareDefinitions();
+        UseEngineDatabases();
+        ScriptMessageBoxes();
+
+        formengine::Services& s = formengine::services();
         s.SetStatusBarText = [this](int panel, const QString& text) { status[panel] = text; };
         s.OpenScreens = [this] { return openScreens; };
         s.BringToFront = [this](ScreenForm* screen) { broughtToFront = screen; };
@@ -185,15 +263,8 @@ protected:
                              {"Save", 0, true},         {"Undo", 0, true},        {"", 3, true},
                              {"ReportCombo", 4, true},  {"Preview", 0, true},     {"Print", 0, true},
                              {"ReportSeperator", 3, true}, {"View", 0, false}};
-        for (const B& b : buttons) {
-            auto* a = new QAction(&templ);
-            a->setData(QString::fromLatin1(b.key));
-            a->setText(QString::fromLatin1(b.key));
-            a->setProperty("Style", b.style);
-            a->setSeparator(b.style == 3);
-            a->setVisible(b.visible);
-            templ.addAction(a);
-        }
+        for (const B& b : buttons)
+            AddTemplateButton(b.key, b.style, b.visible);
         for (const char* n : {"mnuFileNew", "mnuFileDelete", "mnuFileClose", "mnuFileBar0", "mnuFileFilter",
                               "mnuFileBar1", "mnuFileSave", "mnuFileUndo", "mnuFileBar2", "mnuFilePrintPreview",
                               "mnuFilePrint", "mnuRightNew", "mnuRightDelete", "mnuRightBar0", "mnuRightFilter",
@@ -207,13 +278,8 @@ protected:
     void TearDown() override
     {
         delete screen;
-        formengine::ResetServices();
-        basFormSetup::CurrentForm = nullptr;
-        basFormSetup::ComboLists.clear();
-        zx::SetPrompter(nullptr);
-        generic.reset();
-        app.reset();
-        defs.reset();
+        ResetEngine();
+        CloseEngineDatabases();
     }
 
     // Changes to the test's Defs.db before it opens.
@@ -226,24 +292,9 @@ protected:
         return screen;
     }
 
-    QStringList Messages() const
-    {
-        QStringList out;
-        for (const auto& a : prompter->asked)
-            out << a.text;
-        return out;
-    }
-
-    QString folder, defsPath, dbPath;
-    std::unique_ptr<DefsSql> defs;
-    std::unique_ptr<AppDbSql> app;
-    std::unique_ptr<GenericDbSql> generic;
-    std::shared_ptr<zx::ScriptedPrompter> prompter;
-    formengine::SessionValues session;
     QMap<int, QString> status;
     QList<ScreenForm*> openScreens;
     ScreenForm* broughtToFront = nullptr;
-    QToolBar templ;
     QMap<QString, QAction*> menus;
     QPointer<FixtureScreen> screen;
     bool built = false;

@@ -29,7 +29,7 @@ constexpr int DataLists = 2;
 constexpr int Contacts = 6;
 constexpr int Employees = 3;
 
-class DataListsScreen : public RecordsTest {
+class DataListsScreen : public BasicScreenTest<RecordsTest> {
 protected:
     void SetUp() override
     {
@@ -48,7 +48,7 @@ protected:
         delete lists;
         delete other;
         shell::ResetServices();
-        RecordsTest::TearDown();
+        BasicScreenTest::TearDown();
     }
 
     void Open(int formId, int listType = 0, const QString& initial = QString(), int mode = EditView)
@@ -68,19 +68,10 @@ protected:
         lists->setPEditMode(mode);
     }
 
-    int Index(int fieldId) { return basFormActions::LocateByFieldId(*lists, fieldId); }
-    QLineEdit* Box(int fieldId) { return lists->txtData.value(Index(fieldId)); }
+    frmBasic* Target() const override { return lists; }
     QComboBox* Combo(int fieldId) { return lists->cboData.value(Index(fieldId)); }
     QComboBox* Types() { return Combo(20); }
-    QString Value(int fieldId) { return basFormActions::GetFieldValue(*lists, Index(fieldId)); }
     bool Shown(int fieldId) { return !lists->FieldControl(Index(fieldId))->isHidden(); }
-    QStringList Lines()
-    {
-        QStringList out;
-        for (int r = 0; r < lists->lstData->count(); ++r)
-            out << lists->lstData->item(r)->text();
-        return out;
-    }
     // The user chooses an entry of a combo by its id.
     void Choose(QComboBox* cbo, qint64 id)
     {
@@ -94,15 +85,6 @@ protected:
         const QList<QListWidgetItem*> found = lists->lstData->findItems(line, Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1) << line.toStdString();
         lists->lstData->setCurrentItem(found.first());
-    }
-    // What the main window does for "Save".
-    bool SaveAsDispatcher()
-    {
-        if (!lists->Save())
-            return false;
-        lists->setPEditMode(EditView);
-        lists->setPDataEntered(false);
-        return true;
     }
     QString One(const QString& sql)
     {

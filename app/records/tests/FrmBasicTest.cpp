@@ -1,7 +1,7 @@
 // The list-and-detail screen on a real database, offscreen: listing, viewing,
 // typing, saving, new records, undo, delete and its refusal, 64-bit keys, the
 // save prompt on close and the key filters.
-#include "EngineTestSupport.h"
+#include "RecordsTestSupport.h"
 #include "LoadingControls.h"
 #include "Regional.h"
 #include "frmBasic.h"
@@ -21,7 +21,7 @@ namespace regional = zxcommon::regional;
 
 constexpr int FormId = 910;
 
-class FrmBasicTest : public EngineTest {
+class FrmBasicTest : public recordstest::BasicScreenTest<EngineTest> {
 protected:
     void PrepareDefinitions() override
     {
@@ -36,44 +36,12 @@ protected:
         formengine::services().DoFormAction = [this](const QString& option, const QString&) { actions << option; };
     }
 
-    void TearDown() override
-    {
-        delete basic;
-        EngineTest::TearDown();
-    }
-
     void Seed(const QString& values)
     {
         ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("INSERT INTO Service (srvId, srvDescr) VALUES %1;").arg(values)));
     }
 
-    // Opens the screen as LoadForm does, in VIEW.
-    void Open(int formId = FormId)
-    {
-        basic = new frmBasic;
-        basic->setPFormId(formId);
-        basic->setPInstance(1);
-        ASSERT_TRUE(basic->Load());
-        basic->setPEditMode(EditView);
-    }
-
-    int Index(int fieldId) { return basFormActions::LocateByFieldId(*basic, fieldId); }
-    QLineEdit* Box(int fieldId) { return basic->txtData.value(Index(fieldId)); }
-    QString Value(int fieldId) { return basFormActions::GetFieldValue(*basic, Index(fieldId)); }
-    QStringList Lines()
-    {
-        QStringList out;
-        for (int r = 0; r < basic->lstData->count(); ++r)
-            out << basic->lstData->item(r)->text();
-        return out;
-    }
-    // The user types at the end of a field.
-    void TypeInto(int fieldId, const QString& text)
-    {
-        QLineEdit* box = Box(fieldId);
-        box->setCursorPosition(box->text().size());
-        QTest::keyClicks(box, text);
-    }
+    void Open(int formId = FormId) { BasicScreenTest::Open(formId); }
     // The user selects a field's text and types over it.
     void Retype(int fieldId, const QString& text)
     {
@@ -81,18 +49,8 @@ protected:
         QTest::keyClicks(Box(fieldId), text);
     }
     void Pick(int row) { basic->lstData->setCurrentRow(row); }
-    // What the main window does for "Save".
-    bool SaveAsDispatcher()
-    {
-        if (!basic->Save())
-            return false;
-        basic->setPEditMode(EditView);
-        basic->setPDataEntered(false);
-        return true;
-    }
     QString Count(const QString& table) { return QueryOne(dbPath, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)); }
 
-    QPointer<frmBasic> basic;
     QStringList actions;
 };
 

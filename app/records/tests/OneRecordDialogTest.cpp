@@ -4,9 +4,11 @@
 #include "OneRecordFormRules.h"
 #include "DialogTestSupport.h"
 #include "frmOneRecord.h"
+#include "frmSelectList.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 
@@ -298,6 +300,21 @@ TEST(OneRecordFormRules, OtherFormsAndEveryFieldEventGoOn)
     EXPECT_TRUE(basMain::OneRecordForm_FieldEvent(0, -1));
     DefinitionScreen screen;
     EXPECT_TRUE(basMain::OneRecordForm_PreSave(screen, 12));
+}
+
+TEST_F(OneRecordDialogTest, AMouseMoveOverEitherDialogPutsReadyBackInTheStatusBar)
+{
+    ASSERT_TRUE(OpenNew(presets));
+    frmSelectList pick;
+    ASSERT_TRUE(pick.Load());
+    for (QWidget* dialog : {static_cast<QWidget*>(dlg.data()), static_cast<QWidget*>(&pick)}) {
+        SCOPED_TRACE(dialog->objectName().toStdString());
+        status[1] = QStringLiteral("Saves the record");
+        const QPoint at(5, 5);
+        QMouseEvent move(QEvent::MouseMove, at, dialog->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(dialog, &move);
+        EXPECT_EQ(status.value(1), "Ready.");
+    }
 }
 
 }  // namespace

@@ -1,24 +1,16 @@
 // The options dialog on the shipped definitions of forms 11 and 12 and a new
 // database made from blank.db.
-#include "AppDbSql.h"
-#include "DefsSql.h"
-#include "EngineServices.h"
-#include "GenericDbSql.h"
+#include "EngineTestSupport.h"
 #include "OptionsFormRules.h"
-#include "Prompter.h"
 #include "QuorvelStrings.h"
 #include "Screens.h"
 #include "basMain.h"
 #include "SecretStore.h"
 #include "Session.h"
-#include "TestSupport.h"
-#include "basFormActions.h"
-#include "basFormSetup.h"
 #include "frmOptions.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -26,42 +18,20 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
-#include <memory>
-#include <sqlite3.h>
 
 namespace {
 
-class OptionsTest : public ::testing::Test {
+class OptionsTest : public enginetest::ScreenTest {
 protected:
     void SetUp() override
     {
-        folder = testsupport::NewTempDir(QStringLiteral("opt"));
-        defsPath = folder + QStringLiteral("/Defs.db");
-        dbPath = folder + QStringLiteral("/Quorvel.db");
-        ASSERT_TRUE(QFile::copy(testsupport::BinDir() + QStringLiteral("/Defs.db"), defsPath));
-        ASSERT_TRUE(QFile::copy(testsupport::BinDir() + QStringLiteral("/blank.db"), dbPath));
-        QFile::setPermissions(defsPath, QFile::ReadOwner | QFile::WriteOwner);
-        QFile::setPermissions(dbPath, QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_TRUE(CopyDatabases(QStringLiteral("opt")));
         Exec(QStringLiteral("UPDATE SystemOptions SET sopEdition = 'USA'"));
-
-        defs = std::make_unique<DefsSql>();
-        defs->DSNName(defsPath);
-        defs->pEdition(QStringLiteral("USA"));
-        defs->pMultiUserType(QStringLiteral("S"));
-        app = std::make_unique<AppDbSql>();
-        app->DSNName(dbPath);
-        generic = std::make_unique<GenericDbSql>();
-
-        prompter = std::make_shared<zx::ScriptedPrompter>();
-        zx::SetPrompter(prompter);
+        UseEngineDatabases();
+        ScriptMessageBoxes();
 
         session.sopTimeFormatSid = 1;
         formengine::Services& s = formengine::services();
-        s.Session = [this] { return session; };
-        s.Defs = [this] { return defs.get(); };
-        s.GenericDb = [this] { return generic.get(); };
-        s.AppDb = [this] { return app.get(); };
         s.SetStatusBarText = [](int, const QString&) {};
         s.OpenScreens = [] { return QList<ScreenForm*>(); };
 
@@ -74,45 +44,17 @@ protected:
     void TearDown() override
     {
         delete dialog;
-        formengine::ResetServices();
-        basFormSetup::CurrentForm = nullptr;
-        zx::SetPrompter(nullptr);
+        ResetEngine();
         basMain::Session().iUserId = 0;
         basMain::Session().bMultiUser = false;
         basMain::Session().iSecurityLevel = 0;
-        generic.reset();
-        app.reset();
-        defs.reset();
+        CloseEngineDatabases();
     }
 
-    void Exec(const QString& sql)
-    {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(dbPath.toUtf8().constData(), &db), SQLITE_OK);
-        char* err = nullptr;
-        sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err);
-        if (err) {
-            ADD_FAILURE() << err;
-            sqlite3_free(err);
-        }
-        sqlite3_close(db);
-    }
+    void Exec(const QString& sql) { EXPECT_TRUE(enginetest::ExecSql(dbPath, sql)) << sql.toStdString(); }
 
-    // The first column of the first row of a query of the database, "NULL" for null.
-    QString Value(const QString& sql)
-    {
-        sqlite3* db = nullptr;
-        sqlite3_open(dbPath.toUtf8().constData(), &db);
-        sqlite3_stmt* st = nullptr;
-        QString out = QStringLiteral("(no row)");
-        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-            out = sqlite3_column_type(st, 0) == SQLITE_NULL
-                      ? QStringLiteral("NULL")
-                      : QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-        sqlite3_close(db);
-        return out;
-    }
+    // The first column of the first row of a query of the database, "<null>" for null.
+    QString Value(const QString& sql) { return enginetest::QueryOne(dbPath, sql); }
 
     frmOptions* Open(int formId)
     {
@@ -148,23 +90,10 @@ protected:
             QTest::keyClicks(box, text);
     }
 
-    QStringList Messages() const
-    {
-        QStringList out;
-        for (const auto& a : prompter->asked)
-            if (a.kind == QLatin1String("message"))
-                out << a.text;
-        return out;
-    }
+    QStringList Messages() const { return ScreenTest::Messages(QStringLiteral("message")); }
 
     static QString Res(int id) { return quorvel::GetResourceString(id); }
 
-    QString folder, defsPath, dbPath;
-    std::unique_ptr<DefsSql> defs;
-    std::unique_ptr<AppDbSql> app;
-    std::unique_ptr<GenericDbSql> generic;
-    std::shared_ptr<zx::ScriptedPrompter> prompter;
-    formengine::SessionValues session;
     QPointer<frmOptions> dialog;
     bool loaded = false;
 };
@@ -287,7 +216,7 @@ TEST_F(OptionsTest, SaveChecksOfTheConfiguration)
     Type(10, QStringLiteral("Refused Ltd"));
     EXPECT_FALSE(dialog->Save());
     EXPECT_EQ(Check(100)->checkState(), Qt::Checked);
-    EXPECT_EQ(Value(QStringLiteral("SELECT sopCompanyName FROM SystemOptions")), QStringLiteral("NULL"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT sopCompanyName FROM SystemOptions")), QStringLiteral("<null>"));
     EXPECT_EQ(Value(QStringLiteral("SELECT sopHasDisplayed FROM SystemOptions")), QStringLiteral("0"));
 }
 
@@ -418,7 +347,7 @@ TEST_F(OptionsTest, MailPasswordLivesInTheSecretStoreAndIsNeverShownAgain)
     EXPECT_TRUE(dialog.isNull());
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(secrets::Read(secretKey), QStringLiteral("s3cr\"et'pw"));
-    EXPECT_EQ(Value(QStringLiteral("SELECT optEmailPassword FROM UserOptions WHERE optUserId = 1")), QStringLiteral("NULL"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT optEmailPassword FROM UserOptions WHERE optUserId = 1")), QStringLiteral("<null>"));
     EXPECT_EQ(Value(QStringLiteral("SELECT optEmailSMTP FROM UserOptions WHERE optUserId = 1")),
               QStringLiteral("smtp.example.com"));
     EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM UserOptions WHERE optEmailPassword IS NOT NULL "

@@ -1,54 +1,26 @@
 #pragma once
-// What the record screens' tests share: copies of the built Defs.db and blank.db,
-// the session pointed at them, scripted message boxes, and a screen built from
-// any form of the definitions (the extra controls it names made by their kind).
-#include "AppDbSql.h"
+// What the record screens' tests share: the engine tests' copies of the built
+// Defs.db and blank.db and scripted message boxes, the program's session pointed
+// at the copies, and a screen built from any form of the definitions (the extra
+// controls it names made by their kind).
 #include "AppsCommon.h"
 #include "Common.h"
 #include "Database.h"
+#include "EngineTestSupport.h"
 #include "File.h"
-#include "DefinitionScreen.h"
-#include "DefsSql.h"
-#include "EngineServices.h"
-#include "FlexGrid.h"
-#include "GenericDbSql.h"
-#include "Prompter.h"
 #include "Session.h"
-#include "TestSupport.h"
-#include "basFormActions.h"
-#include "basFormSetup.h"
+#include "frmBasic.h"
 
 #include <QCheckBox>
-#include <QFile>
-#include <QLabel>
-#include <QListWidget>
+#include <QLineEdit>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTabBar>
-#include <QToolBar>
-#include <QAction>
-#include <gtest/gtest.h>
-#include <memory>
-#include <sqlite3.h>
+#include <QTest>
 
 namespace recordstest {
 
-// Runs statements on a database file.
-inline bool ExecSql(const QString& dbPath, const QString& sql)
-{
-    sqlite3* db = nullptr;
-    if (sqlite3_open(dbPath.toUtf8().constData(), &db) != SQLITE_OK)
-        return false;
-    char* err = nullptr;
-    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err);
-    if (err) {
-        ADD_FAILURE() << err;
-        sqlite3_free(err);
-    }
-    sqlite3_close(db);
-    return rc == SQLITE_OK;
-}
+using enginetest::ExecSql;
 
 // The rows of one query on a database file, every value as text.
 inline QList<QStringList> Rows(const QString& dbPath, const QString& sql)
@@ -180,19 +152,7 @@ public:
         return true;
     }
 
-    void ShowTab(int tab)
-    {
-        if (tab == shownTab || tab < 1 || tab > Tabs.size())
-            return;
-        if (shownTab >= 1) {
-            basFormSetup::HideShowFieldsByTab(*this, Tabs[shownTab - 1].FirstControl, Tabs[shownTab - 1].LastControl,
-                                              false);
-            basFormSetup::HideShowMiscControls(*this, false, shownTab);
-        }
-        shownTab = tab;
-        basFormSetup::HideShowFieldsByTab(*this, Tabs[tab - 1].FirstControl, Tabs[tab - 1].LastControl, true);
-        basFormSetup::HideShowMiscControls(*this, true, tab);
-    }
+    void ShowTab(int tab) { enginetest::SwitchTab(*this, shownTab, tab); }
 
     int Index(int fieldId) const { return basFormActions::LocateByFieldId(*this, fieldId); }
 
@@ -205,36 +165,23 @@ public:
     int shownTab = 0;
 };
 
-class RecordsTest : public ::testing::Test {
+class RecordsTest : public enginetest::ScreenTest {
 protected:
     void SetUp() override
     {
-        folder = testsupport::NewTempDir(QStringLiteral("rec"));
-        defsPath = folder + QStringLiteral("/Defs.db");
-        dbPath = folder + QStringLiteral("/Quorvel.db");
-        ASSERT_TRUE(QFile::copy(testsupport::BinDir() + QStringLiteral("/Defs.db"), defsPath));
-        ASSERT_TRUE(QFile::copy(testsupport::BinDir() + QStringLiteral("/blank.db"), dbPath));
-        QFile::setPermissions(defsPath, QFile::ReadOwner | QFile::WriteOwner);
-        QFile::setPermissions(dbPath, QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_TRUE(CopyDatabases(QStringLiteral("rec")));
         PrepareDatabase();
 
         basMain::ReleaseSharedObjects();
         basMain::Session() = basMain::SessionState();
         OpenSession(QStringLiteral("USA"), false);
-        prompter = std::make_shared<zx::ScriptedPrompter>();
-        zx::SetPrompter(prompter);
+        ScriptMessageBoxes();
         formengine::Services& s = formengine::services();
         s.SetStatusBarText = [](int, const QString&) {};
         // The main window's template toolbar, for screens that copy it.
         for (const char* key : {"New", "Delete", "DefineFilter", "ApplyFilter", "Save", "Undo", "ReportCombo",
-                                "Preview", "Print", "ReportSeperator"}) {
-            auto* a = new QAction(&templ);
-            a->setData(QString::fromLatin1(key));
-            a->setText(QString::fromLatin1(key));
-            a->setSeparator(QByteArray(key) == "ReportSeperator");
-            a->setProperty("Style", a->isSeparator() ? 3 : 0);
-            templ.addAction(a);
-        }
+                                "Preview", "Print", "ReportSeperator"})
+            AddTemplateButton(key, QByteArray(key) == "ReportSeperator" ? 3 : 0);
         s.TemplateToolBar = [this] { return &templ; };
         s.MenuItem = [](const QString&) { return static_cast<QAction*>(nullptr); };
     }
@@ -242,10 +189,7 @@ protected:
     void TearDown() override
     {
         delete screen;
-        formengine::ResetServices();
-        basFormSetup::CurrentForm = nullptr;
-        basFormSetup::ComboLists.clear();
-        zx::SetPrompter(nullptr);
+        ResetEngine();
         basMain::ReleaseSharedObjects();
         basMain::Session() = basMain::SessionState();
     }
@@ -282,19 +226,62 @@ protected:
         return screen;
     }
 
-    QStringList Messages() const
-    {
-        QStringList out;
-        for (const auto& a : prompter->asked)
-            out << a.text;
-        return out;
-    }
-
-    QString folder, defsPath, dbPath;
-    std::shared_ptr<zx::ScriptedPrompter> prompter;
-    QToolBar templ;
     QPointer<RecordScreen> screen;
     bool built = false;
+};
+
+// A list-and-detail screen under test, driven as its user drives it, on the
+// databases and engine of Fixture. The helpers act on the frmBasic that Open
+// made, or on the screen a test names in Target().
+template <class Fixture>
+class BasicScreenTest : public Fixture {
+protected:
+    void TearDown() override
+    {
+        delete basic;
+        Fixture::TearDown();
+    }
+
+    // Opens the screen as LoadForm does, in VIEW.
+    void Open(int formId)
+    {
+        basic = new frmBasic;
+        basic->setPFormId(formId);
+        basic->setPInstance(1);
+        ASSERT_TRUE(basic->Load());
+        basic->setPEditMode(EditView);
+    }
+
+    virtual frmBasic* Target() const { return basic; }
+
+    int Index(int fieldId) { return basFormActions::LocateByFieldId(*Target(), fieldId); }
+    QLineEdit* Box(int fieldId) { return Target()->txtData.value(Index(fieldId)); }
+    QString Value(int fieldId) { return basFormActions::GetFieldValue(*Target(), Index(fieldId)); }
+    QStringList Lines()
+    {
+        QStringList out;
+        for (int r = 0; r < Target()->lstData->count(); ++r)
+            out << Target()->lstData->item(r)->text();
+        return out;
+    }
+    // The user types at the end of a field.
+    void TypeInto(int fieldId, const QString& text)
+    {
+        QLineEdit* box = Box(fieldId);
+        box->setCursorPosition(box->text().size());
+        QTest::keyClicks(box, text);
+    }
+    // What the main window does for "Save".
+    bool SaveAsDispatcher()
+    {
+        if (!Target()->Save())
+            return false;
+        Target()->setPEditMode(EditView);
+        Target()->setPDataEntered(false);
+        return true;
+    }
+
+    QPointer<frmBasic> basic;
 };
 
 }  // namespace recordstest

@@ -1,6 +1,6 @@
 // The Services screen (form 10) as a shop uses it, on the program's own
 // definitions and a real database, offscreen.
-#include "EngineTestSupport.h"
+#include "RecordsTestSupport.h"
 #include "LoadingControls.h"
 #include "Regional.h"
 #include "frmBasic.h"
@@ -21,7 +21,7 @@ constexpr int Description = 10;
 constexpr int ChargeType = 20;
 constexpr int Rate = 30;
 
-class ServicesScreenTest : public EngineTest {
+class ServicesScreenTest : public recordstest::BasicScreenTest<EngineTest> {
 protected:
     void SetUp() override
     {
@@ -32,47 +32,7 @@ protected:
                                     "(1, 'Wash', 1, 20), (2, 'Clip', 1, 45), (3, 'Bath', 2, 30);"));
     }
 
-    void TearDown() override
-    {
-        delete basic;
-        EngineTest::TearDown();
-    }
-
-    void Open()
-    {
-        basic = new frmBasic;
-        basic->setPFormId(Services);
-        basic->setPInstance(1);
-        ASSERT_TRUE(basic->Load());
-        basic->setPEditMode(EditView);
-    }
-
-    int Index(int fieldId) { return basFormActions::LocateByFieldId(*basic, fieldId); }
-    QLineEdit* Box(int fieldId) { return basic->txtData.value(Index(fieldId)); }
-    QString Value(int fieldId) { return basFormActions::GetFieldValue(*basic, Index(fieldId)); }
-    QStringList Lines()
-    {
-        QStringList out;
-        for (int r = 0; r < basic->lstData->count(); ++r)
-            out << basic->lstData->item(r)->text();
-        return out;
-    }
-    void TypeInto(int fieldId, const QString& text)
-    {
-        QLineEdit* box = Box(fieldId);
-        box->setCursorPosition(box->text().size());
-        QTest::keyClicks(box, text);
-    }
-    bool SaveAsDispatcher()
-    {
-        if (!basic->Save())
-            return false;
-        basic->setPEditMode(EditView);
-        basic->setPDataEntered(false);
-        return true;
-    }
-
-    QPointer<frmBasic> basic;
+    void Open() { BasicScreenTest::Open(Services); }
 };
 
 TEST_F(ServicesScreenTest, OpensInViewListingTheServicesAndViewsTheFirst)
@@ -248,6 +208,24 @@ TEST_F(ServicesScreenTest, ActivationReloadsAndFocusesTheComboWaitingForANewValu
     EXPECT_EQ(combo->count(), before + 1);
     EXPECT_EQ(basic->PendingComboRow, -1);
     EXPECT_EQ(basFormSetup::CurrentForm, static_cast<ScreenForm*>(basic.data()));
+}
+
+TEST_F(ServicesScreenTest, RefreshingTheDataListsReloadsTheCombosWithoutAnEdit)
+{
+    Open();
+    QComboBox* combo = basic->cboData.value(Index(ChargeType));
+    const int before = combo->count();
+    const QString shown = combo->currentText();
+    ASSERT_TRUE(ExecSql(dbPath, "INSERT INTO SystemValues (svlTypeId, svlId, svlValue) VALUES (6, 3, 'Per Kilo')"));
+    basic->RefreshDataLists();
+    EXPECT_EQ(combo->count(), before + 1);
+    EXPECT_GE(combo->findText("Per Kilo"), 0);
+    // The record shown keeps its value, and nothing counts as typed.
+    EXPECT_EQ(combo->currentText(), shown);
+    EXPECT_EQ(basic->pEditMode(), EditView);
+    EXPECT_FALSE(basic->pDataEntered());
+    EXPECT_FALSE(basic->Fields[Index(ChargeType)].DataChanged);
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join('|').toStdString();
 }
 
 TEST_F(ServicesScreenTest, AScreenWithoutReportsTakesThePrintItemsAway)
