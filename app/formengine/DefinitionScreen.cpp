@@ -21,6 +21,11 @@
 #include <QTimer>
 #include <QToolBar>
 
+void RaiseNoControl(int i)
+{
+    zx::Raise(340, QStringLiteral("Control array element '%1' doesn't exist").arg(i), quorvel::ProductName);
+}
+
 DefinitionScreen::DefinitionScreen(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);

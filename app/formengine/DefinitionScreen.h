@@ -36,6 +36,19 @@ class QToolBar;
 // index 999, so a screen holds at most 999 fields.
 inline constexpr int MaxControlIndex = 998;
 
+// Raises the runtime's error 340 for a control index that has no control.
+[[noreturn]] void RaiseNoControl(int i);
+
+// The control of a family at control index i; raises 340 when there is none.
+template <class W>
+W* ControlAt(const QMap<int, W*>& family, int i)
+{
+    W* w = family.value(i);
+    if (!w)
+        RaiseNoControl(i);
+    return w;
+}
+
 class DefinitionScreen : public QWidget, public ScreenForm {
     Q_OBJECT
 public:

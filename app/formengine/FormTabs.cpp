@@ -63,7 +63,7 @@ QWidget* element(DefinitionScreen& screen, const QString& family, qint64 k, bool
         return screen.CreateExtraElement(family, int(k));
     QWidget* w = screen.ExtraElement(family, int(k));
     if (!w)
-        zx::Raise(340, QStringLiteral("Control array element '%1' doesn't exist").arg(k), quorvel::ProductName);
+        RaiseNoControl(k);
     return w;
 }
 

@@ -37,23 +37,9 @@ namespace {
 
 const QString Module = QStringLiteral("basFormActions");
 
-[[noreturn]] void noControl(int i)
-{
-    zx::Raise(340, QStringLiteral("Control array element '%1' doesn't exist").arg(i), quorvel::ProductName);
-}
-
 [[noreturn]] void typeMismatch()
 {
     zx::Raise(zx::err::TypeMismatch, QStringLiteral("Type mismatch"), quorvel::ProductName);
-}
-
-template <class W>
-W* control(const QMap<int, W*>& family, int i)
-{
-    W* w = family.value(i);
-    if (!w)
-        noControl(i);
-    return w;
 }
 
 qint32 colourNumber(const QColor& c)
@@ -121,14 +107,14 @@ QString shownAmount(const QString& value, const QString& format)
 struct TextAdapter {
     static QString get(DefinitionScreen& s, DbType t, int i)
     {
-        QLineEdit* box = control(s.txtData, i);
+        QLineEdit* box = ControlAt(s.txtData, i);
         if (t == DbType::Colour)
             return QString::number(colourNumber(box->palette().color(QPalette::Base)));
         return box->text();
     }
     static void set(DefinitionScreen& s, DbType t, int i, const QString& v, const QString& format)
     {
-        QLineEdit* box = control(s.txtData, i);
+        QLineEdit* box = ControlAt(s.txtData, i);
         if (t == DbType::Colour) {
             bool ok = false;
             const qint64 n = v.trimmed().toLongLong(&ok);
@@ -150,7 +136,7 @@ struct TextAdapter {
 struct ComboAdapter {
     static QString get(DefinitionScreen& s, DbType t, int i, bool asText)
     {
-        QComboBox* cbo = control(s.cboData, i);
+        QComboBox* cbo = ControlAt(s.cboData, i);
         if (t == DbType::Time) {
             const QString text = cbo->currentText().trimmed();
             if (text.isEmpty())
@@ -166,7 +152,7 @@ struct ComboAdapter {
     }
     static bool set(DefinitionScreen& s, DbType t, int i, const QString& v)
     {
-        QComboBox* cbo = control(s.cboData, i);
+        QComboBox* cbo = ControlAt(s.cboData, i);
         const QSignalBlocker block(cbo);
         if (v.isEmpty()) {
             cbo->setCurrentIndex(-1);
@@ -203,19 +189,19 @@ struct ComboAdapter {
 struct CheckAdapter {
     static QString get(DefinitionScreen& s, int i)
     {
-        return control(s.chkData, i)->checkState() == Qt::Checked ? QStringLiteral("True") : QStringLiteral("False");
+        return ControlAt(s.chkData, i)->checkState() == Qt::Checked ? QStringLiteral("True") : QStringLiteral("False");
     }
     static void set(DefinitionScreen& s, int i, const QString& v)
     {
         const bool on = !v.isEmpty() && zx::DbValue::ToBool(v.trimmed());
-        control(s.chkData, i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+        ControlAt(s.chkData, i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
     }
 };
 
 struct DateAdapter {
     static QString get(DefinitionScreen& s, DbType t, int i)
     {
-        NullableDateTimeEdit* d = control(s.dteData, i);
+        NullableDateTimeEdit* d = ControlAt(s.dteData, i);
         if (d->isNull())
             return QString();
         const QDateTime v = d->value();
@@ -227,7 +213,7 @@ struct DateAdapter {
     }
     static void set(DefinitionScreen& s, DbType t, int i, const QString& v)
     {
-        NullableDateTimeEdit* d = control(s.dteData, i);
+        NullableDateTimeEdit* d = ControlAt(s.dteData, i);
         const QDateTime now = zx::Clock::Now();
         if (v.trimmed().isEmpty()) {
             d->setDateTime(t == DbType::Time ? now : QDateTime(now.date(), QTime(0, 0)));
@@ -249,10 +235,10 @@ struct DateAdapter {
 };
 
 struct MemoAdapter {
-    static QString get(DefinitionScreen& s, int i) { return control(s.memData, i)->toPlainText(); }
+    static QString get(DefinitionScreen& s, int i) { return ControlAt(s.memData, i)->toPlainText(); }
     static void set(DefinitionScreen& s, int i, const QString& v)
     {
-        QPlainTextEdit* m = control(s.memData, i);
+        QPlainTextEdit* m = ControlAt(s.memData, i);
         const QSignalBlocker block(m);
         m->setPlainText(v);
     }
@@ -323,13 +309,13 @@ int exceptId(const QString& sExceptFieldId)
 bool isEmptyField(DefinitionScreen& s, const FieldDef& f, int i)
 {
     switch (f.ControlType) {
-    case CtlType::Text: return control(s.txtData, i)->text().trimmed().isEmpty();
-    case CtlType::Memo: return control(s.memData, i)->toPlainText().trimmed().isEmpty();
+    case CtlType::Text: return ControlAt(s.txtData, i)->text().trimmed().isEmpty();
+    case CtlType::Memo: return ControlAt(s.memData, i)->toPlainText().trimmed().isEmpty();
     case CtlType::Combo: {
-        QComboBox* c = control(s.cboData, i);
+        QComboBox* c = ControlAt(s.cboData, i);
         return c->currentIndex() < 0 || c->currentText() != c->itemText(c->currentIndex());
     }
-    case CtlType::Date: return control(s.dteData, i)->isNull();
+    case CtlType::Date: return ControlAt(s.dteData, i)->isNull();
     default: return false;
     }
 }
@@ -407,15 +393,15 @@ void ClearFields(DefinitionScreen& screen, const QString& sViewTable, const QStr
             if (f.ViewTable != sViewTable || f.FieldId == except)
                 continue;
             switch (f.ControlType) {
-            case CtlType::Text: control(screen.txtData, i)->clear(); break;
+            case CtlType::Text: ControlAt(screen.txtData, i)->clear(); break;
             case CtlType::Combo: {
-                QComboBox* c = control(screen.cboData, i);
+                QComboBox* c = ControlAt(screen.cboData, i);
                 const QSignalBlocker block(c);
                 c->setCurrentIndex(-1);
                 c->setEditText(QString());
                 break;
             }
-            case CtlType::Check: control(screen.chkData, i)->setCheckState(Qt::Unchecked); break;
+            case CtlType::Check: ControlAt(screen.chkData, i)->setCheckState(Qt::Unchecked); break;
             case CtlType::Date: DateAdapter::set(screen, f.DataType, i, QString()); break;
             case CtlType::Memo: MemoAdapter::set(screen, i, QString()); break;
             case CtlType::Option:
@@ -438,7 +424,7 @@ void EnableFields(DefinitionScreen& screen, const QString& sViewTable, bool bEna
             if (!w) {
                 if (f.ControlType == CtlType::None)
                     continue;
-                noControl(i);
+                RaiseNoControl(i);
             }
             if (f.IsReadOnly) {
                 if (bEnable) {
@@ -468,12 +454,12 @@ void SetControlFocus(DefinitionScreen& screen, int iIndex, CtlType type)
     basFormSetup::Trap(Module, QStringLiteral("SetControlFocus"), 1, [&] {
         QWidget* w = nullptr;
         switch (type) {
-        case CtlType::Text: w = control(screen.txtData, iIndex); break;
-        case CtlType::Combo: w = control(screen.cboData, iIndex); break;
-        case CtlType::Check: w = control(screen.chkData, iIndex); break;
-        case CtlType::Date: w = control(screen.dteData, iIndex); break;
-        case CtlType::Memo: w = control(screen.memData, iIndex); break;
-        case CtlType::Option: w = control(screen.ogpData, iIndex); break;
+        case CtlType::Text: w = ControlAt(screen.txtData, iIndex); break;
+        case CtlType::Combo: w = ControlAt(screen.cboData, iIndex); break;
+        case CtlType::Check: w = ControlAt(screen.chkData, iIndex); break;
+        case CtlType::Date: w = ControlAt(screen.dteData, iIndex); break;
+        case CtlType::Memo: w = ControlAt(screen.memData, iIndex); break;
+        case CtlType::Option: w = ControlAt(screen.ogpData, iIndex); break;
         case CtlType::None: return;
         }
         if (!w->isHidden())
@@ -486,12 +472,12 @@ int ValidateEnteredText(DefinitionScreen& screen, QLineEdit* box)
     int message = 0;
     basFormSetup::Trap(Module, QStringLiteral("ValidateEnteredText"), 1, [&] {
         if (!box)
-            noControl(-1);
+            RaiseNoControl(-1);
         if (box->text().isEmpty())
             return;
         const int i = box->property("ControlIndex").toInt();
         if (i < 0 || i >= screen.Fields.size())
-            noControl(i);
+            RaiseNoControl(i);
         const FieldDef& f = screen.Fields[i];
         Common common;
         if (f.DataType == DbType::Time && !common.ValidateTime(box->text()))

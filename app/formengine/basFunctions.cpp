@@ -38,20 +38,6 @@ AppSpecificDefault& appHook()
     return hook;
 }
 
-[[noreturn]] void noControl(int i)
-{
-    zx::Raise(340, QStringLiteral("Control array element '%1' doesn't exist").arg(i), quorvel::ProductName);
-}
-
-template <class W>
-W* control(const QMap<int, W*>& family, int i)
-{
-    W* w = family.value(i);
-    if (!w)
-        noControl(i);
-    return w;
-}
-
 // A message with "~1" and "~2" filled in one pass, so that a "~" inside the
 // first value (a default's argument) is shown as it stands.
 QString fillOnce(qint32 id, const QString& s1, const QString& s2)
@@ -94,7 +80,7 @@ bool trapButton(const std::function<bool()>& f)
 
 void chooseColour(DefinitionScreen& screen, int iIndex)
 {
-    QLineEdit* box = control(screen.txtData, iIndex);
+    QLineEdit* box = ControlAt(screen.txtData, iIndex);
     const QColor chosen = zx::prompter().ChooseColour(box->palette().color(QPalette::Base), QString());
     if (!chosen.isValid())
         zx::Raise(CancelError, QStringLiteral("Cancel was selected."), QStringLiteral("CommonDialog"));
@@ -109,17 +95,17 @@ void chooseColour(DefinitionScreen& screen, int iIndex)
 
 void insertParameter(DefinitionScreen& screen, int iIndex)
 {
-    QComboBox* cbo = control(screen.cboData, iIndex);
+    QComboBox* cbo = ControlAt(screen.cboData, iIndex);
     if (cbo->currentIndex() < 0)
         return;
     const QString parameter = QStringLiteral("<<") + cbo->currentText() + QStringLiteral(">>");
     const int target = basFormActions::LocateByFieldId(screen, iLastLetterFieldId);
     if (iLastLetterFieldId == 40) {
-        QLineEdit* box = control(screen.txtData, target);
+        QLineEdit* box = ControlAt(screen.txtData, target);
         const int at = box->cursorPosition();
         box->setText(box->text().left(at) + parameter + box->text().mid(at));
     } else if (iLastLetterFieldId == 50) {
-        QPlainTextEdit* memo = control(screen.memData, target);
+        QPlainTextEdit* memo = ControlAt(screen.memData, target);
         const int at = memo->textCursor().position();
         const QString text = memo->toPlainText();
         memo->setPlainText(text.left(at) + parameter + text.mid(at));
@@ -129,7 +115,7 @@ void insertParameter(DefinitionScreen& screen, int iIndex)
 bool newListValue(DefinitionScreen& screen, int iIndex, const QString& sInitialValue)
 {
     if (iIndex < 0 || iIndex >= screen.Fields.size())
-        noControl(iIndex);
+        RaiseNoControl(iIndex);
     const qint64 comboId = screen.Fields[iIndex].ComboId;
     const int list = basFormActions::LocateByComboId(comboId);
     if (list >= 0) {
@@ -161,7 +147,7 @@ QString currentTimeText(DefinitionScreen& screen, const FieldDef& f, int iIndex)
     QString value = basCombo::FormatConfiguredTime(minute);
     if (f.ControlType != CtlType::Combo)
         return value;
-    QComboBox* cbo = control(screen.cboData, iIndex);
+    QComboBox* cbo = ControlAt(screen.cboData, iIndex);
     for (int k = 0; k < cbo->count(); ++k) {
         const QTime slot = zx::DbValue::ReadUserTime(cbo->itemText(k));
         if (slot.isValid() && slot >= minute)
@@ -181,7 +167,7 @@ bool DoButtonFunction(DefinitionScreen& screen, const QString& sButtonCode, int 
             // The Internet object opens only mail addresses and http(s) pages.
             Internet internet;
             internet.LaunchWebPageOrEmail(quorvel::ProductName, &screen, sButtonCode == QLatin1String("E"),
-                                          control(screen.txtData, iIndex)->text());
+                                          ControlAt(screen.txtData, iIndex)->text());
         } else if (sButtonCode == QLatin1String("I")) {
             insertParameter(screen, iIndex);
         } else if (sButtonCode == QLatin1String("N")) {

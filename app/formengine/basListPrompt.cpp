@@ -120,8 +120,7 @@ bool PromptAddDataList(DefinitionScreen& screen, int iIndex, int& iPendingIndex)
         }
         QComboBox* cbo = screen.cboData.value(iIndex);
         if (!cbo)
-            zx::Raise(340, QStringLiteral("Control array element '%1' doesn't exist").arg(iIndex),
-                      quorvel::ProductName);
+            RaiseNoControl(iIndex);
         const QString typed = cbo->currentText();
         if (d.NewFormId == 2 && !d.ExtraInfoRequired) {
             bool ok = false;

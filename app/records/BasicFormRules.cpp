@@ -63,7 +63,7 @@ QWidget* control(DefinitionScreen& screen, int fieldId)
 {
     QWidget* w = screen.FieldControl(locate(screen, fieldId));
     if (!w)
-        zx::Raise(340, QStringLiteral("Control array element '%1' doesn't exist").arg(fieldId), quorvel::ProductName);
+        RaiseNoControl(fieldId);
     return w;
 }
 

@@ -40,7 +40,7 @@ int indexOf(DefinitionScreen& screen, int iFieldId)
 {
     const int i = basFormActions::LocateByFieldId(screen, iFieldId);
     if (i < 0 || !screen.FieldControl(i))
-        zx::Raise(340, QStringLiteral("Control array element '%1' doesn't exist").arg(i), quorvel::ProductName);
+        RaiseNoControl(i);
     return i;
 }
 

@@ -50,16 +50,11 @@ const QList<Switch>& switches()
     return table;
 }
 
-[[noreturn]] void missingControl(int iIndex)
-{
-    zx::Raise(340, QStringLiteral("Control array element '%1' doesn't exist").arg(iIndex), quorvel::ProductName);
-}
-
 int rowOf(DefinitionScreen& screen, int fieldId)
 {
     const int i = basFormActions::LocateByFieldId(screen, fieldId);
     if (i < 0)
-        missingControl(i);
+        RaiseNoControl(i);
     return i;
 }
 
@@ -67,7 +62,7 @@ QCheckBox* box(DefinitionScreen& screen, int i)
 {
     QCheckBox* c = screen.chkData.value(i);
     if (!c)
-        missingControl(i);
+        RaiseNoControl(i);
     return c;
 }
 
@@ -82,12 +77,12 @@ void switchField(DefinitionScreen& screen, const Dependent& d, bool state)
     const int i = rowOf(screen, d.fieldId);
     QWidget* control = screen.FieldControl(i);
     if (!control)
-        missingControl(i);
+        RaiseNoControl(i);
     control->setEnabled(state);
     if (d.label) {
         QLabel* l = screen.lblData.value(i);
         if (!l)
-            missingControl(i);
+            RaiseNoControl(i);
         l->setEnabled(state);
     }
     if (d.required)
@@ -102,7 +97,7 @@ QTime comboTime(DefinitionScreen& screen, int fieldId)
     const int i = rowOf(screen, fieldId);
     QComboBox* c = screen.cboData.value(i);
     if (!c)
-        missingControl(i);
+        RaiseNoControl(i);
     const std::optional<QTime> t = zx::UserDates::ReadTime(c->currentText().trimmed());
     if (!t)
         zx::Raise(zx::err::TypeMismatch, QStringLiteral("Type mismatch"), quorvel::ProductName);
@@ -114,7 +109,7 @@ QString text(DefinitionScreen& screen, int fieldId)
     const int i = rowOf(screen, fieldId);
     QLineEdit* t = screen.txtData.value(i);
     if (!t)
-        missingControl(i);
+        RaiseNoControl(i);
     return t->text();
 }
 
@@ -146,7 +141,7 @@ bool OptionsForm_chkDataClick(DefinitionScreen& screen, int iFormId, int iIndex)
         return true;
     return basFormSetup::Trap(Module, QStringLiteral("OptionsForm_chkDataClick"), 1, [&] {
         if (iIndex < 0 || iIndex >= screen.Fields.size())
-            missingControl(iIndex);
+            RaiseNoControl(iIndex);
         const int fieldId = screen.Fields[iIndex].FieldId;
         for (const Switch& s : switches()) {
             if (s.formId != iFormId || s.boxId != fieldId)

@@ -67,8 +67,7 @@ bool frmDataLists::FinishLoad()
 
         QComboBox* types = cboData.value(ListTypeIndex());
         if (!types)
-            zx::Raise(340, QStringLiteral("Control array element '%1' doesn't exist").arg(ListTypeIndex()),
-                      quorvel::ProductName);
+            RaiseNoControl(ListTypeIndex());
         // Only a choice (the user's, or the load's as if the user's) lists a type;
         // the program setting the combo does not.
         const int i = ListTypeIndex();

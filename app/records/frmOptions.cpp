@@ -197,8 +197,7 @@ bool frmOptions::BuildScreen()
         const int keyRow = Objects[0].KeyControl;
         QLineEdit* keyBox = txtData.value(keyRow);
         if (!keyBox)
-            zx::Raise(340, QStringLiteral("Control array element '%1' doesn't exist").arg(keyRow),
-                      quorvel::ProductName);
+            RaiseNoControl(keyRow);
         keyBox->setText(key());
         SetDataChangedFlag(keyRow, true);
         setPDataEntered(true);
@@ -336,8 +335,7 @@ bool frmOptions::Save()
             const int i = basFormActions::LocateByFieldId(*this, ConfigurationShownId);
             QCheckBox* shown = chkData.value(i);
             if (!shown)
-                zx::Raise(340, QStringLiteral("Control array element '%1' doesn't exist").arg(i),
-                          quorvel::ProductName);
+                RaiseNoControl(i);
             if (shown->checkState() != Qt::Checked) {
                 shown->setCheckState(Qt::Checked);
                 fieldEdited(i);
