@@ -9,5 +9,8 @@ namespace zxdatabase::internal {
 [[noreturn]] void RaiseString(qint32 id, const QStringList& values, const QString& source);
 // SQLite files carry no password: anything but the empty one raises 10207.
 void RequireNoPassword(const QString& password, const QString& source);
+// The full integrity check of a database file nobody writes to: "ok", or the
+// first problem found, as PRAGMA integrity_check words it.
+QString CheckDatabaseFile(const QString& path);
 
 }  // namespace zxdatabase::internal

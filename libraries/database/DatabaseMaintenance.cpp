@@ -16,8 +16,14 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <algorithm>
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <sqlite3.h>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace zxdatabase::internal {
 
@@ -32,6 +38,82 @@ void RequireNoPassword(const QString& password, const QString& source)
 {
     if (!password.isEmpty())
         RaiseString(10207, {}, source);
+}
+
+// One integrity_check is CPU-bound and runs on one core. Split, it runs on
+// several: the whole file's structure, pages and constraints (quick_check), and
+// each table with its indexes (integrity_check of that table), each part on a
+// read connection of its own. Together the parts check what the one pragma does.
+QString CheckDatabaseFile(const QString& path)
+{
+    const QByteArray file = path.toUtf8();
+    const auto open = [&](sqlite3** db) {
+        const int rc = sqlite3_open_v2(file.constData(), db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK)
+            zx::Raise(rc, QString::fromUtf8(*db ? sqlite3_errmsg(*db) : sqlite3_errstr(rc)), path);
+        // Index lookups read through a memory map cost no copy of a page.
+        sqlite3_exec(*db, QStringLiteral("PRAGMA mmap_size = %1").arg(QFileInfo(path).size()).toUtf8().constData(),
+                     nullptr, nullptr, nullptr);
+    };
+
+    std::vector<std::string> parts{"PRAGMA quick_check"};
+    {
+        sqlite3* db = nullptr;
+        open(&db);
+        sqlite3_stmt* s = nullptr;
+        int rc = sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE type = 'table'", -1, &s, nullptr);
+        if (rc == SQLITE_OK)
+            rc = SQLITE_ROW;
+        while (rc == SQLITE_ROW && (rc = sqlite3_step(s)) == SQLITE_ROW)
+            parts.push_back("PRAGMA integrity_check("
+                            + zxschema::Ident(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))))
+                                  .toStdString()
+                            + ")");
+        const QString error = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+        if (rc != SQLITE_DONE)
+            return error;
+    }
+
+    std::atomic<size_t> next{0};
+    std::mutex lock;
+    QString problem;
+    const auto worker = [&] {
+        sqlite3* db = nullptr;
+        try {
+            open(&db);
+        } catch (const zx::ZXError& e) {
+            sqlite3_close(db);
+            const std::lock_guard<std::mutex> hold(lock);
+            if (problem.isEmpty())
+                problem = e.description();
+            return;
+        }
+        for (size_t i = next++; i < parts.size(); i = next++) {
+            sqlite3_stmt* s = nullptr;
+            QString result;
+            if (sqlite3_prepare_v2(db, parts[i].c_str(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+                result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+            else
+                result = QString::fromUtf8(sqlite3_errmsg(db));
+            sqlite3_finalize(s);
+            if (result != QLatin1String("ok")) {
+                const std::lock_guard<std::mutex> hold(lock);
+                if (problem.isEmpty())
+                    problem = result;
+            }
+        }
+        sqlite3_close(db);
+    };
+    const size_t count = std::min<size_t>(parts.size(), std::max(2u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> threads;
+    for (size_t t = 1; t < count; ++t)
+        threads.emplace_back(worker);
+    worker();
+    for (std::thread& t : threads)
+        t.join();
+    return problem.isEmpty() ? QStringLiteral("ok") : problem;
 }
 
 }  // namespace zxdatabase::internal
@@ -167,15 +249,9 @@ bool Database::CompactDatabase(const QString& sDatabasePath, const QString& sDat
             zxdatabase::ReportStep(QStringLiteral("Compact:Copied"));
             if (!QFileInfo::exists(compactFile))
                 return true;
-            {
-                Connection check(compactFile, true);
-                // The check looks every row up in each of its table's indexes:
-                // read through a memory map, those lookups cost no copy of a page.
-                Scalar(check.db(), QStringLiteral("PRAGMA mmap_size = %1").arg(QFileInfo(compactFile).size()));
-                const QString result = Scalar(check.db(), QStringLiteral("PRAGMA integrity_check")).toString();
-                if (result != QLatin1String("ok"))
-                    RaiseString(10208, {result}, kCompact);
-            }
+            const QString result = zxdatabase::internal::CheckDatabaseFile(compactFile);
+            if (result != QLatin1String("ok"))
+                RaiseString(10208, {result}, kCompact);
             zxdatabase::ReportStep(QStringLiteral("Compact:Checked"));
             if (copyInto(live->db(), compactFile, copiedAt) == CopyBack::InUse) {
                 QFile::remove(compactFile);

@@ -1,4 +1,5 @@
 // Compaction, edition change, password and the row copier.
+#include "DatabaseInternal.h"
 #include "UpgradeTestSupport.h"
 #include "zxdatabase/basMain.h"
 
@@ -314,4 +315,41 @@ TEST_F(Maintenance, RowCopier)
     EXPECT_EQ(Raised([&] { zxdatabase::basMain::CopyDataBetweenTables("NoSuchTable", source.db(), t); }).source(),
               "ZXDatabase - CopyDataBetweenTables");
     zxschema::RollbackQuietly(t);
+}
+
+// The compaction's check of its copy, split over several connections, finds
+// what one integrity_check finds: a sound file is "ok"; an index that no longer
+// matches its table, and a NOT NULL column holding a NULL, are reported.
+TEST_F(Maintenance, TheSplitCheckFindsWhatTheWholeCheckFinds)
+{
+    const QString sound = copyOfBlank();
+    EXPECT_EQ(zxdatabase::internal::CheckDatabaseFile(sound), "ok");
+
+    const auto broken = [&](const QString& name, const QStringList& setup, const QString& schemaChange) {
+        const QString path = copyOfBlank(name);
+        {
+            Db db(path);
+            for (const QString& sql : setup)
+                db.exec(sql);
+            db.exec(QStringLiteral("PRAGMA writable_schema = ON"));
+            db.exec(schemaChange);
+        }
+        return path;
+    };
+    const QString index = broken(QStringLiteral("Index.db"),
+                                 {QStringLiteral("CREATE TABLE \"Odd \"\"Name\" (a, b)"),
+                                  QStringLiteral("CREATE INDEX ixOdd ON \"Odd \"\"Name\" (b)"),
+                                  QStringLiteral("INSERT INTO \"Odd \"\"Name\" VALUES (1, 'x'), (2, 'y')")},
+                                 QStringLiteral("UPDATE sqlite_schema SET sql = 'CREATE INDEX ixOdd ON \"Odd \"\"Name\" (a)' "
+                                                "WHERE name = 'ixOdd'"));
+    const QString notNull = broken(QStringLiteral("NotNull.db"),
+                                   {QStringLiteral("CREATE TABLE Loose (a, b)"),
+                                    QStringLiteral("INSERT INTO Loose VALUES (1, NULL)")},
+                                   QStringLiteral("UPDATE sqlite_schema SET sql = 'CREATE TABLE Loose (a, b NOT NULL)' "
+                                                  "WHERE name = 'Loose'"));
+    for (const QString& path : {index, notNull}) {
+        const QString whole = Db(path).scalar(QStringLiteral("PRAGMA integrity_check")).toString();
+        ASSERT_NE(whole, "ok") << path.toStdString();
+        EXPECT_NE(zxdatabase::internal::CheckDatabaseFile(path), "ok") << path.toStdString();
+    }
 }
