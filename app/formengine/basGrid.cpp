@@ -405,6 +405,19 @@ private:
     QVector<bool> m_picture;
 };
 
+// The field-table row of column n of the grid's map; -1 where the map ends (a
+// field id 0). A field id the screen lacks raises 9.
+int mappedFieldRow(DefinitionScreen& screen, const GridColumnMap& map, int gridId, int n)
+{
+    const int fieldId = gridId < map.GridCount() ? map.At(gridId, n) : 0;
+    if (fieldId == 0)
+        return -1;
+    const int row = basFormActions::LocateByFieldId(screen, fieldId);
+    if (row < 0 || row >= screen.Fields.size())
+        zx::Raise(9, QStringLiteral("Subscript out of range"), quorvel::ProductName);
+    return row;
+}
+
 // Fills through a column map from the rows that forEach hands over.
 template <class ForEach>
 qint64 fillByMap(FlexGrid* grid, const GridColumnMap& map, DefinitionScreen& screen, ForEach&& forEach)
@@ -420,12 +433,9 @@ qint64 fillByMap(FlexGrid* grid, const GridColumnMap& map, DefinitionScreen& scr
     const auto mapColumns = [&] {
         const int gridId = grid->Index();
         for (int n = 0; n < map.ColumnCount() && n < grid->Cols(); ++n) {
-            const int fieldId = gridId < map.GridCount() ? map.At(gridId, n) : 0;
-            if (fieldId == 0)
+            const int row = mappedFieldRow(screen, map, gridId, n);
+            if (row < 0)
                 break;
-            const int row = basFormActions::LocateByFieldId(screen, fieldId);
-            if (row < 0 || row >= screen.Fields.size())
-                zx::Raise(9, QStringLiteral("Subscript out of range"), quorvel::ProductName);
             columns.append({screen.Fields[row].ControlType, screen.Fields[row].DisplayFormat});
         }
         mapped = true;
@@ -554,12 +564,9 @@ bool AddCurrentRecordToGrid(FlexGrid* grid, const GridColumnMap& map, Definition
         }
         const int gridId = grid->Index();
         for (int n = 0; n < map.ColumnCount(); ++n) {
-            const int fieldId = gridId < map.GridCount() ? map.At(gridId, n) : 0;
-            if (fieldId == 0)
+            const int row = mappedFieldRow(screen, map, gridId, n);
+            if (row < 0)
                 break;
-            const int row = basFormActions::LocateByFieldId(screen, fieldId);
-            if (row < 0 || row >= screen.Fields.size())
-                zx::Raise(9, QStringLiteral("Subscript out of range"), quorvel::ProductName);
             const FieldDef& f = screen.Fields[row];
             QString value = basFormActions::GetControlValue(screen, f.ControlType, f.DataType, row, true);
             if (f.ControlType == CtlType::Text)

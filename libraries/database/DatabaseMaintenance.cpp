@@ -50,7 +50,8 @@ QString CheckDatabaseFile(const QString& path)
     const auto open = [&](sqlite3** db) {
         const int rc = sqlite3_open_v2(file.constData(), db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK)
-            zx::Raise(rc, QString::fromUtf8(*db ? sqlite3_errmsg(*db) : sqlite3_errstr(rc)), path);
+            zx::Raise(rc, QString::fromUtf8(*db ? sqlite3_errmsg(*db) : sqlite3_errstr(rc)),
+                      QStringLiteral("ZXDatabase - CompactDatabase"));
         // Index lookups read through a memory map cost no copy of a page.
         sqlite3_exec(*db, QStringLiteral("PRAGMA mmap_size = %1").arg(QFileInfo(path).size()).toUtf8().constData(),
                      nullptr, nullptr, nullptr);

@@ -759,6 +759,25 @@ QVariantList adHocValues(const QSqlDatabase& db, const QString& sql, const QVari
     return out;
 }
 
+// An ad-hoc statement prepared on the connection, with its values checked and
+// converted, ready for bindAll.
+struct AdHoc {
+    QSqlQuery query;
+    QVariantList bound;
+};
+
+AdHoc prepareAdHoc(QSqlDatabase& db, const QString& sql, const QVariantList& values, const QList<ParamDef>& types,
+                   const QString& source, bool forwardOnly)
+{
+    QVariantList bound = adHocValues(db, sql, values, types, source);
+    AdHoc a{QSqlQuery(db), std::move(bound)};
+    if (forwardOnly)
+        a.query.setForwardOnly(true);
+    if (!a.query.prepare(sql))
+        RaiseEngineError(db, a.query.lastError(), source);
+    return a;
+}
+
 }  // namespace
 
 zx::Recordset Catalogue::ExecuteSqlRecordset(const QString& sql, const QVariantList& values,
@@ -767,12 +786,8 @@ zx::Recordset Catalogue::ExecuteSqlRecordset(const QString& sql, const QVariantL
     const QString source = m_library + QStringLiteral(" - ExecuteSql");
     return zx::Guard(source, [&] {
         QSqlDatabase db = database();
-        const QVariantList bound = adHocValues(db, sql, values, types, source);
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!q.prepare(sql))
-            RaiseEngineError(db, q.lastError(), source);
-        return fetch(bindAll(q, bound, source), source);
+        AdHoc a = prepareAdHoc(db, sql, values, types, source, true);
+        return fetch(bindAll(a.query, a.bound, source), source);
     });
 }
 
@@ -782,12 +797,8 @@ void Catalogue::ExecuteSqlEach(const QString& sql, const QVariantList& values,
     const QString source = m_library + QStringLiteral(" - ExecuteSql");
     zx::Guard(source, [&] {
         QSqlDatabase db = database();
-        const QVariantList bound = adHocValues(db, sql, values, types, source);
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!q.prepare(sql))
-            RaiseEngineError(db, q.lastError(), source);
-        eachRow(bindAll(q, bound, source), onRow, source);
+        AdHoc a = prepareAdHoc(db, sql, values, types, source, true);
+        eachRow(bindAll(a.query, a.bound, source), onRow, source);
         return 0;
     });
 }
@@ -797,11 +808,8 @@ qint64 Catalogue::ExecuteSqlAction(const QString& sql, const QVariantList& value
     const QString source = m_library + QStringLiteral(" - ExecuteSql");
     return zx::Guard(source, [&] {
         QSqlDatabase db = database();
-        const QVariantList bound = adHocValues(db, sql, values, types, source);
-        QSqlQuery q(db);
-        if (!q.prepare(sql))
-            RaiseEngineError(db, q.lastError(), source);
-        return runAction(bindAll(q, bound, source), source);
+        AdHoc a = prepareAdHoc(db, sql, values, types, source, false);
+        return runAction(bindAll(a.query, a.bound, source), source);
     });
 }
 
