@@ -159,6 +159,29 @@ class TooLongField : public EngineTest {
     }
 };
 
+class FieldOnAMissingTab : public EngineTest {
+    void PrepareDefinitions() override
+    {
+        ExecSql(defsPath, QStringLiteral("UPDATE ScreenFieldControls SET ctlTab = 9 WHERE ctlFormId = 900 "
+                                         "AND ctlFieldId = 20;"));
+    }
+};
+
+// The row is refused before anything of it is made: every field of the table
+// has its control at its own index, and no control is left without a row.
+TEST_F(FieldOnAMissingTab, IsRefusedBeforeItJoinsTheFieldTable)
+{
+    BuildFixture();
+    EXPECT_FALSE(built);
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->Fields.size(), screen->NextControlIndex);
+    EXPECT_EQ(basFormActions::LocateByFieldId(*screen, 20), -1);
+    EXPECT_EQ(screen->FieldControl(screen->NextControlIndex), nullptr);
+    EXPECT_EQ(screen->lblData.value(screen->NextControlIndex), nullptr);
+    for (int i = 0; i < screen->Fields.size(); ++i)
+        EXPECT_NE(screen->FieldControl(i), nullptr) << screen->Fields[i].FieldId;
+}
+
 TEST_F(TooLongField, IsRefusedWhenTheScreenIsBuilt)
 {
     BuildFixture();
