@@ -232,11 +232,21 @@ TEST_F(EngineTest, ValuesCrossAsText)
     EXPECT_EQ(security->currentIndex(), -1);
     EXPECT_EQ(get(3), "");
 
-    // The 24-hour clock selects "09:30"; a time with no slot keeps the selection.
+    // The 24-hour clock selects "09:30"; a time with no slot keeps the selection
+    // while the combo shows the time.
     session.sopTimeFormatSid = 2;
-    QComboBox timeSlots;
-    basCombo::LoadComboTimeIntervals(&timeSlots);
-    EXPECT_EQ(timeSlots.itemText(38), "09:30");
+    QComboBox* timeSlots = s.cboData[s.Index(8)];
+    timeSlots->clear();
+    ASSERT_TRUE(basCombo::LoadComboTimeIntervals(timeSlots));
+    EXPECT_TRUE(set(8, "09:30"));
+    const int nineThirty = timeSlots->currentIndex();
+    ASSERT_GE(nineThirty, 0);
+    EXPECT_EQ(timeSlots->itemText(nineThirty), "09:30");
+    EXPECT_EQ(get(8), "09:30");
+    EXPECT_TRUE(set(8, "09:37"));
+    EXPECT_EQ(timeSlots->currentIndex(), nineThirty);
+    EXPECT_EQ(timeSlots->currentText(), "09:37");
+    EXPECT_EQ(get(8), "09:37");
 
     // A value the control cannot take is reported and answers false.
     prompter->asked.clear();
