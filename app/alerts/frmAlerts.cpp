@@ -5,6 +5,7 @@
 #include "DbValue.h"
 #include "EngineServices.h"
 #include "FlexGrid.h"
+#include "LetterMerge.h"
 #include "PrintedLetters.h"
 #include "Prompter.h"
 #include "QuorvelStrings.h"
@@ -121,7 +122,8 @@ QComboBox* DropDown(QWidget* parent, const char* name, qint64 left, qint64 top, 
     auto* c = new QComboBox(parent);
     c->setObjectName(QLatin1String(name));
     c->setEditable(false);
-    twips::Place(c, left, top, width, 315);
+    twips::Place(c, left, top, width);
+    c->resize(c->width(), c->sizeHint().height());
     return c;
 }
 
@@ -173,65 +175,64 @@ frmAlerts::frmAlerts(QWidget* parent) : DefinitionScreen(parent)
     setObjectName(QStringLiteral("frmAlerts"));
     setPFormId(FormId);
     setMouseTracking(true);
-    twips::SetWidth(this, 9735);
-    twips::SetHeight(this, 6660);
+    twips::SetWidth(this, 10800);
+    twips::SetHeight(this, 7400);
 
-    HeadingLabel(this, txt::ViewOptions, 120, 75);
-    Rule(this, 1095, 180, 3585);
-    CaptionLabel(this, txt::Type, 240, 360);
-    cboViewType = DropDown(this, "cboViewType", 855, 300, 3705);
-    CaptionLabel(this, txt::Status, 240, 705);
-    cboViewStatus = DropDown(this, "cboViewStatus", 855, 675, 1725);
-    auto* lblMethod = CaptionLabel(this, txt::ContactMethod, 240, 1005);
-    lblMethod->setWordWrap(true);
-    twips::Place(lblMethod, 240, 1005 - 60, 600, 420);
-    cboViewMethod = DropDown(this, "cboViewMethod", 855, 1050, 1725);
+    // Places in twips, roomier than the old 8-point design so every text shows
+    // whole with today's fonts.
+    headings << HeadingLabel(this, txt::ViewOptions, 120, 60);
+    rules << Rule(this, 1300, 180, 3800);
+    CaptionLabel(this, txt::Type, 240, 375);
+    cboViewType = DropDown(this, "cboViewType", 1800, 330, 3300);
+    CaptionLabel(this, txt::Status, 240, 795);
+    cboViewStatus = DropDown(this, "cboViewStatus", 1800, 750, 2200);
+    CaptionLabel(this, txt::ContactMethod, 240, 1215);
+    cboViewMethod = DropDown(this, "cboViewMethod", 1800, 1170, 2200);
 
-    HeadingLabel(this, txt::Action, 5010, 75);
-    Rule(this, 5550, 180, 4080);
+    headings << HeadingLabel(this, txt::Action, 5400, 60);
+    rules << Rule(this, 6100, 180, 4550);
     picActions = new QWidget(this);
     picActions->setObjectName(QStringLiteral("picActions"));
-    twips::Place(picActions, 5100, 285, 4560, 1080);
+    twips::Place(picActions, 5400, 330, 5300, 1260);
     CaptionLabel(picActions, txt::Type, 30, 45);
-    cboAction = DropDown(picActions, "cboAction", 510, 15, 2820);
-    cmdDoAction = Button(picActions, "cmdDoAction", txt::DoAction, 3390, 0, 1050, 330);
+    cboAction = DropDown(picActions, "cboAction", 900, 0, 2900);
+    cmdDoAction = Button(picActions, "cmdDoAction", txt::DoAction, 3900, 0, 1300, 360);
     cmdDoAction->setEnabled(false);
-    CaptionLabel(picActions, txt::Letter, 30, 435);
-    cboLetter = DropDown(picActions, "cboLetter", 510, 375, 2820);
-    cmdEditLetter = Button(picActions, "cmdEditLetter", txt::EditLetter, 3390, 375, 1050, 330);
+    CaptionLabel(picActions, txt::Letter, 30, 465);
+    cboLetter = DropDown(picActions, "cboLetter", 900, 420, 2900);
+    cmdEditLetter = Button(picActions, "cmdEditLetter", txt::EditLetter, 3900, 420, 1300, 360);
     chkPreview = new QCheckBox(picActions);
     chkPreview->setObjectName(QStringLiteral("chkPreview"));
     Tag(chkPreview, txt::PreviewFirst);
     chkPreview->setChecked(true);
-    twips::Place(chkPreview, 510, 765, 1365, 270);
-    CaptionLabel(picActions, txt::AddressTo, 1875, 795);
-    cboAddress = DropDown(picActions, "cboAddress", 2760, 750, 1185);
+    twips::Place(chkPreview, 900, 855, 1750, 330);
+    CaptionLabel(picActions, txt::AddressTo, 2700, 885);
+    cboAddress = DropDown(picActions, "cboAddress", 3900, 840, 1300);
 
-    cmdCustomAction = Button(this, "cmdCustomAction", txt::DoAction, 6735, 525, 1620, 390);
+    cmdCustomAction = Button(this, "cmdCustomAction", txt::DoAction, 7200, 600, 1800, 420);
     cmdCustomAction->hide();
 
-    HeadingLabel(this, txt::SetStatusTo, 5010, 1350);
-    Rule(this, 6075, 1455, 3585);
-    cmdCancel = Button(this, "cmdCancel", txt::Cancelled, 5670, 1575, 1290, 330);
-    cmdComplete = Button(this, "cmdComplete", txt::Completed, 6975, 1575, 1290, 330);
-    cmdAwaiting = Button(this, "cmdAwaiting", txt::Awaiting, 8280, 1575, 1290, 330);
+    headings << HeadingLabel(this, txt::SetStatusTo, 5400, 1620);
+    rules << Rule(this, 6900, 1740, 3750);
+    cmdCancel = Button(this, "cmdCancel", txt::Cancelled, 5500, 1920, 1600, 390);
+    cmdComplete = Button(this, "cmdComplete", txt::Completed, 7200, 1920, 1600, 390);
+    cmdAwaiting = Button(this, "cmdAwaiting", txt::Awaiting, 8900, 1920, 1750, 390);
     for (QPushButton* b : {cmdCancel, cmdComplete, cmdAwaiting})
         b->setEnabled(false);
-
     grdAlert = new FlexGrid(this);
     grdAlert->setObjectName(QStringLiteral("grdAlert"));
-    twips::Place(grdAlert, 60, 2025, 9570, 1800);
-    lblAlertDetails = CaptionLabel(this, txt::AlertDetails, 75, 3885);
+    twips::Place(grdAlert, 60, 2460, 10500, 1800);
+    lblAlertDetails = CaptionLabel(this, txt::AlertDetails, 75, 4350);
     grdDetails = new FlexGrid(this);
     grdDetails->setObjectName(QStringLiteral("grdDetails"));
-    twips::Place(grdDetails, 60, 4110, 9570, 1770);
+    twips::Place(grdDetails, 60, 4600, 10500, 1770);
 
     picButtons = new QWidget(this);
     picButtons->setObjectName(QStringLiteral("picButtons"));
     twips::SetHeight(picButtons, 780);
-    cmdConfigure = Button(picButtons, "cmdConfigure", txt::Configure, 5625, 105, 1275, 585);
-    cmdRefresh = Button(picButtons, "cmdRefresh", txt::Refresh, 7005, 105, 1275, 585);
-    cmdClose = Button(picButtons, "cmdClose", txt::Close, 8370, 105, 1245, 585);
+    cmdConfigure = Button(picButtons, "cmdConfigure", txt::Configure, 0, 105, 2200, 585);
+    cmdRefresh = Button(picButtons, "cmdRefresh", txt::Refresh, 0, 105, 1500, 585);
+    cmdClose = Button(picButtons, "cmdClose", txt::Close, 0, 105, 1500, 585);
 
     // The hidden design-time member of the definition fields' family.
     auto* txtTemplate = new QLineEdit(this);
@@ -290,6 +291,15 @@ bool frmAlerts::BuildScreen()
 {
     setPObjectName(quorvel::GetResourceString(txt::ObjectName));
     const bool built = basFormSetup::Trap(kModule, QStringLiteral("Form Load"), 1, [this] {
+        SetCaption(pObjectName());
+        // Labels take the size of their texts; a heading's rule starts after it.
+        for (QLabel* l : findChildren<QLabel*>())
+            l->adjustSize();
+        for (qsizetype i = 0; i < headings.size() && i < rules.size(); ++i) {
+            const int right = rules[i]->geometry().right();
+            const int left = qMax(rules[i]->x(), headings[i]->geometry().right() + 6);
+            rules[i]->setGeometry(left, rules[i]->y(), qMax(0, right - left), rules[i]->height());
+        }
         cmdCancel->setToolTip(quorvel::GetResourceString(txt::TipCancelled));
         cmdComplete->setToolTip(quorvel::GetResourceString(txt::TipCompleted));
         cmdAwaiting->setToolTip(quorvel::GetResourceString(txt::TipAwaiting));
@@ -400,6 +410,17 @@ bool frmAlerts::GetAlerts()
     });
 }
 
+void frmAlerts::ShowDatesAsDates(FlexGrid* grid)
+{
+    // The database keeps dates as text; the details show them as the user's dates.
+    for (int r = 1; r < grid->Rows(); ++r)
+        for (int c = 0; c < grid->Cols(); ++c) {
+            const QString text = grid->TextMatrix(r, c);
+            if (text.size() == 19 && text.at(4) == QLatin1Char('-') && text.at(10) == QLatin1Char(' '))
+                grid->SetTextMatrix(r, c, LetterMerge::ValueText(text));
+        }
+}
+
 int frmAlerts::CurrentStatus() const
 {
     return grdAlert->TextMatrix(grdAlert->Row(), ColStatus).toInt();
@@ -443,6 +464,7 @@ void frmAlerts::RowChange()
                 zx::Recordset rs = basMain::Session().objAppDbSql->GetAlertDetails(mAlertType, mAlertMethod,
                                                                                    mAlertStartDate, mAlertEndDate, 0);
                 basGrid::FillGenericGridFromRecordset(grdDetails, rs);
+                ShowDatesAsDates(grdDetails);
                 const qint64 count = grdDetails->Rows() - 1;
                 if (count == 1 && grdDetails->TextMatrix(1, 0).isEmpty()) {
                     if (Ask(txt::AskCancelEmpty)) {
@@ -544,7 +566,9 @@ bool frmAlerts::UpdateAlertStatus(int iNewStatus)
         basMain::SessionState& s = basMain::Session();
         if (!s.objAppDbSql->UpdateAlertStatus(alertId, iNewStatus, s.iUserId))
             return;
+        m_inRowChange = true;
         grdAlert->SetRow(1);
+        m_inRowChange = false;
         result = GetAlerts();
     });
     return result;
@@ -647,7 +671,6 @@ void frmAlerts::EditLetter()
         const qint64 letterId = cboLetter->isEnabled() && cboLetter->currentIndex() >= 0 ? SelectedId(cboLetter) : 0;
         if (!basMain::LoadForm(LettersFormId, EditView))
             return;
-        basFormSetup::SetCurrentForm(basFormSetup::CurrentForm);
         if (letterId == 0)
             return;
         const formengine::Services& s = formengine::services();
@@ -661,8 +684,8 @@ void frmAlerts::EditLetter()
                 continue;
             for (int i = 0; i < list->count(); ++i) {
                 if (list->item(i)->data(Qt::UserRole).toLongLong() == letterId) {
+                    // Choosing the entry shows that letter.
                     list->setCurrentRow(i);
-                    emit list->itemClicked(list->item(i));
                     break;
                 }
             }
@@ -715,10 +738,13 @@ void frmAlerts::LayOutGrids()
                        qMax(40, height() - picButtons->height() - grdDetails->y() - twips::ToPixels(120, this)));
     lblAlertDetails->move(lblAlertDetails->x(), grdDetails->y() - twips::ToPixels(200, this) - 4);
     // The buttons keep their distance from the right edge.
-    const int right = width() - twips::ToPixels(9735 - 8370, this);
-    cmdClose->move(right, cmdClose->y());
-    cmdRefresh->move(right - twips::ToPixels(8370 - 7005, this), cmdRefresh->y());
-    cmdConfigure->move(right - twips::ToPixels(8370 - 5625, this), cmdConfigure->y());
+    const int gapButtons = twips::ToPixels(100, this);
+    int x = width() - twips::ToPixels(120, this);
+    for (QPushButton* b : {cmdClose, cmdRefresh, cmdConfigure}) {
+        x -= b->width();
+        b->move(x, b->y());
+        x -= gapButtons;
+    }
 }
 
 void frmAlerts::resizeEvent(QResizeEvent* event)

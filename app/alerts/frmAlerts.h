@@ -106,7 +106,10 @@ private:
     void EnableActionControls(bool bAction, bool bLetter, bool bPreview, bool bAddress);
     void SyncPopupMenu();
     int CurrentStatus() const;
+    static void ShowDatesAsDates(FlexGrid* grid);
 
+    QList<QLabel*> headings;
+    QList<QWidget*> rules;
     bool m_loading = false;
     bool m_inRowChange = false;
     int m_minWidth = 0;

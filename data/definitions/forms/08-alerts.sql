@@ -5,7 +5,7 @@
 -- alert type (the columns of its detail command, in order).
 
 INSERT INTO FormMaster (frmId, frmHeight, frmWidth, frmAllowedActions, frmDefaultFieldId) VALUES
-  (8, 6660, 9735, NULL, NULL);
+  (8, 7400, 10800, NULL, NULL);
 
 INSERT INTO FormObjects (fobFormId, fobObjectIndex, fobViewTableId, fobUpdateTableId, fobJoiningField, fobChildOf,
                          fobResourceOffset, fobDefaultTabIndex, fobCaptionText, fobDeleteCheckCommand) VALUES
@@ -21,17 +21,17 @@ INSERT INTO ScreenFieldControls (ctlFormId, ctlObjectId, ctlFieldId, ctlUpdateTa
 INSERT INTO ScreenGrids (grdFormId, grdId, grdColumnNbr, grdCaption, grdWidth, grdTableId, grdDbField, grdFieldId,
                          grdAlignment, grdSortOrder, grdSortType) VALUES
   (8, 0, 0, 'Id', 0, NULL, NULL, NULL, 0, NULL, NULL),
-  (8, 0, 1, 'Raised', 1100, NULL, NULL, NULL, 0, NULL, NULL),
+  (8, 0, 1, 'Raised', 1400, NULL, NULL, NULL, 0, NULL, NULL),
   (8, 0, 2, 'Type', 0, NULL, NULL, NULL, 0, NULL, NULL),
   (8, 0, 3, 'Method', 0, NULL, NULL, NULL, 0, NULL, NULL),
-  (8, 0, 4, 'Alert', 2900, NULL, NULL, NULL, 0, NULL, NULL),
-  (8, 0, 5, 'Contact', 700, NULL, NULL, NULL, 2, NULL, NULL),
-  (8, 0, 6, 'Items', 600, NULL, NULL, NULL, 1, NULL, NULL),
+  (8, 0, 4, 'Alert', 3100, NULL, NULL, NULL, 0, NULL, NULL),
+  (8, 0, 5, 'Contact', 800, NULL, NULL, NULL, 2, NULL, NULL),
+  (8, 0, 6, 'Items', 700, NULL, NULL, NULL, 1, NULL, NULL),
   (8, 0, 7, 'Start', 0, NULL, NULL, NULL, 0, NULL, NULL),
   (8, 0, 8, 'End', 0, NULL, NULL, NULL, 0, NULL, NULL),
-  (8, 0, 9, 'Dates', 2300, NULL, NULL, NULL, 0, NULL, NULL),
+  (8, 0, 9, 'Dates', 2700, NULL, NULL, NULL, 0, NULL, NULL),
   (8, 0, 10, 'Status Id', 0, NULL, NULL, NULL, 0, NULL, NULL),
-  (8, 0, 11, 'Status', 1500, NULL, NULL, NULL, 2, NULL, NULL),
+  (8, 0, 11, 'Status', 1600, NULL, NULL, NULL, 2, NULL, NULL),
   (8, 0, 12, 'Action', 0, NULL, NULL, NULL, 0, NULL, NULL),
   -- 1: vaccinations expiring
   (8, 1, 0, 'Id', 0, NULL, NULL, NULL, 0, NULL, NULL),
