@@ -241,6 +241,13 @@ frmAlerts::frmAlerts(QWidget* parent) : DefinitionScreen(parent)
 
     grdAlert->viewport()->installEventFilter(this);
     connect(grdAlert->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { RowChange(); });
+    // A click on the row already current runs the row change again (a new row has run it).
+    const auto clickedAgain = [this] {
+        if (!m_rowChangedSincePress)
+            RowChange();
+    };
+    connect(grdAlert, &QAbstractItemView::clicked, this, clickedAgain);
+    connect(grdAlert, &QAbstractItemView::doubleClicked, this, clickedAgain);
 
     auto reloadUnlessLoading = [this] {
         if (!m_loading)
@@ -442,6 +449,7 @@ void frmAlerts::RowChange()
 {
     if (m_inRowChange)
         return;
+    m_rowChangedSincePress = true;
     m_inRowChange = true;
     struct Reset {
         bool& flag;
@@ -515,8 +523,9 @@ void frmAlerts::RowChange()
 
 void frmAlerts::SyncPopupMenu()
 {
+    // A backup alert has its own button instead of the actions.
     const bool doAction = cmdDoAction->isEnabled() && grdAlert->Row() >= 1
-                          && !grdAlert->TextMatrix(grdAlert->Row(), ColId).isEmpty();
+                          && !grdAlert->TextMatrix(grdAlert->Row(), ColId).isEmpty() && mAlertType != BackupAlert;
     ShowMenuItem("mnuAlertRightDoAction", doAction);
     ShowMenuItem("mnuAlertRightBar1", doAction);
     ShowMenuItem("mnuAlertRightCancel", cmdCancel->isEnabled());
@@ -714,6 +723,9 @@ void frmAlerts::ShowPopupAt(const QPoint& gridPos)
 
 bool frmAlerts::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == grdAlert->viewport()
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick))
+        m_rowChangedSincePress = false;
     if (watched == grdAlert->viewport() && event->type() == QEvent::MouseButtonRelease) {
         auto* me = static_cast<QMouseEvent*>(event);
         if (me->button() == Qt::RightButton) {

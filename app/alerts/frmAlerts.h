@@ -112,6 +112,7 @@ private:
     QList<QWidget*> rules;
     bool m_loading = false;
     bool m_inRowChange = false;
+    bool m_rowChangedSincePress = false;
     int m_minWidth = 0;
     int m_minHeight = 0;
 };

@@ -239,6 +239,7 @@ TEST_F(AlertsScreen, RowChangeShowsDetailsAndKeepsTheCountInStep)
     EXPECT_FALSE(alerts->picActions->isVisibleTo(alerts));
     EXPECT_TRUE(alerts->cmdCustomAction->isVisibleTo(alerts));
     EXPECT_EQ(alerts->cmdCustomAction->text(), "&Do Backup!");
+    EXPECT_FALSE(Visible("mnuAlertRightDoAction"));
     int backups = 0;
     QObject::connect(menu.value("mnuFileBackup"), &QAction::triggered, [&] { ++backups; });
     alerts->cmdCustomAction->click();
@@ -259,10 +260,18 @@ TEST_F(AlertsScreen, AnAlertWithNothingToDoIsOfferedForCancelling)
 {
     Open();
     prompter->answers = {zx::mb::No};
-    Select(4);  // the birthdays alert: no pet has a birthday
+    // A click on the birthdays alert (no pet has a birthday) asks once.
+    const int row = Column(frmAlerts::ColId).indexOf("4") + 1;
+    QTest::mouseClick(alerts->grdAlert->viewport(), Qt::LeftButton, {},
+                      alerts->grdAlert->visualRect(alerts->grdAlert->model()->index(row - 1, 1)).center());
+    EXPECT_EQ(alerts->grdAlert->Row(), row);
     ASSERT_EQ(Messages().size(), 1);
     EXPECT_EQ(Messages()[0], "This alert has nothing to do; do you wish to cancel it?");
     EXPECT_EQ(Status(4), "1");
+    // A click on the current row asks again.
+    const QRect cell = alerts->grdAlert->visualRect(alerts->grdAlert->model()->index(alerts->grdAlert->Row() - 1, 1));
+    QTest::mouseClick(alerts->grdAlert->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(Messages().size(), 2);
 
     prompter->answers = {zx::mb::Yes};
     Select(4);
@@ -271,7 +280,7 @@ TEST_F(AlertsScreen, AnAlertWithNothingToDoIsOfferedForCancelling)
     // Reloaded with row 1 current.
     EXPECT_EQ(alerts->grdAlert->Row(), 1);
     EXPECT_EQ(Column(frmAlerts::ColId), (QStringList{"2", "3", "1", "4", "6", "5"}));
-    EXPECT_EQ(Messages().size(), 2);
+    EXPECT_EQ(Messages().size(), 3);
 }
 
 TEST_F(AlertsScreen, StatusButtonsStoreAndReload)
