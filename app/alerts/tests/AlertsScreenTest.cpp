@@ -9,6 +9,7 @@
 
 #include "Clock.h"
 #include "ShellIcons.h"
+#include "SmtpTestServer.h"
 #include "basCombo.h"
 #include "basReportRunner.h"
 #include "frmAlerts.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
 
@@ -445,6 +447,32 @@ TEST_F(AlertsScreen, EmailGoesThroughTheBulkSender)
     EXPECT_FALSE(shown.isEmpty());
     EXPECT_EQ(Messages().size(), 1);
     EXPECT_EQ(basFormSetup::CurrentForm, static_cast<ScreenForm*>(alerts.data()));
+
+    // Sent to a real server: the completion question follows, and Yes completes.
+    smtptest::Server server;
+    QString why;
+    ASSERT_TRUE(server.Start(&why)) << why.toStdString();
+    basMain::Session().optEmailSMTP = QStringLiteral("127.0.0.1");
+    basMain::Session().optEmailSMTPPort = QString::number(server.Port());
+    basMain::Session().optEmailName = QStringLiteral("Happy Paws");
+    auto* send = new QTimer;
+    send->setInterval(20);
+    QObject::connect(send, &QTimer::timeout, [send] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || w->objectName() != QLatin1String("frmBulkEmail"))
+            return;
+        send->stop();
+        send->deleteLater();
+        w->findChild<QPushButton*>(QStringLiteral("cmdSendEmails"))->click();
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(w, &esc);
+    });
+    send->start();
+    prompter->answers = {zx::mb::Yes};
+    alerts->DoAction();
+    ASSERT_EQ(server.Messages().size(), 1);
+    EXPECT_EQ(Messages().last(), "Action completed; do you wish to update this alert to \"Completed\"?");
+    EXPECT_EQ(Status(2), "2");
 }
 
 class SampleLetterPrint : public BasicScreenTest<AlertsScreen> {};
