@@ -9,10 +9,9 @@
 //   saves <db> <n> <ms>     opens db as the program does with a wait for locks of
 //                           ms, says "open", waits for a line, then saves n times
 //                           a fifth of a second apart and says "saved <n> <failed>".
-#include "ProgramExit.h"
-#include "cmnDbExecute.h"
-#include "Prompter.h"
+#include "DeskProcess.h"
 #include "basBackup.h"
+#include "cmnDbExecute.h"
 #include "frmBackup.h"
 
 #include <QApplication>
@@ -21,33 +20,19 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QThread>
-#include <cstdio>
-#include <memory>
 #include <unistd.h>
-
-namespace {
-
-void say(const QString& line)
-{
-    std::puts(line.toLocal8Bit().constData());
-    std::fflush(stdout);
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    auto prompter = desk::Prepare();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2)
         return 2;
     if (args[1] == QLatin1String("saves") && args.size() >= 5) {
         QSqlDatabase db = cmnDbExecute::OpenDatabase(QStringLiteral("Saves"), args[2], false, false, args[4].toInt());
-        say(QStringLiteral("open"));
-        char line[64];
-        std::fgets(line, sizeof line, stdin);
+        desk::Say(QStringLiteral("open"));
+        desk::WaitForLine();
         const int n = args[3].toInt();
         int failed = 0;
         for (int i = 0; i < n; ++i) {
@@ -56,19 +41,15 @@ int main(int argc, char** argv)
                 ++failed;
             QThread::msleep(200);
         }
-        say(QStringLiteral("saved %1 %2").arg(n - failed).arg(failed));
+        desk::Say(QStringLiteral("saved %1 %2").arg(n - failed).arg(failed));
         return 0;
     }
-    zx::ThrowOnEndProgram();
-    auto prompter = std::make_shared<zx::ScriptedPrompter>();
-    zx::SetPrompter(prompter);
     try {
         frmBackup w;
         w.Form_Load();
         if (args[1] == QLatin1String("open")) {
-            say(QStringLiteral("open"));
-            char line[64];
-            std::fgets(line, sizeof line, stdin);
+            desk::Say(QStringLiteral("open"));
+            desk::WaitForLine();
             return 0;
         }
         if (args[1] != QLatin1String("restore") || args.size() < 5)
@@ -78,7 +59,7 @@ int main(int argc, char** argv)
         basBackup::SetStepHook([&](const QString& reached) {
             if (reached != step || --left != 0)
                 return;
-            say(QStringLiteral("stopped"));
+            desk::Say(QStringLiteral("stopped"));
             for (;;)
                 ::pause();
         });
@@ -88,12 +69,9 @@ int main(int argc, char** argv)
         w.cmdHarddriveChoose->click();
         prompter->answers = {zx::mb::Yes};
         w.cmdDo->click();
-        QStringList texts;
-        for (const auto& a : prompter->asked)
-            texts << a.text;
-        say(QStringLiteral("done ") + texts.join(QLatin1Char('|')));
+        desk::Say(QStringLiteral("done ") + desk::Shown(*prompter));
     } catch (const zx::ProgramExited& e) {
-        say(QStringLiteral("ended %1").arg(e.code));
+        desk::Say(QStringLiteral("ended %1").arg(e.code));
         return 1;
     }
     return 0;
