@@ -2,6 +2,7 @@
 // backup while another program of ours, a process of its own, has the file open.
 #include "AutoBackup.h"
 #include "Clock.h"
+#include "QuorvelStrings.h"
 #include "ShellTestSupport.h"
 #include "Startup.h"
 #include "ZipArchive.h"
@@ -118,4 +119,34 @@ TEST_F(Desks, TwoDesksWhoseBackupFallsDueTogetherLeaveOneArchiveAndNoError)
     db.close();
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("Desks"));
+}
+
+// A start while another program has the database to itself (a restore under way
+// on another desk) waits a while for it, then says so and ends.
+TEST_F(Desks, AStartWhileARestoreIsUnderWayElsewhereSaysSoAndEnds)
+{
+    const QString folder = NewDatabaseFolder();
+    const QString work = testsupport::NewTempDir(QStringLiteral("archive"));
+    const QString member = work + QStringLiteral("/Quorvel_250101_0800.db");
+    ASSERT_TRUE(QFile::copy(folder + QStringLiteral("/Quorvel.db"), member));
+    const QString archive = work + QStringLiteral("/Quorvel_250101_0800.zip");
+    {
+        ZipArchive zip;
+        zip.CreateArchive(archive, QStringLiteral("Wednesday, January 1, 2025 8:00 AM"));
+        zip.AddFile(member);
+        zip.CloseArchive();
+    }
+    QProcess desk;
+    ASSERT_EQ(testsupport::StartDesk(desk, QStringLiteral("BackupDesk"),
+                                     {QStringLiteral("restore"), archive, QStringLiteral("SafetyCopy:Written"), QStringLiteral("1")}),
+              QStringLiteral("stopped"));
+    try {
+        mainWindow = basMain::Main({testsupport::BinDir()});
+        ADD_FAILURE() << "the start went on";
+    } catch (const zx::ProgramExited& e) {
+        EXPECT_EQ(e.code, 1);
+    }
+    EXPECT_EQ(Messages(), QStringList{quorvel::Message(5180)});
+    desk.kill();
+    desk.waitForFinished(30000);
 }
