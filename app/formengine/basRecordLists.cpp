@@ -89,8 +89,11 @@ struct Entry {
 
 void sortEntries(QList<Entry>& entries)
 {
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry& a, const Entry& b) { return ListTextBefore(a.text, b.text); });
+    // The rows mostly come in order already (the search orders them too): one
+    // pass tells, and only rows out of order pay for the sort.
+    const auto before = [](const Entry& a, const Entry& b) { return ListTextBefore(a.text, b.text); };
+    if (!std::is_sorted(entries.begin(), entries.end(), before))
+        std::stable_sort(entries.begin(), entries.end(), before);
 }
 
 // Replaces the list's entries: the texts go into the model in one insertion

@@ -593,7 +593,9 @@ int main(int argc, char** argv)
                 const long made = countIn(d, "SELECT count(*) FROM Appointment") - before;
                 sqlite3_close(d);
                 if (noShows > 0 && left != 0)
-                    throw std::runtime_error("the start-up left past bookings open");
+                    throw std::runtime_error("the start-up left " + std::to_string(left) + " of " + std::to_string(noShows)
+                                             + " past bookings open; it asked " + std::to_string(prompter->asked.size())
+                                             + " times");
                 return made;
             };
             long created = 0;
@@ -652,7 +654,7 @@ int main(int argc, char** argv)
                 bench::Check(listDb, sqlite3_prepare_v2(listDb, screen.orderedRead, -1, &ordered, nullptr), screen.orderedRead);
                 long shown = 0, read = 0;
                 const auto ours = [&] {
-                    if (!basMain::LoadForm(screen.formId, 0))
+                    if (!basMain::LoadForm(screen.formId, 1))  // VIEW, as the launcher opens it
                         throw std::runtime_error(std::string("cannot open ") + screen.name);
                     QApplication::processEvents();  // the list painted
                 };
@@ -682,7 +684,9 @@ int main(int argc, char** argv)
                 sqlite3_finalize(ordered);
                 if (shown < ListRows || read < ListRows)
                     throw std::runtime_error(std::string(screen.name) + ": the list shows " + std::to_string(shown)
-                                             + " of " + std::to_string(read) + " rows");
+                                             + " of " + std::to_string(read) + " rows"
+                                             + (prompter->asked.isEmpty() ? std::string()
+                                                                          : "; asked: " + prompter->asked.last().text.toStdString()));
                 results.push_back({screen.name, Median(a), Median(b), shown, 1.5});
             }
             sqlite3_close(listDb);
