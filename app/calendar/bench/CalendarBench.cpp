@@ -34,12 +34,13 @@ using namespace calendar;
 
 // The day the database was generated for: ApptBench books four weeks past its
 // real date, so the last booked day less four weeks (read from the database, so
-// an older --db file keeps its own "today").
+// an older --db file keeps its own "today"). Series copies, which ApptBench's
+// timing adds a year ahead, are left out.
 QDate TodayOf(sqlite3* db)
 {
     sqlite3_stmt* s = nullptr;
     QDate last;
-    if (sqlite3_prepare_v2(db, "SELECT max(aptDate) FROM Appointment", -1, &s, nullptr) == SQLITE_OK
+    if (sqlite3_prepare_v2(db, "SELECT max(aptDate) FROM Appointment WHERE aptRecurringAppt IS NULL", -1, &s, nullptr) == SQLITE_OK
         && sqlite3_step(s) == SQLITE_ROW && sqlite3_column_text(s, 0))
         last = QDate::fromString(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))).left(10),
                                  QStringLiteral("yyyy-MM-dd"));
