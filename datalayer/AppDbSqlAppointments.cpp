@@ -109,9 +109,9 @@ zx::Recordset AppDbSql::CheckTimeNotOverlapping(const QDate& dteTheDate, qint64 
                                                 const QString& sEndTime, const QString& sExcludeId)
 {
     return zx::Guard(Source("CheckTimeNotOverlapping"), [&] {
+        const QVariant day = Day(dteTheDate);
         return Commands().ExecuteRecordset(QStringLiteral("CheckTimeNotOverlapping"),
-                                           {Day(dteTheDate), lGroomerId, sStartTime, sEndTime, sStartTime, sEndTime,
-                                            sStartTime, sEndTime, sExcludeId});
+                                           {day, sStartTime, sEndTime, lGroomerId, day, day, sExcludeId});
     });
 }
 

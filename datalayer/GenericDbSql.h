@@ -103,9 +103,15 @@ public:
     // password, 11007 when there is no such employee.
     void SetUserPassword(qint64 lUserId, const QString& sPassword);
 
-    // Writes an error-log row stamped now. Never raises: a failed write is lost.
+    // Writes an error-log row stamped now. Never raises and never waits for a
+    // lock: a row that another program's write lock keeps out is written once
+    // the database is free (retried each second and before the next row); any
+    // other failed write is lost. NUL characters and halves of UTF-16 pairs in
+    // the texts are replaced, never a reason to lose the row.
     void InsertErrorLog(qint64 iUserId, const QString& sVersion, qint32 lCode, const QString& sDescr,
                         const QString& sSource, const QString& sModule, const QString& sFunction);
+    // How many error-log rows wait for another program's lock to go.
+    static int PendingErrorLogRows();
 
     // Creates the user's options row from the column defaults when missing
     // (11004 when that fails). True.

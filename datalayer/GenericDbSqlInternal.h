@@ -25,7 +25,9 @@ QVariant CriterionValue(Database& db, const QString& code, const QString& value)
 // Employee.empPassword: written only as a hash, never read back.
 bool IsLoginPasswordColumn(const QString& table, const QString& column);
 // An Argon2id hash of the password (libsodium's string form).
-QString HashPassword(const QString& password);
+// Refuses (error 5) a password holding a NUL or half of a UTF-16 pair: UTF-8
+// would turn the half into "?", so two different passwords would log in.
+QString HashPassword(const QString& password, const QString& source = QStringLiteral("QuorvelDbSql - HashPassword"));
 
 // UserOptions.optEmailPassword: kept in the secret store under the user's key.
 bool IsEmailPasswordColumn(const QString& table, const QString& column);

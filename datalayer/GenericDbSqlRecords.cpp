@@ -11,10 +11,12 @@
 #include "DbValue.h"
 #include "GenericDbSqlInternal.h"
 #include "ZXError.h"
+#include "JetSqlFunctions.h"
 #include "cmnDbExecute.h"
 
 #include <QHash>
 #include <QRegularExpression>
+#include <sqlite3.h>
 
 using quorveldbsql::DataEnv;
 
@@ -123,6 +125,15 @@ QString likePattern(const QString& value)
     return p;
 }
 
+// Whether the engine takes the pattern: past its limit it refuses the whole
+// search as "too complex", which says nothing to the user.
+bool likePatternFits(const QString& pattern)
+{
+    sqlite3* h = zx::SqliteHandle(DataEnv::instance().database());
+    const int limit = h ? sqlite3_limit(h, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1) : 50000;
+    return pattern.size() * 3 <= limit || pattern.toUtf8().size() <= limit;
+}
+
 // A saved column's value as the screens read it back.
 QString viewText(const QString& code, const QVariant& v)
 {
@@ -170,12 +181,16 @@ QHash<QString, int> textWidths(const QString& table)
 }
 
 // Refuses a text longer than its column holds (11022, naming the field): a
-// value is never cut on its way to the database.
+// value is never cut on its way to the database. Characters are counted as the
+// user sees them, so an emoji is one, not two UTF-16 units.
 void CheckFits(const QString& table, const DbField& r, const QString& source)
 {
     const int width = textWidths(table).value(r.FieldName.toLower(), 0);
-    if (width > 0 && r.FieldValue.size() > width)
-        RaiseString(11022, {r.FieldName, QString::number(r.FieldValue.size()), QString::number(width)}, source);
+    if (width <= 0 || r.FieldValue.size() <= width)
+        return;
+    const qsizetype shown = cmnDbExecute::ShownLength(r.FieldValue);
+    if (shown > width)
+        RaiseString(11022, {r.FieldName, QString::number(shown), QString::number(width)}, source);
 }
 
 struct Column {
@@ -204,7 +219,10 @@ zx::Recordset GenericDbSql::GenericSearch(const QString& sGridSelectClause, cons
             criteria += r.FieldName;
             if (isTextCode(r.DataType)) {
                 criteria += QStringLiteral(" LIKE ? ESCAPE '\\'");
-                values << likePattern(r.FieldValue);
+                const QString pattern = likePattern(r.FieldValue);
+                if (!likePatternFits(pattern))
+                    RaiseString(11050, {r.FieldName, QString::number(cmnDbExecute::ShownLength(r.FieldValue))}, source);
+                values << pattern;
             } else {
                 criteria += QStringLiteral(" = ?");
                 values << CriterionValue(*m_database, r.DataType, r.FieldValue);
@@ -271,7 +289,7 @@ qint64 GenericDbSql::GenericInsertUpdate(const QStringList& colTables, const DbF
                         // Only ever a hash; an empty field leaves the stored password alone.
                         if (r.FieldValue.isEmpty())
                             continue;
-                        c.value = HashPassword(r.FieldValue);
+                        c.value = HashPassword(r.FieldValue, source);
                     } else if (IsEmailPasswordColumn(table, r.FieldName)) {
                         // The secret store keeps it; the column stays empty.
                         mailPassword = r.FieldValue;

@@ -14,6 +14,8 @@
 #include "frmChooseCountry.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -82,7 +84,7 @@ void zeroingFreedSpace(F&& f)
 void storeHash(qint64 userId, const QString& password, const QString& source)
 {
     const qint64 n = DataEnv::instance().commands().ExecuteSqlAction(
-        QStringLiteral("UPDATE Employee SET empPassword = ? WHERE empId = ?"), {HashPassword(password), userId});
+        QStringLiteral("UPDATE Employee SET empPassword = ? WHERE empId = ?"), {HashPassword(password, source), userId});
     if (n != 1)
         RaiseString(11007, {}, source);
 }
@@ -122,8 +124,10 @@ constexpr TaxDefaults kTaxDefaults[] = {
 
 }  // namespace
 
-QString HashPassword(const QString& password)
+QString HashPassword(const QString& password, const QString& source)
 {
+    if (!cmnDbExecute::StorableText(password))
+        zx::Raise(zx::err::InvalidProcedureCall, cmnDbExecute::UnstorableTextMessage(), source);
     initSodium();
     QByteArray pw = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
@@ -236,7 +240,7 @@ GenericDbSql::LoginResult GenericDbSql::VerifyLogin(const QString& sUserName, co
             fill();
             return LoginResult::NoPasswordSet;
         }
-        if (sPassword.isEmpty() || !matches(stored, sPassword))
+        if (sPassword.isEmpty() || !cmnDbExecute::StorableText(sPassword) || !matches(stored, sPassword))
             return LoginResult::WrongPassword;
         if (!isHash(stored))
             zeroingFreedSpace([&] { storeHash(rs.value(QStringLiteral("empId")).toLongLong(), sPassword, source); });
@@ -255,15 +259,81 @@ void GenericDbSql::SetUserPassword(qint64 lUserId, const QString& sPassword)
     });
 }
 
+namespace {
+
+// Error-log rows that met another program's write lock, with the file they
+// belong to: written once the database is free, never by waiting for it.
+struct PendingLogRow {
+    QString file;
+    QVariantList values;
+};
+QList<PendingLogRow>& pendingLogRows()
+{
+    static QList<PendingLogRow> rows;
+    return rows;
+}
+bool g_logRetryScheduled = false;
+
+// False only when another program's lock kept the row out.
+bool writeLogRow(const QVariantList& values)
+{
+    cmnDbExecute::NoLockWait noWait;
+    try {
+        DataEnv::instance().commands().ExecuteAction(QStringLiteral("g_InsertErrorLog"), values);
+        return true;
+    } catch (const zx::ZXError& e) {
+        return !cmnDbExecute::IsLockWait(e);  // any other failure: the row is lost, quietly
+    } catch (...) {
+        return true;
+    }
+}
+
+void scheduleLogRetry();
+
+void writePendingLogRows()
+{
+    QList<PendingLogRow>& rows = pendingLogRows();
+    const QString file = DataEnv::instance().path;
+    while (!rows.isEmpty()) {
+        if (rows.first().file == file && !writeLogRow(rows.first().values))
+            break;
+        rows.removeFirst();  // written, or its database is no longer the open one
+    }
+    if (!rows.isEmpty())
+        scheduleLogRetry();
+}
+
+void scheduleLogRetry()
+{
+    if (g_logRetryScheduled || !QCoreApplication::instance())
+        return;
+    g_logRetryScheduled = true;
+    QTimer::singleShot(1000, QCoreApplication::instance(), [] {
+        g_logRetryScheduled = false;
+        writePendingLogRows();
+    });
+}
+
+}  // namespace
+
 void GenericDbSql::InsertErrorLog(qint64 iUserId, const QString& sVersion, qint32 lCode, const QString& sDescr,
                                   const QString& sSource, const QString& sModule, const QString& sFunction)
 {
-    try {
-        DataEnv::instance().commands().ExecuteAction(QStringLiteral("g_InsertErrorLog"),
-                                                     {iUserId, sVersion, lCode, sDescr, sSource, sModule, sFunction});
-    } catch (...) {
-        // Reporting an error must never raise another.
+    // A NUL or half a UTF-16 pair in a text would refuse the row: the error is
+    // kept with those characters replaced.
+    using cmnDbExecute::StorableCopy;
+    const QVariantList values{iUserId,      StorableCopy(sVersion), lCode, StorableCopy(sDescr),
+                              StorableCopy(sSource), StorableCopy(sModule), StorableCopy(sFunction)};
+    writePendingLogRows();
+    if (!pendingLogRows().isEmpty() || !writeLogRow(values)) {
+        pendingLogRows().append({DataEnv::instance().path, values});
+        scheduleLogRetry();
     }
+}
+
+int GenericDbSql::PendingErrorLogRows()
+{
+    return int(pendingLogRows().size());
 }
 
 bool GenericDbSql::InitialiseUserOptions(qint64 iUserId)

@@ -509,6 +509,8 @@ void Builder::drawAppts(ColumnOf columnOf, bool week, std::initializer_list<quin
             QString joined(size, Qt::Uninitialized);
             QChar* out = joined.data();
             auto put = [&out](QStringView chunk) {
+                if (chunk.isEmpty())
+                    return; // an empty view may have no storage at all
                 std::memcpy(static_cast<void*>(out), chunk.data(), size_t(chunk.size()) * sizeof(QChar));
                 out += chunk.size();
             };
@@ -535,6 +537,8 @@ void Builder::drawAppts(ColumnOf columnOf, bool week, std::initializer_list<quin
         QChar* out = lines.data();
         qsizetype written = 0;
         auto put = [&](QStringView chunk) {
+            if (chunk.isEmpty())
+                return;
             std::memcpy(static_cast<void*>(out + written), chunk.data(), size_t(chunk.size()) * sizeof(QChar));
             written += chunk.size();
         };

@@ -44,6 +44,14 @@ bool UpdateListRecord(QListWidget* lst, int iFieldId, DefinitionScreen& screen);
 // Fills the list with a search result: with ids column 1 as text and column 0 as
 // key, else column 0 as text. The number of rows; -1 after a reported error.
 // The recordset is closed.
-qint64 FillListFromRecordset(QListWidget* lst, zx::Recordset& rs, bool bWithIds);
+// With bSortByText the entries are in ListTextBefore order (one sort, then one
+// fill), whatever order the rows came in.
+qint64 FillListFromRecordset(QListWidget* lst, zx::Recordset& rs, bool bWithIds, bool bSortByText = false);
+
+// A list's order: by text without regard to case, equal texts by their exact text.
+bool ListTextBefore(const QString& a, const QString& b);
+// Puts the list's entries in ListTextBefore order (stable), in one pass; no
+// entry is selected afterwards.
+void SortListByText(QListWidget* lst);
 
 }  // namespace basCombo

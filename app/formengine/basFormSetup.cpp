@@ -1,6 +1,7 @@
 #include "basFormSetup.h"
 
 #include "Common.h"
+#include "cmnDbExecute.h"
 #include "DbValue.h"
 #include "DefsSql.h"
 #include "EngineServices.h"
@@ -11,7 +12,11 @@
 #include "ScreenForm.h"
 #include "DefinitionRow.h"
 
+#include <QApplication>
 #include <QObject>
+#include <QStatusBar>
+#include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <new>
 
@@ -72,6 +77,19 @@ void ReportError(qint32 lNumber, const QString& sDescription, const QString& sSo
         return;
     const bool mayContinue = quint8(byContinue) != 0;
 
+    // Another workstation holding the database past the wait is expected in a
+    // shared folder: a plain message, no raw engine text, and no error-log row
+    // (writing one would only meet the same lock).
+    if (cmnDbExecute::IsLockWait(zx::ZXError(lNumber, sDescription))) {
+        try {
+            zx::MsgBox(quorvel::Message(8072), zx::mb::OKOnly | zx::mb::Exclamation, quorvel::ProductName);
+        } catch (...) {
+        }
+        if (!mayContinue)
+            zx::EndProgram(1);
+        return;
+    }
+
     // Each step stands alone: whatever fails in one is skipped.
     try {
         if (lNumber == errnum::OutOfMemory) {
@@ -131,6 +149,57 @@ bool Trap(const QString& sModule, const QString& sProcedure, int byContinue, con
 void SetStatusBarText(int iPanel, const QString& sText)
 {
     formengine::services().SetStatusBarText(iPanel, sText);
+}
+
+namespace {
+bool g_lockWaitShown = false;
+}
+
+void ShowLockWait()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (g_lockWaitShown || !app || QThread::currentThread() != app->thread() || !qobject_cast<QApplication*>(app))
+        return;
+    g_lockWaitShown = true;
+    // Nothing here runs a statement or takes events: the connection is in the
+    // middle of one. The status bar is painted at once, since the window is
+    // not serviced until the statement ends.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        SetStatusBarText(1, text(8071));
+    } catch (...) {
+    }
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible())
+            continue;
+        for (QStatusBar* bar : w->findChildren<QStatusBar*>())
+            bar->repaint();
+    }
+    // Undone as soon as the program is back in its event loop: the statement
+    // has then ended, one way or the other.
+    QTimer::singleShot(0, app, [] { EndLockWait(); });
+}
+
+void EndLockWait()
+{
+    if (!g_lockWaitShown)
+        return;
+    g_lockWaitShown = false;
+    QGuiApplication::restoreOverrideCursor();
+    try {
+        SetStatusBarText(1, formengine::Session().sReadyText);
+    } catch (...) {
+    }
+}
+
+bool LockWaitShown()
+{
+    return g_lockWaitShown;
+}
+
+void InstallLockWaitFeedback()
+{
+    cmnDbExecute::SetLockWaitObserver([] { ShowLockWait(); });
 }
 
 bool SetupComboLists()

@@ -62,6 +62,15 @@ QString ErrorLogVersionText();
 // when the panel, or the main window, does not exist.
 void SetStatusBarText(int iPanel, const QString& sText);
 
+// While a statement waits for another workstation's lock: the busy pointer and
+// a status text, shown once the wait lasts a moment and taken away when the
+// program is back in its event loop. InstallLockWaitFeedback() makes every
+// wait of this thread's connections show it.
+void InstallLockWaitFeedback();
+void ShowLockWait();
+void EndLockWait();
+bool LockWaitShown();
+
 // --- Program-wide state -----------------------------------------------------------
 
 // The program's combo lists, loaded once at start-up, in list id order.

@@ -11,6 +11,8 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSignalBlocker>
+#include <algorithm>
 
 namespace basCombo {
 
@@ -72,28 +74,99 @@ bool UpdateListRecord(QListWidget* lst, int iFieldId, DefinitionScreen& screen)
     });
 }
 
-qint64 FillListFromRecordset(QListWidget* lst, zx::Recordset& rs, bool bWithIds)
+bool ListTextBefore(const QString& a, const QString& b)
+{
+    const int c = QString::compare(a, b, Qt::CaseInsensitive);
+    return c != 0 ? c < 0 : a < b;
+}
+
+namespace {
+
+struct Entry {
+    QString text;
+    QVariant key;  // null when the list keeps no keys
+};
+
+void sortEntries(QList<Entry>& entries)
+{
+    // The rows mostly come in order already (the search orders them too): one
+    // pass tells, and only rows out of order pay for the sort.
+    const auto before = [](const Entry& a, const Entry& b) { return ListTextBefore(a.text, b.text); };
+    if (!std::is_sorted(entries.begin(), entries.end(), before))
+        std::stable_sort(entries.begin(), entries.end(), before);
+}
+
+// Replaces the list's entries: the texts go into the model in one insertion
+// (one at a time, each insertion has the view catch up), then the keys. The
+// view shows no key, so it need not hear of them one by one.
+void setEntries(QListWidget* lst, const QList<Entry>& entries)
+{
+    QStringList texts;
+    texts.reserve(entries.size());
+    for (const Entry& e : entries)
+        texts << e.text;
+    lst->clear();
+    lst->addItems(texts);
+    const QSignalBlocker quiet(lst->model());
+    for (int r = 0; r < entries.size(); ++r)
+        if (!entries[r].key.isNull())
+            lst->item(r)->setData(Qt::UserRole, entries[r].key);
+}
+
+}  // namespace
+
+qint64 FillListFromRecordset(QListWidget* lst, zx::Recordset& rs, bool bWithIds, bool bSortByText)
 {
     qint64 listed = -1;
     basFormSetup::Trap(Module, QStringLiteral("FillListFromRecordset"), 1, [&] {
         requireList(lst);
         lst->clear();
         const qint64 count = rs.isOpen() ? rs.recordCount() : 0;
-        if (count > 0) {
+        QList<Entry> entries;
+        entries.reserve(qsizetype(qMax<qint64>(count, 0)));
+        // The rows read before a bad one are listed all the same.
+        const auto show = [&] {
+            if (bSortByText)
+                sortEntries(entries);
+            setEntries(lst, entries);
+        };
+        try {
             for (qint64 r = 0; r < count; ++r) {
                 const QVariant text = rs.valueAt(r, bWithIds ? 1 : 0);
                 if (text.isNull())
                     zx::Raise(94, QStringLiteral("Invalid use of Null"), quorvel::ProductName);
-                auto* item = new QListWidgetItem(text.toString(), lst);
-                if (bWithIds)
-                    item->setData(Qt::UserRole, QVariant(qlonglong(keyOf(rs.valueAt(r, 0)))));
+                entries.append({text.toString(), bWithIds ? QVariant(qlonglong(keyOf(rs.valueAt(r, 0)))) : QVariant()});
             }
+        } catch (...) {
+            show();
+            throw;
         }
+        show();
         lst->setEnabled(true);
         listed = qMax<qint64>(count, 0);
     });
     rs.close();
     return listed;
+}
+
+void SortListByText(QListWidget* lst)
+{
+    requireList(lst);
+    const QSignalBlocker quiet(lst);
+    QList<Entry> entries;
+    entries.reserve(lst->count());
+    bool inOrder = true;
+    for (int r = 0; r < lst->count(); ++r) {
+        const QListWidgetItem* item = lst->item(r);
+        entries.append({item->text(), item->data(Qt::UserRole)});
+        if (r > 0 && ListTextBefore(entries[r].text, entries[r - 1].text))
+            inOrder = false;
+    }
+    if (!inOrder) {
+        sortEntries(entries);
+        setEntries(lst, entries);
+    }
+    lst->setCurrentRow(-1);
 }
 
 }  // namespace basCombo

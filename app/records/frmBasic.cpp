@@ -102,6 +102,8 @@ frmBasic::frmBasic(QWidget* parent) : DefinitionScreen(parent)
     lstData = new QListWidget(this);
     lstData->setObjectName(QStringLiteral("lstData"));
     lstData->setSelectionMode(QAbstractItemView::SingleSelection);
+    // One line of text each: the view need not measure every entry of a long list.
+    lstData->setUniformItemSizes(true);
 
     fraData = new QGroupBox(this);
     fraData->setObjectName(QStringLiteral("fraData"));
@@ -477,8 +479,11 @@ bool frmBasic::Search(bool)
             return;
         zx::Recordset rs = formengine::GenericDb().GenericSearch(object.SelectClause, object.OrderClause, searchTable,
                                                                 criteria);
-        const qint64 count = basCombo::FillListFromRecordset(lstData, rs, true);
-        sortList();
+        const qint64 count = basCombo::FillListFromRecordset(lstData, rs, true, true);
+        {
+            const QSignalBlocker quiet(lstData);
+            lstData->setCurrentRow(-1);
+        }
         // A list that could not be filled found nothing the user can pick.
         setListTitle(qMax<qint64>(count, 0), true);
         if (count > 0) {
@@ -730,35 +735,16 @@ void frmBasic::RefreshDataLists()
 // ---------------------------------------------------------------------------
 // The list
 
-namespace {
-// The list's order: by text, without regard to case.
-bool listsBefore(const QString& a, const QString& b)
-{
-    const int c = QString::compare(a, b, Qt::CaseInsensitive);
-    return c != 0 ? c < 0 : a < b;
-}
-}  // namespace
-
 void frmBasic::sortList()
 {
-    QList<QListWidgetItem*> items;
-    {
-        const QSignalBlocker quiet(lstData);
-        while (lstData->count() > 0)
-            items.append(lstData->takeItem(0));
-        std::stable_sort(items.begin(), items.end(),
-                         [](const QListWidgetItem* a, const QListWidgetItem* b) { return listsBefore(a->text(), b->text()); });
-        for (QListWidgetItem* item : items)
-            lstData->addItem(item);
-        lstData->setCurrentRow(-1);
-    }
+    basCombo::SortListByText(lstData);
 }
 
 int frmBasic::moveToSortedPlace(int row)
 {
     QListWidgetItem* item = lstData->takeItem(row);
     int place = 0;
-    while (place < lstData->count() && !listsBefore(item->text(), lstData->item(place)->text()))
+    while (place < lstData->count() && !basCombo::ListTextBefore(item->text(), lstData->item(place)->text()))
         ++place;
     lstData->insertItem(place, item);
     return place;

@@ -42,6 +42,7 @@ void bringToFront(ScreenForm* screen)
 void ConnectEngineServices()
 {
     formengine::Services& e = formengine::services();
+    basFormSetup::InstallLockWaitFeedback();
     e.SetStatusBarText = [](int iPanel, const QString& sText) {
         frmMain* main = frmMain::instance();
         if (!main)

@@ -287,35 +287,41 @@ ORDER BY eutDate, eutStartTime;
 -- @param eutId int
 DELETE FROM EmployeeUnavailTimes WHERE eutId = ?;
 
--- The rows of the groomer's day that clash with the new range (start, end given
--- three times): a start or an end strictly inside it, or a row covering it.
--- Ranges that only touch do not clash. The last value ("A" or "U" and the key)
--- leaves out the record being edited. Times compare as full date-times: a range
--- whose end is earlier than its start runs past midnight into the next day, so
--- the groomer's day before is looked at as well.
+-- The rows of the groomer's day that clash with the new range: a start or an
+-- end strictly inside it, or a row covering it. Ranges that only touch do not
+-- clash. The last value ("A" or "U" and the key) leaves out the record being
+-- edited. Times compare as full date-times: a range whose end is earlier than
+-- its start runs past midnight into the next day, so the groomer's day before
+-- is looked at as well. The groomer and the date are bound in the view's own
+-- WHERE (the date given again for that), so the (date, groomer) indexes find
+-- the two days' rows instead of the whole view being built; times already in
+-- the view's own "hh:mm" form skip the slower general reading.
 -- @command CheckTimeNotOverlapping
 -- @param dte text(15)
--- @param grm int
 -- @param s1 text(15)
 -- @param e1 text(15)
--- @param s2 text(15)
--- @param e2 text(15)
--- @param s3 text(15)
--- @param e3 text(15)
+-- @param grm int
+-- @param dteAgain text(15)
+-- @param dteOnceMore text(15)
 -- @param key text(15)
 WITH q AS (
-    SELECT ? AS theDate, ? AS groomer, timevalue(?) AS s1, timevalue(?) AS e1,
-        timevalue(?) AS s2, timevalue(?) AS e2, timevalue(?) AS s3, timevalue(?) AS e3),
+    SELECT ? AS theDate, timevalue(?) AS s1, timevalue(?) AS e1),
 wanted AS (
-    SELECT theDate, groomer, date(theDate) || ' ' || time(s1) AS startAt,
+    SELECT date(theDate) || ' ' || time(s1) AS startAt,
         CASE WHEN time(e1) < time(s1) THEN date(theDate, '+1 day') ELSE date(theDate) END || ' ' || time(e1) AS endAt
     FROM q),
-taken AS (
-    SELECT v.*, date(v.aptDate) || ' ' || time(timevalue(v.aptStartTime)) AS startAt,
-        CASE WHEN time(timevalue(v.aptEndTime)) < time(timevalue(v.aptStartTime))
-            THEN date(v.aptDate, '+1 day') ELSE date(v.aptDate) END || ' ' || time(timevalue(v.aptEndTime)) AS endAt
-    FROM vwApptTimes AS v, wanted AS w
-    WHERE v.aptEmployeeId = w.groomer AND v.aptDate IN (w.theDate, date(w.theDate, '-1 day') || ' 00:00:00'))
+times AS (
+    SELECT v.*,
+        CASE WHEN v.aptStartTime GLOB '[0-2][0-9]:[0-5][0-9]' THEN v.aptStartTime || ':00'
+            ELSE time(timevalue(v.aptStartTime)) END AS st,
+        CASE WHEN v.aptEndTime GLOB '[0-2][0-9]:[0-5][0-9]' THEN v.aptEndTime || ':00'
+            ELSE time(timevalue(v.aptEndTime)) END AS et
+    FROM vwApptTimes AS v
+    WHERE v.aptEmployeeId = ? AND v.aptDate IN (?, date(?, '-1 day') || ' 00:00:00')),
+taken AS MATERIALIZED (
+    SELECT aptId, aptType, aptDate, aptEmployeeId, aptStartTime, aptEndTime, date(aptDate) || ' ' || st AS startAt,
+        CASE WHEN et < st THEN date(aptDate, '+1 day') ELSE date(aptDate) END || ' ' || et AS endAt
+    FROM times)
 SELECT t.aptId, t.aptType, t.aptDate, t.aptEmployeeId, t.aptStartTime, t.aptEndTime
 FROM taken AS t, wanted AS w
 WHERE ((t.startAt > w.startAt AND t.startAt < w.endAt)

@@ -23,6 +23,7 @@
 #include "Prompter.h"
 #include "RegistrySettings.h"
 #include "ShellServices.h"
+#include "Screens.h"
 #include "SingleInstance.h"
 #include "Startup.h"
 #include "ZXError.h"
@@ -30,6 +31,7 @@
 #include "frmMain.h"
 
 #include <QApplication>
+#include <QListWidget>
 #include <QProcess>
 #include <QDate>
 #include <QDir>
@@ -39,6 +41,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <sqlite3.h>
@@ -206,6 +209,9 @@ void Generate(const QString& path)
             if (d < Today) {
                 const int r = pick(100);
                 status = r < 88 ? 2 : r < 95 ? 3 : 4;
+                // A few of the last two weeks were never closed: start-up offers them as no-shows.
+                if (d >= Today.addDays(-14) && r % 25 == 0)
+                    status = 1;
             }
             const int lines = 1 + (pick(10) < 3);
             struct Line {
@@ -302,6 +308,12 @@ void Generate(const QString& path)
     }
     execSql(db, "UPDATE SystemOptions SET sopEdition = 'USA', sopCountrySid = 210, sopHasDisplayed = -1, "
                 "sopSetPastApptsNoShows = -1");
+    // The active series booked in the coming weeks fall due at their next
+    // interval, so start-up creates their next appointments.
+    execSql(db, ("UPDATE RecurringAppointment SET rapNextDue = (SELECT date(max(aptDate), '+' || (7 * rapIntervalNbr) "
+                 "|| ' days') || ' 00:00:00' FROM Appointment WHERE aptRecurringAppt = rapId) "
+                 "WHERE rapActive = -1 AND rapId IN (SELECT aptRecurringAppt FROM Appointment WHERE aptDate >= '"
+                 + dayText(Today) + "')").c_str());
 
     execSql(db, "COMMIT");
     sqlite3_close(db);
@@ -427,9 +439,24 @@ QString StartupFolder(const QString& root, const QString& name, const QString& d
     return folder + QLatin1Char('/');
 }
 
-// One start-up of the program, from Main to the main window shown, and its end.
-double TimeStartup(const QString& folder)
+// The program's end after a start: the main window and everything shown go.
+void EndProgram(frmMain* main)
 {
+    delete main;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isWindow() && w->isVisible())
+            w->close();
+    shell::ResetServices();
+    basMain::ResetSession();
+    ReleaseSingleInstance(basMain::InstanceName);
+}
+
+// One start-up of the program, from Main to the main window shown, and its end,
+// on a fresh copy of database (untimed), so that every start finds the past
+// bookings and the due series the first one found.
+double TimeStartup(const QString& folder, const QString& database)
+{
+    CopyFile(database, folder + QStringLiteral("Quorvel.db"));
     {
         RegistrySettings reg;
         reg.OpenKey(RegistrySettings::MachineRoot, basMain::SettingsKey);
@@ -453,14 +480,36 @@ double TimeStartup(const QString& folder)
                      std::chrono::duration<double, std::milli>(Clock::now() - last).count(), qPrintable(folder));
         basMain::SetStartupProbe({});
     }
-    delete main;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isWindow() && w->isVisible())
-            w->close();
-    shell::ResetServices();
-    basMain::ResetSession();
-    ReleaseSingleInstance(basMain::InstanceName);
+    EndProgram(main);
     return ms;
+}
+
+// Opening a list screen of many rows, timed from the menu's LoadForm to the
+// filled list shown, beside the bare ordered read of the same rows.
+struct ListScreen {
+    const char* name;
+    int formId;
+    const char* table;
+    const char* orderedRead;
+};
+
+void AddListRows(const QString& database, int rows)
+{
+    sqlite3* db = nullptr;
+    bench::Check(db, sqlite3_open(database.toUtf8().constData(), &db), "open");
+    execSql(db, "BEGIN");
+    std::mt19937 rng(99);
+    static const char* const words[] = {"Bath", "clip", "Nails", "ears", "Teeth", "brush", "De-shed", "flea",
+                                        "Style", "trim", "Paw", "coat"};
+    Insert service(db, "INSERT INTO Service (srvDescr, srvChargeTypeSid, srvRate) VALUES (?, 1, ?)");
+    Insert product(db, "INSERT INTO Product (prdDescr, prdRetail, prdCost, prdOnHand) VALUES (?, ?, 1, 5)");
+    for (int i = 0; i < rows; ++i) {
+        const std::string text = std::string(words[rng() % 12]) + " " + words[rng() % 12] + " " + std::to_string(rng() % 100000);
+        service.text(1, text).real(2, 5 + int(rng() % 90)).run();
+        product.text(1, text).real(2, 2 + int(rng() % 90)).run();
+    }
+    execSql(db, "COMMIT");
+    sqlite3_close(db);
 }
 
 }  // namespace
@@ -473,6 +522,7 @@ int main(int argc, char** argv)
     // The program's settings go to a folder of the run's own.
     qputenv("QUORVEL_CONFIG_DIR", QDir(tmp.path()).filePath(QStringLiteral("config")).toUtf8());
     QApplication qapp(argc, argv);
+    RegisterScreens();
     QString dbPath;
     int reps = 101;
     int heavyReps = 5;
@@ -522,22 +572,130 @@ int main(int argc, char** argv)
             }
             const QString large = StartupFolder(tmp.path(), QStringLiteral("large"), dbPath, blank);
             const QString small = StartupFolder(tmp.path(), QStringLiteral("empty"), empty, blank);
-            TimeStartup(large);  // the first start of the process loads what every start needs
-            TimeStartup(small);
+            const QString largeDb = large + QStringLiteral("Quorvel.db");
+            sqlite3* probe = nullptr;
+            bench::Check(probe, sqlite3_open_v2(dbPath.toUtf8().constData(), &probe, SQLITE_OPEN_READONLY, nullptr), "open");
+            auto countIn = [](sqlite3* d, const std::string& sql) {
+                sqlite3_stmt* st = nullptr;
+                bench::Check(d, sqlite3_prepare_v2(d, sql.c_str(), -1, &st, nullptr), sql.c_str());
+                sqlite3_step(st);
+                const long n = long(sqlite3_column_int64(st, 0));
+                sqlite3_finalize(st);
+                return n;
+            };
+            const std::string pastBooked = "SELECT count(*) FROM Appointment WHERE aptStatusSid = 1 AND aptDate < '"
+                                           + dayText(Today) + "'";
+            const long noShows = countIn(probe, pastBooked);
+            const long before = countIn(probe, "SELECT count(*) FROM Appointment");
+            sqlite3_close(probe);
+            // The no-show question is answered Yes, as a shop would.
+            prompter->defaultAnswer = zx::mb::Yes;
+            const auto checkLargeStart = [&] {
+                sqlite3* d = nullptr;
+                bench::Check(d, sqlite3_open_v2(largeDb.toUtf8().constData(), &d, SQLITE_OPEN_READONLY, nullptr), "open");
+                const long left = countIn(d, pastBooked);
+                const long made = countIn(d, "SELECT count(*) FROM Appointment") - before;
+                sqlite3_close(d);
+                if (noShows > 0 && left != 0)
+                    throw std::runtime_error("the start-up left " + std::to_string(left) + " of " + std::to_string(noShows)
+                                             + " past bookings open; it asked " + std::to_string(prompter->asked.size())
+                                             + " times");
+                return made;
+            };
+            long created = 0;
+            TimeStartup(large, dbPath);  // the first start of the process loads what every start needs
+            TimeStartup(small, empty);
             std::vector<double> a, b;
             for (int i = 0; i < heavyReps; ++i) {
                 if (i % 2) {
-                    a.push_back(TimeStartup(large));
-                    b.push_back(TimeStartup(small));
+                    a.push_back(TimeStartup(large, dbPath));
+                    created = checkLargeStart();
+                    b.push_back(TimeStartup(small, empty));
                 } else {
-                    b.push_back(TimeStartup(small));
-                    a.push_back(TimeStartup(large));
+                    b.push_back(TimeStartup(small, empty));
+                    a.push_back(TimeStartup(large, dbPath));
+                    created = checkLargeStart();
                 }
             }
-            if (!prompter->asked.isEmpty())
-                throw std::runtime_error("the start-up asked: " + prompter->asked.first().text.toStdString());
+            for (const auto& asked : prompter->asked)
+                if (!asked.text.contains(QStringLiteral("No Show")))
+                    throw std::runtime_error("the start-up asked: " + asked.text.toStdString());
             zx::SetPrompter(nullptr);
+            std::printf("Each start-up on the large database set %ld past bookings as no-shows and created %ld "
+                        "appointments of due series.\n",
+                        noShows, created);
             results.push_back({"start-up to the main window", Median(a), Median(b), 0, 1.3});
+        }
+
+        // The list screens with 50,000 services and 50,000 products, on a copy of
+        // their own, the program started once; each opening beside the bare
+        // ordered read of the list's rows on a connection of its own.
+        {
+            constexpr int ListRows = 50'000;
+            const QString lists = StartupFolder(tmp.path(), QStringLiteral("lists"), dbPath, blank);
+            const QString listsDb = lists + QStringLiteral("Quorvel.db");
+            AddListRows(listsDb, ListRows);
+            {
+                RegistrySettings reg;
+                reg.OpenKey(RegistrySettings::MachineRoot, basMain::SettingsKey);
+                reg.SetValue(QStringLiteral("Database Location"), lists, RegistrySettings::TextValue);
+            }
+            auto prompter = std::make_shared<zx::ScriptedPrompter>();
+            prompter->defaultAnswer = zx::mb::Yes;
+            zx::SetPrompter(prompter);
+            basMain::ResetSession();
+            frmMain* main = basMain::Main({QCoreApplication::applicationDirPath()});
+            sqlite3* listDb = nullptr;
+            bench::Check(listDb, sqlite3_open_v2(listsDb.toUtf8().constData(), &listDb, SQLITE_OPEN_READONLY, nullptr),
+                         "open");
+            Bare reader(listDb);
+            const ListScreen screens[] = {
+                {"opening Services (50,000 rows)", 10, "Service", "SELECT srvId, srvDescr FROM Service ORDER BY srvDescr"},
+                {"opening Products (50,000 rows)", 5, "Product", "SELECT prdId, prdDescr FROM Product ORDER BY prdDescr"},
+            };
+            for (const ListScreen& screen : screens) {
+                sqlite3_stmt* ordered = nullptr;
+                bench::Check(listDb, sqlite3_prepare_v2(listDb, screen.orderedRead, -1, &ordered, nullptr), screen.orderedRead);
+                long shown = 0, read = 0;
+                const auto ours = [&] {
+                    if (!basMain::LoadForm(screen.formId, 1))  // VIEW, as the launcher opens it
+                        throw std::runtime_error(std::string("cannot open ") + screen.name);
+                    QApplication::processEvents();  // the list painted
+                };
+                const auto close = [&] {
+                    for (QWidget* w : QApplication::topLevelWidgets())
+                        for (QListWidget* l : w->findChildren<QListWidget*>(QStringLiteral("lstData")))
+                            shown = std::max<long>(shown, l->count());
+                    if (!basMain::CloseAllScreens())
+                        throw std::runtime_error("a screen stayed open");
+                    QApplication::processEvents();
+                };
+                const auto theirs = [&] { read = reader.readAll(ordered); };
+                ours();  // the first opening loads what every opening needs
+                close();
+                std::vector<double> a, b;
+                for (int i = 0; i < heavyReps * 2 + 1; ++i) {
+                    if (i % 2) {
+                        a.push_back(TimeMs(ours));
+                        close();
+                        b.push_back(TimeMs(theirs));
+                    } else {
+                        b.push_back(TimeMs(theirs));
+                        a.push_back(TimeMs(ours));
+                        close();
+                    }
+                }
+                sqlite3_finalize(ordered);
+                if (shown < ListRows || read < ListRows)
+                    throw std::runtime_error(std::string(screen.name) + ": the list shows " + std::to_string(shown)
+                                             + " of " + std::to_string(read) + " rows"
+                                             + (prompter->asked.isEmpty() ? std::string()
+                                                                          : "; asked: " + prompter->asked.last().text.toStdString()));
+                results.push_back({screen.name, Median(a), Median(b), shown, 1.5});
+            }
+            sqlite3_close(listDb);
+            EndProgram(main);
+            zx::SetPrompter(nullptr);
         }
 
         AppDbSql app;
@@ -583,7 +741,7 @@ int main(int argc, char** argv)
         }
 
         auto measure = [&](const char* name, const std::function<long(int)>& viaApp,
-                           const std::function<long(int)>& viaBare) {
+                           const std::function<long(int)>& viaBare, double limit = 2.0) {
             viaApp(0);  // prepares the statements on both sides
             viaBare(0);
             std::vector<double> a, b;
@@ -602,7 +760,38 @@ int main(int argc, char** argv)
             }
             if (appRows != bareRows)
                 throw std::runtime_error(std::string(name) + ": the two sides read different rows");
-            results.push_back({name, Median(a), Median(b), appRows / reps, 2.0});
+            results.push_back({name, Median(a), Median(b), appRows / reps, limit});
+        };
+
+        // The overlap check's reference: the groomer's two days read bare from
+        // the view (by the (date, groomer) indexes), the clashes with 10:00 to
+        // 11:00 counted here, on full date-times as the check compares them.
+        sqlite3_stmt* twoDays = nullptr;
+        bench::Check(db, sqlite3_prepare_v2(db, "SELECT aptType, aptId, aptDate, aptStartTime, aptEndTime FROM vwApptTimes "
+                                                "WHERE aptEmployeeId = ? AND aptDate IN (?, ?)", -1, &twoDays, nullptr),
+                     "two days");
+        auto minutesOf = [](const unsigned char* hhmm) {
+            return hhmm ? (hhmm[0] - '0') * 600 + (hhmm[1] - '0') * 60 + (hhmm[3] - '0') * 10 + (hhmm[4] - '0') : 0;
+        };
+        auto bareClashes = [&](int i) {
+            const QDate day = days[i];
+            sqlite3_bind_int64(twoDays, 1, groomers[i]);
+            const std::string today = dayText(day), before = dayText(day.addDays(-1));
+            sqlite3_bind_text(twoDays, 2, today.c_str(), int(today.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(twoDays, 3, before.c_str(), int(before.size()), SQLITE_TRANSIENT);
+            const qint64 base = day.toJulianDay() * 1440;
+            const qint64 wantStart = base + 10 * 60, wantEnd = base + 11 * 60;
+            long clashes = 0;
+            bare.readAll(twoDays, [&](sqlite3_stmt* row) {
+                const char* date = reinterpret_cast<const char*>(sqlite3_column_text(row, 2));
+                const qint64 jd = QDate(std::atoi(date), std::atoi(date + 5), std::atoi(date + 8)).toJulianDay();
+                const int s = minutesOf(sqlite3_column_text(row, 3)), e = minutesOf(sqlite3_column_text(row, 4));
+                const qint64 start = jd * 1440 + s, end = (e < s ? jd + 1 : jd) * 1440 + e;
+                if ((start > wantStart && start < wantEnd) || (end > wantStart && end < wantEnd)
+                    || (start <= wantStart && end >= wantEnd))
+                    ++clashes;
+            });
+            return clashes;
         };
 
         measure(
@@ -612,11 +801,7 @@ int main(int argc, char** argv)
                                                         QStringLiteral("11:00"), QStringLiteral("A"))
                                 .recordCount());
             },
-            [&](int i) {
-                return bare.readAll(bare.bind(QStringLiteral("CheckTimeNotOverlapping"),
-                                              {dayText(days[i]), sqlite3_int64(groomers[i]), "10:00", "11:00", "10:00",
-                                               "11:00", "10:00", "11:00", "A"}));
-            });
+            bareClashes, 1.5);
         measure(
             "appointments of one day",
             [&](int i) { return long(app.SelectDaysAppts(days[i]).recordCount()); },
@@ -787,7 +972,10 @@ int main(int argc, char** argv)
                     "timeout)%s\n",
                     snapshotTotal, snapshotSteps, cmnDbExecute::SnapshotPagesPerStep, snapshotHold, snapshotHoldMax,
                     holdLimit, holdWithin ? "" : "  OVER");
-        std::printf("\nbare: the same SQL through the sqlite3 C API on the same connection; for the start-up, the\n"
+        sqlite3_finalize(twoDays);
+        std::printf("\nbare: the same SQL through the sqlite3 C API on the same connection; for the overlap check, the\n"
+                    "groomer's two days read from the view by the indexes and the clashes counted; for a list screen,\n"
+                    "the ordered read of its rows on a connection of its own; for the start-up, the\n"
                     "start-up on an empty database; for the backup, sqlite3 .backup and zip -6; for the compaction,\n"
                     "a plain VACUUM. %d runs of each read, %d series runs, %d of each start-up, export, backup and\n"
                     "compaction, the two sides in turns.\n",

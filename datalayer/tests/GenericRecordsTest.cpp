@@ -171,6 +171,41 @@ TEST_F(Records, TypedTextIsStoredAndFoundLiterally)
     EXPECT_EQ(Value("SELECT count(*) FROM Customer"), names.size());
 }
 
+// The width check counts characters as the user sees them: fifty emoji, flags
+// or accented letters fill a 50-character name, one more is refused naming
+// that count.
+TEST_F(Records, WidthCountsCharactersAsShown)
+{
+    const QString dog = QString::fromUtf8("\xF0\x9F\x90\x95");       // one pair
+    const QString flag = QString::fromUtf8("\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA");  // two pairs
+    const QString accented = QStringLiteral("e") + QChar(0x0301);
+    for (const QString& one : {dog, flag, accented}) {
+        SCOPED_TRACE(one.toUtf8().toHex().toStdString());
+        const QString fits = one.repeated(50);
+        const qint64 key = generic.GenericInsertUpdate({"Customer"}, {F("Customer", "cstId", "A"), F("Customer", "cstFName", "S", fits)}, 2);
+        EXPECT_EQ(Value("SELECT cstFName FROM Customer WHERE cstId = ?", {key}), fits);
+        const auto e = Raised([&] {
+            generic.GenericInsertUpdate({"Customer"}, {F("Customer", "cstId", "A"), F("Customer", "cstFName", "S", fits + one)}, 2);
+        });
+        EXPECT_EQ(e.number(), 11022);
+        EXPECT_EQ(e.description(), "The value of field 'cstFName' is 51 characters long; that field holds at most 50 characters.");
+    }
+}
+
+// A search text past what the engine takes as a pattern gets a clear message
+// naming the field, not the engine's "pattern too complex"; a long text within
+// it is searched.
+TEST_F(Records, OverlongSearchTextIsRefusedNamingTheField)
+{
+    AddCustomer("Smith");
+    const auto e = Raised([&] { Search({F("Customer", "cstLName", "S", QString(100000, QLatin1Char('s')))}); });
+    EXPECT_EQ(e.number(), 11050);
+    EXPECT_EQ(e.description(), "The search text of field 'cstLName' is too long to search for (100000 characters); "
+                               "shorten it and search again.");
+    EXPECT_EQ(e.source(), "QuorvelDbSql - GenericSearch");
+    EXPECT_EQ(Search({F("Customer", "cstLName", "S", QString(10000, QLatin1Char('s')))}), QStringList{});
+}
+
 // A NUL character would cut a search pattern short and half of a UTF-16 pair
 // would be stored as "?": such text is refused with a clear message, in a save
 // and in a search, and nothing is stored. A whole pair is ordinary text.

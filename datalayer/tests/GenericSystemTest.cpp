@@ -223,6 +223,58 @@ TEST_F(System, ErrorLogRowExportAndPurge)
     EXPECT_EQ(Value("SELECT count(*) FROM ErrorLog"), 1);
 }
 
+// Half of a UTF-16 pair would reach the hash as "?" (so "pw?" would log in for
+// it): a new password holding one, or a NUL, is refused with error 5 on both
+// ways in, and the stored password stays; such a text never logs in.
+TEST_F(System, PasswordWithAHalfPairOrANulIsRefused)
+{
+    generic.SetUserPassword(1, QStringLiteral("pw?"));
+    const QString stored = Value("SELECT empPassword FROM Employee WHERE empId = 1").toString();
+    const QString bad[] = {QStringLiteral("pw") + QChar(0xDC00), QStringLiteral("pw") + QChar(0xD83D),
+                           QStringLiteral("pw") + QChar(0) + QStringLiteral("x")};
+    for (const QString& password : bad) {
+        SCOPED_TRACE(password.toUtf8().toHex().toStdString());
+        zx::ZXError e = Raised([&] { generic.SetUserPassword(1, password); });
+        EXPECT_EQ(e.number(), 5);
+        EXPECT_EQ(e.description(), cmnDbExecute::UnstorableTextMessage());
+        EXPECT_EQ(e.source(), "QuorvelDbSql - SetUserPassword");
+        e = Raised([&] {
+            generic.GenericInsertUpdate({"Employee"}, DbFields{F("Employee", "empId", "A", "1"),
+                                                               F("Employee", "empPassword", "S", password)},
+                                        3);
+        });
+        EXPECT_EQ(e.number(), 5);
+        EXPECT_EQ(e.source(), "QuorvelDbSql - GenericInsertUpdate");
+        Login out;
+        EXPECT_EQ(Verify("admin", password, out), LoginResult::WrongPassword);
+        EXPECT_TRUE(out.untouched());
+    }
+    EXPECT_EQ(Value("SELECT empPassword FROM Employee WHERE empId = 1").toString(), stored);
+    Login ok;
+    EXPECT_EQ(Verify("admin", "pw?", ok), LoginResult::Accepted);
+    // A whole pair is an ordinary character.
+    const QString dog = QStringLiteral("pw") + QString::fromUtf8("\xF0\x9F\x90\x95");
+    generic.SetUserPassword(1, dog);
+    Login dogOk;
+    EXPECT_EQ(Verify("admin", dog, dogOk), LoginResult::Accepted);
+}
+
+// An error whose texts hold a NUL or half of a UTF-16 pair is still logged,
+// those characters replaced; nothing else of the texts changes.
+TEST_F(System, ErrorLogKeepsAnEntryWithUnstorableCharacters)
+{
+    const QString descr = QStringLiteral("bad ") + QChar(0) + QStringLiteral(" and ") + QChar(0xD800) + QStringLiteral("!");
+    const QString source = QStringLiteral("src") + QChar(0xDC01);
+    const QString dog = QString::fromUtf8("\xF0\x9F\x90\x95");
+    generic.InsertErrorLog(1, QStringLiteral("v") + QChar(0), 5, descr, source, QStringLiteral("mod") + dog,
+                           QChar(0xDFFF) + QStringLiteral("fn"));
+    const auto rows = Rows("SELECT errVersion, errCode, errDescr, errSource, errModule, errFunction FROM ErrorLog");
+    ASSERT_EQ(rows.size(), 1);
+    const QChar r = QChar::ReplacementCharacter;
+    EXPECT_EQ(rows[0], (QVariantList{QStringLiteral("v") + r, "5", QStringLiteral("bad ") + r + QStringLiteral(" and ") + r + "!",
+                                     QStringLiteral("src") + r, QStringLiteral("mod") + dog, r + QStringLiteral("fn")}));
+}
+
 TEST_F(System, UserOptionsKeepTheMailPasswordInTheSecretStore)
 {
     EXPECT_TRUE(generic.InitialiseUserOptions(7));

@@ -300,7 +300,8 @@ TEST_F(Schema, AppointmentCommands)
     for (const auto& c : cases) {
         QStringList found;
         for (const auto& row : run(QStringLiteral("CheckTimeNotOverlapping"),
-                                   {"2024-03-15 00:00:00", 1, c.start, c.end, c.start, c.end, c.start, c.end, c.exclude}))
+                                   {"2024-03-15 00:00:00", c.start, c.end, 1, "2024-03-15 00:00:00",
+                                    "2024-03-15 00:00:00", c.exclude}))
             found << row.value(1).toString() + row.value(0).toString();
         EXPECT_EQ(found, c.found) << c.start.toStdString() << "-" << c.end.toStdString();
     }

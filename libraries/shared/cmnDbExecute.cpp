@@ -6,6 +6,8 @@
 #include "ZXError.h"
 
 #include <QAnyStringView>
+#include <QElapsedTimer>
+#include <QMutex>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -13,6 +15,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlResult>
+#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -225,6 +228,102 @@ qint64 toWhole(const QVariant& v, const QString& type)
 
 }  // namespace
 
+namespace {
+
+std::function<void()>& lockWaitObserver()
+{
+    static std::function<void()> observer;
+    return observer;
+}
+
+thread_local int t_noLockWait = 0;
+thread_local QElapsedTimer t_waitClock;
+thread_local bool t_waitTold = false;
+
+// Each connection's wait for a writer, by handle.
+QHash<sqlite3*, int>& waitLimits()
+{
+    static QHash<sqlite3*, int> limits;
+    return limits;
+}
+QMutex& waitLimitsMutex()
+{
+    static QMutex m;
+    return m;
+}
+
+// Whether the connection is writing: inside a transaction, or running a
+// statement that changes data or begins a transaction.
+bool isWriting(sqlite3* db)
+{
+    if (!sqlite3_get_autocommit(db))
+        return true;
+    for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s)) {
+        if (!sqlite3_stmt_busy(s))
+            continue;
+        if (!sqlite3_stmt_readonly(s))
+            return true;
+        const char* sql = sqlite3_sql(s);
+        while (sql && (*sql == ' ' || *sql == '\t' || *sql == '\r' || *sql == '\n'))
+            ++sql;
+        if (sql && qstrnicmp(sql, "BEGIN", 5) == 0)
+            return true;
+    }
+    return false;
+}
+
+int onBusy(void* handle, int count)
+{
+    if (t_noLockWait > 0)
+        return 0;
+    auto* db = static_cast<sqlite3*>(handle);
+    if (count == 0) {
+        t_waitClock.start();
+        t_waitTold = false;
+    }
+    int limit = BusyTimeoutMs;
+    {
+        QMutexLocker lock(&waitLimitsMutex());
+        limit = waitLimits().value(db, BusyTimeoutMs);
+    }
+    if (!isWriting(db))
+        limit = qMin(limit, ReadBusyTimeoutMs);
+    const qint64 waited = t_waitClock.elapsed();
+    if (waited >= limit)
+        return 0;
+    if (!t_waitTold && waited >= 150) {
+        t_waitTold = true;
+        if (const auto& observer = lockWaitObserver())
+            observer();
+    }
+    sqlite3_sleep(int(qMin<qint64>(count < 4 ? 5 : 25, limit - waited)));
+    return 1;
+}
+
+}  // namespace
+
+void SetLockWaitObserver(std::function<void()> observer)
+{
+    lockWaitObserver() = std::move(observer);
+}
+
+NoLockWait::NoLockWait()
+{
+    ++t_noLockWait;
+}
+
+NoLockWait::~NoLockWait()
+{
+    --t_noLockWait;
+}
+
+bool IsLockWait(const zx::ZXError& e)
+{
+    // Error 5 is also the runtime's "invalid procedure call": the engine's own
+    // text tells its busy result apart.
+    return (e.number() & 0xff) == SQLITE_BUSY && e.description() == QLatin1String(sqlite3_errstr(SQLITE_BUSY));
+}
+
 QSqlDatabase OpenDatabase(const QString& connectionName, const QString& path, bool readOnly, bool create,
                           int busyTimeoutMs)
 {
@@ -247,6 +346,13 @@ QSqlDatabase OpenDatabase(const QString& connectionName, const QString& path, bo
     db.setDatabaseName(path);
     if (!db.open())
         RaiseEngineError(db, db.lastError(), kOpenSource);
+    if (sqlite3* h = zx::SqliteHandle(db)) {
+        {
+            QMutexLocker lock(&waitLimitsMutex());
+            waitLimits().insert(h, busyTimeoutMs > 0 ? busyTimeoutMs : BusyTimeoutMs);
+        }
+        sqlite3_busy_handler(h, onBusy, h);
+    }
     try {
         if (!readOnly)
             pragma(db, QStringLiteral("PRAGMA journal_mode = DELETE"));
@@ -275,6 +381,31 @@ bool StorableText(const QString& text)
         }
     }
     return true;
+}
+
+QString StorableCopy(const QString& text)
+{
+    if (StorableText(text))
+        return text;
+    QString out = text;
+    const qsizetype n = out.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = out.at(i);
+        if (c.isHighSurrogate() && i + 1 < n && out.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.unicode() == 0 || c.isSurrogate())
+            out[i] = QChar::ReplacementCharacter;
+    }
+    return out;
+}
+
+qsizetype ShownLength(const QString& text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() > 0)
+        ++count;
+    return count;
 }
 
 QString UnstorableTextMessage()

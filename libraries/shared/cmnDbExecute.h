@@ -13,6 +13,7 @@
 // int, text(n), atext(n), money, bool and timestamp. Other lines starting with
 // "--" are comments. A trailing ";" is dropped.
 #include "Recordset.h"
+#include "ZXError.h"
 
 #include <QHash>
 #include <QList>
@@ -58,6 +59,28 @@ inline constexpr int BusyTimeoutMs = 8000;
 QSqlDatabase OpenDatabase(const QString& connectionName, const QString& path, bool readOnly = false,
                           bool create = false, int busyTimeoutMs = 0);
 
+// Waits for another program's lock. A statement that writes (or begins a
+// transaction, or runs inside one) waits up to the connection's timeout; a
+// plain read gives up sooner, so opening a screen never hangs as long behind
+// another desk's waiting writer. A wait that gave up raises the engine's
+// SQLITE_BUSY, which IsLockWait() tells apart.
+inline constexpr int ReadBusyTimeoutMs = 3000;
+// Called (on the thread that waits) once a wait has lasted a moment, so the
+// user can be shown that the program is waiting and not hung. It must not run
+// any statement nor process events.
+void SetLockWaitObserver(std::function<void()> observer);
+// While one lives on a thread, statements there give up at once instead of
+// waiting for a lock.
+class NoLockWait {
+public:
+    NoLockWait();
+    ~NoLockWait();
+    NoLockWait(const NoLockWait&) = delete;
+    NoLockWait& operator=(const NoLockWait&) = delete;
+};
+// Whether the error is a wait for another program's lock that gave up.
+bool IsLockWait(const zx::ZXError& e);
+
 // A value as the database keeps it for a declared parameter type: int -> 64-bit
 // whole number (halves to even), money -> REAL of 4 places, bool -> -1/0,
 // timestamp -> date text, text -> text (a date as date text); null stays null, and
@@ -71,6 +94,12 @@ QVariant ToParamValue(const QVariant& value, const ParamDef& param);
 // as "?"). A bound text that is not raises error 5 with UnstorableTextMessage().
 bool StorableText(const QString& text);
 QString UnstorableTextMessage();
+// The text with each NUL and each half of a UTF-16 pair replaced by U+FFFD: for
+// texts that must be kept whatever they hold (an error being reported).
+QString StorableCopy(const QString& text);
+// How many characters a user sees in the text (grapheme clusters): an emoji,
+// a flag or a letter with its accents is one.
+qsizetype ShownLength(const QString& text);
 // Raises the engine's own number (SQLite's extended result code) and message of a
 // failed call on db, with source.
 [[noreturn]] void RaiseEngineError(const QSqlDatabase& db, const QSqlError& e, const QString& source);

@@ -143,14 +143,17 @@ QByteArray Mailbox(const QString& name, const QString& address, qsizetype nameLe
     const QByteArray addr = address.toUtf8();
     if (shown.isEmpty())
         return addr;
-    if (!IsPrintableAscii(shown)) {
+    QByteArray quoted = shown.toLatin1();
+    quoted.replace("\\", "\\\\").replace("\"", "\\\"");
+    // A name that does not fit on the header's line goes as encoded words, which
+    // fold anywhere: a server refuses a line past its limit.
+    const qsizetype quotedEnd = nameLength + 2 + quoted.size() + 2;
+    if (!IsPrintableAscii(shown) || quotedEnd > 78) {
         const QByteArray words = EncodedWords(shown, nameLength + 2);
         const qsizetype lastLine = words.size() - (words.lastIndexOf('\n') + 1);
         return words + (lastLine + addr.size() + 3 > 78 ? "\r\n <" : " <") + addr + ">";
     }
-    QByteArray quoted = shown.toLatin1();
-    quoted.replace("\\", "\\\\").replace("\"", "\\\"");
-    return "\"" + quoted + "\" <" + addr + ">";
+    return "\"" + quoted + (quotedEnd + addr.size() + 3 > 78 ? "\"\r\n <" : "\" <") + addr + ">";
 }
 
 QByteArray Rfc5322Date(const QDateTime& when)

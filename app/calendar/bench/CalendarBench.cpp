@@ -32,8 +32,23 @@ namespace {
 
 using namespace calendar;
 
-// The generated history runs up to this day, about 160 appointments a working day.
-const QDate Today(2024, 6, 1);
+// The day the database was generated for: ApptBench books four weeks past its
+// real date, so the last booked day less four weeks (read from the database, so
+// an older --db file keeps its own "today"). Series copies, which ApptBench's
+// timing adds a year ahead, are left out.
+QDate TodayOf(sqlite3* db)
+{
+    sqlite3_stmt* s = nullptr;
+    QDate last;
+    if (sqlite3_prepare_v2(db, "SELECT max(aptDate) FROM Appointment WHERE aptRecurringAppt IS NULL", -1, &s, nullptr) == SQLITE_OK
+        && sqlite3_step(s) == SQLITE_ROW && sqlite3_column_text(s, 0))
+        last = QDate::fromString(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))).left(10),
+                                 QStringLiteral("yyyy-MM-dd"));
+    sqlite3_finalize(s);
+    if (!last.isValid())
+        throw std::runtime_error("the database holds no appointment");
+    return last.addDays(-28);
+}
 
 using bench::Median;
 using bench::TimeMs;
@@ -92,6 +107,8 @@ int main(int argc, char** argv)
         app.DSNName(dbPath);
         sqlite3* db = zx::SqliteHandle(quorveldbsql::DataEnv::instance().database());
         Bare bare(db);
+        const QDate Today = TodayOf(db);
+        std::printf("Today, as the database was generated: %s\n\n", qPrintable(Today.toString(Qt::ISODate)));
 
         CalendarSettings settings;
         settings.WorkStartTime = QStringLiteral("08:00");
@@ -165,13 +182,14 @@ int main(int argc, char** argv)
         measure("week view (7 days)", ViewWeek);
         measure("day view", ViewDay);
 
-        std::printf("%-24s %8s %16s %15s %15s %7s\n", "median of each (ms)", "rows", "model and reads",
-                    "(reads alone)", "bare reads", "ratio");
+        std::printf("%-24s %8s %16s %15s %15s %7s %7s\n", "median of each (ms)", "rows", "model and reads",
+                    "(reads alone)", "bare reads", "ratio", "limit");
         bool ok = true;
         for (const Row& r : results) {
             const double ratio = r.bare > 0 ? r.app / r.bare : 0.0;
             ok = ok && ratio <= 1.5;
-            std::printf("%-24s %8.0f %16.3f %15.3f %15.3f %7.2f\n", r.name, r.rows, r.app, r.reads, r.bare, ratio);
+            std::printf("%-24s %8.0f %16.3f %15.3f %15.3f %7.2f %7.1f%s\n", r.name, r.rows, r.app, r.reads, r.bare, ratio,
+                        1.5, ratio <= 1.5 ? "" : "  OVER");
         }
         std::printf("\n%d drawings of each view on busy dates of the last two years; the bare side runs the same "
                     "named commands through the sqlite3 C API and reads every column of every row.\n",

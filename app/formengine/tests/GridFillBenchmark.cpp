@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <random>
+#include <vector>
 #include <sqlite3.h>
 
 namespace {
@@ -109,30 +110,50 @@ int main(int argc, char** argv)
     grid.resize(900, 600);
     grid.show();
 
-    // Best of five each, warm cache.
+    // Nine runs of each, warm cache, the two sides in turns with the order
+    // changing every run so neither always finds the cache as the other left
+    // it; the medians.
+    constexpr int Runs = 9;
     qint64 textBytes = 0;
-    double bare = 1e100, fill = 1e100, query = 1e100;
+    std::vector<double> bareMs, fillMs, queryMs;
     qint64 shown = 0;
     const QString sql = QString::fromLatin1(Query);
-    for (int run = 0; run < 5; ++run) {
+    const auto timeBare = [&] {
         QElapsedTimer t;
         t.start();
         textBytes = readBare(path);
-        bare = std::min(bare, t.nsecsElapsed() / 1e6);
-
+        bareMs.push_back(t.nsecsElapsed() / 1e6);
+    };
+    const auto timeFill = [&] {
         // The rows go from the data layer's read into the grid as they are read.
         basGrid::ResetGrid(&grid);
-        t.restart();
+        QElapsedTimer t;
+        t.start();
         shown = basGrid::FillGenericGridFromRows(
             &grid, [&](const auto& onRow) { catalogue.ExecuteSqlEach(sql, {}, onRow); });
         QApplication::processEvents();
-        fill = std::min(fill, t.nsecsElapsed() / 1e6);
-
+        fillMs.push_back(t.nsecsElapsed() / 1e6);
+    };
+    readBare(path);  // both sides start from a warm cache
+    for (int run = 0; run < Runs; ++run) {
+        if (run % 2) {
+            timeFill();
+            timeBare();
+        } else {
+            timeBare();
+            timeFill();
+        }
         // The data layer's read alone, every row stepped and dropped.
-        t.restart();
+        QElapsedTimer t;
+        t.start();
         catalogue.ExecuteSqlEach(sql, {}, [](const cmnDbExecute::RowView&) {});
-        query = std::min(query, t.nsecsElapsed() / 1e6);
+        queryMs.push_back(t.nsecsElapsed() / 1e6);
     }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double bare = median(bareMs), fill = median(fillMs), query = median(queryMs);
     const qint64 memory = grid.gridModel()->memoryUsed();
     // --look: the filled grid stays on screen until it is closed.
     if (QCoreApplication::arguments().contains(QStringLiteral("--look"))) {
@@ -142,12 +163,16 @@ int main(int argc, char** argv)
         grid.SetColAlignment(Columns - 1, 4);
         QApplication::exec();
     }
+    const double fillRatio = fill / bare;
+    const double memoryRatio = double(memory) / double(textBytes);
     std::printf("rows shown:              %lld of %d, %d columns\n", qlonglong(shown), RowCount, Columns);
-    std::printf("bare sqlite3 read:       %.1f ms\n", bare);
-    std::printf("query and grid fill:     %.1f ms  (ratio %.2f, limit 1.50)\n", fill, fill / bare);
-    std::printf("  the read alone:        %.1f ms (data layer's row reader, rows dropped)\n", query);
-    std::printf("rows' own text:          %lld bytes\n", qlonglong(textBytes));
-    std::printf("grid memory:             %lld bytes  (ratio %.2f, limit 2.00)\n", qlonglong(memory),
-                double(memory) / double(textBytes));
-    return shown == RowCount ? 0 : 1;
+    std::printf("median of %d runs each, the two sides in turns\n", Runs);
+    std::printf("%-26s %12s %12s %7s %7s\n", "", "Quorvel", "reference", "ratio", "limit");
+    std::printf("%-26s %9.1f ms %9.1f ms %7.2f %7.2f%s\n", "query and grid fill", fill, bare, fillRatio, 1.5,
+                fillRatio <= 1.5 ? "" : "  OVER");
+    std::printf("%-26s %9.1f ms %9.1f ms %7.2f\n", "  the read alone", query, bare, query / bare);
+    std::printf("%-26s %12lld %12lld %7.2f %7.2f%s\n", "grid memory (bytes)", qlonglong(memory), qlonglong(textBytes),
+                memoryRatio, 2.0, memoryRatio <= 2.0 ? "" : "  OVER");
+    std::printf("reference: the same rows read bare through the sqlite3 C API; for the memory, the rows' own text\n");
+    return shown == RowCount && fillRatio <= 1.5 && memoryRatio <= 2.0 ? 0 : 1;
 }

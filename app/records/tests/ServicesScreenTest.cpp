@@ -1,11 +1,15 @@
 // The Services screen (form 10) as a shop uses it, on the program's own
 // definitions and a real database, offscreen.
 #include "RecordsTestSupport.h"
+#include "QuorvelStrings.h"
+#include "cmnDbExecute.h"
 #include "LoadingControls.h"
 #include "Regional.h"
 #include "frmBasic.h"
 
 #include <QComboBox>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -241,6 +245,54 @@ TEST_F(ServicesScreenTest, AScreenWithoutReportsTakesThePrintItemsAway)
     EXPECT_FALSE(menus["mnuFilePrint"]->isVisible());
     EXPECT_FALSE(menus["mnuFilePrintPreview"]->isVisible());
     delete services;
+}
+
+// Another workstation holds the database while a service is saved: the wait
+// shows the busy pointer and a status text, then a plain message; the edit
+// stays on the screen, no error-log row is written for it and nothing waits
+// again. An error of another kind reported meanwhile keeps its log row, written
+// once the database is free. Then the same save goes through.
+TEST_F(ServicesScreenTest, SaveWhileAnotherWorkstationHoldsTheDatabase)
+{
+    basFormSetup::InstallLockWaitFeedback();
+    QStringList shown;  // every status text, in order
+    formengine::services().SetStatusBarText = [&](int panel, const QString& text) {
+        status[panel] = text;
+        shown << text;
+    };
+    Open();
+    basic->lstData->setCurrentRow(1);
+    TypeInto(Description, "per");
+    {
+        testsupport::WriteLockHolder holder(dbPath);
+        ASSERT_TRUE(holder.held());
+        EXPECT_FALSE(SaveAsDispatcher());
+        // The statement has ended; the program is not yet back in its event loop.
+        EXPECT_TRUE(basFormSetup::LockWaitShown());
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        EXPECT_TRUE(shown.contains(quorvel::GetResourceString(8071))) << shown.join(" | ").toStdString();
+        EXPECT_EQ(Messages(QStringLiteral("message")), QStringList{quorvel::Message(8072)});
+        EXPECT_EQ(basic->pEditMode(), EditEdit);
+        EXPECT_EQ(Value(Description), "Clipper");
+        EXPECT_TRUE(basic->pDataEntered());
+
+        basFormSetup::ReportError(3265, QStringLiteral("Item not found in this collection."), QStringLiteral("src"),
+                                  QStringLiteral("frmBasic"), QStringLiteral("Test"), 1);
+        EXPECT_EQ(GenericDbSql::PendingErrorLogRows(), 1);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(basFormSetup::LockWaitShown());
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(shown.last(), session.sReadyText);
+    }
+    for (QDeadlineTimer deadline(10000); GenericDbSql::PendingErrorLogRows() > 0 && !deadline.hasExpired();)
+        QTest::qWait(50);
+    EXPECT_EQ(QueryOne(dbPath, "SELECT count(*) || ' ' || max(errCode) FROM ErrorLog"), "1 3265");
+
+    ASSERT_TRUE(SaveAsDispatcher());
+    EXPECT_EQ(QueryOne(dbPath, "SELECT srvDescr FROM Service WHERE srvId = 2"), "Clipper");
+    EXPECT_EQ(Lines(), (QStringList{"Bath", "Clipper", "Wash"}));
+    cmnDbExecute::SetLockWaitObserver({});
 }
 
 }  // namespace

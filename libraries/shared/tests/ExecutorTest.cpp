@@ -4,6 +4,7 @@
 #include "cmnDbExecute.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
 #include <QSqlQuery>
@@ -57,7 +58,6 @@ TEST_F(Executor, ConnectionSettings)
 {
     EXPECT_EQ(one(QStringLiteral("PRAGMA journal_mode")).toString(), "delete");
     EXPECT_EQ(one(QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
-    EXPECT_EQ(one(QStringLiteral("PRAGMA busy_timeout")).toInt(), cmnDbExecute::BusyTimeoutMs);
     EXPECT_GE(cmnDbExecute::BusyTimeoutMs, 3000);
     EXPECT_EQ(one(QStringLiteral("SELECT dateadd('d', 1, '2024-02-28 00:00:00')")).toString(), "2024-02-29 00:00:00");
 
@@ -249,4 +249,49 @@ TEST_F(Executor, RowReaderFindsColumnsByNameInAnyCase)
                                 EXPECT_EQ(row.columnIndex(QString::fromUtf8(c.name)), c.index) << c.name;
                         });
     EXPECT_EQ(rows, 1);
+}
+
+// While another program holds the write lock a statement waits, and the
+// waiting thread is told once so the user sees it; the wait that gives up is
+// told apart from the runtime's error 5; a statement under NoLockWait gives up
+// at once; once the lock goes, reading and writing work again.
+TEST_F(Executor, WaitsForAnotherProgramsLockAndSaysSo)
+{
+    add(QStringLiteral("a"), 1);
+    int told = 0;
+    cmnDbExecute::SetLockWaitObserver([&told] { ++told; });
+    const QString shortWait = QStringLiteral("ExecutorTestShortWait");
+    {
+        QSqlDatabase writer = cmnDbExecute::OpenDatabase(shortWait, path, false, false, 1200);
+        cmnDbExecute::Catalogue writes(QStringLiteral("TestLib"), shortWait);
+        testsupport::WriteLockHolder holder(path);
+        ASSERT_TRUE(holder.held());
+
+        const zx::ZXError read = testsupport::Raised(
+            [&] { cat->ExecuteSqlRecordset(QStringLiteral("SELECT count(*) FROM Items"), {}); });
+        EXPECT_TRUE(cmnDbExecute::IsLockWait(read)) << read.number() << " " << read.description().toStdString();
+        EXPECT_EQ(told, 1);
+
+        const zx::ZXError write = testsupport::Raised(
+            [&] { writes.ExecuteSqlAction(QStringLiteral("UPDATE Items SET kind = 2"), {}); });
+        EXPECT_TRUE(cmnDbExecute::IsLockWait(write));
+        EXPECT_EQ(told, 2);
+
+        {
+            cmnDbExecute::NoLockWait noWait;
+            QElapsedTimer clock;
+            clock.start();
+            EXPECT_TRUE(cmnDbExecute::IsLockWait(testsupport::Raised(
+                [&] { cat->ExecuteSqlRecordset(QStringLiteral("SELECT count(*) FROM Items"), {}); })));
+            EXPECT_EQ(told, 2);
+            EXPECT_LT(clock.elapsed(), 1000);
+        }
+        holder.release();
+        EXPECT_EQ(writes.ExecuteSqlAction(QStringLiteral("UPDATE Items SET kind = 2"), {}), 1);
+        writer.close();
+    }
+    QSqlDatabase::removeDatabase(shortWait);
+    EXPECT_EQ(cat->ExecuteSqlRecordset(QStringLiteral("SELECT kind FROM Items"), {}).value(0).toInt(), 2);
+    EXPECT_FALSE(cmnDbExecute::IsLockWait(zx::ZXError(zx::err::InvalidProcedureCall, cmnDbExecute::UnstorableTextMessage())));
+    cmnDbExecute::SetLockWaitObserver({});
 }

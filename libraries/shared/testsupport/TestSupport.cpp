@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 namespace testsupport {
@@ -74,6 +75,41 @@ QString StartDesk(QProcess& process, const QString& program, const QStringList& 
     if (!process.waitForStarted(30000))
         return QString();
     return NextLine(process);
+}
+
+WriteLockHolder::WriteLockHolder(const QString& dbPath, bool exclusive) : m_process(new QProcess)
+{
+    m_process->start(QCoreApplication::applicationDirPath() + QStringLiteral("/DbLockHolder"),
+                     {dbPath, exclusive ? QStringLiteral("exclusive") : QStringLiteral("reserved")});
+    if (!m_process->waitForStarted(10000))
+        return;
+    while (m_process->canReadLine() || m_process->waitForReadyRead(10000)) {
+        const QByteArray line = m_process->readLine().trimmed();
+        if (line == "held") {
+            m_held = true;
+            break;
+        }
+        if (line == "refused")
+            break;
+    }
+}
+
+WriteLockHolder::~WriteLockHolder()
+{
+    release();
+    delete m_process;
+}
+
+void WriteLockHolder::release()
+{
+    if (m_process->state() == QProcess::NotRunning)
+        return;
+    m_process->write("go\n");
+    m_process->closeWriteChannel();
+    if (!m_process->waitForFinished(10000)) {
+        m_process->kill();
+        m_process->waitForFinished(10000);
+    }
 }
 
 }  // namespace testsupport

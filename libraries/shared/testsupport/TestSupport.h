@@ -5,6 +5,8 @@
 
 #include <QString>
 #include <QStringList>
+
+#include <QProcess>
 #include <gtest/gtest.h>
 
 class QProcess;
@@ -44,5 +46,22 @@ zx::ZXError Raised(F&& f)
     ADD_FAILURE() << "no error raised";
     return zx::ZXError(0, QString());
 }
+
+// Another process (DbLockHolder, built beside the tests) holding the write lock
+// of a database file: "exclusive" keeps readers out too, "reserved" only other
+// writers. Released by release() or when the holder object ends.
+class WriteLockHolder {
+public:
+    explicit WriteLockHolder(const QString& dbPath, bool exclusive = true);
+    ~WriteLockHolder();
+    WriteLockHolder(const WriteLockHolder&) = delete;
+    WriteLockHolder& operator=(const WriteLockHolder&) = delete;
+    bool held() const { return m_held; }
+    void release();
+
+private:
+    QProcess* m_process;
+    bool m_held = false;
+};
 
 }  // namespace testsupport

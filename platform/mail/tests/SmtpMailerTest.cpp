@@ -152,6 +152,48 @@ TEST(SmtpMailer, SendsOneMessagePerRecipientWithTheDataIntact)
     EXPECT_EQ(smtptest::Header(got[0].data, "To"), "ann@example.com");
 }
 
+// Display names longer than a header line, one of them holding a line break,
+// are folded so the server takes the message, and read back whole.
+TEST(SmtpMailer, LongDisplayNamesAreFoldedAndAccepted)
+{
+    smtptest::Server server;
+    START(server);
+    QString plain;
+    for (int i = 0; plain.size() < 1200; ++i)
+        plain += QStringLiteral("Name%1 ").arg(i);
+    plain = plain.left(1200).trimmed();
+    const QString solid(1200, QLatin1Char('n'));
+    const QString broken = QString(600, QLatin1Char('b')) + QStringLiteral("\r\n") + QString(598, QLatin1Char('c'));
+    const QString nearly = QString(60, QLatin1Char('q'));  // fits quoted, the address on a line of its own
+    const struct {
+        QString sender, recipient, shownSender, shownRecipient;
+    } cases[] = {
+        {solid, broken, solid, broken.left(600) + QLatin1Char(' ') + broken.mid(602)},
+        {plain, nearly, plain, nearly},
+    };
+    int sent = 0;
+    for (const auto& c : cases) {
+        SmtpMailer m;
+        Configure(m, server);
+        m.SetSenderName(c.sender);
+        ASSERT_TRUE(m.AddRecipient(c.recipient, QStringLiteral("ann@example.com")));
+        m.SetSubject(QStringLiteral("Rex is due"));
+        m.SetBody(QStringLiteral("Hello"));
+        ASSERT_EQ(m.Send(), SmtpMailer::Sent) << m.LastError().toStdString();
+        const QList<smtptest::Message> got = server.Messages();
+        ASSERT_EQ(got.size(), ++sent);
+        const QByteArray& data = got.back().data;
+        QString from = smtptest::DecodeHeader(smtptest::Header(data, "From"));
+        QString to = smtptest::DecodeHeader(smtptest::Header(data, "To"));
+        from.remove(QLatin1Char('"'));
+        to.remove(QLatin1Char('"'));
+        EXPECT_EQ(from, c.shownSender + QStringLiteral(" <shop@example.com>"));
+        EXPECT_EQ(to, c.shownRecipient + QStringLiteral(" <ann@example.com>"));
+        for (const QByteArray& line : data.split('\n'))
+            EXPECT_LE(line.size(), 79) << line.constData();
+    }
+}
+
 TEST(SmtpMailer, RefusalGivesFailedWithTheServersReply)
 {
     smtptest::Options o;
