@@ -4,6 +4,7 @@
 #include "basFunctions.h"
 #include "basMain.h"
 #include "frmBasic.h"
+#include "frmCalendar.h"
 #include "frmDataLists.h"
 #include "frmOptions.h"
 
@@ -18,6 +19,8 @@ void RegisterScreens()
     // Data lists and business contacts: the typed-list screen.
     for (int formId : {2, 6})
         basMain::RegisterScreen(formId, [] { return new frmDataLists; });
+    // The calendar.
+    basMain::RegisterScreen(7, [] { return new frmCalendar; });
     // The system configuration (11) and the personal options (12).
     basMain::RegisterOptionsDialog(&frmOptions::ShowOptionsDialog);
 }
