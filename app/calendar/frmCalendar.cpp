@@ -555,17 +555,21 @@ void frmCalendar::paintGrid()
             model->setCellStyle(r, c, PaintedColour(v.BackColour), PaintedColour(v.ForeColour), v.Bold);
         }
     model->endFill();
-    for (int c = 1; c < g.Cols; ++c) {
-        grid->SetColAlignment(c, 0);
-        grid->SetMergeCol(c, true);
+    // The shape's sizes, alignments and merge flags, once per shape.
+    const bool reshaped = g.View != m_sizedView || g.Rows != m_sizedRows || g.Cols != m_sizedCols;
+    if (reshaped) {
+        for (int c = 1; c < g.Cols; ++c) {
+            grid->SetColAlignment(c, 0);
+            grid->SetMergeCol(c, true);
+        }
+        grid->SetColAlignment(0, 1);
+        for (int r = 1; r < g.Rows; ++r)
+            grid->SetMergeRow(r, g.View != ViewMonth);
+        grid->SetColWidth(0, g.Col0WidthTwips >= 0 ? g.Col0WidthTwips
+                                                    : twips::FromPixels(grid->fontMetrics().horizontalAdvance(
+                                                                            QStringLiteral("00:00 AMM")) + 8,
+                                                                        grid));
     }
-    grid->SetColAlignment(0, 1);
-    for (int r = 1; r < g.Rows; ++r)
-        grid->SetMergeRow(r, g.View != ViewMonth);
-    grid->SetColWidth(0, g.Col0WidthTwips >= 0
-                             ? g.Col0WidthTwips
-                             : twips::FromPixels(grid->fontMetrics().horizontalAdvance(QStringLiteral("00:00 AMM")) + 8,
-                                                 grid));
     grid->SetRedraw(true);
 
     if (!g.Caption.isEmpty())
@@ -573,13 +577,24 @@ void frmCalendar::paintGrid()
     lblOutsideHours->setText(g.OutsideHoursLabel);
     lblOutsideHours->setVisible(g.OutsideHoursVisible);
     lstOutsideHours->setVisible(g.OutsideHoursVisible);
-    lstOutsideHours->clear();
-    lstOutsideHours->addItems(g.OutsideHoursLines);
-    if (g.SetsDayNotes)
+    if (lstOutsideHours->count() != g.OutsideHoursLines.size() || g.OutsideHoursLines != m_listed) {
+        lstOutsideHours->clear();
+        lstOutsideHours->addItems(g.OutsideHoursLines);
+        m_listed = g.OutsideHoursLines;
+    } else {
+        lstOutsideHours->clearSelection();
+        lstOutsideHours->setCurrentRow(-1);
+    }
+    if (g.SetsDayNotes && txtDayNotes->toPlainText() != g.DayNotes)
         txtDayNotes->setPlainText(g.DayNotes);
     if (g.SetsHolidayControls)
         applyHoliday(g.Holiday);
-    Form_Resize();
+    if (reshaped) {
+        m_sizedView = g.View;
+        m_sizedRows = g.Rows;
+        m_sizedCols = g.Cols;
+        Form_Resize();
+    }
     if (!g.Message.isEmpty() && g.Message != m_lastMessage) {
         m_lastMessage = g.Message;
         zx::MsgBox(g.Message, zx::mb::Exclamation, quorvel::ProductName);
@@ -638,7 +653,8 @@ void frmCalendar::grdAppt_RowColChange()
         const int index = CalendarDaysIndex(1);
         const CalendarDayEntry day =
             index >= 0 && size_t(index) < g.DayEntries.size() ? g.DayEntries[size_t(index)] : CalendarDayEntry();
-        txtDayNotes->setPlainText(day.Notes);
+        if (txtDayNotes->toPlainText() != day.Notes)
+            txtDayNotes->setPlainText(day.Notes);
 
         const QDate today = zx::Clock::Today();
         const int view = Drawing.CurrentView;

@@ -143,6 +143,9 @@ private:
     QFrame* fraBtns = nullptr;
     QWidget* Picture1 = nullptr;
     QString m_lastMessage;  // the no-slots message, shown once per shape
+    QStringList m_listed;   // the outside-hours lines shown
+    // The shape the grid's sizes were last fitted to.
+    int m_sizedView = -1, m_sizedRows = -1, m_sizedCols = -1;
     bool m_counted = false;
     bool m_drawing = false;
     bool m_resizing = false;
