@@ -371,13 +371,7 @@ bool frmCalendar::BuildScreen()
         window->resize(window->size().expandedTo(least));
         DesignWidth = twips::Width(window);
         DesignHeight = twips::Height(window);
-        window->setMinimumSize(window->size());
-        const QList<ScreenForm*> open = formengine::services().OpenScreens();
-        qint64 loaded = open.size() + 1;  // the main window too
-        if (!open.contains(this))
-            ++loaded;
-        const int offset = twips::ToPixels(int(150 * qMax<qint64>(0, loaded - 2)), this);
-        window->move(offset, offset);
+        basFormSetup::PlaceOpenedScreen(*this);
         basFormSetup::GetFormRegistrySettings(*this, DesignWidth, DesignHeight);
         formengine::services().IncrementFormCount();
         m_counted = true;
