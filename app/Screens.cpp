@@ -6,6 +6,7 @@
 #include "basMain.h"
 #include "frmAlerts.h"
 #include "frmBasic.h"
+#include "frmCalendar.h"
 #include "frmDataLists.h"
 #include "frmOptions.h"
 
@@ -20,6 +21,8 @@ void RegisterScreens()
     // Data lists and business contacts: the typed-list screen.
     for (int formId : {2, 6})
         basMain::RegisterScreen(formId, [] { return new frmDataLists; });
+    // The calendar.
+    basMain::RegisterScreen(7, [] { return new frmCalendar; });
     // The system configuration (11) and the personal options (12).
     basMain::RegisterOptionsDialog(&frmOptions::ShowOptionsDialog);
     // The alerts screen; the letters screen's sample letter prints merged.

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <cstring>
 
 namespace {
@@ -437,6 +438,21 @@ void FlexGridModel::changeStyle(int row, int col, Change change)
     emit dataChanged(i, i);
 }
 
+void FlexGridModel::setCellStyle(int row, int col, const QColor& back, const QColor& fore, bool bold)
+{
+    if (col < 0 || col >= m_heading.size() || row < 1 || row > m_rows.size())
+        return;
+    const quint64 key = cellKey(row - 1, col);
+    CellStyle style = m_style.value(key);
+    style.back = back;
+    style.fore = fore;
+    style.bold = bold;
+    if (style.isPlain())
+        m_style.remove(key);
+    else
+        m_style.insert(key, style);
+}
+
 QColor FlexGridModel::backColour(int row, int col) const
 {
     return m_style.value(cellKey(row - 1, col)).back;
@@ -533,6 +549,11 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridMo
         m_row = qMin(m_row, Rows() - 1);
         m_rowSel = qMin(m_rowSel, Rows() - 1);
     });
+    // Merged cells follow the texts; grids without a merge column pay nothing.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { scheduleMerges(); });
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { scheduleMerges(); });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { scheduleMerges(); });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { scheduleMerges(); });
 }
 
 QPixmap FlexGrid::TickPicture()
@@ -573,13 +594,141 @@ void FlexGrid::SetColWidth(int col, qint64 t)
 
 void FlexGrid::SetRow(int row)
 {
+    const int oldRow = m_row, oldCol = m_col;
     m_row = m_rowSel = qBound(0, row, qMax(0, Rows() - 1));
     syncToView();
+    currentMoved(oldRow, oldCol);
 }
 
 void FlexGrid::SetCol(int col)
 {
+    const int oldRow = m_row, oldCol = m_col;
     m_col = m_colSel = qBound(0, col, qMax(0, Cols() - 1));
+    syncToView();
+    currentMoved(oldRow, oldCol);
+}
+
+void FlexGrid::currentMoved(int oldRow, int oldCol)
+{
+    if (m_row != oldRow || m_col != oldCol)
+        emit RowColChange();
+}
+
+qint64 FlexGrid::RowHeight(int row) const
+{
+    if (row == 0)
+        return twips::FromPixels(horizontalHeader()->height(), this);
+    return twips::FromPixels(rowHeight(row - 1), this);
+}
+
+void FlexGrid::SetRowHeight(int row, qint64 t)
+{
+    QHeaderView* rows = verticalHeader();
+    const int px = t < 0 ? rows->defaultSectionSize() : twips::ToPixels(t, this);
+    if (row < 0) {
+        for (int r = 0; r < m_model->dataRows(); ++r)
+            rows->resizeSection(r, px);
+        return;
+    }
+    if (row == 0) {
+        if (t < 0) {
+            horizontalHeader()->setMinimumHeight(0);
+            horizontalHeader()->setMaximumHeight(QWIDGETSIZE_MAX);
+        } else {
+            horizontalHeader()->setFixedHeight(px);
+        }
+        return;
+    }
+    if (row <= m_model->dataRows())
+        rows->resizeSection(row - 1, px);
+}
+
+int FlexGrid::TopRow() const
+{
+    return qMax(0, rowAt(0)) + 1;
+}
+
+void FlexGrid::SetMergeCol(int col, bool on)
+{
+    if (on == m_mergeCols.contains(col))
+        return;
+    if (on)
+        m_mergeCols.insert(col);
+    else
+        m_mergeCols.remove(col);
+    scheduleMerges();
+}
+
+void FlexGrid::SetMergeRow(int row, bool on)
+{
+    if (on == m_mergeRows.contains(row))
+        return;
+    if (on)
+        m_mergeRows.insert(row);
+    else
+        m_mergeRows.remove(row);
+    scheduleMerges();
+}
+
+std::vector<FlexGrid::MergedCell> FlexGrid::MergedCells() const
+{
+    std::vector<MergedCell> cells;
+    if (m_mergeCols.isEmpty())
+        return cells;
+    const int rows = Rows();
+    for (int c = 0; c < Cols(); ++c) {
+        if (!m_mergeCols.contains(c))
+            continue;
+        int r = 1;
+        while (r < rows) {
+            int last = r;
+            const QByteArrayView text = m_model->cellText(r, c);
+            if (!text.isEmpty() && m_mergeRows.contains(r))
+                while (last + 1 < rows && m_mergeRows.contains(last + 1) && m_model->cellText(last + 1, c) == text)
+                    ++last;
+            if (last > r)
+                cells.push_back({c, r, last});
+            r = last + 1;
+        }
+    }
+    return cells;
+}
+
+void FlexGrid::scheduleMerges()
+{
+    if ((m_mergeCols.isEmpty() && m_applied.empty()) || m_mergesPending)
+        return;
+    m_mergesPending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_mergesPending)
+            applyMerges();
+    });
+}
+
+void FlexGrid::applyMerges()
+{
+    m_mergesPending = false;
+    std::vector<MergedCell> cells = MergedCells();
+    if (cells == m_applied)
+        return;
+    clearSpans();
+    for (const MergedCell& m : cells)
+        setSpan(m.FirstRow - 1, m.Col, m.LastRow - m.FirstRow + 1, 1);
+    m_applied = std::move(cells);
+}
+
+void FlexGrid::SetRedraw(bool on)
+{
+    if (on && m_mergesPending)
+        applyMerges();
+    setUpdatesEnabled(on);
+}
+
+void FlexGrid::SetSelectionMode(int mode)
+{
+    m_selectionMode = mode == SelectionFree ? SelectionFree : SelectionByRow;
+    setSelectionBehavior(m_selectionMode == SelectionFree ? QAbstractItemView::SelectItems
+                                                          : QAbstractItemView::SelectRows);
     syncToView();
 }
 
@@ -592,6 +741,8 @@ void FlexGrid::SetRowSel(int row)
 void FlexGrid::SetColSel(int col)
 {
     m_colSel = qBound(0, col, qMax(0, Cols() - 1));
+    if (m_selectionMode == SelectionFree)
+        syncToView();
 }
 
 void FlexGrid::SetText(const QString& text)
@@ -647,7 +798,10 @@ void FlexGrid::syncToView()
         const QModelIndex current = m_model->index(m_row - 1, qBound(0, m_col, Cols() - 1));
         sel->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
         const int from = qMax(1, qMin(m_row, m_rowSel)), to = qMax(m_row, m_rowSel);
-        const QItemSelection range(m_model->index(from - 1, 0), m_model->index(to - 1, Cols() - 1));
+        const bool free = m_selectionMode == SelectionFree;
+        const int left = free ? qBound(0, qMin(m_col, m_colSel), Cols() - 1) : 0;
+        const int right = free ? qBound(0, qMax(m_col, m_colSel), Cols() - 1) : Cols() - 1;
+        const QItemSelection range(m_model->index(from - 1, left), m_model->index(to - 1, right));
         sel->select(range, QItemSelectionModel::ClearAndSelect);
     } else {
         sel->clearSelection();
@@ -663,6 +817,7 @@ void FlexGrid::syncFromView()
     const QModelIndex current = selectionModel()->currentIndex();
     if (!current.isValid())
         return;
+    const int oldRow = m_row, oldCol = m_col;
     m_row = current.row() + 1;
     m_col = current.column();
     m_rowSel = m_row;
@@ -672,4 +827,5 @@ void FlexGrid::syncFromView()
         if (qAbs(r - m_row) > qAbs(m_rowSel - m_row))
             m_rowSel = r;
     }
+    currentMoved(oldRow, oldCol);
 }

@@ -5,6 +5,8 @@
 // centre, 9 general). It has a current cell (Row, Col), a selection that runs
 // from it to (RowSel, ColSel), a picture per cell (the tick, or a picture of the
 // screen's own) and a background colour, text colour and bold flag per cell.
+// Rows have heights (twips); consecutive cells of equal text in a merge column
+// show as one cell across merge rows.
 //
 // The data rows sit packed in one byte arena (UTF-8 text, a small index per
 // row), so a grid of a whole database's search result fills quickly and holds
@@ -14,9 +16,12 @@
 #include <QColor>
 #include <QHash>
 #include <QPixmap>
+#include <QSet>
 #include <QStringList>
 #include <QTableView>
 #include <QVector>
+
+#include <vector>
 
 class FlexGridModel : public QAbstractTableModel {
     Q_OBJECT
@@ -45,6 +50,10 @@ public:
     // A picture of the screen's own in place of the tick; a null one removes it.
     QPixmap cellPixmap(int row, int col) const;
     void setCellPixmap(int row, int col, const QPixmap& picture);
+    // Many cells' styles at once (a grid painted whole): clearStyles and
+    // setCellStyle tell the views nothing; endFill does, once.
+    void clearStyles() { m_style.clear(); }
+    void setCellStyle(int row, int col, const QColor& back, const QColor& fore, bool bold);
     void setAlignment(int col, int code);
     int alignment(int col) const;
     void removeDataRow(int row);  // row counts from 1
@@ -144,6 +153,35 @@ public:
     void SetColWidth(int col, qint64 twips);
     int ColAlignment(int col) const { return m_model->alignment(col); }
     void SetColAlignment(int col, int code) { m_model->setAlignment(col, code); }
+    // A row's height in twips (row 0 the heading). SetRowHeight with -1 twips
+    // gives the row the grid's default height back; row -1 means every row.
+    qint64 RowHeight(int row) const;
+    void SetRowHeight(int row, qint64 twips);
+    // The first data row scrolled into view.
+    int TopRow() const;
+
+    // Merging: cells of consecutive rows in a merge column that hold the same
+    // non-empty text show as one cell, as far as each of those rows is a merge
+    // row. The merged cells follow the texts when painting resumes (SetRedraw)
+    // and after any change once control returns to the event loop.
+    bool MergeCol(int col) const { return m_mergeCols.contains(col); }
+    void SetMergeCol(int col, bool on);
+    bool MergeRow(int row) const { return m_mergeRows.contains(row); }
+    void SetMergeRow(int row, bool on);
+    struct MergedCell {
+        int Col = 0;
+        int FirstRow = 0;
+        int LastRow = 0;
+        bool operator==(const MergedCell&) const = default;
+    };
+    // The merged cells as the texts and flags give them now, by column and row.
+    std::vector<MergedCell> MergedCells() const;
+
+    // How the selection runs: 1 whole rows (the result grids), 0 free, the
+    // cells from the current one to (RowSel, ColSel).
+    enum SelectionModes { SelectionFree = 0, SelectionByRow = 1 };
+    int SelectionMode() const { return m_selectionMode; }
+    void SetSelectionMode(int mode);
 
     // The current cell and the far corner of the selection.
     int Row() const { return m_row; }
@@ -178,17 +216,24 @@ public:
     QPixmap CellPictureImage() const { return m_model->cellPixmap(m_row, m_col); }
     // Deletes one data row.
     void RemoveItem(int row);
-    // Suspends and resumes painting.
-    void SetRedraw(bool on) { setUpdatesEnabled(on); }
+    // Suspends and resumes painting; resuming brings the merged cells up to date.
+    void SetRedraw(bool on);
 
     // The tick every grid shows for a true yes/no value (the main window sets the
     // program's own; a drawn tick until then).
     static QPixmap TickPicture();
     static void SetTickPicture(const QPixmap& picture);
 
+signals:
+    // The current cell changed, by the user or by the program.
+    void RowColChange();
+
 private:
     template <typename Set>
     void forEachSelectedCell(Set set);
+    void applyMerges();
+    void scheduleMerges();
+    void currentMoved(int oldRow, int oldCol);
     void syncToView();
     void syncFromView();
 
@@ -200,5 +245,10 @@ private:
     int m_rowSel = 0;
     int m_colSel = 0;
     int m_pictureAlignment = 4;
+    int m_selectionMode = SelectionByRow;
     bool m_syncing = false;
+    QSet<int> m_mergeCols;
+    QSet<int> m_mergeRows;
+    std::vector<MergedCell> m_applied;  // the spans the view shows
+    bool m_mergesPending = false;
 };

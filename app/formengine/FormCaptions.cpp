@@ -2,6 +2,7 @@
 #include "DbValue.h"
 #include "DefinitionRow.h"
 #include "DefinitionScreen.h"
+#include "EngineServices.h"
 #include "QuorvelStrings.h"
 #include "RegistrySettings.h"
 #include "Twips.h"
@@ -45,6 +46,18 @@ void GetFormRegistrySettings(DefinitionScreen& screen, qint64 iDefaultWidth, qin
         if (maximised)
             window->setWindowState(window->windowState() | Qt::WindowMaximized);
     });
+}
+
+void PlaceOpenedScreen(DefinitionScreen& screen)
+{
+    QWidget* window = screen.ScreenWindow();
+    window->setMinimumSize(window->size());
+    const QList<ScreenForm*> open = formengine::services().OpenScreens();
+    qint64 loaded = open.size() + 1;  // the main window too
+    if (!open.contains(&screen))
+        ++loaded;
+    const int offset = twips::ToPixels(int(150 * qMax<qint64>(0, loaded - 2)), &screen);
+    window->move(offset, offset);
 }
 
 void SetFormRegistrySettings(DefinitionScreen& screen)

@@ -154,6 +154,10 @@ QString FormRegistryKey(int iFormId);
 // Sizes the screen from its form id's stored size (the defaults when none) and
 // maximises it when it was closed maximised.
 void GetFormRegistrySettings(DefinitionScreen& screen, qint64 iDefaultWidth, qint64 iDefaultHeight);
+// A screen just built: its window's present size becomes the smallest it
+// takes, and it sits 150 twips lower and further right for each screen open
+// beside it (the first at the corner).
+void PlaceOpenedScreen(DefinitionScreen& screen);
 // Stores the size of this screen (the one closing) under its form id.
 void SetFormRegistrySettings(DefinitionScreen& screen);
 

@@ -189,15 +189,8 @@ bool frmBasic::BuildScreen()
         QWidget* window = ScreenWindow();
         MinFormWidth = window->width();
         MinFormHeight = window->height();
-        window->setMinimumSize(MinFormWidth, MinFormHeight);
-
         // Each screen opened sits a little lower and further right.
-        const QList<ScreenForm*> open = formengine::services().OpenScreens();
-        qint64 loaded = open.size() + 1;  // the main window too
-        if (!open.contains(this))
-            ++loaded;
-        const int offset = twips::ToPixels(int(150 * qMax<qint64>(0, loaded - 2)), this);
-        window->move(offset, offset);
+        basFormSetup::PlaceOpenedScreen(*this);
 
         if (RememberWindowSize())
             basFormSetup::GetFormRegistrySettings(*this, twips::Width(window), twips::Height(window));

@@ -10,9 +10,11 @@
 #include "AppDbSql.h"
 #include "BareCommands.h"
 #include "CalendarDrawing.h"
+#include "CalendarScreenBench.h"
 #include "DataEnv.h"
 #include "JetSqlFunctions.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -60,6 +62,31 @@ std::string DayText(const QDate& d)
 
 using Bare = bench::BareCommands;
 
+}  // namespace
+
+// The reads of one drawing, run bare: the rows read.
+long BareReads(bench::BareCommands& bare, int view, const QDate& date)
+{
+    const CalendarPeriod p = PeriodOf(view, date);
+    long rows = 0;
+    if (view == ViewMonth) {
+        rows += bare.read(QStringLiteral("SelectCalendarDays"), {DayText(p.First), DayText(p.Last)});
+        rows += bare.read(QStringLiteral("SelectWeeksAppts"), {DayText(p.First), DayText(p.Last)});
+    } else if (view == ViewWeek) {
+        rows += bare.read(QStringLiteral("SelectCalendarDays"), {DayText(p.First), DayText(p.Last)});
+        rows += bare.read(QStringLiteral("SelectWeeksUnavailTimes"), {DayText(p.First), DayText(p.Last)});
+        rows += bare.read(QStringLiteral("SelectWeeksAppts"), {DayText(p.First), DayText(p.Last)});
+    } else {
+        rows += bare.read(QStringLiteral("ListGroomers"));
+        rows += bare.read(QStringLiteral("GetCalendarDay"), {DayText(p.First)});
+        rows += bare.read(QStringLiteral("SelectDaysUnavailTimes"), {DayText(p.First)});
+        rows += bare.read(QStringLiteral("SelectDaysAppts"), {DayText(p.First)});
+    }
+    return rows;
+}
+
+namespace {
+
 struct Row {
     const char* name;
     double app;
@@ -72,7 +99,7 @@ struct Row {
 
 int main(int argc, char** argv)
 {
-    QCoreApplication qapp(argc, argv);
+    QApplication qapp(argc, argv);
     QString dbPath;
     int reps = 41;
     const QStringList args = qapp.arguments();
@@ -139,24 +166,7 @@ int main(int argc, char** argv)
                 const CalendarGrid& g = drawing.Grid();
                 appRows = long(g.ApptEntries.size());
             };
-            auto viaBare = [&](int i) {
-                const CalendarPeriod p = PeriodOf(view, dates[size_t(i)]);
-                long rows = 0;
-                if (view == ViewMonth) {
-                    rows += bare.read(QStringLiteral("SelectCalendarDays"), {DayText(p.First), DayText(p.Last)});
-                    rows += bare.read(QStringLiteral("SelectWeeksAppts"), {DayText(p.First), DayText(p.Last)});
-                } else if (view == ViewWeek) {
-                    rows += bare.read(QStringLiteral("SelectCalendarDays"), {DayText(p.First), DayText(p.Last)});
-                    rows += bare.read(QStringLiteral("SelectWeeksUnavailTimes"), {DayText(p.First), DayText(p.Last)});
-                    rows += bare.read(QStringLiteral("SelectWeeksAppts"), {DayText(p.First), DayText(p.Last)});
-                } else {
-                    rows += bare.read(QStringLiteral("ListGroomers"));
-                    rows += bare.read(QStringLiteral("GetCalendarDay"), {DayText(p.First)});
-                    rows += bare.read(QStringLiteral("SelectDaysUnavailTimes"), {DayText(p.First)});
-                    rows += bare.read(QStringLiteral("SelectDaysAppts"), {DayText(p.First)});
-                }
-                return rows;
-            };
+            auto viaBare = [&](int i) { return BareReads(bare, view, dates[size_t(i)]); };
             viaApp(0);  // prepares the statements on both sides
             viaBare(0);
             std::vector<double> a, b, d;
@@ -196,7 +206,9 @@ int main(int argc, char** argv)
                     reps);
         std::printf("%s\n", ok ? "Every drawing within 1.5 times its bare reads."
                                : "Some drawing takes more than 1.5 times its bare reads.");
-        return ok ? 0 : 1;
+        std::printf("\n");
+        const bool screenOk = RunScreenBench(app, bare, settings, dates, Today);
+        return ok && screenOk ? 0 : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "CalendarBench: %s\n", e.what());
         return 1;

@@ -13,6 +13,10 @@
 #include "basFormActions.h"
 #include "basFormSetup.h"
 
+#include <QPushButton>
+#include <QGroupBox>
+#include <QCheckBox>
+#include <QAbstractButton>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -141,6 +145,39 @@ public:
     QString listClause;
     int shownTab = 0;
 };
+
+// A control as a failure names it: its object name and the text it shows.
+inline QString Describe(const QWidget* w)
+{
+    return w->objectName() + QStringLiteral(" \"")
+           + (qobject_cast<const QLabel*>(w)            ? qobject_cast<const QLabel*>(w)->text()
+              : qobject_cast<const QAbstractButton*>(w) ? qobject_cast<const QAbstractButton*>(w)->text()
+                                                        : QString())
+           + QStringLiteral("\"");
+}
+
+// The text a control shows and the width it has for it; -1 when it shows none.
+inline int TextRoom(const QWidget* w, QString& text)
+{
+    if (auto* l = qobject_cast<const QLabel*>(w)) {
+        text = l->text();
+        return l->contentsRect().width() - 2 * l->margin() - l->indent();
+    }
+    if (auto* c = qobject_cast<const QCheckBox*>(w)) {
+        text = c->text();
+        // The box and its gap come before the text.
+        return c->width() - 22;
+    }
+    if (auto* b = qobject_cast<const QPushButton*>(w)) {
+        text = b->text();
+        return b->width() - 4;
+    }
+    if (auto* g = qobject_cast<const QGroupBox*>(w)) {
+        text = g->title();
+        return g->width() - 16;
+    }
+    return -1;
+}
 
 // What every screen test has: copies of the built Defs.db and blank.db,
 // scripted message boxes, and the engine's state taken back afterwards.

@@ -475,3 +475,59 @@ TEST_F(GridTest, FailedFillFromRowsWritesNothing)
     EXPECT_EQ(cells(grid), before);
     EXPECT_EQ(Messages().size(), 3);
 }
+
+namespace {
+
+// Row heights in twips, back to the default; merged cells only where both the
+// column and the rows are merge ones, only for equal non-empty text, and
+// following the texts when painting resumes; a free selection of one cell; the
+// current-cell change raised once per move, by the program and by the user.
+TEST_F(GridTest, RowHeightsMergedCellsAndCellSelection)
+{
+    FlexGrid grid;
+    shape(grid, 3);
+    grid.SetRows(6);
+    const qint64 standard = grid.RowHeight(2);
+    grid.SetRowHeight(2, 780);
+    EXPECT_NEAR(double(grid.RowHeight(2)), 780.0, 15.0);
+    EXPECT_EQ(grid.RowHeight(3), standard);
+    grid.SetRowHeight(-1, -1);
+    EXPECT_EQ(grid.RowHeight(2), standard);
+
+    const char* texts[] = {"A", "A", "A", "", ""};
+    for (int r = 1; r < 6; ++r) {
+        grid.SetTextMatrix(r, 1, QString::fromLatin1(texts[r - 1]));
+        grid.SetTextMatrix(r, 2, QStringLiteral("B"));
+    }
+    grid.SetMergeCol(1, true);
+    for (int r = 1; r <= 5; ++r)
+        grid.SetMergeRow(r, r != 3);
+    using M = FlexGrid::MergedCell;
+    // Row 3 is no merge row: rows 1-2 join, row 3 stands alone; empty rows never join;
+    // column 2 is no merge column.
+    EXPECT_EQ(grid.MergedCells(), std::vector<M>({{1, 1, 2}}));
+    grid.SetMergeRow(3, true);
+    grid.SetRedraw(false);
+    grid.SetTextMatrix(4, 1, QStringLiteral("A"));
+    grid.SetRedraw(true);
+    EXPECT_EQ(grid.MergedCells(), std::vector<M>({{1, 1, 4}}));
+    EXPECT_EQ(grid.rowSpan(0, 1), 4);
+    EXPECT_EQ(grid.rowSpan(0, 2), 1);
+
+    int moves = 0;
+    QObject::connect(&grid, &FlexGrid::RowColChange, [&] { ++moves; });
+    grid.SetSelectionMode(FlexGrid::SelectionFree);
+    grid.SetRow(5);
+    grid.SetCol(2);
+    grid.SetCol(2);
+    EXPECT_EQ(moves, 2);
+    const QModelIndexList selected = grid.selectionModel()->selectedIndexes();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected[0], grid.gridModel()->index(4, 2));
+    grid.selectionModel()->setCurrentIndex(grid.gridModel()->index(1, 0), QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(moves, 3);
+    EXPECT_EQ(grid.Row(), 2);
+    EXPECT_EQ(grid.Col(), 0);
+}
+
+}  // namespace

@@ -91,38 +91,8 @@ struct Variant {
 };
 const Variant Variants[] = {{"USA", false}, {"USA", true}, {"UKG", false}, {"AUS", true}};
 
-QString describe(const QWidget* w)
-{
-    return w->objectName() + QStringLiteral(" \"")
-           + (qobject_cast<const QLabel*>(w)            ? qobject_cast<const QLabel*>(w)->text()
-              : qobject_cast<const QAbstractButton*>(w) ? qobject_cast<const QAbstractButton*>(w)->text()
-                                                        : QString())
-           + QStringLiteral("\"");
-}
-
-// The text a control shows and the width it has for it; -1 when it shows none.
-int textRoom(const QWidget* w, QString& text)
-{
-    const QFontMetrics fm(w->font());
-    if (auto* l = qobject_cast<const QLabel*>(w)) {
-        text = l->text();
-        return l->contentsRect().width() - 2 * l->margin() - l->indent();
-    }
-    if (auto* c = qobject_cast<const QCheckBox*>(w)) {
-        text = c->text();
-        // The box and its gap come before the text.
-        return c->width() - 22;
-    }
-    if (auto* b = qobject_cast<const QPushButton*>(w)) {
-        text = b->text();
-        return b->width() - 4;
-    }
-    if (auto* g = qobject_cast<const QGroupBox*>(w)) {
-        text = g->title();
-        return g->width() - 16;
-    }
-    return -1;
-}
+using enginetest::Describe;
+using enginetest::TextRoom;
 
 class DefinitionsWalk : public RecordsTest {};
 
@@ -219,23 +189,23 @@ TEST_F(DefinitionsWalk, EveryFormBuildsMapsItsFieldsAndLaysOutCleanly)
                         textOnly << w;
                 for (QWidget* w : textOnly) {
                     QString text;
-                    const int room = textRoom(w, text);
+                    const int room = TextRoom(w, text);
                     if (room >= 0 && !text.isEmpty()) {
                         EXPECT_LE(QFontMetrics(w->font()).horizontalAdvance(text), room)
-                            << "clipped: " << describe(w).toStdString();
+                            << "clipped: " << Describe(w).toStdString();
                     }
                 }
                 for (int a = 0; a < shown.size(); ++a) {
                     QString text;
-                    const int room = textRoom(shown[a], text);
+                    const int room = TextRoom(shown[a], text);
                     if (room >= 0 && !text.isEmpty()) {
                         EXPECT_LE(QFontMetrics(shown[a]->font()).horizontalAdvance(text), room)
-                            << "clipped: " << describe(shown[a]).toStdString();
+                            << "clipped: " << Describe(shown[a]).toStdString();
                     }
                     for (int b = a + 1; b < shown.size(); ++b)
                         EXPECT_FALSE(shown[a]->geometry().intersects(shown[b]->geometry()))
-                            << "tab " << t << ": " << describe(shown[a]).toStdString() << " overlaps "
-                            << describe(shown[b]).toStdString();
+                            << "tab " << t << ": " << Describe(shown[a]).toStdString() << " overlaps "
+                            << Describe(shown[b]).toStdString();
                 }
             }
         }

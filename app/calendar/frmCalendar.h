@@ -1,0 +1,152 @@
+#pragma once
+// The calendar screen (form 7): a month view to pick the date, the grid of the
+// day, week, working-day week or month, the day's notes, the outside-hours list
+// and the buttons that hand over to the calendar actions. The content of the
+// grid comes from the calendar's drawing (CalendarDrawing); this screen only
+// paints it and answers the user's pointer and keys on it.
+#include "CalendarDrawing.h"
+#include "DefinitionScreen.h"
+#include "ScreenRoles.h"
+
+#include <QDate>
+
+class FlexGrid;
+class QCalendarWidget;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QToolBar;
+class QAction;
+
+class frmCalendar : public DefinitionScreen, public CalendarActions {
+    Q_OBJECT
+public:
+    explicit frmCalendar(QWidget* parent = nullptr);
+    ~frmCalendar() override;
+
+    // --- Calendar actions (filled in with the appointment actions) ------------
+    void NewAppointment() override;
+    void EditAppointment(bool bViewEdit) override;
+    void DeleteAppointment() override;
+    void CompleteAppointment() override;
+    void CancelAppointment() override;
+    void DidntShowAppointment() override;
+    void ViewPetDetails() override;
+    void SetTimeUnavailable(bool bUnavailable) override;
+    void MarkDayAsHoliday() override;
+    void EditTimeUnavailable();
+
+    // --- The screen's own members ------------------------------------------------
+    // The drawing entry (the month view's selection change): draws only while
+    // RefreshPending is set.
+    void mthAppt_SelChange(const QDate& startDate);
+    // The index into DayEntries of the grid's current cell.
+    int CalendarDaysIndex(int iGrid) const;
+    // Marks bold the days of the year and month that have booked or completed
+    // appointments, after clearing the bold marks of every shown day.
+    void SetBoldApptDays(const QDate& date);
+    // The slot rows of the day and week grids, from the working hours and the
+    // user's slot length.
+    void SetupTimeSlots();
+
+    // The selection rules: the grid's current cell and the outside-hours line.
+    void grdAppt_RowColChange();
+    void lstOutsideHours_Click();
+    void grdAppt_DblClick();
+    void grdAppt_KeyDown(int keyCode);
+    // A right click at a point of the grid's viewport.
+    void grdAppt_MouseUp(Qt::MouseButton button, const QPoint& pos);
+    void lstOutsideHours_DblClick();
+    void lstOutsideHours_MouseUp(Qt::MouseButton button);
+
+    // The view, display and slot-length switches and the refresh button.
+    void cboView_Click();
+    void cboDisplay_Click();
+    void cboTimeslots_Click();
+    void cmdRefresh_Click();
+
+    // The drawing's state: CurrentView, CurrentDisplay, RefreshPending,
+    // RebuildPending, ShownPeriodStart and the drawn records.
+    calendar::CalendarDrawing Drawing;
+    const calendar::CalendarGrid& Content() const { return Drawing.Grid(); }
+    bool IsLoading = false;
+    qint64 DesignWidth = 0;   // twips
+    qint64 DesignHeight = 0;
+
+    // What may be done with the selected cell or line: the visibility of the
+    // main window's calendar pop-up items, mirrored onto them when it has them.
+    struct PopupItems {
+        bool New = false, Edit = false, Delete = false, Bar1 = false;
+        bool Complete = false, Cancelled = false, DidntShow = false, Bar2 = false;
+        bool ViewPet = false, ViewCP = false, Bar3 = false;
+        bool Unavailable = false, Available = false, Holiday = false, WorkingDay = false, Bar4 = false;
+    };
+    PopupItems Items;
+
+    // Layout rules of the grid, in twips: the width of every column from 1 and
+    // the height of every row from 1 (halves to even; the smallest height 780 in
+    // the month view or with no view chosen, else 240).
+    static qint64 ColumnWidthFor(qint64 gridWidth, qint64 col0Width, int cols, bool month);
+    static qint64 RowHeightFor(qint64 gridHeight, qint64 row0Height, int rows, bool month);
+    // A colour number of the drawing as the grid paints it: the two system
+    // colours as the grid's own (an invalid colour).
+    static QColor PaintedColour(quint32 colourNumber);
+
+    // --- Controls ---------------------------------------------------------------
+    QCalendarWidget* mthAppt = nullptr;
+    FlexGrid* grdAppt = nullptr;
+    QComboBox* cboView = nullptr;
+    QComboBox* cboDisplay = nullptr;
+    QComboBox* cboTimeslots = nullptr;
+    QComboBox* cboReports = nullptr;
+    QLabel* lblTimeslots = nullptr;
+    QPlainTextEdit* txtDayNotes = nullptr;
+    QToolBar* tbAppt = nullptr;  // "New", "View", "Delete"
+    QToolBar* tbReports = nullptr;
+    QPushButton* cmdComplete = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QPushButton* cmdDidntShow = nullptr;
+    QPushButton* cmdViewPet = nullptr;
+    QPushButton* cmdViewCP = nullptr;
+    QPushButton* cmdUnavailable = nullptr;
+    QPushButton* cmdHoliday = nullptr;
+    QPushButton* cmdRefresh = nullptr;
+    QPushButton* cmdClose = nullptr;
+    QLabel* lblOutsideHours = nullptr;
+    QListWidget* lstOutsideHours = nullptr;
+    QAction* ToolbarButton(const QString& key) const;
+
+protected:
+    bool BuildScreen() override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void Activated() override;
+
+private:
+    void buildControls();
+    void loadTexts();
+    bool displayCheck();
+    void paintGrid();
+    void applyItems();
+    void applyHoliday(const calendar::HolidayControls& h);
+    void setDisplay(int code);
+    void drawForMonthViewDate();
+    void Form_Resize();
+    int chosenView() const;
+
+    QWidget* picTop = nullptr;
+    QFrame* fraBtns = nullptr;
+    QWidget* Picture1 = nullptr;
+    QString m_lastMessage;  // the no-slots message, shown once per shape
+    QStringList m_listed;   // the outside-hours lines shown
+    // The shape the grid's sizes were last fitted to.
+    int m_sizedView = -1, m_sizedRows = -1, m_sizedCols = -1;
+    bool m_counted = false;
+    bool m_drawing = false;
+    bool m_resizing = false;
+};

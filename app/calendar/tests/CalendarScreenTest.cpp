@@ -1,0 +1,541 @@
+// The calendar screen on a seeded database: how it opens from the user's
+// options, what it paints against what was drawn, the selection rules, the
+// keys and clicks, the bold days, the layout numbers and what it stores when it
+// closes.
+#include "CalendarTestSupport.h"
+
+#include "AppsCommon.h"
+#include "Common.h"
+#include "Database.h"
+#include "DefsSql.h"
+#include "EngineTestSupport.h"
+#include "QuorvelStrings.h"
+#include "EngineServices.h"
+#include "File.h"
+#include "FlexGrid.h"
+#include "GenericDbSql.h"
+#include "Prompter.h"
+#include "Session.h"
+#include "basFormSetup.h"
+#include "frmCalendar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextCharFormat>
+
+using namespace caltest;
+
+namespace {
+
+// The screen with its actions recorded instead of carried out.
+class RecordingCalendar : public frmCalendar {
+public:
+    QStringList done;
+    void NewAppointment() override { done << QStringLiteral("New"); }
+    void EditAppointment(bool b) override { done << (b ? QStringLiteral("Edit") : QStringLiteral("EditInCP")); }
+    void DeleteAppointment() override { done << QStringLiteral("Delete"); }
+};
+
+const char* const ItemNames[] = {"New",       "Edit",      "Delete",    "Complete",    "Cancelled", "DidntShow",
+                                 "ViewPet",   "ViewCP",    "Unavailable", "Available", "Holiday",   "WorkingDay"};
+
+QStringList Visible(const frmCalendar::PopupItems& i)
+{
+    const bool on[] = {i.New,     i.Edit,   i.Delete,      i.Complete,  i.Cancelled, i.DidntShow,
+                       i.ViewPet, i.ViewCP, i.Unavailable, i.Available, i.Holiday,   i.WorkingDay};
+    QStringList out;
+    for (size_t k = 0; k < std::size(on); ++k)
+        if (on[k])
+            out << QLatin1String(ItemNames[k]);
+    return out;
+}
+
+class CalendarScreen : public CalendarDb {
+protected:
+    void SetUp() override
+    {
+        CalendarDb::SetUp();
+        if (HasFatalFailure())
+            return;
+        defsPath = testsupport::CopyOfBuiltFile(QStringLiteral("Defs.db"));
+        ASSERT_FALSE(defsPath.isEmpty());
+        defs = std::make_unique<DefsSql>();
+        defs->DSNName(defsPath);
+        defs->pEdition(QStringLiteral("USA"));
+        defs->pMultiUserType(QStringLiteral("S"));
+        generic = std::make_unique<GenericDbSql>();
+        formengine::Services& s = formengine::services();
+        s.Defs = [this] { return defs.get(); };
+        s.GenericDb = [this] { return generic.get(); };
+        s.AppDb = [this] { return &app; };
+        s.SetStatusBarText = [this](int, const QString& text) { status << text; };
+        s.ShowPopupMenu = [this](const QString& name, const QPoint&) { popups << name; };
+        for (const char* n : {"mnuCalRightNew", "mnuCalRightEdit", "mnuCalRightBar4"})
+            menus.insert(QString::fromLatin1(n), new QAction(&menuOwner));
+        s.MenuItem = [this](const QString& name) { return menus.value(name); };
+        prompter = std::make_shared<zx::ScriptedPrompter>();
+        zx::SetPrompter(prompter);
+
+        basMain::SessionState& ss = basMain::Session();
+        ss = basMain::SessionState();
+        ss.iUserId = 1;
+        ss.sopWorkStartTime = QStringLiteral("09:00");
+        ss.sopWorkEndTime = QStringLiteral("17:00");
+        for (int i = 0; i < 7; ++i)
+            ss.sopWorkDays[i] = i < 6;
+        ss.sopTimeFormatSid = 2;
+        ss.optCalendarTimeSlotMins = 30;
+        ss.optCalendarView = ViewDay;
+        ss.optCalendarDisplay = DisplayCustomerPet;
+
+        // Today is Friday 15 March 2024.
+        bea = groomer(QStringLiteral("Bea"));
+        al = groomer(QStringLiteral("Al"));
+        groomer(QStringLiteral("Cy"), true);
+        booked = appt(QDate(2024, 3, 15), QTime(9, 0), 60, bea);
+        noShow = appt(QDate(2024, 3, 18), QTime(10, 0), 30, al, StatusNoShow);
+        completed = appt(QDate(2024, 3, 14), QTime(11, 0), 30, bea, StatusCompleted);
+        earlyNoShow = appt(QDate(2024, 3, 18), QTime(7, 0), 30, al, StatusNoShow);
+        lunch = away(QDate(2024, 3, 15), QStringLiteral("13:00"), QStringLiteral("14:00"), al, QStringLiteral("Lunch"));
+        calendarDay(QDate(2024, 3, 20), true, QStringLiteral("Closed"));
+    }
+
+    void TearDown() override
+    {
+        delete screen;
+        formengine::ResetServices();
+        basFormSetup::CurrentForm = nullptr;
+        zx::SetPrompter(nullptr);
+        basMain::Session() = basMain::SessionState();
+        generic.reset();
+        defs.reset();
+        CalendarDb::TearDown();
+    }
+
+    RecordingCalendar* open()
+    {
+        delete screen;
+        screen = new RecordingCalendar;
+        screen->setPFormId(7);
+        screen->setPInstance(1);
+        EXPECT_TRUE(screen->Load());
+        return screen;
+    }
+
+    static void choose(QComboBox* cbo, qint64 id)
+    {
+        for (int i = 0; i < cbo->count(); ++i)
+            if (cbo->itemData(i).toLongLong() == id)
+                cbo->setCurrentIndex(i);
+    }
+    void view(int code)
+    {
+        choose(screen->cboView, code);
+        screen->cboView_Click();
+    }
+    // A date clicked in the month view.
+    void click(const QDate& d)
+    {
+        screen->mthAppt->setSelectedDate(d);
+        emit screen->mthAppt->clicked(d);
+    }
+    void select(int row, int col)
+    {
+        screen->grdAppt->SetRow(row);
+        screen->grdAppt->SetCol(col);
+    }
+
+    QVariant stored(const char* column)
+    {
+        return scalar(QStringLiteral("SELECT %1 FROM UserOptions WHERE optUserId = 1").arg(QLatin1String(column)));
+    }
+
+    QStringList messages() const
+    {
+        QStringList out;
+        for (const auto& a : prompter->asked)
+            out << a.text;
+        return out;
+    }
+
+    QString defsPath;
+    std::unique_ptr<DefsSql> defs;
+    std::unique_ptr<GenericDbSql> generic;
+    std::shared_ptr<zx::ScriptedPrompter> prompter;
+    QObject menuOwner;
+    QHash<QString, QAction*> menus;
+    QStringList status, popups;
+    QPointer<RecordingCalendar> screen;
+    qint64 bea = 0, al = 0, booked = 0, noShow = 0, completed = 0, earlyNoShow = 0, lunch = 0;
+};
+
+// How the screen opens from the stored view and display, and what it stores at close.
+TEST_F(CalendarScreen, OpensAsTheUserLeftItAndStoresItAtClose)
+{
+    struct Case {
+        const char* name;
+        int view, display;
+        std::array<bool, 7> workDays;
+        bool groomers;
+        int cols, rows, shownView, shownDisplay, messages;
+        const char* column1;
+    };
+    const std::array<bool, 7> monSat{true, true, true, true, true, true, false};
+    const Case cases[] = {
+        {"view 0 is the day view", 0, 2, monSat, true, 4, 17, 1, 2, 0, "Unassigned Groomer"},
+        {"day view without groomers", 1, 2, monSat, false, 2, 17, 1, 2, 0, ""},
+        {"day's notes outside the month", 2, 3, monSat, true, 8, 17, 2, 2, 1, nullptr},
+        {"month with the day's notes", 4, 3, monSat, true, 8, 7, 4, 3, 0, "Monday"},
+        {"working days Monday to Friday", 3, 2, {true, true, true, true, true, false, false}, true, 6, 17, 3, 2, 0,
+         nullptr},
+        {"no working day", 3, 2, {}, true, 2, 17, 3, 2, 0, " "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        basMain::SessionState& s = basMain::Session();
+        s.optCalendarView = c.view;
+        s.optCalendarDisplay = c.display;
+        for (int i = 0; i < 7; ++i)
+            s.sopWorkDays[i] = c.workDays[size_t(i)];
+        exec(QStringLiteral("UPDATE Employee SET empIsGroomer = ? WHERE empName IN ('Al', 'Bea', 'Cy')"),
+             {c.groomers ? -1 : 0});
+        prompter->asked.clear();
+        open();
+        EXPECT_EQ(screen->Drawing.CurrentView, c.shownView);
+        EXPECT_EQ(screen->Drawing.CurrentDisplay, c.shownDisplay);
+        EXPECT_EQ(screen->grdAppt->Cols(), c.cols);
+        EXPECT_EQ(screen->grdAppt->Rows(), c.rows);
+        if (c.column1) {
+            EXPECT_EQ(screen->grdAppt->TextMatrix(0, 1), QString::fromLatin1(c.column1));
+        }
+        EXPECT_EQ(messages().size(), c.messages) << messages().join('\n').toStdString();
+        if (c.messages) {
+            EXPECT_EQ(messages().first(), quorvel::Message(5114));
+        }
+        const bool month = c.shownView == ViewMonth;
+        EXPECT_EQ(screen->cboTimeslots->isEnabled(), !month);
+        EXPECT_EQ(screen->lstOutsideHours->isHidden(), month);
+        if (month) {
+            EXPECT_EQ(screen->grdAppt->TextMatrix(0, 7), QStringLiteral("Sunday"));
+        }
+        screen->close();
+        EXPECT_EQ(stored("optCalendarView").toInt(), c.shownView);
+        EXPECT_EQ(stored("optCalendarDisplay").toInt(), c.shownDisplay);
+        EXPECT_EQ(basMain::Session().optCalendarView, c.shownView);
+    }
+}
+
+// Switching from the month with the day's notes to a week refuses the notes first.
+TEST_F(CalendarScreen, DayNotesAreRefusedBeforeAWeekIsDrawn)
+{
+    basMain::Session().optCalendarView = ViewMonth;
+    basMain::Session().optCalendarDisplay = DisplayDayNotes;
+    open();
+    EXPECT_TRUE(messages().isEmpty());
+    view(ViewWeek);
+    EXPECT_EQ(messages(), QStringList(quorvel::Message(5114)));
+    EXPECT_EQ(screen->Drawing.CurrentDisplay, DisplayCustomerPet);
+    EXPECT_EQ(screen->Content().View, ViewWeek);
+    EXPECT_EQ(screen->cboDisplay->currentData().toInt(), DisplayCustomerPet);
+}
+
+// Every view paints exactly what was drawn: texts, colours, bold and merged blocks.
+TEST_F(CalendarScreen, PaintedCellsEqualTheDrawnOnes)
+{
+    exec(QStringLiteral("UPDATE Pet SET petGroomAlert = -1"));
+    open();
+    for (int v : {ViewDay, ViewWeek, ViewWorkWeek, ViewMonth}) {
+        SCOPED_TRACE(v);
+        view(v);
+        const CalendarGrid& g = screen->Content();
+        const FlexGrid* grid = screen->grdAppt;
+        const FlexGridModel* m = grid->gridModel();
+        ASSERT_EQ(grid->Rows(), g.Rows);
+        ASSERT_EQ(grid->Cols(), g.Cols);
+        int coloured = 0;
+        for (int r = 0; r < g.Rows; ++r)
+            for (int c = 0; c < g.Cols; ++c) {
+                SCOPED_TRACE(testing::Message() << r << "," << c);
+                const GridCellView& cell = g.cell(r, c);
+                EXPECT_EQ(grid->TextMatrix(r, c), cell.Text);
+                if (r == 0 || c == 0)
+                    continue;
+                EXPECT_EQ(m->backColour(r, c), frmCalendar::PaintedColour(cell.BackColour));
+                EXPECT_EQ(m->foreColour(r, c), frmCalendar::PaintedColour(cell.ForeColour));
+                EXPECT_EQ(m->bold(r, c), cell.Bold);
+                coloured += m->backColour(r, c).isValid() ? 1 : 0;
+            }
+        EXPECT_GT(coloured, 0);
+        std::vector<FlexGrid::MergedCell> drawn;
+        for (const MergedBlock& b : g.mergedBlocks())
+            drawn.push_back({b.Col, b.FirstRow, b.LastRow});
+        EXPECT_EQ(grid->MergedCells(), drawn);
+        if (v == ViewDay) {
+            // The booked appointment covers two slot rows as one cell, red and bold.
+            ASSERT_FALSE(drawn.empty());
+            EXPECT_EQ(grid->rowSpan(0, 3), 2);
+            EXPECT_EQ(m->foreColour(1, 3), QColor(255, 0, 0));
+        }
+        EXPECT_EQ(screen->lstOutsideHours->count(), g.OutsideHoursLines.size());
+        EXPECT_EQ(screen->Caption(), g.Caption);
+    }
+    // The status bar said what it was doing and then Ready.
+    ASSERT_GE(status.size(), 2);
+    EXPECT_EQ(status.last(), QStringLiteral("Ready."));
+    EXPECT_TRUE(status.contains(QStringLiteral("Retrieving record details...")));
+}
+
+// The decision and holiday tables, cell by cell and line by line.
+TEST_F(CalendarScreen, SelectionOffersWhatTheCellAllows)
+{
+    struct Case {
+        const char* name;
+        int view;
+        QDate date;
+        int row, col;  // row 0: the outside-hours line `col`
+        QStringList visible;
+        bool unavailableButton;
+        const char* unavailableCaption;
+        const char* holidayCaption;  // nullptr: not checked
+        bool holidayButton;
+    };
+    const QDate today(2024, 3, 15), past(2024, 3, 14), monday(2024, 3, 18);
+    const QStringList apptItems{"Edit", "ViewPet", "ViewCP"};
+    const Case cases[] = {
+        {"empty slot today", ViewDay, today, 5, 1, {"New", "Unavailable", "Holiday"}, true, "Time &Unavailable",
+         "Day is &Holiday", true},
+        {"booked today", ViewDay, today, 1, 3,
+         {"New", "Edit", "Delete", "Complete", "Cancelled", "DidntShow", "ViewPet", "ViewCP", "Holiday"}, false,
+         "Time &Unavailable", nullptr, true},
+        {"unavailable time", ViewDay, today, 9, 2, {"Available", "Holiday"}, true, "Time &Available", nullptr, true},
+        {"empty slot of a past day", ViewDay, past, 5, 1, {}, false, "Time &Unavailable", nullptr, false},
+        {"completed", ViewDay, past, 5, 3, apptItems, false, "Time &Unavailable", nullptr, false},
+        {"no-show in the week", ViewWeek, monday, 3, 1,
+         {"New", "Edit", "Complete", "Cancelled", "ViewPet", "ViewCP", "Holiday"}, false, "Time &Unavailable",
+         "Day is &Holiday", true},
+        {"no-show in the list", ViewWeek, monday, 0, 0, apptItems, false, nullptr, nullptr, false},
+        {"unavailable in the week", ViewWeek, today, 9, 5, {"New", "Available", "Holiday"}, true, "Time &Available",
+         nullptr, true},
+        {"future holiday in the month", ViewMonth, QDate(2024, 3, 20), 0, 0, {"New", "WorkingDay"}, false, nullptr,
+         "Day is &Working", true},
+        {"future Sunday in the month", ViewMonth, QDate(2024, 3, 17), 0, 0, {"New"}, false, nullptr, nullptr, false},
+        {"past day in the month", ViewMonth, past, 0, 0, apptItems, false, nullptr, nullptr, false},
+    };
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view(c.view);
+        click(c.date);
+        if (c.view == ViewMonth) {
+            // The drawing selected the cell of the date.
+        } else if (c.row == 0) {
+            ASSERT_GT(screen->lstOutsideHours->count(), c.col);
+            screen->lstOutsideHours->setCurrentRow(c.col);
+            screen->lstOutsideHours_Click();
+        } else {
+            select(c.row, c.col);
+        }
+        EXPECT_EQ(Visible(screen->Items), c.visible);
+        EXPECT_EQ(screen->ToolbarButton(QStringLiteral("New"))->isEnabled(), c.visible.contains("New"));
+        EXPECT_EQ(screen->ToolbarButton(QStringLiteral("View"))->isEnabled(), c.visible.contains("Edit"));
+        EXPECT_EQ(screen->ToolbarButton(QStringLiteral("Delete"))->isEnabled(), c.visible.contains("Delete"));
+        EXPECT_EQ(screen->cmdComplete->isEnabled(), c.visible.contains("Complete"));
+        EXPECT_EQ(screen->cmdDidntShow->isEnabled(), c.visible.contains("DidntShow"));
+        EXPECT_EQ(screen->cmdViewCP->isEnabled(), c.visible.contains("ViewCP"));
+        EXPECT_EQ(screen->cmdUnavailable->isEnabled(), c.unavailableButton);
+        if (c.unavailableCaption) {
+            EXPECT_EQ(screen->cmdUnavailable->text(), QString::fromLatin1(c.unavailableCaption));
+        }
+        if (c.holidayCaption) {
+            EXPECT_EQ(screen->cmdHoliday->text(), QString::fromLatin1(c.holidayCaption));
+        }
+        EXPECT_EQ(screen->cmdHoliday->isEnabled(), c.holidayButton);
+        // The main window's items follow.
+        EXPECT_EQ(menus.value("mnuCalRightNew")->isVisible(), c.visible.contains("New"));
+        EXPECT_EQ(menus.value("mnuCalRightBar4")->isVisible(),
+                  c.visible.contains("Unavailable") || c.visible.contains("Available") || c.visible.contains("Holiday")
+                      || c.visible.contains("WorkingDay"));
+    }
+    // The holiday's notes show with its cell.
+    EXPECT_EQ(screen->txtDayNotes->toPlainText(), QString());
+    click(QDate(2024, 3, 20));
+    EXPECT_EQ(screen->txtDayNotes->toPlainText(), QStringLiteral("Closed"));
+}
+
+// The tooltip is the cell's text, cut at 255 characters; Enter prefers a new
+// appointment, a double click the one in the cell; Delete deletes a booked one;
+// a right click pops the calendar's menu.
+TEST_F(CalendarScreen, TooltipKeysClicksAndMenu)
+{
+    open();
+    select(1, 3);
+    const QString text = screen->Content().gridCell(1, 3).Text;
+    ASSERT_FALSE(text.isEmpty());
+    EXPECT_EQ(screen->grdAppt->toolTip(), text);
+    // Lengthen the customer's name to bring the text to 254 and then 300 characters.
+    const QString name = scalar(QStringLiteral("SELECT cstFName FROM Customer WHERE cstId = ?"), {customer}).toString();
+    for (int length : {254, 300}) {
+        exec(QStringLiteral("UPDATE Customer SET cstFName = ? WHERE cstId = ?"),
+             {name + QString(length - text.size(), QLatin1Char('x')), customer});
+        screen->cmdRefresh_Click();
+        select(1, 3);
+        const QString now = screen->Content().gridCell(1, 3).Text;
+        ASSERT_EQ(now.size(), length);
+        const QString tip = screen->grdAppt->toolTip();
+        if (length == 254) {
+            EXPECT_EQ(tip, now);
+        } else {
+            EXPECT_EQ(tip.size(), 255);
+            EXPECT_TRUE(tip.endsWith(QStringLiteral("...")));
+            EXPECT_EQ(tip.left(252), now.left(252));
+        }
+    }
+
+    screen->done.clear();
+    screen->grdAppt_KeyDown(Qt::Key_Return);
+    screen->grdAppt_DblClick();
+    screen->grdAppt_KeyDown(Qt::Key_Delete);
+    screen->grdAppt_KeyDown(Qt::Key_A);
+    EXPECT_EQ(screen->done, QStringList({"New", "Edit", "Delete"}));
+
+    // A right click below the last row keeps the row and pops the menu for the cell.
+    FlexGrid* grid = screen->grdAppt;
+    grid->resize(600, 2000);
+    const int x = grid->columnViewportPosition(2) + 5;
+    screen->grdAppt_MouseUp(Qt::RightButton, QPoint(x, grid->viewport()->height() - 2));
+    EXPECT_EQ(grid->Row(), 1);
+    EXPECT_EQ(grid->Col(), 2);
+    EXPECT_EQ(popups, QStringList{"mnuCalRight"});
+    EXPECT_EQ(Visible(screen->Items), QStringList({"New", "Unavailable", "Holiday"}));
+}
+
+// Bold are the days of the month on display with booked or completed appointments.
+TEST_F(CalendarScreen, BoldDaysAreThoseWithBookedOrCompletedAppointments)
+{
+    appt(QDate(2024, 4, 3), QTime(9, 0), 30, bea, StatusBooked);
+    appt(QDate(2024, 4, 10), QTime(9, 0), 30, bea, StatusCompleted);
+    appt(QDate(2024, 4, 12), QTime(9, 0), 30, bea, StatusCancelled);
+    appt(QDate(2024, 4, 17), QTime(9, 0), 30, bea, StatusNoShow);
+    open();
+    screen->mthAppt->setCurrentPage(2024, 4);
+    QList<QDate> bold;
+    const QMap<QDate, QTextCharFormat> formats = screen->mthAppt->dateTextFormat();
+    for (auto it = formats.cbegin(); it != formats.cend(); ++it)
+        if (it.value().fontWeight() == QFont::Bold)
+            bold << it.key();
+    EXPECT_EQ(bold, QList<QDate>({QDate(2024, 4, 3), QDate(2024, 4, 10)}));
+}
+
+// The column and row sizes of the layout and the day index of the current cell.
+TEST_F(CalendarScreen, LayoutSizesAndDayIndex)
+{
+    EXPECT_EQ(frmCalendar::ColumnWidthFor(9490, 270, 8, true), 1267);
+    EXPECT_EQ(frmCalendar::ColumnWidthFor(9490, 998, 5, false), 1786);
+    EXPECT_EQ(frmCalendar::RowHeightFor(3000, 240, 3, false), 240);
+    EXPECT_EQ(frmCalendar::RowHeightFor(3000, 240, 3, true), 780);
+    EXPECT_EQ(frmCalendar::RowHeightFor(4800, 600, 7, false), 800 - 150);
+    EXPECT_EQ(frmCalendar::RowHeightFor(4800, 600, 7, true), 780);
+
+    open();
+    view(ViewMonth);
+    select(3, 5);
+    EXPECT_EQ(screen->CalendarDaysIndex(1), 18);
+    for (int v : {ViewWeek, ViewWorkWeek}) {
+        view(v);
+        select(2, 4);
+        EXPECT_EQ(screen->CalendarDaysIndex(1), 3);
+    }
+    view(ViewDay);
+    select(2, 3);
+    EXPECT_EQ(screen->CalendarDaysIndex(1), 0);
+}
+
+// A new slot length takes effect at once and is stored at close, even after the
+// month view.
+TEST_F(CalendarScreen, SlotLengthTakesEffectAndIsStored)
+{
+    open();
+    choose(screen->cboTimeslots, 60);
+    screen->cboTimeslots_Click();
+    EXPECT_EQ(screen->grdAppt->Rows(), 9);
+    EXPECT_EQ(screen->grdAppt->TextMatrix(8, 0), QStringLiteral("16:00"));
+    view(ViewMonth);
+    screen->close();
+    EXPECT_EQ(stored("optCalendarTimeSlotMins").toInt(), 60);
+    EXPECT_EQ(stored("optCalendarView").toInt(), ViewMonth);
+}
+
+// The rule reads a cell's record only for a data cell: equal working start and
+// end leave the heading row alone, and selecting in it offers nothing to act on.
+TEST_F(CalendarScreen, AGridOfTheHeadingRowOnlyHasNoRecordToRead)
+{
+    basMain::Session().sopWorkEndTime = QStringLiteral("09:00");
+    open();
+    EXPECT_EQ(screen->grdAppt->Rows(), 1);
+    ASSERT_EQ(messages().size(), 1);  // the one message that there are no slots
+    select(0, 2);
+    screen->grdAppt_RowColChange();
+    EXPECT_EQ(Visible(screen->Items), QStringList({"New", "Unavailable", "Holiday"}));
+    EXPECT_EQ(messages().size(), 1);
+}
+
+// In the day view, today against the day drawn: a date moved by the keyboard
+// draws nothing, and the offer follows the day the grid still shows.
+TEST_F(CalendarScreen, DayViewComparesTodayWithTheDrawnDay)
+{
+    open();
+    select(5, 1);
+    ASSERT_TRUE(Visible(screen->Items).contains("New"));
+    screen->mthAppt->setSelectedDate(QDate(2024, 3, 14));  // the keyboard: no drawing
+    EXPECT_EQ(screen->Content().DayEntries.front().DayDate, QDate(2024, 3, 15));
+    select(6, 1);
+    EXPECT_EQ(Visible(screen->Items), QStringList({"New", "Unavailable", "Holiday"}));
+
+    click(QDate(2024, 3, 14));
+    screen->mthAppt->setSelectedDate(QDate(2024, 3, 16));
+    select(5, 1);
+    EXPECT_EQ(Visible(screen->Items), QStringList());
+}
+
+// The screen at its smallest size: every text fits and no two controls of a
+// panel overlap.
+TEST_F(CalendarScreen, EveryTextFitsAtTheSmallestSize)
+{
+    open();
+    view(ViewMonth);
+    screen->show();
+    QApplication::processEvents();
+    for (QWidget* w : screen->findChildren<QWidget*>()) {
+        if (!w->isVisible())
+            continue;
+        QString text;
+        const int room = enginetest::TextRoom(w, text);
+        if (room >= 0 && !text.isEmpty()) {
+            // The mnemonic's "&" is not drawn.
+            EXPECT_LE(QFontMetrics(w->font()).horizontalAdvance(QString(text).remove(QLatin1Char('&'))), room)
+                << "clipped: " << enginetest::Describe(w).toStdString();
+        }
+    }
+    for (const char* name : {"frmCalendar", "picTop_1", "fraBtns_1", "Picture1", "fraLegend"}) {
+        QWidget* panel = name == QByteArray("frmCalendar") ? screen.data() : screen->findChild<QWidget*>(QLatin1String(name));
+        ASSERT_NE(panel, nullptr) << name;
+        QList<QWidget*> shown;
+        for (QWidget* w : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible())
+                shown << w;
+        for (int a = 0; a < shown.size(); ++a)
+            for (int b = a + 1; b < shown.size(); ++b)
+                EXPECT_FALSE(shown[a]->geometry().intersects(shown[b]->geometry()))
+                    << name << ": " << enginetest::Describe(shown[a]).toStdString() << " overlaps "
+                    << enginetest::Describe(shown[b]).toStdString();
+    }
+}
+
+}  // namespace
