@@ -124,7 +124,7 @@ bool DoView(DefinitionScreen& screen, const QString& sViewTable, int iObjectInde
             if (f.TimeInDateColumn && !value.isEmpty()) {
                 const QTime t = zx::DbValue::ToTime(value);
                 if (t.isValid())
-                    value = t.toString(QStringLiteral("HH:mm"));
+                    value = t.toString(QStringLiteral("H:mm"));
             }
             if (!SetControlValue(screen, f.ControlType, f.DataType, i, value, f.DisplayFormat))
                 return;

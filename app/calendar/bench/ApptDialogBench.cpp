@@ -16,6 +16,8 @@
 #include "GenericDbSql.h"
 #include "JetSqlFunctions.h"
 #include "Session.h"
+#include "SharedRules.h"
+#include "basFunctions.h"
 #include "basFormSetup.h"
 #include "frmAppt.h"
 
@@ -99,6 +101,8 @@ int main(int argc, char** argv)
         basMain::Session().sopUseTax1 = true;
         basMain::Session().sopTax1Name = QStringLiteral("Tax");
         basMain::Session().sopDefaultApptDuration = QStringLiteral("1:00");
+        // The record screens' default values (the appointment's duration).
+        basFunctions::SetAppSpecificDefaultValueHook(&basMain::SetAppSpecificDefaultValue);
         if (!basFormSetup::SetupComboLists())
             throw std::runtime_error("cannot read the combo lists");
 

@@ -64,11 +64,11 @@ INSERT INTO ScreenGrids (grdFormId, grdId, grdColumnNbr, grdCaption, grdWidth, g
                          grdAlignment, grdSortOrder, grdSortType) VALUES
   (13, 0, 0, 'Id', 0, NULL, NULL, NULL, NULL, NULL, NULL),
   (13, 0, 1, 'Service Id', 0, NULL, NULL, NULL, NULL, NULL, NULL),
-  (13, 0, 2, 'Service', 1700, NULL, NULL, NULL, 1, NULL, NULL),
-  (13, 0, 3, 'Rate', 850, NULL, NULL, NULL, 7, NULL, NULL),
-  (13, 0, 4, 'Total', 900, NULL, NULL, NULL, 7, NULL, NULL),
-  (13, 0, 5, '~TaxName1~', 750, NULL, NULL, NULL, 7, NULL, NULL),
-  (13, 0, 6, 'Sub Total', 0, NULL, NULL, NULL, 7, NULL, NULL),
-  (13, 0, 7, 'Charge Type', 0, NULL, NULL, NULL, 7, NULL, NULL),
-  (13, 0, 8, '~TaxName2~', 750, NULL, NULL, NULL, 7, NULL, NULL),
-  (13, 0, 9, 'Time Taken', 0, NULL, NULL, NULL, 7, NULL, NULL);
+  (13, 0, 2, 'Service', 1700, NULL, NULL, NULL, 0, NULL, NULL),
+  (13, 0, 3, 'Rate', 850, NULL, NULL, NULL, 1, NULL, NULL),
+  (13, 0, 4, 'Total', 900, NULL, NULL, NULL, 1, NULL, NULL),
+  (13, 0, 5, '~TaxName1~', 750, NULL, NULL, NULL, 1, NULL, NULL),
+  (13, 0, 6, 'Sub Total', 0, NULL, NULL, NULL, 1, NULL, NULL),
+  (13, 0, 7, 'Charge Type', 0, NULL, NULL, NULL, 1, NULL, NULL),
+  (13, 0, 8, '~TaxName2~', 750, NULL, NULL, NULL, 1, NULL, NULL),
+  (13, 0, 9, 'Time Taken', 0, NULL, NULL, NULL, 1, NULL, NULL);

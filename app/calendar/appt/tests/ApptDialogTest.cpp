@@ -172,7 +172,7 @@ TEST_F(ApptDialogTest, QuickViewShowsTheRecordAndItsLinesByServiceName)
     EXPECT_EQ(Value(60, true), "Rex");
     EXPECT_EQ(Value(120, true), "Puppy cut");
     EXPECT_EQ(Combo(40)->currentText(), "10:00");
-    EXPECT_EQ(Text(130)->text(), "01:00");
+    EXPECT_EQ(Text(130)->text(), "1:00");
     EXPECT_FALSE(dlg->Fields[Index(50)].DataChanged);
     EXPECT_FALSE(dlg->Fields[Index(60)].DataChanged);
     FlexGrid* g = dlg->grdItems0;
