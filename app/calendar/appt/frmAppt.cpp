@@ -376,26 +376,14 @@ bool frmAppt::View(const QString& sKeyValue)
 
 bool frmAppt::NewRecord()
 {
+    basMain::bNewRecurringAppt = false;
+    if (!frmOneRecord::NewRecord())
+        return false;
+    // A preset customer is chosen as a click would choose it.
     bool started = false;
     basFormSetup::Trap(pObjectName(), QStringLiteral("NewRecord"), 1, [&] {
-        basFormActions::EnableFields(*this, Objects.at(0).ViewTable, true, false);
-        if (!basFunctions::SetDefaultValues(*this, 0, pEditMode(), false))
-            return;
-        basMain::bNewRecurringAppt = false;
-        if (!m_defaults.isEmpty()) {
-            if (!basFormActions::SetFieldsToParseString(*this, m_defaults))
-                return;
-            if (ControlAt(cboData, indexOf(FldCustomer))->currentIndex() >= 0 && !customerChosen())
-                return;
-        }
-        SetCaption(pObjectName() + QStringLiteral(" [") + formengine::Session().sEditModeNames[EditNew]
-                   + QStringLiteral("]"));
-        const int focus = indexOf(DefaultFieldId);
-        if (focus >= 0)
-            basFormActions::SetControlFocus(*this, focus, Fields[focus].ControlType);
-        started = true;
+        started = ControlAt(cboData, indexOf(FldCustomer))->currentIndex() < 0 || customerChosen();
     });
-    ShowReady();
     return started;
 }
 

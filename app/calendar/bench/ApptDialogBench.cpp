@@ -69,17 +69,7 @@ int main(int argc, char** argv)
         if (dbPath.isEmpty())
             dbPath = QDir(tmp.path()).filePath(QStringLiteral("Quorvel.db"));
         const QString bin = QCoreApplication::applicationDirPath();
-        if (!QFile::exists(dbPath)) {
-            std::printf("Generating the database with ApptBench...\n");
-            std::fflush(stdout);
-            QProcess p;
-            p.setProcessChannelMode(QProcess::ForwardedChannels);
-            p.start(QDir(bin).filePath(QStringLiteral("ApptBench")),
-                    {QStringLiteral("--db"), dbPath, QStringLiteral("--reps"), QStringLiteral("1")});
-            if (!p.waitForFinished(-1) || !QFile::exists(dbPath))
-                throw std::runtime_error("cannot generate the database with ApptBench");
-            std::printf("\n");
-        }
+        bench::EnsureGeneratedDatabase(dbPath);
 
         // The form engine on the two databases, as the program wires it.
         DefsSql defs;
