@@ -3,7 +3,14 @@
 #include "AppDbSql.h"
 #include "CalendarModel.h"
 #include "Prompter.h"
+#include "Common.h"
 #include "Recordset.h"
+#include "Regional.h"
+#include "ZXError.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLocale>
 
 namespace basMain {
 
@@ -25,6 +32,29 @@ QString shownTime(const QVariant& v, int iTimeFormatSid)
     return secs < 0 ? v.toString() : calendar::FormatCalendarTime(secs, iTimeFormatSid);
 }
 
+// One clash line of the overlap lists (5043 or 5044).
+QString clashLine(const zx::Recordset& rs, int iTimeFormatSid)
+{
+    const bool appointment = rs.value(QStringLiteral("aptType")).toString() == QLatin1String("A");
+    return fill(calendar::CalendarText(appointment ? 5043 : 5044),
+                shownTime(rs.value(QStringLiteral("aptStartTime")), iTimeFormatSid),
+                shownTime(rs.value(QStringLiteral("aptEndTime")), iTimeFormatSid));
+}
+
+// The hourglass while a series is scanned, the normal pointer on every way out.
+struct BusyCursor {
+    BusyCursor()
+    {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~BusyCursor()
+    {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            QGuiApplication::restoreOverrideCursor();
+    }
+};
+
 }  // namespace
 
 bool CheckTimeNotOverlapping(AppDbSql& db, const QDate& dteTheDate, qint64 lGroomerId, const QString& sStartTime,
@@ -37,11 +67,7 @@ bool CheckTimeNotOverlapping(AppDbSql& db, const QDate& dteTheDate, qint64 lGroo
     }
     QString lines;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        const bool appointment = rs.value(QStringLiteral("aptType")).toString() == QLatin1String("A");
-        lines += fill(calendar::CalendarText(appointment ? 5043 : 5044),
-                      shownTime(rs.value(QStringLiteral("aptStartTime")), iTimeFormatSid),
-                      shownTime(rs.value(QStringLiteral("aptEndTime")), iTimeFormatSid))
-                 + QLatin1Char('\n');
+        lines += clashLine(rs, iTimeFormatSid) + QLatin1Char('\n');
     }
     rs.close();
     const int answer = zx::prompter().Message(fill(calendar::CalendarText(5042), lines),
@@ -58,6 +84,71 @@ bool StartsOutsideWorkingHours(const QString& sStartTime, const QString& sWorkSt
     const int workStart = calendar::ReadCalendarTime(sWorkStartTime);
     const int workEnd = calendar::ReadCalendarTime(sWorkEndTime);
     return (workStart >= 0 && start < workStart) || (workEnd >= 0 && start > workEnd);
+}
+
+QDate RecurrenceHorizon(const QDate& from, int iNbr, int iPeriod)
+{
+    switch (iPeriod) {
+    case 1: return from.addDays(iNbr);
+    case 2: return from.addDays(qint64(iNbr) * 7);
+    case 3: return from.addMonths(iNbr);
+    case 4: return from.addYears(iNbr);
+    default:
+        zx::Raise(zx::err::InvalidProcedureCall, QStringLiteral("Invalid procedure call or argument"), Title);
+    }
+}
+
+bool CreateRecurringApptsToHorizon(AppDbSql& db, const QDate& today, int iNbr, int iPeriod)
+{
+    return db.CreateRecurringAppts(RecurrenceHorizon(today, iNbr, iPeriod).startOfDay());
+}
+
+bool CheckRecurringApptsNotOverlapping(AppDbSql& db, const QDate& dteFirst, qint64 lGroomerId,
+                                       const QString& sStartTime, const QString& sEndTime,
+                                       const QString& sExcludeId, int iRecurNbr, int iRecurPeriod,
+                                       int iHorizonNbr, int iHorizonPeriod, int iTimeFormatSid)
+{
+    const BusyCursor busy;
+    const QDate horizon = RecurrenceHorizon(dteFirst, iHorizonNbr, iHorizonPeriod);
+    const QLocale locale = zxcommon::regional::UserLocale();
+    QString lines;
+    for (QDate day = dteFirst; day.isValid() && day <= horizon;) {
+        zx::Recordset rs = db.CheckTimeNotOverlapping(day, lGroomerId, sStartTime, sEndTime, sExcludeId);
+        const QString shownDay = locale.toString(day, QStringLiteral("dd-MMM-yy"));
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            lines += shownDay + QStringLiteral(", ") + clashLine(rs, iTimeFormatSid) + QLatin1Char('\n');
+            if (lines.size() > 300) {
+                lines += QStringLiteral("...\n");
+                break;
+            }
+        }
+        rs.close();
+        const QDate next = db.CalculateNextRecurringDate(iRecurNbr, iRecurPeriod, day.startOfDay()).date();
+        // A step that does not move on would never reach the horizon.
+        if (!next.isValid() || next <= day)
+            zx::Raise(zx::err::InvalidProcedureCall, QStringLiteral("Invalid procedure call or argument"), Title);
+        day = next;
+    }
+    if (lines.isEmpty())
+        return true;
+    const QString text = calendar::CalendarText(5102) + QStringLiteral("\n\n") + lines.left(400)
+                         + QLatin1Char('\n') + calendar::CalendarText(5103);
+    return zx::prompter().Message(text, zx::mb::YesNo | zx::mb::Question, Title) == zx::mb::Yes;
+}
+
+zx::Currency CalculateServiceSubTotal(int iChargeType, const QString& sRate, const QString& sTimeTaken)
+{
+    if (sRate.trimmed().isEmpty())
+        return zx::Currency();
+    const std::optional<zx::Currency> rate = zx::Currency::parse(sRate.trimmed(), zxcommon::regional::UserLocale());
+    if (!rate)
+        zx::Raise(13, QStringLiteral("Type mismatch"), Title);
+    if (iChargeType != 2)
+        return *rate;
+    if (sTimeTaken.trimmed().isEmpty())
+        return zx::Currency();
+    Common common;
+    return common.CalculateHourlyRateMultipliedTime(*rate, sTimeTaken.trimmed());
 }
 
 }  // namespace basMain

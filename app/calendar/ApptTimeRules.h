@@ -3,6 +3,8 @@
 // unavailable time is saved: the groomer's clashing bookings on the day, listed
 // for the user to accept or refuse, and the working-hours test. No widget is
 // touched; questions go through the shared prompter.
+#include "Currency.h"
+
 #include <QDate>
 #include <QString>
 
@@ -22,5 +24,33 @@ bool CheckTimeNotOverlapping(AppDbSql& db, const QDate& dteTheDate, qint64 lGroo
 // after its end. A working time that cannot be read bounds nothing.
 bool StartsOutsideWorkingHours(const QString& sStartTime, const QString& sWorkStartTime,
                                const QString& sWorkEndTime);
+
+// from plus iNbr days (1), weeks (2), months (3) or years (4), by the calendar
+// (one month from the 31st is the last day of the next month); another unit is
+// error 5.
+QDate RecurrenceHorizon(const QDate& from, int iNbr, int iPeriod);
+
+// Has the data layer create every due appointment of the active series up to
+// the horizon of iNbr units of iPeriod from today; the data layer's answer.
+// Errors are raised.
+bool CreateRecurringApptsToHorizon(AppDbSql& db, const QDate& today, int iNbr, int iPeriod);
+
+// The same test as CheckTimeNotOverlapping for every date of a series, from
+// dteFirst to the horizon of iHorizonNbr units of iHorizonPeriod counted from
+// it, stepping by iRecurNbr units of iRecurPeriod through the data layer's next
+// recurring date. One question (5102, 5103) lists the clashes, each line led by
+// its date; after 300 characters a date's further lines give way to "...", and
+// the list is cut at 400. True when none clash or the user says Yes. Errors are
+// raised.
+bool CheckRecurringApptsNotOverlapping(AppDbSql& db, const QDate& dteFirst, qint64 lGroomerId,
+                                       const QString& sStartTime, const QString& sEndTime,
+                                       const QString& sExcludeId, int iRecurNbr, int iRecurPeriod,
+                                       int iHorizonNbr, int iHorizonPeriod, int iTimeFormatSid);
+
+// The price of one service line: 0 for an empty rate; charge type 2 (hourly) the
+// rate times the time taken ("h:mm", 0 while empty); any other type the rate.
+// The rate is money as the user's locale writes it; a text that is no amount is
+// error 13.
+zx::Currency CalculateServiceSubTotal(int iChargeType, const QString& sRate, const QString& sTimeTaken);
 
 }  // namespace basMain

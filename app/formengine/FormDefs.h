@@ -90,6 +90,9 @@ struct FieldDef {
     int OptionCount = 0;
     // The column's width in characters when it has one (0: no limit).
     int MaxChars = 0;
+    // A time of day kept in a date-and-time column (on the base day) rather
+    // than as "hh:nn" text.
+    bool TimeInDateColumn = false;
     int Tab = 0;
 };
 

@@ -105,6 +105,8 @@ bool SetupFormFields(DefinitionScreen& screen, int iObjectIndex, int iTab)
             def.ComboId = int(row.id("ctlComboLookupId", -1));
             def.HasNewButton = row.text("ctlButtonId", QString()) == QLatin1String("N");
             def.MaxChars = int(row.id("ctlMaxChars", 0));
+            def.TimeInDateColumn = def.DataType == DbType::Time && !row.missing("fldDataType")
+                                   && row.text("fldDataType", QString()) == QLatin1String("D");
             def.Tab = int(row.id("ctlTab"));
             // A tab the screen does not have is refused before anything of the
             // field is made, so the field table keeps step with the control index.

@@ -1,4 +1,5 @@
 // A screen's record to and from the data layer: DoSave and DoView.
+#include "DbValue.h"
 #include "DefinitionScreen.h"
 #include "EngineServices.h"
 #include "GenericDbSql.h"
@@ -64,6 +65,12 @@ bool DoSave(DefinitionScreen& screen, const QString& sViewTable, int iObjectInde
             // What the control holds is the user's text; the data layer gets
             // the database's form, so it never reads the user's text again.
             r.FieldValue = TypedTextToDb(f.DataType, GetControlValue(screen, f.ControlType, f.DataType, i, false));
+            if (f.TimeInDateColumn) {
+                // "hh:nn" goes in on the base day.
+                r.DataType = DataTypeCode(DbType::Date);
+                const QTime t = zx::DbValue::ReadUserTime(r.FieldValue);
+                r.FieldValue = t.isValid() ? zx::DbValue::FromTime(t) : r.FieldValue;
+            }
             if (f.DataType == DbType::AutoNumber)
                 autoNumberFieldId = f.FieldId;
             // A new record leaves its empty optional columns to their defaults.
@@ -113,7 +120,13 @@ bool DoView(DefinitionScreen& screen, const QString& sViewTable, int iObjectInde
         for (const DbField& r : records) {
             const int i = int(r.ControlIndex);
             const FieldDef& f = screen.Fields.at(i);
-            if (!SetControlValue(screen, f.ControlType, f.DataType, i, r.FieldValue, f.DisplayFormat))
+            QString value = r.FieldValue;
+            if (f.TimeInDateColumn && !value.isEmpty()) {
+                const QTime t = zx::DbValue::ToTime(value);
+                if (t.isValid())
+                    value = t.toString(QStringLiteral("H:mm"));
+            }
+            if (!SetControlValue(screen, f.ControlType, f.DataType, i, value, f.DisplayFormat))
                 return;
         }
         viewed = true;

@@ -1,14 +1,17 @@
 #include "basCombo.h"
 
 #include "AppDbSql.h"
+#include "ComboListModel.h"
 #include "EngineServices.h"
 #include "GenericDbSql.h"
 #include "QuorvelStrings.h"
 #include "Recordset.h"
 #include "ZXError.h"
 #include "basFormSetup.h"
+#include "cmnDbExecute.h"
 
 #include <QComboBox>
+#include <memory>
 #include <QTime>
 #include <cmath>
 
@@ -24,6 +27,11 @@ bool readsAsNumber(const QVariant& v, qint64* out = nullptr)
 {
     if (v.isNull())
         return false;
+    if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
+        if (out)
+            *out = v.toLongLong();
+        return true;
+    }
     bool ok = false;
     qint64 whole = 0;
     if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::UInt)
@@ -52,29 +60,53 @@ bool LoadComboValues(QComboBox* cbo, const QString& sCommandName, bool bGeneric,
         if (!cbo)
             zx::Raise(91, QStringLiteral("Object variable or With block variable not set"), quorvel::ProductName);
         cbo->clear();
+        // The entries go into a fresh model that is handed to the combo in one
+        // step, so a list of thousands (every customer) costs no signal per entry.
+        auto model = std::make_unique<ComboListModel>();
+        auto add = [&model](const QString& text, const std::optional<qint64>& id) {
+            model->Append(text, id ? QVariant(qlonglong(*id)) : QVariant());
+        };
         if (bAll)
-            cbo->addItem(quorvel::GetResourceString(101), QVariant(qlonglong(0)));
-        const std::optional<QVariant> p1 = vParameter.isValid() ? std::optional<QVariant>(vParameter) : std::nullopt;
-        zx::Recordset rs = bGeneric ? formengine::GenericDb().SelectComboValues(sCommandName, p1, vParameter2)
-                                    : formengine::AppDb().SelectComboValues(sCommandName, p1, vParameter2);
-        if (!rs.eof()) {
-            rs.moveFirst();
-            const bool withIds = readsAsNumber(rs.value(0));
-            for (; !rs.eof(); rs.moveNext()) {
-                const QVariant text = rs.value(1);
-                if (text.isNull())
-                    zx::Raise(94, QStringLiteral("Invalid use of Null"), quorvel::ProductName);
-                if (!withIds) {
-                    cbo->addItem(text.toString());
-                    continue;
-                }
-                qint64 id = 0;
-                if (!readsAsNumber(rs.value(0), &id))
-                    zx::Raise(zx::err::TypeMismatch, QStringLiteral("Type mismatch"), quorvel::ProductName);
-                cbo->addItem(text.toString(), QVariant(qlonglong(id)));
+            add(quorvel::GetResourceString(101), qint64(0));
+        int withIds = -1;  // decided by the first row
+        auto onRow = [&](const QVariant& v0, const QVariant& v1) {
+            if (withIds < 0)
+                withIds = readsAsNumber(v0) ? 1 : 0;
+            if (v1.isNull())
+                zx::Raise(94, QStringLiteral("Invalid use of Null"), quorvel::ProductName);
+            if (!withIds) {
+                add(v1.toString(), std::nullopt);
+                return;
             }
+            qint64 id = 0;
+            if (!readsAsNumber(v0, &id))
+                zx::Raise(zx::err::TypeMismatch, QStringLiteral("Type mismatch"), quorvel::ProductName);
+            add(v1.toString(), id);
+        };
+        const std::optional<QVariant> p1 = vParameter.isValid() ? std::optional<QVariant>(vParameter) : std::nullopt;
+        if (bGeneric) {
+            zx::Recordset rs = formengine::GenericDb().SelectComboValues(sCommandName, p1, vParameter2);
+            for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+                onRow(rs.value(0), rs.value(1));
+            rs.close();
+        } else {
+            // Read as the rows come, without a recordset in between.
+            QVariantList params;
+            if (p1 && !p1->isNull() && !p1->toString().trimmed().isEmpty()) {
+                params << *p1;
+                if (vParameter2)
+                    params << *vParameter2;
+            }
+            formengine::AppDb().SelectEachRow(sCommandName, params, [&](const cmnDbExecute::RowView& row) {
+                if (row.columnCount() < 2)
+                    zx::Raise(3265, QStringLiteral("Item not found in this collection."), quorvel::ProductName);
+                onRow(row.isInteger(0) ? QVariant(row.toLongLong(0)) : row.value(0),
+                      row.isText(1) ? QVariant(row.toString(1)) : row.value(1));
+            });
         }
-        rs.close();
+        // The combo deletes its previous model, which it owns.
+        model->setParent(cbo);
+        cbo->setModel(model.release());
     });
 }
 

@@ -1,7 +1,9 @@
 #include "OneRecordFormRules.h"
 
 #include "AppDbSql.h"
+#include "ApptRecurrenceRules.h"
 #include "ApptTimeRules.h"
+#include "Clock.h"
 #include "DbValue.h"
 #include "DefinitionScreen.h"
 #include "EngineServices.h"
@@ -14,6 +16,7 @@
 #include "basFormActions.h"
 #include "basFormSetup.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -21,6 +24,7 @@ namespace basMain {
 
 namespace {
 
+constexpr int ApptDialogForm = 13;
 constexpr int UnavailableTimeForm = 14;
 
 template <class W>
@@ -41,6 +45,15 @@ QTime comboTime(DefinitionScreen& screen, int iFieldId)
     return t;
 }
 
+// A duration text ("h:mm") in seconds; a text that is none is an error.
+qint64 durationSeconds(DefinitionScreen& screen, int iFieldId)
+{
+    const QTime t = zx::DbValue::ReadUserTime(fieldControl(screen.txtData, screen, iFieldId)->text().trimmed());
+    if (!t.isValid())
+        zx::Raise(13, QStringLiteral("Type mismatch"), quorvel::ProductName);
+    return t.msecsSinceStartOfDay() / 1000;
+}
+
 }  // namespace
 
 bool OneRecordForm_FieldEvent(int, int)
@@ -50,32 +63,44 @@ bool OneRecordForm_FieldEvent(int, int)
 
 bool OneRecordForm_PreSave(DefinitionScreen& screen, int iFormId)
 {
-    if (iFormId != UnavailableTimeForm)
+    if (iFormId != UnavailableTimeForm && iFormId != ApptDialogForm)
         return true;
+    const bool appointment = iFormId == ApptDialogForm;
     bool goOn = false;
     basFormSetup::Trap(QStringLiteral("basMain"), QStringLiteral("OneRecordForm_PreSave"), 1, [&] {
-        const QDate date = fieldControl(screen.dteData, screen, 20)->value().date();
-        QComboBox* groomer = fieldControl(screen.cboData, screen, 30);
+        const QDate date = fieldControl(screen.dteData, screen, appointment ? 30 : 20)->value().date();
+        QComboBox* groomer = fieldControl(screen.cboData, screen, appointment ? 20 : 30);
         const qint64 groomerId = groomer->currentIndex() < 0 ? 0 : basCombo::ItemId(groomer, groomer->currentIndex());
         const QTime start = comboTime(screen, 40);
-        const QTime end = comboTime(screen, 50);
+        // An appointment runs for its duration from today's start, so one that
+        // passes midnight ends on the next day.
+        const QDateTime startAt(zx::Clock::Today(), start);
+        const QDateTime endAt = appointment ? startAt.addSecs(durationSeconds(screen, 130))
+                                            : QDateTime(zx::Clock::Today(), comboTime(screen, 50));
+        const bool recurring =
+            appointment && fieldControl(screen.chkData, screen, 170)->checkState() == Qt::Checked;
         QLineEdit* key = screen.txtData.value(0);
-        const QString excludeId = QStringLiteral("U") + (key ? key->text().trimmed() : QString());
+        const QString excludeId =
+            QLatin1String(appointment ? "A" : "U") + (key ? key->text().trimmed() : QString());
 
-        if (start >= end) {
-            zx::prompter().Message(quorvel::GetResourceString(5052), zx::mb::Information, quorvel::ProductName);
+        if (startAt.date() == endAt.date() && startAt.time() >= endAt.time()) {
+            zx::prompter().Message(quorvel::GetResourceString(appointment ? 5051 : 5052), zx::mb::Information,
+                                   quorvel::ProductName);
             return;
         }
         const QString startText = start.toString(QStringLiteral("HH:mm"));
-        if (!CheckTimeNotOverlapping(formengine::AppDb(), date, groomerId, startText,
-                                     end.toString(QStringLiteral("HH:mm")), excludeId,
-                                     formengine::Session().sopTimeFormatSid))
+        if (!recurring && startAt.time() < endAt.time()
+            && !CheckTimeNotOverlapping(formengine::AppDb(), date, groomerId, startText,
+                                        endAt.time().toString(QStringLiteral("HH:mm")), excludeId,
+                                        formengine::Session().sopTimeFormatSid))
             return;
         const SessionState& session = Session();
         if (StartsOutsideWorkingHours(startText, session.sopWorkStartTime, session.sopWorkEndTime)
             && zx::prompter().Message(quorvel::GetResourceString(5047), zx::mb::YesNo | zx::mb::Question,
                                       quorvel::ProductName)
                    != zx::mb::Yes)
+            return;
+        if (appointment && !UpdateRecurringAppointments_PreSave(screen, iFormId))
             return;
         goOn = true;
     });

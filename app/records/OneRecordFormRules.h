@@ -11,7 +11,10 @@ namespace basMain {
 // Always true: the dialog goes on with its generic handling.
 bool OneRecordForm_FieldEvent(int iFormId, int iIndex);
 
-// Form 14: end after start (5052), the groomer's clashing bookings that day
+// Form 13 (an appointment, ending its duration after the start, so it may pass
+// midnight): a duration above zero (5051), the day's clashes unless it recurs,
+// the working hours, then the recurrence check before the save. Form 14: end
+// after start (5052), the groomer's clashing bookings that day
 // confirmed (5042), a start outside the working hours confirmed (5047). True
 // lets the save go on; any other form id is true at once. Saves nothing and
 // changes no field; errors are reported (module "basMain", may continue) and

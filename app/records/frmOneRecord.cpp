@@ -177,10 +177,15 @@ void frmOneRecord::fieldChanged(int i, bool bWithHook)
 {
     if (basFormSetup::bLoadingControls())
         return;
-    if (bWithHook && !basMain::OneRecordForm_FieldEvent(pFormId(), i))
+    if (bWithHook && !FieldEvent(i))
         return;
     SetDataChangedFlag(i, true);
     m_dataEntered = true;
+}
+
+bool frmOneRecord::FieldEvent(int i)
+{
+    return basMain::OneRecordForm_FieldEvent(pFormId(), i);
 }
 
 void frmOneRecord::SetDataChangedFlag(int iControlIndex, bool bUpdateMode)

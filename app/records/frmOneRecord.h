@@ -26,7 +26,7 @@ public:
     bool pDataEntered() const override { return m_dataEntered; }
     void setPDataEntered(bool b) override { m_dataEntered = b; }
     bool View() override { return View(m_keyId); }
-    bool View(const QString& sKeyValue);
+    virtual bool View(const QString& sKeyValue);
     bool Save() override;
     bool NewRecord() override;
     void RefreshDataLists() override;
@@ -52,12 +52,16 @@ protected:
     bool RememberWindowSize() const override { return false; }
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+    // The field events of the families: key filters, focus colours, changes.
     void wireFieldEvents();
     // The family's change or click: the hook, the changed mark, pDataEntered,
     // VIEW to EDIT.
     void fieldChanged(int i, bool bWithHook);
+    // What a user's change of field i does before it is marked; false leaves
+    // it unmarked. The single-record dialog asks the rules' hook.
+    virtual bool FieldEvent(int i);
 
+private:
     QString m_keyId;
     QString m_defaultValues;
     qint64 m_custId = 0;

@@ -1,5 +1,7 @@
 #include "basMain.h"
 
+#include "ApptTimeRules.h"
+
 #include "AppDbSql.h"
 #include "AppsCommon.h"
 #include "Clock.h"
@@ -284,18 +286,8 @@ bool CreateRecurringAppointments()
     bool created = false;
     basFormSetup::Trap(Module, QStringLiteral("CreateRecurringAppointments"), 1, [&] {
         ProbeStartupStep(StartupStep::RecurringAppointments);
-        const QDate today = zx::Clock::Today();
-        QDate horizon;
-        switch (Session().sopRecurringFuturePeriod) {
-        case 1: horizon = today.addDays(Session().sopRecurringFutureNbr); break;
-        case 2: horizon = today.addDays(qint64(Session().sopRecurringFutureNbr) * 7); break;
-        case 3: horizon = today.addMonths(Session().sopRecurringFutureNbr); break;
-        case 4: horizon = today.addYears(Session().sopRecurringFutureNbr); break;
-        default:
-            zx::Raise(zx::err::InvalidProcedureCall, QStringLiteral("Invalid procedure call or argument"),
-                      quorvel::ProductName);
-        }
-        created = Session().objAppDbSql->CreateRecurringAppts(horizon.startOfDay());
+        created = CreateRecurringApptsToHorizon(*Session().objAppDbSql, zx::Clock::Today(),
+                                                Session().sopRecurringFutureNbr, Session().sopRecurringFuturePeriod);
     });
     return created;
 }

@@ -29,7 +29,8 @@ SELECT ScreenFieldControls.ctlFieldId, FieldMaster.fldName, ScreenFieldControls.
        ScreenFieldControls.ctlTab, ScreenFieldControls.ctlComboLookupId, SqlCommands.scdName, SqlCommands.scdIsGeneric,
        ComboList.cblParameter, ScreenFieldControls.ctlButtonId, ScreenButtons.btnWidth, ScreenButtons.btnCaption,
        ScreenButtons.btnFunction, btnImageKey, btnTooltip, TableMaster.tblTableName AS ViewTableName,
-       FormObjects.fobObjectIndex, TableMaster1.tblTableName AS UpdateTableName, FieldMaster.fldLength
+       FormObjects.fobObjectIndex, TableMaster1.tblTableName AS UpdateTableName, FieldMaster.fldLength,
+       FieldMaster.fldDataType
   FROM (TableMaster AS TableMaster1 RIGHT JOIN (TableMaster RIGHT JOIN ((((ScreenFieldControls
         LEFT JOIN ComboList ON ScreenFieldControls.ctlComboLookupId = ComboList.cblId)
         LEFT JOIN ScreenButtons ON ScreenFieldControls.ctlButtonId = ScreenButtons.btnId)

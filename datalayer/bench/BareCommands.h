@@ -5,8 +5,13 @@
 // the data layer binds them, every column of every row read).
 #include "DataEnv.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QString>
 #include <algorithm>
+#include <cstdio>
 #include <chrono>
 #include <functional>
 #include <initializer_list>
@@ -30,6 +35,23 @@ inline double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The large generated database at path: made by ApptBench (built beside the
+// program) when the file is not there yet.
+inline void EnsureGeneratedDatabase(const QString& path)
+{
+    if (QFile::exists(path))
+        return;
+    const QString generator = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("ApptBench"));
+    std::printf("Generating the database with ApptBench...\n");
+    std::fflush(stdout);
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(generator, {QStringLiteral("--db"), path, QStringLiteral("--reps"), QStringLiteral("1")});
+    if (!p.waitForFinished(-1) || !QFile::exists(path))
+        throw std::runtime_error("cannot generate the database with " + generator.toStdString());
+    std::printf("\n");
 }
 
 inline void Check(sqlite3* db, int rc, const char* what)

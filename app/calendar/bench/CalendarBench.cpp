@@ -118,17 +118,7 @@ int main(int argc, char** argv)
         QTemporaryDir tmp;
         if (dbPath.isEmpty())
             dbPath = QDir(tmp.path()).filePath(QStringLiteral("Quorvel.db"));
-        if (!QFile::exists(dbPath)) {
-            const QString generator = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("ApptBench"));
-            std::printf("Generating the database with ApptBench...\n");
-            std::fflush(stdout);
-            QProcess p;
-            p.setProcessChannelMode(QProcess::ForwardedChannels);
-            p.start(generator, {QStringLiteral("--db"), dbPath, QStringLiteral("--reps"), QStringLiteral("1")});
-            if (!p.waitForFinished(-1) || !QFile::exists(dbPath))
-                throw std::runtime_error("cannot generate the database with " + generator.toStdString());
-            std::printf("\n");
-        }
+        bench::EnsureGeneratedDatabase(dbPath);
 
         AppDbSql app;
         app.DSNName(dbPath);

@@ -1,0 +1,411 @@
+#include "basApptService.h"
+
+#include "AppDbSql.h"
+#include "ApptTimeRules.h"
+#include "Common.h"
+#include "DefinitionScreen.h"
+#include "EngineServices.h"
+#include "FlexGrid.h"
+#include "Prompter.h"
+#include "QuorvelStrings.h"
+#include "Recordset.h"
+#include "Regional.h"
+#include "Session.h"
+#include "Twips.h"
+#include "WidgetFactory.h"
+#include "ZXError.h"
+#include "basCombo.h"
+#include "basFormActions.h"
+#include "LoadingControls.h"
+#include "basFormSetup.h"
+#include "basGrid.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace basApptService {
+
+namespace {
+
+const QString Module = QStringLiteral("basApptService");
+
+template <class W>
+W* named(DefinitionScreen& host, const QString& name)
+{
+    auto* w = qobject_cast<W*>(host.ExtraControl(name));
+    if (!w)
+        RaiseNoControl(0);
+    return w;
+}
+
+template <class W>
+W* element(DefinitionScreen& host, const QString& family, int index)
+{
+    auto* w = qobject_cast<W*>(host.ExtraElement(family, index));
+    if (!w)
+        RaiseNoControl(index);
+    return w;
+}
+
+bool locked(QWidget* w)
+{
+    if (auto* t = qobject_cast<QLineEdit*>(w))
+        return t->isReadOnly();
+    return w->property("Locked").toBool();
+}
+
+void paint(QWidget* w, bool bHasFocus)
+{
+    if (locked(w))
+        return;
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, bHasFocus ? basFormSetup::OptionColour(basMain::Session().optCurrentColour)
+                                         : w->style()->standardPalette().color(QPalette::Base));
+    w->setPalette(p);
+}
+
+// Places a control inside the frame, in twips.
+void place(QWidget* w, int left, int top, int width, int height = -1)
+{
+    twips::SetLeft(w, left);
+    twips::SetTop(w, top);
+    twips::SetWidth(w, width);
+    if (height > 0)
+        twips::SetHeight(w, height);
+}
+
+// The panel's events, forwarded to the handlers with the control's index.
+class PanelEvents : public QObject {
+public:
+    PanelEvents(DefinitionScreen& host) : QObject(&host), m_host(host) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w)
+            return false;
+        const int index = w->property("PanelIndex").toInt();
+        const bool combo = qobject_cast<QComboBox*>(w) != nullptr;
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            combo ? cboService_GotFocus(m_host, index) : txtService_GotFocus(m_host, index);
+            break;
+        case QEvent::FocusOut:
+            // The combo's own list taking the focus is no leaving.
+            if (static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason)
+                break;
+            combo ? cboService_LostFocus(m_host, index) : txtService_LostFocus(m_host, index);
+            break;
+        case QEvent::KeyPress:
+            if (combo) {
+                int key = zxcommon::KeyAsciiOf(*static_cast<QKeyEvent*>(event));
+                if (key < 33)
+                    break;
+                cboService_KeyPress(m_host, index, key);
+                return key == 0;
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    DefinitionScreen& m_host;
+};
+
+}  // namespace
+
+zx::Currency MoneyFromText(const QString& sText)
+{
+    const QString text = Common().ConvertNull(sText, QStringLiteral("0")).toString().trimmed();
+    const std::optional<zx::Currency> amount = zx::Currency::parse(text, zxcommon::regional::UserLocale());
+    if (!amount)
+        zx::Raise(13, QStringLiteral("Type mismatch"), quorvel::ProductName);
+    return *amount;
+}
+
+QString CurrencyText(zx::Currency amount)
+{
+    return basGrid::FormatDisplayValue(amount.toString(), QStringLiteral("Currency"));
+}
+
+void CreatePanel(DefinitionScreen& host, QWidget* fraAddService)
+{
+    auto* events = new PanelEvents(host);
+
+    auto* cbo = new QComboBox(fraAddService);
+    cbo->setObjectName(QStringLiteral("cboService"));
+    cbo->setEditable(true);
+    cbo->setInsertPolicy(QComboBox::NoInsert);
+    cbo->setProperty("PanelIndex", 0);
+    cbo->installEventFilter(events);
+    place(cbo, 120, 300, 3600, WidgetFactory::ComboHeight);
+    host.AddExtraFamily(QStringLiteral("cboService"), cbo, [](QWidget* p) { return new QComboBox(p); });
+    QObject::connect(cbo, &QComboBox::activated, &host, [&host] { cboService_Click(host, 0); });
+
+    auto* rateLabel = new QLabel(fraAddService);
+    rateLabel->setObjectName(QStringLiteral("Label5"));
+    rateLabel->setText(quorvel::GetResourceString(1381));
+    place(rateLabel, 120, 780, 1100, 255);
+
+    auto* timeLabel = new QLabel(fraAddService);
+    timeLabel->setObjectName(QStringLiteral("lblTimeTaken"));
+    timeLabel->setText(quorvel::GetResourceString(1383));
+    timeLabel->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    place(timeLabel, 1320, 540, 1200, 495);
+    host.AddExtraControl(QStringLiteral("lblTimeTaken"), timeLabel);
+
+    auto* subtotalLabel = new QLabel(fraAddService);
+    subtotalLabel->setObjectName(QStringLiteral("lblServiceSubtotal"));
+    subtotalLabel->setText(quorvel::GetResourceString(1386));
+    place(subtotalLabel, 2520, 780, 1200, 255);
+    host.AddExtraControl(QStringLiteral("lblServiceSubtotal"), subtotalLabel);
+
+    auto* first = new QLineEdit(fraAddService);
+    host.AddExtraFamily(QStringLiteral("txtService"), first, [](QWidget* p) { return new QLineEdit(p); });
+    QLineEdit* boxes[4] = {first};
+    const int lefts[4] = {120, 1320, 2520, 2520};
+    for (int k = 0; k < 4; ++k) {
+        auto* t = k == 0 ? first : qobject_cast<QLineEdit*>(host.CreateExtraElement(QStringLiteral("txtService"), k));
+        t->setObjectName(QStringLiteral("txtService"));
+        t->setProperty("PanelIndex", k);
+        t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        place(t, lefts[k], 1080, 1100, WidgetFactory::TextHeight);
+        t->installEventFilter(events);
+        t->show();
+        boxes[k] = t;
+    }
+    WidgetFactory::InstallKeyFilter(boxes[0], WidgetFactory::KeyFilter::CurrencyNegative);
+    WidgetFactory::InstallKeyFilter(boxes[1], WidgetFactory::KeyFilter::Time);
+    boxes[2]->setReadOnly(true);
+    basFormSetup::ControlEnableColours(boxes[2], CtlType::Text, false);
+    boxes[3]->hide();
+
+    auto* add = new QPushButton(fraAddService);
+    add->setObjectName(QStringLiteral("cmdAddService"));
+    add->setText(quorvel::GetResourceString(1353));
+    add->setToolTip(quorvel::GetResourceString(1384));
+    add->setAutoDefault(false);
+    place(add, 120, 1440, 1500, 375);
+    host.AddExtraControl(QStringLiteral("cmdAddService"), add);
+    if (formengine::services().ToolbarIcon)
+        add->setIcon(formengine::services().ToolbarIcon(QStringLiteral("AddItem")));
+
+    // Time taken and subtotal show for an hourly service only.
+    for (QWidget* w : {static_cast<QWidget*>(timeLabel), static_cast<QWidget*>(boxes[1]),
+                       static_cast<QWidget*>(subtotalLabel), static_cast<QWidget*>(boxes[2])})
+        w->hide();
+}
+
+QComboBox* cboService(DefinitionScreen& host)
+{
+    return element<QComboBox>(host, QStringLiteral("cboService"), 0);
+}
+
+QLineEdit* txtService(DefinitionScreen& host, int index)
+{
+    return element<QLineEdit>(host, QStringLiteral("txtService"), index);
+}
+
+QPushButton* cmdAddService(DefinitionScreen& host)
+{
+    return named<QPushButton>(host, QStringLiteral("cmdAddService"));
+}
+
+QPushButton* cmdDeleteService(DefinitionScreen& host)
+{
+    return named<QPushButton>(host, QStringLiteral("cmdDeleteService"));
+}
+
+FlexGrid* grdItems(DefinitionScreen& host, int index)
+{
+    return element<FlexGrid>(host, QStringLiteral("grdItems"), index);
+}
+
+void cboService_Click(DefinitionScreen& host, int index)
+{
+    if (index != 0)
+        return;
+    basFormSetup::Trap(Module, QStringLiteral("cboService Click"), 1, [&] {
+        QComboBox* cbo = cboService(host);
+        if (cbo->currentIndex() < 0) {
+            txtService(host, 0)->setText(CurrencyText(zx::Currency()));
+            return;
+        }
+        int chargeType = 1;
+        const zx::Currency rate =
+            formengine::AppDb().GetServiceRate(basCombo::ItemId(cbo, cbo->currentIndex()), chargeType);
+        txtService(host, 0)->setText(CurrencyText(rate));
+        txtService(host, 3)->setText(QString::number(chargeType));
+        const bool hourly = chargeType == 2;
+        for (QWidget* w : {host.ExtraControl(QStringLiteral("lblTimeTaken")), static_cast<QWidget*>(txtService(host, 1)),
+                           host.ExtraControl(QStringLiteral("lblServiceSubtotal")),
+                           static_cast<QWidget*>(txtService(host, 2))})
+            if (w)
+                w->setVisible(hourly);
+        txtService(host, 1)->clear();
+        txtService(host, 2)->setText(
+            CurrencyText(basMain::CalculateServiceSubTotal(chargeType, txtService(host, 0)->text(), QString())));
+    });
+}
+
+void cboService_GotFocus(DefinitionScreen& host, int index)
+{
+    if (QWidget* w = host.ExtraElement(QStringLiteral("cboService"), index))
+        paint(w, true);
+}
+
+void cboService_KeyPress(DefinitionScreen& host, int index, int& keyAscii)
+{
+    basFormSetup::Trap(Module, QStringLiteral("cboService KeyPress"), 1, [&] {
+        QComboBox* cbo = element<QComboBox>(host, QStringLiteral("cboService"), index);
+        if (locked(cbo))
+            return;
+        const int before = cbo->currentIndex();
+        Common().ComboExtendedMatching(cbo, keyAscii);
+        if (cbo->currentIndex() != before)
+            cboService_Click(host, index);
+    });
+}
+
+void cboService_LostFocus(DefinitionScreen& host, int index)
+{
+    basFormSetup::Trap(Module, QStringLiteral("cboService LostFocus"), 1, [&] {
+        QComboBox* cbo = element<QComboBox>(host, QStringLiteral("cboService"), index);
+        const QString text = cbo->currentText().trimmed();
+        const bool matches = cbo->currentIndex() >= 0 && cbo->itemText(cbo->currentIndex()) == cbo->currentText();
+        if (!matches && !text.isEmpty()) {
+            // A typed text that names an entry is that entry chosen.
+            const int k = cbo->findText(text, Qt::MatchFixedString);
+            if (k >= 0) {
+                cbo->setCurrentIndex(k);
+                cboService_Click(host, index);
+            } else {
+                cbo->setCurrentIndex(-1);
+                cbo->setEditText(text);
+                zx::prompter().Message(quorvel::Message(5018, quorvel::GetResourceString(1387)),
+                                       zx::mb::Information, quorvel::ProductName);
+                cbo->setFocus();
+                return;
+            }
+        }
+        paint(cbo, false);
+    });
+}
+
+void txtService_GotFocus(DefinitionScreen& host, int index)
+{
+    if (QWidget* w = host.ExtraElement(QStringLiteral("txtService"), index))
+        paint(w, true);
+}
+
+void txtService_LostFocus(DefinitionScreen& host, int index)
+{
+    basFormSetup::Trap(Module, QStringLiteral("txtService LostFocus"), 1, [&] {
+        QLineEdit* left = txtService(host, index);
+        paint(left, false);
+        const QString chargeType = txtService(host, 3)->text().trimmed();
+        const QString time = txtService(host, 1)->text().trimmed();
+        if (chargeType == QLatin1String("2") && !time.isEmpty() && !Common().ValidateTime(time)) {
+            zx::prompter().Message(quorvel::GetResourceString(5011), zx::mb::Information, quorvel::ProductName);
+            left->setFocus();
+            return;
+        }
+        if (!chargeType.isEmpty())
+            txtService(host, 2)->setText(CurrencyText(
+                basMain::CalculateServiceSubTotal(chargeType.toInt(), txtService(host, 0)->text(), time)));
+    });
+}
+
+qint64 FillServiceGrid(DefinitionScreen& host, int keyIndex, int gridIndex)
+{
+    qint64 shown = -1;
+    basFormSetup::Trap(Module, QStringLiteral("FillServiceGrid"), 1, [&] {
+        FlexGrid* grid = grdItems(host, gridIndex);
+        const QString key = ControlAt(host.txtData, keyIndex)->text().trimmed();
+        if (key.isEmpty()) {
+            basGrid::ResetGrid(grid);
+            cmdAddService(host)->setEnabled(false);
+            cmdDeleteService(host)->setEnabled(false);
+            shown = 0;
+            return;
+        }
+        bool ok = false;
+        const qint64 apptId = key.toLongLong(&ok);
+        if (!ok)
+            zx::Raise(13, QStringLiteral("Type mismatch"), quorvel::ProductName);
+        zx::Recordset rs = formengine::AppDb().SelectApptsServices(apptId);
+        shown = basGrid::FillGenericGridFromRecordset(grid, rs);
+        if (shown >= 1) {
+            grid->SetRow(1);
+            grid->SetRowSel(1);
+            grid->SetColSel(grid->Cols() - 1);
+        } else {
+            cmdDeleteService(host)->setEnabled(false);
+        }
+        cmdAddService(host)->setEnabled(true);
+    });
+    return shown;
+}
+
+bool CalculateTotalCost(DefinitionScreen& host, int iServicesTotal, int iServicesTax1, int iServicesTax2,
+                        int iDiscount, int iSubTotal, int iTax1, int iTax2, int iTotalCost)
+{
+    bool written = false;
+    basFormSetup::Trap(Module, QStringLiteral("CalculateTotalCost"), 1, [&] {
+        auto text = [&](int i) { return ControlAt(host.txtData, i)->text(); };
+        auto write = [&](int i, zx::Currency value) {
+            {
+                basFormSetup::LoadingControlsGuard filling;
+                basFormActions::SetControlValue(host, CtlType::Text, DbType::Money, i, value.toString(),
+                                                host.Fields[i].DisplayFormat);
+            }
+            // Written for the save, as a typed change would be.
+            host.SetDataChangedFlag(i, true);
+        };
+        const zx::Currency servicesTotal = MoneyFromText(text(iServicesTotal));
+        zx::Currency tax1 = MoneyFromText(text(iServicesTax1));
+        zx::Currency tax2 = MoneyFromText(text(iServicesTax2));
+        if (servicesTotal == zx::Currency()) {
+            for (int i : {iSubTotal, iTax1, iTax2, iTotalCost})
+                write(i, zx::Currency());
+            written = true;
+            return;
+        }
+        const bool exclusive = basMain::Session().sopTaxRuleTypeSid == 1;
+        zx::Currency subTotal = exclusive ? servicesTotal - tax1 - tax2 : servicesTotal;
+
+        const QString discountText =
+            Common().StripNonNumericChars(Common().ConvertNull(text(iDiscount), QStringLiteral("0")).toString());
+        const zx::Currency discount = MoneyFromText(discountText);
+        if (discount > zx::Currency::fromUnits(100)) {
+            zx::prompter().Message(quorvel::GetResourceString(5034), zx::mb::Exclamation, quorvel::ProductName);
+            basFormActions::SetControlFocus(host, iDiscount, CtlType::Text);
+            return;
+        }
+        if (discount > zx::Currency()) {
+            const double factor = discount.toDouble() / 100.0;
+            // Each amount loses its own share, the share kept to 4 decimals
+            // (halves to even).
+            auto less = [factor](zx::Currency v) { return v - v.times(factor); };
+            subTotal = less(subTotal);
+            tax1 = less(tax1);
+            tax2 = less(tax2);
+        }
+        write(iSubTotal, subTotal);
+        write(iTax1, tax1);
+        write(iTax2, tax2);
+        write(iTotalCost, exclusive ? subTotal + tax1 + tax2 : subTotal);
+        written = true;
+    });
+    return written;
+}
+
+}  // namespace basApptService

@@ -1,0 +1,534 @@
+#include "frmAppt.h"
+
+#include "AppDbSql.h"
+#include "ApptRecurrenceRules.h"
+#include "Common.h"
+#include "DbField.h"
+#include "EngineServices.h"
+#include "FlexGrid.h"
+#include "GenericDbSql.h"
+#include "LoadingControls.h"
+#include "OneRecordFormRules.h"
+#include "Prompter.h"
+#include "QuorvelStrings.h"
+#include "Session.h"
+#include "Twips.h"
+#include "ZXError.h"
+#include "basApptService.h"
+#include "basCombo.h"
+#include "basFormActions.h"
+#include "basFormSetup.h"
+#include "basFunctions.h"
+#include "basGrid.h"
+#include "basListPrompt.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+constexpr int ApptForm = 13;
+constexpr int ServicesList = 29;
+
+// Field ids the dialog works with.
+constexpr int FldApptId = 10;
+constexpr int FldCustomer = 50;
+constexpr int FldPet = 60;
+constexpr int FldGroomStyle = 120;
+constexpr int FldSeriesId = 160;
+constexpr int FldRecurring = 170;
+constexpr int FldIntervalNbr = 180;
+constexpr int FldIntervalUnit = 190;
+constexpr int FldServicesTotal = 230;
+constexpr int FldServicesTax1 = 240;
+constexpr int FldServicesTax2 = 245;
+constexpr int FldDiscount = 250;
+constexpr int FldSubTotal = 260;
+constexpr int FldTax1 = 270;
+constexpr int FldTax2 = 275;
+constexpr int FldTotalCost = 280;
+
+// Grid columns of a service line.
+enum Col { ColLineId = 0, ColServiceId = 1, ColName = 2, ColRate = 3, ColTax1 = 5, ColSubTotal = 6, ColChargeType = 7,
+           ColTax2 = 8, ColTimeTaken = 9 };
+
+}  // namespace
+
+frmAppt::frmAppt(QWidget* owner) : frmOneRecord(owner)
+{
+    setObjectName(QStringLiteral("frmAppt"));
+    cmdSaveNew->hide();
+
+    // The panel, the grid and the remove button stand where the definitions
+    // place them; the panel's own controls are laid out inside its frame.
+    fraAddService = new QGroupBox(fraOptions);
+    fraAddService->setObjectName(QStringLiteral("fraAddService"));
+    fraAddService->setTitle(quorvel::GetResourceString(1380));
+    fraAddService->hide();
+    AddExtraControl(QStringLiteral("fraAddService"), fraAddService);
+    basApptService::CreatePanel(*this, fraAddService);
+
+    grdItems0 = new FlexGrid(fraOptions);
+    grdItems0->setObjectName(QStringLiteral("grdItems"));
+    grdItems0->hide();
+    AddExtraFamily(QStringLiteral("grdItems"), grdItems0, [](QWidget* p) { return new FlexGrid(p); });
+
+    cmdDeleteService = new QPushButton(fraOptions);
+    cmdDeleteService->setObjectName(QStringLiteral("cmdDeleteService"));
+    cmdDeleteService->setText(quorvel::GetResourceString(1354));
+    cmdDeleteService->setToolTip(quorvel::GetResourceString(1385));
+    cmdDeleteService->setAutoDefault(false);
+    cmdDeleteService->setEnabled(false);
+    cmdDeleteService->hide();
+    if (formengine::services().ToolbarIcon)
+        cmdDeleteService->setIcon(formengine::services().ToolbarIcon(QStringLiteral("RemoveItem")));
+    AddExtraControl(QStringLiteral("cmdDeleteService"), cmdDeleteService);
+
+    lblPetBreed = new QLabel(fraOptions);
+    lblPetBreed->setObjectName(QStringLiteral("lblPetBreed"));
+    QPalette blue = lblPetBreed->palette();
+    blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    lblPetBreed->setPalette(blue);
+    lblPetBreed->hide();
+    AddExtraControl(QStringLiteral("lblPetBreed"), lblPetBreed);
+
+    connect(basApptService::cmdAddService(*this), &QPushButton::clicked, this, [this] { cmdAddService_Click(); });
+    connect(cmdDeleteService, &QPushButton::clicked, this, [this] { cmdDeleteService_Click(); });
+    connect(grdItems0->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& now, const QModelIndex& before) {
+                if (now.row() != before.row())
+                    grdItems_RowColChange(0);
+            });
+}
+
+bool frmAppt::Open(const QString& sDefaultValues, qint64 lKeyId, int iEditMode, QWidget* owner)
+{
+    QPointer<frmAppt> dlg = new frmAppt(owner);
+    dlg->SetOpening(sDefaultValues, lKeyId, iEditMode);
+    if (!dlg->Load()) {
+        delete dlg.data();
+        return false;
+    }
+    dlg->Exec();
+    delete dlg.data();
+    return true;
+}
+
+void frmAppt::SetOpening(const QString& sDefaultValues, qint64 lKeyId, int iEditMode)
+{
+    setPFormId(ApptForm);
+    m_keyId = lKeyId;
+    m_defaults = sDefaultValues;
+    setPDefaultValues(sDefaultValues);
+    setPKeyId(lKeyId > 0 ? QString::number(lKeyId) : QString());
+    setPEditMode(iEditMode);
+}
+
+int frmAppt::indexOf(int iFieldId) const
+{
+    return basFormActions::LocateByFieldId(*this, iFieldId);
+}
+
+qint64 frmAppt::apptId() const
+{
+    bool ok = false;
+    const qint64 id = txtData.value(m_key) ? txtData.value(m_key)->text().trimmed().toLongLong(&ok) : 0;
+    return ok ? id : 0;
+}
+
+bool frmAppt::BuildScreen()
+{
+    bool loaded = false;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("Form Load"), 1, [&] {
+        using namespace basFormSetup;
+        RecordScreenPlan plan;
+        plan.reports = false;
+        plan.toolbar = false;
+        plan.miscControls = true;
+        plan.fields = RecordScreenPlan::Fields::FirstObject;
+        plan.grids = {{grdItems0, 0, 0}};
+        GridMap.Dimension(1, 10);
+        if (!BuildRecordScreen(plan))
+            return;
+        resize(twips::ToPixels(Form.Width > 0 ? Form.Width : 9780, this),
+               twips::ToPixels(Form.Height > 0 ? Form.Height : 7260, this));
+        setFixedSize(size());
+        SetCaption(pObjectName());
+        wireFieldEvents();
+
+        // The services: without them the dialog opens with nothing more set up.
+        const int list = basFormActions::LocateByComboId(ServicesList);
+        if (list < 0)
+            zx::Raise(2026, quorvel::Message(2026), quorvel::ProductName);
+        const ComboListDef& services = ComboLists.at(list);
+        if (!basCombo::LoadComboValues(basApptService::cboService(*this), services.CommandName, services.IsGeneric,
+                                       services.Parameter.isEmpty() ? QVariant() : QVariant(services.Parameter))) {
+            loaded = true;
+            return;
+        }
+        basApptService::cboService(*this)->setCurrentIndex(-1);
+        lblPetBreed->clear();
+
+        m_key = indexOf(FldApptId);
+        m_total = indexOf(FldServicesTotal);
+        m_tax1 = indexOf(FldServicesTax1);
+        m_tax2 = indexOf(FldServicesTax2);
+        m_discount = indexOf(FldDiscount);
+        m_subTotal = indexOf(FldSubTotal);
+        m_afterTax1 = indexOf(FldTax1);
+        m_afterTax2 = indexOf(FldTax2);
+        m_totalCost = indexOf(FldTotalCost);
+        for (int i : {m_key, m_total, m_tax1, m_tax2, m_discount, m_subTotal, m_afterTax1, m_afterTax2, m_totalCost})
+            if (!txtData.value(i))
+                RaiseNoControl(i);
+        m_setUp = true;
+
+        // Taxes not in use leave the grid and the totals.
+        const basMain::SessionState& session = basMain::Session();
+        auto hide = [this](int i) {
+            txtData.value(i)->hide();
+            if (QLabel* l = lblData.value(i))
+                l->hide();
+        };
+        if (!session.sopUseTax1) {
+            grdItems0->SetColWidth(ColTax1, 0);
+            hide(m_afterTax1);
+        }
+        if (!session.sopUseTax2) {
+            grdItems0->SetColWidth(ColTax2, 0);
+            grdItems0->SetColWidth(ColName, 2800);
+            hide(m_afterTax2);
+            if (session.sopUseTax1) {
+                QLineEdit* tax1 = txtData.value(m_afterTax1);
+                tax1->move(txtData.value(m_afterTax2)->x(), tax1->y());
+                if (QLabel* l = lblData.value(m_afterTax1); l && lblData.value(m_afterTax2))
+                    l->move(lblData.value(m_afterTax2)->x(), l->y());
+            }
+        }
+
+        switch (pEditMode()) {
+        case EditView: {
+            const QString key = QString::number(m_keyId);
+            txtData.value(m_key)->setText(key);
+            if (!View(key))
+                return;
+            break;
+        }
+        case EditNew:
+            if (!NewRecord())
+                return;
+            EnableAppointmentRecurringFields();
+            break;
+        default:
+            break;
+        }
+        loaded = true;
+    });
+    return loaded;
+}
+
+void frmAppt::Activated()
+{
+    frmOneRecord::Activated();
+    basFormSetup::Trap(pObjectName(), QStringLiteral("Form Activate"), 1, [&] {
+        if (pEditMode() != EditNew)
+            return;
+        const int focus = indexOf(DefaultFieldId);
+        if (focus >= 0 && basFormActions::GetFieldValue(*this, focus).isEmpty())
+            basFormActions::SetControlFocus(*this, focus, Fields[focus].ControlType);
+    });
+}
+
+bool frmAppt::customerChosen()
+{
+    const int customer = indexOf(FldCustomer);
+    const int pet = indexOf(FldPet);
+    QComboBox* c = ControlAt(cboData, customer);
+    if (c->currentIndex() >= 0) {
+        basFormSetup::LoadingControlsGuard filling;
+        if (!basCombo::LoadComboValues(ControlAt(cboData, pet), QStringLiteral("ListCustomersCurrentPets"), false,
+                                       basCombo::ItemId(c, c->currentIndex())))
+            return false;
+        ControlAt(cboData, pet)->setCurrentIndex(-1);
+    }
+    lblPetBreed->clear();
+    Fields[customer].DataChanged = false;
+    return true;
+}
+
+bool frmAppt::petChosen()
+{
+    const int pet = indexOf(FldPet);
+    QComboBox* p = ControlAt(cboData, pet);
+    if (p->currentIndex() < 0) {
+        lblPetBreed->clear();
+    } else {
+        const qint64 petId = basCombo::ItemId(p, p->currentIndex());
+        {
+            basFormSetup::LoadingControlsGuard filling;
+            QComboBox* styles = ControlAt(cboData, indexOf(FldGroomStyle));
+            if (!basCombo::LoadComboValues(styles, QStringLiteral("SelectPetsGroomTypes"), false, petId))
+                return false;
+            styles->setCurrentIndex(-1);
+        }
+        lblPetBreed->setText(formengine::AppDb().GetPetBreed(petId));
+        lblPetBreed->adjustSize();
+    }
+    Fields[pet].DataChanged = false;
+    return true;
+}
+
+bool frmAppt::FieldEvent(int i)
+{
+    bool goOn = true;
+    const int fieldId = Fields[i].FieldId;
+    switch (fieldId) {
+    case FldCustomer:
+    case FldPet:
+        basFormSetup::Trap(pObjectName(), QStringLiteral("cboData Click"), 1,
+                           [&] { goOn = fieldId == FldCustomer ? customerChosen() : petChosen(); });
+        break;
+    case FldRecurring:
+        EnableAppointmentRecurringFields();
+        break;
+    case FldDiscount:
+        if (m_setUp) {
+            // Marked first, as its change event does, then the totals again.
+            SetDataChangedFlag(i, true);
+            setPDataEntered(true);
+            calculateTotals();
+        }
+        break;
+    default:
+        break;
+    }
+    return goOn;
+}
+
+void frmAppt::EnableAppointmentRecurringFields()
+{
+    basFormSetup::Trap(pObjectName(), QStringLiteral("EnableAppointmentRecurringFields"), 1, [&] {
+        const bool on = ControlAt(chkData, indexOf(FldRecurring))->checkState() == Qt::Checked;
+        QLineEdit* nbr = ControlAt(txtData, indexOf(FldIntervalNbr));
+        QComboBox* unit = ControlAt(cboData, indexOf(FldIntervalUnit));
+        nbr->setEnabled(on);
+        basFormSetup::ControlEnableColours(nbr, CtlType::Text, on);
+        unit->setEnabled(on);
+        basFormSetup::ControlEnableColours(unit, CtlType::Combo, on);
+    });
+}
+
+bool frmAppt::View(const QString& sKeyValue)
+{
+    bool viewed = false;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("View"), 1, [&] {
+        const QString table = Objects.at(0).ViewTable;
+        if (!m_defaults.isEmpty()) {
+            basFormActions::SetFieldsToParseString(*this, m_defaults);
+            // A preset customer is chosen as a click would choose it.
+            if (!customerChosen())
+                return;
+        }
+        basFormActions::EnableFields(*this, table, true, false);
+        if (!basFormActions::DoView(*this, table, 0, Objects.at(0).FieldList, sKeyValue))
+            return;
+        {
+            basFormSetup::LoadingControlsGuard filling;
+            // The pet's groom styles arrive after the pet: its value again.
+            if (!petChosen())
+                return;
+            const int style = indexOf(FldGroomStyle);
+            DbFields record{{-1, QString(), Fields[m_key].FieldName, QStringLiteral("N"), sKeyValue},
+                            {style, QString(), Fields[style].FieldName, QStringLiteral("N"), QString()}};
+            if (!formengine::GenericDb().GenericView(Fields[m_key].FieldName + QStringLiteral(", ")
+                                                         + Fields[style].FieldName,
+                                                     Objects.at(0).MasterTable.isEmpty() ? table
+                                                                                         : Objects.at(0).MasterTable,
+                                                     record))
+                return;
+            basFormActions::SetControlValue(*this, CtlType::Combo, DbType::Number, style, record[1].FieldValue,
+                                            QString());
+            // The recurrence of the appointment's series.
+            const QString series = ControlAt(txtData, indexOf(FldSeriesId))->text().trimmed();
+            bool active = false;
+            int nbr = 0, period = 0;
+            if (!series.isEmpty() && formengine::AppDb().GetRecurringAppt(series, active, nbr, period)) {
+                ControlAt(chkData, indexOf(FldRecurring))->setCheckState(active ? Qt::Checked : Qt::Unchecked);
+                ControlAt(txtData, indexOf(FldIntervalNbr))->setText(QString::number(nbr));
+                Common().FindListItemFromId(ControlAt(cboData, indexOf(FldIntervalUnit)), QString::number(period));
+            }
+        }
+        basMain::bNewRecurringAppt = false;
+        EnableAppointmentRecurringFields();
+        basApptService::FillServiceGrid(*this, m_key, 0);
+        grdItems_RowColChange(0);
+        Fields[indexOf(FldCustomer)].DataChanged = false;
+        viewed = true;
+    });
+    return viewed;
+}
+
+bool frmAppt::NewRecord()
+{
+    basMain::bNewRecurringAppt = false;
+    if (!frmOneRecord::NewRecord())
+        return false;
+    // A preset customer is chosen as a click would choose it.
+    bool started = false;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("NewRecord"), 1, [&] {
+        started = ControlAt(cboData, indexOf(FldCustomer))->currentIndex() < 0 || customerChosen();
+    });
+    return started;
+}
+
+bool frmAppt::Save()
+{
+    bool saved = false;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("Save"), 1, [&] {
+        if (!m_setUp)
+            return;
+        const QString table = Objects.at(0).ViewTable;
+        if (!basFormActions::CheckRequiredFields(*this, table, false))
+            return;
+        if (!basMain::OneRecordForm_PreSave(*this, pFormId()))
+            return;
+        // A new appointment that is in the database already (a later step of
+        // its first save failed) is updated, never inserted again.
+        const bool inserted = pEditMode() == EditNew && apptId() > 0;
+        const int mode = inserted ? EditEdit : pEditMode();
+        int autoField = -1;
+        qint64 newKey = 0;
+        if (!basFormActions::DoSave(*this, table, 0, mode, false, autoField, newKey))
+            return;
+        if (mode == EditNew && autoField >= 0) {
+            basFormSetup::LoadingControlsGuard filling;
+            ControlAt(txtData, m_key)->setText(QString::number(newKey));
+        }
+        if (basMain::bNewRecurringAppt)
+            basMain::CreateNewSeriesAppointments();
+        if (!basMain::UpdateRecurringAppointments_PostSave(*this, pFormId()))
+            return;
+        setPEditMode(EditView);
+        setPDataEntered(false);
+        saved = true;
+    });
+    return saved;
+}
+
+bool frmAppt::calculateTotals()
+{
+    return basApptService::CalculateTotalCost(*this, m_total, m_tax1, m_tax2, m_discount, m_subTotal, m_afterTax1,
+                                              m_afterTax2, m_totalCost);
+}
+
+void frmAppt::writeServiceSums(zx::Currency total, zx::Currency tax1, zx::Currency tax2)
+{
+    const std::pair<int, zx::Currency> sums[] = {{m_total, total}, {m_tax1, tax1}, {m_tax2, tax2}};
+    for (const auto& [i, amount] : sums) {
+        {
+            basFormSetup::LoadingControlsGuard filling;
+            basFormActions::SetControlValue(*this, CtlType::Text, DbType::Money, i, amount.toString(), QString());
+        }
+        SetDataChangedFlag(i, true);
+    }
+    setPDataEntered(true);
+    calculateTotals();
+}
+
+void frmAppt::grdItems_RowColChange(int index)
+{
+    if (index != 0)
+        return;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("grdItems RowColChange"), 1, [&] {
+        const int row = grdItems0->Row();
+        if (row < 1 || grdItems0->TextMatrix(row, ColLineId).isEmpty())
+            return;
+        QComboBox* cbo = basApptService::cboService(*this);
+        Common().FindListItemFromId(cbo, grdItems0->TextMatrix(row, ColServiceId));
+        basApptService::cboService_Click(*this, 0);
+        basApptService::txtService(*this, 3)->setText(grdItems0->TextMatrix(row, ColChargeType));
+        basApptService::txtService(*this, 0)->setText(grdItems0->TextMatrix(row, ColRate));
+        basApptService::txtService(*this, 1)->setText(grdItems0->TextMatrix(row, ColTimeTaken));
+        basApptService::txtService(*this, 2)->setText(
+            basGrid::FormatDisplayValue(grdItems0->TextMatrix(row, ColSubTotal), QStringLiteral("Currency")));
+        cmdDeleteService->setEnabled(true);
+    });
+}
+
+void frmAppt::cmdAddService_Click()
+{
+    basFormSetup::Trap(pObjectName(), QStringLiteral("cmdAddService Click"), 1, [&] {
+        if (!m_setUp)
+            return;
+        if (pEditMode() == EditNew && !Save())
+            return;
+        QComboBox* cbo = basApptService::cboService(*this);
+        if (cbo->currentIndex() < 0) {
+            zx::prompter().Message(quorvel::GetResourceString(5084), zx::mb::Information, quorvel::ProductName);
+            cbo->setFocus();
+            return;
+        }
+        const basMain::SessionState& session = basMain::Session();
+        zx::Currency tax1, tax2;
+        // A failure of the data layer is raised, so any amount (-1.00 too) is the
+        // services total.
+        const zx::Currency total = formengine::AppDb().AddServiceToAppt(
+            apptId(), basCombo::ItemId(cbo, cbo->currentIndex()),
+            basApptService::txtService(*this, 3)->text().trimmed().toInt(),
+            basApptService::MoneyFromText(basApptService::txtService(*this, 0)->text()),
+            basApptService::txtService(*this, 1)->text().trimmed(),
+            basApptService::MoneyFromText(basApptService::txtService(*this, 2)->text()), session.sopTaxRuleTypeSid,
+            session.sopTax1ServicesRate, session.sopTax2ServicesRate, session.sopTax2Compound, tax1, tax2);
+        writeServiceSums(total, tax1, tax2);
+
+        zx::Recordset rs = formengine::AppDb().SelectApptsServices(apptId());
+        const qint64 lines = basGrid::FillGenericGridFromRecordset(grdItems0, rs);
+        cbo->setCurrentIndex(-1);
+        cbo->setEditText(QString());
+        if (lines < 1) {
+            cmdDeleteService->setEnabled(false);
+        } else {
+            grdItems0->SetRow(1);
+            grdItems0->SetRowSel(1);
+            grdItems0->SetColSel(grdItems0->Cols() - 1);
+            grdItems_RowColChange(0);
+            grdItems0->scrollToTop();
+        }
+        Save();
+    });
+}
+
+void frmAppt::cmdDeleteService_Click()
+{
+    basFormSetup::Trap(pObjectName(), QStringLiteral("cmdDeleteService Click"), 1, [&] {
+        if (!m_setUp)
+            return;
+        if (zx::prompter().Message(quorvel::GetResourceString(5086), zx::mb::YesNo | zx::mb::Question,
+                                   quorvel::ProductName)
+            != zx::mb::Yes)
+            return;
+        const int row = grdItems0->Row();
+        zx::Currency tax1, tax2;
+        const zx::Currency total = formengine::AppDb().RemoveServiceFromAppt(
+            grdItems0->TextMatrix(row, ColLineId).toLongLong(), grdItems0->TextMatrix(row, ColServiceId).toLongLong(),
+            apptId(), tax1, tax2);
+        writeServiceSums(total, tax1, tax2);
+        basGrid::DeleteGridRow(grdItems0);
+        if (!grdItems0->TextMatrix(grdItems0->Row(), ColLineId).isEmpty()) {
+            grdItems0->SetRow(1);
+            grdItems0->SetRowSel(1);
+            grdItems0->SetColSel(grdItems0->Cols() - 1);
+            grdItems_RowColChange(0);
+            grdItems0->scrollToTop();
+        } else {
+            cmdDeleteService->setEnabled(false);
+        }
+        Save();
+    });
+}

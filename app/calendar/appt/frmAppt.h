@@ -1,0 +1,67 @@
+#pragma once
+// The appointment dialog (form 13): one appointment booked, or looked at and
+// changed, modally over the calendar. It is the single-record dialog with the
+// services panel, a grid of the appointment's service lines and the pet's
+// breed beside the pet. OK saves and closes; Cancel, Esc and the close box
+// close at once without asking. Adding or removing a service saves the
+// appointment too (a new one first of all).
+#include "Currency.h"
+#include "frmOneRecord.h"
+
+class FlexGrid;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+class frmAppt : public frmOneRecord {
+    Q_OBJECT
+public:
+    explicit frmAppt(QWidget* owner = nullptr);
+
+    // Opens a new dialog modally and returns when it has closed: in NEW (2)
+    // with sDefaultValues preset ("~30~2026-03-02~40~09:30~20~4"), or in VIEW
+    // (1) on the appointment lKeyId (sDefaultValues then names its customer,
+    // "~50~17"). False when it could not open (the cause was reported). The
+    // caller makes itself the current form again and redraws afterwards.
+    static bool Open(const QString& sDefaultValues, qint64 lKeyId, int iEditMode, QWidget* owner = nullptr);
+    // What Open gives the dialog before it loads.
+    void SetOpening(const QString& sDefaultValues, qint64 lKeyId, int iEditMode);
+
+    bool View(const QString& sKeyValue) override;
+    bool Save() override;
+    bool NewRecord() override;
+    void EnableAppointmentRecurringFields();
+
+    // The services panel's buttons and the grid's row change, as they run.
+    void cmdAddService_Click();
+    void cmdDeleteService_Click();
+    void grdItems_RowColChange(int index);
+
+    QGroupBox* fraAddService;
+    FlexGrid* grdItems0;
+    QPushButton* cmdDeleteService;
+    QLabel* lblPetBreed;
+
+protected:
+    bool BuildScreen() override;
+    bool FieldEvent(int i) override;
+    void Activated() override;
+
+private:
+    // The customer's pets, or the pet's groom styles and breed, for what the
+    // combo holds now.
+    bool customerChosen();
+    bool petChosen();
+    bool calculateTotals();
+    // Writes the services' sums into fields 230, 240 and 245, then the totals.
+    void writeServiceSums(zx::Currency total, zx::Currency tax1, zx::Currency tax2);
+    int indexOf(int iFieldId) const;
+    qint64 apptId() const;
+
+    QString m_defaults;
+    qint64 m_keyId = 0;
+    // Set once the load has looked up the fields the panel computes with.
+    bool m_setUp = false;
+    int m_key = -1, m_total = -1, m_tax1 = -1, m_tax2 = -1, m_discount = -1, m_subTotal = -1, m_afterTax1 = -1,
+        m_afterTax2 = -1, m_totalCost = -1;
+};

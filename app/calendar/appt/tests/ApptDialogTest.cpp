@@ -1,0 +1,519 @@
+// The appointment dialog over a real database built from the schema: presets
+// from the calendar, the quick view with its service lines, the tax layouts,
+// the time checks and the recurrence steps around a save, the services panel
+// and its totals, and the calendar reading what was saved.
+#include "ApptRecurrenceRules.h"
+#include "ApptTimeRules.h"
+#include "CalendarDrawing.h"
+#include "Clock.h"
+#include "DialogTestSupport.h"
+#include "FlexGrid.h"
+#include "QuorvelStrings.h"
+#include "SharedRules.h"
+#include "basFunctions.h"
+#include "basApptService.h"
+#include "frmAppt.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace dialogtest {
+namespace {
+
+using zx::Currency;
+
+class ApptDialogTest : public DialogTest {
+protected:
+    void SetUp() override
+    {
+        DialogTest::SetUp();
+        zx::Clock::SetFixed(QDateTime(QDate(2026, 3, 2), QTime(8, 0)));
+        ASSERT_TRUE(basFormSetup::SetupComboLists());
+        basFunctions::SetAppSpecificDefaultValueHook(&basMain::SetAppSpecificDefaultValue);
+        basMain::SessionState& s = basMain::Session();
+        s.sopRecurringFutureNbr = 2;
+        s.sopRecurringFuturePeriod = 3;
+        s.sopTaxRuleTypeSid = 1;
+        s.sopDefaultApptDuration = QStringLiteral("1:00");
+        ASSERT_TRUE(Exec(
+            "INSERT INTO Employee (empId, empName, empIsGroomer) VALUES (7, 'Gina Groomer', -1), (8, 'Sam Shears', -1);"
+            "INSERT INTO ListValues (lstId, lstTypeId, lstValue) VALUES (901, 9, 'Poodle');"
+            "INSERT INTO Customer (cstId, cstFName, cstLName) VALUES (17, 'Ann', 'Archer'), (18, 'Bob', 'Baker');"
+            "INSERT INTO Pet (petId, petCustId, petName, petBreedLid, petDeceased) VALUES "
+            "  (31, 17, 'Rex', 901, 0), (32, 17, 'Old Tom', NULL, -1), (33, 18, 'Fifi', NULL, 0);"
+            "INSERT INTO PetGroom (pgrId, pgrPetId, pgrName) VALUES (41, 31, 'Lion cut'), (42, 31, 'Puppy cut');"
+            "INSERT INTO Service (srvId, srvDescr, srvChargeTypeSid, srvRate, srvUseTax1) VALUES "
+            "  (51, 'Wash', 1, 12.5, -1), (52, 'Clip', 2, 20, 0), (53, 'Refund', 1, -1, 0);"));
+    }
+    void TearDown() override
+    {
+        delete dlg.data();
+        basMain::SessionState& s = basMain::Session();
+        s.sopRecurringFutureNbr = 0;
+        s.sopRecurringFuturePeriod = 0;
+        s.sopTaxRuleTypeSid = 0;
+        s.sopDefaultApptDuration.clear();
+        s.sopUseTax1 = s.sopUseTax2 = false;
+        s.sopTax1ServicesRate = Currency();
+        basMain::bNewRecurringAppt = basMain::bApptDetailsChanged = basMain::bRecurDetailsChanged =
+            basMain::bApptDateChanged = false;
+        zx::Clock::Release();
+        basFunctions::SetAppSpecificDefaultValueHook(nullptr);
+        DialogTest::TearDown();
+    }
+
+    // A dialog loaded as Open loads it, without the modal run.
+    bool Open(int mode, const QString& presets, qint64 key = 0)
+    {
+        delete dlg.data();
+        dlg = new frmAppt;
+        dlg->SetOpening(presets, key, mode);
+        return dlg->Load();
+    }
+
+    int Index(int fieldId) { return basFormActions::LocateByFieldId(*dlg, fieldId); }
+    QComboBox* Combo(int fieldId) { return dlg->cboData.value(Index(fieldId)); }
+    QLineEdit* Text(int fieldId) { return dlg->txtData.value(Index(fieldId)); }
+    QString Value(int fieldId, bool text = false) { return basFormActions::GetFieldValue(*dlg, Index(fieldId), text); }
+    Currency Amount(int fieldId) { return basApptService::MoneyFromText(Text(fieldId)->text()); }
+    void Choose(QComboBox* c, const QString& text)
+    {
+        const int k = c->findText(text);
+        ASSERT_GE(k, 0) << text.toStdString();
+        c->setCurrentIndex(k);
+        emit c->activated(k);
+    }
+    void Type(int fieldId, const QString& text)
+    {
+        Text(fieldId)->setText(text);
+        emit Text(fieldId)->textEdited(text);
+    }
+    void Tick(int fieldId, bool on)
+    {
+        QCheckBox* c = dlg->chkData.value(Index(fieldId));
+        c->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+        emit c->clicked(on);
+    }
+    // A booked appointment of pet 31 (customer 17) with groomer 7.
+    qint64 Appt(const QString& date, const QString& time, const QString& extra = QString())
+    {
+        Exec(QStringLiteral("INSERT INTO Appointment (aptPetId, aptDate, aptTime, aptEstDuration, aptGroomerId, "
+                            "aptStatusSid, aptGroomStyleId%1) VALUES (31, '%2 00:00:00', '1899-12-30 %3:00', "
+                            "'1899-12-30 01:00:00', 7, 1, 42%4)")
+                 .arg(extra.isEmpty() ? QString() : QStringLiteral(", aptRecurringAppt"), date, time,
+                      extra.isEmpty() ? QString() : QStringLiteral(", ") + extra));
+        return One("SELECT max(aptId) FROM Appointment").toLongLong();
+    }
+    // A new appointment of Rex with Gina on 2 March 2026 at a time.
+    void NewRexAt(const QString& time)
+    {
+        ASSERT_TRUE(Open(EditNew, QStringLiteral("~30~2026-03-02~40~%1~20~7~50~17").arg(time)));
+        Choose(Combo(60), QStringLiteral("Rex"));
+    }
+
+    QPointer<frmAppt> dlg;
+};
+
+TEST_F(ApptDialogTest, NewFromADayCellPresetsDateTimeAndGroomerOverTheDefaults)
+{
+    ASSERT_TRUE(Open(EditNew, QStringLiteral("~30~2026-03-04~40~10:30~20~8")));
+    EXPECT_EQ(dlg->Caption(), "Appointment [NEW]");
+    EXPECT_EQ(Value(30), "2026-03-04");
+    EXPECT_EQ(Combo(40)->currentText(), "10:30");
+    EXPECT_EQ(Value(20, true), "Sam Shears");
+    EXPECT_EQ(Text(130)->text(), "1:00");  // the configured duration
+    // The recurrence fields wait for the box.
+    EXPECT_FALSE(Text(180)->isEnabled());
+    EXPECT_FALSE(Combo(190)->isEnabled());
+    Tick(170, true);
+    EXPECT_TRUE(Text(180)->isEnabled());
+    EXPECT_TRUE(Combo(190)->isEnabled());
+
+    // A month cell gives the date alone: the time is the default slot, no groomer.
+    ASSERT_TRUE(Open(EditNew, QStringLiteral("~30~2026-03-05")));
+    EXPECT_EQ(Value(30), "2026-03-05");
+    EXPECT_EQ(Combo(40)->currentText(), "08:00");
+    EXPECT_EQ(Value(20), "");
+}
+
+TEST_F(ApptDialogTest, ChoosingCustomerAndPetFillsTheirListsAndTheBreed)
+{
+    ASSERT_TRUE(Open(EditNew, QStringLiteral("~30~2026-03-04")));
+    Choose(Combo(50), QStringLiteral("Archer, Ann"));
+    // The deceased pet is not offered.
+    QStringList pets;
+    for (int k = 0; k < Combo(60)->count(); ++k)
+        pets << Combo(60)->itemText(k);
+    EXPECT_EQ(pets, QStringList{"Rex"});
+    Choose(Combo(60), QStringLiteral("Rex"));
+    EXPECT_EQ(Combo(120)->count(), 2);
+    EXPECT_EQ(dlg->lblPetBreed->text(), "Poodle");
+    EXPECT_TRUE(dlg->Fields[Index(60)].DataChanged);
+    Choose(Combo(50), QStringLiteral("Baker, Bob"));
+    EXPECT_EQ(dlg->lblPetBreed->text(), "");
+    EXPECT_EQ(Combo(60)->itemText(0), "Fifi");
+}
+
+TEST_F(ApptDialogTest, QuickViewShowsTheRecordAndItsLinesByServiceName)
+{
+    const qint64 id = Appt("2026-03-09", "10:00");
+    ASSERT_TRUE(Exec(QStringLiteral("INSERT INTO AppointmentServices (apsApptId, apsServiceLid, apsRateTypeSid, "
+                                    "apsRate, apsTimeTaken, apsSubTotal, apsTotal) VALUES "
+                                    "(%1, 51, 1, 12.5, NULL, 12.5, 12.5), (%1, 52, 2, 20, '1:30', 30, 30)")
+                         .arg(id)));
+    ASSERT_TRUE(Open(EditView, QStringLiteral("~50~17"), id));
+    EXPECT_EQ(dlg->Caption(), "Appointment");
+    EXPECT_EQ(dlg->pEditMode(), EditView);
+    EXPECT_EQ(Value(50, true), "Archer, Ann");
+    EXPECT_EQ(Value(60, true), "Rex");
+    EXPECT_EQ(Value(120, true), "Puppy cut");
+    EXPECT_EQ(Combo(40)->currentText(), "10:00");
+    EXPECT_EQ(Text(130)->text(), "1:00");
+    EXPECT_FALSE(dlg->Fields[Index(50)].DataChanged);
+    EXPECT_FALSE(dlg->Fields[Index(60)].DataChanged);
+    FlexGrid* g = dlg->grdItems0;
+    ASSERT_EQ(g->Rows(), 3);
+    EXPECT_EQ(g->TextMatrix(1, 2), "Clip");
+    EXPECT_EQ(g->TextMatrix(2, 2), "Wash");
+    // The first line is in the panel, its time box shown for the hourly service.
+    EXPECT_EQ(basApptService::cboService(*dlg)->currentText(), "Clip");
+    EXPECT_EQ(basApptService::txtService(*dlg, 1)->text(), "1:30");
+    EXPECT_FALSE(basApptService::txtService(*dlg, 1)->isHidden());
+    EXPECT_EQ(basApptService::MoneyFromText(basApptService::txtService(*dlg, 2)->text()), Currency::fromUnits(30));
+    EXPECT_TRUE(dlg->cmdDeleteService->isEnabled());
+
+    // Without lines: one empty row, Remove off, Add on.
+    const qint64 bare = Appt("2026-03-10", "10:00");
+    ASSERT_TRUE(Open(EditView, QStringLiteral("~50~17"), bare));
+    EXPECT_EQ(dlg->grdItems0->Rows(), 2);
+    EXPECT_FALSE(dlg->cmdDeleteService->isEnabled());
+    EXPECT_TRUE(basApptService::cmdAddService(*dlg)->isEnabled());
+
+    // A record that is gone does not open.
+    EXPECT_FALSE(Open(EditView, QString(), 99999));
+}
+
+TEST_F(ApptDialogTest, TaxesNotInUseLeaveTheGridAndTheTotals)
+{
+    struct Case {
+        bool tax1, tax2;
+        qint64 col5, col8, col2;
+        bool show270, show275, moved;
+    };
+    const Case cases[] = {
+        {true, false, 750, 0, 2800, true, false, true},
+        {false, true, 0, 750, 1700, false, true, false},
+        {false, false, 0, 0, 2800, false, false, false},
+        {true, true, 750, 750, 1700, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("tax1 %1 tax2 %2").arg(c.tax1).arg(c.tax2).toStdString());
+        basMain::Session().sopUseTax1 = c.tax1;
+        basMain::Session().sopUseTax2 = c.tax2;
+        ASSERT_TRUE(Open(EditNew, QStringLiteral("~30~2026-03-04")));
+        dlg->show();
+        // Widths come back through whole pixels.
+        EXPECT_NEAR(dlg->grdItems0->ColWidth(5), c.col5, 15);
+        EXPECT_NEAR(dlg->grdItems0->ColWidth(8), c.col8, 15);
+        EXPECT_NEAR(dlg->grdItems0->ColWidth(2), c.col2, 15);
+        EXPECT_EQ(Text(270)->isVisible(), c.show270);
+        EXPECT_EQ(dlg->lblData.value(Index(270))->isVisible(), c.show270);
+        EXPECT_EQ(Text(275)->isVisible(), c.show275);
+        EXPECT_EQ(Text(270)->x() == Text(275)->x(), c.moved);
+        EXPECT_EQ(dlg->lblData.value(Index(270))->x() == dlg->lblData.value(Index(275))->x(), c.moved);
+    }
+}
+
+TEST_F(ApptDialogTest, TimeChecksBeforeTheSave)
+{
+    Appt("2026-03-02", "10:00");  // Gina, 10:00 to 11:00
+    struct Case {
+        const char* name;
+        QString time, duration;
+        QList<int> answers;
+        int question;  // 0 none
+        bool saved;
+    };
+    const QList<Case> cases = {
+        {"zero duration", "12:00", "0:00", {}, 5051, false},
+        {"past midnight, unchecked", "23:30", "1:00", {zx::mb::Yes}, 5047, true},
+        {"overlap declined", "10:30", "1:00", {zx::mb::No}, 5042, false},
+        {"overlap accepted", "10:30", "1:00", {zx::mb::Yes}, 5042, true},
+        {"touching is no clash", "11:00", "1:00", {}, 0, true},
+        {"start at the day's start", "08:00", "0:30", {}, 0, true},
+        {"start at the day's end", "17:00", "0:15", {}, 0, true},
+        {"start after the day's end", "17:15", "0:15", {zx::mb::No}, 5047, false},
+        {"start before the day's start", "07:45", "0:15", {zx::mb::No}, 5047, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 before = Count("Appointment");
+        NewRexAt(c.time);
+        Type(130, c.duration);
+        prompter->asked.clear();
+        prompter->answers = c.answers;
+        dlg->cmdOK_Click();
+        if (c.question == 0) {
+            EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+        } else {
+            ASSERT_EQ(Messages().size(), 1) << Messages().join("|").toStdString();
+            EXPECT_TRUE(Messages().first().startsWith(quorvel::GetResourceString(c.question).left(30)))
+                << Messages().first().toStdString();
+        }
+        EXPECT_EQ(Count("Appointment"), before + (c.saved ? 1 : 0));
+        if (!c.saved) {
+            EXPECT_EQ(dlg->pEditMode(), EditNew);
+        }
+        if (c.saved)
+            Exec("DELETE FROM Appointment WHERE aptId > 1");
+    }
+}
+
+TEST_F(ApptDialogTest, SavedNewAppointmentIsShownByTheCalendar)
+{
+    NewRexAt(QStringLiteral("14:00"));
+    Choose(Combo(120), QStringLiteral("Lion cut"));
+    ASSERT_TRUE(dlg->Save());
+    EXPECT_EQ(dlg->pEditMode(), EditView);
+    EXPECT_FALSE(dlg->pDataEntered());
+    EXPECT_EQ(dlg->Caption(), "Appointment [NEW]");
+    const qint64 id = Text(10)->text().toLongLong();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(One(QStringLiteral("SELECT aptTime || '|' || aptEstDuration || '|' || aptGroomStyleId FROM Appointment "
+                                 "WHERE aptId = %1")
+                      .arg(id)),
+              "1899-12-30 14:00:00|1899-12-30 01:00:00|41");
+
+    const calendar::CalendarData data =
+        calendar::ReadCalendarData(*app, calendar::ViewDay, QDate(2026, 3, 2), calendar::CalendarSettings());
+    ASSERT_EQ(data.Appts.size(), 1u);
+    EXPECT_EQ(data.Appts[0].aptId, id);
+    EXPECT_EQ(data.Appts[0].petName, "Rex");
+    EXPECT_EQ(data.Appts[0].startSecs, 14 * 3600);
+    EXPECT_EQ(data.Appts[0].durationSecs, 3600);
+}
+
+TEST_F(ApptDialogTest, RecurrenceIsCheckedSavedAndItsSeriesCreated)
+{
+    // An invalid rule is refused and nothing is saved.
+    for (const QString& nbr : {QString(), QStringLiteral("0"), QStringLiteral("2")}) {
+        SCOPED_TRACE(nbr.toStdString());
+        NewRexAt(QStringLiteral("10:00"));
+        Tick(170, true);
+        Type(180, nbr);
+        if (!nbr.isEmpty() && nbr != "2")
+            Choose(Combo(190), QStringLiteral("Weeks"));
+        prompter->asked.clear();
+        EXPECT_FALSE(dlg->Save());
+        EXPECT_EQ(Messages(), QStringList{quorvel::GetResourceString(5094)});
+        EXPECT_EQ(Count("Appointment"), 0);
+        EXPECT_EQ(Count("RecurringAppointment"), 0);
+    }
+
+    // Every two weeks up to the horizon of two months.
+    NewRexAt(QStringLiteral("10:00"));
+    Tick(170, true);
+    Type(180, QStringLiteral("2"));
+    Choose(Combo(190), QStringLiteral("Weeks"));
+    prompter->asked.clear();
+    ASSERT_TRUE(dlg->Save()) << Messages().join("|").toStdString();
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+    EXPECT_EQ(One("SELECT rapActive || '|' || rapIntervalNbr || '|' || rapIntervalPeriod || '|' || rapNextDue "
+                  "FROM RecurringAppointment"),
+              "-1|2|2|2026-05-11 00:00:00");
+    EXPECT_EQ(One("SELECT group_concat(substr(aptDate, 1, 10), ',') FROM (SELECT aptDate FROM Appointment "
+                  "WHERE aptRecurringAppt IS NOT NULL ORDER BY aptDate)"),
+              "2026-03-02,2026-03-16,2026-03-30,2026-04-13,2026-04-27");
+    EXPECT_EQ(Value(160), One("SELECT rapId FROM RecurringAppointment"));
+}
+
+TEST_F(ApptDialogTest, AfterTheSaveTheSeriesLaterAppointmentsFollowTheAnswer)
+{
+    struct Case {
+        const char* name;
+        bool recurring, recurChanged, detailsChanged, dateChanged;
+        int answer;
+        int question;
+        QString later;  // the later appointments afterwards: dates and groomers
+    };
+    const QList<Case> cases = {
+        {"details only", true, false, true, false, zx::mb::Yes, 5058, "2026-03-16/8,2026-03-30/8"},
+        {"details only, no", true, false, true, false, zx::mb::No, 5058, "2026-03-16/7,2026-03-30/7"},
+        {"recurrence only", true, true, false, false, zx::mb::Yes, 5056, "2026-03-09/7,2026-03-16/7"},
+        {"both", true, true, true, false, zx::mb::Yes, 5057, "2026-03-09/8,2026-03-16/8"},
+        {"switched off, yes", false, true, false, false, zx::mb::Yes, 5059, ""},
+        {"switched off, no", false, true, false, false, zx::mb::No, 5059, "2026-03-16/7,2026-03-30/7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec("DELETE FROM Appointment; DELETE FROM RecurringAppointment;"
+             "INSERT INTO RecurringAppointment (rapId, rapActive, rapIntervalNbr, rapIntervalPeriod, rapNextDue) "
+             "VALUES (5, -1, 2, 2, '2026-04-13 00:00:00')");
+        const qint64 master = Appt("2026-03-02", "10:00", "5");
+        Appt("2026-03-16", "10:00", "5");
+        Appt("2026-03-30", "10:00", "5");
+        ASSERT_TRUE(Open(EditView, QStringLiteral("~50~17"), master));
+        EXPECT_EQ(dlg->chkData.value(Index(170))->checkState(), Qt::Checked);
+        EXPECT_EQ(Text(180)->text(), "2");
+        // The saved state of the master: the groomer changed, the rule one week.
+        Choose(Combo(20), QStringLiteral("Sam Shears"));
+        Type(180, QStringLiteral("1"));
+        Tick(170, c.recurring);
+        int autoField = -1;
+        qint64 newKey = 0;
+        ASSERT_TRUE(basFormActions::DoSave(*dlg, QStringLiteral("Appointment"), 0, EditEdit, false, autoField,
+                                           newKey));
+        basMain::bRecurDetailsChanged = c.recurChanged;
+        basMain::bApptDetailsChanged = c.detailsChanged;
+        basMain::bApptDateChanged = c.dateChanged;
+        prompter->asked.clear();
+        prompter->answers = {c.answer};
+        EXPECT_TRUE(basMain::UpdateRecurringAppointments_PostSave(*dlg, 13));
+        ASSERT_EQ(Messages().size(), 1);
+        EXPECT_EQ(Messages().first(), quorvel::Message(c.question, QStringLiteral("2")));
+        EXPECT_EQ(One(QStringLiteral("SELECT ifnull(group_concat(d, ','), '') FROM (SELECT substr(aptDate, 1, 10) "
+                                     "|| '/' || aptGroomerId AS d FROM Appointment WHERE aptId <> %1 ORDER BY "
+                                     "aptDate)")
+                          .arg(master)),
+                  c.later);
+    }
+    // Nothing booked later: nothing asked.
+    Exec("DELETE FROM Appointment WHERE aptDate > '2026-03-02 00:00:00'");
+    basMain::bApptDetailsChanged = true;
+    prompter->asked.clear();
+    EXPECT_TRUE(basMain::UpdateRecurringAppointments_PostSave(*dlg, 13));
+    EXPECT_TRUE(Messages().isEmpty());
+}
+
+TEST_F(ApptDialogTest, SaveAfterAFailedStepAfterTheInsertDoesNotInsertAgain)
+{
+    Exec("INSERT INTO RecurringAppointment (rapId, rapActive, rapIntervalNbr, rapIntervalPeriod, rapNextDue) "
+         "VALUES (5, -1, 2, 2, '2026-04-13 00:00:00');"
+         "CREATE TRIGGER keep BEFORE DELETE ON Appointment BEGIN SELECT RAISE(ABORT, 'kept'); END;");
+    Appt("2026-03-16", "10:00", "5");
+    // A new member of series 5 with its box cleared: the later one is offered
+    // for deletion, which fails.
+    ASSERT_TRUE(Open(EditNew, QStringLiteral("~30~2026-03-02~40~10:00~20~7~50~17~160~5~180~2")));
+    Choose(Combo(60), QStringLiteral("Rex"));
+    Choose(Combo(190), QStringLiteral("Weeks"));
+    // The later one clashes (accepted), then is offered for deletion (Yes).
+    prompter->answers = {zx::mb::Yes, zx::mb::Yes};
+    EXPECT_FALSE(dlg->Save());
+    EXPECT_EQ(Count("Appointment"), 2);
+    EXPECT_EQ(dlg->pEditMode(), EditNew);
+    const QString id = Text(10)->text();
+    ASSERT_FALSE(id.isEmpty());
+    prompter->answers.clear();
+    EXPECT_TRUE(dlg->Save()) << Messages().join("|").toStdString();
+    EXPECT_EQ(Count("Appointment"), 2);
+    EXPECT_EQ(Text(10)->text(), id);
+    EXPECT_EQ(dlg->pEditMode(), EditView);
+}
+
+TEST_F(ApptDialogTest, AddAndRemoveServicesKeepTheLinesAndTheTotals)
+{
+    basMain::Session().sopUseTax1 = true;
+    basMain::Session().sopTax1ServicesRate = Currency::fromUnits(10);
+    NewRexAt(QStringLiteral("10:00"));
+    QComboBox* service = basApptService::cboService(*dlg);
+
+    // No service chosen: the appointment is saved, then 5084.
+    prompter->asked.clear();
+    dlg->cmdAddService_Click();
+    EXPECT_EQ(Messages(), QStringList{quorvel::GetResourceString(5084)});
+    EXPECT_EQ(Count("Appointment"), 1);
+    EXPECT_EQ(dlg->pEditMode(), EditView);
+
+    Choose(service, QStringLiteral("Wash"));
+    EXPECT_EQ(basApptService::MoneyFromText(basApptService::txtService(*dlg, 0)->text()), Currency::fromRaw(125000));
+    EXPECT_TRUE(basApptService::txtService(*dlg, 1)->isHidden());
+    dlg->cmdAddService_Click();
+    Choose(service, QStringLiteral("Refund"));
+    dlg->cmdAddService_Click();
+    // 12.50 with 10 % tax, and -1.00 without.
+    EXPECT_EQ(dlg->grdItems0->Rows(), 3);
+    EXPECT_EQ(dlg->grdItems0->TextMatrix(1, 2), "Refund");
+    EXPECT_EQ(Amount(230), Currency::fromRaw(127500));
+    EXPECT_EQ(Amount(240), Currency::fromRaw(12500));
+    EXPECT_EQ(Amount(280), Currency::fromRaw(127500));
+    EXPECT_EQ(One("SELECT aptServiceTotal || '|' || aptTotalCost FROM Appointment"), "12.75|12.75");
+    EXPECT_EQ(service->currentText(), "Refund");  // the first line is in the panel
+
+    // Remove asks first; No keeps the line.
+    prompter->asked.clear();
+    prompter->answers = {zx::mb::No};
+    dlg->grdItems0->SetRow(2);
+    dlg->cmdDeleteService_Click();
+    EXPECT_EQ(Messages(), QStringList{quorvel::GetResourceString(5086)});
+    EXPECT_EQ(Count("AppointmentServices"), 2);
+    // Removing Wash leaves the refund: a total of exactly -1.00.
+    prompter->answers = {zx::mb::Yes};
+    dlg->grdItems0->SetRow(2);
+    dlg->cmdDeleteService_Click();
+    EXPECT_EQ(Count("AppointmentServices"), 1);
+    EXPECT_EQ(dlg->grdItems0->TextMatrix(1, 2), "Refund");
+    EXPECT_EQ(Amount(230), Currency::fromUnits(-1));
+    EXPECT_EQ(Amount(280), Currency::fromUnits(-1));
+    EXPECT_EQ(One("SELECT aptTotalCost FROM Appointment"), "-1.0");
+    prompter->answers = {zx::mb::Yes};
+    dlg->cmdDeleteService_Click();
+    EXPECT_EQ(dlg->grdItems0->Rows(), 2);
+    EXPECT_FALSE(dlg->cmdDeleteService->isEnabled());
+    EXPECT_EQ(Amount(280), Currency());
+}
+
+TEST_F(ApptDialogTest, TotalCostAfterTheDiscount)
+{
+    struct Case {
+        int rule;
+        const char *total, *tax1, *discount;
+        qint64 sub, t1, t2, all;  // in cents
+        bool written;
+    };
+    const Case cases[] = {
+        {1, "110", "10", "10", 9000, 900, 0, 9900, true},
+        {2, "110", "10", "10", 9900, 900, 0, 9900, true},
+        {1, "110", "10", "100", 0, 0, 0, 0, true},
+        {1, "110", "10", "12.5%", 8750, 875, 0, 9625, true},
+        {1, "110", "10", "-5", 10000, 1000, 0, 11000, true},
+        {1, "0", "0", "150", 0, 0, 0, 0, true},
+        {1, "110", "10", "101", 1, 1, 1, 1, false},
+    };
+    ASSERT_TRUE(Open(EditNew, QStringLiteral("~30~2026-03-04")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("rule %1, %2 less %3").arg(c.rule).arg(c.total, c.discount).toStdString());
+        basMain::Session().sopTaxRuleTypeSid = c.rule;
+        for (int f : {260, 270, 275, 280})
+            Text(f)->setText("0.01");
+        Text(230)->setText(c.total);
+        Text(240)->setText(c.tax1);
+        Text(245)->setText("0");
+        Text(250)->setText(c.discount);
+        prompter->asked.clear();
+        EXPECT_EQ(basApptService::CalculateTotalCost(*dlg, Index(230), Index(240), Index(245), Index(250), Index(260),
+                                                     Index(270), Index(275), Index(280)),
+                  c.written);
+        EXPECT_EQ(Amount(260), Currency::fromRaw(c.sub * 100));
+        EXPECT_EQ(Amount(270), Currency::fromRaw(c.t1 * 100));
+        EXPECT_EQ(Amount(275), Currency::fromRaw(c.t2 * 100));
+        EXPECT_EQ(Amount(280), Currency::fromRaw(c.all * 100));
+        EXPECT_EQ(Messages(), c.written ? QStringList() : QStringList{quorvel::GetResourceString(5034)});
+    }
+}
+
+TEST(ServiceSubTotal, RateTimesTimeOrTheRate)
+{
+    EXPECT_EQ(basMain::CalculateServiceSubTotal(2, "20", "1:30"), Currency::fromUnits(30));
+    EXPECT_EQ(basMain::CalculateServiceSubTotal(2, "30", "0:45"), Currency::fromRaw(225000));
+    EXPECT_EQ(basMain::CalculateServiceSubTotal(2, "20", ""), Currency());
+    EXPECT_EQ(basMain::CalculateServiceSubTotal(1, "12.5", "3:00"), Currency::fromRaw(125000));
+    EXPECT_EQ(basMain::CalculateServiceSubTotal(1, "", "3:00"), Currency());
+    EXPECT_EQ(basMain::CalculateServiceSubTotal(1, "-1", ""), Currency::fromUnits(-1));
+}
+
+}  // namespace
+}  // namespace dialogtest

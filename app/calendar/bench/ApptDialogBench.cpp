@@ -1,0 +1,185 @@
+// Timings of opening the appointment dialog on a large database: loaded for a
+// new appointment and for a viewed one (with its customer's 50,000-entry list,
+// the pets, groom styles and service lines), beside the bare reads of the
+// dialog's combo lists through the sqlite3 C API on the same connection.
+//
+//   ApptDialogBench [--db FILE] [--reps N] [--shots DIR]
+//
+// Without an existing FILE, ApptBench (built beside this program) generates the
+// database first. --shots saves a picture of each dialog into DIR. Runs
+// offscreen when no display is set.
+#include "AppDbSql.h"
+#include "BareCommands.h"
+#include "DataEnv.h"
+#include "DefsSql.h"
+#include "EngineServices.h"
+#include "GenericDbSql.h"
+#include "JetSqlFunctions.h"
+#include "Session.h"
+#include "SharedRules.h"
+#include "basFunctions.h"
+#include "basFormSetup.h"
+#include "frmAppt.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPixmap>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+using bench::Median;
+using bench::TimeMs;
+
+struct Row {
+    const char* name;
+    double app;
+    double bare;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qapp(argc, argv);
+    QString dbPath, shots;
+    int reps = 21;
+    const QStringList args = qapp.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--db") && i + 1 < args.size())
+            dbPath = args[++i];
+        else if (args[i] == QLatin1String("--reps") && i + 1 < args.size())
+            reps = std::max(1, args[++i].toInt());
+        else if (args[i] == QLatin1String("--shots") && i + 1 < args.size())
+            shots = args[++i];
+        else {
+            std::fprintf(stderr, "usage: ApptDialogBench [--db FILE] [--reps N] [--shots DIR]\n");
+            return 2;
+        }
+    }
+
+    try {
+        QTemporaryDir tmp;
+        if (dbPath.isEmpty())
+            dbPath = QDir(tmp.path()).filePath(QStringLiteral("Quorvel.db"));
+        const QString bin = QCoreApplication::applicationDirPath();
+        bench::EnsureGeneratedDatabase(dbPath);
+
+        // The form engine on the two databases, as the program wires it.
+        DefsSql defs;
+        defs.DSNName(QDir(bin).filePath(QStringLiteral("Defs.db")));
+        defs.pEdition(QStringLiteral("USA"));
+        defs.pMultiUserType(QStringLiteral("S"));
+        AppDbSql app;
+        app.DSNName(dbPath);
+        GenericDbSql generic;
+        formengine::SessionValues values;
+        values.sopTimeFormatSid = 1;
+        values.sopApptTimeSlots = 15;
+        formengine::Services& s = formengine::services();
+        s.Session = [&] { return values; };
+        s.Defs = [&] { return &defs; };
+        s.GenericDb = [&] { return &generic; };
+        s.AppDb = [&] { return &app; };
+        s.SetStatusBarText = [](int, const QString&) {};
+        basMain::Session().sopUseTax1 = true;
+        basMain::Session().sopTax1Name = QStringLiteral("Tax");
+        basMain::Session().sopDefaultApptDuration = QStringLiteral("1:00");
+        // The record screens' default values (the appointment's duration).
+        basFunctions::SetAppSpecificDefaultValueHook(&basMain::SetAppSpecificDefaultValue);
+        if (!basFormSetup::SetupComboLists())
+            throw std::runtime_error("cannot read the combo lists");
+
+        sqlite3* db = zx::SqliteHandle(quorveldbsql::DataEnv::instance().database());
+        bench::BareCommands bare(db);
+        // An appointment with service lines, its pet and customer.
+        sqlite3_stmt* pick = nullptr;
+        bench::Check(db,
+                     sqlite3_prepare_v2(db,
+                                        "SELECT aptId, petId, petCustId FROM Appointment JOIN Pet ON petId = aptPetId "
+                                        "WHERE aptId IN (SELECT apsApptId FROM AppointmentServices) "
+                                        "ORDER BY aptId DESC LIMIT 1",
+                                        -1, &pick, nullptr),
+                     "pick");
+        if (sqlite3_step(pick) != SQLITE_ROW)
+            throw std::runtime_error("no appointment with services in the database");
+        const qint64 apptId = sqlite3_column_int64(pick, 0);
+        const qint64 petId = sqlite3_column_int64(pick, 1);
+        const qint64 custId = sqlite3_column_int64(pick, 2);
+        sqlite3_finalize(pick);
+        const QString newPresets = QStringLiteral("~30~2024-06-03~40~10:00 AM~20~1");
+        const QString viewPresets = QStringLiteral("~50~%1").arg(custId);
+
+        auto open = [&](bool view) {
+            auto* dlg = new frmAppt;
+            dlg->SetOpening(view ? viewPresets : newPresets, view ? apptId : 0, view ? EditView : EditNew);
+            if (!dlg->Load())
+                throw std::runtime_error("the dialog did not open");
+            return dlg;
+        };
+        // The dialog's combo lists: groomers, customers, status, periods, services;
+        // a viewed one's pets and groom styles too.
+        auto bareLists = [&](bool view) {
+            long rows = bare.read(QStringLiteral("ListGroomers")) + bare.read(QStringLiteral("ListCustomers"))
+                        + bare.read(QStringLiteral("g_SelectSystemValues"), {sqlite3_int64(1)})
+                        + bare.read(QStringLiteral("g_SelectSystemValues"), {sqlite3_int64(3)})
+                        + bare.read(QStringLiteral("ListServices"));
+            if (view)
+                rows += bare.read(QStringLiteral("ListCustomersCurrentPets"), {sqlite3_int64(custId)})
+                        + bare.read(QStringLiteral("SelectPetsGroomTypes"), {sqlite3_int64(petId)});
+            return rows;
+        };
+
+        if (!shots.isEmpty()) {
+            QDir().mkpath(shots);
+            for (bool view : {false, true}) {
+                frmAppt* dlg = open(view);
+                dlg->show();
+                QApplication::processEvents();
+                dlg->grab().save(QDir(shots).filePath(view ? QStringLiteral("appt-view.png")
+                                                            : QStringLiteral("appt-new.png")));
+                delete dlg;
+            }
+        }
+
+        std::vector<Row> results;
+        for (bool view : {false, true}) {
+            delete open(view);  // warms both sides
+            bareLists(view);
+            std::vector<double> a, b;
+            for (int i = 0; i < reps; ++i) {
+                auto ours = [&] { delete open(view); };
+                auto theirs = [&] { bareLists(view); };
+                if (i % 2) {
+                    a.push_back(TimeMs(ours));
+                    b.push_back(TimeMs(theirs));
+                } else {
+                    b.push_back(TimeMs(theirs));
+                    a.push_back(TimeMs(ours));
+                }
+            }
+            results.push_back({view ? "viewed appointment" : "new appointment", Median(a), Median(b)});
+        }
+
+        std::printf("%-22s %14s %14s %7s\n", "median (ms)", "dialog opens", "bare lists", "ratio");
+        bool ok = true;
+        for (const Row& r : results) {
+            const double ratio = r.bare > 0 ? r.app / r.bare : 0.0;
+            ok = ok && ratio <= 2.0;
+            std::printf("%-22s %14.2f %14.2f %7.2f\n", r.name, r.app, r.bare, ratio);
+        }
+        std::printf("\n%d openings of each, alternated with the bare reads of the dialog's combo lists (the "
+                    "customers' list included) through the sqlite3 C API.\n%s\n",
+                    reps, ok ? "Both within 2 times their bare reads." : "Some opening takes more than 2 times its bare reads.");
+        return ok ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "ApptDialogBench: %s\n", e.what());
+        return 1;
+    }
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The entries of a combo box filled from a list command: texts and their 64-bit
+// ids in two plain arrays, so a list of every customer is built and dropped
+// without an item object per entry. It takes what a combo asks of its model
+// (addItem, insertItem, removeItem, clear, setItemData, findText), so code that
+// edits the entries later works as on the combo's own model.
+#include <QAbstractListModel>
+#include <QVector>
+
+class ComboListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    explicit ComboListModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
+
+    // Filling before the model is handed to a combo: no signals.
+    void Append(const QString& text, const QVariant& id);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool insertRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
+    bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
+
+private:
+    QVector<QString> m_texts;
+    QVector<QVariant> m_ids;  // Qt::UserRole; invalid when none
+    // Any other role a caller sets (icons, tool tips), by row.
+    QVector<QMap<int, QVariant>> m_other;
+};
