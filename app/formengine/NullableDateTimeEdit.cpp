@@ -76,6 +76,14 @@ void NullableDateTimeEdit::setCustomFormat(const QString& format)
                                             : QLocale().dateFormat(QLocale::ShortFormat));
         return;
     }
+    // A named format of the definitions (as the grids show it) takes the
+    // locale's form.
+    const QString named = format.trimmed().toLower();
+    if (named == QLatin1String("short date") || named == QLatin1String("short time")) {
+        m_edit->setDisplayFormat(named == QLatin1String("short date") ? QLocale().dateFormat(QLocale::ShortFormat)
+                                                                      : QLocale().timeFormat(QLocale::ShortFormat));
+        return;
+    }
     // The definitions write the AM/PM designator as "tt".
     QString f = format;
     f.replace(QStringLiteral("tt"), QStringLiteral("AP"));
