@@ -212,16 +212,17 @@ void frmMasterChildren::buildPanels()
         g->setContentsMargins(6, 2, 6, 4);
         cboVacc = new QComboBox(fraAddVaccination);
         cboVacc->setObjectName(QStringLiteral("cboVacc"));
-        g->addWidget(cboVacc, 0, 0, 1, 4);
+        g->addWidget(cboVacc, 0, 0, 1, 2);
         for (int i = 0; i < 2; ++i) {
             dteVacc[i] = new NullableDateTimeEdit(fraAddVaccination);
             dteVacc[i]->setObjectName(QStringLiteral("dteVacc_%1").arg(i));
-            g->addWidget(makeLabel(fraAddVaccination, 1381 + i), 1, i * 2);
-            g->addWidget(dteVacc[i], 1, i * 2 + 1);
+            g->addWidget(makeLabel(fraAddVaccination, 1381 + i), i + 1, 0);
+            g->addWidget(dteVacc[i], i + 1, 1, 1, 2);
         }
         cmdAddVacc = makeButton(fraAddVaccination, 1383);
         cmdAddVacc->setObjectName(QStringLiteral("cmdAddVacc"));
-        g->addWidget(cmdAddVacc, 0, 4);
+        g->addWidget(cmdAddVacc, 0, 2);
+        g->setColumnStretch(1, 1);
     }
     single(fraAddVaccination, "fraAddVaccination");
     cmdDeleteVacc = makeButton(p, 1384);
@@ -266,13 +267,18 @@ void frmMasterChildren::buildPanels()
     // Appointment services.
     fraAddService = new QGroupBox(p);
     {
-        auto* h = new QHBoxLayout(fraAddService);
-        h->setContentsMargins(4, 2, 4, 2);
-        h->addWidget(makeLabel(fraAddService, 1387));
+        // The service and its Add button above, its rate, time and sub-total below.
+        auto* g = new QGridLayout(fraAddService);
+        g->setContentsMargins(4, 2, 4, 2);
+        g->setVerticalSpacing(2);
+        g->addWidget(makeLabel(fraAddService, 1387), 0, 0);
         cboService = new QComboBox(fraAddService);
         cboService->setObjectName(QStringLiteral("cboService_0"));
         cboService->setEditable(true);
-        h->addWidget(cboService, 2);
+        g->addWidget(cboService, 0, 1, 1, 4);
+        cmdAddService = makeButton(fraAddService, 1383);
+        cmdAddService->setObjectName(QStringLiteral("cmdAddService"));
+        g->addWidget(cmdAddService, 0, 5);
         const qint32 labels[3] = {1388, 1389, 1390};
         for (int i = 0; i < 4; ++i) {
             txtService[i] = new QLineEdit(fraAddService);
@@ -286,12 +292,9 @@ void frmMasterChildren::buildPanels()
                 lblTimeTaken = l;
             if (i == 2)
                 lblServiceSubtotal = l;
-            h->addWidget(l);
-            h->addWidget(txtService[i], 1);
+            g->addWidget(l, 1, i * 2);
+            g->addWidget(txtService[i], 1, i * 2 + 1);
         }
-        cmdAddService = makeButton(fraAddService, 1383);
-        cmdAddService->setObjectName(QStringLiteral("cmdAddService"));
-        h->addWidget(cmdAddService);
     }
     single(fraAddService, "fraAddService");
     cmdDeleteService = makeButton(p, 1384);
@@ -310,27 +313,28 @@ void frmMasterChildren::buildPanels()
                    [](QWidget* parent) { return makeButton(parent, 1384); });
     fraAddProduct = new QGroupBox(p);
     {
-        auto* h = new QHBoxLayout(fraAddProduct);
-        h->setContentsMargins(4, 2, 4, 2);
         const qint32 labels[3] = {1394, 1392, 1393};
         for (int i = 0; i < 3; ++i) {
             txtProduct[i] = new QLineEdit(fraAddProduct);
             txtProduct[i]->setObjectName(QStringLiteral("txtProduct_%1").arg(i));
         }
-        h->addWidget(makeLabel(fraAddProduct, labels[0]));
-        h->addWidget(txtProduct[0], 1);
-        h->addWidget(makeLabel(fraAddProduct, 1391));
+        auto* g = new QGridLayout(fraAddProduct);
+        g->setContentsMargins(4, 2, 4, 2);
+        g->setVerticalSpacing(2);
+        g->addWidget(makeLabel(fraAddProduct, 1391), 0, 0);
         cboProduct = new QComboBox(fraAddProduct);
         cboProduct->setObjectName(QStringLiteral("cboProduct"));
-        h->addWidget(cboProduct, 2);
-        h->addWidget(makeLabel(fraAddProduct, labels[1]));
-        h->addWidget(txtProduct[1], 1);
-        h->addWidget(makeLabel(fraAddProduct, labels[2]));
-        h->addWidget(txtProduct[2], 1);
+        g->addWidget(cboProduct, 0, 1, 1, 3);
+        g->addWidget(makeLabel(fraAddProduct, labels[0]), 0, 4);
+        g->addWidget(txtProduct[0], 0, 5);
+        g->addWidget(makeLabel(fraAddProduct, labels[1]), 1, 0);
+        g->addWidget(txtProduct[1], 1, 1);
+        g->addWidget(makeLabel(fraAddProduct, labels[2]), 1, 2);
+        g->addWidget(txtProduct[2], 1, 3);
         cmdAddInvoiceItem[1] = makeButton(fraAddProduct, 1383);
         cmdAddInvoiceItem[1]->setObjectName(QStringLiteral("cmdAddInvoiceItem_1"));
         cmdAddInvoiceItem[1]->setToolTip(QStringLiteral("1296"));
-        h->addWidget(cmdAddInvoiceItem[1]);
+        g->addWidget(cmdAddInvoiceItem[1], 1, 5);
     }
     single(fraAddProduct, "fraAddProduct");
     cmdPrintInvoice = makeButton(p, 1385);
@@ -395,6 +399,7 @@ bool frmMasterChildren::BuildScreen()
     if (!done)
         return false;
     m_built = true;
+    layoutControls();
     return true;
 }
 
@@ -503,7 +508,6 @@ bool frmMasterChildren::finishSetup()
     m_counted = true;
     PendingComboRow = -1;
     qApp->installEventFilter(this);
-    layoutControls();
     return true;
 }
 
