@@ -8,6 +8,7 @@
 #include "frmBasic.h"
 #include "frmCalendar.h"
 #include "frmDataLists.h"
+#include "frmMasterChildren.h"
 #include "frmOptions.h"
 
 // One place that shows which form ids the program has screens for. A form id
@@ -18,6 +19,8 @@ void RegisterScreens()
     // Employees, products, letters, services and alert types: the list-and-detail screen.
     for (int formId : {3, 5, 9, 10, 16})
         basMain::RegisterScreen(formId, [] { return new frmBasic; });
+    // Customers and pets: the master screen with its cascade of kinds.
+    basMain::RegisterScreen(1, [] { return new frmMasterChildren; });
     // Data lists and business contacts: the typed-list screen.
     for (int formId : {2, 6})
         basMain::RegisterScreen(formId, [] { return new frmDataLists; });

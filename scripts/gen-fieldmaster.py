@@ -44,6 +44,10 @@ VIEW_MASTERS = {
     "vwBusinessAddress": "SystemOptions",
     "qApptList": "Appointment",
     "qGroomersWorksheet": "Appointment",
+    "vwCustPet": "Pet",
+    "vwCustPetGroom": "PetGroom",
+    "vwCustAppt": "Appointment",
+    "vwCustInvoice": "Invoice",
 }
 
 # Columns whose kind the declared type does not tell.

@@ -1,5 +1,8 @@
 #include "DefinitionScreen.h"
 
+#include "AppsCommon.h"
+#include "Session.h"
+
 #include "EngineServices.h"
 #include "LoadingControls.h"
 #include "NullableDateTimeEdit.h"
@@ -690,4 +693,17 @@ bool DefinitionScreen::fieldEvent(QObject* watched, QEvent* event)
     }
     default: return fieldKeyPress(i, static_cast<QKeyEvent*>(event));
     }
+}
+
+bool DefinitionScreen::MayCloseWithUnsavedInput()
+{
+    if (!pDataEntered())
+        return true;
+    int answer = zx::mb::No;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("Form QueryUnLoad"), 1, [&] {
+        AppsCommon own;
+        AppsCommon* apps = basMain::Session().objAppsCommon ? basMain::Session().objAppsCommon.get() : &own;
+        answer = apps->PromptSaveChanges(pEditMode(), pObjectName());
+    });
+    return answer != zx::mb::Cancel && (answer != zx::mb::Yes || Save());
 }

@@ -219,6 +219,11 @@ protected:
     // Reloads the lists of the field combos (another screen changed a data
     // list) without the reload counting as the user's change.
     void RefreshFieldCombos();
+    // The closing rule of every record screen: with unsaved input it asks
+    // whether to save (Yes, No, Cancel) and answers whether the window may
+    // close: after No, or after a save that succeeded. Cancel and a failed save
+    // keep it open, so unsaved input is never lost on the way out.
+    bool MayCloseWithUnsavedInput();
 
     // --- Hooks of the field events (WireFieldEvents) -------------------------------
     // A character typed or pasted into text box iFieldId's control, before the

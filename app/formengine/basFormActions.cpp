@@ -128,6 +128,11 @@ struct TextAdapter {
             box->setPalette(p);
             return;
         }
+        if (t == DbType::Time && zx::DbValue::IsDateText(v)) {
+            box->setText(zx::DbValue::ToDateTime(v).time().toString(QStringLiteral("HH:mm")));
+            box->setCursorPosition(0);
+            return;
+        }
         box->setText(isAmountType(t) ? shownAmount(v, format) : formatted(v, format));
         box->setCursorPosition(0);
     }
@@ -160,7 +165,8 @@ struct ComboAdapter {
             return true;
         }
         if (t == DbType::Time) {
-            const QTime time = zx::DbValue::ReadUserTime(v);
+            // A time the database keeps as a date-time (on the base day) shows its time.
+            const QTime time = zx::DbValue::IsDateText(v) ? zx::DbValue::ToDateTime(v).time() : zx::DbValue::ReadUserTime(v);
             if (!time.isValid())
                 typeMismatch();
             const QString shown = basCombo::FormatConfiguredTime(time);
@@ -216,8 +222,7 @@ struct DateAdapter {
         NullableDateTimeEdit* d = ControlAt(s.dteData, i);
         const QDateTime now = zx::Clock::Now();
         if (v.trimmed().isEmpty()) {
-            d->setDateTime(t == DbType::Time ? now : QDateTime(now.date(), QTime(0, 0)));
-            d->setNull(true);
+            d->setNullShowing(t == DbType::Time ? now : QDateTime(now.date(), QTime(0, 0)));
             return;
         }
         if (t == DbType::Time) {

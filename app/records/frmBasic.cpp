@@ -1,6 +1,5 @@
 #include "frmBasic.h"
 
-#include "AppsCommon.h"
 #include "BasicFormRules.h"
 #include "Common.h"
 #include "EngineServices.h"
@@ -774,19 +773,9 @@ void frmBasic::lstDataClick()
 
 void frmBasic::closeEvent(QCloseEvent* event)
 {
-    if (m_built && m_dataEntered && !m_closing) {
-        int answer = zx::mb::No;
-        basFormSetup::Trap(pObjectName(), QStringLiteral("Form QueryUnLoad"), 1, [&] {
-            AppsCommon own;
-            AppsCommon* apps = basMain::Session().objAppsCommon ? basMain::Session().objAppsCommon.get() : &own;
-            answer = apps->PromptSaveChanges(pEditMode(), pObjectName());
-        });
-        // Unsaved input is never lost on the way out: Cancel, or a save that
-        // failed, keeps the window open.
-        if (answer == zx::mb::Cancel || (answer == zx::mb::Yes && !Save())) {
-            event->ignore();
-            return;
-        }
+    if (m_built && !m_closing && !MayCloseWithUnsavedInput()) {
+        event->ignore();
+        return;
     }
     m_closing = true;
     DefinitionScreen::closeEvent(event);

@@ -45,4 +45,8 @@ INSERT INTO TableMaster (tblId, tblTableName, tblMasterTableId, tblType) VALUES
   (35, 'vwEmployeeAddress', 7, 6),
   (36, 'vwApptTimes', NULL, 6),
   (37, 'qGroomersWorksheet', 8, 6),
-  (38, 'qApptList', 8, 6);
+  (38, 'qApptList', 8, 6),
+  (39, 'vwCustPet', 2, 6),
+  (40, 'vwCustPetGroom', 3, 6),
+  (41, 'vwCustAppt', 8, 6),
+  (42, 'vwCustInvoice', 13, 6);

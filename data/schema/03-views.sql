@@ -58,3 +58,29 @@ FROM Appointment
     LEFT JOIN Employee ON Employee.empId = Appointment.aptGroomerId
     LEFT JOIN ListValues AS PetType ON PetType.lstId = Pet.petTypeLid
     LEFT JOIN SystemValues AS Status ON Status.svlTypeId = 1 AND Status.svlId = Appointment.aptStatusSid;
+
+-- The record kinds of the customers screen below the customer, each with every
+-- column of its customer, so that a search on any kind's fields can list the
+-- customers it belongs to (the search reads the customers' columns from the
+-- view of the last kind that holds a criterion).
+CREATE VIEW vwCustPet AS
+SELECT Customer.*, Pet.*
+FROM Pet
+    INNER JOIN Customer ON Customer.cstId = Pet.petCustId;
+
+CREATE VIEW vwCustPetGroom AS
+SELECT Customer.*, Pet.*, PetGroom.*
+FROM PetGroom
+    INNER JOIN Pet ON Pet.petId = PetGroom.pgrPetId
+    INNER JOIN Customer ON Customer.cstId = Pet.petCustId;
+
+CREATE VIEW vwCustAppt AS
+SELECT Customer.*, Pet.*, Appointment.*
+FROM Appointment
+    INNER JOIN Pet ON Pet.petId = Appointment.aptPetId
+    INNER JOIN Customer ON Customer.cstId = Pet.petCustId;
+
+CREATE VIEW vwCustInvoice AS
+SELECT Customer.*, Invoice.*
+FROM Invoice
+    INNER JOIN Customer ON Customer.cstId = Invoice.invCustId;

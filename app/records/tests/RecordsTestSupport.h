@@ -98,7 +98,10 @@ public:
                 continue;
             }
             auto make = maker(name);
-            QWidget* first = make(name == QLatin1String("lblGridTitle") ? static_cast<QWidget*>(this) : container);
+            // The titles and boxes of list grids stand with the grids, outside the fields.
+            const bool besideGrids = name == QLatin1String("lblGridTitle") || name.startsWith(QLatin1String("chkGrid"))
+                                     || name.startsWith(QLatin1String("txtGrid"));
+            QWidget* first = make(besideGrids ? static_cast<QWidget*>(this) : container);
             first->setObjectName(name);
             first->hide();
             AddExtraFamily(name, first, make);

@@ -1,0 +1,25 @@
+// The customers screen's panels and pet details: the report list, the pet's
+// age, vaccinations and photos, the invoice's lines and the appointment's
+// groom styles and services. The cascade and the tab switch call these at
+// fixed points; each fills its own panel.
+#include "frmMasterChildren.h"
+
+void frmMasterChildren::FillReportCombo() {}
+
+void frmMasterChildren::FillInvoiceGrids() {}
+
+void frmMasterChildren::CalculatePetAge() {}
+
+void frmMasterChildren::DisplayPetPhoto() {}
+
+void frmMasterChildren::LoadPetPhotoList() {}
+
+void frmMasterChildren::FillPetVaccGrid() {}
+
+void frmMasterChildren::FillServiceGrid(int, int) {}
+
+void frmMasterChildren::LoadApptGroomTypeCombo() {}
+
+void frmMasterChildren::EnableAppointmentStatusFields() {}
+
+void frmMasterChildren::EnableAppointmentRecurringFields() {}

@@ -1,0 +1,1427 @@
+#include "frmMasterChildren.h"
+
+#include "Common.h"
+#include "CustomerFormRules.h"
+#include "EngineServices.h"
+#include "FlexGrid.h"
+#include "GenericDbSql.h"
+#include "LoadingControls.h"
+#include "NullableDateTimeEdit.h"
+#include "ProgramExit.h"
+#include "Prompter.h"
+#include "QuorvelStrings.h"
+#include "Recordset.h"
+#include "Twips.h"
+#include "ZXError.h"
+#include "basCombo.h"
+#include "basFormActions.h"
+#include "basFormSetup.h"
+#include "basFunctions.h"
+#include "basGrid.h"
+#include "basListPrompt.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+// Twips of the design that the layout keeps.
+constexpr int TabLeft = 2970;
+constexpr int TabTop = 495;
+constexpr int TabWidth = 6360;
+constexpr int TabHeight = 5610;
+constexpr int GridLeft = 120;
+constexpr int SearchBoxLeft = 1900;
+
+// Title colours: the selected kind's and the others'.
+const QColor TitleCurrent(192, 255, 255);
+const QColor TitleOther(224, 224, 224);
+
+QString res(qint32 id)
+{
+    return quorvel::GetResourceString(id);
+}
+
+void showStatus(qint32 id)
+{
+    try {
+        basFormSetup::SetStatusBarText(1, res(id));
+    } catch (const zx::ProgramExited&) {
+        throw;
+    } catch (...) {
+    }
+}
+
+void setBack(QWidget* w, const QColor& c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, c);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+QLabel* makeTitle(QWidget* parent)
+{
+    auto* l = new QLabel(parent);
+    l->setFrameShape(QFrame::Box);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    setBack(l, TitleOther);
+    l->setCursor(Qt::PointingHandCursor);
+    return l;
+}
+
+QCheckBox* makeFilterBox(QWidget* parent)
+{
+    auto* c = new QCheckBox(parent);
+    setBack(c, TitleOther);
+    return c;
+}
+
+QLineEdit* makeSearchBox(QWidget* parent)
+{
+    auto* t = new QLineEdit(parent);
+    t->setFrame(false);
+    return t;
+}
+
+QPushButton* makeButton(QWidget* parent, qint32 captionId)
+{
+    auto* b = new QPushButton(parent);
+    b->setProperty("Tag", QString::number(captionId));
+    b->setText(QString::number(captionId));
+    return b;
+}
+
+QLabel* makeLabel(QWidget* parent, qint32 captionId)
+{
+    auto* l = new QLabel(parent);
+    l->setProperty("Tag", QString::number(captionId));
+    return l;
+}
+
+}  // namespace
+
+frmMasterChildren::frmMasterChildren(QWidget* parent) : DefinitionScreen(parent)
+{
+    setObjectName(QStringLiteral("frmMasterChildren"));
+    twips::SetWidth(this, 10050);
+    twips::SetHeight(this, 6270);
+
+    grdData.fill(nullptr, ListGridCount);
+    lblGridTitle.fill(nullptr, ListGridCount);
+    chkGridFilter.fill(nullptr, ListGridCount);
+    txtGridSearch.fill(nullptr, ListGridCount);
+    grdItems.fill(nullptr, ItemGridCount);
+
+    tabPage = new QFrame(this);
+    tabPage->setObjectName(QStringLiteral("tabPage"));
+    static_cast<QFrame*>(tabPage)->setFrameShape(QFrame::StyledPanel);
+    twips::Place(tabPage, TabLeft, TabTop, TabWidth, TabHeight);
+    tabData = new QTabBar(this);
+    tabData->setObjectName(QStringLiteral("tabData"));
+    tabData->setExpanding(false);
+    SetTabStrip(tabData);
+    picData = new QWidget(this);
+    picData->setObjectName(QStringLiteral("picData"));
+    SetFieldContainer(picData);
+
+    // Kind 0's list grid, title and boxes; the definitions add the others.
+    auto* grid0 = new FlexGrid(this);
+    grid0->setObjectName(QStringLiteral("grdData_0"));
+    AddExtraFamily(QStringLiteral("grdData"), grid0, [](QWidget* p) { return new FlexGrid(p); });
+    QLabel* title0 = makeTitle(this);
+    title0->setObjectName(QStringLiteral("lblGridTitle_0"));
+    title0->setText(QStringLiteral(" Grid Title"));
+    AddExtraFamily(QStringLiteral("lblGridTitle"), title0, [](QWidget* p) { return makeTitle(p); });
+    QCheckBox* filter0 = makeFilterBox(this);
+    filter0->setObjectName(QStringLiteral("chkGridFilter_0"));
+    filter0->hide();
+    AddExtraFamily(QStringLiteral("chkGridFilter"), filter0, [](QWidget* p) { return makeFilterBox(p); });
+    QLineEdit* search0 = makeSearchBox(this);
+    search0->setObjectName(QStringLiteral("txtGridSearch_0"));
+    search0->setToolTip(QStringLiteral("1111"));
+    search0->hide();
+    AddExtraFamily(QStringLiteral("txtGridSearch"), search0, [](QWidget* p) { return makeSearchBox(p); });
+
+    buildPanels();
+
+    picReports = new QWidget;
+    picReports->setObjectName(QStringLiteral("picReports"));
+    auto* reportsLayout = new QHBoxLayout(picReports);
+    reportsLayout->setContentsMargins(4, 0, 0, 0);
+    lblReports = new QLabel(picReports);
+    lblReports->setObjectName(QStringLiteral("lblReports"));
+    cboReports = new QComboBox(picReports);
+    cboReports->setObjectName(QStringLiteral("cboReports"));
+    reportsLayout->addWidget(lblReports);
+    reportsLayout->addWidget(cboReports, 1);
+    picReports->hide();
+}
+
+frmMasterChildren::~frmMasterChildren()
+{
+    if (!picReports->parent())
+        delete picReports;
+}
+
+void frmMasterChildren::buildPanels()
+{
+    QWidget* p = picData;
+    auto single = [this](QWidget* w, const char* name) {
+        w->setObjectName(QLatin1String(name));
+        w->hide();
+        AddExtraControl(QLatin1String(name), w);
+    };
+
+    lblPetAge = new QLabel(p);
+    {
+        QPalette pal = lblPetAge->palette();
+        pal.setColor(QPalette::WindowText, Qt::blue);
+        lblPetAge->setPalette(pal);
+    }
+    single(lblPetAge, "lblPetAge");
+
+    // Vaccinations.
+    auto* items0 = new FlexGrid(p);
+    items0->setObjectName(QStringLiteral("grdItems_0"));
+    items0->hide();
+    AddExtraFamily(QStringLiteral("grdItems"), items0, [](QWidget* parent) { return new FlexGrid(parent); });
+    fraAddVaccination = new QGroupBox(p);
+    fraAddVaccination->setProperty("Tag", QStringLiteral("1980"));
+    fraAddVaccination->setTitle(QStringLiteral("1980"));
+    {
+        auto* g = new QGridLayout(fraAddVaccination);
+        g->setContentsMargins(6, 2, 6, 4);
+        cboVacc = new QComboBox(fraAddVaccination);
+        cboVacc->setObjectName(QStringLiteral("cboVacc"));
+        g->addWidget(cboVacc, 0, 0, 1, 2);
+        for (int i = 0; i < 2; ++i) {
+            dteVacc[i] = new NullableDateTimeEdit(fraAddVaccination);
+            dteVacc[i]->setObjectName(QStringLiteral("dteVacc_%1").arg(i));
+            g->addWidget(makeLabel(fraAddVaccination, 1981 + i), i + 1, 0);
+            g->addWidget(dteVacc[i], i + 1, 1, 1, 2);
+        }
+        cmdAddVacc = makeButton(fraAddVaccination, 1983);
+        cmdAddVacc->setObjectName(QStringLiteral("cmdAddVacc"));
+        g->addWidget(cmdAddVacc, 0, 2);
+        g->setColumnStretch(1, 1);
+    }
+    single(fraAddVaccination, "fraAddVaccination");
+    cmdDeleteVacc = makeButton(p, 1984);
+    single(cmdDeleteVacc, "cmdDeleteVacc");
+
+    // Photos.
+    imgPhoto = new QLabel(p);
+    imgPhoto->setFrameShape(QFrame::Box);
+    imgPhoto->setAlignment(Qt::AlignCenter);
+    single(imgPhoto, "imgPhoto");
+    picPhotoBtns = new QWidget(p);
+    {
+        auto* h = new QHBoxLayout(picPhotoBtns);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(2);
+        auto tool = [this](const char* name, const char* icon) {
+            auto* b = new QToolButton(picPhotoBtns);
+            b->setObjectName(QLatin1String(name));
+            b->setProperty("IconKey", QLatin1String(icon));
+            return b;
+        };
+        btnMoveFirst = tool("btnMoveFirst", "MoveFirst");
+        btnMovePrevious = tool("btnMovePrevious", "MovePrevious");
+        txtPhotoNbr = new QLineEdit(picPhotoBtns);
+        txtPhotoNbr->setObjectName(QStringLiteral("txtPhotoNbr"));
+        txtPhotoNbr->setAlignment(Qt::AlignRight);
+        txtPhotoNbr->setMaximumWidth(twips::ToPixels(500, this));
+        lblPhotoTotal = new QLabel(picPhotoBtns);
+        lblPhotoTotal->setObjectName(QStringLiteral("lblPhotoTotal"));
+        btnMoveNext = tool("btnMoveNext", "MoveNext");
+        btnMoveLast = tool("btnMoveLast", "MoveLast");
+        h->addWidget(btnMoveFirst);
+        h->addWidget(btnMovePrevious);
+        h->addWidget(txtPhotoNbr);
+        h->addWidget(lblPhotoTotal);
+        h->addWidget(btnMoveNext);
+        h->addWidget(btnMoveLast);
+        h->addStretch(1);
+    }
+    single(picPhotoBtns, "picPhotoBtns");
+
+    // Appointment services.
+    fraAddService = new QGroupBox(p);
+    {
+        // The service and its Add button above, its rate, time and sub-total below.
+        auto* g = new QGridLayout(fraAddService);
+        g->setContentsMargins(4, 2, 4, 2);
+        g->setVerticalSpacing(2);
+        g->addWidget(makeLabel(fraAddService, 1987), 0, 0);
+        cboService = new QComboBox(fraAddService);
+        cboService->setObjectName(QStringLiteral("cboService_0"));
+        cboService->setEditable(true);
+        g->addWidget(cboService, 0, 1, 1, 4);
+        cmdAddService = makeButton(fraAddService, 1983);
+        cmdAddService->setObjectName(QStringLiteral("cmdAddService"));
+        g->addWidget(cmdAddService, 0, 5);
+        const qint32 labels[3] = {1988, 1989, 1990};
+        for (int i = 0; i < 4; ++i) {
+            txtService[i] = new QLineEdit(fraAddService);
+            txtService[i]->setObjectName(QStringLiteral("txtService_%1").arg(i));
+            if (i == 3) {
+                txtService[i]->hide();
+                continue;
+            }
+            QLabel* l = makeLabel(fraAddService, labels[i]);
+            if (i == 1)
+                lblTimeTaken = l;
+            if (i == 2)
+                lblServiceSubtotal = l;
+            g->addWidget(l, 1, i * 2);
+            g->addWidget(txtService[i], 1, i * 2 + 1);
+        }
+    }
+    single(fraAddService, "fraAddService");
+    cmdDeleteService = makeButton(p, 1984);
+    single(cmdDeleteService, "cmdDeleteService");
+
+    // Invoice lines.
+    cmdAddInvoiceItem[0] = makeButton(p, 1983);
+    cmdAddInvoiceItem[0]->setObjectName(QStringLiteral("cmdAddInvoiceItem_0"));
+    cmdAddInvoiceItem[0]->hide();
+    AddExtraFamily(QStringLiteral("cmdAddInvoiceItem"), cmdAddInvoiceItem[0],
+                   [](QWidget* parent) { return makeButton(parent, 1983); });
+    cmdDeleteInvoiceItem[0] = makeButton(p, 1984);
+    cmdDeleteInvoiceItem[0]->setObjectName(QStringLiteral("cmdDeleteInvoiceItem_0"));
+    cmdDeleteInvoiceItem[0]->hide();
+    AddExtraFamily(QStringLiteral("cmdDeleteInvoiceItem"), cmdDeleteInvoiceItem[0],
+                   [](QWidget* parent) { return makeButton(parent, 1984); });
+    fraAddProduct = new QGroupBox(p);
+    {
+        const qint32 labels[3] = {1994, 1992, 1993};
+        for (int i = 0; i < 3; ++i) {
+            txtProduct[i] = new QLineEdit(fraAddProduct);
+            txtProduct[i]->setObjectName(QStringLiteral("txtProduct_%1").arg(i));
+        }
+        auto* g = new QGridLayout(fraAddProduct);
+        g->setContentsMargins(4, 2, 4, 2);
+        g->setVerticalSpacing(2);
+        g->addWidget(makeLabel(fraAddProduct, 1991), 0, 0);
+        cboProduct = new QComboBox(fraAddProduct);
+        cboProduct->setObjectName(QStringLiteral("cboProduct"));
+        g->addWidget(cboProduct, 0, 1, 1, 3);
+        g->addWidget(makeLabel(fraAddProduct, labels[0]), 0, 4);
+        g->addWidget(txtProduct[0], 0, 5);
+        g->addWidget(makeLabel(fraAddProduct, labels[1]), 1, 0);
+        g->addWidget(txtProduct[1], 1, 1);
+        g->addWidget(makeLabel(fraAddProduct, labels[2]), 1, 2);
+        g->addWidget(txtProduct[2], 1, 3);
+        cmdAddInvoiceItem[1] = makeButton(fraAddProduct, 1983);
+        cmdAddInvoiceItem[1]->setObjectName(QStringLiteral("cmdAddInvoiceItem_1"));
+        cmdAddInvoiceItem[1]->setToolTip(QStringLiteral("1296"));
+        g->addWidget(cmdAddInvoiceItem[1], 1, 5);
+    }
+    single(fraAddProduct, "fraAddProduct");
+    cmdPrintInvoice = makeButton(p, 1985);
+    single(cmdPrintInvoice, "cmdPrintInvoice");
+    cmdPreviewInvoice = makeButton(p, 1986);
+    single(cmdPreviewInvoice, "cmdPreviewInvoice");
+}
+
+// ---------------------------------------------------------------------------
+// Set-up
+
+bool frmMasterChildren::BuildScreen()
+{
+    RecordScreenPlan plan;
+    plan.miscControls = true;
+    plan.tabs = true;
+    plan.fields = RecordScreenPlan::Fields::EveryObject;
+    if (!BuildRecordScreen(plan))
+        return false;
+    if (Objects.size() < ListGridCount || tabData->count() < ListGridCount) {
+        basFormSetup::ReportError(2025, quorvel::Message(2025, Name()), quorvel::ProductName,
+                                  QStringLiteral("basFormSetup"), QStringLiteral("SetupFormObjects"), 1);
+        return false;
+    }
+    for (int k = 0; k < ListGridCount; ++k) {
+        grdData[k] = qobject_cast<FlexGrid*>(ExtraElement(QStringLiteral("grdData"), k));
+        lblGridTitle[k] = qobject_cast<QLabel*>(ExtraElement(QStringLiteral("lblGridTitle"), k));
+        chkGridFilter[k] = qobject_cast<QCheckBox*>(ExtraElement(QStringLiteral("chkGridFilter"), k));
+        txtGridSearch[k] = qobject_cast<QLineEdit*>(ExtraElement(QStringLiteral("txtGridSearch"), k));
+        if (!grdData[k] || !lblGridTitle[k])
+            return false;
+        grdData[k]->show();
+        lblGridTitle[k]->show();
+    }
+    for (int k = 0; k < ItemGridCount; ++k)
+        if (!(grdItems[k] = qobject_cast<FlexGrid*>(ExtraElement(QStringLiteral("grdItems"), k))))
+            return false;
+    cmdDeleteInvoiceItem[1] = qobject_cast<QPushButton*>(ExtraElement(QStringLiteral("cmdDeleteInvoiceItem"), 1));
+    if (cmdDeleteInvoiceItem[1]) {
+        cmdDeleteInvoiceItem[1]->setText(res(1984));
+        cmdDeleteInvoiceItem[1]->setToolTip(res(1297));
+    }
+
+    // The first tab.
+    PreviousTabIndex = 1;
+    PreviousTabKind = CurrentKind();
+    basFormSetup::HideShowMiscControls(*this, true, 1);
+
+    // The list grids: each kind's columns and its select and order clauses.
+    GridMap.Dimension(ListGridCount, 1);
+    for (int k = 0; k < ListGridCount; ++k) {
+        ObjectDef& o = Objects[k];
+        if (!basFormSetup::SetupFormGrid(*this, Name(), pFormId(), grdData[k], o.SelectClause, o.OrderClause, GridMap,
+                                         k))
+            return false;
+        setTitle(k, 0, false);
+    }
+    colourTitle(0, true);
+
+    bool done = false;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("Form Load"), 1, [&] { done = finishSetup(); });
+    if (!done)
+        return false;
+    m_built = true;
+    layoutControls();
+    return true;
+}
+
+bool frmMasterChildren::finishSetup()
+{
+    // The reports list sits over the toolbar's place for it.
+    QAction* placeholder = basFormSetup::ToolbarButton(*this, QStringLiteral("ReportCombo"));
+    if (placeholder->isVisible()) {
+        if (QWidget* slot = tbToolBar->widgetForAction(placeholder)) {
+            auto* layout = new QHBoxLayout(slot);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(picReports);
+        }
+        lblReports->setText(res(1089));
+        picReports->show();
+    }
+    FillReportCombo();
+
+    // The item grids.
+    ItemGridColumnMap.Dimension(ListGridCount + ItemGridCount, 10);
+    ItemGridSelectClauses = QStringList(ItemGridCount, QString());
+    ItemGridOrderClauses = QStringList(ItemGridCount, QString());
+    for (int k = 0; k < ItemGridCount; ++k)
+        if (!basFormSetup::SetupFormGrid(*this, Name(), pFormId(), grdItems[k], ItemGridSelectClauses[k],
+                                         ItemGridOrderClauses[k], ItemGridColumnMap, k + ItemGridIdBase))
+            return false;
+
+    // The panels' lists; one that cannot be loaded stays empty.
+    auto loadList = [](QComboBox* cbo, qint64 listId) {
+        const int row = basFormActions::LocateByComboId(listId);
+        if (row < 0)
+            return false;
+        const ComboListDef& d = basFormSetup::ComboLists.at(row);
+        return basCombo::LoadComboValues(cbo, d.CommandName, d.IsGeneric, d.Parameter);
+    };
+    {
+        basFormSetup::LoadingControlsGuard filling;
+        loadList(cboProduct, 22);
+        if (loadList(cboVacc, 31)) {
+            // Each vaccination's usual re-apply interval, in the order of the list.
+            const ComboListDef& d = basFormSetup::ComboLists.at(basFormActions::LocateByComboId(31));
+            zx::Recordset rs = formengine::GenericDb().SelectComboValues(d.CommandName, QVariant(d.Parameter));
+            static const char* units[] = {"d", "ww", "m", "yyyy"};
+            for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+                VaccinationInterval v;
+                v.ListId = rs.value(QStringLiteral("lstId")).toLongLong();
+                v.Interval = rs.value(QStringLiteral("lstText2")).toInt();
+                const int unit = rs.value(QStringLiteral("lstText3")).toInt();
+                v.IntervalUnit = unit >= 1 && unit <= 4 ? QLatin1String(units[unit - 1]) : QString();
+                VaccinationIntervals.append(v);
+            }
+            rs.close();
+        }
+        loadList(cboService, 29);
+        cboProduct->setCurrentIndex(-1);
+        cboVacc->setCurrentIndex(-1);
+        cboService->setCurrentIndex(-1);
+    }
+    basFormSetup::ControlEnableColours(txtService[2], CtlType::Text, false);
+    txtService[2]->setReadOnly(true);
+
+    const formengine::SessionValues session = formengine::Session();
+    if (!session.sopUseTax1)
+        grdItems[3]->SetColWidth(5, 0);
+    if (!session.sopUseTax2)
+        grdItems[3]->SetColWidth(8, 0);
+    lblPetAge->clear();
+
+    for (int id : custfld::Cached)
+        m_rows.insert(id, basFormActions::LocateByFieldId(*this, id));
+
+    const auto icon = [](const QString& key) { return formengine::services().ToolbarIcon(key); };
+    for (QPushButton* b : {cmdAddInvoiceItem[0], cmdAddInvoiceItem[1], cmdAddVacc, cmdAddService})
+        b->setIcon(icon(QStringLiteral("AddItem")));
+    for (QPushButton* b : {cmdDeleteInvoiceItem[0], cmdDeleteInvoiceItem[1], cmdDeleteVacc, cmdDeleteService})
+        if (b)
+            b->setIcon(icon(QStringLiteral("RemoveItem")));
+    cmdPrintInvoice->setIcon(icon(QStringLiteral("Print")));
+    cmdPreviewInvoice->setIcon(icon(QStringLiteral("Preview")));
+    for (QToolButton* b : {btnMoveFirst, btnMovePrevious, btnMoveNext, btnMoveLast})
+        b->setIcon(icon(b->property("IconKey").toString()));
+
+    wireGrids();
+    connect(this, &DefinitionScreen::FieldEdited, this, [this](int i) { fieldEdited(i); });
+    connect(tabData, &QTabBar::currentChanged, this, [this](int index) { tabData_Click(index + 1); });
+    connect(tabData, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index == tabData->currentIndex())
+            tabData_Click(index + 1);
+    });
+
+    // The size the definitions gave is the smallest the window takes.
+    QWidget* window = ScreenWindow();
+    MinFormWidth = window->width();
+    MinFormHeight = window->height();
+    window->setMinimumSize(MinFormWidth, MinFormHeight);
+
+    // Each screen opened sits a little lower and further right.
+    const QList<ScreenForm*> open = formengine::services().OpenScreens();
+    qint64 loaded = open.size() + 1;
+    if (!open.contains(this))
+        ++loaded;
+    const int offset = twips::ToPixels(int(150 * qMax<qint64>(0, loaded - 2)), this);
+    window->move(offset, offset);
+    basFormSetup::GetFormRegistrySettings(*this, twips::Width(window), twips::Height(window));
+    formengine::services().IncrementFormCount();
+    m_counted = true;
+    PendingComboRow = -1;
+    qApp->installEventFilter(this);
+    return true;
+}
+
+void frmMasterChildren::wireGrids()
+{
+    for (int k = 0; k < ListGridCount; ++k) {
+        FlexGrid* g = grdData[k];
+        connect(g->selectionModel(), &QItemSelectionModel::currentChanged, this, [this, k] {
+            if (m_movingRows == 0)
+                grdData_RowColChange(k);
+        });
+        connect(g, &QAbstractItemView::clicked, this, [this, k] { grdData_Click(k); });
+        if (chkGridFilter[k])
+            connect(chkGridFilter[k], &QCheckBox::clicked, this, [this, k] { chkGridFilter_Click(k); });
+        if (txtGridSearch[k])
+            txtGridSearch[k]->show();
+    }
+    for (int k = 0; k < ItemGridCount; ++k)
+        connect(grdItems[k]->selectionModel(), &QItemSelectionModel::currentChanged, this, [this, k] {
+            if (m_movingRows == 0)
+                grdItems_RowColChange(k);
+        });
+}
+
+QString frmMasterChildren::CaptionTemplate() const
+{
+    const int k = CurrentKind();
+    return k >= 0 && k < Objects.size() ? Objects[k].CaptionText : QString();
+}
+
+int frmMasterChildren::CurrentKind() const
+{
+    const int i = tabData->currentIndex();
+    return i < 0 ? 0 : tabData->tabData(i).toInt();
+}
+
+QString frmMasterChildren::KindName(int iKind) const
+{
+    return quorvel::ResourceStringOrEmpty(1200 + Objects.value(iKind).ResourceOffset);
+}
+
+void frmMasterChildren::setTitle(int iKind, qint64 count, bool withCount)
+{
+    QString title = QLatin1Char(' ') + KindName(iKind);
+    if (withCount)
+        title += res(1201) + QString::number(count);
+    lblGridTitle[iKind]->setText(title);
+}
+
+void frmMasterChildren::colourTitle(int iKind, bool current)
+{
+    setBack(lblGridTitle[iKind], current ? TitleCurrent : TitleOther);
+    if (chkGridFilter[iKind])
+        setBack(chkGridFilter[iKind], current ? TitleCurrent : TitleOther);
+}
+
+// ---------------------------------------------------------------------------
+// Layout
+
+void frmMasterChildren::resizeEvent(QResizeEvent* event)
+{
+    DefinitionScreen::resizeEvent(event);
+    layoutControls();
+}
+
+void frmMasterChildren::layoutControls()
+{
+    if (!m_built)
+        return;
+    QWidget* window = ScreenWindow();
+    if (window->isMinimized())
+        return;
+    // Dragged smaller than the set-up size: back to it.
+    if (window->height() < MinFormHeight || window->width() < MinFormWidth) {
+        window->resize(qMax(window->width(), MinFormWidth), qMax(window->height(), MinFormHeight));
+        return;
+    }
+    const auto step = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const zx::ProgramExited&) {
+            throw;
+        } catch (...) {
+        }
+    };
+    const qint64 w = twips::Width(this);
+    const qint64 h = twips::Height(this);
+    // The tab strip keeps its size at the right edge, below the toolbar.
+    const qint64 tabTop = qMax<qint64>(TabTop, tbToolBar ? twips::FromPixels(tbToolBar->geometry().bottom() + 4, this)
+                                                         : TabTop);
+    const qint64 tabLeft = w - 180 - TabWidth;
+    step([&] {
+        twips::Place(tabPage, tabLeft, tabTop, TabWidth, TabHeight);
+        tabData->move(twips::ToPixels(tabLeft, this) + 2, twips::ToPixels(tabTop, this));
+        tabData->resize(tabData->sizeHint().width(), tabData->sizeHint().height());
+    });
+    // The grids: 0 a third of the height, 2 a fixed 850, 1 and 3 share what is
+    // left, 4 down to 600 above the bottom. A height that would be negative
+    // keeps the grid's previous one.
+    const auto setHeight = [&](FlexGrid* g, qint64 height) {
+        if (height >= 0)
+            twips::SetHeight(g, height);
+    };
+    step([&] {
+        FlexGrid* g0 = grdData[0];
+        twips::SetTop(g0, tabTop + 240);
+        twips::SetLeft(g0, GridLeft);
+        twips::SetWidth(g0, tabLeft - 90 - GridLeft);
+        setHeight(g0, h / 3 - 300);
+    });
+    step([&] { twips::SetHeight(grdData[2], 850); });
+    for (int k = 1; k < ListGridCount; ++k) {
+        step([&] {
+            FlexGrid* g = grdData[k];
+            FlexGrid* before = grdData[k - 1];
+            twips::SetLeft(g, GridLeft);
+            twips::SetWidth(g, tabLeft - 90 - twips::Left(g));
+            twips::SetTop(g, twips::Top(before) + twips::Height(before) + 350);
+            if (k == 1 || k == 3)
+                setHeight(g, (h - twips::Height(grdData[0]) - twips::Top(grdData[0]) - twips::Height(grdData[2]) - 1000) / 4);
+            else if (k == 4)
+                setHeight(g, h - twips::Top(g) - 600);
+        });
+    }
+    for (int k = 0; k < ListGridCount; ++k) {
+        step([&] {
+            QLabel* t = lblGridTitle[k];
+            twips::Place(t, twips::Left(grdData[k]), twips::Top(grdData[k]) - 240, twips::Width(grdData[k]), 240);
+            qint64 filterLeft = twips::Left(t) + twips::Width(t);
+            if (QCheckBox* c = chkGridFilter[k]) {
+                twips::Place(c, twips::Width(t) - 1400 + twips::Left(t), twips::Top(t) + 15, 1380, 210);
+                c->raise();
+                filterLeft = twips::Left(c);
+            }
+            if (QLineEdit* s = txtGridSearch[k]) {
+                const qint64 left = twips::Left(t) + SearchBoxLeft;
+                twips::Place(s, left, twips::Top(t) + 20, qMax<qint64>(0, qMin<qint64>(850, filterLeft - left - 90)), 200);
+                s->raise();
+            }
+        });
+    }
+    step([&] {
+        const qint64 picTop = qMax<qint64>(tabTop + 345, twips::FromPixels(tabData->geometry().bottom() + 2, this));
+        twips::Place(picData, tabLeft + 45, picTop, TabWidth - 90, TabHeight - (picTop - tabTop) - 45);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Window events
+
+void frmMasterChildren::Activated()
+{
+    if (!m_built)
+        return;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("Form Activate"), 1, [&] {
+        formengine::services().SetCurrentObjectName(pObjectName());
+        if (basFormSetup::CurrentForm && basFormSetup::CurrentForm->pInstance() == pInstance()
+            && basFormSetup::CurrentForm == this)
+            return;
+        DefinitionScreen::Activated();
+        if (PendingComboRow >= 0) {
+            if (QComboBox* cbo = cboData.value(PendingComboRow)) {
+                basFormActions::RefreshCombo(cbo, Fields[PendingComboRow].ComboId, false);
+                cbo->setFocus();
+            }
+            Fields[PendingComboRow].ComboReloadDue = false;
+            PendingComboRow = -1;
+        }
+        if (CurrentKind() == KindPet) {
+            LoadPetPhotoList();
+            DisplayPetPhoto();
+        }
+    });
+}
+
+void frmMasterChildren::closeEvent(QCloseEvent* event)
+{
+    if (m_built && !m_closing && !MayCloseWithUnsavedInput()) {
+        event->ignore();
+        return;
+    }
+    m_closing = true;
+    DefinitionScreen::closeEvent(event);
+    if (m_counted) {
+        m_counted = false;
+        try {
+            formengine::services().DecrementFormCount();
+        } catch (...) {
+        }
+    }
+}
+
+bool frmMasterChildren::keyFromScreen(QObject* watched, QKeyEvent* key)
+{
+    // Ctrl+Tab moves along the tab strip (not the document area's windows).
+    if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && (key->modifiers() & Qt::ControlModifier)) {
+        const int n = tabData->count();
+        if (n > 0) {
+            const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+            SelectTab((tabData->currentIndex() + (back ? n - 1 : 1)) % n + 1);
+        }
+        return true;
+    }
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        // The product's serial number takes its own Enter.
+        if (watched == txtProduct[0])
+            return false;
+        const int mode = pEditMode();
+        const QString action = mode == EditNew || mode == EditEdit ? QStringLiteral("Save")
+                               : mode == EditSearch                ? QStringLiteral("ApplyFilter")
+                                                                   : QString();
+        if (!action.isEmpty())
+            QMetaObject::invokeMethod(
+                this, [action] { formengine::services().DoFormAction(action, QString()); }, Qt::QueuedConnection);
+        return true;
+    }
+    return false;
+}
+
+bool frmMasterChildren::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!m_built || m_closing)
+        return false;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::MouseButtonRelease
+        && type != QEvent::MouseButtonPress)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || (widget != this && !isAncestorOf(widget)))
+        return false;
+
+    if (type == QEvent::MouseButtonPress) {
+        // A title takes the click (a label passes the release on to its parent).
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        for (int k = 0; k < ListGridCount; ++k)
+            if (watched == lblGridTitle[k] && mouse->button() == Qt::LeftButton) {
+                lblGridTitle_Click(k);
+                return true;
+            }
+        return false;
+    }
+    if (type == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        for (int k = 0; k < ListGridCount; ++k) {
+            if (mouse->button() != Qt::RightButton)
+                continue;
+            if (watched == grdData[k]->viewport()) {
+                grdData_RightClick(k, mouse->position().toPoint().y(), mouse->globalPosition().toPoint());
+                return true;
+            }
+            if (watched == grdData[k]->horizontalHeader()) {
+                grdData_RightClick(k, -1, mouse->globalPosition().toPoint());
+                return true;
+            }
+        }
+        if (mouse->button() == Qt::RightButton && (widget == this || widget == picData)) {
+            formengine::services().ShowRightMenu(mouse->globalPosition().toPoint());
+            return true;
+        }
+        return false;
+    }
+
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (type == QEvent::KeyRelease) {
+        for (int k = 0; k < ListGridCount; ++k)
+            if (watched == txtGridSearch[k] && !key->isAutoRepeat())
+                txtGridSearch_KeyUp(k);
+        return false;
+    }
+    return keyFromScreen(watched, key);
+}
+
+void frmMasterChildren::fieldEdited(int i)
+{
+    if (basFormSetup::bLoadingControls())
+        return;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("Field Change"), 1, [&] {
+        SetDataChangedFlag(i, true);
+        if (pEditMode() != EditSearch)
+            m_dataEntered = true;
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Edit modes and tabs
+
+void frmMasterChildren::SetDataChangedFlag(int iIndex, bool bUpdateMode)
+{
+    Fields[iIndex].DataChanged = true;
+    if (pEditMode() == EditView && bUpdateMode)
+        setPEditMode(EditEdit);
+}
+
+void frmMasterChildren::setPEditMode(int mode)
+{
+    basFormSetup::Trap(pObjectName(), QStringLiteral("pEditMode PropertyLet"), 1, [&] {
+        const int k = CurrentKind();
+        if (m_built && !basMain::MasterChildrenForm_EditModeRules(*this, mode, k))
+            return;
+        const int old = pEditMode();
+        DefinitionScreen::setPEditMode(mode);
+        if (!m_built)
+            return;
+        if (mode == EditEdit)
+            m_dataEntered = true;
+        if (mode == EditView && old == EditNone) {
+            if (!Search(false))
+                return;
+        } else if (mode == EditNew) {
+            if (!NewRecord())
+                return;
+        }
+        if (picReports->isVisible()) {
+            const bool reports = mode == EditView && cboReports->count() > 0;
+            cboReports->setEnabled(reports);
+            basFormSetup::EnableReportMenuButtons(*this, reports);
+        }
+        enableLists(mode != EditNew && mode != EditEdit);
+    });
+}
+
+void frmMasterChildren::enableLists(bool enable)
+{
+    // Restyling the lists is not cheap: only a change of state does it.
+    if (m_listsEnabled == int(enable))
+        return;
+    m_listsEnabled = int(enable);
+    for (int k = 0; k < ListGridCount; ++k) {
+        try {
+            FlexGrid* g = grdData[k];
+            g->setEnabled(enable);
+            QPalette p = g->palette();
+            p.setColor(QPalette::Text, QApplication::palette().color(enable ? QPalette::Active : QPalette::Disabled,
+                                                                     QPalette::Text));
+            g->setPalette(p);
+            if (chkGridFilter[k])
+                chkGridFilter[k]->setEnabled(enable);
+            if (txtGridSearch[k])
+                txtGridSearch[k]->setEnabled(enable);
+        } catch (...) {
+        }
+    }
+}
+
+void frmMasterChildren::SelectTab(int iTab)
+{
+    if (iTab < 1 || iTab > tabData->count())
+        return;
+    if (tabData->currentIndex() == iTab - 1)
+        tabData_Click(iTab);
+    else
+        tabData->setCurrentIndex(iTab - 1);
+}
+
+void frmMasterChildren::tabData_Click(int iTab)
+{
+    if (TabReselecting || !m_built)
+        return;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("tabData_Click"), 1, [&] {
+        const int k = tabData->tabData(iTab - 1).toInt();
+        const int previousTab = PreviousTabIndex;
+        const int previousKind = PreviousTabKind;
+        const int mode = pEditMode();
+        if ((mode == EditNew || mode == EditEdit) && k != previousKind) {
+            Common common;
+            zx::MsgBox(common.ParseMessageParameters(res(5009), KindName(previousKind)), zx::mb::Information,
+                       quorvel::ProductName);
+            TabReselecting = true;
+            tabData->setCurrentIndex(previousTab - 1);
+            TabReselecting = false;
+            return;
+        }
+        const TabDef& before = Tabs[previousTab - 1];
+        const TabDef& now = Tabs[iTab - 1];
+        if (!basFormSetup::HideShowFieldsByTab(*this, before.FirstControl, before.LastControl, false)
+            || !basFormSetup::HideShowMiscControls(*this, false, previousTab)
+            || !basFormSetup::HideShowFieldsByTab(*this, now.FirstControl, now.LastControl, true)
+            || !basFormSetup::HideShowMiscControls(*this, true, iTab))
+            return;
+        PreviousTabIndex = iTab;
+        PreviousTabKind = k;
+        if (k == KindAppt)
+            LoadApptGroomTypeCombo();
+        applyTaxLayout(k);
+        if (k != previousKind && mode == EditView && Objects[k].RefreshPending) {
+            Objects[k].SelectedRow = -1;
+            grdData_RowColChange(k);
+            Objects[k].RefreshPending = false;
+        }
+        setPObjectName(KindName(k));
+        const int parent = Objects[k].ParentObject;
+        basFormSetup::SetFormEditMode(*this, pEditMode(), pObjectName(), pAllowedActions(),
+                                      !grdData[k]->TextMatrix(1, 0).isEmpty(),
+                                      k == 0 || parent < 0 ? std::optional<bool>()
+                                                           : std::optional<bool>(!grdData[parent]->TextMatrix(1, 0).isEmpty()),
+                                      CaptionTemplate());
+        if (picReports->isVisible() && k != previousKind)
+            FillReportCombo();
+        colourTitle(k, true);
+        if (k != previousKind)
+            colourTitle(previousKind, false);
+    });
+}
+
+void frmMasterChildren::applyTaxLayout(int iKind)
+{
+    const formengine::SessionValues session = formengine::Session();
+    const auto field = [this](int id) -> QList<QWidget*> {
+        const int i = Row(id);
+        if (i < 0)
+            return {};
+        return {FieldControl(i), lblData.value(i)};
+    };
+    const auto hide = [&](int id) {
+        for (QWidget* w : field(id))
+            if (w)
+                w->hide();
+    };
+    if (iKind == KindAppt) {
+        if (!session.sopUseTax1) {
+            grdItems[3]->SetColWidth(5, 0);
+            hide(custfld::ApptTax1);
+        }
+        if (!session.sopUseTax2) {
+            grdItems[3]->SetColWidth(8, 0);
+            grdItems[3]->SetColWidth(2, 2800);
+            hide(custfld::ApptTax2);
+            const QList<QWidget*> from = field(custfld::ApptTax1), to = field(custfld::ApptTax2);
+            if (session.sopUseTax1 && from.size() == 2 && to.size() == 2)
+                for (int n = 0; n < 2; ++n)
+                    if (from[n] && to[n])
+                        from[n]->move(to[n]->x(), from[n]->y());
+        }
+    } else if (iKind == KindInvoice) {
+        if (!session.sopUseTax1)
+            hide(custfld::InvoiceTax1);
+        if (!session.sopUseTax2) {
+            hide(custfld::InvoiceTax2);
+            const QList<QWidget*> from = field(custfld::InvoiceTax1), to = field(custfld::InvoiceTax2);
+            if (session.sopUseTax1 && from.size() == 2 && to.size() == 2)
+                for (int n = 0; n < 2; ++n)
+                    if (from[n] && to[n])
+                        from[n]->move(from[n]->x(), to[n]->y());
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The cascade
+
+void frmMasterChildren::SetGridRow(FlexGrid* grid, int row)
+{
+    ++m_movingRows;
+    grid->SetRow(row);
+    grid->SetRowSel(row);
+    grid->SetColSel(grid->Cols() - 1);
+    --m_movingRows;
+}
+
+void frmMasterChildren::grdData_RowColChange(int index)
+{
+    if (!m_built)
+        return;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("grdData RowColChange"), 1, [&] {
+        Activated();
+        const int k = CurrentKind();
+        FlexGrid* g = grdData[index];
+        ObjectDef& object = Objects[index];
+        const int last = ListGridCount - 1;
+        if (g->Row() != object.SelectedRow) {
+            const QString key = g->Row() >= 1 ? g->TextMatrix(g->Row(), 0) : QString();
+            if (key.isEmpty()) {
+                for (int i = index + 1; i <= last; ++i) {
+                    basFormSetup::LoadingControlsGuard filling;
+                    if (Objects[i].ParentObject >= index) {
+                        ++m_movingRows;
+                        basGrid::ResetGrid(grdData[i]);
+                        --m_movingRows;
+                        setTitle(i, 0, true);
+                    }
+                    basFormActions::ClearFields(*this, Objects[i].ViewTable);
+                    basFormActions::EnableFields(*this, Objects[i].ViewTable, false, false);
+                    Objects[i].RefreshPending = true;
+                }
+                {
+                    basFormSetup::LoadingControlsGuard filling;
+                    basFormActions::ClearFields(*this, object.ViewTable);
+                    if (index > 0)
+                        basFormActions::EnableFields(*this, object.ViewTable, false, false);
+                }
+                if (k == KindPet) {
+                    FillPetVaccGrid();
+                    LoadPetPhotoList();
+                    DisplayPetPhoto();
+                } else if (k == KindAppt) {
+                    FillServiceGrid(Objects[KindAppt].KeyControl, 3);
+                    grdItems_RowColChange(3);
+                } else if (k == KindInvoice) {
+                    FillInvoiceGrids();
+                }
+                if (k == index)
+                    basFormSetup::EnableDisableDelete(*this, false);
+            } else {
+                if (!basFormSetup::bLoadingControls()) {
+                    if (index != k)
+                        SelectTab(object.DefaultTab);
+                    if (index > 0)
+                        basFormActions::EnableFields(*this, object.ViewTable, true, false);
+                    View(key);
+                    if (k == index) {
+                        if (k == KindPet) {
+                            FillPetVaccGrid();
+                            LoadPetPhotoList();
+                            DisplayPetPhoto();
+                        } else if (k == KindAppt) {
+                            LoadApptGroomTypeCombo();
+                            FillServiceGrid(Objects[KindAppt].KeyControl, 3);
+                            grdItems_RowColChange(3);
+                        } else if (k == KindInvoice) {
+                            FillInvoiceGrids();
+                        }
+                    }
+                    // Keep the row in view.
+                    const QModelIndex at = g->model()->index(g->Row() - 1, 0);
+                    if (at.isValid()) {
+                        ++m_movingRows;
+                        g->scrollTo(at);
+                        --m_movingRows;
+                    }
+                    object.SelectedRow = g->Row();
+                    if (g->isEnabled() && g->isVisible())
+                        g->setFocus();
+                }
+                for (int d = index + 1; d <= last; ++d) {
+                    if (Objects[d].ParentObject != index)
+                        continue;
+                    basFormSetup::LoadingControlsGuard filling;
+                    GridSearch(d, key);
+                    Objects[d].RefreshPending = true;
+                }
+            }
+        }
+        SetGridRow(g, g->Row());
+    });
+}
+
+void frmMasterChildren::grdData_Click(int index)
+{
+    basFormSetup::Trap(pObjectName(), QStringLiteral("grdData Click"), 1, [&] {
+        if (index != CurrentKind() && !basFormSetup::bLoadingControls())
+            SelectTab(Objects[index].DefaultTab);
+    });
+}
+
+void frmMasterChildren::grdData_RightClick(int index, int y, const QPoint& globalPos)
+{
+    basFormSetup::Trap(pObjectName(), QStringLiteral("grdData MouseUp"), 1, [&] {
+        FlexGrid* g = grdData[index];
+        // A click on the heading row or below the last row keeps the current row.
+        const int row = y < 0 ? -1 : g->rowAt(y);
+        if (row >= 0 && row + 1 <= g->Rows() - 1)
+            SetGridRow(g, row + 1);
+        grdData_RowColChange(index);
+        formengine::services().ShowRightMenu(globalPos);
+    });
+}
+
+void frmMasterChildren::grdItems_RowColChange(int index)
+{
+    basFormSetup::Trap(pObjectName(), QStringLiteral("grdItems RowColChange"), 1, [&] {
+        struct Clear {
+            bool& flag;
+            ~Clear() { flag = false; }
+        } clear{PanelComboFilling};
+        FlexGrid* g = grdItems[index];
+        if (g->Row() < 1 || g->TextMatrix(g->Row(), 0).isEmpty())
+            return;
+        if (index == 2) {
+            Common common;
+            common.FindListItemFromId(cboVacc, g->TextMatrix(g->Row(), 1), false);
+            cmdDeleteVacc->setEnabled(true);
+        } else if (index == 3) {
+            PanelComboFilling = true;
+            Common common;
+            common.FindListItemFromId(cboService, g->TextMatrix(g->Row(), 1), false);
+            txtService[3]->setText(g->TextMatrix(g->Row(), 7));
+            txtService[0]->setText(g->TextMatrix(g->Row(), 3));
+            txtService[1]->setText(g->TextMatrix(g->Row(), 9));
+            txtService[2]->setText(basGrid::FormatDisplayValue(g->TextMatrix(g->Row(), 6), QStringLiteral("Currency")));
+            cmdDeleteService->setEnabled(true);
+        } else if (index == 0 || index == 1) {
+            cmdDeleteInvoiceItem[index]->setEnabled(true);
+        }
+    });
+}
+
+void frmMasterChildren::chkGridFilter_Click(int index)
+{
+    basFormSetup::Trap(pObjectName(), QStringLiteral("chkGridFilter Click"), 1, [&] {
+        if (index == 0) {
+            SelectTab(1);
+            Search(false);
+        } else if (index == 1) {
+            Objects[0].SelectedRow = -1;
+            grdData_RowColChange(0);
+            grdData_RowColChange(1);
+        }
+    });
+}
+
+void frmMasterChildren::lblGridTitle_Click(int index)
+{
+    basFormSetup::Trap(pObjectName(), QStringLiteral("lblGridTitle Click"), 1,
+                       [&] { SelectTab(Objects[index].DefaultTab); });
+}
+
+void frmMasterChildren::txtGridSearch_KeyUp(int index)
+{
+    basFormSetup::Trap(pObjectName(), QStringLiteral("txtGridSearch KeyUp"), 1, [&] {
+        QLineEdit* box = txtGridSearch[index];
+        FlexGrid* g = grdData[index];
+        const QString typed = box->text();
+        const qsizetype chars = typed.size();
+        const FlexGridModel* model = g->gridModel();
+        const int rows = g->Rows();
+        for (int r = 1; r < rows; ++r) {
+            // The cell's first characters, compared where they lie (no copy).
+            const QByteArrayView cell = model->cellText(r, 2);
+            qsizetype bytes = 0, taken = 0;
+            while (bytes < cell.size() && taken < chars) {
+                const quint8 lead = quint8(cell[bytes++]);
+                while (bytes < cell.size() && (quint8(cell[bytes]) & 0xC0) == 0x80)
+                    ++bytes;
+                taken += lead >= 0xF0 ? 2 : 1;  // counted as QString counts: a pair beyond the BMP
+            }
+            if (taken < chars
+                || QAnyStringView::compare(QUtf8StringView(cell.first(bytes)), typed, Qt::CaseInsensitive) != 0)
+                continue;
+            SetGridRow(g, r);
+            ++m_movingRows;
+            g->scrollTo(g->model()->index(r - 1, 0), QAbstractItemView::PositionAtTop);
+            --m_movingRows;
+            grdData_RowColChange(index);
+            box->setFocus();
+            return;
+        }
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Search
+
+bool frmMasterChildren::Search(bool bViewChildRecordsOnly)
+{
+    zx::BusyPointer busy;
+    showStatus(8009);
+    bool found = false;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("Search"), 1, [&] {
+        int k = CurrentKind();
+        QString lastTable = Objects[0].ViewTable;
+        DbFields criteria;
+        for (int i = 0; i < Fields.size(); ++i) {
+            const FieldDef& f = Fields.at(i);
+            if (!f.DataChanged)
+                continue;
+            if (!lastTable.isEmpty() && lastTable != f.ViewTable && !bViewChildRecordsOnly)
+                k = 0;
+            lastTable = f.ViewTable;
+            const QString value = basFormActions::GetControlValue(*this, f.ControlType, f.DataType, i, false);
+            if (value.isEmpty())
+                continue;
+            DbField r;
+            r.TableName = f.ViewTable;
+            r.FieldName = f.FieldName;
+            r.DataType = DataTypeCode(f.DataType);
+            r.FieldValue = value;
+            criteria.append(r);
+        }
+        // A search lists customers: the criteria of any kind find the customers
+        // they belong to (the kind's own view carries its customer's columns).
+        // Only a search for the children of the records shown keeps the kind.
+        if (criteria.isEmpty() || !bViewChildRecordsOnly)
+            k = 0;
+        if (k == 0) {
+            const FieldDef& inactive = Fields.at(Row(custfld::CustomerInactive));
+            DbField r;
+            r.TableName = Objects[0].ViewTable;
+            r.FieldName = inactive.FieldName;
+            r.DataType = DataTypeCode(inactive.DataType);
+            r.FieldValue = chkGridFilter[0] && chkGridFilter[0]->isChecked() ? QStringLiteral("True")
+                                                                             : QStringLiteral("False");
+            criteria.append(r);
+        }
+        ObjectDef& object = Objects[k];
+        const qint64 count = fillGrid(k, lastTable, criteria);
+        setTitle(k, 0, false);
+        if (count != 0) {
+            basFormActions::EnableFields(*this, object.ViewTable, true, false);
+            basFormSetup::EnableDisableDelete(*this, true);
+            setTitle(k, count, true);
+        } else {
+            {
+                basFormSetup::LoadingControlsGuard filling;
+                basFormActions::ClearFields(*this, object.ViewTable);
+            }
+            basFormActions::EnableFields(*this, object.ViewTable, false, false);
+            basFormSetup::EnableDisableDelete(*this, false);
+            setTitle(k, 0, true);
+            setPEditMode(EditView);
+        }
+        object.SelectedRow = -1;
+        SetGridRow(grdData[k], 1);
+        grdData_RowColChange(k);
+        found = true;
+    });
+    showStatus(8000);
+    return found;
+}
+
+qint64 frmMasterChildren::fillGrid(int iKind, const QString& sTable, const DbFields& criteria)
+{
+    const ObjectDef& object = Objects[iKind];
+    ++m_movingRows;
+    const qint64 count = basGrid::FillGridFromRows(
+        grdData[iKind],
+        [&](const auto& onRow) {
+            formengine::GenericDb().GenericSearchEach(object.SelectClause, object.OrderClause, sTable, criteria, onRow);
+        },
+        GridMap, *this);
+    --m_movingRows;
+    return count;
+}
+
+bool frmMasterChildren::GridSearch(int iKind, const QString& sParentKey)
+{
+    zx::BusyPointer busy;
+    showStatus(8009);
+    bool done = false;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("GridSearch"), 1, [&] {
+        ObjectDef& object = Objects[iKind];
+        DbFields criteria;
+        DbField parent;
+        parent.TableName = object.ViewTable;
+        parent.FieldName = object.JoiningField;
+        parent.DataType = QStringLiteral("K");
+        parent.FieldValue = sParentKey;
+        criteria.append(parent);
+        if (iKind == KindPet) {
+            const FieldDef& deceased = Fields.at(Row(custfld::PetDeceased));
+            DbField r;
+            r.TableName = object.ViewTable;
+            r.FieldName = deceased.FieldName;
+            r.DataType = QStringLiteral("B");
+            r.FieldValue = chkGridFilter[1] && chkGridFilter[1]->isChecked() ? QStringLiteral("True")
+                                                                             : QStringLiteral("False");
+            criteria.append(r);
+        }
+        const qint64 count = fillGrid(iKind, object.ViewTable, criteria);
+        setTitle(iKind, count, true);
+        object.SelectedRow = -1;
+        SetGridRow(grdData[iKind], 1);
+        grdData_RowColChange(iKind);
+        done = true;
+    });
+    showStatus(8000);
+    return done;
+}
+
+bool frmMasterChildren::PrepareForSearch()
+{
+    bool done = false;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("PrepareForSearch"), 1, [&] {
+        for (int i = 0; i < Objects.size() && i < ListGridCount; ++i) {
+            {
+                basFormSetup::LoadingControlsGuard filling;
+                basFormActions::ClearFields(*this, Objects[i].ViewTable);
+            }
+            basFormActions::EnableFields(*this, Objects[i].ViewTable, true, true);
+            ++m_movingRows;
+            basGrid::ResetGrid(grdData[i]);
+            --m_movingRows;
+            setTitle(i, 0, true);
+        }
+        basFormActions::ResetDataChangedFlags(*this);
+        lblPetAge->clear();
+        LoadPetPhotoList();
+        DisplayPetPhoto();
+        setPEditMode(EditSearch);
+        done = true;
+    });
+    showStatus(8000);
+    return done;
+}
+
+// ---------------------------------------------------------------------------
+// Records
+
+void frmMasterChildren::View(const QString& sKeyValue)
+{
+    basFormSetup::Trap(pObjectName(), QStringLiteral("View"), 1, [&] {
+        const int k = CurrentKind();
+        const ObjectDef& object = Objects[k];
+        if (!basFormActions::DoView(*this, object.ViewTable, k, object.FieldList, sKeyValue))
+            return;
+        setPEditMode(EditView);
+        if (k == KindPet) {
+            CalculatePetAge();
+        } else if (k == KindAppt) {
+            EnableAppointmentStatusFields();
+            EnableAppointmentRecurringFields();
+        }
+    });
+}
+
+bool frmMasterChildren::Save()
+{
+    bool saved = false;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("Save"), 1, [&] {
+        const int k = CurrentKind();
+        const int mode = pEditMode();
+        int autoNumberFieldId = -1;
+        qint64 newKey = 0;
+        if (!basFormActions::DoSave(*this, Objects[k].ViewTable, k, mode, true, autoNumberFieldId, newKey))
+            return;
+        if (mode == EditNew && autoNumberFieldId >= 0) {
+            if (QLineEdit* box = txtData.value(basFormActions::LocateByFieldId(*this, autoNumberFieldId))) {
+                basFormSetup::LoadingControlsGuard filling;
+                box->setText(QString::number(newKey));
+            }
+        }
+        FlexGrid* g = grdData[k];
+        ++m_movingRows;
+        const bool shown = basGrid::AddCurrentRecordToGrid(g, GridMap, *this, mode == EditNew);
+        --m_movingRows;
+        if (!shown)
+            return;
+        if (mode == EditNew) {
+            SetGridRow(g, g->Rows() - 1);
+            Objects[k].SelectedRow = -1;
+            grdData_RowColChange(k);
+            setTitle(k, g->TextMatrix(1, 0).isEmpty() ? 0 : g->Rows() - 1, true);
+        }
+        m_dataEntered = false;
+        saved = true;
+    });
+    return saved;
+}
+
+bool frmMasterChildren::Undo()
+{
+    bool done = false;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("Undo"), 1, [&] {
+        const int k = CurrentKind();
+        ObjectDef& object = Objects[k];
+        {
+            basFormSetup::LoadingControlsGuard filling;
+            basFormActions::ClearFields(*this, object.ViewTable);
+        }
+        basFormActions::ResetDataChangedFlags(*this);
+        FlexGrid* g = grdData[k];
+        g->setEnabled(true);
+        if (g->Rows() >= 2 && object.SelectedRow >= 0 && !g->TextMatrix(1, 0).isEmpty()) {
+            SetGridRow(g, int(object.SelectedRow));
+            object.SelectedRow = -1;
+            grdData_RowColChange(k);
+        } else {
+            setPEditMode(EditSearch);
+        }
+        m_dataEntered = false;
+        done = true;
+    });
+    showStatus(8000);
+    return done;
+}
+
+bool frmMasterChildren::NewRecord()
+{
+    bool done = false;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("NewRecord"), 1, [&] {
+        const int k = CurrentKind();
+        const ObjectDef& object = Objects[k];
+        basFormActions::EnableFields(*this, object.ViewTable, true, false);
+        {
+            basFormSetup::LoadingControlsGuard filling;
+            basFormActions::ClearFields(*this, object.ViewTable);
+        }
+        basFormActions::ResetDataChangedFlags(*this);
+        if (k != 0 && object.ParentObject >= 0) {
+            FlexGrid* parent = grdData[object.ParentObject];
+            if (QLineEdit* box = txtData.value(object.ParentKeyControl)) {
+                basFormSetup::LoadingControlsGuard filling;
+                box->setText(parent->TextMatrix(parent->Row(), 0));
+            }
+            SetDataChangedFlag(object.ParentKeyControl, false);
+        }
+        if (!basFunctions::SetDefaultValues(*this, k, EditNew, false))
+            return;
+        const int focus = basFormActions::LocateByFieldId(*this, Tabs[tabData->currentIndex()].FocusFieldId);
+        if (focus >= 0)
+            basFormActions::SetControlFocus(*this, focus, Fields[focus].ControlType);
+        done = true;
+    });
+    showStatus(8000);
+    return done;
+}
+
+void frmMasterChildren::RefreshDataLists()
+{
+    zx::BusyPointer busy;
+    basFormSetup::LoadingControlsGuard filling;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("RefreshDataLists"), 1, [&] {
+        basFormActions::RefreshFormCombos(*this);
+        basFormActions::RefreshCombo(cboProduct, 22, true);
+        basFormActions::RefreshCombo(cboVacc, 31, true);
+        basFormActions::RefreshCombo(cboService, 29, true);
+    });
+}

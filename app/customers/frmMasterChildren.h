@@ -1,0 +1,204 @@
+#pragma once
+// The customers and pets screen (form 1): customers with their pets, the pets'
+// groom styles and appointments, and the customers' invoices, in one window.
+// Each record kind has a tab and a list grid on the left; choosing a row shows
+// that record in its tab's fields and refills the grids of the kinds below it
+// (the master-child cascade). A kind's index is at once its object, its list
+// grid, its title, filter and quick-find boxes, and the data of its tab.
+//
+// Where things live: the set-up, layout, window events, tabs, edit modes, the
+// cascade, search and quick find here; the panels' members (vaccinations,
+// photos, invoice lines, appointment services, report list) in
+// MasterChildrenPanels.cpp; the rules that refuse an edit mode in
+// CustomerFormRules.h.
+#include "DbField.h"
+#include "DefinitionScreen.h"
+
+#include <QVector>
+
+class FlexGrid;
+class NullableDateTimeEdit;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+class frmMasterChildren : public DefinitionScreen {
+    Q_OBJECT
+public:
+    // The record kinds the screen's code relies on.
+    enum Kind { KindCustomer = 0, KindPet = 1, KindGroomStyle = 2, KindAppt = 3, KindInvoice = 4 };
+    static constexpr int ListGridCount = 5;
+    static constexpr int ItemGridCount = 4;
+    // Item grids: 0 the invoice's appointments, 1 its products, 2 the pet's
+    // vaccinations, 3 the appointment's services; grid id = index + 5.
+    static constexpr int ItemGridIdBase = 5;
+
+    explicit frmMasterChildren(QWidget* parent = nullptr);
+    ~frmMasterChildren() override;
+
+    // --- ScreenForm -------------------------------------------------------------
+    // Switches the mode after the inactive-customer and deceased-pet rules; VIEW
+    // from NONE runs a search with no criteria, NEW starts a new record.
+    void setPEditMode(int mode) override;
+    bool pDataEntered() const override { return m_dataEntered; }
+    void setPDataEntered(bool entered) override { m_dataEntered = entered; }
+    void SetDataChangedFlag(int iIndex, bool bUpdateMode) override;
+
+    bool Search(bool bViewChildRecordsOnly) override;
+    bool PrepareForSearch() override;
+    using ScreenForm::View;
+    // Shows the record of the key in the current kind's fields; VIEW when shown.
+    void View(const QString& sKeyValue);
+    bool Save() override;
+    bool Undo() override;
+    bool NewRecord() override;
+    void RefreshDataLists() override;
+
+    // Fills kind iKind's grid with the children of the parent's key and runs the
+    // cascade for its first row (no record of it is shown while filling).
+    bool GridSearch(int iKind, const QString& sParentKey);
+
+    // --- Members of the panels, report list and pet details -----------------------
+    void FillReportCombo();
+    void FillInvoiceGrids();
+    void CalculatePetAge();
+    void DisplayPetPhoto();
+    void LoadPetPhotoList();
+    void FillPetVaccGrid();
+    void FillServiceGrid(int iKeyIndex, int iGridIndex);
+    void LoadApptGroomTypeCombo();
+    void EnableAppointmentStatusFields();
+    void EnableAppointmentRecurringFields();
+
+    // --- Events ------------------------------------------------------------------
+    // The cascade for list grid index (also called directly; set the kind's
+    // SelectedRow to -1 first to have the current row handled again).
+    void grdData_RowColChange(int index);
+    void grdData_Click(int index);
+    // A right click at y (pixels in the grid's rows; below 0 the heading row).
+    void grdData_RightClick(int index, int y, const QPoint& globalPos);
+    void grdItems_RowColChange(int index);
+    void chkGridFilter_Click(int index);
+    void txtGridSearch_KeyUp(int index);
+    void lblGridTitle_Click(int index);
+    // The tab strip: a click on tab position (1-based) iTab, or the same tab again.
+    void tabData_Click(int iTab);
+
+    // The kind of the selected tab.
+    int CurrentKind() const;
+    // " Customer", then " Customers - 3" once counted.
+    QString KindName(int iKind) const;
+    // Selects tab position (1-based) as a click would.
+    void SelectTab(int iTab);
+    // Makes row the grid's current row and selects the whole row, without the
+    // grid's own row-change event.
+    void SetGridRow(FlexGrid* grid, int row);
+
+    // --- The window's controls -----------------------------------------------------
+    QTabBar* tabData = nullptr;
+    QWidget* tabPage = nullptr;  // the tab strip's page behind the fields
+    QWidget* picData = nullptr;
+    QVector<FlexGrid*> grdData;
+    QVector<QLabel*> lblGridTitle;
+    QVector<QCheckBox*> chkGridFilter;   // nullptr where the kind has none
+    QVector<QLineEdit*> txtGridSearch;   // nullptr where the kind has none
+    QVector<FlexGrid*> grdItems;
+
+    QLabel* lblPetAge = nullptr;
+    QGroupBox* fraAddVaccination = nullptr;
+    QComboBox* cboVacc = nullptr;
+    NullableDateTimeEdit* dteVacc[2] = {};
+    QPushButton* cmdAddVacc = nullptr;
+    QPushButton* cmdDeleteVacc = nullptr;
+    QWidget* picPhotoBtns = nullptr;
+    QToolButton* btnMoveFirst = nullptr;
+    QToolButton* btnMovePrevious = nullptr;
+    QLineEdit* txtPhotoNbr = nullptr;
+    QLabel* lblPhotoTotal = nullptr;
+    QToolButton* btnMoveNext = nullptr;
+    QToolButton* btnMoveLast = nullptr;
+    QLabel* imgPhoto = nullptr;
+    QGroupBox* fraAddProduct = nullptr;
+    QLineEdit* txtProduct[3] = {};  // serial number, quantity, retail price
+    QComboBox* cboProduct = nullptr;
+    QPushButton* cmdAddInvoiceItem[2] = {};
+    QPushButton* cmdDeleteInvoiceItem[2] = {};
+    QPushButton* cmdPrintInvoice = nullptr;
+    QPushButton* cmdPreviewInvoice = nullptr;
+    QGroupBox* fraAddService = nullptr;
+    QComboBox* cboService = nullptr;  // cboService(0)
+    QLineEdit* txtService[4] = {};    // rate, time taken, sub-total, charge type
+    QLabel* lblTimeTaken = nullptr;
+    QLabel* lblServiceSubtotal = nullptr;
+    QPushButton* cmdAddService = nullptr;
+    QPushButton* cmdDeleteService = nullptr;
+    QWidget* picReports = nullptr;
+    QLabel* lblReports = nullptr;
+    QComboBox* cboReports = nullptr;
+
+    // --- State ----------------------------------------------------------------------
+    GridColumnMap ItemGridColumnMap;
+    QStringList ItemGridSelectClauses;
+    QStringList ItemGridOrderClauses;
+    int MinFormWidth = 0;   // pixels: the window never becomes smaller
+    int MinFormHeight = 0;
+    int PendingComboRow = -1;
+    qint64 ChosenCityId = -1;
+    bool PanelComboFilling = false;
+    int PreviousTabIndex = 1;  // 1-based tab position selected before a click
+    int PreviousTabKind = 0;
+    bool TabReselecting = false;
+
+    struct VaccinationInterval {
+        qint64 ListId = 0;
+        int Interval = 0;
+        QString IntervalUnit;  // "d", "ww", "m" or "yyyy"
+    };
+    QVector<VaccinationInterval> VaccinationIntervals;
+    struct PhotoEntry {
+        qint64 PhotoId = 0;
+        QString FileName;
+        QString Caption;
+    };
+    QVector<PhotoEntry> PhotoList;
+
+    // The field row of a field id the screen's procedures use (-1 when none).
+    int Row(int iFieldId) const { return m_rows.value(iFieldId, -1); }
+
+protected:
+    bool BuildScreen() override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void Activated() override;
+    QString CaptionTemplate() const override;
+
+private:
+    void buildPanels();
+    bool finishSetup();
+    void wireGrids();
+    void layoutControls();
+    void fieldEdited(int i);
+    void setTitle(int iKind, qint64 count, bool withCount);
+    // Fills kind iKind's grid with the rows of a search of sTable; the count, -1
+    // after a reported error.
+    qint64 fillGrid(int iKind, const QString& sTable, const DbFields& criteria);
+    void enableLists(bool enable);
+    void applyTaxLayout(int iKind);
+    void colourTitle(int iKind, bool current);
+    bool keyFromScreen(QObject* watched, QKeyEvent* key);
+
+    bool m_dataEntered = false;
+    bool m_built = false;
+    bool m_closing = false;
+    bool m_counted = false;
+    // Set while the screen itself moves a grid's current row or fills it, so
+    // the grid's row-change event does not run the cascade a second time.
+    int m_movingRows = 0;
+    int m_listsEnabled = -1;  // the lists' state last set; -1 before the first
+    QHash<int, int> m_rows;
+};

@@ -1,0 +1,434 @@
+// The customers screen on a seeded copy of the real database: opening, the
+// cascade of kinds, search and filter boxes, quick find, the edit-mode rules,
+// the tab switch, the tax layout, the window's keys, size and closing.
+#include "CustomerFormRules.h"
+#include "RecordsTestSupport.h"
+#include "LoadingControls.h"
+#include "QuorvelStrings.h"
+#include "Twips.h"
+#include "basGrid.h"
+#include "frmMasterChildren.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QTest>
+
+using namespace recordstest;
+
+namespace {
+
+// Customers: Jones (2) with the living Max and the deceased Old, and an
+// invoice; Smith (1) with Rex (two groom styles, one appointment) and Bella,
+// and two invoices; Smyth (3) with nothing; Brown (4) inactive.
+const char* Seed = R"(
+INSERT INTO Customer (cstId, cstFName, cstLName, cstHphone, cstIsInactive) VALUES
+  (1, 'Anna', 'Smith', '555-1', 0), (2, 'Bob', 'Jones', '555-2', 0),
+  (3, 'Carl', 'Smyth', '555-3', 0), (4, 'Dora', 'Brown', '555-4', -1);
+INSERT INTO Pet (petId, petCustId, petName, petDeceased) VALUES
+  (10, 1, 'Rex', 0), (11, 1, 'Bella', 0), (20, 2, 'Max', 0), (21, 2, 'Old', -1), (40, 4, 'Tiny', 0);
+INSERT INTO PetGroom (pgrId, pgrPetId, pgrName) VALUES (100, 10, 'Lion cut'), (101, 10, 'Puppy cut'), (102, 20, 'Short');
+INSERT INTO Appointment (aptId, aptPetId, aptDate, aptStatusSid, aptTotalCost) VALUES
+  (500, 10, '2024-05-01 00:00:00', 1, 45), (501, 20, '2024-06-01 00:00:00', 2, 30);
+INSERT INTO Invoice (invId, invNbr, invCustId, invDate, invTotal) VALUES
+  (900, 1001, 1, '2024-05-02 00:00:00', 45), (901, 1002, 1, '2024-05-03 00:00:00', 10),
+  (902, 1003, 2, '2024-06-02 00:00:00', 30);
+)";
+
+class MasterChildren : public RecordsTest {
+protected:
+    void PrepareDatabase() override { ASSERT_TRUE(ExecSql(dbPath, QString::fromLatin1(Seed))); }
+
+    void SetUp() override
+    {
+        RecordsTest::SetUp();
+        ASSERT_TRUE(basFormSetup::SetupComboLists());
+    }
+
+    void TearDown() override
+    {
+        delete form;
+        RecordsTest::TearDown();
+    }
+
+    // Opens the screen as LoadForm does, in VIEW.
+    void Open(bool tax1 = true, bool tax2 = true)
+    {
+        basMain::Session().sopUseTax1 = tax1;
+        basMain::Session().sopUseTax2 = tax2;
+        basMain::Session().sopTax1Name = QStringLiteral("GST");
+        basMain::Session().sopTax2Name = QStringLiteral("PST");
+        form = new frmMasterChildren;
+        form->setPFormId(1);
+        form->setPInstance(1);
+        form->resize(1000, 700);
+        ASSERT_TRUE(form->Load()) << Messages().join("\n").toStdString();
+        form->show();
+        form->setPEditMode(EditView);
+    }
+
+    QString Title(int k) { return form->lblGridTitle[k]->text(); }
+    QStringList Column(int k, int col)
+    {
+        QStringList out;
+        for (int r = 1; r < form->grdData[k]->Rows(); ++r)
+            out << form->grdData[k]->TextMatrix(r, col);
+        return out;
+    }
+    int Index(int fieldId) { return basFormActions::LocateByFieldId(*form, fieldId); }
+    QString Value(int fieldId) { return basFormActions::GetFieldValue(*form, Index(fieldId)); }
+    // The user moves a list grid to a row (its row-change event runs).
+    void ChooseRow(int k, int row)
+    {
+        FlexGrid* g = form->grdData[k];
+        g->selectionModel()->setCurrentIndex(g->model()->index(row - 1, 1), QItemSelectionModel::ClearAndSelect);
+    }
+    int RowOf(int k, int col, const QString& text) { return int(Column(k, col).indexOf(text)) + 1; }
+    void ClickTab(int tab) { form->tabData->setCurrentIndex(tab - 1); }
+    bool ToolbarEnabled(const char* key)
+    {
+        return basFormSetup::ToolbarButton(*form, QString::fromLatin1(key))->isEnabled();
+    }
+
+    QPointer<frmMasterChildren> form;
+};
+
+TEST_F(MasterChildren, OpensInViewWithActiveCustomersAndTheFirstOnesChildren)
+{
+    Open();
+    EXPECT_EQ(form->pEditMode(), EditView);
+    EXPECT_EQ(Title(0), QStringLiteral(" Customers - 3"));
+    EXPECT_EQ(Column(0, 2), (QStringList{"Jones", "Smith", "Smyth"}));
+    // Jones is shown; his living pet and his invoice are listed, Max's groom style
+    // and appointment below it.
+    EXPECT_EQ(Value(40), QStringLiteral("Jones"));
+    EXPECT_EQ(Title(1), QStringLiteral(" Pets - 1"));
+    EXPECT_EQ(Column(1, 2), QStringList{"Max"});
+    EXPECT_EQ(Title(2), QStringLiteral(" Groom Styles - 1"));
+    EXPECT_EQ(Title(3), QStringLiteral(" Appointments - 1"));
+    EXPECT_EQ(Title(4), QStringLiteral(" Invoices - 1"));
+    EXPECT_EQ(form->CurrentKind(), 0);
+    EXPECT_TRUE(form->Caption().contains(QStringLiteral("Bob Jones")));
+    EXPECT_EQ(form->txtGridSearch[0]->toolTip(), QStringLiteral("Quick Search - type customer's last name"));
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("\n").toStdString();
+}
+
+TEST_F(MasterChildren, ACustomerRowRefillsItsKindsWithoutSwitchingTabsOrShowingThem)
+{
+    Open();
+    ChooseRow(0, RowOf(0, 2, "Smith"));
+    EXPECT_EQ(form->CurrentKind(), 0);
+    EXPECT_EQ(Value(40), QStringLiteral("Smith"));
+    EXPECT_EQ(Column(1, 2), (QStringList{"Bella", "Rex"}));
+    EXPECT_EQ(Title(1), QStringLiteral(" Pets - 2"));
+    EXPECT_EQ(Column(4, 2), (QStringList{"1002", "1001"}));
+    // Bella, the first pet, has no groom styles or appointments.
+    EXPECT_EQ(Title(2), QStringLiteral(" Groom Styles - 0"));
+    EXPECT_EQ(Title(3), QStringLiteral(" Appointments - 0"));
+    // The refilled kinds were not shown: their fields still wait.
+    EXPECT_TRUE(Value(520).isEmpty());
+    EXPECT_TRUE(form->Objects[1].RefreshPending);
+    // Arriving on the pet tab shows the pet grid's row.
+    ClickTab(2);
+    EXPECT_EQ(form->CurrentKind(), 1);
+    EXPECT_EQ(Value(520), QStringLiteral("Bella"));
+    EXPECT_FALSE(form->Objects[1].RefreshPending);
+}
+
+TEST_F(MasterChildren, ACustomerWithoutPetsEmptiesTheKindsBelow)
+{
+    Open();
+    ChooseRow(0, RowOf(0, 2, "Smyth"));
+    for (int k : {1, 2, 3}) {
+        EXPECT_EQ(form->grdData[k]->Rows(), 2) << k;
+        EXPECT_TRUE(form->grdData[k]->TextMatrix(1, 0).isEmpty()) << k;
+        EXPECT_TRUE(Title(k).endsWith(QStringLiteral("s - 0"))) << Title(k).toStdString();
+    }
+    EXPECT_EQ(Title(4), QStringLiteral(" Invoices - 0"));
+    ClickTab(2);
+    EXPECT_TRUE(Value(520).isEmpty());
+    EXPECT_FALSE(form->txtData.value(Index(520))->isEnabled() && !form->txtData.value(Index(520))->isReadOnly());
+}
+
+TEST_F(MasterChildren, APetRowChosenOnTheCustomerTabSwitchesToThePetTab)
+{
+    Open();
+    ChooseRow(0, RowOf(0, 2, "Smith"));
+    ChooseRow(1, RowOf(1, 2, "Rex"));
+    EXPECT_EQ(form->CurrentKind(), 1);
+    EXPECT_EQ(form->pObjectName(), QStringLiteral("Pet"));
+    EXPECT_EQ(Value(520), QStringLiteral("Rex"));
+    EXPECT_EQ(Column(2, 2), (QStringList{"Lion cut", "Puppy cut"}));
+    EXPECT_EQ(Title(3), QStringLiteral(" Appointments - 1"));
+}
+
+TEST_F(MasterChildren, ARightClickMovesToTheRowUnderThePointerOnlyOnARowAndPopsUpTheMenu)
+{
+    int menus = 0;
+    formengine::services().ShowRightMenu = [&](const QPoint&) { ++menus; };
+    Open();
+    FlexGrid* g = form->grdData[0];
+    const int smith = RowOf(0, 2, "Smith");
+    form->grdData_RightClick(0, g->rowViewportPosition(smith - 1) + 2, QPoint());
+    EXPECT_EQ(Value(40), QStringLiteral("Smith"));
+    // The heading row and the space below the last row keep the row.
+    form->grdData_RightClick(0, -1, QPoint());
+    EXPECT_EQ(g->Row(), smith);
+    form->grdData_RightClick(0, g->viewport()->height() - 1, QPoint());
+    EXPECT_EQ(g->Row(), smith);
+    EXPECT_EQ(Value(40), QStringLiteral("Smith"));
+    EXPECT_EQ(menus, 3);
+}
+
+TEST_F(MasterChildren, FilterBoxesLimitCustomersAndPets)
+{
+    Open();
+    // Box 1: Jones's deceased pets only.
+    form->chkGridFilter[1]->click();
+    EXPECT_EQ(Column(1, 2), QStringList{"Old"});
+    form->chkGridFilter[1]->click();
+    EXPECT_EQ(Column(1, 2), QStringList{"Max"});
+    // Box 0: a search with no criteria lists the inactive customers, from any tab.
+    ClickTab(5);
+    form->chkGridFilter[0]->click();
+    EXPECT_EQ(form->CurrentKind(), 0);
+    EXPECT_EQ(Column(0, 2), QStringList{"Brown"});
+    EXPECT_EQ(Title(0), QStringLiteral(" Customers - 1"));
+}
+
+TEST_F(MasterChildren, ACriterionOfAnyKindListsCustomers)
+{
+    Open();
+    ClickTab(2);
+    ASSERT_TRUE(form->PrepareForSearch());
+    EXPECT_EQ(form->pEditMode(), EditSearch);
+    EXPECT_EQ(Title(0), QStringLiteral(" Customers - 0"));
+    QLineEdit* name = form->txtData.value(Index(520));
+    QTest::keyClicks(name, QStringLiteral("re"));
+    ASSERT_TRUE(form->Search(false));
+    EXPECT_EQ(form->CurrentKind(), 0);
+    EXPECT_EQ(Column(0, 2), QStringList{"Smith"});
+    EXPECT_EQ(form->pEditMode(), EditView);
+
+    // A quote finds nothing and breaks nothing; the customer fields lock.
+    ASSERT_TRUE(form->PrepareForSearch());
+    QTest::keyClicks(form->txtData.value(Index(40)), QStringLiteral("O'Neil"));
+    ASSERT_TRUE(form->Search(false));
+    EXPECT_EQ(Title(0), QStringLiteral(" Customers - 0"));
+    EXPECT_FALSE(basFormSetup::ToolbarButton(*form, QStringLiteral("Delete"))->isEnabled());
+    EXPECT_EQ(form->pEditMode(), EditView);
+}
+
+TEST_F(MasterChildren, QuickFindTakesTheFirstRowBeginningWithTheTextInAnyCase)
+{
+    Open();
+    QLineEdit* box = form->txtGridSearch[0];
+    const struct {
+        const char* typed;
+        const char* shown;
+    } cases[] = {{"sm", "Smith"}, {"SMY", "Smyth"}, {"Sm", "Smith"}, {"smithers", "Smith"}, {"", "Jones"}};
+    for (const auto& c : cases) {
+        box->setText(QString::fromLatin1(c.typed));
+        QTest::keyRelease(box, Qt::Key_End);
+        EXPECT_EQ(Value(40), QString::fromLatin1(c.shown)) << c.typed;
+    }
+    // A text longer than every cell, or holding a NUL, finds nothing and leaves the row.
+    box->setText(QStringLiteral("sm"));
+    QTest::keyRelease(box, Qt::Key_End);
+    for (const QString& odd : {QString(300, QLatin1Char('s')), QStringLiteral("Sm") + QChar(0)}) {
+        box->setText(odd);
+        QTest::keyRelease(box, Qt::Key_End);
+        EXPECT_EQ(Value(40), QStringLiteral("Smith"));
+    }
+}
+
+TEST_F(MasterChildren, EditModeRulesAndTheTabRefusal)
+{
+    Open();
+    struct Case {
+        const char* customer;
+        const char* pet;  // nullptr: the customer's first pet
+        int tab;
+        int mode;
+        int answer;
+        qint32 message;  // 0: none asked
+        int modeAfter;
+    };
+    const Case cases[] = {
+        {"Jones", nullptr, 1, EditEdit, zx::mb::Yes, 0, EditEdit},
+        {"Jones", "Old", 2, EditEdit, zx::mb::No, 5029, EditView},
+        {"Jones", "Old", 2, EditEdit, zx::mb::Yes, 5029, EditEdit},
+        {"Jones", "Old", 3, EditEdit, zx::mb::Yes, 0, EditEdit},
+        {"Jones", "Old", 4, EditNew, zx::mb::Yes, 5030, EditView},
+        {"Jones", "Old", 3, EditNew, zx::mb::Yes, 0, EditNew},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 tab %2 mode %3").arg(c.customer).arg(c.tab).arg(c.mode).toStdString());
+        Open();
+        if (QString::fromLatin1(c.pet) == QLatin1String("Old"))
+            form->chkGridFilter[1]->click();
+        ChooseRow(0, RowOf(0, 2, QString::fromLatin1(c.customer)));
+        ClickTab(c.tab);
+        prompter->asked.clear();
+        prompter->answers = {c.answer};
+        form->setPEditMode(c.mode);
+        EXPECT_EQ(form->pEditMode(), c.modeAfter);
+        if (c.message)
+            EXPECT_EQ(Messages(), QStringList{quorvel::GetResourceString(c.message)});
+        else
+            EXPECT_TRUE(Messages().isEmpty()) << Messages().join("\n").toStdString();
+    }
+
+    // An inactive customer: 5031 before an edit of any kind, 5032 for a new
+    // pet, appointment or invoice, nothing for a new groom style; ticking the
+    // box itself asks nothing.
+    Open();
+    form->chkGridFilter[0]->click();
+    ASSERT_EQ(Value(40), QStringLiteral("Brown"));
+    const struct {
+        int tab, mode, answer;
+        qint32 message;
+        int modeAfter;
+    } inactive[] = {{1, EditEdit, zx::mb::No, 5031, EditView}, {2, EditEdit, zx::mb::No, 5031, EditView},
+                    {2, EditNew, zx::mb::Yes, 5032, EditView}, {5, EditNew, zx::mb::Yes, 5032, EditView},
+                    {4, EditNew, zx::mb::Yes, 5032, EditView}, {3, EditNew, zx::mb::Yes, 0, EditNew}};
+    for (const auto& c : inactive) {
+        SCOPED_TRACE(c.tab);
+        form->setPEditMode(EditView);
+        ClickTab(c.tab);
+        prompter->asked.clear();
+        prompter->answers = {c.answer};
+        form->setPEditMode(c.mode);
+        EXPECT_EQ(form->pEditMode(), c.modeAfter);
+        if (c.message)
+            EXPECT_EQ(Messages(), QStringList{quorvel::GetResourceString(c.message)});
+        else
+            EXPECT_TRUE(Messages().isEmpty());
+    }
+    form->setPEditMode(EditView);
+    ClickTab(1);
+    prompter->asked.clear();
+    form->chkData.value(Index(custfld::CustomerInactive))->click();
+    EXPECT_EQ(form->pEditMode(), EditEdit);
+    EXPECT_TRUE(Messages().isEmpty());
+
+    // Editing the pet, the appointment tab is refused naming the pet; the pet
+    // tab stays with its fields.
+    Open();
+    ChooseRow(0, RowOf(0, 2, "Smith"));
+    ChooseRow(1, RowOf(1, 2, "Rex"));
+    QTest::keyClicks(form->txtData.value(Index(520)), QStringLiteral("y"));
+    ASSERT_EQ(form->pEditMode(), EditEdit);
+    prompter->asked.clear();
+    ClickTab(4);
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("You must save or undo the changes to the Pet record before "
+                                                     "you can move to this tab.")});
+    EXPECT_EQ(form->CurrentKind(), 1);
+    EXPECT_TRUE(form->txtData.value(Index(520))->isVisible());
+    EXPECT_FALSE(form->grdData[0]->isEnabled());
+}
+
+TEST_F(MasterChildren, NewAndDeleteFollowTheFirstRowsOfTheKindAndItsParent)
+{
+    Open();
+    ChooseRow(0, RowOf(0, 2, "Smyth"));
+    ClickTab(2);  // no pets: a new one, nothing to delete
+    EXPECT_TRUE(ToolbarEnabled("New"));
+    EXPECT_FALSE(ToolbarEnabled("Delete"));
+    ClickTab(3);  // no pet above: no new groom style
+    EXPECT_FALSE(ToolbarEnabled("New"));
+    ClickTab(5);
+    EXPECT_TRUE(ToolbarEnabled("New"));
+    EXPECT_FALSE(ToolbarEnabled("Delete"));
+    ClickTab(1);
+    ChooseRow(0, RowOf(0, 2, "Smith"));
+    ClickTab(5);
+    EXPECT_TRUE(ToolbarEnabled("Delete"));
+}
+
+TEST_F(MasterChildren, TaxColumnsAndFieldsFollowTheTaxesInUse)
+{
+    const struct {
+        bool tax1, tax2;
+    } cases[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.tax1).arg(c.tax2).toStdString());
+        Open(c.tax1, c.tax2);
+        QWidget* tax1 = form->txtData.value(Index(custfld::ApptTax1));
+        QWidget* tax2 = form->txtData.value(Index(custfld::ApptTax2));
+        const int tax2Left = tax2->x();
+        const int tax1Left = tax1->x();
+        ClickTab(4);
+        EXPECT_EQ(form->grdItems[3]->ColWidth(5) > 0, c.tax1);
+        EXPECT_EQ(form->grdItems[3]->ColWidth(8) > 0, c.tax2);
+        EXPECT_EQ(tax1->isVisible(), c.tax1);
+        EXPECT_EQ(tax2->isVisible(), c.tax2);
+        EXPECT_EQ(tax1->x(), c.tax1 && !c.tax2 ? tax2Left : tax1Left);
+        EXPECT_EQ(tax2->x(), tax2Left);
+        QWidget* inv1 = form->txtData.value(Index(custfld::InvoiceTax1));
+        QWidget* inv2 = form->txtData.value(Index(custfld::InvoiceTax2));
+        ClickTab(5);
+        EXPECT_EQ(inv1->isVisible(), c.tax1);
+        EXPECT_EQ(inv2->isVisible(), c.tax2);
+        if (c.tax1 && !c.tax2)
+            EXPECT_EQ(inv1->y(), inv2->y());
+    }
+}
+
+TEST_F(MasterChildren, CtrlTabWrapsAroundTheTabsAndTheWindowKeepsItsSize)
+{
+    Open();
+    QWidget* target = form->grdData[0];
+    ClickTab(5);
+    QTest::keyClick(target, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(form->tabData->currentIndex(), 0);
+    QTest::keyClick(target, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(form->tabData->currentIndex(), 4);
+
+    const QSize size = form->size();
+    form->resize(300, 200);
+    EXPECT_GE(form->width(), form->MinFormWidth);
+    EXPECT_GE(form->height(), form->MinFormHeight);
+    EXPECT_GE(form->width(), size.width() - 1);
+    // The groom-style grid keeps its fixed height, the invoices end above the bottom.
+    EXPECT_EQ(form->grdData[2]->height(), twips::ToPixels(850, form));
+}
+
+TEST_F(MasterChildren, AnErrorInsideTheCascadeLeavesTheFieldsTakingTyping)
+{
+    Open();
+    // The pets' view is gone: refilling the pets fails inside the cascade.
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("DROP VIEW vwCustPet")));
+    prompter->asked.clear();
+    ChooseRow(0, RowOf(0, 2, "Smith"));
+    EXPECT_FALSE(Messages().isEmpty());
+    EXPECT_FALSE(basFormSetup::bLoadingControls());
+    QTest::keyClicks(form->txtData.value(Index(20)), QStringLiteral("x"));
+    EXPECT_EQ(form->pEditMode(), EditEdit);
+    EXPECT_TRUE(form->pDataEntered());
+}
+
+TEST_F(MasterChildren, ClosingWithUnsavedInputClosesOnlyAfterNoOrASaveThatWorked)
+{
+    Open();
+    QLineEdit* last = form->txtData.value(Index(40));
+    last->selectAll();
+    QTest::keyClick(last, Qt::Key_Delete);
+    QTest::keyClicks(form->txtData.value(Index(20)), QStringLiteral("x"));
+    ASSERT_TRUE(form->pDataEntered());
+    // Yes, and the save fails (the last name is required): the window stays.
+    prompter->answers = {zx::mb::Yes};
+    EXPECT_FALSE(form->close());
+    EXPECT_FALSE(form.isNull());
+    EXPECT_TRUE(form->isVisible());
+    // Cancel keeps it too; Yes with the name back saves and closes.
+    prompter->answers = {zx::mb::Cancel};
+    EXPECT_FALSE(form->close());
+    QTest::keyClicks(last, QStringLiteral("Jonas"));
+    prompter->answers = {zx::mb::Yes};
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(enginetest::QueryOne(dbPath, QStringLiteral("SELECT cstFName || cstLName FROM Customer WHERE cstId = 2")),
+              QStringLiteral("xBobJonas"));
+}
+
+}  // namespace
