@@ -4,8 +4,10 @@
 #include "basFunctions.h"
 #include "basMain.h"
 #include "frmBasic.h"
+#include "frmDataExport.h"
 #include "frmDataLists.h"
 #include "frmOptions.h"
+#include "frmReports.h"
 
 // One place that shows which form ids the program has screens for. A form id
 // not registered here answers "not part of this version" from LoadForm.
@@ -18,6 +20,10 @@ void RegisterScreens()
     // Data lists and business contacts: the typed-list screen.
     for (int formId : {2, 6})
         basMain::RegisterScreen(formId, [] { return new frmDataLists; });
+    // Reports and mail-outs.
+    basMain::RegisterScreen(frmReports::FormId, [] { return new frmReports; });
     // The system configuration (11) and the personal options (12).
     basMain::RegisterOptionsDialog(&frmOptions::ShowOptionsDialog);
+    // Both export menu items: the accounting export dialog of their kind.
+    basMain::RegisterExportScreen(&frmDataExport::ShowExport);
 }

@@ -215,23 +215,10 @@ bool frmBasic::BuildScreen()
         }
 
         // The size the definitions gave is the smallest the window takes.
-        QWidget* window = ScreenWindow();
-        MinFormWidth = window->width();
-        MinFormHeight = window->height();
-        window->setMinimumSize(MinFormWidth, MinFormHeight);
-
         // Each screen opened sits a little lower and further right.
-        const QList<ScreenForm*> open = formengine::services().OpenScreens();
-        qint64 loaded = open.size() + 1;  // the main window too
-        if (!open.contains(this))
-            ++loaded;
-        const int offset = twips::ToPixels(int(150 * qMax<qint64>(0, loaded - 2)), this);
-        window->move(offset, offset);
-
-        if (RememberWindowSize())
-            basFormSetup::GetFormRegistrySettings(*this, twips::Width(window), twips::Height(window));
-        formengine::services().IncrementFormCount();
-        m_counted = true;
+        const QSize smallest = PlaceChildWindow();
+        MinFormWidth = smallest.width();
+        MinFormHeight = smallest.height();
         PendingComboRow = -1;
         wireFields();
         qApp->installEventFilter(this);
@@ -827,13 +814,7 @@ void frmBasic::closeEvent(QCloseEvent* event)
     }
     m_closing = true;
     DefinitionScreen::closeEvent(event);
-    if (m_counted) {
-        m_counted = false;
-        try {
-            formengine::services().DecrementFormCount();
-        } catch (...) {
-        }
-    }
+    ReleaseFormCount();
 }
 
 // ---------------------------------------------------------------------------
