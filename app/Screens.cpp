@@ -1,8 +1,10 @@
 #include "Screens.h"
 
+#include "PrintedLetters.h"
 #include "SharedRules.h"
 #include "basFunctions.h"
 #include "basMain.h"
+#include "frmAlerts.h"
 #include "frmBasic.h"
 #include "frmDataExport.h"
 #include "frmDataLists.h"
@@ -26,4 +28,7 @@ void RegisterScreens()
     basMain::RegisterOptionsDialog(&frmOptions::ShowOptionsDialog);
     // Both export menu items: the accounting export dialog of their kind.
     basMain::RegisterExportScreen(&frmDataExport::ShowExport);
+    // The alerts screen; the letters screen's sample letter prints merged.
+    basMain::RegisterScreen(frmAlerts::FormId, [] { return new frmAlerts; });
+    frmBasic::SetPrintReportRule(&basMain::BasicForm_PrintReport);
 }

@@ -5,6 +5,7 @@
 #include "EngineServices.h"
 #include "LoadingControls.h"
 #include "NullableDateTimeEdit.h"
+#include "PrintedLetters.h"
 #include "Prompter.h"
 #include "QuorvelStrings.h"
 #include "Session.h"
@@ -61,15 +62,6 @@ constexpr int CategoriesType = 15;
 // Contact methods a ticked box keeps: e-mail for the e-mail action, else post.
 constexpr int MethodEmail = 1;
 constexpr int MethodPost = 3;
-
-// PENDING: the letter merge into the print table (GeneratePrintedLetters) is
-// not part of the program yet; until it is, a printing mail-out says so and
-// merges nothing.
-bool MergeLettersForPrinting(const QString& sActionName)
-{
-    zx::MsgBox(quorvel::Message(5700, sActionName, quorvel::ProductName), zx::mb::Information, quorvel::ProductName);
-    return false;
-}
 
 template <class W>
 W* Tagged(W* w, const QString& name, qint32 id)
@@ -565,7 +557,8 @@ bool frmReports::RunMailout(int iKind, int iPrintType)
         basFormSetup::SetCurrentForm(this);
         return true;
     }
-    const bool merged = MergeLettersForPrinting(ControlAt(cboData, field(ActionField))->currentText());
+    const bool merged =
+        basFormActions::GeneratePrintedLetters(recipients, letterId, iKind, qint32(addressTo), action == ActionLabels);
     recipients.close();
     if (!merged)
         return false;
