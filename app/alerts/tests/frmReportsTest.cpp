@@ -8,6 +8,7 @@
 #include "Clock.h"
 #include "NullableDateTimeEdit.h"
 #include "Session.h"
+#include "basCombo.h"
 #include "basMain.h"
 #include "frmBulkEmail.h"
 #include "frmReportPreview.h"
@@ -416,4 +417,43 @@ TEST_F(ReportsScreen, AnEmailMailoutHandsItsRecipientsToTheBulkSender)
         // The screen is the current form again.
         EXPECT_EQ(basFormSetup::CurrentForm, rpt);
     }
+}
+
+TEST_F(ReportsScreen, APrintedMailoutMergesALetterPerRecipientAndPrintsThem)
+{
+    Open();
+    ChooseCategory(QStringLiteral("Mail-outs"));
+    ChooseEntry(QStringLiteral("Customer Letters"));
+    // The actions it can run: e-mail and the letter reports; the alerts' lists are not offered.
+    QComboBox* action = rpt->cboData.value(Index(2330));
+    QList<qint64> offered;
+    for (int k = 0; k < action->count(); ++k)
+        offered << basCombo::ItemId(action, k);
+    std::sort(offered.begin(), offered.end());
+    EXPECT_EQ(offered, (QList<qint64>{1, 15, 16, 17}));
+    EXPECT_EQ(basCombo::ItemId(action, action->currentIndex()), 15);
+
+    // Contact-method box, the printing action: the customers merged and printed.
+    struct Case {
+        bool ticked;
+        QStringList shown;
+        QStringList notShown;
+    };
+    const QList<Case> cases = {
+        {false, {"Archer", "Baker", "Cole"}, {}},
+        {true, {"Baker"}, {"Archer", "Cole"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ticked);
+        rpt->chkData.value(Index(2350))->setCheckState(c.ticked ? Qt::Checked : Qt::Unchecked);
+        const QString text = Printed();
+        EXPECT_TRUE(text.contains(QStringLiteral("Dear"))) << text.toStdString();
+        for (const QString& s : c.shown)
+            EXPECT_TRUE(text.contains(s)) << s.toStdString();
+        for (const QString& s : c.notShown)
+            EXPECT_FALSE(text.contains(s)) << s.toStdString();
+        EXPECT_EQ(Rows(dbPath, "SELECT count(*) FROM LetterPrint WHERE lprUserId = 1")[0][0],
+                  QString::number(c.shown.size()));
+    }
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
 }
