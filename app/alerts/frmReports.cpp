@@ -162,6 +162,10 @@ void frmReports::layoutControls()
     twips::Place(lblRpt, 60, 120);
     lblRpt->adjustSize();
     twips::Place(cboType, 2190, 90, 2895, 315);
+    // The category list starts after its label's text, wherever the font puts its end.
+    const int comboRight = cboType->geometry().right();
+    const int comboLeft = qMax(cboType->x(), lblRpt->geometry().right() + twips::ToPixels(90, this));
+    cboType->setGeometry(comboLeft, cboType->y(), comboRight - comboLeft + 1, cboType->height());
     twips::Place(lstData, 45, 495, 4815, 2010);
     twips::Place(fraData, 60, 3195, 5055, 2835);
     twips::Place(cmdPrint[1], 180, 90, 1245, 585);
