@@ -5,6 +5,7 @@
 #include "Prompter.h"
 #include "QuorvelStrings.h"
 #include "Session.h"
+#include "TaggedWidgets.h"
 #include "basCombo.h"
 #include "basFormSetup.h"
 #include "cmnResource.h"
@@ -57,14 +58,7 @@ const char* const AreaName[frmDataExport::AreaCount] = {"Customers", "Products",
 constexpr int LogTypeQuickBooks = 2;
 constexpr int LogTypeMYOB = 3;
 
-template <class W>
-W* Tagged(W* w, const QString& name, qint32 id)
-{
-    w->setObjectName(name);
-    w->setProperty(cmnResource::TagProperty, id);
-    w->setText(QString::number(id));
-    return w;
-}
+using shellui::Tagged;
 
 QFrame* Separator(QWidget* parent)
 {

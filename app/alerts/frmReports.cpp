@@ -9,6 +9,7 @@
 #include "Prompter.h"
 #include "QuorvelStrings.h"
 #include "Session.h"
+#include "TaggedWidgets.h"
 #include "Twips.h"
 #include "ZXError.h"
 #include "basCombo.h"
@@ -63,14 +64,7 @@ constexpr int CategoriesType = 15;
 constexpr int MethodEmail = 1;
 constexpr int MethodPost = 3;
 
-template <class W>
-W* Tagged(W* w, const QString& name, qint32 id)
-{
-    w->setObjectName(name);
-    w->setProperty(cmnResource::TagProperty, id);
-    w->setText(QString::number(id));
-    return w;
-}
+using shellui::Tagged;
 
 }  // namespace
 
