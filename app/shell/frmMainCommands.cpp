@@ -1,6 +1,7 @@
 // The main window's commands: every menu item's handler, the action dispatcher
 // DoFormAction, and the Edit menu's clipboard commands on the active control.
 #include "frmMain.h"
+#include "ReportPrinting.h"
 
 #include "Common.h"
 #include "Internet.h"
@@ -511,6 +512,8 @@ void frmMain::printCurrentForm()
         // The window's image on the default printer, scaled to the page.
         const QPixmap image = sub->grab();
         QPrinter printer(QPrinter::HighResolution);
+        // No printer is said plainly (13230), as a screen's print button says it.
+        reports::UseDefaultPrinter(printer);
         QPainter painter;
         if (!painter.begin(&printer))
             zx::Raise(482, QStringLiteral("Printer error"), quorvel::ProductName);

@@ -55,11 +55,16 @@ void SetPrintDialogRunner(PrintDialogRunner runner)
     dialogRunner() = runner ? std::move(runner) : PrintDialogRunner(realPrintDialog);
 }
 
+void UseDefaultPrinter(QPrinter& printer)
+{
+    if (!defaultSetup()(printer))
+        detail::Fail(ErrNoPrinter);
+}
+
 int PrintWithoutDialog(const ReportDocument& document, int paperSizeCode)
 {
     QPrinter printer(QPrinter::HighResolution);
-    if (!defaultSetup()(printer))
-        detail::Fail(ErrNoPrinter);
+    UseDefaultPrinter(printer);
     SetupPrinter(printer, document.report(), paperSizeCode);
     return document.print(&printer);
 }
