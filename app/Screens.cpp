@@ -7,9 +7,11 @@
 #include "frmAlerts.h"
 #include "frmBasic.h"
 #include "frmCalendar.h"
+#include "frmDataExport.h"
 #include "frmDataLists.h"
 #include "frmMasterChildren.h"
 #include "frmOptions.h"
+#include "frmReports.h"
 
 // One place that shows which form ids the program has screens for. A form id
 // not registered here answers "not part of this version" from LoadForm.
@@ -26,8 +28,12 @@ void RegisterScreens()
         basMain::RegisterScreen(formId, [] { return new frmDataLists; });
     // The calendar.
     basMain::RegisterScreen(7, [] { return new frmCalendar; });
+    // Reports and mail-outs.
+    basMain::RegisterScreen(frmReports::FormId, [] { return new frmReports; });
     // The system configuration (11) and the personal options (12).
     basMain::RegisterOptionsDialog(&frmOptions::ShowOptionsDialog);
+    // Both export menu items: the accounting export dialog of their kind.
+    basMain::RegisterExportScreen(&frmDataExport::ShowExport);
     // The alerts screen; the letters screen's sample letter prints merged.
     basMain::RegisterScreen(frmAlerts::FormId, [] { return new frmAlerts; });
     frmBasic::SetPrintReportRule(&basMain::BasicForm_PrintReport);

@@ -8,6 +8,7 @@
 #include "NullableDateTimeEdit.h"
 #include "Prompter.h"
 #include "QuorvelStrings.h"
+#include "Twips.h"
 #include "ZXError.h"
 #include "basFormSetup.h"
 #include "basFormActions.h"
@@ -168,8 +169,9 @@ bool DefinitionScreen::BuildRecordScreen(const RecordScreenPlan& plan)
             return false;
         break;
     case RecordScreenPlan::Fields::EveryObject:
+        // An object without fields (a report's criteria that need none) has nothing to build.
         for (int o = 0; o < Objects.size(); ++o)
-            if (!SetupFormFields(*this, o, plan.tabs ? 1 : 0))
+            if (FormObjectHasFields(*this, o) && !SetupFormFields(*this, o, plan.tabs ? 1 : 0))
                 return false;
         break;
     }
@@ -292,6 +294,29 @@ void DefinitionScreen::Activated()
     formengine::services().ScreenActivated(this);
     if (tbToolBar)
         basFormSetup::SetupMainMenuFromToolbar(*this, pObjectName());
+}
+
+QSize DefinitionScreen::PlaceChildWindow()
+{
+    QWidget* window = ScreenWindow();
+    const QSize smallest = window->size();
+    basFormSetup::PlaceOpenedScreen(*this);
+    if (RememberWindowSize())
+        basFormSetup::GetFormRegistrySettings(*this, twips::Width(window), twips::Height(window));
+    formengine::services().IncrementFormCount();
+    m_counted = true;
+    return smallest;
+}
+
+void DefinitionScreen::ReleaseFormCount()
+{
+    if (!m_counted)
+        return;
+    m_counted = false;
+    try {
+        formengine::services().DecrementFormCount();
+    } catch (...) {
+    }
 }
 
 void DefinitionScreen::RefreshFieldCombos()

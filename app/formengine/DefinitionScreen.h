@@ -211,6 +211,14 @@ protected:
     void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
 
+    // A child window at the end of its load: the size it has now is the smallest
+    // it takes; each screen open before it puts it 150 twips lower and further
+    // right; its saved size comes back when it remembers one; the main window
+    // counts it. Returns the smallest size.
+    QSize PlaceChildWindow();
+    // The main window counts the screen out, once, when it closes.
+    void ReleaseFormCount();
+
     // The window became active: the screen becomes current when it is not,
     // and the shared menus follow its toolbar.
     virtual void Activated();
@@ -285,6 +293,7 @@ private:
     bool m_loadTried = false;
     bool m_loadResult = false;
     bool m_watchingFrame = false;
+    bool m_counted = false;
     QPointer<QWidget> m_fieldContainer;
     QPointer<QTabBar> m_tabStrip;
     QMap<QString, QPointer<QWidget>> m_extraControls;

@@ -4,6 +4,7 @@
 #include "DefinitionRow.h"
 #include "DefinitionScreen.h"
 #include "DefsSql.h"
+#include "ZXError.h"
 #include "EngineServices.h"
 #include "LoadingControls.h"
 #include "NullableDateTimeEdit.h"
@@ -66,6 +67,19 @@ void buildOptionButtons(DefinitionScreen& screen, int i, int fieldId, FieldDef& 
 }
 
 }  // namespace
+
+bool FormObjectHasFields(DefinitionScreen& screen, int iObjectIndex)
+{
+    try {
+        zx::Recordset rs = formengine::Defs().SelectFormFields(qint16(screen.pFormId()), qint16(iObjectIndex));
+        const bool has = !rs.eof();
+        rs.close();
+        return has;
+    } catch (const zx::ZXError&) {
+        // Unreadable definitions: SetupFormFields says why.
+        return true;
+    }
+}
 
 bool SetupFormFields(DefinitionScreen& screen, int iObjectIndex, int iTab)
 {

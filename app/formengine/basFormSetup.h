@@ -113,6 +113,9 @@ QColor OptionColour(qint32 number);
 // without tabs, else the tab shown now. False without a message when the object
 // has no fields.
 bool SetupFormFields(DefinitionScreen& screen, int iObjectIndex, int iTab);
+// Whether object iObjectIndex of the screen's form has any fields (for the
+// screens whose objects may have none); true when the definitions cannot be read.
+bool FormObjectHasFields(DefinitionScreen& screen, int iObjectIndex);
 // The extra controls the definitions place.
 bool SetupFormMiscControls(DefinitionScreen& screen, int iFormId);
 // The tabs of the screen's tab strip (2023 when there are none).

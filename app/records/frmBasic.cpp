@@ -185,16 +185,10 @@ bool frmBasic::BuildScreen()
         }
 
         // The size the definitions gave is the smallest the window takes.
-        QWidget* window = ScreenWindow();
-        MinFormWidth = window->width();
-        MinFormHeight = window->height();
         // Each screen opened sits a little lower and further right.
-        basFormSetup::PlaceOpenedScreen(*this);
-
-        if (RememberWindowSize())
-            basFormSetup::GetFormRegistrySettings(*this, twips::Width(window), twips::Height(window));
-        formengine::services().IncrementFormCount();
-        m_counted = true;
+        const QSize smallest = PlaceChildWindow();
+        MinFormWidth = smallest.width();
+        MinFormHeight = smallest.height();
         PendingComboRow = -1;
         wireFields();
         qApp->installEventFilter(this);
@@ -779,13 +773,7 @@ void frmBasic::closeEvent(QCloseEvent* event)
     }
     m_closing = true;
     DefinitionScreen::closeEvent(event);
-    if (m_counted) {
-        m_counted = false;
-        try {
-            formengine::services().DecrementFormCount();
-        } catch (...) {
-        }
-    }
+    ReleaseFormCount();
 }
 
 // ---------------------------------------------------------------------------

@@ -137,6 +137,5 @@ private:
     bool m_dataEntered = false;
     QString m_initialValue;
     bool m_closing = false;
-    bool m_counted = false;
     bool m_built = false;
 };

@@ -29,4 +29,15 @@ inline QLabel* TaggedLabel(QWidget* parent, const char* name, qint32 tag = 0)
     return l;
 }
 
+// Any widget with a text (label, button, box): named and tagged, showing its
+// string id until the localiser puts the text in.
+template <class W>
+W* Tagged(W* w, const QString& name, qint32 tag)
+{
+    w->setObjectName(name);
+    w->setProperty(cmnResource::TagProperty, tag);
+    w->setText(QString::number(tag));
+    return w;
+}
+
 }  // namespace shellui

@@ -120,7 +120,9 @@ QString QtPrompter::OpenFile(const QString& caption, const QString& folder, cons
 QString QtPrompter::SaveFile(const QString& caption, const QString& path, const QString& filter)
 {
     ShowNormalPointerInDialogs();
-    return QFileDialog::getSaveFileName(parentWindow(), caption, path, filter);
+    // The callers ask about an existing file themselves, in their own words.
+    return QFileDialog::getSaveFileName(parentWindow(), caption, path, filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
 }
 
 QString QtPrompter::ChooseFolder(const QString& caption, const QString& folder)
@@ -136,31 +138,31 @@ QColor QtPrompter::ChooseColour(const QColor& initial, const QString& title)
 
 QColor ScriptedPrompter::ChooseColour(const QColor& initial, const QString& title)
 {
-    asked.append({QStringLiteral("colour"), initial.name(), 0, title});
+    asked.append({QStringLiteral("colour"), initial.name(), 0, title, QString(), QString()});
     return colours.isEmpty() ? QColor() : colours.takeFirst();
 }
 
 int ScriptedPrompter::Message(const QString& text, int style, const QString& title)
 {
-    asked.append({QStringLiteral("message"), text, style, title});
+    asked.append({QStringLiteral("message"), text, style, title, QString(), QString()});
     return answers.isEmpty() ? defaultAnswer : answers.takeFirst();
 }
 
 QString ScriptedPrompter::OpenFile(const QString& caption, const QString&, const QString&)
 {
-    asked.append({QStringLiteral("open"), caption, 0, QString()});
+    asked.append({QStringLiteral("open"), caption, 0, QString(), QString(), QString()});
     return paths.isEmpty() ? QString() : paths.takeFirst();
 }
 
-QString ScriptedPrompter::SaveFile(const QString& caption, const QString&, const QString&)
+QString ScriptedPrompter::SaveFile(const QString& caption, const QString& path, const QString& filter)
 {
-    asked.append({QStringLiteral("save"), caption, 0, QString()});
+    asked.append({QStringLiteral("save"), caption, 0, QString(), path, filter});
     return paths.isEmpty() ? QString() : paths.takeFirst();
 }
 
 QString ScriptedPrompter::ChooseFolder(const QString& caption, const QString&)
 {
-    asked.append({QStringLiteral("folder"), caption, 0, QString()});
+    asked.append({QStringLiteral("folder"), caption, 0, QString(), QString(), QString()});
     return paths.isEmpty() ? QString() : paths.takeFirst();
 }
 

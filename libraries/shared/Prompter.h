@@ -45,6 +45,7 @@ public:
     virtual int Message(const QString& text, int style, const QString& title) = 0;
     // A file to open; empty when the user cancels. filter in Qt's form ("Text (*.txt)").
     virtual QString OpenFile(const QString& caption, const QString& folder, const QString& filter) = 0;
+    // The file to write, starting from path; the caller asks about an existing file.
     virtual QString SaveFile(const QString& caption, const QString& path, const QString& filter) = 0;
     virtual QString ChooseFolder(const QString& caption, const QString& folder) = 0;
     // A colour, starting from initial; an invalid colour when the user cancels.
@@ -70,6 +71,8 @@ public:
         QString text;
         int style = 0;
         QString title;
+        QString path;    // the file a save prompt proposed
+        QString filter;  // and its file types
     };
     int Message(const QString& text, int style, const QString& title) override;
     QString OpenFile(const QString& caption, const QString& folder, const QString& filter) override;

@@ -114,6 +114,37 @@ const RuleField RuleFields[] = {
     {16, 80, CtlType::Text},
     {16, 90, CtlType::Combo},
     {16, 100, CtlType::Combo},
+    // The mail-out kinds' criteria of the reports screen, kind k at 100k + 1900.
+    {4, 2000, CtlType::Date},
+    {4, 2010, CtlType::Date},
+    {4, 2020, CtlType::Combo},
+    {4, 2030, CtlType::Combo},
+    {4, 2040, CtlType::Combo},
+    {4, 2050, CtlType::Check},
+    {4, 2100, CtlType::Date},
+    {4, 2110, CtlType::Date},
+    {4, 2120, CtlType::Combo},
+    {4, 2130, CtlType::Combo},
+    {4, 2140, CtlType::Combo},
+    {4, 2150, CtlType::Check},
+    {4, 2200, CtlType::Date},
+    {4, 2210, CtlType::Date},
+    {4, 2220, CtlType::Combo},
+    {4, 2230, CtlType::Combo},
+    {4, 2240, CtlType::Combo},
+    {4, 2250, CtlType::Check},
+    {4, 2300, CtlType::Combo},
+    {4, 2310, CtlType::Combo},
+    {4, 2320, CtlType::Combo},
+    {4, 2330, CtlType::Combo},
+    {4, 2340, CtlType::Combo},
+    {4, 2350, CtlType::Check},
+    {4, 2400, CtlType::Combo},
+    {4, 2410, CtlType::Combo},
+    {4, 2420, CtlType::Combo},
+    {4, 2430, CtlType::Combo},
+    {4, 2440, CtlType::Combo},
+    {4, 2450, CtlType::Check},
 };
 
 // Extra controls the rules reach by family and index.
@@ -226,12 +257,20 @@ TEST_F(DefinitionsWalk, EveryFormBuildsMapsItsFieldsAndLaysOutCleanly)
                 }
             }
 
-            // Layout, tab by tab.
+            // Layout, tab by tab; a screen without tabs whose objects take turns in
+            // one place (the reports screen's criteria), object by object.
             s->show();
-            const int tabs = s->hasTabs ? int(s->Tabs.size()) : 1;
+            QList<int> objectsWithFields;
+            for (const FieldDef& d : s->Fields)
+                if (!objectsWithFields.contains(d.ObjectIndex))
+                    objectsWithFields << d.ObjectIndex;
+            const bool byObject = !s->hasTabs && objectsWithFields.size() > 1;
+            const int tabs = s->hasTabs ? int(s->Tabs.size()) : byObject ? int(objectsWithFields.size()) : 1;
             for (int t = 1; t <= tabs; ++t) {
                 if (s->hasTabs)
                     s->ShowTab(t);
+                if (byObject)
+                    basFormSetup::HideShowFieldsByObject(*s, objectsWithFields[t - 1]);
                 QList<QWidget*> shown, textOnly;
                 for (QWidget* w : s->FieldContainer()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
                     if (w->isVisible())

@@ -1,0 +1,459 @@
+// The reports and mail-outs screen on the real definitions of form 4 and a real
+// database: the first choice at opening, criteria built once per object and
+// keeping their values, the required criteria, the report runs printed to PDF
+// and read back, and the mail-outs' recipients handed to the bulk e-mail screen.
+#include "RecordsTestSupport.h"
+#include "ReportsTestSupport.h"
+
+#include "Clock.h"
+#include "NullableDateTimeEdit.h"
+#include "Session.h"
+#include "basCombo.h"
+#include "basMain.h"
+#include "frmBulkEmail.h"
+#include "frmReportPreview.h"
+#include "frmReports.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace recordstest;
+using namespace reportstest;
+
+namespace {
+
+class ReportsScreen : public RecordsTest {
+protected:
+    void PrepareDatabase() override
+    {
+        QStringList seed = SeedStatements();
+        seed << "INSERT INTO ListValues (lstId, lstTypeId, lstValue) VALUES (9101, 17, 'Springfield')"
+             << "INSERT INTO ListValues (lstId, lstTypeId, lstValue) VALUES (9102, 16, 'Rabies')"
+             << "INSERT INTO Customer (cstId, cstFName, cstLName, cstCityLid, cstRemindTypeSid, cstEmail) VALUES "
+                "(40001, 'Ann', 'Archer', 9101, 1, 'ann@example.com'), (40002, 'Bob', 'Baker', NULL, 3, NULL), "
+                "(40003, 'Cy', 'Cole', NULL, 2, 'cy@example.com')"
+             << "INSERT INTO Pet (petId, petCustId, petName, petTypeLid) VALUES (50001, 40001, 'Rex', 8), "
+                "(50002, 40002, 'Tiddles', 9)"
+             << "INSERT INTO PetVaccinations (pvcPetId, pvcVaccLid, pvcDateVaccinated, pvcDateExpires) VALUES "
+                "(50001, 9102, '2025-03-10 00:00:00', '2026-03-10 00:00:00')"
+             << "INSERT INTO Invoice (invId, invNbr, invCustId, invDate, invSubTotal, invTotal) VALUES "
+                "(1, 101, 40001, '2026-02-01 00:00:00', 40, 44), (2, 102, 40002, '2026-02-15 00:00:00', 20, 22), "
+                "(3, 1500000, 40003, '2026-03-01 00:00:00', 10, 11)"
+             << "INSERT INTO InvoiceProducts (ipdInvId, ipdProductId, ipdQuantity, ipdRetail, ipdTotal) VALUES "
+                "(1, 1, 2, 12.5, 25), (2, 2, 1, 8.95, 8.95)"
+             << "UPDATE Product SET prdReorderLevel = 5, prdUseInventory = -1 WHERE prdId = 2"
+             << "INSERT INTO Contact (cntId, cntTypeSid, cntCompany, cntPhone) VALUES (2, 2, 'City Vets', '555-0400')";
+        ASSERT_TRUE(ExecSql(dbPath, seed.join(QStringLiteral(";\n"))));
+    }
+
+    void SetUp() override
+    {
+        RecordsTest::SetUp();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        zx::Clock::SetFixed(QDateTime(QDate(2026, 3, 5), QTime(10, 0)));
+        basMain::SessionState& s = basMain::Session();
+        s.sProgramFolder = testsupport::BinDir() + QLatin1Char('/');
+        s.sDatabaseFolder = folder + QLatin1Char('/');
+        s.sopPaperSize = 1;
+        s.optEmailAddress = QStringLiteral("shop@example.com");
+        pdf = QDir(folder).filePath(QStringLiteral("printed.pdf"));
+        printer = std::make_unique<PdfDefaultPrinter>(pdf);
+    }
+
+    void TearDown() override
+    {
+        delete reports::frmReportPreview::Instance();
+        delete rpt;
+        printer.reset();
+        zx::Clock::Release();
+        QLocale::setDefault(QLocale::c());
+        RecordsTest::TearDown();
+    }
+
+    // Opens the screen as LoadForm does.
+    void Open()
+    {
+        rpt = new frmReports;
+        rpt->setPFormId(frmReports::FormId);
+        rpt->setPInstance(1);
+        rpt->resize(400, 500);
+        ASSERT_TRUE(rpt->Load()) << Messages().join("|").toStdString();
+        rpt->show();
+        rpt->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(rpt));
+    }
+
+    void ChooseCategory(const QString& text)
+    {
+        const int k = rpt->cboType->findText(text);
+        ASSERT_GE(k, 0) << text.toStdString();
+        rpt->cboType->setCurrentIndex(k);
+        rpt->cboType_Click();
+    }
+
+    void ChooseEntry(const QString& text)
+    {
+        const QList<QListWidgetItem*> found = rpt->lstData->findItems(text, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << text.toStdString();
+        rpt->lstData->setCurrentItem(found[0]);
+        rpt->lstData_Click();
+    }
+
+    QStringList Entries() const
+    {
+        QStringList out;
+        for (int i = 0; i < rpt->lstData->count(); ++i)
+            out << rpt->lstData->item(i)->text();
+        return out;
+    }
+
+    int Index(int fieldId) const { return basFormActions::LocateByFieldId(*rpt, fieldId); }
+
+    // The labels of the criteria shown, top to bottom.
+    QStringList ShownLabels() const
+    {
+        QStringList out;
+        for (int i = 0; i < rpt->Fields.size(); ++i)
+            if (QLabel* l = rpt->lblData.value(i); l && !l->isHidden())
+                out << l->text();
+        return out;
+    }
+
+    void Set(int fieldId, const QString& value)
+    {
+        ASSERT_GE(Index(fieldId), 0) << fieldId;
+        ASSERT_TRUE(basFormActions::SetFieldValue(*rpt, Index(fieldId), value)) << fieldId;
+    }
+
+    void SelectId(int fieldId, qint64 id)
+    {
+        QComboBox* cbo = rpt->cboData.value(Index(fieldId));
+        ASSERT_NE(cbo, nullptr) << fieldId;
+        const int k = cbo->findData(QVariant(qlonglong(id)));
+        ASSERT_GE(k, 0) << fieldId << " " << id;
+        cbo->setCurrentIndex(k);
+        emit cbo->activated(k);
+    }
+
+    // Prints the chosen report to the PDF and reads it back.
+    QString Printed()
+    {
+        QFile::remove(pdf);
+        EXPECT_TRUE(rpt->PrintReport(2, false)) << Messages().join("|").toStdString();
+        return PdfText(pdf);
+    }
+
+    frmReports* rpt = nullptr;
+    std::unique_ptr<PdfDefaultPrinter> printer;
+    QString pdf;
+};
+
+}  // namespace
+
+TEST_F(ReportsScreen, OpensOnTheFirstCategoryAndReportWithItsCriteria)
+{
+    Open();
+    EXPECT_EQ(rpt->pObjectName(), QStringLiteral("Reports and Mailouts"));
+    EXPECT_EQ(rpt->windowTitle(), QStringLiteral("Reports and Mailouts"));
+    EXPECT_EQ(rpt->cboType->currentText(), QStringLiteral("Appointments"));
+    ASSERT_NE(rpt->lstData->currentItem(), nullptr);
+    EXPECT_EQ(rpt->lstData->currentItem()->text(), QStringLiteral("Appointment History"));
+    EXPECT_EQ(ShownLabels(), (QStringList{"From Date", "To Date", "Groomer", "Status"}));
+    EXPECT_TRUE(rpt->ObjectFieldsBuilt(4));
+    EXPECT_FALSE(rpt->ObjectFieldsBuilt(5));
+    // The window never gets smaller than after its load.
+    EXPECT_GT(rpt->MinWidth(), 0);
+    rpt->resize(rpt->MinWidth() / 2, rpt->MinHeight() / 2);
+    EXPECT_GE(rpt->width(), rpt->MinWidth());
+    EXPECT_GE(rpt->height(), rpt->MinHeight());
+    // The frame stays just above the buttons, the list fills the room above it.
+    rpt->resize(rpt->MinWidth() + 100, rpt->MinHeight() + 200);
+    EXPECT_EQ(rpt->fraData->geometry().bottom() + 1, rpt->picButtons->y());
+    EXPECT_EQ(rpt->lstData->geometry().bottom() + 1, rpt->fraData->y());
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+
+    // The categories and each one's list, alphabetically; one without reports
+    // leaves the list empty and the criteria as they were.
+    ChooseCategory(QStringLiteral("Products and Services"));
+    EXPECT_EQ(Entries(), (QStringList{"Product List", "Products to Reorder", "Service List"}));
+    ChooseCategory(QStringLiteral("Mail-outs"));
+    EXPECT_EQ(Entries(), (QStringList{"Appointment Reminders", "Customer Letters", "Pet Birthdays", "Pet Letters",
+                                      "Vaccinations Expiring"}));
+    EXPECT_EQ(rpt->lstData->currentItem()->text(), QStringLiteral("Appointment Reminders"));
+    EXPECT_EQ(rpt->ChosenObject(), 12);
+}
+
+TEST_F(ReportsScreen, ACategoryWithoutReportsLeavesTheCriteriaAsTheyWere)
+{
+    ASSERT_TRUE(ExecSql(defsPath, "DELETE FROM ScreenReports WHERE srpFormId = 4 AND srpReportId IN (301, 431)"));
+    Open();
+    ChooseCategory(QStringLiteral("Employees and Contacts"));
+    EXPECT_TRUE(Entries().isEmpty());
+    EXPECT_EQ(rpt->lstData->currentItem(), nullptr);
+    EXPECT_EQ(ShownLabels(), (QStringList{"From Date", "To Date", "Groomer", "Status"}));
+    EXPECT_FALSE(rpt->PrintReport(2, false));
+    EXPECT_TRUE(Messages().isEmpty());
+}
+
+TEST_F(ReportsScreen, CriteriaAreBuiltOncePerObjectAndKeepTheirValues)
+{
+    Open();
+    ChooseCategory(QStringLiteral("Invoices and Sales"));
+    EXPECT_EQ(rpt->lstData->currentItem()->text(), QStringLiteral("Invoice List"));
+    Set(1320, QStringLiteral("102"));
+    const int built = rpt->Fields.size();
+    // Product Sales shares the object: the same controls, the same value.
+    ChooseEntry(QStringLiteral("Product Sales"));
+    EXPECT_EQ(rpt->Fields.size(), built);
+    EXPECT_EQ(basFormActions::GetFieldValue(*rpt, Index(1320)), QStringLiteral("102"));
+    // Another object and back.
+    ChooseCategory(QStringLiteral("Customers and Pets"));
+    EXPECT_EQ(ShownLabels(), (QStringList{"City", "Contact Method"}));
+    EXPECT_TRUE(rpt->txtData.value(Index(1320))->isHidden());
+    ChooseCategory(QStringLiteral("Invoices and Sales"));
+    EXPECT_EQ(basFormActions::GetFieldValue(*rpt, Index(1320)), QStringLiteral("102"));
+    EXPECT_EQ(Index(1320), basFormActions::LocateByFieldId(*rpt, 1320));
+    EXPECT_FALSE(rpt->txtData.value(Index(1320))->isHidden());
+
+    // The mail-out letter list follows the kind.
+    ChooseCategory(QStringLiteral("Mail-outs"));
+    ChooseEntry(QStringLiteral("Pet Birthdays"));
+    QComboBox* letters = rpt->cboData.value(Index(2120));
+    ASSERT_NE(letters, nullptr);
+    EXPECT_EQ(letters->count(), 1);
+    EXPECT_EQ(letters->currentText(), QStringLiteral("Birthday Greeting"));
+    ASSERT_TRUE(ExecSql(dbPath, "DELETE FROM Letters WHERE letTypeId = 3"));
+    ChooseEntry(QStringLiteral("Appointment Reminders"));
+    EXPECT_EQ(rpt->cboData.value(Index(2220))->count(), 0);
+}
+
+TEST_F(ReportsScreen, TheEmailActionSwapsPreviewAndPrintForSendEmails)
+{
+    Open();
+    ChooseCategory(QStringLiteral("Mail-outs"));
+    ChooseEntry(QStringLiteral("Customer Letters"));
+    EXPECT_FALSE(rpt->cmdPrint[1]->isHidden());
+    EXPECT_TRUE(rpt->cmdEmail->isHidden());
+    SelectId(2330, 1);
+    EXPECT_TRUE(rpt->cmdPrint[1]->isHidden());
+    EXPECT_TRUE(rpt->cmdPrint[2]->isHidden());
+    EXPECT_FALSE(rpt->cmdEmail->isHidden());
+    SelectId(2330, 16);
+    EXPECT_FALSE(rpt->cmdPrint[2]->isHidden());
+    EXPECT_TRUE(rpt->cmdEmail->isHidden());
+    // Another entry starts with Preview and Print, then the rule runs for its own action.
+    SelectId(2330, 1);
+    ChooseEntry(QStringLiteral("Pet Letters"));
+    EXPECT_FALSE(rpt->cmdPrint[1]->isHidden());
+    ChooseEntry(QStringLiteral("Customer Letters"));
+    EXPECT_FALSE(rpt->cmdEmail->isHidden());
+}
+
+TEST_F(ReportsScreen, ATypedComboTextThatMatchesNothingIsRefused)
+{
+    Open();
+    ChooseCategory(QStringLiteral("Customers and Pets"));
+    ChooseEntry(QStringLiteral("Customer List"));
+    QComboBox* city = rpt->cboData.value(Index(1000));
+    QComboBox* method = rpt->cboData.value(Index(1010));
+    city->setFocus();
+    city->setEditText(QStringLiteral("Nowhere"));
+    method->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(Messages(), QStringList{"Please either select a City, or leave blank."});
+    prompter->asked.clear();
+    city->setEditText(QStringLiteral("springfield"));
+    method->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(Messages().isEmpty());
+    EXPECT_EQ(city->currentText(), QStringLiteral("Springfield"));
+}
+
+TEST_F(ReportsScreen, RequiredCriteriaOfTheChosenObjectOnly)
+{
+    Open();
+    ChooseCategory(QStringLiteral("Customers and Pets"));
+    ChooseEntry(QStringLiteral("Vaccinations Due"));
+    rpt->dteData.value(Index(1100))->setNull(true);
+    EXPECT_FALSE(rpt->PrintReport(2, false));
+    EXPECT_EQ(Messages(), QStringList{"'Expiring From' is a required field."});
+    EXPECT_EQ(printer->uses, 0);
+    // Without a label text: the plain message.
+    prompter->asked.clear();
+    rpt->lblData.value(Index(1100))->setText(QString());
+    EXPECT_FALSE(rpt->PrintReport(1, false));
+    EXPECT_EQ(Messages(), QStringList{"You must enter a value in this field."});
+    // The hidden fields of the report looked at before do not stop another one.
+    prompter->asked.clear();
+    ChooseEntry(QStringLiteral("Customer List"));
+    const QString text = Printed();
+    EXPECT_TRUE(text.contains(QStringLiteral("Archer, Ann")));
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+}
+
+TEST_F(ReportsScreen, EmptyCriteriaTakeInEveryRecord)
+{
+    Open();
+    ChooseCategory(QStringLiteral("Invoices and Sales"));
+    ChooseEntry(QStringLiteral("Invoice List"));
+    QString text = Printed();
+    for (const char* nbr : {"101", "102", "1,500,000"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(nbr))) << nbr << "\n" << text.toStdString();
+    Set(1320, QStringLiteral("102"));
+    Set(1330, QStringLiteral("102"));
+    text = Printed();
+    EXPECT_TRUE(text.contains(QStringLiteral("Baker, Bob")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Archer, Ann")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Cole, Cy")));
+    // A chosen id stands at both ends of its range.
+    Set(1320, QString());
+    Set(1330, QString());
+    SelectId(1340, 40003);
+    text = Printed();
+    EXPECT_TRUE(text.contains(QStringLiteral("Cole, Cy")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Baker, Bob")));
+}
+
+TEST_F(ReportsScreen, EveryCategoryReportPrintsOnSeededData)
+{
+    // Report name, a text each must show on the seeded data, one it must not.
+    struct Case {
+        const char* category;
+        const char* report;
+        const char* shown;
+        const char* notShown;
+    };
+    const QList<Case> cases = {
+        {"Customers and Pets", "Customer List", "Archer, Ann", nullptr},
+        {"Customers and Pets", "Pet List", "Tiddles", nullptr},
+        {"Customers and Pets", "Vaccinations Due", "Rabies", nullptr},
+        {"Appointments", "Appointment History", "Biscuit", nullptr},
+        {"Invoices and Sales", "Invoice List", "Archer, Ann", nullptr},
+        {"Invoices and Sales", "Product Sales", "Flea Shampoo", "Old Collar"},
+        {"Products and Services", "Product List", "Dog Brush", "Old Collar"},
+        {"Products and Services", "Products to Reorder", "Dog Brush", nullptr},
+        {"Products and Services", "Service List", "Service", nullptr},
+        {"Employees and Contacts", "Employee List", "Grace Groomer", nullptr},
+        {"Employees and Contacts", "Business Contacts", "City Vets", nullptr},
+    };
+    Open();
+    int reportsSeen = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        ChooseCategory(QString::fromLatin1(c.category));
+        ChooseEntry(QString::fromLatin1(c.report));
+        if (QString::fromLatin1(c.report) == QLatin1String("Vaccinations Due")) {
+            Set(1100, QStringLiteral("03/01/2026"));
+            Set(1110, QStringLiteral("03/31/2026"));
+        }
+        if (QString::fromLatin1(c.report) == QLatin1String("Appointment History"))
+            Set(1200, QStringLiteral("01/01/2026"));
+        const QString text = Printed();
+        EXPECT_TRUE(text.contains(QString::fromLatin1(c.report))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromLatin1(c.shown))) << text.toStdString();
+        if (c.notShown)
+            EXPECT_FALSE(text.contains(QString::fromLatin1(c.notShown)));
+        ++reportsSeen;
+    }
+    // Every report of a category is among them.
+    int offered = 0;
+    for (const ReportDef& r : rpt->Reports)
+        offered += r.TypeId != frmReports::MailoutCategory ? 1 : 0;
+    EXPECT_EQ(offered, reportsSeen);
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+}
+
+TEST_F(ReportsScreen, AMailoutWithoutRecipientsSaysSo)
+{
+    Open();
+    ChooseCategory(QStringLiteral("Mail-outs"));
+    ChooseEntry(QStringLiteral("Vaccinations Expiring"));
+    // The defaults: today to 30 days on; the one vaccination expires later.
+    Set(2000, QStringLiteral("04/01/2026"));
+    Set(2010, QStringLiteral("04/30/2026"));
+    EXPECT_FALSE(rpt->PrintReport(1, false));
+    EXPECT_EQ(Messages(), QStringList{"There are no records that match your criteria; mailouts will not be generated."});
+    EXPECT_EQ(reports::frmReportPreview::Instance(), nullptr);
+}
+
+TEST_F(ReportsScreen, AnEmailMailoutHandsItsRecipientsToTheBulkSender)
+{
+    // Contact-method box, action: the customers handed on.
+    struct Case {
+        bool ticked;
+        qint64 expected;
+    };
+    const QList<Case> cases = {{false, 3}, {true, 1}};
+    Open();
+    ChooseCategory(QStringLiteral("Mail-outs"));
+    ChooseEntry(QStringLiteral("Customer Letters"));
+    SelectId(2330, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ticked);
+        rpt->chkData.value(Index(2350))->setCheckState(c.ticked ? Qt::Checked : Qt::Unchecked);
+        qint64 handed = -1;
+        qint64 letterType = -1;
+        QTimer::singleShot(0, [&] {
+            auto* bulk = qobject_cast<frmBulkEmail*>(QApplication::activeModalWidget());
+            if (!bulk) {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* b = qobject_cast<frmBulkEmail*>(w); b && b->isVisible())
+                        bulk = b;
+            }
+            ASSERT_NE(bulk, nullptr);
+            handed = bulk->emailSender().RecipientCount();
+            letterType = bulk->emailSender().LetterType();
+            EXPECT_EQ(basFormSetup::CurrentForm, bulk);
+            bulk->close();
+        });
+        EXPECT_TRUE(rpt->cmdEmail->isVisible());
+        rpt->cmdEmail->click();
+        EXPECT_EQ(handed, c.expected);
+        EXPECT_EQ(letterType, 4);
+        // The screen is the current form again.
+        EXPECT_EQ(basFormSetup::CurrentForm, rpt);
+    }
+}
+
+TEST_F(ReportsScreen, APrintedMailoutMergesALetterPerRecipientAndPrintsThem)
+{
+    Open();
+    ChooseCategory(QStringLiteral("Mail-outs"));
+    ChooseEntry(QStringLiteral("Customer Letters"));
+    // The actions it can run: e-mail and the letter reports; the alerts' lists are not offered.
+    QComboBox* action = rpt->cboData.value(Index(2330));
+    QList<qint64> offered;
+    for (int k = 0; k < action->count(); ++k)
+        offered << basCombo::ItemId(action, k);
+    std::sort(offered.begin(), offered.end());
+    EXPECT_EQ(offered, (QList<qint64>{1, 15, 16, 17}));
+    EXPECT_EQ(basCombo::ItemId(action, action->currentIndex()), 15);
+
+    // Contact-method box, the printing action: the customers merged and printed.
+    struct Case {
+        bool ticked;
+        QStringList shown;
+        QStringList notShown;
+    };
+    const QList<Case> cases = {
+        {false, {"Archer", "Baker", "Cole"}, {}},
+        {true, {"Baker"}, {"Archer", "Cole"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ticked);
+        rpt->chkData.value(Index(2350))->setCheckState(c.ticked ? Qt::Checked : Qt::Unchecked);
+        const QString text = Printed();
+        EXPECT_TRUE(text.contains(QStringLiteral("Dear"))) << text.toStdString();
+        for (const QString& s : c.shown)
+            EXPECT_TRUE(text.contains(s)) << s.toStdString();
+        for (const QString& s : c.notShown)
+            EXPECT_FALSE(text.contains(s)) << s.toStdString();
+        EXPECT_EQ(Rows(dbPath, "SELECT count(*) FROM LetterPrint WHERE lprUserId = 1")[0][0],
+                  QString::number(c.shown.size()));
+    }
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+}
