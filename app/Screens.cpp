@@ -1,8 +1,10 @@
 #include "Screens.h"
 
+#include "PrintedLetters.h"
 #include "SharedRules.h"
 #include "basFunctions.h"
 #include "basMain.h"
+#include "frmAlerts.h"
 #include "frmBasic.h"
 #include "frmDataLists.h"
 #include "frmMasterChildren.h"
@@ -23,4 +25,7 @@ void RegisterScreens()
         basMain::RegisterScreen(formId, [] { return new frmDataLists; });
     // The system configuration (11) and the personal options (12).
     basMain::RegisterOptionsDialog(&frmOptions::ShowOptionsDialog);
+    // The alerts screen; the letters screen's sample letter prints merged.
+    basMain::RegisterScreen(frmAlerts::FormId, [] { return new frmAlerts; });
+    frmBasic::SetPrintReportRule(&basMain::BasicForm_PrintReport);
 }

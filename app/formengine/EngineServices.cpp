@@ -58,6 +58,7 @@ Services defaults()
     s.MenuItem = [](const QString&) { return static_cast<QAction*>(nullptr); };
     s.DoFormAction = [](const QString&, const QString&) {};
     s.ShowRightMenu = [](const QPoint&) {};
+    s.ShowPopupMenu = [](const QString&, const QPoint&) {};
     s.IncrementFormCount = [] {};
     s.DecrementFormCount = [] {};
     s.SetCurrentObjectName = [](const QString&) {};

@@ -77,6 +77,10 @@ struct Services {
     // open screens, and the record-kind name of the screen the user works in.
     std::function<void(const QString& sOption, const QString& sParams)> DoFormAction;
     std::function<void(const QPoint& globalPos)> ShowRightMenu;
+    // One of the main window's other pop-up menus ("mnuCalRight",
+    // "mnuAlertRight") shown at a point of the screen; its items are reached
+    // through MenuItem.
+    std::function<void(const QString& menuName, const QPoint& globalPos)> ShowPopupMenu;
     std::function<void()> IncrementFormCount;
     std::function<void()> DecrementFormCount;
     std::function<void(const QString& sObjectName)> SetCurrentObjectName;

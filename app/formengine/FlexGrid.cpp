@@ -12,6 +12,7 @@
 namespace {
 
 constexpr int PictureRole = Qt::UserRole + 1;
+constexpr int PixmapRole = Qt::UserRole + 2;
 
 Qt::Alignment qtAlignment(int code)
 {
@@ -66,9 +67,10 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::paint(painter, option, index);
-        if (!index.data(PictureRole).toBool())
+        const QVariant own = index.data(PixmapRole);
+        if (!own.isValid() && !index.data(PictureRole).toBool())
             return;
-        const QPixmap tick = FlexGrid::TickPicture();
+        const QPixmap tick = own.isValid() ? own.value<QPixmap>() : FlexGrid::TickPicture();
         const QSize size = tick.deviceIndependentSize().toSize();
         const QPoint at(option.rect.x() + (option.rect.width() - size.width()) / 2,
                         option.rect.y() + (option.rect.height() - size.height()) / 2);
@@ -97,9 +99,26 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole: return text(index.row() + 1, index.column());
     case Qt::TextAlignmentRole: return int(qtAlignment(alignment(index.column())));
-    case Qt::BackgroundRole: {
-        const QColor c = m_back.value(cellKey(index.row(), index.column()));
-        return c.isValid() ? QVariant(c) : QVariant();
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole:
+    case Qt::FontRole:
+    case PixmapRole: {
+        if (m_style.isEmpty())
+            return {};
+        const auto it = m_style.constFind(cellKey(index.row(), index.column()));
+        if (it == m_style.cend())
+            return {};
+        if (role == Qt::BackgroundRole)
+            return it->back.isValid() ? QVariant(it->back) : QVariant();
+        if (role == Qt::ForegroundRole)
+            return it->fore.isValid() ? QVariant(it->fore) : QVariant();
+        if (role == PixmapRole)
+            return it->picture.isNull() ? QVariant() : QVariant(it->picture);
+        if (!it->bold)
+            return {};
+        QFont f;
+        f.setBold(true);
+        return f;
     }
     case PictureRole: return picture(index.row() + 1, index.column());
     default: return {};
@@ -246,8 +265,8 @@ void FlexGridModel::takeFill(Staged&& staged)
     m_rows.squeeze();
     m_waste = 0;
     if (n < old) {
-        for (auto it = m_back.begin(); it != m_back.end();)
-            it = int(it.key() >> 32) >= n ? m_back.erase(it) : std::next(it);
+        for (auto it = m_style.begin(); it != m_style.end();)
+            it = int(it.key() >> 32) >= n ? m_style.erase(it) : std::next(it);
         endRemoveRows();
     } else if (n > old) {
         endInsertRows();
@@ -318,8 +337,8 @@ void FlexGridModel::setCols(int n)
         storeRow(r + 1, rows[r]);
     }
     if (n < old) {
-        for (auto it = m_back.begin(); it != m_back.end();)
-            it = int(it.key() & 0xFFFFFFFFu) >= n ? m_back.erase(it) : std::next(it);
+        for (auto it = m_style.begin(); it != m_style.end();)
+            it = int(it.key() & 0xFFFFFFFFu) >= n ? m_style.erase(it) : std::next(it);
     }
     endResetModel();
 }
@@ -335,8 +354,8 @@ void FlexGridModel::setDataRows(int n)
         for (int r = n; r < old; ++r)
             m_waste += storedSize(m_rows[r]);
         m_rows.resize(n);
-        for (auto it = m_back.begin(); it != m_back.end();)
-            it = int(it.key() >> 32) >= n ? m_back.erase(it) : std::next(it);
+        for (auto it = m_style.begin(); it != m_style.end();)
+            it = int(it.key() >> 32) >= n ? m_style.erase(it) : std::next(it);
         if (n == 0) {
             m_arena.clear();
             m_waste = 0;
@@ -402,18 +421,60 @@ void FlexGridModel::setPicture(int row, int col, bool on)
     emit dataChanged(i, i);
 }
 
+template <typename Change>
+void FlexGridModel::changeStyle(int row, int col, Change change)
+{
+    if (col < 0 || col >= m_heading.size() || row < 1 || row > m_rows.size())
+        return;
+    const quint64 key = cellKey(row - 1, col);
+    CellStyle style = m_style.value(key);
+    change(style);
+    if (style.isPlain())
+        m_style.remove(key);
+    else
+        m_style.insert(key, style);
+    const QModelIndex i = index(row - 1, col);
+    emit dataChanged(i, i);
+}
+
 QColor FlexGridModel::backColour(int row, int col) const
 {
-    return m_back.value(cellKey(row - 1, col));
+    return m_style.value(cellKey(row - 1, col)).back;
 }
 
 void FlexGridModel::setBackColour(int row, int col, const QColor& colour)
 {
-    if (col < 0 || col >= m_heading.size() || row < 1 || row > m_rows.size())
-        return;
-    m_back.insert(cellKey(row - 1, col), colour);
-    const QModelIndex i = index(row - 1, col);
-    emit dataChanged(i, i);
+    changeStyle(row, col, [&](CellStyle& s) { s.back = colour; });
+}
+
+QColor FlexGridModel::foreColour(int row, int col) const
+{
+    return m_style.value(cellKey(row - 1, col)).fore;
+}
+
+void FlexGridModel::setForeColour(int row, int col, const QColor& colour)
+{
+    changeStyle(row, col, [&](CellStyle& s) { s.fore = colour; });
+}
+
+bool FlexGridModel::bold(int row, int col) const
+{
+    return m_style.value(cellKey(row - 1, col)).bold;
+}
+
+void FlexGridModel::setBold(int row, int col, bool on)
+{
+    changeStyle(row, col, [&](CellStyle& s) { s.bold = on; });
+}
+
+QPixmap FlexGridModel::cellPixmap(int row, int col) const
+{
+    return m_style.value(cellKey(row - 1, col)).picture;
+}
+
+void FlexGridModel::setCellPixmap(int row, int col, const QPixmap& picture)
+{
+    changeStyle(row, col, [&](CellStyle& s) { s.picture = picture; });
 }
 
 void FlexGridModel::setAlignment(int col, int code)
@@ -439,14 +500,14 @@ void FlexGridModel::removeDataRow(int row)
     beginRemoveRows({}, r, r);
     m_waste += storedSize(m_rows[r]);
     m_rows.remove(r);
-    if (!m_back.isEmpty()) {
-        QHash<quint64, QColor> moved;
-        for (auto it = m_back.cbegin(); it != m_back.cend(); ++it) {
+    if (!m_style.isEmpty()) {
+        QHash<quint64, CellStyle> moved;
+        for (auto it = m_style.cbegin(); it != m_style.cend(); ++it) {
             const int kr = int(it.key() >> 32), kc = int(it.key() & 0xFFFFFFFFu);
             if (kr != r)
                 moved.insert(cellKey(kr > r ? kr - 1 : kr, kc), it.value());
         }
-        m_back = moved;
+        m_style = moved;
     }
     endRemoveRows();
     compactIfWasteful();
@@ -540,11 +601,32 @@ void FlexGrid::SetText(const QString& text)
             m_model->setText(r, c, text);
 }
 
-void FlexGrid::SetCellBackColor(const QColor& colour)
+template <typename Set>
+void FlexGrid::forEachSelectedCell(Set set)
 {
     for (int r = qMax(1, qMin(m_row, m_rowSel)); r <= qMax(m_row, m_rowSel); ++r)
         for (int c = qMin(m_col, m_colSel); c <= qMax(m_col, m_colSel); ++c)
-            m_model->setBackColour(r, c, colour);
+            set(r, c);
+}
+
+void FlexGrid::SetCellBackColor(const QColor& colour)
+{
+    forEachSelectedCell([&](int r, int c) { m_model->setBackColour(r, c, colour); });
+}
+
+void FlexGrid::SetCellForeColor(const QColor& colour)
+{
+    forEachSelectedCell([&](int r, int c) { m_model->setForeColour(r, c, colour); });
+}
+
+void FlexGrid::SetCellFontBold(bool on)
+{
+    forEachSelectedCell([&](int r, int c) { m_model->setBold(r, c, on); });
+}
+
+void FlexGrid::SetCellPicture(const QPixmap& picture)
+{
+    forEachSelectedCell([&](int r, int c) { m_model->setCellPixmap(r, c, picture); });
 }
 
 void FlexGrid::RemoveItem(int row)

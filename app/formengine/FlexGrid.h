@@ -3,8 +3,8 @@
 // is the heading, data rows count from 1, columns from 0; widths are twips and
 // column alignments are flex codes (0 left top, 1 left centre, 4 centre, 7 right
 // centre, 9 general). It has a current cell (Row, Col), a selection that runs
-// from it to (RowSel, ColSel), a picture per cell (only the tick is ever placed)
-// and a background colour per cell.
+// from it to (RowSel, ColSel), a picture per cell (the tick, or a picture of the
+// screen's own) and a background colour, text colour and bold flag per cell.
 //
 // The data rows sit packed in one byte arena (UTF-8 text, a small index per
 // row), so a grid of a whole database's search result fills quickly and holds
@@ -38,6 +38,13 @@ public:
     void setPicture(int row, int col, bool on);
     QColor backColour(int row, int col) const;  // invalid when none was set
     void setBackColour(int row, int col, const QColor& colour);
+    QColor foreColour(int row, int col) const;  // invalid when none was set
+    void setForeColour(int row, int col, const QColor& colour);
+    bool bold(int row, int col) const;
+    void setBold(int row, int col, bool on);
+    // A picture of the screen's own in place of the tick; a null one removes it.
+    QPixmap cellPixmap(int row, int col) const;
+    void setCellPixmap(int row, int col, const QPixmap& picture);
     void setAlignment(int col, int code);
     int alignment(int col) const;
     void removeDataRow(int row);  // row counts from 1
@@ -90,6 +97,16 @@ private:
     Cell cell(int dataRow, int col) const;
     void compactIfWasteful();
     qint64 storedSize(qint64 at) const;
+    // What a cell carries beside its text; only cells given one are kept.
+    struct CellStyle {
+        QColor back;
+        QColor fore;
+        bool bold = false;
+        QPixmap picture;
+        bool isPlain() const { return !back.isValid() && !fore.isValid() && !bold && picture.isNull(); }
+    };
+    template <typename Change>
+    void changeStyle(int row, int col, Change change);
 
     QStringList m_heading;
     QVector<int> m_align;
@@ -99,7 +116,7 @@ private:
     QVector<qint64> m_rows;
     QByteArray m_arena;
     qint64 m_waste = 0;
-    QHash<quint64, QColor> m_back;  // (data row << 32 | column) -> colour
+    QHash<quint64, CellStyle> m_style;  // (data row << 32 | column) -> style
 };
 
 class FlexGrid : public QTableView {
@@ -149,6 +166,16 @@ public:
     // Background colour of every cell of the selection.
     void SetCellBackColor(const QColor& colour);
     QColor CellBackColor() const { return m_model->backColour(m_row, m_col); }
+    // Text colour of every cell of the selection (an invalid colour: the default).
+    void SetCellForeColor(const QColor& colour);
+    QColor CellForeColor() const { return m_model->foreColour(m_row, m_col); }
+    // Bold text in every cell of the selection.
+    void SetCellFontBold(bool on);
+    bool CellFontBold() const { return m_model->bold(m_row, m_col); }
+    // Places a picture of the screen's own (a contact method, say) in every cell
+    // of the selection, drawn centred like the tick; a null picture removes it.
+    void SetCellPicture(const QPixmap& picture);
+    QPixmap CellPictureImage() const { return m_model->cellPixmap(m_row, m_col); }
     // Deletes one data row.
     void RemoveItem(int row);
     // Suspends and resumes painting.
@@ -160,6 +187,8 @@ public:
     static void SetTickPicture(const QPixmap& picture);
 
 private:
+    template <typename Set>
+    void forEachSelectedCell(Set set);
     void syncToView();
     void syncFromView();
 

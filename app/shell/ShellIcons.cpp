@@ -47,6 +47,11 @@ const Picture kToolbar[] = {
     {"WebPage", "internet-web-browser", 0xff2f8fb0, "W"},
     {"Colour", "preferences-desktop-color", 0xffc06a1a, "\xe2\x97\x90"},
     {"Insert", "insert-text", 0xff4a4a8a, "\xc2\xab"},
+    // The contact methods of the alerts list.
+    {"Email", "mail-message", 0xff7a4fa0, "@"},
+    {"Phone", "call-start", 0xff2e7d5b, "\xe2\x98\x8e"},
+    {"Post", "mail-unread", 0xff8a6d1f, "\xe2\x9c\x89"},
+    {"Backup", "drive-harddisk", 0xff4a4a8a, "\xe2\x86\xba"},
 };
 
 const Picture kForms[] = {

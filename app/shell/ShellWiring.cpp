@@ -73,11 +73,12 @@ void ConnectEngineServices()
         if (frmMain* main = frmMain::instance())
             main->DoFormAction(sOption, sParams);
     };
-    e.ShowRightMenu = [](const QPoint& globalPos) {
+    e.ShowPopupMenu = [](const QString& menuName, const QPoint& globalPos) {
         frmMain* main = frmMain::instance();
-        if (QMenu* menu = main ? main->PopupMenu(QStringLiteral("mnuRight")) : nullptr)
+        if (QMenu* menu = main ? main->PopupMenu(menuName) : nullptr)
             menu->exec(globalPos);
     };
+    e.ShowRightMenu = [](const QPoint& globalPos) { formengine::services().ShowPopupMenu(QStringLiteral("mnuRight"), globalPos); };
     e.IncrementFormCount = [] {
         if (frmMain* main = frmMain::instance())
             main->IncrementFormCount();

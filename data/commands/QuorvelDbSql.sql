@@ -995,7 +995,7 @@ WHERE Pet.petDeceased = 0 AND Customer.cstReminders = -1 AND aptDate BETWEEN ? A
     AND (Customer.cstRemindTypeSid BETWEEN ? AND ?) AND aptReminder = -1 AND aptStatusSid = 1 AND cstIsInactive = 0;
 
 -- @command SelectLastBackupDetails
-SELECT 'The last backup was done at ' || format(sopLastBackup, 'General Date') AS BackupText FROM SystemOptions;
+SELECT 'The last backup was done at ' || ifnull(format(sopLastBackup, 'General Date'), '') AS BackupText FROM SystemOptions;
 
 -- @command GetLetterDetails
 -- @param id int

@@ -7,6 +7,7 @@
 #include "basGrid.h"
 #include "cmnDbExecute.h"
 
+#include <QFont>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -283,6 +284,50 @@ TEST_F(GridTest, CalendarGridsClearAndColourBelowTheirFixedColumn)
     basGrid::SetColumnColour(&grid, 1, QStringLiteral("red"));
     EXPECT_EQ(Messages().size(), 1);
     EXPECT_TRUE(grid.updatesEnabled());
+}
+
+// Text colour, bold and a picture of the screen's own reach the view per cell,
+// follow a removed row and leave the other cells plain.
+TEST_F(GridTest, CellStylesFollowTheirCells)
+{
+    FlexGrid grid;
+    shape(grid, 3);
+    grid.SetRows(4);
+    QPixmap mail(8, 8);
+    mail.fill(Qt::red);
+    grid.SetRow(2);
+    grid.SetCol(0);
+    grid.SetColSel(1);
+    grid.SetCellForeColor(QColor(Qt::white));
+    grid.SetCellFontBold(true);
+    grid.SetRow(3);
+    grid.SetCol(2);
+    grid.SetCellPicture(mail);
+    grid.SetCellBackColor(QColor(Qt::blue));
+
+    const FlexGridModel* m = grid.gridModel();
+    EXPECT_EQ(m->data(m->index(1, 1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::white));
+    EXPECT_TRUE(m->data(m->index(1, 0), Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(m->data(m->index(1, 2), Qt::ForegroundRole).isValid());
+    EXPECT_FALSE(m->data(m->index(0, 0), Qt::FontRole).isValid());
+    EXPECT_EQ(m->cellPixmap(3, 2).toImage(), mail.toImage());
+    EXPECT_FALSE(m->picture(3, 2));  // not the tick
+
+    // Removing row 2 moves row 3's style up; clearing the picture keeps its colour.
+    grid.RemoveItem(2);
+    EXPECT_FALSE(m->foreColour(2, 1).isValid());
+    EXPECT_EQ(m->cellPixmap(2, 2).toImage(), mail.toImage());
+    grid.SetRow(2);
+    grid.SetCol(2);
+    grid.SetCellPicture(QPixmap());
+    EXPECT_TRUE(grid.CellPictureImage().isNull());
+    EXPECT_EQ(grid.CellBackColor(), QColor(Qt::blue));
+    grid.SetCellFontBold(false);
+    EXPECT_FALSE(grid.CellFontBold());
+
+    // The grid paints with them in place.
+    grid.resize(300, 120);
+    EXPECT_FALSE(grid.grab().isNull());
 }
 
 TEST_F(GridTest, DisplayFormats)

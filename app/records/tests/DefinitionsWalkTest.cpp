@@ -76,6 +76,8 @@ const RuleField RuleFields[] = {
     {5, 90, CtlType::Text},
     {5, 100, CtlType::Text},
     {5, 110, CtlType::Text},
+    {8, 10, CtlType::Text},
+    {8, 20, CtlType::Text},
     {9, 1, CtlType::Text},
     {9, 30, CtlType::Combo},
     {9, 35, CtlType::Combo},

@@ -1,0 +1,116 @@
+// A start with alerts awaiting action opens the alerts screen, unless the
+// business does not use alerts; in the running program the main window's
+// pop-up acts on it and it opens the letters and alert-types screens.
+#include "ShellTestSupport.h"
+
+#include "EngineServices.h"
+#include "Screens.h"
+#include "basCombo.h"
+
+#include "FlexGrid.h"
+#include "basMain.h"
+#include "frmAlerts.h"
+#include "frmMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+
+using namespace shelltest;
+
+namespace {
+
+class AlertsAtStart : public ShellTest {
+protected:
+    int Start()
+    {
+        try {
+            mainWindow = basMain::Main({testsupport::BinDir()});
+            return -1;
+        } catch (const zx::ProgramExited& e) {
+            return e.code;
+        }
+    }
+
+    frmAlerts* OpenAlertsScreen() const
+    {
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* a = qobject_cast<frmAlerts*>(w); a && a->isVisible())
+                return a;
+        return nullptr;
+    }
+};
+
+TEST_F(AlertsAtStart, AlertsAwaitingActionOpenTheScreen)
+{
+    basMain::RegisterScreen(frmAlerts::FormId, [] { return new frmAlerts; });
+    for (const bool useAlerts : {true, false}) {
+        const QString folder = NewDatabaseFolder();
+        Exec(folder + QStringLiteral("/Quorvel.db"),
+             {QStringLiteral("UPDATE SystemOptions SET sopUseAlerts = %1, sopLastBackup = '2000-01-01 00:00:00'")
+                  .arg(useAlerts ? -1 : 0)});
+        basMain::ResetSession();
+        ASSERT_EQ(Start(), -1) << Messages().join(QLatin1Char('|')).toStdString();
+        frmAlerts* alerts = OpenAlertsScreen();
+        EXPECT_EQ(alerts != nullptr, useAlerts);
+        if (alerts) {
+            // The backup reminder raised at this start is listed.
+            EXPECT_EQ(alerts->grdAlert->TextMatrix(1, frmAlerts::ColType), "4");
+        }
+        delete mainWindow.data();
+        ReleaseSingleInstance(basMain::InstanceName);
+    }
+}
+
+TEST_F(AlertsAtStart, ThePopupAndTheOtherScreensInTheRunningProgram)
+{
+    RegisterScreens();
+    const QString folder = NewDatabaseFolder();
+    const QString db = folder + QStringLiteral("/Quorvel.db");
+    Exec(db, {QStringLiteral("UPDATE SystemOptions SET sopUseAlerts = -1, sopLastBackup = '2000-01-01 00:00:00'")});
+    ASSERT_EQ(Start(), -1) << Messages().join(QLatin1Char('|')).toStdString();
+    frmAlerts* alerts = OpenAlertsScreen();
+    ASSERT_NE(alerts, nullptr);
+
+    // The main window's pop-up item completes the backup reminder of the current row.
+    QAction* complete = formengine::services().MenuItem(QStringLiteral("mnuAlertRightComplete"));
+    ASSERT_NE(complete, nullptr);
+    EXPECT_TRUE(complete->isVisible());
+    complete->trigger();
+    EXPECT_EQ(Rows(db, QStringLiteral("SELECT altStatusSid FROM Alert WHERE altTypeSid = 4")),
+              (QList<QVariantList>{{2}}));
+    EXPECT_FALSE(complete->isVisible());
+
+    // Edit Letter opens the letters screen on the chosen letter.
+    Exec(db, {QStringLiteral("INSERT INTO Alert (altTypeSid, altMethodSid, altDateRaised, altNbrItems, altStartDate, "
+                             "altEndDate, altStatusSid) VALUES (1, 3, '2026-01-01 00:00:00', 0, "
+                             "'2026-01-01 00:00:00', '2026-02-01 00:00:00', 2)")});
+    ASSERT_TRUE(alerts->GetAlerts());
+    alerts->grdAlert->SetRow(alerts->grdAlert->TextMatrix(1, frmAlerts::ColType) == "1" ? 1 : 2);
+    ASSERT_EQ(alerts->mAlertType, 1);
+    ASSERT_TRUE(alerts->cboLetter->isEnabled());
+    ASSERT_EQ(alerts->cboLetter->currentText(), "Vaccination Reminder");
+    alerts->cmdEditLetter->click();
+    QListWidget* letters = nullptr;
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->objectName() == QLatin1String("lstData") && w->isVisible())
+            letters = qobject_cast<QListWidget*>(w);
+    ASSERT_NE(letters, nullptr);
+    ASSERT_NE(letters->currentItem(), nullptr);
+    EXPECT_EQ(letters->currentItem()->text(), "Vaccination Reminder");
+
+    // Configure Alerts opens the alert types.
+    alerts->cmdConfigure->click();
+    bool alertTypes = false;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* s = dynamic_cast<ScreenForm*>(w); s && s->pFormId() == 16 && w->isVisible())
+            alertTypes = true;
+    EXPECT_TRUE(alertTypes);
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();
+    delete mainWindow.data();
+    ReleaseSingleInstance(basMain::InstanceName);
+}
+
+}  // namespace
