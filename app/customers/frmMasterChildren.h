@@ -12,6 +12,7 @@
 // MasterChildrenPanels.cpp; the rules that refuse an edit mode in
 // CustomerFormRules.h.
 #include "DefinitionScreen.h"
+#include "PetPhotos.h"
 
 #include <QVector>
 
@@ -158,12 +159,7 @@ public:
         QString IntervalUnit;  // "d", "ww", "m" or "yyyy"
     };
     QVector<VaccinationInterval> VaccinationIntervals;
-    struct PhotoEntry {
-        qint64 PhotoId = 0;
-        QString FileName;
-        QString Caption;
-    };
-    QVector<PhotoEntry> PhotoList;
+    QVector<PetPhotoEntry> PhotoList;
 
     // The field row of a field id the screen's procedures use (-1 when none).
     int Row(int iFieldId) const { return m_rows.value(iFieldId, -1); }
