@@ -21,10 +21,14 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class Database;
+namespace cmnDbExecute {
+class RowView;
+}
 
 class GenericDbSql {
 public:
@@ -58,6 +62,11 @@ public:
     // " ORDER BY <order>" when given.
     zx::Recordset GenericSearch(const QString& sGridSelectClause, const QString& sGridOrderClause,
                                 const QString& sSelectTable, const DbFields& colDbFields);
+    // The same search, each row handed to onRow as it is read: a search of the
+    // whole database fills a grid without a recordset in between.
+    void GenericSearchEach(const QString& sGridSelectClause, const QString& sGridOrderClause,
+                           const QString& sSelectTable, const DbFields& colDbFields,
+                           const std::function<void(const cmnDbExecute::RowView&)>& onRow);
 
     // Saves one record into the chain of tables colTables (the first table's key
     // first; a "U" record takes the key of the table before it): insert when
@@ -143,5 +152,9 @@ public:
     bool UpdateDatabaseVersionNumber(const QString& sNewVersion);
 
 private:
+    // The SQL and bound values of a search.
+    void searchSql(const QString& sGridSelectClause, const QString& sGridOrderClause, const QString& sSelectTable,
+                   const DbFields& colDbFields, const QString& source, QString& sql, QVariantList& values);
+
     std::unique_ptr<Database> m_database;  // SQL value formatting
 };

@@ -175,33 +175,54 @@ struct Column {
 
 }  // namespace
 
+void GenericDbSql::searchSql(const QString& sGridSelectClause, const QString& sGridOrderClause,
+                             const QString& sSelectTable, const DbFields& colDbFields, const QString& source,
+                             QString& sql, QVariantList& values)
+{
+    sql = QStringLiteral("SELECT DISTINCT ") + sGridSelectClause + QStringLiteral(" FROM ") + sSelectTable
+          + QLatin1Char(' ');
+    QString criteria;
+    for (const DbField& r : colDbFields) {
+        if (r.FieldValue.isEmpty())
+            continue;
+        CheckIdentifier(r.FieldName, source);
+        criteria += criteria.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ");
+        criteria += r.FieldName;
+        if (isTextCode(r.DataType)) {
+            criteria += QStringLiteral(" LIKE ? ESCAPE '\\'");
+            values << likePattern(r.FieldValue);
+        } else {
+            criteria += QStringLiteral(" = ?");
+            values << CriterionValue(*m_database, r.DataType, r.FieldValue);
+        }
+    }
+    sql += criteria.mid(1);
+    if (!sGridOrderClause.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + sGridOrderClause;
+}
+
 zx::Recordset GenericDbSql::GenericSearch(const QString& sGridSelectClause, const QString& sGridOrderClause,
                                           const QString& sSelectTable, const DbFields& colDbFields)
 {
     const QString source = QStringLiteral("QuorvelDbSql - GenericSearch");
     return zx::Guard(source, [&] {
-        QString sql = QStringLiteral("SELECT DISTINCT ") + sGridSelectClause + QStringLiteral(" FROM ") + sSelectTable
-                      + QLatin1Char(' ');
-        QString criteria;
+        QString sql;
         QVariantList values;
-        for (const DbField& r : colDbFields) {
-            if (r.FieldValue.isEmpty())
-                continue;
-            CheckIdentifier(r.FieldName, source);
-            criteria += criteria.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ");
-            criteria += r.FieldName;
-            if (isTextCode(r.DataType)) {
-                criteria += QStringLiteral(" LIKE ? ESCAPE '\\'");
-                values << likePattern(r.FieldValue);
-            } else {
-                criteria += QStringLiteral(" = ?");
-                values << CriterionValue(*m_database, r.DataType, r.FieldValue);
-            }
-        }
-        sql += criteria.mid(1);
-        if (!sGridOrderClause.isEmpty())
-            sql += QStringLiteral(" ORDER BY ") + sGridOrderClause;
+        searchSql(sGridSelectClause, sGridOrderClause, sSelectTable, colDbFields, source, sql, values);
         return DataEnv::instance().commands().ExecuteSqlRecordset(sql, values);
+    });
+}
+
+void GenericDbSql::GenericSearchEach(const QString& sGridSelectClause, const QString& sGridOrderClause,
+                                     const QString& sSelectTable, const DbFields& colDbFields,
+                                     const std::function<void(const cmnDbExecute::RowView&)>& onRow)
+{
+    const QString source = QStringLiteral("QuorvelDbSql - GenericSearchEach");
+    zx::Guard(source, [&] {
+        QString sql;
+        QVariantList values;
+        searchSql(sGridSelectClause, sGridOrderClause, sSelectTable, colDbFields, source, sql, values);
+        DataEnv::instance().commands().ExecuteSqlEach(sql, values, onRow);
     });
 }
 

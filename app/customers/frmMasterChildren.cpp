@@ -836,6 +836,10 @@ void frmMasterChildren::setPEditMode(int mode)
 
 void frmMasterChildren::enableLists(bool enable)
 {
+    // Restyling the lists is not cheap: only a change of state does it.
+    if (m_listsEnabled == int(enable))
+        return;
+    m_listsEnabled = int(enable);
     for (int k = 0; k < ListGridCount; ++k) {
         try {
             FlexGrid* g = grdData[k];
@@ -1203,11 +1207,7 @@ bool frmMasterChildren::Search(bool bViewChildRecordsOnly)
             criteria.append(r);
         }
         ObjectDef& object = Objects[k];
-        zx::Recordset rs =
-            formengine::GenericDb().GenericSearch(object.SelectClause, object.OrderClause, lastTable, criteria);
-        ++m_movingRows;
-        const qint64 count = basGrid::FillGridFromRecordset(grdData[k], rs, GridMap, *this);
-        --m_movingRows;
+        const qint64 count = fillGrid(k, lastTable, criteria);
         setTitle(k, 0, false);
         if (count != 0) {
             basFormActions::EnableFields(*this, object.ViewTable, true, false);
@@ -1230,6 +1230,20 @@ bool frmMasterChildren::Search(bool bViewChildRecordsOnly)
     });
     showStatus(8000);
     return found;
+}
+
+qint64 frmMasterChildren::fillGrid(int iKind, const QString& sTable, const DbFields& criteria)
+{
+    const ObjectDef& object = Objects[iKind];
+    ++m_movingRows;
+    const qint64 count = basGrid::FillGridFromRows(
+        grdData[iKind],
+        [&](const auto& onRow) {
+            formengine::GenericDb().GenericSearchEach(object.SelectClause, object.OrderClause, sTable, criteria, onRow);
+        },
+        GridMap, *this);
+    --m_movingRows;
+    return count;
 }
 
 bool frmMasterChildren::GridSearch(int iKind, const QString& sParentKey)
@@ -1256,11 +1270,7 @@ bool frmMasterChildren::GridSearch(int iKind, const QString& sParentKey)
                                                                              : QStringLiteral("False");
             criteria.append(r);
         }
-        zx::Recordset rs =
-            formengine::GenericDb().GenericSearch(object.SelectClause, object.OrderClause, object.ViewTable, criteria);
-        ++m_movingRows;
-        const qint64 count = basGrid::FillGridFromRecordset(grdData[iKind], rs, GridMap, *this);
-        --m_movingRows;
+        const qint64 count = fillGrid(iKind, object.ViewTable, criteria);
         setTitle(iKind, count, true);
         object.SelectedRow = -1;
         SetGridRow(grdData[iKind], 1);

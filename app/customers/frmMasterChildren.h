@@ -11,6 +11,7 @@
 // photos, invoice lines, appointment services, report list) in
 // MasterChildrenPanels.cpp; the rules that refuse an edit mode in
 // CustomerFormRules.h.
+#include "DbField.h"
 #include "DefinitionScreen.h"
 #include "PetPhotos.h"
 
@@ -179,6 +180,9 @@ private:
     void layoutControls();
     void fieldEdited(int i);
     void setTitle(int iKind, qint64 count, bool withCount);
+    // Fills kind iKind's grid with the rows of a search of sTable; the count, -1
+    // after a reported error.
+    qint64 fillGrid(int iKind, const QString& sTable, const DbFields& criteria);
     void enableLists(bool enable);
     void applyTaxLayout(int iKind);
     void colourTitle(int iKind, bool current);
@@ -191,5 +195,6 @@ private:
     // Set while the screen itself moves a grid's current row or fills it, so
     // the grid's row-change event does not run the cascade a second time.
     int m_movingRows = 0;
+    int m_listsEnabled = -1;  // the lists' state last set; -1 before the first
     QHash<int, int> m_rows;
 };

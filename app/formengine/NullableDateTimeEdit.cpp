@@ -54,6 +54,15 @@ QDateTime NullableDateTimeEdit::shownDateTime() const
     return m_edit->dateTime();
 }
 
+void NullableDateTimeEdit::setNullShowing(const QDateTime& shown)
+{
+    const QSignalBlocker blockEdit(m_edit);
+    const QSignalBlocker blockCheck(m_check);
+    m_edit->setDateTime(shown);
+    m_check->setChecked(false);
+    updateEnabled();
+}
+
 void NullableDateTimeEdit::setNull(bool null)
 {
     const QSignalBlocker block(m_check);
@@ -105,5 +114,10 @@ bool NullableDateTimeEdit::isReadOnly() const
 void NullableDateTimeEdit::updateEnabled()
 {
     // An empty field shows its date greyed, as a hint of what ticking offers.
-    m_edit->setStyleSheet(isNull() ? QStringLiteral("QDateTimeEdit { color: palette(mid); }") : QString());
+    // The style is set only when that changes: setting it restyles the editor.
+    const int greyed = isNull() ? 1 : 0;
+    if (greyed == m_greyed)
+        return;
+    m_greyed = greyed;
+    m_edit->setStyleSheet(greyed ? QStringLiteral("QDateTimeEdit { color: palette(mid); }") : QString());
 }

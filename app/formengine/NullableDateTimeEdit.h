@@ -18,6 +18,8 @@ public:
     // Shows dt; the field stays empty or ticked as it is.
     void setDateTime(const QDateTime& dt);
     QDateTime shownDateTime() const;
+    // Empty, with shown as the date it offers when ticked.
+    void setNullShowing(const QDateTime& shown);
     void setNull(bool null);
 
     // A time of day with up and down arrows instead of the drop-down calendar.
@@ -41,4 +43,5 @@ private:
     QCheckBox* m_check;
     QDateTimeEdit* m_edit;
     bool m_timeMode = false;
+    int m_greyed = -1;  // whether the date shows greyed; -1 before the first update
 };

@@ -222,8 +222,7 @@ struct DateAdapter {
         NullableDateTimeEdit* d = ControlAt(s.dteData, i);
         const QDateTime now = zx::Clock::Now();
         if (v.trimmed().isEmpty()) {
-            d->setDateTime(t == DbType::Time ? now : QDateTime(now.date(), QTime(0, 0)));
-            d->setNull(true);
+            d->setNullShowing(t == DbType::Time ? now : QDateTime(now.date(), QTime(0, 0)));
             return;
         }
         if (t == DbType::Time) {

@@ -51,6 +51,35 @@ QVariant DateToDb(const QVariant& value)
     }
 }
 
+namespace {
+
+// The stored form "yyyy-MM-dd hh:mm:ss", read without the general parser (grids
+// read thousands); false when the text is not of that form or names no date.
+bool readStoredForm(QStringView t, QDate& date, QTime& time)
+{
+    if (t.size() != 19 || t[4] != u'-' || t[7] != u'-' || t[10] != u' ' || t[13] != u':' || t[16] != u':')
+        return false;
+    const auto number = [&](int from, int count, int& out) {
+        out = 0;
+        for (int i = from; i < from + count; ++i) {
+            const char16_t c = t[i].unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            out = out * 10 + (c - u'0');
+        }
+        return true;
+    };
+    int y, mo, d, h, mi, s;
+    if (!number(0, 4, y) || !number(5, 2, mo) || !number(8, 2, d) || !number(11, 2, h) || !number(14, 2, mi)
+        || !number(17, 2, s))
+        return false;
+    date = QDate(y, mo, d);
+    time = QTime(h, mi, s);
+    return date.isValid() && time.isValid();
+}
+
+}  // namespace
+
 QDateTime ToDateTime(const QVariant& value)
 {
     if (value.isNull() || !value.isValid())
@@ -68,6 +97,13 @@ QDateTime ToDateTime(const QVariant& value)
     const QString text = value.toString().trimmed();
     if (text.isEmpty())
         return QDateTime();
+    QDate storedDate;
+    QTime storedTime;
+    if (readStoredForm(text, storedDate, storedTime)) {
+        const QDateTime stored(storedDate, storedTime);
+        if (stored.isValid())
+            return stored;
+    }
     QDateTime dt = QDateTime::fromString(text, QString::fromLatin1(DateTimeFormat));
     if (dt.isValid())
         return dt;
@@ -93,6 +129,10 @@ QTime ToTime(const QVariant& value)
 
 bool IsDateText(const QString& text)
 {
+    QDate date;
+    QTime time;
+    if (readStoredForm(QStringView(text).trimmed(), date, time))
+        return true;
     return ToDateTime(QVariant(text)).isValid();
 }
 

@@ -365,9 +365,10 @@ QVariant ToParamValue(const QVariant& value, const ParamDef& param)
     return ToDbValue(value);
 }
 
-struct Catalogue::Prepared {
+struct Catalogue::Prepared : std::enable_shared_from_this<Catalogue::Prepared> {
     std::unique_ptr<QSqlQuery> query;
     QVariantList bound;  // one value per placeholder, kept between calls
+    bool inUse = false;  // a row-by-row read is stepping it
 };
 
 Catalogue::Catalogue(QString library, QString connectionName)
@@ -397,6 +398,7 @@ const CommandDef& Catalogue::command(const QString& name) const
 void Catalogue::resetPrepared()
 {
     m_prepared.clear();
+    m_adHoc.clear();
 }
 
 QSqlDatabase Catalogue::database() const
@@ -780,14 +782,61 @@ AdHoc prepareAdHoc(QSqlDatabase& db, const QString& sql, const QVariantList& val
 
 }  // namespace
 
+namespace {
+
+// Resets a statement on the way out, an error included, so that no read stays
+// open on the connection between calls.
+struct ResetOnExit {
+    sqlite3_stmt* stmt;
+    ~ResetOnExit() { sqlite3_reset(stmt); }
+};
+
+}  // namespace
+
+Catalogue::Prepared& Catalogue::preparedSql(const QString& sql, const QVariantList& values,
+                                            const QList<ParamDef>& types, const QString& source)
+{
+    // Reads built at run time repeat (a screen's grids): each text is prepared
+    // once and kept, as the named commands are; the set stays small.
+    auto it = m_adHoc.find(sql);
+    if (it == m_adHoc.end()) {
+        if (m_adHoc.size() >= 256)
+            m_adHoc.clear();
+        QSqlDatabase db = database();
+        auto p = std::make_shared<Prepared>();
+        const int count = placeholderCount(db, sql, source);
+        p->query = std::make_unique<QSqlQuery>(db);
+        p->query->setForwardOnly(true);
+        if (!p->query->prepare(sql))
+            RaiseEngineError(db, p->query->lastError(), source);
+        p->bound = QVariantList(count);
+        it = m_adHoc.insert(sql, p);
+    }
+    Prepared& p = **it;
+    if (values.size() != p.bound.size())
+        zx::Raise(3265,
+                  QStringLiteral("The statement takes %1 value(s); %2 were given.").arg(p.bound.size()).arg(values.size()),
+                  source);
+    for (int i = 0; i < values.size(); ++i)
+        p.bound[i] = i < types.size() ? ToParamValue(values[i], types[i]) : ToDbValue(values[i]);
+    return p;
+}
+
 zx::Recordset Catalogue::ExecuteSqlRecordset(const QString& sql, const QVariantList& values,
                                              const QList<ParamDef>& types)
 {
     const QString source = m_library + QStringLiteral(" - ExecuteSql");
     return zx::Guard(source, [&] {
-        QSqlDatabase db = database();
-        AdHoc a = prepareAdHoc(db, sql, values, types, source, true);
-        return fetch(bindAll(a.query, a.bound, source), source);
+        std::shared_ptr<Prepared> keep = preparedSql(sql, values, types, source).shared_from_this();
+        if (keep->inUse) {
+            // A row-by-row read of the same text is stepping it: a statement of its own.
+            QSqlDatabase db = database();
+            AdHoc a = prepareAdHoc(db, sql, values, types, source, true);
+            return fetch(bindAll(a.query, a.bound, source), source);
+        }
+        sqlite3_stmt* stmt = bindAll(*keep->query, keep->bound, source);
+        const ResetOnExit reset{stmt};
+        return fetch(stmt, source);
     });
 }
 
@@ -796,12 +845,27 @@ void Catalogue::ExecuteSqlEach(const QString& sql, const QVariantList& values,
 {
     const QString source = m_library + QStringLiteral(" - ExecuteSql");
     zx::Guard(source, [&] {
-        QSqlDatabase db = database();
-        AdHoc a = prepareAdHoc(db, sql, values, types, source, true);
-        eachRow(bindAll(a.query, a.bound, source), onRow, source);
+        // Kept alive for the read, should a nested read clear the set.
+        std::shared_ptr<Prepared> keep = preparedSql(sql, values, types, source).shared_from_this();
+        if (keep->inUse) {
+            // The same read nested in itself: a statement of its own.
+            QSqlDatabase db = database();
+            AdHoc a = prepareAdHoc(db, sql, values, types, source, true);
+            eachRow(bindAll(a.query, a.bound, source), onRow, source);
+            return 0;
+        }
+        keep->inUse = true;
+        struct Release {
+            Prepared& p;
+            ~Release() { p.inUse = false; }
+        } release{*keep};
+        sqlite3_stmt* stmt = bindAll(*keep->query, keep->bound, source);
+        const ResetOnExit reset{stmt};
+        eachRow(stmt, onRow, source);
         return 0;
     });
 }
+
 
 qint64 Catalogue::ExecuteSqlAction(const QString& sql, const QVariantList& values, const QList<ParamDef>& types)
 {

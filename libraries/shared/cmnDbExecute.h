@@ -163,6 +163,10 @@ private:
     QString m_connection;
     QHash<QString, CommandDef> m_commands;
     QHash<QString, std::shared_ptr<Prepared>> m_prepared;
+    // Reads built at run time, prepared once per text.
+    QHash<QString, std::shared_ptr<Prepared>> m_adHoc;
+    Prepared& preparedSql(const QString& sql, const QVariantList& values, const QList<ParamDef>& types,
+                          const QString& source);
 };
 
 }  // namespace cmnDbExecute

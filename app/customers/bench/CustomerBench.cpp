@@ -5,7 +5,7 @@
 //   - one customer-row change with its cascade;
 //   - quick find of two letters over the customer grid's last names.
 //
-//   CustomerBench [--db FILE] [--reps N]
+//   CustomerBench [--db FILE] [--reps N] [--step search|row|find]
 //
 // Without an existing FILE, ApptBench (built beside this program) generates the
 // database of 50,000 customers first, at FILE or in a temporary folder.
@@ -22,7 +22,9 @@
 #include "basFormSetup.h"
 #include "frmMasterChildren.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QToolBar>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -83,14 +85,17 @@ int main(int argc, char** argv)
     QApplication qapp(argc, argv);
     QString dbPath;
     int reps = 21;
+    QString only;  // one step alone (for a profiler)
     const QStringList args = qapp.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--db") && i + 1 < args.size())
             dbPath = args[++i];
         else if (args[i] == QLatin1String("--reps") && i + 1 < args.size())
             reps = std::max(1, args[++i].toInt());
+        else if (args[i] == QLatin1String("--step") && i + 1 < args.size())
+            only = args[++i];
         else {
-            std::fprintf(stderr, "usage: CustomerBench [--db FILE] [--reps N]\n");
+            std::fprintf(stderr, "usage: CustomerBench [--db FILE] [--reps N] [--step search|row|find]\n");
             return 2;
         }
     }
@@ -124,6 +129,19 @@ int main(int argc, char** argv)
         s.objAppDbSql->DSNName(dbPath);
         s.objGenericDbSql = std::make_unique<GenericDbSql>();
         formengine::services().SetStatusBarText = [](int, const QString&) {};
+        // The main window's template toolbar the screen copies.
+        QToolBar templ;
+        for (const char* key : {"New", "Delete", "DefineFilter", "ApplyFilter", "Save", "Undo", "ReportCombo",
+                                "Preview", "Print", "ReportSeperator"}) {
+            auto* a = new QAction(&templ);
+            const bool separator = QByteArray(key) == "ReportSeperator";
+            a->setData(QString::fromLatin1(key));
+            a->setText(QString::fromLatin1(key));
+            a->setProperty("Style", separator ? 3 : 0);
+            a->setSeparator(separator);
+            templ.addAction(a);
+        }
+        formengine::services().TemplateToolBar = [&templ] { return &templ; };
         auto prompter = std::make_shared<zx::ScriptedPrompter>();
         zx::SetPrompter(prompter);
         if (!basFormSetup::SetupComboLists())
@@ -175,8 +193,12 @@ int main(int argc, char** argv)
         form->setPFormId(1);
         form->setPInstance(1);
         form->resize(1000, 700);
-        if (!form->Load())
-            throw std::runtime_error("the screen does not build");
+        if (!form->Load()) {
+            std::string said;
+            for (const auto& a : prompter->asked)
+                said += "\n" + a.text.toStdString();
+            throw std::runtime_error("the screen does not build" + said);
+        }
         form->show();
         form->setPEditMode(EditView);
         FlexGrid* grid = form->grdData[0];
@@ -184,8 +206,9 @@ int main(int argc, char** argv)
         std::printf("Customer grid: %d rows\n\n", rows);
 
         std::vector<Result> results;
+        const auto wanted = [&](const char* step) { return only.isEmpty() || only == QLatin1String(step); };
         // Apply Search with no criteria.
-        {
+        if (wanted("search")) {
             std::vector<double> a, b;
             for (int i = 0; i < reps; ++i) {
                 if (i % 2) {
@@ -199,7 +222,7 @@ int main(int argc, char** argv)
             results.push_back({"search, no criteria", Median(a), Median(b), 1.5});
         }
         // One customer-row change with its cascade, on rows spread over the grid.
-        {
+        if (wanted("row")) {
             std::mt19937 rng(7);
             std::vector<double> a, b;
             for (int i = 0; i < reps; ++i) {
@@ -221,7 +244,7 @@ int main(int argc, char** argv)
         }
         // Quick find of two letters that no last name begins with: the whole
         // grid walked, beside a walk over the same texts held as strings.
-        {
+        if (wanted("find")) {
             QStringList names;
             for (int r = 1; r <= rows; ++r)
                 names << grid->TextMatrix(r, 2);

@@ -109,6 +109,7 @@ TEST_F(MasterChildren, OpensInViewWithActiveCustomersAndTheFirstOnesChildren)
     EXPECT_EQ(Title(4), QStringLiteral(" Invoices - 1"));
     EXPECT_EQ(form->CurrentKind(), 0);
     EXPECT_TRUE(form->Caption().contains(QStringLiteral("Bob Jones")));
+    EXPECT_EQ(form->txtGridSearch[0]->toolTip(), QStringLiteral("Quick Search - type customer's last name"));
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join("\n").toStdString();
 }
 
@@ -159,6 +160,24 @@ TEST_F(MasterChildren, APetRowChosenOnTheCustomerTabSwitchesToThePetTab)
     EXPECT_EQ(Value(520), QStringLiteral("Rex"));
     EXPECT_EQ(Column(2, 2), (QStringList{"Lion cut", "Puppy cut"}));
     EXPECT_EQ(Title(3), QStringLiteral(" Appointments - 1"));
+}
+
+TEST_F(MasterChildren, ARightClickMovesToTheRowUnderThePointerOnlyOnARowAndPopsUpTheMenu)
+{
+    int menus = 0;
+    formengine::services().ShowRightMenu = [&](const QPoint&) { ++menus; };
+    Open();
+    FlexGrid* g = form->grdData[0];
+    const int smith = RowOf(0, 2, "Smith");
+    form->grdData_RightClick(0, g->rowViewportPosition(smith - 1) + 2, QPoint());
+    EXPECT_EQ(Value(40), QStringLiteral("Smith"));
+    // The heading row and the space below the last row keep the row.
+    form->grdData_RightClick(0, -1, QPoint());
+    EXPECT_EQ(g->Row(), smith);
+    form->grdData_RightClick(0, g->viewport()->height() - 1, QPoint());
+    EXPECT_EQ(g->Row(), smith);
+    EXPECT_EQ(Value(40), QStringLiteral("Smith"));
+    EXPECT_EQ(menus, 3);
 }
 
 TEST_F(MasterChildren, FilterBoxesLimitCustomersAndPets)
@@ -212,6 +231,14 @@ TEST_F(MasterChildren, QuickFindTakesTheFirstRowBeginningWithTheTextInAnyCase)
         box->setText(QString::fromLatin1(c.typed));
         QTest::keyRelease(box, Qt::Key_End);
         EXPECT_EQ(Value(40), QString::fromLatin1(c.shown)) << c.typed;
+    }
+    // A text longer than every cell, or holding a NUL, finds nothing and leaves the row.
+    box->setText(QStringLiteral("sm"));
+    QTest::keyRelease(box, Qt::Key_End);
+    for (const QString& odd : {QString(300, QLatin1Char('s')), QStringLiteral("Sm") + QChar(0)}) {
+        box->setText(odd);
+        QTest::keyRelease(box, Qt::Key_End);
+        EXPECT_EQ(Value(40), QStringLiteral("Smith"));
     }
 }
 
