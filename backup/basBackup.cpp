@@ -1,12 +1,18 @@
 #include "basBackup.h"
 
+#include "DbPresence.h"
 #include "ZXError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace basBackup {
 
@@ -16,6 +22,8 @@ const QString Source = QStringLiteral("Backup");
 
 // How long a restore waits for another user to let go of the database.
 constexpr int InUseWaitMs = 2000;
+// Pages per step of the safety copy.
+constexpr int SafetyCopyPagesPerStep = 256;
 
 bool isBusy(int rc)
 {
@@ -49,16 +57,91 @@ struct Connection {
     int exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 };
 
-// Copies every page of from into to in one step; busy is waited for within
-// the destination's busy timeout.
-int copyPages(sqlite3* to, sqlite3* from)
+std::function<void(const QString&)>& stepHook()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
+void reportStep(const QString& step)
+{
+    if (stepHook())
+        stepHook()(step);
+}
+
+// Copies every page of from into to: in one step, or in steps of pagesPerStep
+// with step reported after each; busy is waited for within the destination's
+// busy timeout.
+int copyPages(sqlite3* to, sqlite3* from, int pagesPerStep = -1, const QString& step = QString())
 {
     sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
     if (!backup)
         return sqlite3_errcode(to);
-    const int rc = sqlite3_backup_step(backup, -1);
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_backup_step(backup, pagesPerStep)) == SQLITE_OK)
+        reportStep(step);
     const int finish = sqlite3_backup_finish(backup);
     return rc == SQLITE_DONE ? finish : rc;
+}
+
+// A new empty file beside target, named after it with a dot before and six
+// random characters after, with the mode of a new file.
+QString newTemporaryBeside(const QString& target)
+{
+    const QFileInfo fi(target);
+    QByteArray path = QFile::encodeName(fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".XXXXXX"));
+    const int fd = ::mkstemp(path.data());
+    if (fd < 0)
+        zx::Raise(75, QStringLiteral("Path/File access error: %1 (%2)")
+                          .arg(QDir::toNativeSeparators(target), QString::fromLocal8Bit(std::strerror(errno))),
+                  Source);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    ::close(fd);
+    return QFile::decodeName(path);
+}
+
+// Keeps live (held by target) as the new file safetyCopy: written under a
+// temporary name and renamed into place once complete and closed, so a copy
+// under its final name is always whole.
+void writeSafetyCopy(sqlite3* target, const QString& safetyCopy)
+{
+    const QString temporary = newTemporaryBeside(safetyCopy);
+    try {
+        Connection copy;
+        int rc = copy.open(temporary, SQLITE_OPEN_READWRITE);
+        if (rc != SQLITE_OK)
+            raiseSqlite(copy.db, rc, safetyCopy);
+        rc = copyPages(copy.db, target, SafetyCopyPagesPerStep, QStringLiteral("SafetyCopy:Step"));
+        if (rc != SQLITE_OK)
+            raiseSqlite(copy.db, rc, safetyCopy);
+        rc = sqlite3_close(copy.db);
+        copy.db = nullptr;
+        if (rc != SQLITE_OK)
+            raiseSqlite(nullptr, rc, safetyCopy);
+        reportStep(QStringLiteral("SafetyCopy:Written"));
+        // Never over an earlier copy: the rename refuses a name that is taken.
+        if (!QFile::rename(temporary, safetyCopy))
+            zx::Raise(75, QStringLiteral("Path/File access error: %1").arg(QDir::toNativeSeparators(safetyCopy)), Source);
+        reportStep(QStringLiteral("SafetyCopy:Placed"));
+    } catch (...) {
+        QFile::remove(temporary);
+        QFile::remove(temporary + QStringLiteral("-journal"));
+        throw;
+    }
+}
+
+// The restore's own extracted file in the live database's journal mode: a
+// database saved in WAL mode would otherwise carry that mode into live.
+void useRollbackJournal(const QString& source)
+{
+    Connection c;
+    int rc = c.open(source, SQLITE_OPEN_READWRITE);
+    if (rc != SQLITE_OK)
+        raiseSqlite(c.db, rc, source);
+    if ((rc = c.exec("PRAGMA journal_mode = DELETE")) != SQLITE_OK)
+        raiseSqlite(c.db, rc, source);
 }
 
 QString freeName(const QString& folder, const QString& base, const QStringList& suffixes)
@@ -94,7 +177,9 @@ QString ArchiveComment(const QDateTime& moment, const QLocale& locale)
 
 bool IsBackupMemberName(const QString& name)
 {
-    static const QRegularExpression re(QStringLiteral("^Quorvel_\\d{6}_\\d{4}(_[1-9]\\d{0,5})?\\.db$"));
+    // Anchored on the whole name: "$" alone would let a final line feed through.
+    static const QRegularExpression re(
+        QRegularExpression::anchoredPattern(QStringLiteral("Quorvel_\\d{6}_\\d{4}(_[1-9]\\d{0,5})?\\.db")));
     return re.match(name).hasMatch();
 }
 
@@ -139,6 +224,12 @@ void RestoreOver(const QString& source, const QString& live, const QString& safe
 {
     if (!QFileInfo(live).isFile())
         zx::Raise(zx::err::FileNotFound, QStringLiteral("File not found: %1").arg(QDir::toNativeSeparators(live)), Source);
+    // No other program may have the database open, idle or not: it would go on
+    // showing the old data and save into the restored one.
+    const zx::DbExclusiveUse alone(live);
+    if (!alone.IsHeld())
+        raiseInUse(live);
+    useRollbackJournal(source);
 
     Connection target;
     int rc = target.open(live, SQLITE_OPEN_READWRITE);
@@ -157,36 +248,7 @@ void RestoreOver(const QString& source, const QString& live, const QString& safe
     if ((rc = target.exec("COMMIT")) != SQLITE_OK)
         raiseSqlite(target.db, rc, live);
 
-    {
-        // The safety copy is a new file: an earlier one is never overwritten.
-        QFile reserve(safetyCopy);
-        if (!reserve.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            zx::Raise(75, QStringLiteral("Path/File access error: %1 (%2)")
-                              .arg(QDir::toNativeSeparators(safetyCopy), reserve.errorString()),
-                      Source);
-        reserve.close();
-        bool kept = false;
-        try {
-            Connection copy;
-            rc = copy.open(safetyCopy, SQLITE_OPEN_READWRITE);
-            if (rc != SQLITE_OK)
-                raiseSqlite(copy.db, rc, safetyCopy);
-            rc = copyPages(copy.db, target.db);
-            if (rc != SQLITE_OK)
-                raiseSqlite(copy.db, rc, safetyCopy);
-            rc = sqlite3_close(copy.db);
-            copy.db = nullptr;
-            if (rc != SQLITE_OK)
-                raiseSqlite(nullptr, rc, safetyCopy);
-            kept = true;
-        } catch (...) {
-            if (!kept) {
-                QFile::remove(safetyCopy);
-                QFile::remove(safetyCopy + QStringLiteral("-journal"));
-            }
-            throw;
-        }
-    }
+    writeSafetyCopy(target.db, safetyCopy);
 
     Connection from;
     rc = from.open(source, SQLITE_OPEN_READONLY);
@@ -198,10 +260,22 @@ void RestoreOver(const QString& source, const QString& live, const QString& safe
         raiseInUse(live);
     if (rc != SQLITE_OK)
         raiseSqlite(target.db, rc, live);
+    reportStep(QStringLiteral("Restore:Written"));
     rc = sqlite3_close(target.db);
     target.db = nullptr;
     if (rc != SQLITE_OK)
         raiseSqlite(nullptr, rc, live);
+}
+
+qint64 DatabaseMemberLimit(const QByteArray& first100)
+{
+    const zx::SqliteHeader h = zx::ReadSqliteHeader(first100);
+    return h.valid ? h.size : -1;
+}
+
+void SetStepHook(std::function<void(const QString&)> hook)
+{
+    stepHook() = std::move(hook);
 }
 
 }  // namespace basBackup

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
+#include <functional>
 
 namespace basBackup {
 
@@ -33,13 +34,26 @@ enum class DatabaseCheck { Valid, NotValid, Newer };
 // version) is later than programVersion, compared as text.
 DatabaseCheck CheckRestoredDatabase(const QString& path, const QString& programVersion, QString& version);
 
+// The most bytes an archive member may extract to, read from its first 100
+// bytes: the size the SQLite header gives (page size times page count), or -1
+// when they are not an SQLite database's header. 0: the header gives no size.
+qint64 DatabaseMemberLimit(const QByteArray& first100);
+
+// For tests: called at each named point of a restore ("SafetyCopy:Step",
+// "SafetyCopy:Written", "SafetyCopy:Placed", "Restore:Written"). Empty to remove.
+void SetStepHook(std::function<void(const QString&)> hook);
+
 // Error number of a database held by another user.
 inline constexpr qint32 ErrInUse = 70;
 
 // Writes the database at source in over live through SQLite's backup API, under
 // an exclusive lock taken before anything is written, after keeping the current
-// database as safetyCopy (a new file). Raises ErrInUse while another connection
-// holds live; on any failure live is as it was.
+// database as safetyCopy (a new file, written under a temporary name beside it
+// and renamed once complete). The restored database keeps the live one's
+// rollback journal, whatever mode source was in (source, a file of the restore's
+// own, is switched). Raises ErrInUse while another program has live open (its
+// presence, see DbPresence.h) or another connection holds it; on any failure
+// live is as it was.
 void RestoreOver(const QString& source, const QString& live, const QString& safetyCopy);
 
 }  // namespace basBackup

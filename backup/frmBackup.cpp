@@ -41,6 +41,8 @@ namespace {
 
 const QString Table = QStringLiteral("Backup");
 const QString Module = QStringLiteral("frmMain");
+// How long the start waits while another program has the database to itself.
+constexpr int PresenceWaitMs = 10000;
 // Spanned archives are read and written as volume files beside the archive name.
 const QString FileFilter = QStringLiteral("Backup Files (*.zip *.zip.[0-9][0-9][0-9])");
 
@@ -302,6 +304,10 @@ void frmBackup::Form_Load()
             zx::EndProgram(0);
         }
 
+        // Present on the database from here on; a restore or compaction under way
+        // elsewhere is waited for a little. Then what interrupted runs left.
+        const QString live = mDatabaseFolder + basBackup::DatabaseFile;
+        m_presence.Acquire(live, PresenceWaitMs);
         {
             GenericDbSql generic;
             AppDbSql app;
@@ -314,6 +320,7 @@ void frmBackup::Form_Load()
             rs.close();
             app.CommitTransOnRequest();
         }
+        zx::RemoveLeftovers(live, {mDatabaseFolder + QStringLiteral("AutoBackup"), mBackupPath});
         if (!mBackupPath.isEmpty() && !mBackupPath.startsWith(QLatin1Char('A'))) {
             optLocation[1]->setChecked(true);
             optLocation_Click(1);
@@ -471,6 +478,12 @@ void frmBackup::runFailed(const zx::ZXError& e)
 {
     if (e.number() == ZipArchive::ErrCancelled)
         return;  // the disk request has said why
+    // An archive that is no backup of ours gets the one clear refusal.
+    if (!IsBackupMode() && (e.number() == ZipArchive::ErrNotAnArchive || e.number() == ZipArchive::ErrDamaged ||
+                            e.number() == ZipArchive::ErrRefusedMember)) {
+        Box(5006, zx::mb::OKOnly | zx::mb::Exclamation);
+        return;
+    }
     if (e.number() == basBackup::ErrInUse) {
         Box(IsBackupMode() ? 5013 : 5008, zx::mb::OKOnly | zx::mb::Exclamation);
         return;
@@ -655,6 +668,10 @@ void frmBackup::restoreRun()
                                       .arg(QDir::toNativeSeparators(mDatabaseFolder), work.errorString()),
                               QStringLiteral("Backup"));
                 zip.SetExtractFolder(work.path());
+                // Only an SQLite database, and no more of it than its header says.
+                zip.SetExtractCheck([](const QString&, const QByteArray& head) {
+                    return basBackup::DatabaseMemberLimit(head);
+                });
                 zip.ExtractFiles(entries.first().name);
                 zip.CloseArchive();
                 const QFileInfo extracted(mExtractedFile);

@@ -1,6 +1,7 @@
 #pragma once
 // The backup program's one window: the choice between backup and restore and of
 // the location, the run itself (cmdDo), and the program's error box.
+#include "DbPresence.h"
 #include "ZipArchive.h"
 
 #include <QLabel>
@@ -99,4 +100,6 @@ private:
     QString m_volumeBase;  // restore: the archive name whose volumes are read
     int m_lastVolume = 0;  // backup: the number of the last volume written
     QString m_lastVolumeFolder;
+    // The program's presence on the database while it runs.
+    zx::DbPresence m_presence;
 };

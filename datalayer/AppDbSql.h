@@ -219,6 +219,14 @@ public:
     // transaction: both or neither. 11007 when there is no configuration row.
     bool SetBackupCompleted(const QString& sBackupPath);
     bool SetAutoBackupCompleted();
+    // Claims a due automatic backup for this workstation, in one transaction: the
+    // last automatic backup's stamp becomes moment only while it is older than
+    // dueBefore (or empty); previous gets the stamp it had. False when another
+    // workstation has claimed it.
+    bool ClaimAutoBackup(const QDateTime& moment, const QDateTime& dueBefore, QVariant& previous);
+    // Gives a claim back after its backup failed: the stamp returns to previous
+    // while it is still moment.
+    bool ReleaseAutoBackupClaim(const QDateTime& moment, const QVariant& previous);
     // Deletes blank list values, customers, pets and employees. A customer that
     // still has pets or invoices is kept.
     bool SystemTidyUp();

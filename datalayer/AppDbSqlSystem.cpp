@@ -107,6 +107,24 @@ bool AppDbSql::SetAutoBackupCompleted()
     });
 }
 
+bool AppDbSql::ClaimAutoBackup(const QDateTime& moment, const QDateTime& dueBefore, QVariant& previous)
+{
+    return zx::Guard(Source("ClaimAutoBackup"), [&] {
+        DbTransaction tx;
+        previous = Commands().ExecuteScalar(QStringLiteral("GetLastAutoBackup"));
+        const bool claimed = Commands().ExecuteAction(QStringLiteral("ClaimAutoBackup"), {moment, dueBefore}) == 1;
+        tx.Commit();
+        return claimed;
+    });
+}
+
+bool AppDbSql::ReleaseAutoBackupClaim(const QDateTime& moment, const QVariant& previous)
+{
+    return zx::Guard(Source("ReleaseAutoBackupClaim"), [&] {
+        return Commands().ExecuteAction(QStringLiteral("ReleaseAutoBackupClaim"), {previous, moment}) == 1;
+    });
+}
+
 bool AppDbSql::SystemTidyUp()
 {
     return zx::Guard(Source("SystemTidyUp"), [&] {

@@ -58,8 +58,9 @@ public:
 
     // "SELECT DISTINCT <select> FROM <table>", one criterion per record with a
     // value (texts: the values that begin with it, or exactly it when it ends in
-    // "*"; "%" and "_" match themselves; other codes: equal), joined by AND, then
-    // " ORDER BY <order>" when given.
+    // "*"; a typed "%" matches any run of characters and "_" any one character;
+    // numbers and money read in the user's locale; other codes: equal), joined
+    // by AND, then " ORDER BY <order>" when given.
     zx::Recordset GenericSearch(const QString& sGridSelectClause, const QString& sGridOrderClause,
                                 const QString& sSelectTable, const DbFields& colDbFields);
     // The same search, each row handed to onRow as it is read: a search of the

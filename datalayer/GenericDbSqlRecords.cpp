@@ -49,6 +49,18 @@ QVariant CriterionValue(Database& db, const QString& code, const QString& value)
 {
     if (isTextCode(code))
         return value;
+    // A number is read as the user typed it, in the user's locale, as saves read
+    // it: "1.234" under German is one thousand two hundred and thirty-four.
+    if (code == QLatin1String("C") || isWholeCode(code)) {
+        if (const auto amount = zx::Currency::parseTyped(value)) {
+            const QString plain = amount->toDbText();
+            if (code == QLatin1String("C"))
+                return typed(plain, "money");
+            bool whole = false;
+            const qint64 n = plain.toLongLong(&whole);
+            return whole ? QVariant(n) : QVariant(amount->toDouble());
+        }
+    }
     // Checks the value for its code (an unknown code fails with 10200) and gives
     // numbers as numbers, "True"/"False" as -1/0 and dates as quoted date text.
     QString formatted = value;

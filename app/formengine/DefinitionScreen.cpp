@@ -10,10 +10,16 @@
 #include "QuorvelStrings.h"
 #include "ZXError.h"
 #include "basFormSetup.h"
+#include "basFormActions.h"
 #include "basListPrompt.h"
+#include "Common.h"
+#include "WidgetFactory.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -21,6 +27,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QToolBar>
 
@@ -36,6 +43,10 @@ DefinitionScreen::DefinitionScreen(QWidget* parent) : QWidget(parent)
 
 DefinitionScreen::~DefinitionScreen()
 {
+    // The field controls outlive this part of the screen: their last events
+    // (the focus leaving a control being deleted) find no handler.
+    delete m_fieldFilter;
+    m_fieldFilter = nullptr;
     if (basFormSetup::CurrentForm == this)
         basFormSetup::CurrentForm = nullptr;
 }
@@ -302,4 +313,397 @@ bool DefinitionScreen::MayCloseWithUnsavedInput()
         answer = apps->PromptSaveChanges(pEditMode(), pObjectName());
     });
     return answer != zx::mb::Cancel && (answer != zx::mb::Yes || Save());
+}
+
+// ---------------------------------------------------------------------------
+// Field events
+
+namespace {
+
+bool isLocked(const QWidget* w)
+{
+    if (auto* t = qobject_cast<const QLineEdit*>(w))
+        return t->isReadOnly();
+    if (auto* m = qobject_cast<const QPlainTextEdit*>(w))
+        return m->isReadOnly();
+    return w->property("Locked").toBool();
+}
+
+// The focus moving into a combo's own list or to another window (a message
+// box, another program) leaves the field where it is.
+bool focusStaysInField(const QFocusEvent* event)
+{
+    return event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason;
+}
+
+// Whether w is the control or one of its parts, its own windows (a combo's
+// drop-down list) included.
+bool partOf(const QWidget* control, const QWidget* w)
+{
+    for (; w; w = w->parentWidget())
+        if (w == control)
+            return true;
+    return false;
+}
+
+class FieldEventFilter : public QObject {
+public:
+    FieldEventFilter(QObject* parent, std::function<bool(QObject*, QEvent*)> handler)
+        : QObject(parent), m_handler(std::move(handler))
+    {
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override { return m_handler(watched, event); }
+
+private:
+    std::function<bool(QObject*, QEvent*)> m_handler;
+};
+
+}  // namespace
+
+int DefinitionScreen::KeyAscii(const QKeyEvent* key)
+{
+    switch (key->key()) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab: return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return (key->modifiers() & Qt::ControlModifier) ? 10 : 13;
+    case Qt::Key_Escape: return 27;
+    default: break;
+    }
+    const QString text = key->text();
+    if (text.isEmpty())
+        return 0;
+    const QChar c = text.at(0);
+    if (c.unicode() < 32)
+        return 0;  // shortcuts (Ctrl+C...) are not typed characters
+    return c.unicode();
+}
+
+void DefinitionScreen::WireFieldEvents(int from)
+{
+    if (!m_fieldFilter)
+        m_fieldFilter = new FieldEventFilter(this, [this](QObject* w, QEvent* e) { return fieldEvent(w, e); });
+    for (int i = qMax(from, 0); i < Fields.size(); ++i) {
+        QWidget* w = FieldControl(i);
+        if (!w)
+            continue;
+        w->installEventFilter(m_fieldFilter);
+        // Keys sent to a combo's edit field directly are the combo's.
+        if (QComboBox* cbo = cboData.value(i); cbo && cbo->lineEdit())
+            cbo->lineEdit()->installEventFilter(m_fieldFilter);
+        if (QLineEdit* box = txtData.value(i)) {
+            WidgetFactory::InstallKeyRule(box, [this, i](int& keyAscii, const QString& sText) {
+                // A typed key has been ruled on before it was inserted.
+                return m_keyRuled || FilterFieldKey(i, keyAscii, sText);
+            });
+        }
+    }
+}
+
+bool DefinitionScreen::TxtKeyPressRule(int, int&, bool&)
+{
+    return true;
+}
+
+void DefinitionScreen::GotFocusRule(int) {}
+
+bool DefinitionScreen::CboLostFocusRule(int, bool)
+{
+    return true;
+}
+
+void DefinitionScreen::KeyTyped(int i)
+{
+    if (i < 0 || i >= Fields.size())
+        return;
+    if (!Fields[i].IsReadOnly && pEditMode() == EditView)
+        setPEditMode(EditEdit);
+    Fields[i].DataChanged = true;
+}
+
+bool DefinitionScreen::FilterFieldKey(int i, int& keyAscii, const QString& sCurrentText)
+{
+    if (keyAscii == 8 || keyAscii == 9)
+        return true;
+    if (i < 0 || i >= Fields.size())
+        return false;
+    bool handled = false;
+    if (!TxtKeyPressRule(Fields[i].FieldId, keyAscii, handled))
+        return keyAscii != 0;
+    if (keyAscii != 0 && !handled) {
+        using WidgetFactory::KeyFilter;
+        switch (Fields[i].DataType) {
+        case DbType::Number: WidgetFactory::FilterKey(KeyFilter::WholeNumber, keyAscii, sCurrentText); break;
+        case DbType::Date: WidgetFactory::FilterKey(KeyFilter::Date, keyAscii, sCurrentText); break;
+        case DbType::Time: WidgetFactory::FilterKey(KeyFilter::Time, keyAscii, sCurrentText); break;
+        case DbType::Money: WidgetFactory::FilterKey(KeyFilter::Currency, keyAscii, sCurrentText); break;
+        default: break;
+        }
+    }
+    return keyAscii != 0;
+}
+
+int DefinitionScreen::FieldIndexOf(const QObject* watched) const
+{
+    for (const QObject* o = watched; o && o != this; o = o->parent()) {
+        auto* w = qobject_cast<const QWidget*>(o);
+        if (!w)
+            continue;
+        const QVariant index = w->property("ControlIndex");
+        if (index.isValid() && FieldControl(index.toInt()) == w)
+            return index.toInt();
+    }
+    return -1;
+}
+
+void DefinitionScreen::SetFocusColour(int i, bool focused)
+{
+    QWidget* w = FieldControl(i);
+    if (!w || i >= Fields.size() || Fields[i].DataType == DbType::Colour)
+        return;  // a colour field shows its value as its colour
+    const CtlType type = Fields[i].ControlType;
+    const QColor current = basFormSetup::OptionColour(formengine::Session().optCurrentColour);
+    QPalette p = w->palette();
+    if (type == CtlType::Check) {
+        p.setColor(QPalette::Window, focused ? current : w->style()->standardPalette().color(QPalette::Button));
+        w->setPalette(p);
+        w->setAutoFillBackground(true);
+        return;
+    }
+    if ((type != CtlType::Text && type != CtlType::Combo && type != CtlType::Memo) || isLocked(w))
+        return;
+    p.setColor(QPalette::Base, focused ? current : w->style()->standardPalette().color(QPalette::Base));
+    w->setPalette(p);
+}
+
+void DefinitionScreen::KeepFocusColour()
+{
+    const int i = FieldIndexOf(QApplication::focusWidget());
+    if (i >= 0 && FieldControl(i) == QApplication::focusWidget())
+        SetFocusColour(i, true);
+}
+
+void DefinitionScreen::fieldGotFocus(int i, bool bReturning)
+{
+    if (bReturning) {
+        SetFocusColour(i, true);
+        return;
+    }
+    const FieldDef& f = Fields.at(i);
+    switch (f.ControlType) {
+    case CtlType::Text:
+        basFormSetup::Trap(pObjectName(), QStringLiteral("txtData GotFocus"), 1, [&] {
+            QLineEdit* box = txtData.value(i);
+            if (!f.DisplayFormat.isEmpty() && !box->text().isEmpty()) {
+                basFormSetup::LoadingControlsGuard filling;
+                basFormActions::SetControlValue(*this, f.ControlType, f.DataType, i,
+                                                basFormActions::TypedTextToDb(f.DataType, box->text()),
+                                                f.DisplayFormat);
+            }
+            SetFocusColour(i, true);
+            // Queued: the click that brought the focus must not undo the selection.
+            if (!box->text().isEmpty())
+                QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
+            GotFocusRule(i);
+        });
+        break;
+    case CtlType::Memo:
+        basFormSetup::Trap(pObjectName(), QStringLiteral("memData GotFocus"), 1, [&] {
+            SetFocusColour(i, true);
+            GotFocusRule(i);
+        });
+        break;
+    case CtlType::Combo:
+        basFormSetup::Trap(pObjectName(), QStringLiteral("cboData GotFocus"), 1, [&] {
+            QComboBox* cbo = cboData.value(i);
+            SetFocusColour(i, true);
+            // Another screen added to the combo's list meanwhile.
+            if (f.ComboReloadDue) {
+                basFormActions::RefreshCombo(cbo, f.ComboId, true);
+                Fields[i].ComboReloadDue = false;
+            }
+            GotFocusRule(i);
+        });
+        break;
+    case CtlType::Check: SetFocusColour(i, true); break;
+    default: break;
+    }
+}
+
+void DefinitionScreen::cboDataLostFocus(int i)
+{
+    QComboBox* cbo = cboData.value(i);
+    if (!cbo)
+        RaiseNoControl(i);
+    const QString shown = cbo->currentText();
+    const QString typed = shown.trimmed();
+    const int selected = cbo->currentIndex();
+    if (!typed.isEmpty() && (selected < 0 || cbo->itemText(selected) != shown)) {
+        // The text left in the combo, typed or pasted, is looked up whole.
+        const int k = cbo->findText(typed, Qt::MatchFixedString);
+        if (k >= 0) {
+            cbo->setCurrentIndex(k);
+            cbo->setEditText(cbo->itemText(k));
+            if (k != selected)
+                emit cbo->activated(k);  // the user's choice, as a click on it
+        } else {
+            if (selected >= 0) {
+                // What is shown is no entry: no stale id is read from it.
+                basFormSetup::LoadingControlsGuard filling;
+                cbo->setCurrentIndex(-1);
+                cbo->setEditText(shown);
+            }
+            const bool added = basFormActions::PromptAddDataList(*this, i, PendingComboRow);
+            CboLostFocusRule(i, added);
+            return;
+        }
+    }
+    if (CboLostFocusRule(i, false))
+        SetFocusColour(i, false);
+}
+
+void DefinitionScreen::fieldLostFocus(int i)
+{
+    const FieldDef& f = Fields.at(i);
+    switch (f.ControlType) {
+    case CtlType::Text:
+        basFormSetup::Trap(pObjectName(), QStringLiteral("txtData LostFocus"), 1, [&] {
+            QLineEdit* box = txtData.value(i);
+            basFormActions::ValidateEnteredText(*this, box);
+            // A refused text has the focus back.
+            SetFocusColour(i, box->hasFocus());
+        });
+        break;
+    case CtlType::Combo:
+        basFormSetup::Trap(pObjectName(), QStringLiteral("cboData LostFocus"), 1, [&] { cboDataLostFocus(i); });
+        break;
+    case CtlType::Memo:
+    case CtlType::Check: SetFocusColour(i, false); break;
+    default: break;
+    }
+}
+
+bool DefinitionScreen::fieldKeyPress(int i, QKeyEvent* key)
+{
+    const FieldDef& f = Fields.at(i);
+    bool eaten = false;
+    switch (f.ControlType) {
+    case CtlType::Text:
+    case CtlType::Memo: {
+        const bool memo = f.ControlType == CtlType::Memo;
+        const QString label = memo ? QStringLiteral("memData KeyPress") : QStringLiteral("txtData KeyPress");
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+            basFormSetup::Trap(pObjectName(), memo ? QStringLiteral("memData KeyDown") : QStringLiteral("txtData KeyDown"),
+                               1, [&] { KeyTyped(i); });
+            return false;
+        }
+        int keyAscii = KeyAscii(key);
+        if ((key->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) || ((key->modifiers() & Qt::ControlModifier) && keyAscii != 10))
+            return false;  // shortcuts
+        if (keyAscii < 32 && !(memo && keyAscii == 10))
+            return false;  // Backspace, Tab, Enter, Esc and other keys are the control's or the screen's
+        basFormSetup::Trap(pObjectName(), label, 1, [&] {
+            QLineEdit* box = txtData.value(i);
+            QPlainTextEdit* mem = memData.value(i);
+            const int length = memo ? int(mem->toPlainText().size()) : int(box->text().size());
+            int maxLength = f.MaxChars;
+            if (maxLength <= 0 && box && box->maxLength() < 32767)
+                maxLength = box->maxLength();
+            if (maxLength > 0 && length >= maxLength) {
+                zx::MsgBox(quorvel::Message(5081, QString::number(maxLength)), zx::mb::Information,
+                           quorvel::ProductName);
+                eaten = true;
+                return;
+            }
+            if (memo) {
+                KeyTyped(i);
+                if (keyAscii == 10) {
+                    // Ctrl and Enter: the one way to break a memo's line.
+                    mem->insertPlainText(QStringLiteral("\n"));
+                    eaten = true;
+                }
+                return;
+            }
+            bool handled = false;
+            const int typed = keyAscii;
+            if (!TxtKeyPressRule(f.FieldId, keyAscii, handled)) {
+                // The rule took the key over: it goes on as the rule left it.
+                eaten = keyAscii != typed;
+                if (keyAscii != 0 && eaten && !box->isReadOnly()) {
+                    const QScopedValueRollback ruled(m_keyRuled, true);
+                    box->insert(QString(QChar(keyAscii)));
+                }
+                return;
+            }
+            eaten = true;
+            if (keyAscii == 0)
+                return;
+            if (!handled && !FilterFieldKey(i, keyAscii, box->text()))
+                return;
+            KeyTyped(i);
+            if (!box->isReadOnly()) {
+                const QScopedValueRollback ruled(m_keyRuled, true);
+                box->insert(QString(QChar(keyAscii)));
+            }
+        });
+        break;
+    }
+    case CtlType::Combo: {
+        int keyAscii = KeyAscii(key);
+        QComboBox* cbo = cboData.value(i);
+        if (keyAscii <= 32 || cbo->property("Locked").toBool()
+            || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return false;  // the combo's own keys and shortcuts (Ctrl+V pastes)
+        basFormSetup::Trap(pObjectName(), QStringLiteral("cboData KeyPress"), 1, [&] {
+            const int before = cbo->currentIndex();
+            const QString text = cbo->currentText();
+            Common common;
+            common.ComboExtendedMatching(cbo, keyAscii);
+            eaten = keyAscii == 0;
+            // A match typed is the user's choice, as one clicked.
+            if (cbo->currentIndex() != before && cbo->currentIndex() >= 0)
+                emit cbo->activated(cbo->currentIndex());
+            else if (cbo->currentText() != text)
+                emit FieldEdited(i);
+        });
+        break;
+    }
+    default: break;
+    }
+    return eaten;
+}
+
+bool DefinitionScreen::fieldEvent(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::FocusIn && type != QEvent::FocusOut)
+        return false;
+    if (!FieldEventsLive())
+        return false;
+    const int i = FieldIndexOf(watched);
+    if (i < 0 || i >= Fields.size() || (type != QEvent::KeyPress && FieldControl(i) != watched))
+        return false;
+    switch (type) {
+    case QEvent::FocusIn: {
+        const bool returning = focusStaysInField(static_cast<QFocusEvent*>(event)) || m_focusStayedIn == i;
+        m_focusStayedIn = -1;
+        fieldGotFocus(i, returning);
+        return false;
+    }
+    case QEvent::FocusOut: {
+        // The focus gone into the control's own parts (a combo's drop-down list)
+        // has not left the field either.
+        QWidget* control = FieldControl(i);
+        QWidget* next = QApplication::focusWidget();
+        QWidget* popup = QApplication::activePopupWidget();
+        if (focusStaysInField(static_cast<QFocusEvent*>(event)) || partOf(control, next) || partOf(control, popup)) {
+            m_focusStayedIn = i;
+            return false;
+        }
+        m_focusStayedIn = -1;
+        fieldLostFocus(i);
+        return false;
+    }
+    default: return fieldKeyPress(i, static_cast<QKeyEvent*>(event));
+    }
 }

@@ -6,7 +6,15 @@
 // lets BuildRecordScreen run the usual order):
 //
 //     class frmProducts : public DefinitionScreen {
-//         bool BuildScreen() override { return BuildRecordScreen({.grids = {{grid, 0, 0}}}); }
+//         bool BuildScreen() override
+//         {
+//             if (!BuildRecordScreen({.grids = {{grid, 0, 0}}}))
+//                 return false;
+//             WireFieldEvents();  // key filters, 5081, focus colours, lost focus
+//             return true;
+//         }
+//         // The screen's own rules at the fixed points of the field events:
+//         bool CboLostFocusRule(int i, bool bAdded) override;
 //     };
 #include "FormDefs.h"
 #include "ScreenForm.h"
@@ -20,6 +28,7 @@
 class FlexGrid;
 class NullableDateTimeEdit;
 class QButtonGroup;
+class QKeyEvent;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -158,6 +167,34 @@ public:
     // Raises when the family is unknown or the element exists.
     QWidget* CreateExtraElement(const QString& family, int index);
 
+    // --- Field events ------------------------------------------------------------
+    // One call after the screen has built its fields (and again, with the first
+    // new control index, for fields built later, such as a tab's). Every field
+    // control from control index `from` on gets the events all screens share:
+    //   text box  the length limit (5081), then TxtKeyPressRule, then the key
+    //             filter of its data type; a pasted text passes the same rule
+    //             character by character; a key that gets through is KeyTyped;
+    //             on entry its display format and the whole text selected; on
+    //             leaving, ValidateEnteredText;
+    //   memo      the length limit (5081); Ctrl+Enter breaks the line;
+    //   combo     type-ahead matching (a match is a choice, as a click on it);
+    //             on entry a list another screen added to is reloaded; on
+    //             leaving, a text that names an entry selects it, one that names
+    //             none goes to PromptAddDataList, then CboLostFocusRule;
+    //   all       the focus colour (optCurrentColour) while it has the focus,
+    //             except locked controls and colour fields; GotFocusRule.
+    // The focus passing to a combo's own drop-down or to another window (a
+    // message box) is no leaving: nothing runs then. Changes stay the screen's
+    // (FieldEdited, or its own connections to the controls).
+    void WireFieldEvents(int from = 0);
+    // The character a key press types, as a key code: 8 Backspace, 9 Tab, 13
+    // Enter (10 with Ctrl), 27 Esc, else the text's first character; 0 for
+    // keys that type nothing (arrows, Ctrl shortcuts).
+    static int KeyAscii(const QKeyEvent* key);
+    // The combo to reload and focus when the screen is next activated, which
+    // PromptAddDataList sets when another screen takes the new value; -1 none.
+    int PendingComboRow = -1;
+
 signals:
     // The user changed field i (not the program).
     void FieldEdited(int controlIndex);
@@ -188,8 +225,52 @@ protected:
     // keep it open, so unsaved input is never lost on the way out.
     bool MayCloseWithUnsavedInput();
 
+    // --- Hooks of the field events (WireFieldEvents) -------------------------------
+    // A character typed or pasted into text box iFieldId's control, before the
+    // data-type filter: false lets the key through unfiltered, as the hook
+    // left it; handled set skips the filter; keyAscii 0 refuses the key.
+    virtual bool TxtKeyPressRule(int iFieldId, int& keyAscii, bool& handled);
+    // Field i got the focus (after its colour and text selection).
+    virtual void GotFocusRule(int i);
+    // Combo i was left: bAdded is PromptAddDataList's answer for a text that
+    // named no entry (the colour then stays), else false, and true from the
+    // rule gives the combo its plain colour back.
+    virtual bool CboLostFocusRule(int i, bool bAdded);
+    // A key got through to text or memo field i (or Delete was pressed there):
+    // VIEW becomes EDIT unless the field is read-only; the field is marked
+    // changed (a read-only one too).
+    virtual void KeyTyped(int i);
+    // Leaving combo i, as described at WireFieldEvents; a screen with a rule
+    // of its own for one combo runs it and then this.
+    virtual void cboDataLostFocus(int i);
+    // Field i's focus colour on (or its plain colour back).
+    void SetFocusColour(int i, bool focused);
+    // Gives the focused field its focus colour again after EnableFields has
+    // given every field its plain one.
+    void KeepFocusColour();
+    // The control index of a widget that is (or sits inside) a field control; -1 none.
+    int FieldIndexOf(const QObject* watched) const;
+    // Runs the key rule on one character: TxtKeyPressRule, then the data-type
+    // filter against the text before it. False: refused.
+    bool FilterFieldKey(int i, int& keyAscii, const QString& sCurrentText);
+    // False while the screen is not ready for its field events (building, closing).
+    virtual bool FieldEventsLive() const { return true; }
+
 private:
     void placeToolbar();
+    void fieldGotFocus(int i, bool bReturning);
+    void fieldLostFocus(int i);
+    // True when the key was eaten.
+    bool fieldKeyPress(int i, QKeyEvent* key);
+    // The field controls' focus and key events, from their own event filter
+    // (m_fieldFilter), apart from any filter a screen installs.
+    bool fieldEvent(QObject* watched, QEvent* event);
+    QObject* m_fieldFilter = nullptr;
+    // True while a typed key that the key rule passed is inserted.
+    bool m_keyRuled = false;
+    // The field the focus went out of without leaving it (a drop-down, a
+    // message box): its return is no new entry.
+    int m_focusStayedIn = -1;
 
     struct ExtraFamily {
         QMap<int, QPointer<QWidget>> elements;

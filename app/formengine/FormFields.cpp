@@ -106,6 +106,10 @@ bool SetupFormFields(DefinitionScreen& screen, int iObjectIndex, int iTab)
             def.HasNewButton = row.text("ctlButtonId", QString()) == QLatin1String("N");
             def.MaxChars = int(row.id("ctlMaxChars", 0));
             def.Tab = int(row.id("ctlTab"));
+            // A tab the screen does not have is refused before anything of the
+            // field is made, so the field table keeps step with the control index.
+            if (iTab >= 1 && (def.Tab < 1 || def.Tab > screen.Tabs.size()))
+                zx::Raise(9, QStringLiteral("Subscript out of range"), quorvel::ProductName);
             const QString label = row.missing("ctlLabel") ? QString() : row.text("ctlLabel");
             const bool hasLabel = !row.raw("ctlLabel").isNull();
 
@@ -250,8 +254,6 @@ bool SetupFormFields(DefinitionScreen& screen, int iObjectIndex, int iTab)
             }
             if (iTab >= 1) {
                 const int k = def.Tab;
-                if (k < 1 || k > screen.Tabs.size())
-                    zx::Raise(9, QStringLiteral("Subscript out of range"), quorvel::ProductName);
                 if (k != previousTab) {
                     previousTab = k;
                     screen.Tabs[k - 1].FirstControl = i;

@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QEvent>
 #include <QValidator>
 
 namespace WidgetFactory {
@@ -49,33 +50,64 @@ W* make(DefinitionScreen& s, const char* family, int i)
     return w;
 }
 
-class KeyFilterValidator : public QValidator {
+// Rules only what an edit adds to the text the box held before it. The text
+// before is taken at every change and at every user action that may edit, so a
+// write made with the box's signals blocked is never taken for typing.
+class KeyRuleValidator : public QValidator {
 public:
-    KeyFilterValidator(KeyFilter filter, QObject* parent) : QValidator(parent), m_filter(filter) {}
+    KeyRuleValidator(KeyRule rule, QLineEdit* box) : QValidator(box), m_rule(std::move(rule)), m_before(box->text())
+    {
+        QObject::connect(box, &QLineEdit::textChanged, this, [this](const QString& t) { m_before = t; });
+        box->installEventFilter(this);
+    }
 
     State validate(QString& input, int&) const override
     {
-        Common common;
-        QString built;
-        for (const QChar c : input) {
+        const QString& old = m_before;
+        qsizetype head = 0;
+        const qsizetype shorter = qMin(old.size(), input.size());
+        while (head < shorter && old.at(head) == input.at(head))
+            ++head;
+        qsizetype tail = 0;
+        while (tail < shorter - head && old.at(old.size() - 1 - tail) == input.at(input.size() - 1 - tail))
+            ++tail;
+        const QString before = input.left(head);
+        const QString after = input.right(tail);
+        const QString added = input.mid(head, input.size() - head - tail);
+        QString ruled;
+        for (const QChar c : added) {
             int key = c.unicode();
-            bool ok = false;
-            switch (m_filter) {
-            case KeyFilter::WholeNumber: ok = common.ValidateWholeNumberKeyPress(key); break;
-            case KeyFilter::Currency: ok = common.ValidateCurrencyKeyPress(key, built, false); break;
-            case KeyFilter::CurrencyNegative: ok = common.ValidateCurrencyKeyPress(key, built, true); break;
-            case KeyFilter::Date: ok = common.ValidateDateKeyPress(key); break;
-            case KeyFilter::Time: ok = common.ValidateTimeKeyPress(key); break;
-            }
-            if (!ok)
+            if (!m_rule(key, before + ruled + after) || key == 0)
                 return Invalid;
-            built += c;
+            ruled += QChar(key);
         }
+        if (ruled != added)
+            input = before + ruled + after;
         return Acceptable;
     }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::ContextMenu:
+        case QEvent::Drop:
+        case QEvent::InputMethod:
+            if (auto* box = qobject_cast<QLineEdit*>(watched))
+                m_before = box->text();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
 private:
-    KeyFilter m_filter;
+    KeyRule m_rule;
+    mutable QString m_before;
 };
 
 }  // namespace
@@ -176,9 +208,27 @@ QRadioButton* CreateOptionButton(DefinitionScreen& s, int group, int obtIndex)
     return w;
 }
 
+bool FilterKey(KeyFilter filter, int& keyAscii, const QString& sText)
+{
+    Common common;
+    switch (filter) {
+    case KeyFilter::WholeNumber: return common.ValidateWholeNumberKeyPress(keyAscii);
+    case KeyFilter::Currency: return common.ValidateCurrencyKeyPress(keyAscii, sText, false);
+    case KeyFilter::CurrencyNegative: return common.ValidateCurrencyKeyPress(keyAscii, sText, true);
+    case KeyFilter::Date: return common.ValidateDateKeyPress(keyAscii);
+    case KeyFilter::Time: return common.ValidateTimeKeyPress(keyAscii);
+    }
+    return false;
+}
+
 void InstallKeyFilter(QLineEdit* box, KeyFilter filter)
 {
-    box->setValidator(new KeyFilterValidator(filter, box));
+    InstallKeyRule(box, [filter](int& keyAscii, const QString& sText) { return FilterKey(filter, keyAscii, sText); });
+}
+
+void InstallKeyRule(QLineEdit* box, KeyRule rule)
+{
+    box->setValidator(new KeyRuleValidator(std::move(rule), box));
 }
 
 }  // namespace WidgetFactory

@@ -9,6 +9,8 @@
 // writes) through DefinitionScreen::FieldEdited.
 #include "FormDefs.h"
 
+#include <functional>
+
 class DefinitionScreen;
 class QLabel;
 class QLineEdit;
@@ -38,5 +40,15 @@ inline constexpr int OptionButtonHeight = 255;
 // so typed and pasted text are checked alike.
 enum class KeyFilter { WholeNumber, Currency, CurrencyNegative, Date, Time };
 void InstallKeyFilter(QLineEdit* box, KeyFilter filter);
+// The filter's rule for one character typed into sText (the text around it).
+bool FilterKey(KeyFilter filter, int& keyAscii, const QString& sText);
+
+// A rule for one character that reaches a text box: it may change keyAscii;
+// false (or keyAscii 0) refuses it. sText is the box's text around it.
+using KeyRule = std::function<bool(int& keyAscii, const QString& sText)>;
+// Puts the rule on every edit of the box (keys, pastes, drops): only the
+// characters an edit adds are ruled on, one by one, each against the text
+// around it; one refused character refuses the edit.
+void InstallKeyRule(QLineEdit* box, KeyRule rule);
 
 }  // namespace WidgetFactory

@@ -18,13 +18,25 @@ namespace {
 
 const QString Module = QStringLiteral("basCombo");
 
+// An entry's id: a whole number read as a 64-bit integer, never through a
+// double (exact only to 2^53); a number with decimals is rounded.
 bool readsAsNumber(const QVariant& v, qint64* out = nullptr)
 {
     if (v.isNull())
         return false;
     bool ok = false;
+    qint64 whole = 0;
+    if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::UInt)
+        whole = v.toLongLong(&ok);
+    else
+        whole = v.toString().trimmed().toLongLong(&ok);
+    if (ok) {
+        if (out)
+            *out = whole;
+        return true;
+    }
     const double d = v.toString().trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(d))
+    if (!ok || !std::isfinite(d) || std::fabs(d) >= 9.2e18)
         return false;
     if (out)
         *out = qint64(std::nearbyint(d));

@@ -503,6 +503,9 @@ int ValidateEnteredText(DefinitionScreen& screen, QLineEdit* box)
 
 bool CheckRequiredFields(DefinitionScreen& screen, const QString& sViewTable, bool bCheckHidden)
 {
+    // A time combo holding what is no time is named as such, not as missing.
+    if (!CheckTypedTimes(screen, sViewTable))
+        return false;
     bool allThere = false;
     basFormSetup::Trap(Module, QStringLiteral("CheckRequiredFields"), 1, [&] {
         for (int i = 0; i < screen.Fields.size(); ++i) {
@@ -528,10 +531,7 @@ bool CheckRequiredFields(DefinitionScreen& screen, const QString& sViewTable, bo
                     basFormSetup::HideShowFieldsByTab(screen, t.FirstControl, t.LastControl, true);
                 }
             }
-            Common common;
-            QString caption;
-            if (QLabel* l = screen.lblData.value(i))
-                caption = common.StripChar(common.StripChar(l->text(), QStringLiteral("\r")), QStringLiteral("\n"));
+            const QString caption = FieldCaption(screen, i);
             const QString text =
                 caption.isEmpty() ? quorvel::GetResourceString(5006) : quorvel::Message(5007, caption);
             zx::MsgBox(text, zx::mb::Information, quorvel::ProductName);
@@ -541,6 +541,38 @@ bool CheckRequiredFields(DefinitionScreen& screen, const QString& sViewTable, bo
         allThere = true;
     });
     return allThere;
+}
+
+QString FieldCaption(const DefinitionScreen& screen, int iIndex)
+{
+    QLabel* l = screen.lblData.value(iIndex);
+    if (!l)
+        return QString();
+    Common common;
+    return common.StripChar(common.StripChar(l->text(), QStringLiteral("\r")), QStringLiteral("\n"));
+}
+
+bool CheckTypedTimes(DefinitionScreen& screen, const QString& sViewTable)
+{
+    bool allTimes = false;
+    basFormSetup::Trap(Module, QStringLiteral("CheckTypedTimes"), 1, [&] {
+        for (int i = 0; i < screen.Fields.size(); ++i) {
+            const FieldDef& f = screen.Fields[i];
+            if (f.ViewTable != sViewTable || f.FieldName.isEmpty() || f.ControlType != CtlType::Combo
+                || f.DataType != DbType::Time)
+                continue;
+            const QString typed = ControlAt(screen.cboData, i)->currentText().trimmed();
+            if (typed.isEmpty() || zx::DbValue::ReadUserTime(typed).isValid())
+                continue;
+            const QString caption = FieldCaption(screen, i);
+            zx::MsgBox(caption.isEmpty() ? quorvel::Message(5942, typed) : quorvel::Message(5941, caption, typed),
+                       zx::mb::Information, quorvel::ProductName);
+            SetControlFocus(screen, i, f.ControlType);
+            return;
+        }
+        allTimes = true;
+    });
+    return allTimes;
 }
 
 bool CheckForOpenForm(int iFormId, int iEditMode)

@@ -27,8 +27,9 @@ void ResetDataChangedFlags(DefinitionScreen& screen);
 
 // The field's value as text ("" after a reported error).
 QString GetControlValue(DefinitionScreen& screen, CtlType type, DbType dataType, int iIndex, bool bComboText);
-// Writes a value given as text; true when written. A combo id that is not in
-// the list clears the combo and answers false.
+// Writes a value given as text; true when written (or when it is reported as
+// not writable, false). A combo id that is not in the list clears the combo and
+// still answers true.
 bool SetControlValue(DefinitionScreen& screen, CtlType type, DbType dataType, int iIndex, const QString& sValue,
                      const QString& sFormat);
 // Money and numbers travel in the database's form ("7.25"): SetControlValue
@@ -53,7 +54,8 @@ void SetControlFocus(DefinitionScreen& screen, int iIndex, CtlType type);
 // acceptable, else the message shown (5011, 5013), the box emptied.
 int ValidateEnteredText(DefinitionScreen& screen, QLineEdit* box);
 // True when every required field of the view table has a value; else says
-// which (5007, or 5006 without a label), shows its tab and focuses it.
+// which (5007, or 5006 without a label), shows its tab and focuses it. A time
+// combo holding what is no time is refused first (CheckTypedTimes).
 bool CheckRequiredFields(DefinitionScreen& screen, const QString& sViewTable, bool bCheckHidden);
 // Saves the fields of one object (its view table) as a new record (mode 2) or
 // an update: keys always, in NEW the values that are not empty, else the changed
@@ -66,6 +68,13 @@ bool DoSave(DefinitionScreen& screen, const QString& sViewTable, int iObjectInde
 // object's first row); false when it is gone or a value could not be written.
 bool DoView(DefinitionScreen& screen, const QString& sViewTable, int iObjectIndex, const QString& sFieldList,
             const QString& sKeyValue);
+// The caption of the field's label without line breaks ("" when it has none).
+QString FieldCaption(const DefinitionScreen& screen, int iIndex);
+// True when every time combo of the view table holds a time or nothing; else
+// says which field holds what is no time (5941, or 5942 without a label) and
+// focuses it. Every save checks this first (through CheckRequiredFields), so a
+// text that is no time is never saved as an empty time.
+bool CheckTypedTimes(DefinitionScreen& screen, const QString& sViewTable);
 // Brings an open screen of the form id to the front (with iEditMode not 0: one
 // in that mode, which also becomes the current form).
 bool CheckForOpenForm(int iFormId, int iEditMode);

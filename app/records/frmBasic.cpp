@@ -58,37 +58,6 @@ QString res(qint32 id)
     return quorvel::GetResourceString(id);
 }
 
-bool isLocked(QWidget* w)
-{
-    if (auto* t = qobject_cast<QLineEdit*>(w))
-        return t->isReadOnly();
-    if (auto* m = qobject_cast<QPlainTextEdit*>(w))
-        return m->isReadOnly();
-    if (auto* c = qobject_cast<QComboBox*>(w))
-        return c->property("Locked").toBool();
-    return false;
-}
-
-// The character a key press gives, as its key code (0 when none).
-int keyAsciiOf(const QKeyEvent* key)
-{
-    switch (key->key()) {
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab: return 9;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return (key->modifiers() & Qt::ControlModifier) ? 10 : 13;
-    case Qt::Key_Escape: return 27;
-    default: break;
-    }
-    const QString text = key->text();
-    if (text.isEmpty())
-        return 0;
-    const QChar c = text.at(0);
-    if (c.unicode() < 32 && c.unicode() != 8)
-        return 0;  // shortcuts (Ctrl+C...) are not typed characters
-    return c.unicode();
-}
-
 }  // namespace
 
 void frmBasic::SetPrintReportRule(PrintReportRule rule)
@@ -298,16 +267,8 @@ void frmBasic::wireFields()
     for (auto it = txtData.cbegin(); it != txtData.cend(); ++it) {
         const int i = it.key();
         connect(it.value(), &QLineEdit::textEdited, this, [this, i] { txtDataChange(i); });
-        // The field's data type decides which keys (and pasted texts) it takes.
-        using WidgetFactory::KeyFilter;
-        switch (Fields.value(i).DataType) {
-        case DbType::Number: WidgetFactory::InstallKeyFilter(it.value(), KeyFilter::WholeNumber); break;
-        case DbType::Date: WidgetFactory::InstallKeyFilter(it.value(), KeyFilter::Date); break;
-        case DbType::Time: WidgetFactory::InstallKeyFilter(it.value(), KeyFilter::Time); break;
-        case DbType::Money: WidgetFactory::InstallKeyFilter(it.value(), KeyFilter::Currency); break;
-        default: break;
-        }
     }
+    WireFieldEvents();
     for (auto it = memData.cbegin(); it != memData.cend(); ++it) {
         const int i = it.key();
         connect(it.value(), &QPlainTextEdit::textChanged, this, [this, i] { memDataChange(i); });
@@ -524,7 +485,7 @@ bool frmBasic::Search(bool)
             basFormSetup::EnableDisableDelete(*this, true);
             object.SelectedRow = -1;
             selectListRow(0);
-            keepFocusColour();
+            KeepFocusColour();
             found = true;
         } else {
             basFormActions::ClearFields(*this, object.ViewTable);
@@ -555,7 +516,7 @@ bool frmBasic::prepareForSearch(const QString& keptFieldId)
         setListTitle(0, false);
         basFormActions::ResetDataChangedFlags(*this);
         setPEditMode(EditSearch);
-        keepFocusColour();
+        KeepFocusColour();
         done = true;
     });
     showStatus(8000);
@@ -625,9 +586,15 @@ bool frmBasic::Undo()
         basFormActions::ResetDataChangedFlags(*this);
         enableList(true);
         const qint64 row = object.SelectedRow;
-        if (lstData->count() > 0 && row >= 0 && row < lstData->count()) {
+        const bool listed = lstData->count() > 0 && row >= 0 && row < lstData->count();
+        if (listed && recordExists(lstData->item(int(row))->data(Qt::UserRole).toLongLong())) {
             object.SelectedRow = -1;
             selectListRow(int(row));
+        } else if (listed) {
+            // Another desk deleted the record: there is nothing to go back to.
+            object.SelectedRow = -1;
+            done = PrepareForSearch();
+            return;
         } else {
             setPEditMode(EditSearch);
         }
@@ -635,6 +602,23 @@ bool frmBasic::Undo()
     });
     showStatus(8000);
     return done;
+}
+
+bool frmBasic::recordExists(qint64 key)
+{
+    const ObjectDef& object = Objects[0];
+    if (object.KeyControl < 0 || object.KeyControl >= Fields.size())
+        return false;
+    const FieldDef& keyField = Fields.at(object.KeyControl);
+    DbField criterion;
+    criterion.TableName = object.ViewTable;
+    criterion.FieldName = keyField.FieldName;
+    criterion.DataType = DataTypeCode(keyField.DataType);
+    criterion.FieldValue = QString::number(key);
+    zx::Recordset rs = formengine::GenericDb().GenericSearch(keyField.FieldName, QString(), object.ViewTable, {criterion});
+    const bool found = !rs.eof();
+    rs.close();
+    return found;
 }
 
 bool frmBasic::Delete()
@@ -699,7 +683,7 @@ bool frmBasic::NewRecord()
         if (!basFunctions::SetDefaultValues(*this, 0, EditNew, false))
             return;
         FocusDefaultField();
-        keepFocusColour();
+        KeepFocusColour();
         done = true;
     });
     showStatus(8000);
@@ -882,97 +866,9 @@ void frmBasic::chkDataClick(int i)
     });
 }
 
-bool frmBasic::txtDataKeyPress(int i, QKeyEvent* key)
-{
-    int keyAscii = keyAsciiOf(key);
-    if (keyAscii == 0 || keyAscii == 8 || keyAscii == 9)
-        return false;
-    bool eaten = false;
-    basFormSetup::Trap(pObjectName(), QStringLiteral("txtData KeyPress"), 1, [&] {
-        QLineEdit* box = txtData.value(i);
-        const FieldDef& f = Fields.at(i);
-        const int maxLength = box->maxLength() >= 32767 ? 0 : box->maxLength();
-        if (maxLength > 0 && box->text().size() >= maxLength) {
-            zx::MsgBox(quorvel::Message(5081, QString::number(maxLength)), zx::mb::Information, quorvel::ProductName);
-            eaten = true;
-            return;
-        }
-        bool handled = false;
-        const int before = keyAscii;
-        const bool goOn = TxtKeyPressRule(f.FieldId, keyAscii, handled);
-        if (keyAscii == 0) {
-            eaten = true;
-            return;
-        }
-        if (!goOn)
-            return;
-        if (!handled) {
-            Common common;
-            switch (f.DataType) {
-            case DbType::Number: common.ValidateWholeNumberKeyPress(keyAscii); break;
-            case DbType::Date: common.ValidateDateKeyPress(keyAscii); break;
-            case DbType::Time: common.ValidateTimeKeyPress(keyAscii); break;
-            case DbType::Money: common.ValidateCurrencyKeyPress(keyAscii, box->text(), false); break;
-            default: break;
-            }
-        }
-        if (keyAscii == 0) {
-            eaten = true;
-            return;
-        }
-        if (keyAscii != before) {
-            // The rule changed the key: the box gets the new character.
-            box->insert(QString(QChar(keyAscii)));
-            eaten = true;
-        }
-        if (!f.IsReadOnly && pEditMode() == EditView)
-            setPEditMode(EditEdit);
-        Fields[i].DataChanged = true;
-    });
-    return eaten;
-}
-
-bool frmBasic::memDataKeyPress(int i, QKeyEvent* key)
-{
-    const int keyAscii = keyAsciiOf(key);
-    if (keyAscii == 0 || keyAscii == 8 || keyAscii == 9)
-        return false;
-    bool eaten = false;
-    basFormSetup::Trap(pObjectName(), QStringLiteral("memData KeyPress"), 1, [&] {
-        QPlainTextEdit* memo = memData.value(i);
-        const int maxLength = Fields.at(i).MaxChars;
-        if (maxLength > 0 && memo->toPlainText().size() >= maxLength) {
-            zx::MsgBox(quorvel::Message(5081, QString::number(maxLength)), zx::mb::Information, quorvel::ProductName);
-            eaten = true;
-            return;
-        }
-        if (!Fields.at(i).IsReadOnly && pEditMode() == EditView)
-            setPEditMode(EditEdit);
-        Fields[i].DataChanged = true;
-        if (keyAscii == 10) {
-            // Ctrl and Enter: the one way to break a memo's line.
-            memo->insertPlainText(QStringLiteral("\n"));
-            eaten = true;
-        }
-    });
-    return eaten;
-}
-
-bool frmBasic::txtDataKeyDown(int i, QKeyEvent* key)
-{
-    if (key->key() != Qt::Key_Delete)
-        return false;
-    basFormSetup::Trap(pObjectName(), QStringLiteral("txtData KeyDown"), 1, [&] {
-        if (!Fields.at(i).IsReadOnly && pEditMode() == EditView)
-            setPEditMode(EditEdit);
-        Fields[i].DataChanged = true;
-    });
-    return false;
-}
-
 bool frmBasic::formKeyPress(QObject*, QKeyEvent* key)
 {
-    const int keyAscii = keyAsciiOf(key);
+    const int keyAscii = KeyAscii(key);
     if (keyAscii == 0 || keyAscii == 9)
         return false;
     if (keyAscii == 13) {
@@ -992,119 +888,12 @@ bool frmBasic::formKeyPress(QObject*, QKeyEvent* key)
     return false;
 }
 
-int frmBasic::fieldIndexOf(QObject* watched) const
-{
-    for (QObject* o = watched; o && o != this; o = o->parent()) {
-        auto* w = qobject_cast<QWidget*>(o);
-        if (!w)
-            continue;
-        const QVariant index = w->property("ControlIndex");
-        if (index.isValid() && FieldControl(index.toInt()) == w)
-            return index.toInt();
-    }
-    return -1;
-}
-
-void frmBasic::setFocusColour(QWidget* w, bool focused, bool isCheck)
-{
-    if (!isCheck && isLocked(w))
-        return;
-    QPalette p = w->palette();
-    const QPalette::ColorRole role = isCheck ? QPalette::Window : QPalette::Base;
-    p.setColor(role, focused ? basFormSetup::OptionColour(formengine::Session().optCurrentColour)
-                             : QApplication::palette().color(isCheck ? QPalette::Button : QPalette::Base));
-    w->setPalette(p);
-    if (isCheck)
-        w->setAutoFillBackground(true);
-}
-
-void frmBasic::keepFocusColour()
-{
-    // Enabling fields gives them their plain colours, the focused one too.
-    const int i = fieldIndexOf(QApplication::focusWidget());
-    if (i < 0)
-        return;
-    QWidget* w = FieldControl(i);
-    if (w == QApplication::focusWidget() && Fields.at(i).ControlType != CtlType::Date)
-        setFocusColour(w, true, Fields.at(i).ControlType == CtlType::Check);
-}
-
-void frmBasic::fieldGotFocus(int i)
-{
-    basFormSetup::Trap(pObjectName(), QStringLiteral("Field GotFocus"), 1, [&] {
-        const FieldDef& f = Fields.at(i);
-        switch (f.ControlType) {
-        case CtlType::Text: {
-            QLineEdit* box = txtData.value(i);
-            if (!f.DisplayFormat.isEmpty() && !box->text().isEmpty()) {
-                basFormSetup::LoadingControlsGuard filling;
-                basFormActions::SetControlValue(*this, f.ControlType, f.DataType, i,
-                                                basFormActions::TypedTextToDb(f.DataType, box->text()),
-                                                f.DisplayFormat);
-            }
-            setFocusColour(box, true, false);
-            if (!box->text().isEmpty())
-                QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
-            GotFocusRule(i);
-            break;
-        }
-        case CtlType::Memo:
-            setFocusColour(memData.value(i), true, false);
-            GotFocusRule(i);
-            break;
-        case CtlType::Combo: {
-            QComboBox* cbo = cboData.value(i);
-            setFocusColour(cbo, true, false);
-            if (f.ComboReloadDue) {
-                basFormActions::RefreshCombo(cbo, f.ComboId, true);
-                Fields[i].ComboReloadDue = false;
-            }
-            GotFocusRule(i);
-            break;
-        }
-        case CtlType::Check: setFocusColour(chkData.value(i), true, true); break;
-        default: break;
-        }
-    });
-}
-
-void frmBasic::cboDataLostFocus(int i)
-{
-    QComboBox* cbo = cboData.value(i);
-    if (cbo->currentIndex() < 0 && !cbo->currentText().trimmed().isEmpty()) {
-        const bool added = basFormActions::PromptAddDataList(*this, i, PendingComboRow);
-        CboLostFocusRule(i, added);
-    } else if (CboLostFocusRule(i, false)) {
-        setFocusColour(cbo, false, false);
-    }
-}
-
-void frmBasic::fieldLostFocus(int i)
-{
-    basFormSetup::Trap(pObjectName(), QStringLiteral("Field LostFocus"), 1, [&] {
-        const FieldDef& f = Fields.at(i);
-        switch (f.ControlType) {
-        case CtlType::Text: {
-            QLineEdit* box = txtData.value(i);
-            basFormActions::ValidateEnteredText(*this, box);
-            setFocusColour(box, false, false);
-            break;
-        }
-        case CtlType::Memo: setFocusColour(memData.value(i), false, false); break;
-        case CtlType::Combo: cboDataLostFocus(i); break;
-        case CtlType::Check: setFocusColour(chkData.value(i), false, true); break;
-        default: break;
-        }
-    });
-}
-
 bool frmBasic::eventFilter(QObject* watched, QEvent* event)
 {
     if (!m_built || m_closing)
         return false;
     const QEvent::Type type = event->type();
-    if (type != QEvent::KeyPress && type != QEvent::FocusIn && type != QEvent::FocusOut
-        && type != QEvent::MouseButtonRelease)
+    if (type != QEvent::KeyPress && type != QEvent::MouseButtonRelease)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || (widget != this && !isAncestorOf(widget)))
@@ -1119,48 +908,6 @@ bool frmBasic::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
-
-    const int i = fieldIndexOf(watched);
-    if (type == QEvent::FocusIn || type == QEvent::FocusOut) {
-        if (i < 0 || watched != FieldControl(i))
-            return false;
-        if (type == QEvent::FocusIn)
-            fieldGotFocus(i);
-        else
-            fieldLostFocus(i);
-        return false;
-    }
-
     // Keys: the screen sees each key before the field does.
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (formKeyPress(watched, key))
-        return true;
-    if (i < 0)
-        return false;
-    switch (Fields.at(i).ControlType) {
-    case CtlType::Text:
-        if (txtDataKeyDown(i, key))
-            return true;
-        return txtDataKeyPress(i, key);
-    case CtlType::Memo:
-        if (key->key() == Qt::Key_Delete) {
-            if (!Fields.at(i).IsReadOnly && pEditMode() == EditView)
-                setPEditMode(EditEdit);
-            Fields[i].DataChanged = true;
-            return false;
-        }
-        return memDataKeyPress(i, key);
-    case CtlType::Combo: {
-        int keyAscii = keyAsciiOf(key);
-        if (keyAscii <= 32)
-            return false;
-        QComboBox* cbo = cboData.value(i);
-        if (cbo->property("Locked").toBool())
-            return false;
-        Common common;
-        common.ComboExtendedMatching(cbo, keyAscii);
-        return keyAscii == 0;
-    }
-    default: return false;
-    }
+    return formKeyPress(watched, static_cast<QKeyEvent*>(event));
 }

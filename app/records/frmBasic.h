@@ -64,8 +64,6 @@ public:
     int MinFormHeight = 0;
     // True while Save selects the line it added (the list's click ignores it).
     bool SelectingListRow = false;
-    // The combo to reload and focus when the screen is next activated; -1 none.
-    int PendingComboRow = -1;
 
     // The form's ids and the record kind: " Services", then "s - 3" after a search.
     QString ListTitle() const;
@@ -90,12 +88,12 @@ protected:
     // The rules a field event runs, by control index.
     virtual bool ChkClickRule(int i);
     virtual void TxtChangeRule(int i);
-    virtual bool TxtKeyPressRule(int iFieldId, int& keyAscii, bool& handled);
-    virtual void GotFocusRule(int i);
-    virtual bool CboLostFocusRule(int i, bool bAdded);
+    bool TxtKeyPressRule(int iFieldId, int& keyAscii, bool& handled) override;
+    void GotFocusRule(int i) override;
+    bool CboLostFocusRule(int i, bool bAdded) override;
+    bool FieldEventsLive() const override { return m_built && !m_closing; }
     // Field events a screen built on this one replaces.
     virtual void cboDataClick(int i);
-    virtual void cboDataLostFocus(int i);
     virtual void layoutControls();
     // The title after the list gained or lost a line: the count follows it.
     virtual void showListCount();
@@ -115,13 +113,14 @@ protected:
     void selectListRow(int row);
     // Sorts the list by its text.
     void sortList();
-    void keepFocusColour();
     // The default field of a new record gets the focus and the initial value.
     void FocusDefaultField();
-    void setFocusColour(QWidget* w, bool focused, bool isCheck);
 
 private:
     void wireFields();
+    // Whether the record of the key is still in the database (another desk may
+    // have deleted it).
+    bool recordExists(qint64 key);
     // The list's click: views the line picked.
     void lstDataClick();
     // Puts line row at its sorted place and returns it.
@@ -132,15 +131,8 @@ private:
     void memDataChange(int i);
     void dteDataChange(int i);
     void chkDataClick(int i);
-    // Key presses: true when the key is eaten.
-    bool txtDataKeyPress(int i, QKeyEvent* key);
-    bool memDataKeyPress(int i, QKeyEvent* key);
-    bool txtDataKeyDown(int i, QKeyEvent* key);
+    // The screen sees every key before its control: true when the key is eaten.
     bool formKeyPress(QObject* watched, QKeyEvent* key);
-    void fieldGotFocus(int i);
-    void fieldLostFocus(int i);
-    // The control index of a widget that is (or sits inside) a field control; -1 none.
-    int fieldIndexOf(QObject* watched) const;
 
     bool m_dataEntered = false;
     QString m_initialValue;

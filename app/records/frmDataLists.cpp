@@ -136,7 +136,8 @@ bool frmDataLists::Search(bool)
         // The search table stays the screen's own.
         zx::Recordset rs = formengine::GenericDb().GenericSearch(object.SelectClause, object.OrderClause,
                                                                 object.ViewTable, criteria);
-        const qint64 count = qMax<qint64>(basCombo::FillListFromRecordset(lstData, rs, true), 0);
+        const qint64 filled = basCombo::FillListFromRecordset(lstData, rs, true);
+        const qint64 count = qMax<qint64>(filled, 0);
         sortList();
         if (count > 0) {
             basFormActions::EnableFields(*this, object.ViewTable, true, false);
@@ -149,9 +150,10 @@ bool frmDataLists::Search(bool)
         object.SelectedRow = -1;
         if (count > 0) {
             selectListRow(0);
-            keepFocusColour();
+            KeepFocusColour();
         }
-        ran = true;
+        // A list that could not be filled (reported) is no search that ran.
+        ran = filled >= 0;
     });
     showStatus(8000);
     return ran;
@@ -183,16 +185,6 @@ bool frmDataLists::eventFilter(QObject* watched, QEvent* event)
         case QEvent::KeyRelease: return true;
         default: break;
         }
-    }
-    // A type picked by typing its first letters is chosen as one picked from the list.
-    QComboBox* types = cboData.value(ListTypeIndex());
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (event->type() == QEvent::KeyPress && types && widget && (widget == types || types->isAncestorOf(widget))) {
-        const int before = types->currentIndex();
-        const bool eaten = frmBasic::eventFilter(watched, event);
-        if (types->currentIndex() != before && types->currentIndex() >= 0)
-            emit types->activated(types->currentIndex());
-        return eaten;
     }
     return frmBasic::eventFilter(watched, event);
 }
@@ -242,7 +234,7 @@ bool frmDataLists::NewRecord()
                 SetDataChangedFlag(i, false);
         FocusDefaultField();
         done = basMain::DataListsForm_NewRecord(*this, pFormId());
-        keepFocusColour();
+        KeepFocusColour();
     });
     showStatus(8000);
     return done;

@@ -35,22 +35,6 @@ namespace {
 constexpr int ButtonStripHeight = 615;
 constexpr int FrameLeft = 180;
 
-bool isLocked(QWidget* w)
-{
-    if (auto* t = qobject_cast<QLineEdit*>(w))
-        return t->isReadOnly();
-    if (auto* m = qobject_cast<QPlainTextEdit*>(w))
-        return m->isReadOnly();
-    return w->property("Locked").toBool();
-}
-
-void setBackColour(QWidget* w, QPalette::ColorRole role, const QColor& c)
-{
-    QPalette p = w->palette();
-    p.setColor(role, c);
-    w->setPalette(p);
-}
-
 }  // namespace
 
 frmOneRecord::frmOneRecord(QWidget* owner) : RecordDialog(owner)
@@ -153,26 +137,15 @@ void frmOneRecord::wireFieldEvents()
 {
     for (auto it = txtData.constBegin(); it != txtData.constEnd(); ++it) {
         const int i = it.key();
-        QLineEdit* t = it.value();
-        switch (Fields[i].DataType) {
-        case DbType::Number: WidgetFactory::InstallKeyFilter(t, WidgetFactory::KeyFilter::WholeNumber); break;
-        case DbType::Date: WidgetFactory::InstallKeyFilter(t, WidgetFactory::KeyFilter::Date); break;
-        case DbType::Time: WidgetFactory::InstallKeyFilter(t, WidgetFactory::KeyFilter::Time); break;
-        case DbType::Money: WidgetFactory::InstallKeyFilter(t, WidgetFactory::KeyFilter::Currency); break;
-        default: break;
-        }
-        connect(t, &QLineEdit::textEdited, this, [this, i] { fieldChanged(i, true); });
-        t->installEventFilter(this);
+        connect(it.value(), &QLineEdit::textEdited, this, [this, i] { fieldChanged(i, true); });
     }
     for (auto it = cboData.constBegin(); it != cboData.constEnd(); ++it) {
         const int i = it.key();
         connect(it.value(), &QComboBox::activated, this, [this, i] { fieldChanged(i, true); });
-        it.value()->installEventFilter(this);
     }
     for (auto it = chkData.constBegin(); it != chkData.constEnd(); ++it) {
         const int i = it.key();
         connect(it.value(), &QCheckBox::clicked, this, [this, i] { fieldChanged(i, true); });
-        it.value()->installEventFilter(this);
     }
     for (auto it = dteData.constBegin(); it != dteData.constEnd(); ++it) {
         const int i = it.key();
@@ -181,7 +154,6 @@ void frmOneRecord::wireFieldEvents()
     for (auto it = memData.constBegin(); it != memData.constEnd(); ++it) {
         const int i = it.key();
         connect(it.value(), &QPlainTextEdit::textChanged, this, [this, i] { fieldChanged(i, false); });
-        it.value()->installEventFilter(this);
     }
     for (auto it = ogpButtons.constBegin(); it != ogpButtons.constEnd(); ++it) {
         const int i = it.key();
@@ -198,6 +170,7 @@ void frmOneRecord::wireFieldEvents()
             basFunctions::DoButtonFunction(*this, b->property("Tag").toString(), i, QString());
         });
     }
+    WireFieldEvents();
 }
 
 void frmOneRecord::fieldChanged(int i, bool bWithHook)
@@ -213,123 +186,6 @@ void frmOneRecord::fieldChanged(int i, bool bWithHook)
 void frmOneRecord::SetDataChangedFlag(int iControlIndex, bool bUpdateMode)
 {
     DefinitionScreen::SetDataChangedFlag(iControlIndex, bUpdateMode);
-}
-
-bool frmOneRecord::eventFilter(QObject* watched, QEvent* event)
-{
-    auto* w = qobject_cast<QWidget*>(watched);
-    const int i = w ? w->property("ControlIndex").toInt() : -1;
-    if (!w || i < 0 || i >= Fields.size())
-        return DefinitionScreen::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::FocusIn:
-        if (txtData.value(i) == w) {
-            QLineEdit* t = txtData.value(i);
-            if (!Fields[i].DisplayFormat.isEmpty() && !t->text().isEmpty()) {
-                basFormSetup::LoadingControlsGuard filling;
-                basFormActions::SetControlValue(*this, CtlType::Text, Fields[i].DataType, i, t->text(),
-                                                Fields[i].DisplayFormat);
-            }
-            t->selectAll();
-        }
-        focusColour(i, true);
-        break;
-    case QEvent::FocusOut: {
-        // The combo's own list taking the focus is no leaving.
-        if (static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason)
-            break;
-        if (txtData.value(i) == w)
-            textLostFocus(i);
-        else if (cboData.value(i) == w)
-            comboLostFocus(i);
-        else
-            focusColour(i, false);
-        break;
-    }
-    case QEvent::KeyPress:
-        if (txtData.value(i) == w && textKeyPress(i, static_cast<QKeyEvent*>(event)))
-            return true;
-        break;
-    default:
-        break;
-    }
-    return DefinitionScreen::eventFilter(watched, event);
-}
-
-bool frmOneRecord::textKeyPress(int i, QKeyEvent* key)
-{
-    const QString typed = key->text();
-    if (typed.isEmpty() || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Tab
-        || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) || !typed.at(0).isPrint())
-        return false;
-    QLineEdit* t = txtData.value(i);
-    const int max = Fields[i].MaxChars;
-    if (max > 0 && t->text().length() >= max) {
-        zx::prompter().Message(quorvel::Message(5081, QString::number(max)), zx::mb::Information,
-                               quorvel::ProductName);
-        return true;
-    }
-    return false;
-}
-
-void frmOneRecord::textLostFocus(int i)
-{
-    basFormSetup::Trap(pObjectName(), QStringLiteral("txtData LostFocus"), 1, [&] {
-        QLineEdit* t = txtData.value(i);
-        if (!Fields[i].DisplayFormat.isEmpty() && !t->text().isEmpty()) {
-            basFormSetup::LoadingControlsGuard filling;
-            basFormActions::SetControlValue(*this, CtlType::Text, Fields[i].DataType, i, t->text(),
-                                            Fields[i].DisplayFormat);
-        }
-        basFormActions::ValidateEnteredText(*this, t);
-        focusColour(i, false);
-    });
-}
-
-void frmOneRecord::comboLostFocus(int i)
-{
-    basFormSetup::Trap(pObjectName(), QStringLiteral("cboData LostFocus"), 1, [&] {
-        QComboBox* c = cboData.value(i);
-        const QString text = c->currentText().trimmed();
-        const bool matchesSelection = c->currentIndex() >= 0 && c->itemText(c->currentIndex()) == c->currentText();
-        if (!matchesSelection && !text.isEmpty()) {
-            // A typed text that names an entry is that entry chosen.
-            const int k = c->findText(text, Qt::MatchFixedString);
-            if (k >= 0) {
-                c->setCurrentIndex(k);
-                fieldChanged(i, true);
-            } else {
-                c->setCurrentIndex(-1);
-                c->setEditText(text);
-                int pending = 0;
-                basFormActions::PromptAddDataList(*this, i, pending);
-                return;
-            }
-        }
-        focusColour(i, false);
-    });
-}
-
-void frmOneRecord::focusColour(int i, bool bHasFocus)
-{
-    QWidget* w = FieldControl(i);
-    if (!w)
-        return;
-    const CtlType type = Fields[i].ControlType;
-    if (type == CtlType::Check) {
-        setBackColour(w, QPalette::Window,
-                      bHasFocus ? basFormSetup::OptionColour(basMain::Session().optCurrentColour)
-                                : w->style()->standardPalette().color(QPalette::Button));
-        w->setAutoFillBackground(true);
-        return;
-    }
-    if (type != CtlType::Text && type != CtlType::Combo && type != CtlType::Memo)
-        return;
-    if (isLocked(w))
-        return;
-    setBackColour(w, QPalette::Base,
-                  bHasFocus ? basFormSetup::OptionColour(basMain::Session().optCurrentColour)
-                            : w->style()->standardPalette().color(QPalette::Base));
 }
 
 bool frmOneRecord::View(const QString& sKeyValue)

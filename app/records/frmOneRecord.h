@@ -50,7 +50,6 @@ public:
 protected:
     bool BuildScreen() override;
     bool RememberWindowSize() const override { return false; }
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -58,10 +57,6 @@ private:
     // The family's change or click: the hook, the changed mark, pDataEntered,
     // VIEW to EDIT.
     void fieldChanged(int i, bool bWithHook);
-    void comboLostFocus(int i);
-    void textLostFocus(int i);
-    bool textKeyPress(int i, QKeyEvent* key);
-    void focusColour(int i, bool bHasFocus);
 
     QString m_keyId;
     QString m_defaultValues;

@@ -36,14 +36,6 @@ const int StartModeIds[] = {300, 310, 320, 330};
 
 using basFormSetup::Trap;
 
-void setBackColour(QWidget* w, const QColor& c)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Active, QPalette::Base, c);
-    p.setColor(QPalette::Inactive, QPalette::Base, c);
-    w->setPalette(p);
-}
-
 }  // namespace
 
 frmOptions::frmOptions(QWidget* owner) : DefinitionScreen(owner)
@@ -249,8 +241,6 @@ void frmOptions::tabChanged(int index)
 void frmOptions::watchFields(int from)
 {
     for (int i = from; i < Fields.size(); ++i) {
-        if (QWidget* w = FieldControl(i))
-            w->installEventFilter(this);
         if (QPushButton* b = btnData.value(i)) {
             connect(b, &QPushButton::clicked, this, [this, b, i] {
                 Trap(pObjectName(), QStringLiteral("btnData Click"), 1, [&] {
@@ -262,7 +252,7 @@ void frmOptions::watchFields(int from)
             if (QLineEdit* t = txtData.value(i))
                 t->setEchoMode(QLineEdit::Password);
     }
-    m_watched = int(Fields.size());
+    WireFieldEvents(from);
     fillStartModes();
 }
 
@@ -417,84 +407,6 @@ void frmOptions::fieldEdited(int i)
         SetDataChangedFlag(i, true);
         setPDataEntered(true);
     });
-}
-
-void frmOptions::fieldFocus(int i, bool in, bool selectText)
-{
-    const FieldDef& f = Fields[i];
-    QWidget* w = FieldControl(i);
-    if (!w || f.DataType == DbType::Colour || f.IsReadOnly || !w->isEnabled())
-        return;
-    auto* box = txtData.value(i);
-    if (box && box->isReadOnly())
-        return;
-    if (in) {
-        setBackColour(w, basFormSetup::OptionColour(basMain::Session().optCurrentColour));
-        if (box && selectText && !box->text().isEmpty())
-            box->selectAll();
-        return;
-    }
-    if (box) {
-        Trap(pObjectName(), QStringLiteral("txtData LostFocus"), 1,
-             [&] { basFormActions::ValidateEnteredText(*this, box); });
-    } else if (QComboBox* c = cboData.value(i)) {
-        bool prompted = false;
-        Trap(pObjectName(), QStringLiteral("cboData LostFocus"), 1, [&] {
-            const QString typed = c->currentText().trimmed();
-            if (typed.isEmpty())
-                return;
-            const int found = c->findText(typed, Qt::MatchFixedString);
-            if (c->currentIndex() >= 0 && c->itemText(c->currentIndex()).compare(typed, Qt::CaseInsensitive) == 0)
-                return;
-            if (found >= 0) {
-                c->setCurrentIndex(found);
-                return;
-            }
-            int pending = -1;
-            prompted = true;
-            basFormActions::PromptAddDataList(*this, i, pending);
-        });
-        if (prompted)
-            return;
-    }
-    basFormSetup::ControlEnableColours(w, f.ControlType, true);
-}
-
-bool frmOptions::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress)
-        if (auto* box = qobject_cast<QLineEdit*>(watched); box && refuseAtLimit(box, static_cast<QKeyEvent*>(event)))
-            return true;
-    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
-        // Another window taking the focus, or a list dropping down, is no
-        // leaving of the field.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        const bool in = event->type() == QEvent::FocusIn;
-        const bool windowChange = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
-        if (in || !windowChange) {
-            for (int i = 0; i < m_watched && i < Fields.size(); ++i) {
-                if (FieldControl(i) == watched) {
-                    fieldFocus(i, in, !windowChange);
-                    break;
-                }
-            }
-        }
-    }
-    return DefinitionScreen::eventFilter(watched, event);
-}
-
-// A text box that is full takes no further character, whatever is selected,
-// and says so.
-bool frmOptions::refuseAtLimit(QLineEdit* box, const QKeyEvent* event)
-{
-    const QString typed = event->text();
-    if (typed.isEmpty() || typed.at(0).unicode() < 32 || (event->modifiers() & Qt::ControlModifier))
-        return false;
-    const int i = int(txtData.key(box, -1));
-    if (i < 0 || i >= Fields.size() || Fields[i].MaxChars <= 0 || box->text().size() < Fields[i].MaxChars)
-        return false;
-    zx::MsgBox(quorvel::Message(5081, QString::number(Fields[i].MaxChars)), zx::mb::Information, quorvel::ProductName);
-    return true;
 }
 
 void frmOptions::mouseMoveEvent(QMouseEvent* event)

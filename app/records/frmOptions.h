@@ -50,7 +50,6 @@ public:
 protected:
     bool BuildScreen() override;
     bool RememberWindowSize() const override { return false; }
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
@@ -65,11 +64,8 @@ private:
     void keepSwitchedOffValues();
     void okClicked();
     void applyClicked();
-    void fieldFocus(int i, bool in, bool selectText);
-    bool refuseAtLimit(QLineEdit* box, const QKeyEvent* event);
 
     bool m_dataEntered = false;
     int m_shownTab = 0;  // 1-based; 0 before the first tab shows
-    int m_watched = 0;   // fields whose events are connected
     QFrame* m_page = nullptr;
 };

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -81,11 +82,17 @@ QString AutoBackup::WriteArchive(const QString& databasePath, const QString& fol
 {
     const QString base = BaseName(moment);
     const QString dir = folderPath(folder);
-    const QString copy = dir + base + QStringLiteral(".db");
     const QString archive = dir + base + QStringLiteral(".zip");
     const QString comment = ArchiveComment(moment);
     if (!QFileInfo(dir).isDir())
         zx::Raise(76, QStringLiteral("Path not found: %1").arg(QDir::toNativeSeparators(dir)), Source);
+    // A name of this run's own: another workstation's run never meets it.
+    QTemporaryDir work(QFileInfo(databasePath).absolutePath() + QStringLiteral("/.QuorvelBackup-XXXXXX"));
+    if (!work.isValid())
+        zx::Raise(75, QStringLiteral("Path/File access error: %1 (%2)")
+                          .arg(QDir::toNativeSeparators(QFileInfo(databasePath).absolutePath()), work.errorString()),
+                  Source);
+    const QString copy = QDir(work.path()).filePath(base + QStringLiteral(".db"));
 
     try {
         SnapshotDatabase(databasePath, copy);
@@ -184,6 +191,18 @@ void AutoBackup::check()
             dbPath = folderPath(m_settings.databaseFolder) + QStringLiteral("Quorvel.db");
             // The unit is checked before anything is written.
             AddPeriod(moment, m_settings.backupNbr, m_settings.backupPeriod);
+            if (!m_hooks.claim)
+                return;
+            m_claimPrevious = QVariant();
+            if (!m_hooks.claim(moment, AddPeriod(moment, -m_settings.backupNbr, m_settings.backupPeriod),
+                               m_claimPrevious)) {
+                // Another workstation writes this one; the next is due a period on.
+                due = false;
+                m_hooks.setNextDue(AddPeriod(moment, m_settings.backupNbr, m_settings.backupPeriod));
+                return;
+            }
+            m_claimed = true;
+            m_claimMoment = moment;
         }))
         return;
     if (!due) {
@@ -242,6 +261,7 @@ void AutoBackup::record()
     } catch (...) {
         // Old archives that cannot go now go at a later backup.
     }
+    m_claimed = false;
     m_failureReported = false;
     m_tickCount = 1;
     m_running = false;
@@ -268,6 +288,14 @@ bool AutoBackup::guarded(const std::function<void()>& step)
 // Reported once; the check runs again every minute until it succeeds.
 void AutoBackup::failed(const zx::ZXError& e)
 {
+    if (m_claimed && m_hooks.releaseClaim) {
+        try {
+            m_hooks.releaseClaim(m_claimMoment, m_claimPrevious);
+        } catch (...) {
+            // Unreleased, the claim only puts this backup off by one period.
+        }
+    }
+    m_claimed = false;
     if (!m_failureReported && m_hooks.reportError)
         m_hooks.reportError(e);
     m_failureReported = true;

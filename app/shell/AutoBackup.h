@@ -10,6 +10,10 @@
 // "Quorvel_yymmdd_hhmm.db" with the moment as comment, and the archive is read
 // back and checked before the backup is recorded in the database.
 //
+// Several workstations share the database: a due backup is claimed in the
+// database first (the hook claim), so only one of them writes it, and the copy is
+// taken in a working folder of the run's own.
+//
 // The copy, the zip and the check run on a worker thread, so the window stays
 // live; the worker opens its own connections and touches no other. The hooks are
 // called on the thread of Tick only, the record of the backup once the worker
@@ -17,6 +21,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
+#include <QVariant>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -45,6 +50,12 @@ public:
         std::function<void()> setAutoBackupCompleted;
         std::function<bool()> transactionOpen;
         std::function<void(const zx::ZXError&)> reportError;
+        // Claims the backup due at moment (the last one older than dueBefore) for
+        // this workstation, previous getting the stamp it replaced; false when
+        // another has it. Empty: every due backup is this workstation's.
+        std::function<bool(const QDateTime& moment, const QDateTime& dueBefore, QVariant& previous)> claim;
+        // Gives the claim of a failed backup back.
+        std::function<void(const QDateTime& moment, const QVariant& previous)> releaseClaim;
     };
 
     explicit AutoBackup(Hooks hooks);
@@ -74,7 +85,8 @@ public:
     // Writes a consistent copy of the SQLite database at source to target
     // (replaced when present); raises a ZXError with the engine's message.
     static void SnapshotDatabase(const QString& source, const QString& target);
-    // Takes one backup into folder at moment: returns the archive's path.
+    // Takes one backup into folder at moment: returns the archive's path. The copy
+    // is made in a working folder of this run's own beside the database.
     static QString WriteArchive(const QString& databasePath, const QString& folder, const QDateTime& moment);
     // Deletes our archives in folder last written before keepFrom, except keep; returns how many.
     static int PruneArchives(const QString& folder, const QDateTime& keepFrom, const QString& keep);
@@ -92,6 +104,9 @@ private:
     bool m_running = false;
     bool m_failureReported = false;
     Settings m_settings;  // of the backup under way
+    bool m_claimed = false;  // the backup under way is claimed in the database
+    QDateTime m_claimMoment;
+    QVariant m_claimPrevious;
     std::unique_ptr<QFutureWatcher<std::shared_ptr<Outcome>>> m_watcher;
     std::shared_ptr<Outcome> m_outcome;  // a written archive waiting to be recorded
 };

@@ -26,6 +26,7 @@ void ReleaseSharedObjects()
     s.objFile.reset();
     s.objAppsCommon.reset();
     s.objDatabase.reset();
+    s.objPresence.reset();
 }
 
 QString DatabasePath()

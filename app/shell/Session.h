@@ -27,6 +27,9 @@ class Database;
 class DefsSql;
 class File;
 class GenericDbSql;
+namespace zx {
+class DbPresence;
+}
 
 namespace basMain {
 
@@ -65,6 +68,8 @@ struct SessionProgram {
     std::unique_ptr<DefsSql> objDefsSql;
     std::unique_ptr<GenericDbSql> objGenericDbSql;
     std::unique_ptr<AppDbSql> objAppDbSql;
+    // The program's presence on the database, held while the session lasts.
+    std::shared_ptr<zx::DbPresence> objPresence;
 
     // Filled by an error handler just before it reports.
     qint32 lErrNumber = 0;

@@ -4,7 +4,9 @@
 // main window builds and runs on its own and each part is wired in where it
 // lives; tests set their own. The session's values are read from the session
 // object itself (Session.h).
+#include <QDateTime>
 #include <QString>
+#include <QVariant>
 #include <functional>
 
 class QWidget;
@@ -37,6 +39,8 @@ struct Services {
     std::function<bool(qint64 iUserId)> InitialiseUserOptions;
     std::function<void()> CommitTransOnRequest;
     std::function<void()> SetAutoBackupCompleted;
+    std::function<bool(const QDateTime& moment, const QDateTime& dueBefore, QVariant& previous)> ClaimAutoBackup;
+    std::function<void(const QDateTime& moment, const QVariant& previous)> ReleaseAutoBackupClaim;
     // Whether the shared connection is inside a transaction just now.
     std::function<bool()> TransactionOpen;
 

@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "Common.h"
 #include "Database.h"
+#include "DbPresence.h"
 #include "DefsSql.h"
 #include "File.h"
 #include "GenericDbSql.h"
@@ -33,6 +34,9 @@ namespace basMain {
 namespace {
 
 const QString Module = QStringLiteral("basMain");
+// How long a start waits while another program has the database to itself (a
+// restore or a compaction under way).
+constexpr int PresenceWaitMs = 20000;
 
 std::function<void(StartupStep)>& probe()
 {
@@ -160,6 +164,8 @@ bool CheckCompactDatabase()
     basFormSetup::Trap(Module, QStringLiteral("CheckCompactDatabase"), 1, [&] {
         ProbeStartupStep(StartupStep::CompactDatabase);
         const QDir folder(Session().sDatabaseFolder);
+        // What interrupted backups, restores and compactions left behind.
+        zx::RemoveLeftovers(DatabasePath(), {folder.filePath(QStringLiteral("AutoBackup"))});
         const QStringList pattern{QStringLiteral("Compact*.db")};
         const QStringList copies = folder.entryList(pattern, QDir::Files, QDir::Name);
         if (!copies.isEmpty()) {
@@ -170,13 +176,18 @@ bool CheckCompactDatabase()
                 usable = true;
                 return;
             }
-            for (const QString& name : folder.entryList(pattern, QDir::Files))
-                if (!QFile::remove(folder.filePath(name)))
-                    zx::Raise(75, QStringLiteral("Path/File access error: '%1'").arg(folder.filePath(name)),
-                              quorvel::ProductName);
         }
-        usable = Session().objDatabase->CompactDatabase(Session().sDatabaseFolder, DatabaseFileName, CompactCopyName(zx::Clock::Now()),
-                                              DatabasePassword, false);
+        const QString name = CompactCopyName(zx::Clock::Now());
+        usable = Session().objDatabase->CompactDatabase(Session().sDatabaseFolder, DatabaseFileName, name,
+                                                        DatabasePassword, false);
+        // The old copies go once a new one is complete; a skipped compaction keeps
+        // them, so the next start knows when the database was last compacted.
+        if (!usable || !QFileInfo::exists(folder.filePath(name)))
+            return;
+        for (const QString& old : copies)
+            if (old != name && !QFile::remove(folder.filePath(old)))
+                zx::Raise(75, QStringLiteral("Path/File access error: '%1'").arg(folder.filePath(old)),
+                          quorvel::ProductName);
     });
     return usable;
 }
@@ -223,6 +234,14 @@ frmMain* Main(const StartupOptions& options)
         if (folder.isEmpty())
             EndStartup();
         Session().sDatabaseFolder = Session().objFile->CompleteFolderPath(folder);
+
+        // The program's presence on the database for as long as it runs, so that
+        // no other program restores or compacts it meanwhile.
+        Session().objPresence = std::make_shared<zx::DbPresence>();
+        if (!Session().objPresence->Acquire(DatabasePath(), PresenceWaitMs)) {
+            zx::MsgBox(quorvel::Message(5180), zx::mb::OKOnly | zx::mb::Exclamation, quorvel::ProductName);
+            EndStartup();
+        }
 
         // 8: compaction when due.
         if (!CheckCompactDatabase())

@@ -141,6 +141,14 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     hooks.commitTransOnRequest = [] { shell::services().CommitTransOnRequest(); };
     hooks.setAutoBackupCompleted = [] { shell::services().SetAutoBackupCompleted(); };
     hooks.transactionOpen = [] { return shell::services().TransactionOpen(); };
+    hooks.claim = [](const QDateTime& moment, const QDateTime& dueBefore, QVariant& previous) {
+        const auto& claim = shell::services().ClaimAutoBackup;
+        return !claim || claim(moment, dueBefore, previous);
+    };
+    hooks.releaseClaim = [](const QDateTime& moment, const QVariant& previous) {
+        if (const auto& release = shell::services().ReleaseAutoBackupClaim)
+            release(moment, previous);
+    };
     hooks.reportError = [](const zx::ZXError& e) {
         shell::ReportError(e.number(), e.description(), e.source(), Module, QStringLiteral("timAutoBackup Timer"), 1);
     };

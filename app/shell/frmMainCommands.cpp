@@ -1,6 +1,7 @@
 // The main window's commands: every menu item's handler, the action dispatcher
 // DoFormAction, and the Edit menu's clipboard commands on the active control.
 #include "frmMain.h"
+#include "ReportPrinting.h"
 
 #include "Common.h"
 #include "Internet.h"
@@ -12,7 +13,6 @@
 #include "ScreenRoles.h"
 #include "Session.h"
 #include "ShellServices.h"
-#include "ReportPrinting.h"
 #include "ZXError.h"
 #include "cmnResource.h"
 

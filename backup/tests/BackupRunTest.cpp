@@ -2,9 +2,11 @@
 #include "AppDbSql.h"
 #include "BackupTestSupport.h"
 #include "DbSnapshot.h"
+#include "cmnDbExecute.h"
 #include "ZipArchive.h"
 #include "basBackup.h"
 
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -227,6 +229,15 @@ TEST_F(BackupRun, RefusedArchivesLeaveTheDatabaseAsItWas)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(b.left(b.size() / 2));
     }
+    // Two members given one name, as no zip tool writes them.
+    const QString duplicate = rawArchive(QStringLiteral("m.zip"), {{member, good}, {QStringLiteral("Quorvel_250101_0801.db"), good}}, Comment);
+    {
+        QByteArray b = bytes(duplicate);
+        b.replace(QByteArrayLiteral("Quorvel_250101_0801.db"), member.toUtf8());
+        QFile f(duplicate);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(b);
+    }
     const QString notValid = res(5006);
     const QString confirm = QStringLiteral("WARNING!");
     const QList<Case> cases = {
@@ -240,8 +251,11 @@ TEST_F(BackupRun, RefusedArchivesLeaveTheDatabaseAsItWas)
         {"no configuration", rawArchive(QStringLiteral("h.zip"), {{member, noConfig}}, Comment), {confirm, notValid}},
         {"a newer version", rawArchive(QStringLiteral("i.zip"), {{member, newer}}, Comment),
          {confirm, QStringLiteral("This backup was made by a newer version of Quorvel (database version 9.99) and cannot be restored by this version (2.71).")}},
-        {"a truncated archive", truncated, {QStringLiteral("Error #130")}},
-        {"not an archive", rawArchive(QStringLiteral("j.zip"), {}, QString()), {QStringLiteral("Error #")}},
+        {"a member named with a final line feed", rawArchive(QStringLiteral("k.zip"), {{member + QLatin1Char('\n'), good}}, Comment), {confirm, notValid}},
+        {"a member larger than its header says", rawArchive(QStringLiteral("l.zip"), {{member, good + QByteArray(8 << 20, '\0')}}, Comment), {confirm, notValid}},
+        {"two members of one name", duplicate, {notValid}},
+        {"a truncated archive", truncated, {notValid}},
+        {"not an archive", rawArchive(QStringLiteral("j.zip"), {}, QString()), {notValid}},
     };
     // The last one: a file that is no zip at all.
     {
@@ -258,6 +272,7 @@ TEST_F(BackupRun, RefusedArchivesLeaveTheDatabaseAsItWas)
         ASSERT_EQ(shown.size(), c.messages.size()) << shown.join(QLatin1Char('|')).toStdString();
         for (int i = 0; i < shown.size(); ++i)
             EXPECT_TRUE(shown[i].startsWith(c.messages[i])) << shown[i].toStdString();
+        EXPECT_EQ(prompter->asked.last().style, zx::mb::OKOnly | zx::mb::Exclamation);
         EXPECT_EQ(fileHash(live), before);
         EXPECT_EQ(files(dbFolder), (QStringList{QStringLiteral("AutoBackup"), QStringLiteral("Quorvel.db")}));
         EXPECT_FALSE(QFile::exists(root + QStringLiteral("/") + member));
@@ -377,7 +392,210 @@ TEST(BackupNames, MembersARestoreAccepts)
 {
     for (const char* ok : {"Quorvel_250314_0930.db", "Quorvel_250314_0930_2.db", "Quorvel_071215_1430_17.db"})
         EXPECT_TRUE(basBackup::IsBackupMemberName(QLatin1String(ok))) << ok;
-    for (const char* bad : {"Quorvel.db", "../Quorvel_250314_0930.db", "x/Quorvel_250314_0930.db", "Quorvel_250314_0930.mdb",
+    for (const char* bad : {"Quorvel.db", "Quorvel_250314_0930.db\n", "../Quorvel_250314_0930.db", "x/Quorvel_250314_0930.db", "Quorvel_250314_0930.mdb",
                             "Quorvel_250314_0930_0.db", "quorvel_250314_0930.db", "Quorvel_250314_0930.db/", "Quorvel_2503_0930.db"})
         EXPECT_FALSE(basBackup::IsBackupMemberName(QLatin1String(bad))) << bad;
+}
+
+// A database saved in WAL mode is restored in the live database's own journal mode.
+TEST_F(BackupRun, ARestoredWalDatabaseKeepsTheLiveJournalMode)
+{
+    const QString copy = snapshot(QStringLiteral("INSERT INTO Customer (cstFName, cstLName) VALUES ('Wal', 'Mode')"));
+    ASSERT_EQ(sql(QStringLiteral("PRAGMA journal_mode = WAL"), {}, copy).toString(), QStringLiteral("wal"));
+    ASSERT_EQ(bytes(copy).at(18), char(2));
+    const QString archive = rawArchive(QStringLiteral("wal.zip"), {{QStringLiteral("Quorvel_250101_0800.db"), bytes(copy)}}, Comment);
+    frmBackup& w = open();
+    restoreFrom(w, archive);
+    EXPECT_EQ(prompter->messages().value(1), res(5005));
+    EXPECT_EQ(customers(), 1);
+    const QByteArray header = bytes(live).left(20);
+    EXPECT_EQ(header.at(18), char(1));
+    EXPECT_EQ(header.at(19), char(1));
+    EXPECT_EQ(sql(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+    EXPECT_FALSE(QFile::exists(live + QStringLiteral("-wal")));
+}
+
+// Another program that has the database open, even idle, keeps a restore from
+// writing under it: 5008, the file untouched. Once that program has quit, or
+// has been killed (its lock goes with it), the restore goes ahead.
+TEST_F(BackupRun, ARestoreWhileAnotherProgramHasTheDatabaseOpenSays5008UntilItIsGone)
+{
+    sql(QStringLiteral("UPDATE SystemOptions SET sopEdition = 'USA', sopHasDisplayed = -1"));
+    const QString archive = rawArchive(QStringLiteral("ok.zip"), {{QStringLiteral("Quorvel_250101_0800.db"), bytes(snapshot())}}, Comment);
+    for (const bool killed : {true, false}) {
+        SCOPED_TRACE(killed ? "killed" : "quit");
+        QProcess desk;
+        ASSERT_EQ(testsupport::StartDesk(desk, QStringLiteral("QuorvelDesk"), {QStringLiteral("open"), testsupport::BinDir()}),
+                  QStringLiteral("open"));
+        frmBackup& w = open();
+        const QByteArray before = fileHash(live);
+        const QStringList beside = files(dbFolder);
+        restoreFrom(w, archive);
+        EXPECT_EQ(prompter->messages().value(1), res(5008));
+        EXPECT_EQ(fileHash(live), before);
+        EXPECT_EQ(files(dbFolder), beside);
+
+        if (killed) {
+            desk.kill();
+        } else {
+            desk.write("\n");
+            desk.closeWriteChannel();
+        }
+        ASSERT_TRUE(desk.waitForFinished(30000));
+        restoreFrom(w, archive);
+        EXPECT_EQ(prompter->messages().value(1), res(5005));
+        window.reset();
+        for (const QString& name : QDir(dbFolder).entryList({QStringLiteral("Quorvel_B4Restored_*")}))
+            QFile::remove(dbFolder + name);
+    }
+}
+
+// A restore killed at any moment leaves no safety copy under its final name that
+// is not whole, and the database either as it was or fully restored; the next
+// start of the program removes what the killed run left.
+TEST_F(BackupRun, ARestoreKilledAtAnyMomentLeavesOnlyWholeFiles)
+{
+    // Some megabytes, so that the safety copy takes several steps.
+    sql(QStringLiteral("CREATE TABLE Filler (x BLOB)"));
+    sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12) "
+                       "INSERT INTO Filler SELECT randomblob(250000) FROM n"));
+    const QString archive = rawArchive(QStringLiteral("ok.zip"),
+                                       {{QStringLiteral("Quorvel_250101_0800.db"), bytes(snapshot(QStringLiteral("DELETE FROM Filler")))}},
+                                       Comment);
+    const QByteArray before = bytes(live);
+    struct Moment {
+        const char* step;
+        int nth;
+        bool restored;
+    };
+    const Moment moments[] = {
+        {"SafetyCopy:Step", 1, false},
+        {"SafetyCopy:Step", 3, false},
+        {"SafetyCopy:Written", 1, false},
+        {"SafetyCopy:Placed", 1, false},
+        {"Restore:Written", 1, true},
+    };
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(std::string(m.step) + " " + std::to_string(m.nth));
+        {
+            QFile f(live);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(before);
+        }
+        QProcess desk;
+        ASSERT_EQ(testsupport::StartDesk(desk, QStringLiteral("BackupDesk"),
+                                         {QStringLiteral("restore"), archive, QLatin1String(m.step), QString::number(m.nth)}),
+                  QStringLiteral("stopped"));
+        desk.kill();
+        ASSERT_TRUE(desk.waitForFinished(30000));
+
+        // A safety copy under its final name is the whole database as it was.
+        for (const QString& name : QDir(dbFolder).entryList({QStringLiteral("Quorvel_B4Restored_*.db")})) {
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_EQ(QFileInfo(dbFolder + name).size(), before.size());
+            EXPECT_EQ(sql(QStringLiteral("PRAGMA integrity_check"), {}, dbFolder + name).toString(), QStringLiteral("ok"));
+            EXPECT_EQ(sql(QStringLiteral("SELECT COUNT(*) FROM Filler"), {}, dbFolder + name).toInt(), 12);
+        }
+        EXPECT_EQ(sql(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        EXPECT_EQ(sql(QStringLiteral("SELECT COUNT(*) FROM Filler")).toInt(), m.restored ? 0 : 12);
+        if (!m.restored) {
+            EXPECT_EQ(bytes(live), before);
+        }
+
+        // The next start removes the killed run's files; a safety copy that was
+        // complete stays.
+        open();
+        window.reset();
+        for (const QString& name : files(dbFolder))
+            EXPECT_FALSE(name.startsWith(QLatin1Char('.'))) << name.toStdString();
+        for (const QString& name : QDir(dbFolder).entryList({QStringLiteral("Quorvel_B4Restored_*")}))
+            QFile::remove(dbFolder + name);
+    }
+}
+
+// Each program removes what its own interrupted runs left, and only that; never
+// while another program has the database open, whose runs those may be.
+TEST_F(BackupRun, LeftoversOfInterruptedRunsGoAtTheNextStart)
+{
+    const QString usb = root + QStringLiteral("/usb/");
+    QDir().mkpath(usb);
+    sql(QStringLiteral("UPDATE SystemOptions SET sopBackupPath = ?"), {usb});
+    const QByteArray whole = bytes(live);
+    const auto make = [](const QString& path, const QByteArray& content = QByteArray("x")) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    };
+    // Another program has the database open while the files appear.
+    QProcess desk;
+    ASSERT_EQ(testsupport::StartDesk(desk, QStringLiteral("BackupDesk"), {QStringLiteral("open")}), QStringLiteral("open"));
+    const QStringList ours = {
+        dbFolder + QStringLiteral(".QuorvelRestore-a1B2c3/.Quorvel_250101_0800.db.Xy12Zw"),
+        dbFolder + QStringLiteral(".QuorvelBackup-Q9w8E7/Quorvel_250101_0800.db"),
+        dbFolder + QStringLiteral(".Quorvel_B4Restored_250314_0930.db.k3J4h5"),
+        dbFolder + QStringLiteral("Compact250310120000.db.partial"),
+        dbFolder + QStringLiteral("AutoBackup/.Quorvel_250314_0900.zip.aB3dE5"),
+        usb + QStringLiteral(".Quorvel_250314_0900_2.zip.001.Zz99Yy"),
+    };
+    const QStringList users = {
+        dbFolder + QStringLiteral("Quorvel_B4Restored_250101_0800.db"),
+        dbFolder + QStringLiteral(".QuorvelRestore-mine/notes.txt"),
+        dbFolder + QStringLiteral("AutoBackup/Quorvel_250314_0900.zip"),
+        dbFolder + QStringLiteral("AutoBackup/.Quorvel_notes.zip.aB3dE5"),
+        usb + QStringLiteral("Quorvel_250314_0900.zip"),
+        usb + QStringLiteral("notes.txt"),
+    };
+    for (const QString& f : ours + users)
+        make(f);
+    // A compaction copy cut short goes; a whole one dates the last compaction and stays.
+    make(dbFolder + QStringLiteral("Compact250311120000.db"), whole.left(whole.size() / 2));
+    make(dbFolder + QStringLiteral("Compact250312120000.db"), whole);
+
+    open();
+    window.reset();
+    for (const QString& f : ours)
+        EXPECT_TRUE(QFile::exists(f)) << "in use elsewhere: " << f.toStdString();
+    desk.kill();
+    ASSERT_TRUE(desk.waitForFinished(30000));
+
+    open();
+    for (const QString& f : ours)
+        EXPECT_FALSE(QFile::exists(f)) << f.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dbFolder + QStringLiteral(".QuorvelRestore-a1B2c3")));
+    EXPECT_FALSE(QFileInfo::exists(dbFolder + QStringLiteral(".QuorvelBackup-Q9w8E7")));
+    EXPECT_FALSE(QFile::exists(dbFolder + QStringLiteral("Compact250311120000.db")));
+    for (const QString& f : users)
+        EXPECT_TRUE(QFile::exists(f)) << f.toStdString();
+    EXPECT_TRUE(QFile::exists(dbFolder + QStringLiteral("Compact250312120000.db")));
+    EXPECT_TRUE(QFile::exists(live + QStringLiteral(".lock")));
+}
+
+// The backup copy of a large database goes in steps: another program's saves,
+// each waiting for locks at most a twentieth of the usual wait, never fail while
+// copies are taken one after another, and the copies come out whole.
+TEST_F(BackupRun, ABackupCopyNeverHoldsUpAnotherProgramsSave)
+{
+    sql(QStringLiteral("CREATE TABLE Filler (x BLOB)"));
+    sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 64) "
+                       "INSERT INTO Filler SELECT randomblob(250000) FROM n"));
+    const int limit = cmnDbExecute::BusyTimeoutMs / 20;
+    QProcess desk;
+    ASSERT_EQ(testsupport::StartDesk(desk, QStringLiteral("BackupDesk"),
+                                     {QStringLiteral("saves"), live, QStringLiteral("15"), QString::number(limit)}),
+              QStringLiteral("open"));
+    desk.write("go\n");
+    desk.waitForBytesWritten(10000);
+    const QString copy = root + QStringLiteral("/copy.db");
+    int copies = 0;
+    while (!desk.canReadLine() && desk.state() == QProcess::Running) {
+        EXPECT_NO_THROW(cmnDbExecute::SnapshotDatabase(live, copy, QStringLiteral("test")));
+        ++copies;
+        desk.waitForReadyRead(1);
+    }
+    EXPECT_EQ(testsupport::NextLine(desk), QStringLiteral("saved 15 0"));
+    desk.waitForFinished(30000);
+    EXPECT_GE(copies, 2);
+    EXPECT_EQ(sql(QStringLiteral("PRAGMA integrity_check"), {}, copy).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(sql(QStringLiteral("SELECT COUNT(*) FROM Filler"), {}, copy).toInt(), 64);
 }

@@ -131,9 +131,13 @@ protected:
         return sql(QStringLiteral("SELECT COUNT(*) FROM Customer"), {}, file).toLongLong();
     }
 
+    // What a folder holds, but the presence lock file that stays beside the
+    // database by design (DbPresence.h).
     QStringList files(const QString& folder) const
     {
-        return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        QStringList out = QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        out.removeAll(QStringLiteral("Quorvel.db.lock"));
+        return out;
     }
 
     QString res(qint32 id) const { return frmBackup::Res(id); }

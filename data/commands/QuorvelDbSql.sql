@@ -1146,6 +1146,23 @@ UPDATE Alert SET altStatusSid = 2, altStatusDate = now(), altStatusUser = 1 WHER
 -- @command SetAutoBackupDate
 UPDATE SystemOptions SET sopLastAutoBackup = now();
 
+-- A due automatic backup is claimed by one workstation: the stamp moves on only
+-- while the last backup is older than the due point, so of two desks whose
+-- backup falls due together one claims it and the other finds it taken.
+-- @command GetLastAutoBackup
+SELECT sopLastAutoBackup FROM SystemOptions;
+
+-- @command ClaimAutoBackup
+-- @param Moment timestamp
+-- @param DueBefore timestamp
+UPDATE SystemOptions SET sopLastAutoBackup = ? WHERE sopLastAutoBackup IS NULL OR sopLastAutoBackup < ?;
+
+-- A claimed backup that failed gives its claim back, so that it is tried again.
+-- @command ReleaseAutoBackupClaim
+-- @param Previous timestamp
+-- @param Moment timestamp
+UPDATE SystemOptions SET sopLastAutoBackup = ? WHERE sopLastAutoBackup = ?;
+
 -- A record is blank when its name is empty, only blanks, or NULL.
 -- A blank list value that a record still names stays, so that no record is
 -- left naming a value that is gone (a city's state is its id kept as text).

@@ -15,6 +15,8 @@
 #include "BareCommands.h"
 #include "AutoBackup.h"
 #include "DataEnv.h"
+#include "DbSnapshot.h"
+#include "cmnDbExecute.h"
 #include "Database.h"
 #include "JetSqlFunctions.h"
 #include "ProgramExit.h"
@@ -412,16 +414,16 @@ void RunTool(const QString& program, const QStringList& args)
         throw std::runtime_error(program.toStdString() + " failed: " + p.readAllStandardError().toStdString());
 }
 
-// A database folder as the program finds it at start: the database, its
-// compaction copy of today (so that no compaction runs), the folder recorded as
-// the machine's database location.
-QString StartupFolder(const QString& root, const QString& name, const QString& database)
+// A database folder as the program finds it at start: the database, a
+// compaction copy of today (so that no compaction runs; a whole database, as a
+// part-written one is removed at start), the folder recorded as the machine's
+// database location.
+QString StartupFolder(const QString& root, const QString& name, const QString& database, const QString& blank)
 {
     const QString folder = QDir(root).filePath(name);
     QDir().mkpath(folder);
     CopyFile(database, QDir(folder).filePath(QStringLiteral("Quorvel.db")));
-    QFile marker(QDir(folder).filePath(basMain::CompactCopyName(QDateTime::currentDateTime())));
-    marker.open(QIODevice::WriteOnly);
+    CopyFile(blank, QDir(folder).filePath(basMain::CompactCopyName(QDateTime::currentDateTime())));
     return folder + QLatin1Char('/');
 }
 
@@ -500,6 +502,8 @@ int main(int argc, char** argv)
                         Customers, Pets, Appointments, Invoices, ms / 1000.0);
         }
         std::vector<Row> results;
+        double snapshotTotal = 0, snapshotHold = 0, snapshotHoldMax = 0;
+        int snapshotSteps = 0;
 
         // Start-up to the main window: on the large database against an empty
         // one, each a copy of its own in a folder of its own.
@@ -516,8 +520,8 @@ int main(int argc, char** argv)
                            "sopSetPastApptsNoShows = -1");
                 sqlite3_close(e);
             }
-            const QString large = StartupFolder(tmp.path(), QStringLiteral("large"), dbPath);
-            const QString small = StartupFolder(tmp.path(), QStringLiteral("empty"), empty);
+            const QString large = StartupFolder(tmp.path(), QStringLiteral("large"), dbPath, blank);
+            const QString small = StartupFolder(tmp.path(), QStringLiteral("empty"), empty, blank);
             TimeStartup(large);  // the first start of the process loads what every start needs
             TimeStartup(small);
             std::vector<double> a, b;
@@ -722,6 +726,23 @@ int main(int argc, char** argv)
             std::vector<double> a, b;
             Alternate(heavyReps, ours, theirs, a, b);
             results.push_back({"automatic backup", Median(a), Median(b), 0, 1.3});
+
+            // The copy in steps: the longest time it held the read lock at once,
+            // which is the longest another desk's save waits for it.
+            std::vector<double> total, hold;
+            int steps = 0;
+            for (int i = 0; i < heavyReps; ++i) {
+                cmnDbExecute::SnapshotTimes t;
+                cmnDbExecute::SnapshotDatabase(dbPath, copy, QStringLiteral("ApptBench"), &t);
+                QFile::remove(copy);
+                total.push_back(t.totalMs);
+                hold.push_back(t.longestHoldMs);
+                steps = t.steps;
+            }
+            snapshotTotal = Median(total);
+            snapshotHold = Median(hold);
+            snapshotHoldMax = *std::max_element(hold.begin(), hold.end());
+            snapshotSteps = steps;
         }
 
         // Compaction against a plain VACUUM, each on a copy of its own.
@@ -756,6 +777,16 @@ int main(int argc, char** argv)
             std::printf("%-36s %7ld %12.3f %15.3f %7.2f %7.1f%s\n", r.name, r.rows, r.app, r.bare, ratio, r.limit,
                         within ? "" : "  OVER");
         }
+        // A save of another desk waits for the copy at most one step: a small part
+        // of its busy timeout.
+        const double holdLimit = cmnDbExecute::BusyTimeoutMs / 20.0;
+        const bool holdWithin = snapshotHold <= holdLimit;
+        ok = ok && holdWithin;
+        std::printf("\nbackup copy: %.1f ms in all (median), %d steps of %d pages; longest single lock hold %.2f ms "
+                    "(median of the runs' longest; %.2f ms the longest of all), limit %.0f ms (1/20 of the busy "
+                    "timeout)%s\n",
+                    snapshotTotal, snapshotSteps, cmnDbExecute::SnapshotPagesPerStep, snapshotHold, snapshotHoldMax,
+                    holdLimit, holdWithin ? "" : "  OVER");
         std::printf("\nbare: the same SQL through the sqlite3 C API on the same connection; for the start-up, the\n"
                     "start-up on an empty database; for the backup, sqlite3 .backup and zip -6; for the compaction,\n"
                     "a plain VACUUM. %d runs of each read, %d series runs, %d of each start-up, export, backup and\n"

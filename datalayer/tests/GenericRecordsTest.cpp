@@ -196,13 +196,15 @@ TEST_F(Records, TextWithANulOrAHalfPairIsRefused)
     EXPECT_EQ(Search({F("Customer", "cstLName", "S", dog)}), QStringList{dog});
 }
 
-// Money and dates typed as the user's locale writes them find their invoice in
-// every locale, and the bare C locale reads dates month first, as the
+// Money, numbers and dates typed as the user's locale writes them find their
+// invoice in every locale ("1.234" is a thousand and more under German, as a
+// save reads it), and the bare C locale reads dates month first, as the
 // validators do.
 TEST_F(Records, MoneyAndDateCriteriaInEveryLocale)
 {
     Exec("INSERT INTO Invoice (invNbr, invDate, invTotal) VALUES (1, '2007-02-03 00:00:00', 1234.5), "
-         "(2, '2007-03-02 00:00:00', 7), (3, '2007-02-03 00:00:00', 12.5)");
+         "(2, '2007-03-02 00:00:00', 7), (3, '2007-02-03 00:00:00', 12.5), (4, '2007-03-03 00:00:00', 1234), "
+         "(5, '2007-03-03 00:00:00', 1.234)");
     const auto search = [&](const char* column, const char* code, const QString& typed) {
         zx::Recordset rs = generic.GenericSearch(QStringLiteral("invId, invNbr"), QStringLiteral("invNbr"),
                                                  QStringLiteral("Invoice"), {F("Invoice", column, code, typed)});
@@ -222,7 +224,9 @@ TEST_F(Records, MoneyAndDateCriteriaInEveryLocale)
         {"en_US", "invTotal", "C", "1,234.50", "1"}, {"en_US", "invTotal", "C", "$7", "2"},
         {"en_US", "invTotal", "N", "$7", "2"},        {"en_US", "invDate", "D", "2/3/2007", "1 3"},
         {"de_DE", "invTotal", "C", "12,50", "3"},     {"de_DE", "invTotal", "C", "1.234,50", "1"},
-        {"de_DE", "invTotal", "C", "12.5", "3"},      {"de_DE", "invDate", "D", "2.3.2007", "2"},
+        {"de_DE", "invTotal", "C", "1.234", "4"},     {"de_DE", "invDate", "D", "2.3.2007", "2"},
+        {"de_DE", "invTotal", "N", "1.234", "4"},     {"de_DE", "invTotal", "C", "1,234", "5"},
+        {"en_US", "invTotal", "C", "1.234", "5"},     {"en_US", "invTotal", "N", "1,234", "4"},
         {"es_ES", "invTotal", "C", "12,50", "3"},     {"es_ES", "invDate", "D", "2/3/07", "2"},
         {"ja_JP", "invTotal", "C", "1,234.5", "1"},   {"ja_JP", "invDate", "D", "2007/02/03", "1 3"},
         {"C", "invTotal", "C", "1,234.50", "1"},      {"C", "invTotal", "C", "$7", "2"},

@@ -244,12 +244,15 @@ bool Common::FindListItemFromId(QWidget* cboToUse, const QString& sIndex, bool b
         if (sIndex.isEmpty())
             return false;
         double number = 0;
-        if (!bMatchListText && ReadNumber(sIndex, number)) {
+        bool whole = false;
+        // A whole id is read as a 64-bit integer, exact past 2^53.
+        const qint64 wholeId = sIndex.trimmed().toLongLong(&whole);
+        if (!bMatchListText && (whole || ReadNumber(sIndex, number))) {
             // Ids are whole numbers: a fraction rounds to the nearest, a half to even.
-            const double rounded = std::nearbyint(number);
-            if (rounded < -9.2e18 || rounded > 9.2e18)
+            const double rounded = whole ? 0 : std::nearbyint(number);
+            if (!whole && (rounded < -9.2e18 || rounded > 9.2e18))
                 rt::Fail(rt::Overflow);
-            const qint64 id = static_cast<qint64>(rounded);
+            const qint64 id = whole ? wholeId : static_cast<qint64>(rounded);
             const int n = ctl.count();
             for (int i = 0; i < n; ++i) {
                 // An entry without an id carries 0.

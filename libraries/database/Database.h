@@ -72,9 +72,12 @@ public:
     // Compacts sDatabasePath + sDatabaseFile into the new file sDatabasePath +
     // sCompactFile, checks the copy, and writes it back into the database file
     // in one transaction, so the database file is never missing and a failure
-    // leaves it as it was. The copy stays unless bDeleteCompactedFile. While
-    // another connection holds the database locked nothing is done and the result
-    // is still true. A copy of that name that exists already is an error.
+    // leaves it as it was. The copy is written as sCompactFile + ".partial" and
+    // takes its name once complete; it stays unless bDeleteCompactedFile. While
+    // another program has the database open (its presence, DbPresence.h: error
+    // 3356, in use elsewhere) or another connection holds it locked nothing is
+    // done, no copy is left and the result is still true. A copy of that name
+    // that exists already is an error.
     bool CompactDatabase(const QString& sDatabasePath, const QString& sDatabaseFile, const QString& sCompactFile,
                          const QString& sPassword, bool bDeleteCompactedFile);
 

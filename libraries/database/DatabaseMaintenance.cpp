@@ -2,6 +2,7 @@
 #include "Database.h"
 
 #include "Common.h"
+#include "DbPresence.h"
 #include "DatabaseInternal.h"
 #include "JetSqlFunctions.h"
 #include "SchemaTools.h"
@@ -135,6 +136,9 @@ constexpr int kCompactBusyMs = 1000;
 // Pages written into the database file per step of the copy back.
 constexpr int kCopyPagesPerStep = 64;
 
+// The database is in use elsewhere: another program has it open.
+constexpr qint32 ErrInUseElsewhere = 3356;
+
 bool isBusy(qint32 number)
 {
     const int primary = number & 0xff;
@@ -223,13 +227,26 @@ bool Database::CompactDatabase(const QString& sDatabasePath, const QString& sDat
 
         const QString databaseFile = sDatabasePath + sDatabaseFile;
         const QString compactFile = sDatabasePath + sCompactFile;
+        // Written under a name of its own and given its name once it is whole: a
+        // compaction stopped part-way never leaves a copy that looks complete.
+        const QString partialFile = compactFile + QStringLiteral(".partial");
         if (QFileInfo::exists(compactFile))
             zx::Raise(SQLITE_ERROR, QStringLiteral("The file %1 exists already.").arg(compactFile), kCompact);
+        const auto removeCopy = [&] {
+            QFile::remove(partialFile);
+            QFile::remove(partialFile + QStringLiteral("-journal"));
+        };
+        removeCopy();
         // From here the copy's file is this run's own: a failure removes it.
         try {
             std::unique_ptr<Connection> live;
+            std::unique_ptr<zx::DbExclusiveUse> alone;
             quint32 copiedAt = 0;
             try {
+                // Another program that has the file open, even idle, keeps it.
+                alone = std::make_unique<zx::DbExclusiveUse>(databaseFile);
+                if (!alone->IsHeld())
+                    zx::Raise(ErrInUseElsewhere, QStringLiteral("The database is in use elsewhere."), kCompact);
                 live = std::make_unique<Connection>(databaseFile, false, kCompactBusyMs);
                 // A read lock held from before the counter is read to the end of
                 // the copy: nothing commits in between, so the copy is exactly
@@ -239,32 +256,34 @@ bool Database::CompactDatabase(const QString& sDatabasePath, const QString& sDat
                 Scalar(reader.db(), QStringLiteral("SELECT count(*) FROM sqlite_master"));
                 copiedAt = ChangeCounter(databaseFile);
                 zxdatabase::ReportStep(QStringLiteral("Compact:Start"));
-                Exec(live->db(), QStringLiteral("VACUUM INTO ?"), {compactFile});
+                Exec(live->db(), QStringLiteral("VACUUM INTO ?"), {partialFile});
                 Exec(reader.db(), QStringLiteral("COMMIT"));
             } catch (const zx::ZXError& e) {
-                if (!isBusy(e.number()))
+                if (!isBusy(e.number()) && e.number() != ErrInUseElsewhere)
                     throw;
-                QFile::remove(compactFile);
+                removeCopy();
                 return true;  // in use elsewhere: nothing to do this time
             }
             zxdatabase::ReportStep(QStringLiteral("Compact:Copied"));
-            if (!QFileInfo::exists(compactFile))
+            if (!QFileInfo::exists(partialFile))
                 return true;
-            const QString result = zxdatabase::internal::CheckDatabaseFile(compactFile);
+            const QString result = zxdatabase::internal::CheckDatabaseFile(partialFile);
             if (result != QLatin1String("ok"))
                 RaiseString(10208, {result}, kCompact);
             zxdatabase::ReportStep(QStringLiteral("Compact:Checked"));
-            if (copyInto(live->db(), compactFile, copiedAt) == CopyBack::InUse) {
-                QFile::remove(compactFile);
+            if (copyInto(live->db(), partialFile, copiedAt) == CopyBack::InUse) {
+                removeCopy();
                 return true;
             }
             live.reset();
             if (bDeleteCompactedFile)
-                QFile::remove(compactFile);
+                removeCopy();
+            else if (!QFile::rename(partialFile, compactFile))
+                zx::Raise(75, QStringLiteral("Path/File access error: %1").arg(compactFile), kCompact);
             return true;
         } catch (...) {
             // The database file is as it was; a copy that was not put in place goes.
-            QFile::remove(compactFile);
+            removeCopy();
             throw;
         }
     });

@@ -5,16 +5,22 @@
 #include "cmnDbExecute.h"
 
 #include <QAtomicInt>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QThread>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace cmnDbExecute {
 
 namespace {
+
+// Restarts a copy allows before it gives up for this time: a shop's saves come
+// seconds apart, far less often than a copy takes.
+constexpr int MaxSnapshotRestarts = 20;
 
 [[noreturn]] void raiseSqlite(sqlite3* db, int rc, const QString& what, const QString& source)
 {
@@ -24,7 +30,7 @@ namespace {
 
 }  // namespace
 
-void SnapshotDatabase(const QString& source, const QString& target, const QString& errorSource)
+void SnapshotDatabase(const QString& source, const QString& target, const QString& errorSource, SnapshotTimes* times)
 {
     if (!QFileInfo::exists(source))
         zx::Raise(zx::err::FileNotFound, QStringLiteral("File not found: %1").arg(QDir::toNativeSeparators(source)),
@@ -58,16 +64,42 @@ void SnapshotDatabase(const QString& source, const QString& target, const QStrin
             sqlite3_backup* backup = sqlite3_backup_init(dest, "main", src, "main");
             if (!backup)
                 raiseSqlite(dest, sqlite3_errcode(dest), QDir::toNativeSeparators(part), errorSource);
-            // All pages in one step: one read transaction, so one consistent state.
-            // A writer holding the file is waited for, within the busy timeout.
+            // Step by step: each step holds the read lock only while it copies its
+            // pages. A writer holding the file is waited for, within the busy
+            // timeout; a commit by another connection restarts the copy, which
+            // then stays one consistent state.
+            QElapsedTimer total;
+            total.start();
             int waited = 0;
+            int restarts = 0;
+            int lastRemaining = -1;
             do {
-                rc = sqlite3_backup_step(backup, -1);
-                if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-                    QThread::msleep(50);
-                    waited += 50;
+                QElapsedTimer step;
+                step.start();
+                rc = sqlite3_backup_step(backup, SnapshotPagesPerStep);
+                const double held = double(step.nsecsElapsed()) / 1e6;
+                if (times) {
+                    times->longestHoldMs = std::max(times->longestHoldMs, held);
+                    ++times->steps;
                 }
-            } while ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && waited < BusyTimeoutMs);
+                if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+                    QThread::msleep(20);
+                    waited += 20;
+                    continue;
+                }
+                waited = 0;
+                const int remaining = sqlite3_backup_remaining(backup);
+                if (rc == SQLITE_OK && lastRemaining >= 0 && remaining > lastRemaining)
+                    ++restarts;
+                lastRemaining = remaining;
+            } while ((rc == SQLITE_OK && restarts <= MaxSnapshotRestarts) ||
+                     ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && waited < BusyTimeoutMs));
+            if (rc == SQLITE_OK)
+                rc = SQLITE_BUSY;  // others' commits kept starting it again
+            if (times) {
+                times->totalMs = double(total.nsecsElapsed()) / 1e6;
+                times->restarts = restarts;
+            }
             const int finish = sqlite3_backup_finish(backup);
             if (rc != SQLITE_DONE)
                 raiseSqlite(nullptr, rc, QDir::toNativeSeparators(source), errorSource);

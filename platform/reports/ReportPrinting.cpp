@@ -58,11 +58,16 @@ void SetPrintDialogRunner(PrintDialogRunner runner)
     dialogRunner() = runner ? std::move(runner) : PrintDialogRunner(realPrintDialog);
 }
 
+void UseDefaultPrinter(QPrinter& printer)
+{
+    if (!defaultSetup()(printer))
+        detail::Fail(ErrNoPrinter);
+}
+
 int PrintWithoutDialog(const ReportDocument& document, int paperSizeCode)
 {
     QPrinter printer(QPrinter::HighResolution);
-    if (!defaultSetup()(printer))
-        detail::Fail(ErrNoPrinter);
+    UseDefaultPrinter(printer);
     SetupPrinter(printer, document.report(), paperSizeCode);
     return document.print(&printer);
 }
@@ -80,8 +85,7 @@ int PrintWithDialog(const ReportDocument& document, int paperSizeCode, QWidget* 
 void PrintImage(const QPixmap& image)
 {
     QPrinter printer(QPrinter::HighResolution);
-    if (!defaultSetup()(printer))
-        detail::Fail(ErrNoPrinter);
+    UseDefaultPrinter(printer);
     QPainter painter;
     if (!painter.begin(&printer))
         zx::Raise(482, QStringLiteral("Printer error"), QString());

@@ -26,6 +26,11 @@ using PrintDialogRunner = std::function<bool(QPrinter& printer, QWidget* parent)
 void SetDefaultPrinterSetup(DefaultPrinterSetup setup);
 void SetPrintDialogRunner(PrintDialogRunner runner);
 
+// Points printer at the default printer (through the setup a test may have
+// replaced); raises 13230 when no printer is installed. For whatever prints
+// without a dialog: a report, the image of a screen.
+void UseDefaultPrinter(QPrinter& printer);
+
 // Prints on the default printer, no dialog; returns the pages printed. Raises
 // 13230 when no printer is installed, 13231 when printing fails.
 int PrintWithoutDialog(const ReportDocument& document, int paperSizeCode);

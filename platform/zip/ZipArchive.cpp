@@ -36,10 +36,12 @@ enum TextId : qint32 {
     IdEmpty = 13006,
     IdCannotWrite = 13007,
     IdCannotOpen = 13008,
-    IdDamaged = 13009,
+    IdDamaged = ZipArchive::ErrDamaged,
     IdUnsafeMember = 13010,
     IdCannotExtract = 13011,
     IdCommentTooLong = 13012,
+    IdRefusedMember = ZipArchive::ErrRefusedMember,
+    IdNotAnArchive = ZipArchive::ErrNotAnArchive,
 };
 
 constexpr qint64 kChunk = 1 << 20;
@@ -290,6 +292,7 @@ struct ZipArchive::Impl {
     QString extractFolder;
     ProgressHandler onProgress;
     FileExtractedHandler onExtracted;
+    ExtractCheck extractCheck;
     DiskRequestHandler onDisk;
 
     ~Impl() { release(); }
@@ -496,7 +499,8 @@ struct ZipArchive::Impl {
         return n ? QString::fromUtf8(n) : QString();
     }
 
-    // Streams member i to sink; a failure to read it means the archive is damaged.
+    // Streams member i to sink until it answers false; a failure to read it means
+    // the archive is damaged.
     template <class Sink>
     void readMember(zip_uint64_t i, Sink&& sink)
     {
@@ -513,9 +517,8 @@ struct ZipArchive::Impl {
                 zip_fclose(zf);
                 fail(IdDamaged, {archivePath, memberName(i) + QStringLiteral(": ") + reason});
             }
-            if (n == 0)
+            if (n == 0 || !sink(buf.constData(), qint64(n)))
                 break;
-            sink(buf.constData(), qint64(n));
         }
         zip_fclose(zf);
     }
@@ -720,7 +723,11 @@ void ZipArchive::OpenArchive(const QString& archivePath)
                 zip_error_init_with_code(&e, err);
                 const ZipFailure f(&e);
                 zip_error_fini(&e);
-                f.raise(err == ZIP_ER_INCONS ? IdDamaged : IdCannotOpen, {d->archivePath});
+                // Not a zip file, or members sharing one name: no archive we read.
+                f.raise(err == ZIP_ER_INCONS                              ? IdDamaged
+                        : err == ZIP_ER_NOZIP || err == ZIP_ER_EXISTS ? IdNotAnArchive
+                                                                      : IdCannotOpen,
+                        {d->archivePath});
             }
             d->state = Impl::State::Reading;
         } catch (...) {
@@ -764,6 +771,11 @@ QList<ZipArchive::Entry> ZipArchive::Entries() const
     });
 }
 
+void ZipArchive::SetExtractCheck(ExtractCheck check)
+{
+    d->extractCheck = std::move(check);
+}
+
 void ZipArchive::SetExtractFolder(const QString& folder)
 {
     d->extractFolder = folder;
@@ -784,6 +796,7 @@ QStringList ZipArchive::ExtractFiles(const QString& pattern)
         struct Item {
             zip_uint64_t index;
             QString name;
+            qint64 size;
         };
         QList<Item> items;
         qint64 total = 0;
@@ -797,7 +810,7 @@ QStringList ZipArchive::ExtractFiles(const QString& pattern)
             // Checked for all before any is written: a bad archive extracts nothing.
             if (!isSafeRelativeName(name))
                 fail(IdUnsafeMember, {entries[i].name});
-            items.append({zip_uint64_t(i), name});
+            items.append({zip_uint64_t(i), name, entries[i].size});
             total += entries[i].size;
         }
         QStringList written;
@@ -813,14 +826,68 @@ QStringList ZipArchive::ExtractFiles(const QString& pattern)
             PendingFile out(target);
             if (const int e = out.open())
                 failSys(e, IdCannotExtract, {target, folder});
+            // Held to the declared size, the free space and the check's limit,
+            // the check made on the first bytes before any is written.
+            qint64 limit = it.size;
+            const qint64 space = QStorageInfo(parent).bytesAvailable();
+            bool noSpace = false;
+            bool refused = false;
+            QByteArray head;
+            qint64 outBytes = 0;
             int writeError = 0;
-            d->readMember(it.index, [&](const char* data, qint64 n) {
+            const auto put = [&](const char* data, qint64 n) {
+                if (outBytes + n > limit) {
+                    refused = true;
+                    return false;
+                }
+                if (space >= 0 && outBytes + n > space) {
+                    noSpace = true;
+                    return false;
+                }
                 if (writeError == 0)
                     writeError = out.write(data, n);
+                outBytes += n;
+                return writeError == 0;
+            };
+            const auto checkHead = [&] {
+                if (!d->extractCheck)
+                    return true;
+                const qint64 allowed = d->extractCheck(it.name, head);
+                if (allowed < 0)
+                    return false;
+                if (allowed > 0)
+                    limit = qMin(limit, allowed);
+                return true;
+            };
+            constexpr qsizetype headSize = 100;
+            bool checked = false;
+            d->readMember(it.index, [&](const char* data, qint64 n) {
                 done += n;
                 if (total > 0)
                     d->progress(it.name, double(done) / double(total));
+                if (checked)
+                    return put(data, n);
+                const qint64 take = qMin<qint64>(n, headSize - head.size());
+                head.append(data, take);
+                if (head.size() < headSize)
+                    return true;
+                checked = true;
+                if (!checkHead()) {
+                    refused = true;
+                    return false;
+                }
+                return put(head.constData(), head.size()) && put(data + take, n - take);
             });
+            if (!checked && !refused && !noSpace && writeError == 0) {
+                if (!checkHead())
+                    refused = true;
+                else
+                    put(head.constData(), head.size());
+            }
+            if (refused)
+                fail(IdRefusedMember, {it.name});
+            if (noSpace)
+                failSys(ENOSPC, IdCannotExtract, {target, folder});
             if (writeError == 0)
                 writeError = out.commit();
             if (writeError != 0)
@@ -851,6 +918,7 @@ void ZipArchive::TestArchive()
                 done += n;
                 if (total > 0)
                     d->progress(entries[i].name, double(done) / double(total));
+                return true;
             });
             if (read != entries[i].size)
                 fail(IdDamaged, {d->archivePath, entries[i].name + QStringLiteral(": ") + reasonOf(EIO)});

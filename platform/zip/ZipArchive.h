@@ -29,6 +29,12 @@ class ZipArchive {
 public:
     static constexpr qint32 ErrPermissionDenied = 70;
     static constexpr qint32 ErrCancelled = -2147451547;
+    // An archive whose bytes do not read back as written.
+    static constexpr qint32 ErrDamaged = 13009;
+    // A file that is no zip archive, or one whose members share a name.
+    static constexpr qint32 ErrNotAnArchive = 13014;
+    // A member its extract check refused, or that outgrew its limit.
+    static constexpr qint32 ErrRefusedMember = 13013;
 
     // What a disk request asks for.
     enum DiskRequestCode {
@@ -60,6 +66,10 @@ public:
     using ProgressHandler = std::function<void(const QString& text, int percent)>;
     // The full path of a file just extracted.
     using FileExtractedHandler = std::function<void(const QString& path)>;
+    // Checks a member as it is extracted, before anything of it is written: called
+    // with its first bytes (100, or all of a shorter member), it answers the most
+    // bytes the member may hold, 0 for no limit of its own, or -1 to refuse it.
+    using ExtractCheck = std::function<qint64(const QString& name, const QByteArray& head)>;
     // Without a handler, writing goes on to the next volume in the same folder,
     // and every other request (a volume not found, a write failure) gives up.
     using DiskRequestHandler = std::function<void(DiskRequest& request)>;
@@ -93,7 +103,11 @@ public:
     // Extracts every member whose file name matches pattern ("*" and "?", case not
     // minded; empty is "*") into ExtractFolder (the current folder when none is set),
     // keeping its relative path; returns the full paths written. A member named
-    // outside the folder ("../x", "/x") stops it before anything is written.
+    // outside the folder ("../x", "/x") stops it before anything is written. The
+    // output of a member is held to its declared size, the folder's free space
+    // and what the extract check allows: a member that passes one stops the
+    // extraction (ErrRefusedMember; no space: IdCannotExtract) and leaves nothing.
+    void SetExtractCheck(ExtractCheck check);
     QStringList ExtractFiles(const QString& pattern = QStringLiteral("*"));
     // Reads every member and checks it against its CRC; raises on the first damaged one.
     void TestArchive();

@@ -159,6 +159,29 @@ class TooLongField : public EngineTest {
     }
 };
 
+class FieldOnAMissingTab : public EngineTest {
+    void PrepareDefinitions() override
+    {
+        ExecSql(defsPath, QStringLiteral("UPDATE ScreenFieldControls SET ctlTab = 9 WHERE ctlFormId = 900 "
+                                         "AND ctlFieldId = 20;"));
+    }
+};
+
+// The row is refused before anything of it is made: every field of the table
+// has its control at its own index, and no control is left without a row.
+TEST_F(FieldOnAMissingTab, IsRefusedBeforeItJoinsTheFieldTable)
+{
+    BuildFixture();
+    EXPECT_FALSE(built);
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->Fields.size(), screen->NextControlIndex);
+    EXPECT_EQ(basFormActions::LocateByFieldId(*screen, 20), -1);
+    EXPECT_EQ(screen->FieldControl(screen->NextControlIndex), nullptr);
+    EXPECT_EQ(screen->lblData.value(screen->NextControlIndex), nullptr);
+    for (int i = 0; i < screen->Fields.size(); ++i)
+        EXPECT_NE(screen->FieldControl(i), nullptr) << screen->Fields[i].FieldId;
+}
+
 TEST_F(TooLongField, IsRefusedWhenTheScreenIsBuilt)
 {
     BuildFixture();
@@ -209,11 +232,21 @@ TEST_F(EngineTest, ValuesCrossAsText)
     EXPECT_EQ(security->currentIndex(), -1);
     EXPECT_EQ(get(3), "");
 
-    // The 24-hour clock selects "09:30"; a time with no slot keeps the selection.
+    // The 24-hour clock selects "09:30"; a time with no slot keeps the selection
+    // while the combo shows the time.
     session.sopTimeFormatSid = 2;
-    QComboBox timeSlots;
-    basCombo::LoadComboTimeIntervals(&timeSlots);
-    EXPECT_EQ(timeSlots.itemText(38), "09:30");
+    QComboBox* timeSlots = s.cboData[s.Index(8)];
+    timeSlots->clear();
+    ASSERT_TRUE(basCombo::LoadComboTimeIntervals(timeSlots));
+    EXPECT_TRUE(set(8, "09:30"));
+    const int nineThirty = timeSlots->currentIndex();
+    ASSERT_GE(nineThirty, 0);
+    EXPECT_EQ(timeSlots->itemText(nineThirty), "09:30");
+    EXPECT_EQ(get(8), "09:30");
+    EXPECT_TRUE(set(8, "09:37"));
+    EXPECT_EQ(timeSlots->currentIndex(), nineThirty);
+    EXPECT_EQ(timeSlots->currentText(), "09:37");
+    EXPECT_EQ(get(8), "09:37");
 
     // A value the control cannot take is reported and answers false.
     prompter->asked.clear();

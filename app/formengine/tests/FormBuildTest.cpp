@@ -5,6 +5,7 @@
 #include "RegistrySettings.h"
 #include "DbValue.h"
 #include "Twips.h"
+#include "Common.h"
 #include "basCombo.h"
 
 #include <QApplication>
@@ -176,6 +177,31 @@ TEST_F(EngineTest, ComboValuesKeepSixtyFourBitIdsOnlyWhenTheFirstIsNumeric)
     EXPECT_EQ(cbo.itemText(0), "Dr");
     EXPECT_EQ(basCombo::ItemId(&cbo, 0), 5000000001LL);
     EXPECT_EQ(basCombo::ItemId(&cbo, 1), 5000000002LL);
+
+    // Ids past 2^53 stay exact, read and found again by id.
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("INSERT INTO ListValues (lstId, lstTypeId, lstValue) VALUES "
+                                               "(9007199254740993, 4244, 'Odd'), (9007199254740992, 4244, 'Even');")));
+    ASSERT_TRUE(basCombo::LoadComboValues(&cbo, QStringLiteral("g_SelectListValues"), true, 4244));
+    ASSERT_EQ(cbo.count(), 2);
+    const int odd = cbo.findText(QStringLiteral("Odd"));
+    EXPECT_EQ(basCombo::ItemId(&cbo, odd), 9007199254740993LL);
+    EXPECT_EQ(basCombo::ItemId(&cbo, 1 - odd), 9007199254740992LL);
+    Common common;
+    cbo.setCurrentIndex(-1);
+    ASSERT_TRUE(common.FindListItemFromId(&cbo, QStringLiteral("9007199254740993"), false));
+    EXPECT_EQ(cbo.currentIndex(), odd);
+
+    // A first id that is not a number: no entry keeps an id, a numeric one after it neither.
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("INSERT INTO SystemValues (svlTypeId, svlId, svlValue) VALUES "
+                                               "(4245, 'X1', 'Alpha'), (4245, 7, 'Beta');")));
+    ASSERT_TRUE(basCombo::LoadComboValues(&cbo, QStringLiteral("g_SelectSystemValues"), true, 4245));
+    ASSERT_EQ(cbo.count(), 2);
+    EXPECT_EQ(cbo.itemText(0), "Alpha");
+    EXPECT_EQ(cbo.itemText(1), "Beta");
+    for (int i = 0; i < cbo.count(); ++i) {
+        EXPECT_FALSE(cbo.itemData(i).isValid()) << i;
+        EXPECT_EQ(basCombo::ItemId(&cbo, i), 0) << i;
+    }
 
     // The "(All)" entry, and an empty result.
     ASSERT_TRUE(basCombo::LoadComboValues(&cbo, QStringLiteral("g_SelectListValues"), true, 4242, std::nullopt, true));

@@ -446,4 +446,19 @@ TEST_F(DataListsScreen, AContactsNewCityLearnsTheStateAndZipTypedAfterIt)
     EXPECT_EQ(Box(64)->text(), "45501");
 }
 
+TEST_F(DataListsScreen, ASearchWhoseListCannotBeFilledFails)
+{
+    Open(DataLists, 1);
+    ASSERT_TRUE(lists);
+    ASSERT_TRUE(lists->Search(false));
+    ASSERT_GT(Lines().size(), 0);
+    // A value without its text cannot be listed: the search failed, and says so.
+    ASSERT_TRUE(ExecSql(dbPath, "INSERT INTO ListValues (lstTypeId, lstValue) VALUES (1, NULL)"));
+    prompter->asked.clear();
+    EXPECT_FALSE(lists->Search(false));
+    EXPECT_FALSE(Messages().isEmpty());
+    EXPECT_EQ(Lines().size(), 0);
+    EXPECT_TRUE(lists->ListTitle().endsWith(" - 0")) << lists->ListTitle().toStdString();
+}
+
 }  // namespace

@@ -171,6 +171,33 @@ TEST_F(FrmBasicTest, UndoShowsTheLastViewedRecordElseSearches)
     EXPECT_EQ(Value(2), "");
 }
 
+// Another desk deleted the record being edited: the save says so (11003), and
+// Undo, with nothing to go back to, readies a search as when no record was viewed.
+TEST_F(FrmBasicTest, UndoAfterTheRecordWasDeletedElsewhereGoesToSearch)
+{
+    Seed("(1, 'Bath'), (2, 'Clip')");
+    Open();
+    Pick(1);
+    TypeInto(2, "s");
+    ASSERT_EQ(basic->pEditMode(), EditEdit);
+    ASSERT_TRUE(ExecSql(dbPath, "DELETE FROM Service WHERE srvId = 2"));
+    prompter->asked.clear();
+    EXPECT_FALSE(basic->Save());
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages()[0].contains("does not appear to exist anymore")) << Messages()[0].toStdString();
+    for (int undo = 0; undo < 2; ++undo) {
+        SCOPED_TRACE(undo);
+        prompter->asked.clear();
+        EXPECT_TRUE(basic->Undo());
+        EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
+        EXPECT_EQ(basic->pEditMode(), EditSearch);
+        EXPECT_EQ(Value(2), "");
+        EXPECT_EQ(basic->lstData->count(), 0);
+        EXPECT_FALSE(Box(2)->isReadOnly());
+    }
+    EXPECT_EQ(Count("Service"), "1");
+}
+
 TEST_F(FrmBasicTest, SearchListsWhatMatchesAndFailsWhenTheListCannotBeFilled)
 {
     Seed("(1, 'Bath'), (2, 'Clip'), (3, 'Clean')");

@@ -5,6 +5,7 @@
 #include "DialogTestSupport.h"
 #include "frmOneRecord.h"
 #include "frmSelectList.h"
+#include "QuorvelStrings.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -315,6 +316,51 @@ TEST_F(OneRecordDialogTest, AMouseMoveOverEitherDialogPutsReadyBackInTheStatusBa
         QApplication::sendEvent(dialog, &move);
         EXPECT_EQ(status.value(1), "Ready.");
     }
+}
+
+// A time combo whose typed text is no time is refused, naming the field and
+// what it holds; nothing is saved and the dialog stays. End Time is optional
+// here, so only this check stands between the text and an empty saved time.
+class TypedTimeDialogTest : public OneRecordDialogTest {
+protected:
+    void PrepareDefinitions() override
+    {
+        ASSERT_TRUE(enginetest::ExecSql(defsPath, QStringLiteral("UPDATE ScreenFieldControls SET ctlRequired = 0 "
+                                                                 "WHERE ctlFormId = 14 AND ctlFieldId = 50;")));
+    }
+};
+
+TEST_F(TypedTimeDialogTest, TextThatIsNoTimeIsRefusedNamingTheField)
+{
+    struct Case {
+        int fieldId;
+        const char* typed;
+        const char* label;
+    };
+    const Case cases[] = {{50, "9.30", "End Time"}, {50, "25:00", "End Time"}, {40, "25:00", "Start Time"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(OpenNew(presets));
+        QComboBox* combo = Combo(c.fieldId);
+        combo->lineEdit()->selectAll();
+        QTest::keyClicks(combo, QString::fromLatin1(c.typed));
+        ASSERT_EQ(combo->currentText(), QString::fromLatin1(c.typed));
+        prompter->asked.clear();
+        dlg->cmdOK_Click();
+        EXPECT_EQ(Messages().join("|").toStdString(), quorvel::Message(5941, QString::fromLatin1(c.label),
+                                                           QString::fromLatin1(c.typed)).toStdString());
+        EXPECT_FALSE(Closed());
+        EXPECT_EQ(Count("EmployeeUnavailTimes"), 0);
+        delete dlg.data();
+    }
+    // A real time typed is saved.
+    ASSERT_TRUE(OpenNew(presets));
+    Combo(50)->lineEdit()->selectAll();
+    QTest::keyClicks(Combo(50), QStringLiteral("10:30"));
+    prompter->asked.clear();
+    dlg->cmdOK_Click();
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+    EXPECT_EQ(One("SELECT eutEndTime FROM EmployeeUnavailTimes"), "10:30");
 }
 
 }  // namespace

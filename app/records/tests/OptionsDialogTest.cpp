@@ -9,7 +9,9 @@
 #include "Session.h"
 #include "frmOptions.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -428,6 +430,73 @@ TEST_F(OptionsTest, AFullTextBoxRefusesTheNextCharacterAndSaysSo)
     EXPECT_EQ(Messages(), QStringList{quorvel::Message(5081, QStringLiteral("50"))});
     QTest::keyClick(Text(10), Qt::Key_Backspace);
     EXPECT_EQ(Text(10)->text().size(), 45);
+}
+
+// Every text box takes only the keys of its data type, typed or pasted, so
+// nothing that is no amount reaches a save.
+TEST_F(OptionsTest, TextBoxesTakeTheKeysOfTheirDataType)
+{
+    Open(11);
+    ASSERT_TRUE(loaded);
+    dialog->tabOptions->setCurrentIndex(2);
+    struct Case {
+        int fieldId;
+        const char* typed;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {820, "abc", ""},      // money
+        {820, "-7x.5", "7.5"}, // money takes no minus sign
+        {710, "12a3", "123"},  // a whole number
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Text(c.fieldId)->clear();
+        QTest::keyClicks(Text(c.fieldId), QString::fromLatin1(c.typed));
+        EXPECT_EQ(Text(c.fieldId)->text(), QString::fromLatin1(c.kept));
+    }
+    // A paste that holds a refused character is refused whole.
+    Text(820)->clear();
+    Text(820)->setFocus();
+    QApplication::clipboard()->setText(QStringLiteral("abc"));
+    QTest::keyClick(Text(820), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Text(820)->text(), "");
+    QApplication::clipboard()->setText(QStringLiteral("8.25"));
+    QTest::keyClick(Text(820), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Text(820)->text(), "8.25");
+    Type(10, QStringLiteral("Paws"));
+    ASSERT_TRUE(dialog->Save());
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Value(QStringLiteral("SELECT sopTax1ProductsRate FROM SystemOptions")), QStringLiteral("8.25"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT sopNextInvoiceNbr FROM SystemOptions")), QStringLiteral("123"));
+}
+
+// A new shop types its own city into the configuration: added to the cities at
+// once, chosen, and saved.
+TEST_F(OptionsTest, ATypedCityIsAddedAtOnce)
+{
+    ASSERT_TRUE(basFormSetup::SetupComboLists());
+    Open(11);
+    ASSERT_TRUE(loaded);
+    dialog->show();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    QComboBox* city = Combo(40);
+    ASSERT_TRUE(city);
+    EXPECT_TRUE(dialog->btnData.value(Row(40)));
+    city->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(city, QStringLiteral("Shelbyville"));
+    prompter->answers = {zx::mb::Yes};
+    Text(10)->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    ASSERT_EQ(prompter->asked.size(), 1);
+    const QString id = Value(QStringLiteral("SELECT lstId FROM ListValues WHERE lstTypeId = 17 AND lstValue = 'Shelbyville'"));
+    ASSERT_NE(id, QStringLiteral("<null>"));
+    EXPECT_EQ(city->currentText(), QStringLiteral("Shelbyville"));
+    EXPECT_EQ(basFormActions::GetFieldValue(*dialog, Row(40)), id);
+    Type(10, QStringLiteral("Paws"));
+    ASSERT_TRUE(dialog->Save());
+    EXPECT_EQ(Value(QStringLiteral("SELECT sopCityLid FROM SystemOptions")), id);
 }
 
 TEST_F(OptionsTest, TheMainWindowsOpenerShowsTheDialogModallyUntilItCloses)

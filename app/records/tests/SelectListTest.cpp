@@ -1,6 +1,7 @@
 // The pick list: what comes back for each way the user ends it.
 #include "DialogTestSupport.h"
 #include "frmSelectList.h"
+#include "Twips.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -87,6 +88,27 @@ TEST_F(SelectListTest, StartsWithNothingChosenAndOkOff)
     pick.AddLine("a", 9);
     pick.cmdOK_Click();
     EXPECT_EQ(pick.pSelectedId(), 0);
+}
+
+// Its size comes from the definitions of form 17, as every screen's does.
+class SizedSelectListTest : public SelectListTest {
+protected:
+    void PrepareDefinitions() override
+    {
+        ASSERT_EQ(enginetest::QueryOne(defsPath, "SELECT frmHeight || ' ' || frmWidth FROM FormMaster WHERE frmId = 17"),
+                  "1980 6645");
+        ASSERT_TRUE(enginetest::ExecSql(defsPath, "UPDATE FormMaster SET frmHeight = 3000, frmWidth = 9000 "
+                                                  "WHERE frmId = 17;"));
+    }
+};
+
+TEST_F(SizedSelectListTest, TakesItsSizeFromTheDefinitionsOfItsForm)
+{
+    frmSelectList pick;
+    ASSERT_TRUE(pick.Load());
+    EXPECT_EQ(pick.width(), twips::ToPixels(9000, &pick));
+    EXPECT_EQ(pick.height(), twips::ToPixels(3000, &pick));
+    EXPECT_EQ(pick.pAllowedActions(), "");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "RegistrySettings.h"
 #include "ScreenForm.h"
 #include "MainWindowTestSupport.h"
+#include "ReportPrinting.h"
 #include "ShellTestSupport.h"
 #include "TestSupport.h"
 #include "ZXError.h"
@@ -547,4 +548,25 @@ TEST(MainWindowFrame, BackupProgramMissingIsReportedAndTheProgramStays)
     ASSERT_EQ(h.reports.size(), 1);
     EXPECT_EQ(h.reports.first().number, 53);
     EXPECT_EQ(h.reports.first().procedure, "mnuFileBackup Click");
+}
+
+// Print Current Form on a machine without a printer says so plainly, as a
+// screen's print button does (13230), through the error report.
+TEST(MainWindowFrame, PrintCurrentFormWithoutAPrinterSaysSo)
+{
+    Harness h;
+    frmMain main;
+    main.FormLoad();
+    main.show();
+    QMdiSubWindow* sub = main.mdiArea()->addSubWindow(new QWidget);
+    sub->show();
+    main.mdiArea()->setActiveSubWindow(sub);
+    reports::SetDefaultPrinterSetup([](QPrinter&) { return false; });
+    main.RunMenuCommand(QStringLiteral("mnuFilePrintScreen"));
+    reports::SetDefaultPrinterSetup({});
+    ASSERT_EQ(h.reports.size(), 1);
+    EXPECT_EQ(h.reports.first().number, 13230);
+    EXPECT_TRUE(h.reports.first().description.contains("No printer is installed"))
+        << h.reports.first().description.toStdString();
+    EXPECT_EQ(h.reports.first().procedure, "mnuFilePrintScreen Click");
 }

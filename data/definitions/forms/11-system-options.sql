@@ -27,7 +27,7 @@ INSERT INTO ScreenFieldControls (ctlFormId, ctlObjectId, ctlFieldId, ctlUpdateTa
   (11, 0, 10, 27, 5, 0, 'S', 'T', 'Business Name', 120, 150, 2400, 120, 4800, NULL, 50, 0, 0, -1, -1, NULL, NULL, 1, NULL, NULL, NULL),
   (11, 0, 20, 27, 6, 0, 'S', 'T', 'Address', 120, 540, 2400, 510, 4800, NULL, 100, 0, 0, 0, -1, NULL, NULL, 1, NULL, NULL, NULL),
   (11, 0, 30, 27, 7, 0, 'S', 'T', NULL, NULL, NULL, 2400, 900, 4800, NULL, 100, 0, 0, 0, -1, NULL, NULL, 1, NULL, NULL, NULL),
-  (11, 0, 40, 27, 8, 0, 'N', 'C', 'City', 120, 1320, 2400, 1290, 3000, NULL, NULL, NULL, 0, 0, -1, NULL, NULL, 1, 4, NULL, NULL),
+  (11, 0, 40, 27, 8, 0, 'N', 'C', 'City', 120, 1320, 2400, 1290, 3000, NULL, NULL, NULL, 0, 0, -1, NULL, NULL, 1, 42, 'N', NULL),
   (11, 0, 50, 27, 10, 0, 'N', 'C', 'State', 120, 1710, 2400, 1680, 3000, NULL, NULL, NULL, 0, 0, -1, NULL, NULL, 1, 5, NULL, 'USA'),
   (11, 0, 50, 27, 10, 0, 'N', 'C', 'State', 120, 1710, 2400, 1680, 3000, NULL, NULL, NULL, 0, 0, -1, NULL, NULL, 1, 5, NULL, 'AUS'),
   (11, 0, 50, 27, 10, 0, 'N', 'C', 'Province', 120, 1710, 2400, 1680, 3000, NULL, NULL, NULL, 0, 0, -1, NULL, NULL, 1, 5, NULL, 'CAN'),

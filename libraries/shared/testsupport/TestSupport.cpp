@@ -1,5 +1,8 @@
 #include "TestSupport.h"
 
+#include <QProcess>
+#include <QProcessEnvironment>
+
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDir>
@@ -49,6 +52,28 @@ QString CopyOfBuiltFile(const QString& name, const QString& as, const QString& f
     // The build's files may be read-only; a test writes to its copy.
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     return path;
+}
+
+QString NextLine(QProcess& process)
+{
+    while (!process.canReadLine())
+        if (!process.waitForReadyRead(30000))
+            return QString();
+    return QString::fromLocal8Bit(process.readLine()).trimmed();
+}
+
+QString StartDesk(QProcess& process, const QString& program, const QStringList& args)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString runtime = NewTempDir(QStringLiteral("runtime"));
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QDir(QCoreApplication::applicationDirPath()).filePath(program), args);
+    if (!process.waitForStarted(30000))
+        return QString();
+    return NextLine(process);
 }
 
 }  // namespace testsupport

@@ -4,7 +4,10 @@
 #include "ZXError.h"
 
 #include <QString>
+#include <QStringList>
 #include <gtest/gtest.h>
+
+class QProcess;
 
 namespace testsupport {
 
@@ -20,6 +23,14 @@ QString SourceDir();
 // in `folder`, a new temporary folder when empty. Empty when it cannot be made.
 QString CopyOfBuiltFile(const QString& name, const QString& as = QStringLiteral("Quorvel.db"),
                         const QString& folder = QString());
+
+// Starts program (a helper built beside the tests) as another workstation of
+// this machine: the same settings, a runtime folder of its own (so its
+// single-instance lock is its own). Returns the first line it says, trimmed
+// ("" when it says nothing within 30 s).
+QString StartDesk(QProcess& process, const QString& program, const QStringList& args);
+// The next line process says, trimmed ("" when none within 30 s).
+QString NextLine(QProcess& process);
 
 // The error that f raises (a failed test when it raises none).
 template <class F>

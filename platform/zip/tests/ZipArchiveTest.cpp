@@ -213,7 +213,7 @@ TEST(ZipArchive, VerificationCatchesDamage)
 
     // A cut-off archive is no archive at all.
     writeFile(dir + "/short.zip", good.left(good.size() - 30));
-    EXPECT_EQ(raised([&] { zip.OpenArchive(dir + "/short.zip"); }).number(), 13008);
+    EXPECT_EQ(raised([&] { zip.OpenArchive(dir + "/short.zip"); }).number(), ZipArchive::ErrNotAnArchive);
     EXPECT_EQ(raised([&] { zip.OpenArchive(dir + "/none.zip"); }).number(), 13008);
 
     zip.OpenArchive(archive);
@@ -385,4 +385,54 @@ TEST(ZipArchive, SpanningFailuresAreAskedAndCancelled)
     zip.AddFile(src + "/Quorvel.db");
     EXPECT_EQ(raised([&] { zip.CloseArchive(); }).number(), ZipArchive::ErrCancelled);
     EXPECT_EQ(filesIn(disk), (QStringList{"one.zip.001", "two.zip.001"}));
+}
+
+// A member is checked on its first bytes before any is written, and stopped as
+// soon as it outgrows what the check allows: a small archive of many zeros never
+// fills the folder.
+TEST(ZipArchive, ExtractionStopsWhereAMemberOutgrowsItsLimit)
+{
+    const QString dir = testsupport::NewTempDir();
+    writeFile(dir + "/zeros.db", QByteArray("head") + QByteArray(32 << 20, '\0'));
+    writeFile(dir + "/short.db", QByteArray("tiny"));
+    const QString archive = dir + "/zeros.zip";
+    {
+        ZipArchive zip;
+        zip.CreateArchive(archive, "comment");
+        zip.AddFile(dir + "/zeros.db");
+        zip.AddFile(dir + "/short.db");
+        zip.CloseArchive();
+    }
+    ASSERT_LT(QFileInfo(archive).size(), 1 << 20);
+    const QString out = testsupport::NewTempDir();
+    ZipArchive zip;
+    zip.OpenArchive(archive);
+    zip.SetExtractFolder(out);
+    int lastPercent = 0;
+    zip.SetProgressHandler([&](const QString&, int percent) { lastPercent = percent; });
+    QList<QByteArray> heads;
+    qint64 allowed = 1000;
+    zip.SetExtractCheck([&](const QString&, const QByteArray& head) {
+        heads << head;
+        return allowed;
+    });
+    EXPECT_EQ(raised([&] { zip.ExtractFiles("zeros.db"); }).number(), ZipArchive::ErrRefusedMember);
+    ASSERT_EQ(heads.size(), 1);
+    EXPECT_EQ(heads[0], QByteArray("head") + QByteArray(96, '\0'));
+    EXPECT_LT(lastPercent, 10) << "stopped in its first chunk";
+    EXPECT_TRUE(filesIn(out).isEmpty());
+
+    // Refused on its first bytes: nothing read further, nothing written.
+    allowed = -1;
+    lastPercent = 0;
+    EXPECT_EQ(raised([&] { zip.ExtractFiles("zeros.db"); }).number(), ZipArchive::ErrRefusedMember);
+    EXPECT_LT(lastPercent, 10);
+    EXPECT_TRUE(filesIn(out).isEmpty());
+
+    // A member shorter than the first bytes is checked whole; within its limit it extracts.
+    heads.clear();
+    allowed = 0;
+    EXPECT_EQ(zip.ExtractFiles("short.db"), QStringList{out + "/short.db"});
+    EXPECT_EQ(heads, QList<QByteArray>{QByteArray("tiny")});
+    EXPECT_EQ(readFile(out + "/short.db"), QByteArray("tiny"));
 }

@@ -1,0 +1,152 @@
+// Several workstations on one database: the start's compaction and the automatic
+// backup while another program of ours, a process of its own, has the file open.
+#include "AutoBackup.h"
+#include "Clock.h"
+#include "QuorvelStrings.h"
+#include "ShellTestSupport.h"
+#include "Startup.h"
+#include "ZipArchive.h"
+
+#include <QCryptographicHash>
+#include <QProcess>
+
+namespace {
+
+using namespace shelltest;
+
+class Desks : public ShellTest {
+protected:
+    static QByteArray hash(const QString& path)
+    {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    }
+
+    static QStringList copies(const QString& folder)
+    {
+        return QDir(folder).entryList({QStringLiteral("Compact*")}, QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    static void stop(QProcess& desk)
+    {
+        desk.write("\n");
+        desk.closeWriteChannel();
+        desk.waitForFinished(30000);
+    }
+};
+
+}  // namespace
+
+// A start while another program has the database open, idle or not, skips the
+// compaction (in use elsewhere) and keeps the last compaction copy, so the next
+// start still knows when the database was compacted; once that program is gone
+// (here killed: its lock goes with it) the start compacts and keeps only the new copy.
+TEST_F(Desks, AnotherProgramOnTheDatabaseSkipsTheCompactionAndKeepsTheLastCopy)
+{
+    const QString folder = NewDatabaseFolder();
+    const QString path = folder + QStringLiteral("/Quorvel.db");
+    QProcess desk;
+    ASSERT_EQ(testsupport::StartDesk(desk, QStringLiteral("QuorvelDesk"), {QStringLiteral("open"), testsupport::BinDir()}),
+              QStringLiteral("open"));
+    // The other program compacted at its start; its copy is made five days old.
+    const QDateTime now(QDate::currentDate(), QTime(10, 30, 0));
+    const QString old = basMain::CompactCopyName(now.addDays(-5));
+    ASSERT_EQ(copies(folder).size(), 1);
+    ASSERT_TRUE(QFile::rename(folder + QLatin1Char('/') + copies(folder).first(), folder + QLatin1Char('/') + old));
+    const QByteArray before = hash(path);
+
+    zx::Clock::SetFixed(now);
+    ASSERT_TRUE(basMain::InitialiseVariables());
+    basMain::Session().sDatabaseFolder = folder + QLatin1Char('/');
+    EXPECT_TRUE(basMain::CheckCompactDatabase());
+    EXPECT_EQ(copies(folder), QStringList{old});
+    EXPECT_EQ(hash(path), before);
+
+    desk.kill();
+    ASSERT_TRUE(desk.waitForFinished(30000));
+    EXPECT_TRUE(basMain::CheckCompactDatabase());
+    EXPECT_EQ(copies(folder), QStringList{basMain::CompactCopyName(now)});
+    zx::Clock::Release();
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();
+}
+
+// Two desks whose hourly backup falls due in the same minute: one claims it in
+// the database and writes it, the other finds it taken; one complete archive, no
+// error, nothing of either run left behind.
+TEST_F(Desks, TwoDesksWhoseBackupFallsDueTogetherLeaveOneArchiveAndNoError)
+{
+    const QString folder = NewDatabaseFolder();
+    const QString path = folder + QStringLiteral("/Quorvel.db");
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString last = now.addSecs(-2 * 3600).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    Exec(path, {QStringLiteral("UPDATE SystemOptions SET sopUseAutoBackup = -1, sopAutoBackupNbr = 1, "
+                               "sopAutoBackupPeriod = 1, sopLastAutoBackup = '%1'").arg(last)});
+    // Compacted today: neither start compacts.
+    ASSERT_TRUE(QFile::copy(path, folder + QLatin1Char('/') + basMain::CompactCopyName(now)));
+
+    QProcess desks[2];
+    for (QProcess& desk : desks)
+        ASSERT_EQ(testsupport::StartDesk(desk, QStringLiteral("QuorvelDesk"), {QStringLiteral("autobackup"), testsupport::BinDir()}),
+                  QStringLiteral("open"));
+    for (QProcess& desk : desks) {
+        desk.write("go\n");
+        desk.waitForBytesWritten(10000);
+    }
+    for (QProcess& desk : desks) {
+        EXPECT_EQ(testsupport::NextLine(desk), QStringLiteral("done"));
+        stop(desk);
+    }
+
+    const QString autoBackup = folder + QStringLiteral("/AutoBackup");
+    const QStringList archives = QDir(autoBackup).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    ASSERT_EQ(archives.size(), 1) << archives.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(AutoBackup::IsOwnArchiveName(archives.first()));
+    ZipArchive zip;
+    zip.OpenArchive(autoBackup + QLatin1Char('/') + archives.first());
+    EXPECT_EQ(zip.Entries().size(), 1);
+    EXPECT_NO_THROW(zip.TestArchive());
+    zip.CloseArchive();
+    EXPECT_TRUE(QDir(folder).entryList({QStringLiteral(".Quorvel*")}, QDir::AllEntries | QDir::Hidden).isEmpty());
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("Desks"));
+    db.setDatabaseName(path);
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(QStringLiteral("SELECT sopLastAutoBackup FROM SystemOptions"), db);
+    ASSERT_TRUE(q.next());
+    EXPECT_GT(q.value(0).toString(), last);
+    q.finish();
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("Desks"));
+}
+
+// A start while another program has the database to itself (a restore under way
+// on another desk) waits a while for it, then says so and ends.
+TEST_F(Desks, AStartWhileARestoreIsUnderWayElsewhereSaysSoAndEnds)
+{
+    const QString folder = NewDatabaseFolder();
+    const QString work = testsupport::NewTempDir(QStringLiteral("archive"));
+    const QString member = work + QStringLiteral("/Quorvel_250101_0800.db");
+    ASSERT_TRUE(QFile::copy(folder + QStringLiteral("/Quorvel.db"), member));
+    const QString archive = work + QStringLiteral("/Quorvel_250101_0800.zip");
+    {
+        ZipArchive zip;
+        zip.CreateArchive(archive, QStringLiteral("Wednesday, January 1, 2025 8:00 AM"));
+        zip.AddFile(member);
+        zip.CloseArchive();
+    }
+    QProcess desk;
+    ASSERT_EQ(testsupport::StartDesk(desk, QStringLiteral("BackupDesk"),
+                                     {QStringLiteral("restore"), archive, QStringLiteral("SafetyCopy:Written"), QStringLiteral("1")}),
+              QStringLiteral("stopped"));
+    try {
+        mainWindow = basMain::Main({testsupport::BinDir()});
+        ADD_FAILURE() << "the start went on";
+    } catch (const zx::ProgramExited& e) {
+        EXPECT_EQ(e.code, 1);
+    }
+    EXPECT_EQ(Messages(), QStringList{quorvel::Message(5180)});
+    desk.kill();
+    desk.waitForFinished(30000);
+}

@@ -1,0 +1,38 @@
+// Another workstation for the tests of several programs on one database: the
+// program's own start-up (offscreen, questions answered by a script) on the
+// database of the machine settings, then
+//   open <bin>        says "open" and keeps the database open until it reads a line;
+//   autobackup <bin>  says "open", waits for a line, runs the automatic backup's
+//                     check once and says "done" with every message it showed.
+// A start that ends says "ended" with its exit code and messages.
+#include "AutoBackup.h"
+#include "DeskProcess.h"
+#include "Startup.h"
+#include "frmMain.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    auto prompter = desk::Prepare();
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 3)
+        return 2;
+    frmMain* main = nullptr;
+    try {
+        main = basMain::Main({args[2]});
+    } catch (const zx::ProgramExited& e) {
+        desk::Say(QStringLiteral("ended %1 %2").arg(e.code).arg(desk::Shown(*prompter)));
+        return 1;
+    }
+    desk::Say(QStringLiteral("open"));
+    if (!desk::WaitForLine())
+        return 0;
+    if (args[1] == QLatin1String("autobackup")) {
+        main->autoBackup().Tick();
+        main->autoBackup().WaitForBackup();
+        desk::Say(QStringLiteral("done %1").arg(desk::Shown(*prompter)));
+    }
+    return 0;
+}

@@ -1,0 +1,266 @@
+#include "DbPresence.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace zx {
+
+namespace {
+
+// One lock per database file in this process, however many hold it.
+struct Lock {
+    int fd = -1;
+    int shared = 0;
+    int exclusive = 0;
+};
+
+std::mutex& registryMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+QHash<QString, Lock>& registry()
+{
+    static QHash<QString, Lock> r;
+    return r;
+}
+
+QString keyOf(const QString& databasePath)
+{
+    const QFileInfo fi(databasePath);
+    const QString canonical = fi.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(fi.absoluteFilePath()) : canonical;
+}
+
+int openLockFile(const QString& databasePath)
+{
+    const QByteArray path = QFile::encodeName(PresenceLockPath(databasePath));
+    int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    return fd;
+}
+
+// Sets the lock of fd without waiting: 0, or the errno of the refusal.
+int setLock(int fd, short type)
+{
+    struct flock fl = {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_SETLK, &fl) == 0)
+        return 0;
+    const int e = errno;
+    if (e != EINVAL)
+        return e;
+    // A file system without these locks: whole-file locks, also held per open file.
+    const int op = type == F_WRLCK ? LOCK_EX : type == F_RDLCK ? LOCK_SH : LOCK_UN;
+    return ::flock(fd, op | LOCK_NB) == 0 ? 0 : errno;
+}
+
+bool isRefusal(int e)
+{
+    return e == EAGAIN || e == EACCES || e == EWOULDBLOCK;
+}
+
+void dropOne(const QString& key, bool exclusive)
+{
+    const std::lock_guard<std::mutex> hold(registryMutex());
+    auto it = registry().find(key);
+    if (it == registry().end())
+        return;
+    Lock& l = it.value();
+    if (exclusive)
+        --l.exclusive;
+    else
+        --l.shared;
+    if (l.exclusive > 0)
+        return;
+    if (l.shared > 0) {
+        setLock(l.fd, F_RDLCK);  // a lock made weaker is never refused
+        return;
+    }
+    ::close(l.fd);
+    registry().erase(it);
+}
+
+}  // namespace
+
+QString PresenceLockPath(const QString& databasePath)
+{
+    return databasePath + QStringLiteral(".lock");
+}
+
+DbPresence::~DbPresence()
+{
+    Release();
+}
+
+bool DbPresence::Acquire(const QString& databasePath, int waitMs)
+{
+    Release();
+    const QString key = keyOf(databasePath);
+    {
+        const std::lock_guard<std::mutex> hold(registryMutex());
+        auto it = registry().find(key);
+        if (it != registry().end()) {
+            ++it->shared;
+            m_key = key;
+            return true;
+        }
+    }
+    const int fd = openLockFile(databasePath);
+    if (fd < 0)
+        return true;
+    const QDeadlineTimer deadline(waitMs);
+    for (;;) {
+        const int e = setLock(fd, F_RDLCK);
+        if (e == 0)
+            break;
+        if (!isRefusal(e)) {
+            ::close(fd);
+            return true;
+        }
+        if (deadline.hasExpired()) {
+            ::close(fd);
+            return false;
+        }
+        QThread::msleep(50);
+    }
+    const std::lock_guard<std::mutex> hold(registryMutex());
+    auto it = registry().find(key);
+    if (it != registry().end()) {
+        ::close(fd);  // another thread of ours got there first
+        ++it->shared;
+    } else {
+        registry().insert(key, Lock{fd, 1, 0});
+    }
+    m_key = key;
+    return true;
+}
+
+void DbPresence::Release()
+{
+    if (m_key.isEmpty())
+        return;
+    dropOne(m_key, false);
+    m_key.clear();
+}
+
+DbExclusiveUse::DbExclusiveUse(const QString& databasePath)
+{
+    const QString key = keyOf(databasePath);
+    const std::lock_guard<std::mutex> hold(registryMutex());
+    auto it = registry().find(key);
+    if (it != registry().end()) {
+        if (it->exclusive == 0 && setLock(it->fd, F_WRLCK) != 0)
+            return;
+        ++it->exclusive;
+        m_key = key;
+        return;
+    }
+    const int fd = openLockFile(databasePath);
+    if (fd < 0)
+        return;
+    if (setLock(fd, F_WRLCK) != 0) {
+        ::close(fd);
+        return;
+    }
+    registry().insert(key, Lock{fd, 0, 1});
+    m_key = key;
+}
+
+DbExclusiveUse::~DbExclusiveUse()
+{
+    if (!m_key.isEmpty())
+        dropOne(m_key, true);
+}
+
+SqliteHeader ReadSqliteHeader(const QByteArray& first100)
+{
+    SqliteHeader h;
+    if (first100.size() < 100 || !first100.startsWith(QByteArrayLiteral("SQLite format 3\0")))
+        return h;
+    const auto* b = reinterpret_cast<const uchar*>(first100.constData());
+    const auto be32 = [&](int i) { return quint32(b[i]) << 24 | quint32(b[i + 1]) << 16 | quint32(b[i + 2]) << 8 | b[i + 3]; };
+    qint64 pageSize = qint64(b[16]) << 8 | b[17];
+    if (pageSize == 1)
+        pageSize = 65536;
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
+        return h;
+    h.valid = true;
+    h.pageSize = pageSize;
+    // The page count is only kept by writers that also stamp it valid for this change.
+    const quint32 pages = be32(28);
+    if (pages != 0 && be32(24) == be32(92))
+        h.size = pageSize * qint64(pages);
+    return h;
+}
+
+bool IsCompleteDatabaseFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const SqliteHeader h = ReadSqliteHeader(f.read(100));
+    const qint64 size = f.size();
+    return h.valid && size > 0 && size % h.pageSize == 0 && (h.size == 0 || h.size == size);
+}
+
+int RemoveLeftovers(const QString& databasePath, const QStringList& archiveFolders)
+{
+    const DbExclusiveUse alone(databasePath);
+    if (!alone.IsHeld())
+        return 0;
+    static const QRegularExpression workFolder(QStringLiteral("^\\.Quorvel(Backup|Restore)-[A-Za-z0-9]{6}$"));
+    static const QRegularExpression safetyCopy(
+        QStringLiteral("^\\.Quorvel_B4Restored_\\d{6}_\\d{4}(_\\d+)?\\.db\\.[A-Za-z0-9]{6}(-journal)?$"));
+    static const QRegularExpression compactPartial(QStringLiteral("^Compact.*\\.db\\.partial(-journal)?$"));
+    static const QRegularExpression compactCopy(QStringLiteral("^Compact.*\\.db$"));
+    static const QRegularExpression archive(
+        QStringLiteral("^\\.Quorvel_\\d{6}_\\d{4}(_\\d+)?\\.zip(\\.\\d{3})?\\.[A-Za-z0-9]{6}$"));
+
+    int removed = 0;
+    const auto removeFile = [&](const QFileInfo& fi) {
+        if (QFile::remove(fi.absoluteFilePath()))
+            ++removed;
+    };
+    const QDir folder = QFileInfo(databasePath).absoluteDir();
+    const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    for (const QFileInfo& fi : folder.entryInfoList(all)) {
+        const QString name = fi.fileName();
+        if (fi.isDir() && !fi.isSymLink()) {
+            if (workFolder.match(name).hasMatch() && QDir(fi.absoluteFilePath()).removeRecursively())
+                ++removed;
+            continue;
+        }
+        if (safetyCopy.match(name).hasMatch() || compactPartial.match(name).hasMatch())
+            removeFile(fi);
+        else if (compactCopy.match(name).hasMatch() && fi.isFile() && !fi.isSymLink() &&
+                 !IsCompleteDatabaseFile(fi.absoluteFilePath()))
+            removeFile(fi);  // a compaction stopped before its copy was whole
+    }
+    QStringList folders{folder.absolutePath()};
+    for (const QString& f : archiveFolders)
+        if (!f.isEmpty() && QFileInfo(f).isDir())
+            folders << QDir(f).absolutePath();
+    folders.removeDuplicates();
+    for (const QString& f : folders)
+        for (const QFileInfo& fi : QDir(f).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+            if (archive.match(fi.fileName()).hasMatch())
+                removeFile(fi);
+    return removed;
+}
+
+}  // namespace zx

@@ -1,0 +1,73 @@
+#pragma once
+// Which programs have the database open. SQLite lets any number of programs open
+// one file, so a program that must have the file to itself (a restore, a
+// compaction) cannot learn from the engine whether another desk has it open. Every
+// program that opens the database therefore holds a shared lock on a small lock
+// file beside it for as long as it has the file open; whoever needs the file
+// alone takes that lock exclusively, or does not go ahead. The operating system
+// holds the locks (open-file-description locks), so a program that crashes
+// releases its own. Within one process the presences on a file are one lock.
+#include <QString>
+#include <QStringList>
+
+namespace zx {
+
+// The lock file beside a database: the database's path and ".lock".
+QString PresenceLockPath(const QString& databasePath);
+
+// This process's presence on a database, shared with every other program's.
+class DbPresence {
+public:
+    DbPresence() = default;
+    ~DbPresence();
+    DbPresence(const DbPresence&) = delete;
+    DbPresence& operator=(const DbPresence&) = delete;
+
+    // Takes the presence, waiting up to waitMs while another program has the file
+    // to itself. False when that program still has it. A folder where no lock
+    // file can be made (read-only) gives true without a lock: nobody can restore
+    // or compact there either.
+    bool Acquire(const QString& databasePath, int waitMs);
+    void Release();
+    bool IsHeld() const { return !m_key.isEmpty(); }
+
+private:
+    QString m_key;
+};
+
+// The database to this process alone while the object lives, or not at all: held
+// only when no other program has a presence on it. This process's own presence
+// is turned into it and turned back into a shared one afterwards.
+class DbExclusiveUse {
+public:
+    explicit DbExclusiveUse(const QString& databasePath);
+    ~DbExclusiveUse();
+    DbExclusiveUse(const DbExclusiveUse&) = delete;
+    DbExclusiveUse& operator=(const DbExclusiveUse&) = delete;
+
+    bool IsHeld() const { return !m_key.isEmpty(); }
+
+private:
+    QString m_key;
+};
+
+// What the first 100 bytes of a file say of it as an SQLite database.
+struct SqliteHeader {
+    bool valid = false;   // starts with the SQLite magic and a possible page size
+    qint64 pageSize = 0;
+    qint64 size = 0;      // page size times page count; 0 when the header does not say
+};
+SqliteHeader ReadSqliteHeader(const QByteArray& first100);
+// Whether path holds a whole database: a valid header whose size, when it gives
+// one, is the file's size, and a file size that is a whole number of pages.
+bool IsCompleteDatabaseFile(const QString& path);
+
+// Removes what interrupted runs of the programs left behind: in databaseFolder
+// the working folders of a backup or restore (".QuorvelBackup-…",
+// ".QuorvelRestore-…"), half-written safety copies and compaction copies; in it
+// and in each of archiveFolders the half-written archives (".Quorvel_….zip.…")
+// and the automatic backup's copies. Only while no other program has the
+// database open (their files would be in use); returns how many were removed.
+int RemoveLeftovers(const QString& databasePath, const QStringList& archiveFolders);
+
+}  // namespace zx
