@@ -1,7 +1,7 @@
 // The customers screen's panels and pet details: the report list, the pet's
-// age, vaccinations and photos, the invoice's lines and the appointment's
-// groom styles and services. The cascade and the tab switch call these at
-// fixed points; each fills its own panel.
+// age and vaccinations, the invoice's lines and the appointment's groom styles
+// and services (the pet's photos: PetPhotoStrip.cpp). The cascade and the
+// tab switch call these at fixed points; each fills its own panel.
 #include "frmMasterChildren.h"
 
 void frmMasterChildren::FillReportCombo() {}
@@ -9,10 +9,6 @@ void frmMasterChildren::FillReportCombo() {}
 void frmMasterChildren::FillInvoiceGrids() {}
 
 void frmMasterChildren::CalculatePetAge() {}
-
-void frmMasterChildren::DisplayPetPhoto() {}
-
-void frmMasterChildren::LoadPetPhotoList() {}
 
 void frmMasterChildren::FillPetVaccGrid() {}
 

@@ -1,5 +1,7 @@
 #include "frmMasterChildren.h"
 
+#include "PetPhotoStrip.h"
+
 #include "Common.h"
 #include "CustomerFormRules.h"
 #include "EngineServices.h"
@@ -7,6 +9,7 @@
 #include "GenericDbSql.h"
 #include "LoadingControls.h"
 #include "NullableDateTimeEdit.h"
+#include "PetPhotoStrip.h"
 #include "ProgramExit.h"
 #include "Prompter.h"
 #include "QuorvelStrings.h"
@@ -162,6 +165,7 @@ frmMasterChildren::frmMasterChildren(QWidget* parent) : DefinitionScreen(parent)
     AddExtraFamily(QStringLiteral("txtGridSearch"), search0, [](QWidget* p) { return makeSearchBox(p); });
 
     buildPanels();
+    petphotostrip::Build(*this);
 
     picReports = new QWidget;
     picReports->setObjectName(QStringLiteral("picReports"));
@@ -485,6 +489,7 @@ bool frmMasterChildren::finishSetup()
     wireGrids();
     connect(this, &DefinitionScreen::FieldEdited, this, [this](int i) { fieldEdited(i); });
     connect(tabData, &QTabBar::currentChanged, this, [this](int index) { tabData_Click(index + 1); });
+    petphotostrip::Wire(*this);
     connect(tabData, &QTabBar::tabBarClicked, this, [this](int index) {
         if (index == tabData->currentIndex())
             tabData_Click(index + 1);

@@ -13,6 +13,7 @@
 // CustomerFormRules.h.
 #include "DbField.h"
 #include "DefinitionScreen.h"
+#include "PetPhotos.h"
 
 #include <QVector>
 
@@ -159,12 +160,7 @@ public:
         QString IntervalUnit;  // "d", "ww", "m" or "yyyy"
     };
     QVector<VaccinationInterval> VaccinationIntervals;
-    struct PhotoEntry {
-        qint64 PhotoId = 0;
-        QString FileName;
-        QString Caption;
-    };
-    QVector<PhotoEntry> PhotoList;
+    QVector<PetPhotoEntry> PhotoList;
 
     // The field row of a field id the screen's procedures use (-1 when none).
     int Row(int iFieldId) const { return m_rows.value(iFieldId, -1); }

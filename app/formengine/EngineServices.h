@@ -62,6 +62,9 @@ struct Services {
     // The open screens in the order they were opened, and bringing one to the front.
     std::function<QList<ScreenForm*>()> OpenScreens;
     std::function<void(ScreenForm*)> BringToFront;
+    // Shows a screen the caller made as one more child window of the main
+    // window (not set: the screen shows as a window of its own).
+    std::function<void(ScreenForm*)> ShowScreen;
 
     // A screen became the current form by being activated (the shell updates its
     // record-kind name and its menus).

@@ -54,6 +54,12 @@ void ConnectEngineServices()
         return main ? main->Screens() : QList<ScreenForm*>();
     };
     e.BringToFront = &bringToFront;
+    e.ShowScreen = [](ScreenForm* screen) {
+        if (frmMain* main = frmMain::instance())
+            main->AddScreen(screen);
+        else
+            screen->Widget()->show();
+    };
     e.ScreenActivated = [](ScreenForm* screen) {
         if (frmMain* main = frmMain::instance())
             main->setPCurrentObjectName(screen->pObjectName());

@@ -510,19 +510,7 @@ void frmMain::printCurrentForm()
         if (!sub)
             RaiseNoObject();
         // The window's image on the default printer, scaled to the page.
-        const QPixmap image = sub->grab();
-        QPrinter printer(QPrinter::HighResolution);
-        // No printer is said plainly (13230), as a screen's print button says it.
-        reports::UseDefaultPrinter(printer);
-        QPainter painter;
-        if (!painter.begin(&printer))
-            zx::Raise(482, QStringLiteral("Printer error"), quorvel::ProductName);
-        const QRect page = painter.viewport();
-        const QSize size = image.size().scaled(page.size(), Qt::KeepAspectRatio);
-        painter.setViewport(page.x(), page.y(), size.width(), size.height());
-        painter.setWindow(image.rect());
-        painter.drawPixmap(0, 0, image);
-        painter.end();
+        reports::PrintImage(sub->grab());
         SetPanelText(1, Res(8000));
     } catch (...) {
         skipFailure([&] { SetPanelText(1, Res(8000)); });

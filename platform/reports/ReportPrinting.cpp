@@ -2,7 +2,10 @@
 
 #include "ReportRenderer.h"
 #include "ReportsText.h"
+#include "ZXError.h"
 
+#include <QPainter>
+#include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -77,6 +80,21 @@ int PrintWithDialog(const ReportDocument& document, int paperSizeCode, QWidget* 
     if (!dialogRunner()(printer, parent))
         return 0;
     return document.print(&printer);
+}
+
+void PrintImage(const QPixmap& image)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    UseDefaultPrinter(printer);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        zx::Raise(482, QStringLiteral("Printer error"), QString());
+    const QRect page = painter.viewport();
+    const QSize size = image.size().scaled(page.size(), Qt::KeepAspectRatio);
+    painter.setViewport(page.x(), page.y(), size.width(), size.height());
+    painter.setWindow(image.rect());
+    painter.drawPixmap(0, 0, image);
+    painter.end();
 }
 
 }  // namespace reports

@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 
+class QPixmap;
 class QPrinter;
 class QWidget;
 
@@ -36,5 +37,9 @@ int PrintWithoutDialog(const ReportDocument& document, int paperSizeCode);
 // Shows the print dialog on the report's page, then prints; 0 pages when the user
 // cancels. Raises 13231 when printing fails.
 int PrintWithDialog(const ReportDocument& document, int paperSizeCode, QWidget* parent);
+
+// Prints a window's image on the default printer, scaled to fit the page.
+// Raises 13230 when no printer is installed, 482 when printing fails.
+void PrintImage(const QPixmap& image);
 
 }  // namespace reports

@@ -190,6 +190,8 @@ INSERT INTO ScreenMiscControls (mscFormId, mscControlName, mscIndex, mscLeft, ms
   (1, 'fraAddVaccination', NULL, 60, 3780, 1400, 3550, 'Add Vaccination', -1, 2, NULL),
   (1, 'imgPhoto', NULL, 3750, 2250, 2450, 2450, NULL, -1, 2, NULL),
   (1, 'picPhotoBtns', NULL, 3750, 4800, 360, 2450, NULL, -1, 2, NULL),
+  (1, 'lblDisplay', 2, 3750, 5220, 255, 2450, 'Click above to add a photo', -1, 2, 'A'),
+  (1, 'lblDisplay', 3, 3750, 5500, 255, 2450, 'Click the photo to enlarge', -1, 2, 'A'),
   (1, 'grdItems', 3, 60, 1500, 900, 6150, NULL, -1, 4, 'G'),
   (1, 'fraAddService', NULL, 60, 2430, 830, 5000, NULL, -1, 4, NULL),
   (1, 'cmdDeleteService', NULL, 5150, 2480, 330, 1050, NULL, -1, 4, NULL),
