@@ -167,17 +167,7 @@ frmMasterChildren::frmMasterChildren(QWidget* parent) : DefinitionScreen(parent)
     buildPanels();
     petphotostrip::Build(*this);
 
-    picReports = new QWidget;
-    picReports->setObjectName(QStringLiteral("picReports"));
-    auto* reportsLayout = new QHBoxLayout(picReports);
-    reportsLayout->setContentsMargins(4, 0, 0, 0);
-    lblReports = new QLabel(picReports);
-    lblReports->setObjectName(QStringLiteral("lblReports"));
-    cboReports = new QComboBox(picReports);
-    cboReports->setObjectName(QStringLiteral("cboReports"));
-    reportsLayout->addWidget(lblReports);
-    reportsLayout->addWidget(cboReports, 1);
-    picReports->hide();
+    picReports = basFormSetup::MakeReportsStrip(lblReports, cboReports);
 }
 
 frmMasterChildren::~frmMasterChildren()

@@ -9,6 +9,9 @@
 #include "basFormSetup.h"
 #include "cmnResource.h"
 
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMdiSubWindow>
 
 namespace basFormSetup {
@@ -58,6 +61,22 @@ void PlaceOpenedScreen(DefinitionScreen& screen)
         ++loaded;
     const int offset = twips::ToPixels(int(150 * qMax<qint64>(0, loaded - 2)), &screen);
     window->move(offset, offset);
+}
+
+QWidget* MakeReportsStrip(QLabel*& lblReports, QComboBox*& cboReports)
+{
+    auto* picReports = new QWidget;
+    picReports->setObjectName(QStringLiteral("picReports"));
+    auto* reportsLayout = new QHBoxLayout(picReports);
+    reportsLayout->setContentsMargins(4, 0, 0, 0);
+    lblReports = new QLabel(picReports);
+    lblReports->setObjectName(QStringLiteral("lblReports"));
+    cboReports = new QComboBox(picReports);
+    cboReports->setObjectName(QStringLiteral("cboReports"));
+    reportsLayout->addWidget(lblReports);
+    reportsLayout->addWidget(cboReports, 1);
+    picReports->hide();
+    return picReports;
 }
 
 void SetFormRegistrySettings(DefinitionScreen& screen)

@@ -17,6 +17,10 @@
 #include <functional>
 #include <optional>
 
+class QComboBox;
+class QLabel;
+class QWidget;
+
 class DefinitionScreen;
 class FlexGrid;
 class QAction;
@@ -161,6 +165,9 @@ void GetFormRegistrySettings(DefinitionScreen& screen, qint64 iDefaultWidth, qin
 // takes, and it sits 150 twips lower and further right for each screen open
 // beside it (the first at the corner).
 void PlaceOpenedScreen(DefinitionScreen& screen);
+// The hidden strip of a screen's report list (label and combo side by side)
+// that the toolbar takes in; the caller owns it until the toolbar does.
+QWidget* MakeReportsStrip(QLabel*& lblReports, QComboBox*& cboReports);
 // Stores the size of this screen (the one closing) under its form id.
 void SetFormRegistrySettings(DefinitionScreen& screen);
 

@@ -115,17 +115,7 @@ frmBasic::frmBasic(QWidget* parent) : DefinitionScreen(parent)
         AddExtraFamily(QLatin1String(family), label, [](QWidget* p) { return new QLabel(p); });
     }
 
-    picReports = new QWidget;
-    picReports->setObjectName(QStringLiteral("picReports"));
-    auto* reportsLayout = new QHBoxLayout(picReports);
-    reportsLayout->setContentsMargins(4, 0, 0, 0);
-    lblReports = new QLabel(picReports);
-    lblReports->setObjectName(QStringLiteral("lblReports"));
-    cboReports = new QComboBox(picReports);
-    cboReports->setObjectName(QStringLiteral("cboReports"));
-    reportsLayout->addWidget(lblReports);
-    reportsLayout->addWidget(cboReports, 1);
-    picReports->hide();
+    picReports = basFormSetup::MakeReportsStrip(lblReports, cboReports);
 }
 
 frmBasic::~frmBasic()
