@@ -596,10 +596,13 @@ int main(int argc, char** argv)
                 const long left = countIn(d, pastBooked);
                 const long made = countIn(d, "SELECT count(*) FROM Appointment") - before;
                 sqlite3_close(d);
-                if (noShows > 0 && left != 0)
+                if (noShows > 0 && left != 0) {
+                    std::string asked;
+                    for (const auto& a : prompter->asked)
+                        asked += " [" + a.text.toStdString() + "]";
                     throw std::runtime_error("the start-up left " + std::to_string(left) + " of " + std::to_string(noShows)
-                                             + " past bookings open; it asked " + std::to_string(prompter->asked.size())
-                                             + " times");
+                                             + " past bookings open; it asked" + asked);
+                }
                 return made;
             };
             long created = 0;
