@@ -400,16 +400,7 @@ bool frmMasterChildren::BuildScreen()
 bool frmMasterChildren::finishSetup()
 {
     // The reports list sits over the toolbar's place for it.
-    QAction* placeholder = basFormSetup::ToolbarButton(*this, QStringLiteral("ReportCombo"));
-    if (placeholder->isVisible()) {
-        if (QWidget* slot = tbToolBar->widgetForAction(placeholder)) {
-            auto* layout = new QHBoxLayout(slot);
-            layout->setContentsMargins(0, 0, 0, 0);
-            layout->addWidget(picReports);
-        }
-        lblReports->setText(res(1089));
-        picReports->show();
-    }
+    basFormSetup::SeatReportsStrip(*this, tbToolBar, picReports, lblReports);
     FillReportCombo();
 
     // The item grids.

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QToolBar>
 
 namespace basFormSetup {
 
@@ -77,6 +78,23 @@ QWidget* MakeReportsStrip(QLabel*& lblReports, QComboBox*& cboReports)
     reportsLayout->addWidget(cboReports, 1);
     picReports->hide();
     return picReports;
+}
+
+bool SeatReportsStrip(DefinitionScreen& screen, QToolBar* toolbar, QWidget* picReports, QLabel* lblReports)
+{
+    QAction* placeholder = ToolbarButton(screen, QStringLiteral("ReportCombo"));
+    if (!placeholder->isVisible()) {
+        picReports->hide();
+        return false;
+    }
+    if (QWidget* slot = toolbar->widgetForAction(placeholder)) {
+        auto* layout = new QHBoxLayout(slot);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(picReports);
+    }
+    lblReports->setText(quorvel::GetResourceString(1089));
+    picReports->show();
+    return true;
 }
 
 void SetFormRegistrySettings(DefinitionScreen& screen)

@@ -19,6 +19,7 @@
 
 class QComboBox;
 class QLabel;
+class QToolBar;
 class QWidget;
 
 class DefinitionScreen;
@@ -168,6 +169,9 @@ void PlaceOpenedScreen(DefinitionScreen& screen);
 // The hidden strip of a screen's report list (label and combo side by side)
 // that the toolbar takes in; the caller owns it until the toolbar does.
 QWidget* MakeReportsStrip(QLabel*& lblReports, QComboBox*& cboReports);
+// Seats that strip in the toolbar's place for it ("ReportCombo") and shows it
+// when the place is shown; false (strip hidden) when the screen has no reports.
+bool SeatReportsStrip(DefinitionScreen& screen, QToolBar* toolbar, QWidget* picReports, QLabel* lblReports);
 // Stores the size of this screen (the one closing) under its form id.
 void SetFormRegistrySettings(DefinitionScreen& screen);
 

@@ -155,23 +155,13 @@ bool frmBasic::BuildScreen()
         setListTitle(0, false);
 
         // The reports list sits over the toolbar's place for it.
-        QAction* placeholder = basFormSetup::ToolbarButton(*this, QStringLiteral("ReportCombo"));
-        if (placeholder->isVisible()) {
-            if (QWidget* slot = tbToolBar->widgetForAction(placeholder)) {
-                auto* layout = new QHBoxLayout(slot);
-                layout->setContentsMargins(0, 0, 0, 0);
-                layout->addWidget(picReports);
-            }
-            lblReports->setText(res(1089));
+        if (basFormSetup::SeatReportsStrip(*this, tbToolBar, picReports, lblReports)) {
             cboReports->clear();
             for (const ReportDef& r : Reports)
                 if (r.DisplayInToolbar)
                     cboReports->addItem(r.ReportName, QVariant(qlonglong(r.ReportId)));
             if (cboReports->count() > 0)
                 cboReports->setCurrentIndex(0);
-            picReports->show();
-        } else {
-            picReports->hide();
         }
 
         // The size the definitions gave is the smallest the window takes.
