@@ -5,6 +5,8 @@
 // without the role is told apart at compile time, never by a member name looked
 // up while the program runs.
 
+#include <QtGlobal>
+
 // The calendar's actions (the calendar screen's pop-up menu mnuCalRight).
 class CalendarActions {
 public:
@@ -30,4 +32,14 @@ public:
     virtual void CancelAlert() = 0;
     virtual void CompleteAlert() = 0;
     virtual void AwaitingActionAlert() = 0;
+};
+
+// The customer screen's ways in for other screens (the calendar's edit and
+// view-pet actions open form 1 and call these on it).
+class CustomerRecordActions {
+public:
+    virtual ~CustomerRecordActions() = default;
+    // True when the pet and appointment were found and shown.
+    virtual bool ApptIdSearch(qint64 lPetId, qint64 lApptId) = 0;
+    virtual bool PetIdSearch(qint64 lPetId) = 0;
 };
