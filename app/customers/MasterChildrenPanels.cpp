@@ -13,9 +13,3 @@ void frmMasterChildren::CalculatePetAge() {}
 void frmMasterChildren::FillPetVaccGrid() {}
 
 void frmMasterChildren::FillServiceGrid(int, int) {}
-
-void frmMasterChildren::LoadApptGroomTypeCombo() {}
-
-void frmMasterChildren::EnableAppointmentStatusFields() {}
-
-void frmMasterChildren::EnableAppointmentRecurringFields() {}
