@@ -469,6 +469,7 @@ bool frmMasterChildren::finishSetup()
 
     wireGrids();
     wireFieldRules();
+    WireToolbar();
     connect(tabData, &QTabBar::currentChanged, this, [this](int index) { tabData_Click(index + 1); });
     petphotostrip::Wire(*this);
     connect(tabData, &QTabBar::tabBarClicked, this, [this](int index) {

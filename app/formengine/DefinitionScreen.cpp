@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTimer>
+#include <QAction>
 #include <QToolBar>
 
 void RaiseNoControl(int i)
@@ -409,6 +410,24 @@ void DefinitionScreen::WireFieldEvents(int from)
                 return m_keyRuled || FilterFieldKey(i, keyAscii, sText);
             });
         }
+    }
+}
+
+void DefinitionScreen::WireToolbar()
+{
+    if (!tbToolBar)
+        return;
+    for (QAction* a : tbToolBar->actions()) {
+        const QString key = a->data().toString();
+        connect(a, &QAction::triggered, this, [key] { formengine::services().DoFormAction(key, QString()); });
+        connect(a, &QAction::hovered, this, [a] {
+            try {
+                basFormSetup::SetStatusBarText(1, a->isEnabled() && !a->toolTip().isEmpty()
+                                                      ? a->toolTip()
+                                                      : formengine::Session().sReadyText);
+            } catch (...) {
+            }
+        });
     }
 }
 

@@ -257,6 +257,9 @@ protected:
     // Gives the focused field its focus colour again after EnableFields has
     // given every field its plain one.
     void KeepFocusColour();
+    // The toolbar's buttons run the main window's action of their key; a
+    // pointer over one shows its tool tip in the status bar.
+    void WireToolbar();
     // The control index of a widget that is (or sits inside) a field control; -1 none.
     int FieldIndexOf(const QObject* watched) const;
     // Runs the key rule on one character: TxtKeyPressRule, then the data-type

@@ -271,18 +271,7 @@ void frmBasic::wireFields()
     }
     connect(lstData, &QListWidget::currentRowChanged, this, [this] { lstDataClick(); });
     connect(chkListFilter, &QCheckBox::clicked, this, [this] { Search(false); });
-    for (QAction* a : tbToolBar->actions()) {
-        const QString key = a->data().toString();
-        connect(a, &QAction::triggered, this, [key] { formengine::services().DoFormAction(key, QString()); });
-        connect(a, &QAction::hovered, this, [this, a] {
-            try {
-                basFormSetup::SetStatusBarText(1, a->isEnabled() && !a->toolTip().isEmpty()
-                                                      ? a->toolTip()
-                                                      : formengine::Session().sReadyText);
-            } catch (...) {
-            }
-        });
-    }
+    WireToolbar();
 }
 
 // ---------------------------------------------------------------------------
