@@ -6,6 +6,7 @@
 #include "frmMasterChildren.h"
 
 #include "CityLearning.h"
+#include "Common.h"
 #include "CustomerFormRules.h"
 #include "EngineServices.h"
 #include "LoadingControls.h"
@@ -88,15 +89,28 @@ void frmMasterChildren::cboDataClick(int i)
         case custfld::State:
             basMain::CityCombo_Click(*this, i, customerAddress(&ChosenCityId), QStringLiteral("cboData Click"));
             break;
-        case custfld::PetType:
-            basCombo::LoadComboValues(ControlAt(cboData, Row(custfld::Breed)),
-                                      QStringLiteral("g_SelectListValuesBySubset"), true, QVariant(9),
-                                      QVariant(basCombo::ItemId(cbo, cbo->currentIndex())));
-            break;
+        case custfld::PetType: LoadPetTypeBreeds(); break;
         case custfld::ApptStatus: EnableAppointmentStatusFields(); break;
         default: break;
         }
     });
+}
+
+void frmMasterChildren::LoadPetTypeBreeds()
+{
+    QComboBox* type = ControlAt(cboData, Row(custfld::PetType));
+    if (type->currentIndex() < 0)
+        return;
+    QComboBox* breed = ControlAt(cboData, Row(custfld::Breed));
+    const qint64 chosen = breed->currentIndex() < 0 ? 0 : basCombo::ItemId(breed, breed->currentIndex());
+    basFormSetup::LoadingControlsGuard filling;
+    BreedsOfOneType = true;
+    if (basCombo::LoadComboValues(breed, QStringLiteral("g_SelectListValuesBySubset"), true, QVariant(9),
+                                  QVariant(basCombo::ItemId(type, type->currentIndex())))) {
+        breed->setCurrentIndex(-1);
+        if (chosen > 0)
+            Common().FindListItemFromId(breed, QString::number(chosen), false);
+    }
 }
 
 void frmMasterChildren::chkDataClick(int i)

@@ -20,6 +20,7 @@
 #include "basFormSetup.h"
 #include "basFunctions.h"
 #include "basGrid.h"
+#include "basListPrompt.h"
 #include "basReportRunner.h"
 
 #include <QCheckBox>
@@ -142,12 +143,20 @@ void frmMasterChildren::View(const QString& sKeyValue)
     basFormSetup::Trap(pObjectName(), QStringLiteral("View"), 1, [&] {
         const int k = CurrentKind();
         const ObjectDef& object = Objects[k];
+        if (k == KindPet && BreedsOfOneType) {
+            // Every breed again, so the pet's own is found whatever its type.
+            const int breed = Row(custfld::Breed);
+            basFormSetup::LoadingControlsGuard filling;
+            basFormActions::RefreshCombo(ControlAt(cboData, breed), Fields[breed].ComboId, false);
+            BreedsOfOneType = false;
+        }
         if (!basFormActions::DoView(*this, object.ViewTable, k, object.FieldList, sKeyValue))
             return;
         if (k == KindAppt)
             basMain::ShowSeriesRecurrence(*this, pFormId());
         setPEditMode(EditView);
         if (k == KindPet) {
+            LoadPetTypeBreeds();
             CalculatePetAge();
         } else if (k == KindAppt) {
             basMain::bNewRecurringAppt = false;
@@ -198,6 +207,8 @@ bool frmMasterChildren::NewRecord()
                 apptReminder->setCheckState(customerReminders->checkState());
             }
             SetDataChangedFlag(Row(custfld::ApptReminder), false);
+            // The default status was set quietly: its fields follow it here.
+            EnableAppointmentStatusFields();
             EnableAppointmentRecurringFields();
             basGrid::ResetGrid(grdItems[3]);
             cmdAddService->setEnabled(true);

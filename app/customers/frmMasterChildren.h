@@ -72,6 +72,9 @@ public:
     // --- The appointment tab ------------------------------------------------------
     // The checks before an appointment is saved; true lets the save go on.
     bool ValidateAppointment();
+    // The breed list holds the chosen pet type's breeds (the chosen breed kept
+    // when it is one of them).
+    void LoadPetTypeBreeds();
 
     // Fills kind iKind's grid with the children of the parent's key and runs the
     // cascade for its first row (no record of it is shown while filling).
@@ -167,6 +170,7 @@ public:
     int PreviousTabIndex = 1;  // 1-based tab position selected before a click
     int PreviousTabKind = 0;
     bool TabReselecting = false;
+    bool BreedsOfOneType = false;  // the breed list holds one pet type's breeds
 
     struct VaccinationInterval {
         qint64 ListId = 0;

@@ -479,6 +479,12 @@ TEST_F(CustomerActions, FieldEventsMarkSwitchAndFollowTheRules)
     ASSERT_EQ(breed->count(), 1);
     EXPECT_EQ(breed->itemText(0), QStringLiteral("Siamese"));
     form->Undo();
+    // A pet shown lists its own type's breeds with its breed chosen.
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("UPDATE Pet SET petTypeLid = 701, petBreedLid = 711 WHERE petId = 11")));
+    ChooseRow(1, RowOf(1, 2, "Bella"));
+    EXPECT_EQ(breed->currentText(), QStringLiteral("Poodle"));
+    EXPECT_EQ(breed->count(), 2);
+    EXPECT_EQ(form->pEditMode(), EditView);
 
     // The status opens the cancellation reason or the discount.
     ClickTab(4);
