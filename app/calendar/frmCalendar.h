@@ -152,6 +152,9 @@ private:
     bool selectedAppt(const QString& sTitle, ChosenAppt& chosen);
     // The status actions: the selected appointment to iStatus.
     bool changeApptStatus(const QString& sProcedure, const QString& sTitle, int iStatus);
+    // The record of the grid's current cell; raises 9 outside the drawn cells.
+    calendar::CalendarCell selectedCell() const;
+    void becomeCurrentAgain();
     // The day of the selected cell: in the day view the drawn day.
     QDate selectedDay() const;
     // The time written in column 0 of the selected row, as seconds of the day.

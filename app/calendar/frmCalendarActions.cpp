@@ -112,6 +112,22 @@ int frmCalendar::selectedRowSecs() const
     return secs;
 }
 
+CalendarCell frmCalendar::selectedCell() const
+{
+    const CalendarGrid& g = Content();
+    const int row = grdAppt->Row(), col = grdAppt->Col();
+    if (!g.isDataCell(row, col) || g.GridCells.size() != size_t(g.Rows - 1) * size_t(g.Cols - 1))
+        RaiseSubscript();
+    return g.gridCell(row, col);
+}
+
+void frmCalendar::becomeCurrentAgain()
+{
+    // The dialog made itself the current form while it was open.
+    basFormSetup::SetCurrentForm(nullptr);
+    basFormSetup::SetCurrentForm(this);
+}
+
 void frmCalendar::redraw()
 {
     Drawing.RebuildPending = true;
@@ -126,10 +142,7 @@ bool frmCalendar::selectedAppt(const QString& sTitle, ChosenAppt& chosen)
     if (line >= 0) {
         cell = At(g.OutsideHoursCells, line);
     } else {
-        const int row = grdAppt->Row(), col = grdAppt->Col();
-        if (!g.isDataCell(row, col) || g.GridCells.size() != size_t(g.Rows - 1) * size_t(g.Cols - 1))
-            RaiseSubscript();
-        cell = g.gridCell(row, col);
+        cell = selectedCell();
         if (cell.HasSeveral) {
             const int i = ChooseApptFromList(sTitle);
             if (i < 0)
@@ -183,8 +196,7 @@ int frmCalendar::ChooseApptFromList(const QString& sCaption)
         if (lines.isEmpty())
             return;
         const qint64 id = frmSelectList::Choose(sCaption, Res(1323), lines, this);
-        basFormSetup::SetCurrentForm(nullptr);
-        basFormSetup::SetCurrentForm(this);
+        becomeCurrentAgain();
         if (id < 1)
             return;
         const std::vector<CalendarApptEntry>& entries = Content().ApptEntries;
@@ -220,8 +232,7 @@ bool frmCalendar::NewAppointment()
                                                  QString::number(At(g.GroomerIds, col - 2)));
         }
         const bool shown = frmAppt::Open(presets, 0, EditNew, this);
-        basFormSetup::SetCurrentForm(nullptr);
-        basFormSetup::SetCurrentForm(this);
+        becomeCurrentAgain();
         if (!shown)
             return;  // the dialog closed itself while it opened and said why
         redraw();
@@ -242,8 +253,7 @@ bool frmCalendar::EditAppointment(bool bViewEdit)
             QString presets;
             basFormActions::AddToParseString(presets, QStringLiteral("50"), QString::number(a.CustId));
             const bool shown = frmAppt::Open(presets, a.Id, EditView, this);
-            basFormSetup::SetCurrentForm(nullptr);
-            basFormSetup::SetCurrentForm(this);
+            becomeCurrentAgain();
             if (!shown)
                 return;
             redraw();
@@ -347,10 +357,7 @@ bool frmCalendar::SetTimeUnavailable(bool bUnavailable)
         const CalendarGrid& g = Content();
         const int col = grdAppt->Col();
         if (!bUnavailable) {
-            const int row = grdAppt->Row();
-            if (!g.isDataCell(row, col) || g.GridCells.size() != size_t(g.Rows - 1) * size_t(g.Cols - 1))
-                RaiseSubscript();
-            const CalendarCell& cell = g.gridCell(row, col);
+            const CalendarCell cell = selectedCell();
             // Only an unavailable time's key is one of EmployeeUnavailTimes.
             if (cell.Kind != QLatin1String("U") || cell.ItemId <= 0)
                 return;
@@ -371,8 +378,7 @@ bool frmCalendar::SetTimeUnavailable(bool bUnavailable)
         basFormActions::AddToParseString(presets, QStringLiteral("40"), PresetTime(start));
         basFormActions::AddToParseString(presets, QStringLiteral("50"), PresetTime(qint64(start) + length));
         frmOneRecord::Open(UnavailableFormId, EditNew, QString(), presets, this);
-        basFormSetup::SetCurrentForm(nullptr);
-        basFormSetup::SetCurrentForm(this);
+        becomeCurrentAgain();
         redraw();
         result = true;
     });
@@ -384,16 +390,11 @@ bool frmCalendar::EditTimeUnavailable()
     zx::BusyPointer busy;
     bool result = false;
     basFormSetup::Trap(pObjectName(), QStringLiteral("EditTimeUnavailable"), 1, [&] {
-        const CalendarGrid& g = Content();
-        const int row = grdAppt->Row(), col = grdAppt->Col();
-        if (!g.isDataCell(row, col) || g.GridCells.size() != size_t(g.Rows - 1) * size_t(g.Cols - 1))
-            RaiseSubscript();
-        const CalendarCell cell = g.gridCell(row, col);
+        const CalendarCell cell = selectedCell();
         if (cell.Kind != QLatin1String("U") || cell.ItemId <= 0)
             return;
         frmOneRecord::Open(UnavailableFormId, EditView, QString::number(cell.ItemId), QString(), this);
-        basFormSetup::SetCurrentForm(nullptr);
-        basFormSetup::SetCurrentForm(this);
+        becomeCurrentAgain();
         redraw();
         result = true;
     });
