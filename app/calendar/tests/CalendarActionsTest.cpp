@@ -18,6 +18,7 @@
 #include "frmSelectList.h"
 
 #include <QDir>
+#include <QFocusEvent>
 #include <QFileInfo>
 #include <QFrame>
 #include <QPrinter>
@@ -410,6 +411,12 @@ TEST_F(CalendarActionsTest, HolidaysNotesAndBoldDays)
     screen->txtDayNotes_LostFocus();
     EXPECT_EQ(day(QDate(2024, 3, 7)), QStringLiteral("0 Van's in for service"));
     EXPECT_EQ(screen->Content().DayEntries[10].Notes, QStringLiteral("Van's in for service"));
+    // Leaving the box by the focus stores quotes and long texts as typed.
+    const QString odd = QStringLiteral("Bob's \"big\" day; DROP TABLE CalendarDay; ") + QString(300, QLatin1Char('x'));
+    screen->txtDayNotes->setPlainText(odd);
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(screen->txtDayNotes, &out);
+    EXPECT_EQ(day(QDate(2024, 3, 7)), QStringLiteral("0 ") + odd);
 
     // Another workstation removed the holiday row meanwhile.
     click(QDate(2024, 3, 20));
