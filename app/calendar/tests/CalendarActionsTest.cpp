@@ -518,6 +518,27 @@ TEST_F(CalendarActionsTest, ReportsFromTheSelection)
     select(3, 0);
     EXPECT_FALSE(screen->PrintReport(2));
     EXPECT_EQ(messages(), QStringList(quorvel::Message(5101)));
+    prompter->asked.clear();
+
+    // The worksheet: an outside-hours line wins over the current cell; a cell
+    // of several asks which, titled like the Complete button.
+    exec(QStringLiteral("UPDATE Appointment SET aptGroomStyleId = ? WHERE aptId = ?"), {style, earlyNoShow});
+    view(ViewDay);
+    click(QDate(2024, 3, 18));
+    select(3, 2);
+    ASSERT_EQ(screen->lstOutsideHours->count(), 1);
+    screen->lstOutsideHours->setCurrentRow(0);
+    report(31);
+    EXPECT_TRUE(screen->PrintReport(2));
+    EXPECT_EQ(parameters(31), QStringLiteral("{qGroomersWorksheet.aptId} = %1").arg(earlyNoShow));
+    appt(QDate(2024, 3, 15), QTime(9, 0), 30, bea);
+    click(QDate(2024, 3, 15));
+    select(1, 3);
+    ASSERT_TRUE(screen->Content().gridCell(1, 3).HasSeveral);
+    pick([](frmSelectList* p) { p->cmdCancel_Click(); });
+    EXPECT_FALSE(screen->PrintReport(2));
+    EXPECT_EQ(picked.value(0), QStringLiteral("Complete"));
+    EXPECT_TRUE(messages().isEmpty());
 }
 
 // The window print: refused as a preview; printed landscape in the print
