@@ -711,10 +711,9 @@ void frmCalendar::lstOutsideHours_Click()
 {
     basFormSetup::Trap(pObjectName(), QStringLiteral("lstOutsideHours Click"), 1, [&] {
         const CalendarGrid& g = Content();
-        const int line = lstOutsideHours->currentRow();
-        const bool chosen = line >= 0 && lstOutsideHours->item(line)->isSelected();
+        const int line = selectedLine();
         const CalendarCell cell =
-            chosen && size_t(line) < g.OutsideHoursCells.size() ? g.OutsideHoursCells[size_t(line)] : CalendarCell();
+            line >= 0 && size_t(line) < g.OutsideHoursCells.size() ? g.OutsideHoursCells[size_t(line)] : CalendarCell();
         const bool booked = cell.ItemId > 0 && cell.Status == StatusBooked;
         PopupItems& i = Items;
         i.New = false;

@@ -154,6 +154,8 @@ private:
     bool changeApptStatus(const QString& sProcedure, const QString& sTitle, int iStatus);
     // The record of the grid's current cell; raises 9 outside the drawn cells.
     calendar::CalendarCell selectedCell() const;
+    // The selected line of the outside-hours list; -1 when none is.
+    int selectedLine() const;
     void becomeCurrentAgain();
     // The day of the selected cell: in the day view the drawn day.
     QDate selectedDay() const;

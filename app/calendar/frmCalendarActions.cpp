@@ -121,6 +121,12 @@ CalendarCell frmCalendar::selectedCell() const
     return g.gridCell(row, col);
 }
 
+int frmCalendar::selectedLine() const
+{
+    const int line = lstOutsideHours->currentRow();
+    return line >= 0 && lstOutsideHours->item(line)->isSelected() ? line : -1;
+}
+
 void frmCalendar::becomeCurrentAgain()
 {
     // The dialog made itself the current form while it was open.
@@ -137,7 +143,7 @@ void frmCalendar::redraw()
 bool frmCalendar::selectedAppt(const QString& sTitle, ChosenAppt& chosen)
 {
     const CalendarGrid& g = Content();
-    const int line = lstOutsideHours->currentRow();
+    const int line = selectedLine();
     CalendarCell cell;
     if (line >= 0) {
         cell = At(g.OutsideHoursCells, line);
@@ -453,7 +459,7 @@ bool frmCalendar::PrintReport(int iPrintType, bool bShowPrintDialog)
 
         if (reportId == WorksheetReport) {
             qint64 id = 0, groomStyle = 0;
-            const int line = lstOutsideHours->currentRow();
+            const int line = selectedLine();
             if (line >= 0) {
                 const CalendarCell& c = At(g.OutsideHoursCells, line);
                 id = c.ItemId;
