@@ -209,6 +209,19 @@ TEST_F(CalendarActionsTest, OpeningAnAppointmentInTheDialogOrTheCustomerScreen)
     EXPECT_EQ(dialog, QStringList({"1", QString::number(customer), QString::number(booked)}));
     EXPECT_TRUE(screen->Content().gridCell(1, 3).Text.contains(QStringLiteral("Anna"))) << "redrawn";
 
+    // Gone meanwhile: the dialog says so as it opens; nothing is redrawn.
+    exec(QStringLiteral("UPDATE Customer SET cstFName = 'Annie' WHERE cstId = ?"), {customer});
+    exec(QStringLiteral("DELETE FROM Appointment WHERE aptId = ?"), {booked});
+    select(1, 3);
+    prompter->asked.clear();
+    EXPECT_FALSE(screen->EditAppointment(true));
+    EXPECT_EQ(messages().size(), 1);
+    EXPECT_TRUE(screen->Content().gridCell(1, 3).Text.contains(QStringLiteral("Anna"))) << "not redrawn";
+    exec(QStringLiteral("INSERT INTO Appointment (aptId, aptPetId, aptDate, aptTime, aptEstDuration, aptGroomerId, "
+                        "aptStatusSid) VALUES (?, ?, '2024-03-15 00:00:00', '1899-12-30 09:00:00', "
+                        "'1899-12-30 01:00:00', ?, 1)"),
+         {booked, pet, bea});
+
     CustomersStandIn customers;
     int loads = 0;
     ScreenForm* opened = &customers;
