@@ -5,7 +5,6 @@
 
 #include "AppDbSql.h"
 #include "ApptRecurrenceRules.h"
-#include "Common.h"
 #include "CustomerFormRules.h"
 #include "EngineServices.h"
 #include "FlexGrid.h"
@@ -20,6 +19,7 @@
 #include "basFormSetup.h"
 #include "basFunctions.h"
 #include "basGrid.h"
+#include "basRecordDelete.h"
 #include "basListPrompt.h"
 #include "basReportRunner.h"
 
@@ -295,15 +295,8 @@ bool frmMasterChildren::Delete()
                 return;
             }
         }
-        if (!object.DeleteCheckCommand.isEmpty()) {
-            int found = -1;
-            const qint64 count = formengine::GenericDb().CheckDeleteSubObjectCount(object.DeleteCheckCommand, key, found);
-            if (count > 0) {
-                exclaim(Common().ParseMessageParameters(
-                    quorvel::GetResourceString(1205 + object.ResourceOffset + qMax(found, 0)), QString::number(count)));
-                return;
-            }
-        }
+        if (basFormActions::RefusedForDependentRecords(object, key))
+            return;
         g->setCursor(Qt::WaitCursor);
         if (k == KindAppt) {
             if (!formengine::AppDb().DeleteAppt(key))
@@ -313,14 +306,7 @@ bool frmMasterChildren::Delete()
             deleted = true;
             return;
         }
-        const FieldDef& keyField = Fields.at(object.KeyControl);
-        DbField record;
-        record.ControlIndex = object.KeyControl;
-        record.TableName = object.MasterTable.isEmpty() ? object.ViewTable : object.MasterTable;
-        record.FieldName = keyField.FieldName;
-        record.DataType = DataTypeCode(keyField.DataType);
-        record.FieldValue = QString::number(key);
-        if (!formengine::GenericDb().GenericDelete(record))
+        if (!basFormActions::DeleteObjectRecord(*this, object, key))
             return;
         ++m_movingRows;
         basGrid::DeleteGridRow(g);
@@ -353,17 +339,22 @@ bool frmMasterChildren::PrintReport(int iPrintType, bool bShowPrintDialog)
 // ---------------------------------------------------------------------------
 // The calendar's ways in
 
+void frmMasterChildren::searchByKey(int iKind, qint64 lKey)
+{
+    const int key = Objects[iKind].KeyControl;
+    {
+        basFormSetup::LoadingControlsGuard filling;
+        ControlAt(txtData, key)->setText(QString::number(lKey));
+    }
+    SetDataChangedFlag(key, false);
+    Search(false);
+}
+
 bool frmMasterChildren::ApptIdSearch(qint64 lPetId, qint64 lApptId)
 {
     bool found = false;
     basFormSetup::Trap(pObjectName(), QStringLiteral("ApptIdSearch"), 1, [&] {
-        const int key = Objects[KindAppt].KeyControl;
-        {
-            basFormSetup::LoadingControlsGuard filling;
-            ControlAt(txtData, key)->setText(QString::number(lApptId));
-        }
-        SetDataChangedFlag(key, false);
-        Search(false);
+        searchByKey(KindAppt, lApptId);
         FlexGrid* pets = grdData[KindPet];
         if (pets->TextMatrix(1, 0).isEmpty()) {
             exclaim(quorvel::GetResourceString(5095));
@@ -395,13 +386,7 @@ bool frmMasterChildren::PetIdSearch(qint64 lPetId)
 {
     bool found = false;
     basFormSetup::Trap(pObjectName(), QStringLiteral("PetIdSearch"), 1, [&] {
-        const int key = Objects[KindPet].KeyControl;
-        {
-            basFormSetup::LoadingControlsGuard filling;
-            ControlAt(txtData, key)->setText(QString::number(lPetId));
-        }
-        SetDataChangedFlag(key, false);
-        Search(false);
+        searchByKey(KindPet, lPetId);
         FlexGrid* pets = grdData[KindPet];
         // The pet is gone: nothing to show.
         if (pets->TextMatrix(1, 0).isEmpty())

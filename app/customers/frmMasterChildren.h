@@ -204,6 +204,8 @@ private:
     void cboDataClick(int i);
     void chkDataClick(int i);
     void txtDataChange(int i);
+    // Lists the customers of the record of iKind with the key (the calendar's ways in).
+    void searchByKey(int iKind, qint64 lKey);
     void layoutControls();
     void fieldEdited(int i);
     void setTitle(int iKind, qint64 count, bool withCount);

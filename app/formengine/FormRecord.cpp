@@ -9,6 +9,8 @@
 #include "basFormActions.h"
 #include "basFormSetup.h"
 #include "basFunctions.h"
+#include "basRecordDelete.h"
+#include "Common.h"
 
 #include <QGuiApplication>
 #include <QStringList>
@@ -133,6 +135,38 @@ bool DoView(DefinitionScreen& screen, const QString& sViewTable, int iObjectInde
     });
     status(8000);
     return viewed;
+}
+
+}  // namespace basFormActions
+
+// --- Deleting a record (basRecordDelete.h) -------------------------------------
+
+namespace basFormActions {
+
+bool RefusedForDependentRecords(const ObjectDef& object, qint64 iKey)
+{
+    if (object.DeleteCheckCommand.isEmpty())
+        return false;
+    int found = -1;
+    const qint64 count = formengine::GenericDb().CheckDeleteSubObjectCount(object.DeleteCheckCommand, iKey, found);
+    if (count <= 0)
+        return false;
+    zx::MsgBox(Common().ParseMessageParameters(
+                   quorvel::GetResourceString(1205 + object.ResourceOffset + qMax(found, 0)), QString::number(count)),
+               zx::mb::Exclamation, quorvel::ProductName);
+    return true;
+}
+
+bool DeleteObjectRecord(DefinitionScreen& screen, const ObjectDef& object, qint64 iKey)
+{
+    const FieldDef& keyField = screen.Fields.at(object.KeyControl);
+    DbField record;
+    record.ControlIndex = object.KeyControl;
+    record.TableName = object.MasterTable.isEmpty() ? object.ViewTable : object.MasterTable;
+    record.FieldName = keyField.FieldName;
+    record.DataType = DataTypeCode(keyField.DataType);
+    record.FieldValue = QString::number(iKey);
+    return formengine::GenericDb().GenericDelete(record);
 }
 
 }  // namespace basFormActions

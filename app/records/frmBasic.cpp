@@ -19,6 +19,7 @@
 #include "basFormSetup.h"
 #include "basFunctions.h"
 #include "basListPrompt.h"
+#include "basRecordDelete.h"
 #include "basReportRunner.h"
 
 #include <QAction>
@@ -595,25 +596,8 @@ bool frmBasic::Delete()
         if (!line)
             return;
         const qint64 key = line->data(Qt::UserRole).toLongLong();
-        if (!object.DeleteCheckCommand.isEmpty()) {
-            int found = -1;
-            const qint64 count = formengine::GenericDb().CheckDeleteSubObjectCount(object.DeleteCheckCommand, key, found);
-            if (count > 0) {
-                Common common;
-                zx::MsgBox(common.ParseMessageParameters(res(1205 + object.ResourceOffset + qMax(found, 0)),
-                                                         QString::number(count)),
-                           zx::mb::Exclamation, quorvel::ProductName);
-                return;
-            }
-        }
-        const FieldDef& keyField = Fields.at(object.KeyControl);
-        DbField record;
-        record.ControlIndex = object.KeyControl;
-        record.TableName = object.MasterTable.isEmpty() ? object.ViewTable : object.MasterTable;
-        record.FieldName = keyField.FieldName;
-        record.DataType = DataTypeCode(keyField.DataType);
-        record.FieldValue = QString::number(key);
-        if (!formengine::GenericDb().GenericDelete(record))
+        if (basFormActions::RefusedForDependentRecords(object, key)
+            || !basFormActions::DeleteObjectRecord(*this, object, key))
             return;
         {
             const QSignalBlocker quiet(lstData);
