@@ -947,8 +947,7 @@ void frmMasterChildren::applyTaxLayout(int iKind)
 void frmMasterChildren::SetGridRow(FlexGrid* grid, int row)
 {
     ++m_movingRows;
-    grid->SetRow(row);
-    grid->SetRowSel(row);
+    grid->SetRow(row);  // the selection's row too
     grid->SetColSel(grid->Cols() - 1);
     --m_movingRows;
 }
