@@ -172,6 +172,15 @@ frmMasterChildren::frmMasterChildren(QWidget* parent) : DefinitionScreen(parent)
 
 frmMasterChildren::~frmMasterChildren()
 {
+    // The tab strip and the grids outlive this part of the window: a signal of
+    // theirs while they are deleted (the current tab or row moving) finds no
+    // handler.
+    m_built = false;
+    tabData->disconnect(this);
+    for (const QVector<FlexGrid*>* grids : {&grdData, &grdItems})
+        for (FlexGrid* g : *grids)
+            if (g && g->selectionModel())
+                g->selectionModel()->disconnect(this);
     if (!picReports->parent())
         delete picReports;
 }
