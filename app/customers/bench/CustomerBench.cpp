@@ -69,7 +69,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
-    bench::CustomerBenchArgs args;
+    bench::Args args;
     if (!args.read(qapp.arguments(), "CustomerBench [--db FILE] [--reps N] [--step search|row|find]"))
         return 2;
     const int reps = args.reps;

@@ -1,7 +1,7 @@
 #pragma once
-// What the customer screen's benchmarks share: their arguments, the large
-// generated database, the session the screen reads and the screen itself,
-// loaded offscreen with its first search shown.
+// What the customer screen's benchmarks share: the large generated database,
+// the session the screen reads and the screen itself, loaded offscreen with
+// its first search shown.
 #include "AppDbSql.h"
 #include "BareCommands.h"
 #include "DefsSql.h"
@@ -23,31 +23,6 @@
 #include <stdexcept>
 
 namespace bench {
-
-struct CustomerBenchArgs {
-    QString dbPath;
-    int reps = 21;
-    QString only;  // one step alone (for a profiler)
-
-    // False (after printing the usage) on an argument not understood.
-    bool read(const QStringList& args, const char* usage)
-    {
-        for (int i = 1; i < args.size(); ++i) {
-            if (args[i] == QLatin1String("--db") && i + 1 < args.size())
-                dbPath = args[++i];
-            else if (args[i] == QLatin1String("--reps") && i + 1 < args.size())
-                reps = std::max(1, args[++i].toInt());
-            else if (args[i] == QLatin1String("--step") && i + 1 < args.size())
-                only = args[++i];
-            else {
-                std::fprintf(stderr, "usage: %s\n", usage);
-                return false;
-            }
-        }
-        return true;
-    }
-    bool wanted(const char* step) const { return only.isEmpty() || only == QLatin1String(step); }
-};
 
 // The session on the database (generated first when missing) and the customer
 // screen loaded on it, in VIEW with every active customer listed.

@@ -49,7 +49,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
-    bench::CustomerBenchArgs args;
+    bench::Args args;
     args.reps = 15;
     if (!args.read(qapp.arguments(), "PhotoStripBench [--db FILE] [--reps N]"))
         return 2;
