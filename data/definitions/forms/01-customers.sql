@@ -69,7 +69,7 @@ INSERT INTO ScreenFieldControls (ctlFormId, ctlObjectId, ctlFieldId, ctlUpdateTa
   (1, 1, 535, 2, 8, 0, 'B', 'X', 'Deceased', 4070, 85, 3800, 60, NULL, NULL, NULL, NULL, 0, 0, -1, NULL, NULL, 2, NULL, NULL, NULL, NULL),
   (1, 1, 525, 2, 4, 0, 'N', 'C', 'Type', 60, 465, 1250, 420, 1800, NULL, NULL, NULL, 0, 0, -1, NULL, NULL, 2, 2, NULL, NULL, NULL),
   (1, 1, 530, 2, 5, 0, 'N', 'C', 'Breed', 3250, 465, 3950, 420, 2250, NULL, NULL, NULL, 0, 0, -1, NULL, NULL, 2, 3, NULL, NULL, NULL),
-  (1, 1, 540, 2, 6, 0, 'D', 'D', 'Born', 60, 825, 1250, 780, 1950, NULL, NULL, NULL, 0, 0, -1, 'Short Date', NULL, 2, NULL, NULL, NULL, NULL),
+  (1, 1, 580, 2, 6, 0, 'D', 'D', 'Born', 60, 825, 1250, 780, 1950, NULL, NULL, NULL, 0, 0, -1, 'Short Date', NULL, 2, NULL, NULL, NULL, NULL),
   (1, 1, 545, 2, 7, 0, 'B', 'X', 'Approx.', 3570, 805, 3300, 780, NULL, NULL, NULL, NULL, 0, 0, -1, NULL, NULL, 2, NULL, NULL, NULL, NULL),
   (1, 1, 550, 2, 9, 0, 'B', 'X', 'Groom alert', 1520, 1165, 1250, 1140, NULL, NULL, NULL, NULL, 0, 0, -1, NULL, NULL, 2, NULL, NULL, NULL, NULL),
   (1, 1, 560, 2, 11, 0, 'M', 'M', 'Notes', 60, 1545, 1250, 1500, 4950, 600, NULL, NULL, 0, 0, -1, NULL, NULL, 2, NULL, NULL, NULL, NULL),
@@ -126,7 +126,7 @@ INSERT INTO ScreenGrids (grdFormId, grdId, grdColumnNbr, grdCaption, grdWidth, g
   (1, 1, 0, '', 0, 2, 1, 500, 0, NULL, NULL),
   (1, 1, 1, '', 0, 2, 2, 510, 0, NULL, NULL),
   (1, 1, 2, 'Pet', 1800, 2, 3, 520, 0, 1, 'A'),
-  (1, 1, 3, 'Born', 1300, 2, 6, 540, 0, NULL, NULL),
+  (1, 1, 3, 'Born', 1300, 2, 6, 580, 0, NULL, NULL),
   (1, 2, 0, '', 0, 3, 1, 700, 0, NULL, NULL),
   (1, 2, 1, '', 0, 3, 2, 710, 0, NULL, NULL),
   (1, 2, 2, 'Groom Style', 3000, 3, 3, 720, 0, 1, 'A'),
@@ -167,6 +167,13 @@ INSERT INTO ScreenGrids (grdFormId, grdId, grdColumnNbr, grdCaption, grdWidth, g
   (1, 8, 8, '~TaxName2~', 950, NULL, NULL, NULL, 1, NULL, NULL),
   (1, 8, 9, '', 0, NULL, NULL, NULL, 1, NULL, NULL);
 
+-- The reports offered in the toolbar's list for the record shown, by kind.
+INSERT INTO ScreenReports (srpFormId, srpReportId, srpObjectId, srpParameters, srpDisplayInToolbar) VALUES
+  (1, 401, 0, '{cstId} = ~1~', -1),
+  (1, 402, 1, '{petId} = ~500~', -1),
+  (1, 411, 3, '{aptId} = ~1500~', -1),
+  (1, 421, 4, '{invId} = ~2000~', -1);
+
 -- The list grids of kinds 1 to 4 with their titles, the filter boxes (inactive
 -- customers, deceased pets), a quick-find box over every list grid, the item
 -- grids and the panels, each on its kind's tab. Places of the list grids and
@@ -184,10 +191,10 @@ INSERT INTO ScreenMiscControls (mscFormId, mscControlName, mscIndex, mscLeft, ms
   (1, 'txtGridSearch', 2, -1, -1, -1, -1, NULL, -1, NULL, 'X'),
   (1, 'txtGridSearch', 3, -1, -1, -1, -1, NULL, -1, NULL, 'X'),
   (1, 'txtGridSearch', 4, -1, -1, -1, -1, NULL, -1, NULL, 'X'),
-  (1, 'lblPetAge', NULL, 1250, 1850, 255, 4950, NULL, -1, 2, NULL),
-  (1, 'grdItems', 2, 60, 2250, 1100, 3550, NULL, -1, 2, 'G'),
-  (1, 'cmdDeleteVacc', NULL, 2590, 3400, 330, 1020, NULL, -1, 2, NULL),
-  (1, 'fraAddVaccination', NULL, 60, 3780, 1400, 3550, 'Add Vaccination', -1, 2, NULL),
+  (1, 'lblPetAge', NULL, 4450, 740, 480, 1750, NULL, -1, 2, NULL),
+  (1, 'grdItems', 2, 60, 2250, 900, 3550, NULL, -1, 2, 'G'),
+  (1, 'cmdDeleteVacc', NULL, 2590, 3180, 330, 1020, NULL, -1, 2, NULL),
+  (1, 'fraAddVaccination', NULL, 60, 3540, 1680, 3550, NULL, -1, 2, NULL),
   (1, 'imgPhoto', NULL, 3750, 2250, 2450, 2450, NULL, -1, 2, NULL),
   (1, 'picPhotoBtns', NULL, 3750, 4800, 360, 2450, NULL, -1, 2, NULL),
   (1, 'lblDisplay', 2, 3750, 5220, 255, 2450, 'Click above to add a photo', -1, 2, 'A'),
