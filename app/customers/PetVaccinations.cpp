@@ -234,6 +234,9 @@ void cboVacc_Click(frmMasterChildren& s)
     basFormSetup::Trap(s.pObjectName(), QStringLiteral("cboVacc Click"), 1, [&] {
         if (s.cboVacc->currentIndex() < 0)
             return;
+        // A long name shows from its start.
+        if (QLineEdit* edit = s.cboVacc->lineEdit())
+            edit->setCursorPosition(0);
         const QDate today = zx::Clock::Today();
         showDate(s.dteVacc[0], today);
         showDate(s.dteVacc[1], reapplyDate(s, today));

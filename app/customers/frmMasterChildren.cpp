@@ -202,12 +202,14 @@ void frmMasterChildren::buildPanels()
     fraAddVaccination = new QGroupBox(p);
     {
         // The caption is wider than the frame: it wraps above the controls.
+        // Add/Update stands beside Remove, below the grid, for the room.
         auto* g = new QGridLayout(fraAddVaccination);
-        g->setContentsMargins(6, 2, 6, 4);
+        g->setContentsMargins(4, 2, 4, 4);
+        g->setHorizontalSpacing(4);
         g->setVerticalSpacing(2);
         QLabel* caption = makeLabel(fraAddVaccination, 1350);
         caption->setWordWrap(true);
-        g->addWidget(caption, 0, 0, 1, 3);
+        g->addWidget(caption, 0, 0, 1, 2);
         cboVacc = new QComboBox(fraAddVaccination);
         cboVacc->setObjectName(QStringLiteral("cboVacc"));
         g->addWidget(cboVacc, 1, 0, 1, 2);
@@ -215,14 +217,13 @@ void frmMasterChildren::buildPanels()
             dteVacc[i] = new NullableDateTimeEdit(fraAddVaccination);
             dteVacc[i]->setObjectName(QStringLiteral("dteVacc_%1").arg(i));
             g->addWidget(makeLabel(fraAddVaccination, 1351 + i), i + 2, 0);
-            g->addWidget(dteVacc[i], i + 2, 1, 1, 2);
+            g->addWidget(dteVacc[i], i + 2, 1);
         }
-        cmdAddVacc = makeButton(fraAddVaccination, 1353);
-        cmdAddVacc->setObjectName(QStringLiteral("cmdAddVacc"));
-        g->addWidget(cmdAddVacc, 1, 2);
         g->setColumnStretch(1, 1);
     }
     single(fraAddVaccination, "fraAddVaccination");
+    cmdAddVacc = makeButton(p, 1353);
+    single(cmdAddVacc, "cmdAddVacc");
     cmdDeleteVacc = makeButton(p, 1354);
     single(cmdDeleteVacc, "cmdDeleteVacc");
 
