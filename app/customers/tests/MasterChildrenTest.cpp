@@ -2,6 +2,7 @@
 // cascade of kinds, search and filter boxes, quick find, the edit-mode rules,
 // the tab switch, the tax layout, the window's keys, size and closing.
 #include "CustomerFormRules.h"
+#include "CustomerTestSupport.h"
 #include "RecordsTestSupport.h"
 #include "LoadingControls.h"
 #include "QuorvelStrings.h"
@@ -58,11 +59,9 @@ protected:
         basMain::Session().sopUseTax2 = tax2;
         basMain::Session().sopTax1Name = QStringLiteral("GST");
         basMain::Session().sopTax2Name = QStringLiteral("PST");
-        form = new frmMasterChildren;
-        form->setPFormId(1);
-        form->setPInstance(1);
-        form->resize(1000, 700);
-        ASSERT_TRUE(form->Load()) << Messages().join("\n").toStdString();
+        bool loaded = false;
+        form = customertest::MakeCustomerScreen(loaded);
+        ASSERT_TRUE(loaded) << Messages().join("\n").toStdString();
         form->show();
         form->setPEditMode(EditView);
     }

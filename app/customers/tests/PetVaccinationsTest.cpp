@@ -4,6 +4,7 @@
 // removing, deceased pets, new pets, the report list per record kind and the
 // reload of the panels' lists.
 #include "Clock.h"
+#include "CustomerTestSupport.h"
 #include "FlexGrid.h"
 #include "NullableDateTimeEdit.h"
 #include "PetVaccinations.h"
@@ -73,11 +74,9 @@ protected:
 
     void Open()
     {
-        form = new frmMasterChildren;
-        form->setPFormId(1);
-        form->setPInstance(1);
-        form->resize(1000, 700);
-        ASSERT_TRUE(form->Load()) << Messages().join("\n").toStdString();
+        bool loaded = false;
+        form = customertest::MakeCustomerScreen(loaded);
+        ASSERT_TRUE(loaded) << Messages().join("\n").toStdString();
         form->show();
         form->setPEditMode(EditView);
     }
