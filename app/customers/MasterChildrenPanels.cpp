@@ -7,9 +7,3 @@
 void frmMasterChildren::FillInvoiceGrids() {}
 
 void frmMasterChildren::FillServiceGrid(int, int) {}
-
-void frmMasterChildren::LoadApptGroomTypeCombo() {}
-
-void frmMasterChildren::EnableAppointmentStatusFields() {}
-
-void frmMasterChildren::EnableAppointmentRecurringFields() {}

@@ -207,12 +207,6 @@ void Wire(frmMasterChildren& s)
         else if (old && now && inside(old, c) && !inside(now, c) && now->window() == c->window())
             cboVacc_LostFocus(s);
     });
-    // A birth date the user changes gives the age at once (a record shown gets
-    // it from the view).
-    QObject::connect(&s, &DefinitionScreen::FieldEdited, &s, [&s](int i) {
-        if (i >= 0 && i < s.Fields.size() && s.Fields[i].FieldId == PetBornFieldId)
-            s.CalculatePetAge();
-    });
     s.cmdAddVacc->setToolTip(quorvel::GetResourceString(1355));
     s.cmdDeleteVacc->setToolTip(quorvel::GetResourceString(1356));
     s.cmdDeleteVacc->setEnabled(false);

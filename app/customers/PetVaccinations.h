@@ -5,6 +5,8 @@
 // a vaccination proposes today and today plus its usual interval. Each change
 // is written at once, apart from the pet's own record; the re-apply dates feed
 // the vaccination alerts. The pet's age beside its birth date lives here too.
+#include "CustomerFormRules.h"
+
 #include <QDate>
 #include <QString>
 
@@ -12,11 +14,11 @@ class frmMasterChildren;
 
 namespace petvaccinations {
 
-// Field ids the panel reads.
+// Field ids the panel reads besides the screen's.
 constexpr int PetKeyFieldId = 500;
 constexpr int PetNameFieldId = 520;
-constexpr int PetDeceasedFieldId = 535;
-constexpr int PetBornFieldId = 580;
+constexpr int PetDeceasedFieldId = custfld::PetDeceased;
+constexpr int PetBornFieldId = custfld::PetBorn;
 // The vaccinations' item grid.
 constexpr int VaccGrid = 2;
 

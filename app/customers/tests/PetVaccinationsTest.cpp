@@ -4,12 +4,11 @@
 // removing, deceased pets, new pets, the report list per record kind and the
 // reload of the panels' lists.
 #include "Clock.h"
-#include "CustomerTestSupport.h"
 #include "FlexGrid.h"
 #include "NullableDateTimeEdit.h"
 #include "PetVaccinations.h"
 #include "QuorvelStrings.h"
-#include "RecordsTestSupport.h"
+#include "MasterChildrenTestSupport.h"
 #include "basCombo.h"
 #include "basGrid.h"
 #include "LoadingControls.h"
@@ -43,7 +42,7 @@ INSERT INTO Invoice (invId, invNbr, invCustId, invDate, invTotal) VALUES (900, 1
 INSERT INTO Product (prdId, prdDescr, prdRetail) VALUES (71, 'Brush', 9.5), (72, 'Shampoo', 12);
 )";
 
-class PetVaccinations : public RecordsTest {
+class PetVaccinations : public MasterChildrenScreen {
 protected:
     void PrepareDatabase() override
     {
@@ -55,8 +54,7 @@ protected:
 
     void SetUp() override
     {
-        RecordsTest::SetUp();
-        ASSERT_TRUE(basFormSetup::SetupComboLists());
+        MasterChildrenScreen::SetUp();
         zx::Clock::SetFixed(QDateTime(QDate(2027, 1, 31), QTime(9, 0)));
         // The main window's Save: VIEW after a save that worked.
         formengine::services().DoFormAction = [this](const QString& option, const QString&) {
@@ -67,18 +65,8 @@ protected:
 
     void TearDown() override
     {
-        delete form;
         zx::Clock::Release();
-        RecordsTest::TearDown();
-    }
-
-    void Open()
-    {
-        bool loaded = false;
-        form = customertest::MakeCustomerScreen(loaded);
-        ASSERT_TRUE(loaded) << Messages().join("\n").toStdString();
-        form->show();
-        form->setPEditMode(EditView);
+        MasterChildrenScreen::TearDown();
     }
 
     // The pet tab on a pet of Smith's.
@@ -90,10 +78,6 @@ protected:
             if (g->TextMatrix(r, 2) == name)
                 g->selectionModel()->setCurrentIndex(g->model()->index(r - 1, 1), QItemSelectionModel::ClearAndSelect);
         ASSERT_EQ(Value(520), name);
-    }
-    QString Value(int fieldId)
-    {
-        return basFormActions::GetFieldValue(*form, basFormActions::LocateByFieldId(*form, fieldId));
     }
     void Choose(const QString& vaccination)
     {
@@ -136,8 +120,6 @@ protected:
                                                .arg(d, 2, 10, QLatin1Char('0')),
                                            QStringLiteral("Short Date"));
     }
-
-    QPointer<frmMasterChildren> form;
 };
 
 TEST(PetVaccinationDates, AgeAndIntervalsCountCalendarMonthsAndClampToTheMonthsEnd)
