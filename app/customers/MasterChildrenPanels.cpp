@@ -4,12 +4,6 @@
 // tab switch call these at fixed points; each fills its own panel.
 #include "frmMasterChildren.h"
 
-void frmMasterChildren::FillReportCombo() {}
-
 void frmMasterChildren::FillInvoiceGrids() {}
-
-void frmMasterChildren::CalculatePetAge() {}
-
-void frmMasterChildren::FillPetVaccGrid() {}
 
 void frmMasterChildren::FillServiceGrid(int, int) {}

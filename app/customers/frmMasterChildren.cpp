@@ -1,6 +1,7 @@
 #include "frmMasterChildren.h"
 
 #include "PetPhotoStrip.h"
+#include "PetVaccinations.h"
 
 #include "Common.h"
 #include "CustomerFormRules.h"
@@ -208,27 +209,31 @@ void frmMasterChildren::buildPanels()
     items0->hide();
     AddExtraFamily(QStringLiteral("grdItems"), items0, [](QWidget* parent) { return new FlexGrid(parent); });
     fraAddVaccination = new QGroupBox(p);
-    fraAddVaccination->setProperty("Tag", QStringLiteral("1980"));
-    fraAddVaccination->setTitle(QStringLiteral("1980"));
     {
+        // The caption is wider than the frame: it wraps above the controls.
+        // Add/Update stands beside Remove, below the grid, for the room.
         auto* g = new QGridLayout(fraAddVaccination);
-        g->setContentsMargins(6, 2, 6, 4);
+        g->setContentsMargins(4, 2, 4, 4);
+        g->setHorizontalSpacing(4);
+        g->setVerticalSpacing(2);
+        QLabel* caption = makeLabel(fraAddVaccination, 1350);
+        caption->setWordWrap(true);
+        g->addWidget(caption, 0, 0, 1, 2);
         cboVacc = new QComboBox(fraAddVaccination);
         cboVacc->setObjectName(QStringLiteral("cboVacc"));
-        g->addWidget(cboVacc, 0, 0, 1, 2);
+        g->addWidget(cboVacc, 1, 0, 1, 2);
         for (int i = 0; i < 2; ++i) {
             dteVacc[i] = new NullableDateTimeEdit(fraAddVaccination);
             dteVacc[i]->setObjectName(QStringLiteral("dteVacc_%1").arg(i));
-            g->addWidget(makeLabel(fraAddVaccination, 1981 + i), i + 1, 0);
-            g->addWidget(dteVacc[i], i + 1, 1, 1, 2);
+            g->addWidget(makeLabel(fraAddVaccination, 1351 + i), i + 2, 0);
+            g->addWidget(dteVacc[i], i + 2, 1);
         }
-        cmdAddVacc = makeButton(fraAddVaccination, 1983);
-        cmdAddVacc->setObjectName(QStringLiteral("cmdAddVacc"));
-        g->addWidget(cmdAddVacc, 0, 2);
         g->setColumnStretch(1, 1);
     }
     single(fraAddVaccination, "fraAddVaccination");
-    cmdDeleteVacc = makeButton(p, 1984);
+    cmdAddVacc = makeButton(p, 1353);
+    single(cmdAddVacc, "cmdAddVacc");
+    cmdDeleteVacc = makeButton(p, 1354);
     single(cmdDeleteVacc, "cmdDeleteVacc");
 
     // Photos.
@@ -432,21 +437,8 @@ bool frmMasterChildren::finishSetup()
     {
         basFormSetup::LoadingControlsGuard filling;
         loadList(cboProduct, 22);
-        if (loadList(cboVacc, 31)) {
-            // Each vaccination's usual re-apply interval, in the order of the list.
-            const ComboListDef& d = basFormSetup::ComboLists.at(basFormActions::LocateByComboId(31));
-            zx::Recordset rs = formengine::GenericDb().SelectComboValues(d.CommandName, QVariant(d.Parameter));
-            static const char* units[] = {"d", "ww", "m", "yyyy"};
-            for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-                VaccinationInterval v;
-                v.ListId = rs.value(QStringLiteral("lstId")).toLongLong();
-                v.Interval = rs.value(QStringLiteral("lstText2")).toInt();
-                const int unit = rs.value(QStringLiteral("lstText3")).toInt();
-                v.IntervalUnit = unit >= 1 && unit <= 4 ? QLatin1String(units[unit - 1]) : QString();
-                VaccinationIntervals.append(v);
-            }
-            rs.close();
-        }
+        if (loadList(cboVacc, 31))
+            petvaccinations::LoadVaccinationIntervals(*this);
         loadList(cboService, 29);
         cboProduct->setCurrentIndex(-1);
         cboVacc->setCurrentIndex(-1);
@@ -481,6 +473,7 @@ bool frmMasterChildren::finishSetup()
     WireToolbar();
     connect(tabData, &QTabBar::currentChanged, this, [this](int index) { tabData_Click(index + 1); });
     petphotostrip::Wire(*this);
+    petvaccinations::Wire(*this);
     connect(tabData, &QTabBar::tabBarClicked, this, [this](int index) {
         if (index == tabData->currentIndex())
             tabData_Click(index + 1);

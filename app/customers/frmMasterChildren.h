@@ -83,7 +83,8 @@ public:
     // --- Members of the panels, report list and pet details -----------------------
     void FillReportCombo();
     void FillInvoiceGrids();
-    void CalculatePetAge();
+    // The pet's age beside its birth date; false after a reported error.
+    bool CalculatePetAge();
     void DisplayPetPhoto();
     void LoadPetPhotoList();
     void FillPetVaccGrid();

@@ -97,6 +97,17 @@ bool SeatReportsStrip(DefinitionScreen& screen, QToolBar* toolbar, QWidget* picR
     return true;
 }
 
+int FillReportList(const DefinitionScreen& screen, QComboBox* cboReports, int iObjectId)
+{
+    cboReports->clear();
+    for (const ReportDef& r : screen.Reports)
+        if (r.DisplayInToolbar && (iObjectId < 0 || r.ObjectId == iObjectId))
+            cboReports->addItem(r.ReportName, QVariant(qlonglong(r.ReportId)));
+    if (cboReports->count() > 0)
+        cboReports->setCurrentIndex(0);
+    return cboReports->count();
+}
+
 void SetFormRegistrySettings(DefinitionScreen& screen)
 {
     // Nothing here may keep a screen from closing.

@@ -172,6 +172,10 @@ QWidget* MakeReportsStrip(QLabel*& lblReports, QComboBox*& cboReports);
 // Seats that strip in the toolbar's place for it ("ReportCombo") and shows it
 // when the place is shown; false (strip hidden) when the screen has no reports.
 bool SeatReportsStrip(DefinitionScreen& screen, QToolBar* toolbar, QWidget* picReports, QLabel* lblReports);
+// Lists the reports of the screen's table marked for the toolbar in the
+// strip's combo, in table order (of one object index; of all when below 0),
+// the first chosen; the number listed.
+int FillReportList(const DefinitionScreen& screen, QComboBox* cboReports, int iObjectId = -1);
 // Stores the size of this screen (the one closing) under its form id.
 void SetFormRegistrySettings(DefinitionScreen& screen);
 

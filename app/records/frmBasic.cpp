@@ -156,14 +156,8 @@ bool frmBasic::BuildScreen()
         setListTitle(0, false);
 
         // The reports list sits over the toolbar's place for it.
-        if (basFormSetup::SeatReportsStrip(*this, tbToolBar, picReports, lblReports)) {
-            cboReports->clear();
-            for (const ReportDef& r : Reports)
-                if (r.DisplayInToolbar)
-                    cboReports->addItem(r.ReportName, QVariant(qlonglong(r.ReportId)));
-            if (cboReports->count() > 0)
-                cboReports->setCurrentIndex(0);
-        }
+        if (basFormSetup::SeatReportsStrip(*this, tbToolBar, picReports, lblReports))
+            basFormSetup::FillReportList(*this, cboReports);
 
         // The size the definitions gave is the smallest the window takes.
         // Each screen opened sits a little lower and further right.

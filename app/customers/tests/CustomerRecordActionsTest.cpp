@@ -539,9 +539,7 @@ TEST_F(CustomerActions, TheCityFillsTheAddressByEdition)
 
 TEST_F(CustomerActions, TheChosenReportPrintsForTheRecordShown)
 {
-    ASSERT_TRUE(ExecSql(defsPath, QStringLiteral(
-        "INSERT INTO ScreenReports (srpFormId, srpReportId, srpObjectId, srpParameters, srpDisplayInToolbar) "
-        "VALUES (1, 402, 1, '{petId} >= ~500~ and {petId} <= ~500~', -1)")));
+    // The pet kind's Pet List is one of the form's reports.
     basMain::Session().sProgramFolder = testsupport::BinDir() + QLatin1Char('/');
     basMain::Session().sDatabaseFolder = QFileInfo(dbPath).absolutePath() + QLatin1Char('/');
     const QString pdf = QDir(folder).filePath(QStringLiteral("printed.pdf"));

@@ -45,6 +45,8 @@ const RuleField RuleFields[] = {
     {1, 540, CtlType::Combo},
     {1, 580, CtlType::Date},
     {1, 535, CtlType::Check},
+    {1, 500, CtlType::Text},
+    {1, 520, CtlType::Text},
     {1, 1500, CtlType::Text},
     {1, 1520, CtlType::Combo},
     {1, 1530, CtlType::Date},

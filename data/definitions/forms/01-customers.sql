@@ -163,9 +163,9 @@ INSERT INTO ScreenGrids (grdFormId, grdId, grdColumnNbr, grdCaption, grdWidth, g
   (1, 6, 7, '', 0, NULL, NULL, NULL, 1, NULL, NULL),
   (1, 7, 0, '', 0, NULL, NULL, NULL, 0, NULL, NULL),
   (1, 7, 1, '', 0, NULL, NULL, NULL, 0, NULL, NULL),
-  (1, 7, 2, 'Vaccination', 1500, NULL, NULL, NULL, 0, NULL, NULL),
-  (1, 7, 3, 'Given', 1000, NULL, NULL, NULL, 0, NULL, NULL),
-  (1, 7, 4, 'Expires', 1000, NULL, NULL, NULL, 0, NULL, NULL),
+  (1, 7, 2, 'Vaccination', 1060, NULL, NULL, NULL, 0, NULL, NULL),
+  (1, 7, 3, 'Given', 1165, NULL, NULL, NULL, 0, NULL, NULL),
+  (1, 7, 4, 'Expires', 1165, NULL, NULL, NULL, 0, NULL, NULL),
   (1, 8, 0, '', 0, NULL, NULL, NULL, 0, NULL, NULL),
   (1, 8, 1, '', 0, NULL, NULL, NULL, 0, NULL, NULL),
   (1, 8, 2, 'Service', 1800, NULL, NULL, NULL, 0, NULL, NULL),
@@ -176,6 +176,13 @@ INSERT INTO ScreenGrids (grdFormId, grdId, grdColumnNbr, grdCaption, grdWidth, g
   (1, 8, 7, '', 0, NULL, NULL, NULL, 1, NULL, NULL),
   (1, 8, 8, '~TaxName2~', 950, NULL, NULL, NULL, 1, NULL, NULL),
   (1, 8, 9, '', 0, NULL, NULL, NULL, 1, NULL, NULL);
+
+-- The reports offered in the toolbar's list for the record shown, by kind.
+INSERT INTO ScreenReports (srpFormId, srpReportId, srpObjectId, srpParameters, srpDisplayInToolbar) VALUES
+  (1, 401, 0, '{cstId} = ~1~', -1),
+  (1, 402, 1, '{petId} = ~500~', -1),
+  (1, 411, 3, '{aptId} = ~1500~', -1),
+  (1, 421, 4, '{invId} = ~2000~', -1);
 
 -- The list grids of kinds 1 to 4 with their titles, the filter boxes (inactive
 -- customers, deceased pets), a quick-find box over every list grid, the item
@@ -194,10 +201,11 @@ INSERT INTO ScreenMiscControls (mscFormId, mscControlName, mscIndex, mscLeft, ms
   (1, 'txtGridSearch', 2, -1, -1, -1, -1, NULL, -1, NULL, 'X'),
   (1, 'txtGridSearch', 3, -1, -1, -1, -1, NULL, -1, NULL, 'X'),
   (1, 'txtGridSearch', 4, -1, -1, -1, -1, NULL, -1, NULL, 'X'),
-  (1, 'lblPetAge', NULL, 1250, 1850, 255, 4950, NULL, -1, 2, NULL),
-  (1, 'grdItems', 2, 60, 2250, 1100, 3550, NULL, -1, 2, 'G'),
-  (1, 'cmdDeleteVacc', NULL, 2590, 3400, 330, 1020, NULL, -1, 2, NULL),
-  (1, 'fraAddVaccination', NULL, 60, 3780, 1400, 3550, 'Add Vaccination', -1, 2, NULL),
+  (1, 'lblPetAge', NULL, 4450, 740, 480, 1750, NULL, -1, 2, NULL),
+  (1, 'grdItems', 2, 60, 2250, 900, 3660, NULL, -1, 2, 'G'),
+  (1, 'cmdAddVacc', NULL, 1140, 3180, 330, 1500, NULL, -1, 2, NULL),
+  (1, 'cmdDeleteVacc', NULL, 2700, 3180, 330, 1020, NULL, -1, 2, NULL),
+  (1, 'fraAddVaccination', NULL, 60, 3530, 1690, 3660, NULL, -1, 2, NULL),
   (1, 'imgPhoto', NULL, 3750, 2250, 2450, 2450, NULL, -1, 2, NULL),
   (1, 'picPhotoBtns', NULL, 3750, 4800, 360, 2450, NULL, -1, 2, NULL),
   (1, 'lblDisplay', 2, 3750, 5220, 255, 2450, 'Click above to add a photo', -1, 2, 'A'),

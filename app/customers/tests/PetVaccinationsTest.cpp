@@ -1,0 +1,379 @@
+// The customers screen's pet age, vaccinations panel, report list and data
+// lists on a seeded copy of the real database, with the clock fixed: the age
+// and interval arithmetic, proposed dates, the add refusals, replacing and
+// removing, deceased pets, new pets, the report list per record kind and the
+// reload of the panels' lists.
+#include "Clock.h"
+#include "FlexGrid.h"
+#include "NullableDateTimeEdit.h"
+#include "PetVaccinations.h"
+#include "QuorvelStrings.h"
+#include "MasterChildrenTestSupport.h"
+#include "basCombo.h"
+#include "basGrid.h"
+#include "LoadingControls.h"
+#include "basListPrompt.h"
+#include "frmMasterChildren.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+using namespace recordstest;
+namespace pv = petvaccinations;
+
+namespace {
+
+// Smith (1): Rex (10, born 15 March 2023, Rabies and Worming), Bella (11, no
+// birth date, nothing), Old (12, deceased, Worming); an invoice. Two extra
+// vaccinations: Flea Bath every 2 weeks, Flea Dip every month.
+const char* Seed = R"(
+INSERT INTO Customer (cstId, cstFName, cstLName, cstHphone, cstIsInactive) VALUES (1, 'Anna', 'Smith', '555-1', 0);
+INSERT INTO Pet (petId, petCustId, petName, petDeceased, petDOB) VALUES
+  (10, 1, 'Rex', 0, '2023-03-15 00:00:00'), (11, 1, 'Bella', 0, NULL), (12, 1, 'Old', -1, NULL);
+INSERT INTO ListValues (lstId, lstTypeId, lstValue, lstText2, lstText3) VALUES
+  (901, 16, 'Flea Bath', '2', '2'), (902, 16, 'Flea Dip', '1', '3');
+INSERT INTO PetVaccinations (pvcPetId, pvcVaccLid, pvcDateVaccinated, pvcDateExpires)
+  SELECT 10, lstId, '2026-01-10 00:00:00', '2027-01-10 00:00:00' FROM ListValues WHERE lstTypeId = 16 AND lstValue = 'Rabies';
+INSERT INTO PetVaccinations (pvcPetId, pvcVaccLid, pvcDateVaccinated, pvcDateExpires)
+  SELECT p, lstId, '2026-11-01 00:00:00', '2027-02-01 00:00:00' FROM ListValues, (SELECT 10 AS p UNION SELECT 12)
+   WHERE lstTypeId = 16 AND lstValue = 'Worming';
+INSERT INTO Invoice (invId, invNbr, invCustId, invDate, invTotal) VALUES (900, 1001, 1, '2027-01-02 00:00:00', 45);
+INSERT INTO Product (prdId, prdDescr, prdRetail) VALUES (71, 'Brush', 9.5), (72, 'Shampoo', 12);
+)";
+
+class PetVaccinations : public MasterChildrenScreen {
+protected:
+    void PrepareDatabase() override
+    {
+        ASSERT_TRUE(ExecSql(dbPath, QString::fromLatin1(Seed)));
+        // A second invoice report, not offered in the toolbar.
+        ASSERT_TRUE(ExecSql(defsPath, QStringLiteral("INSERT INTO ScreenReports (srpFormId, srpReportId, srpObjectId, "
+                                                     "srpParameters, srpDisplayInToolbar) VALUES (1, 422, 4, '', 0)")));
+    }
+
+    void SetUp() override
+    {
+        MasterChildrenScreen::SetUp();
+        zx::Clock::SetFixed(QDateTime(QDate(2027, 1, 31), QTime(9, 0)));
+        // The main window's Save: VIEW after a save that worked.
+        formengine::services().DoFormAction = [this](const QString& option, const QString&) {
+            if (option == QLatin1String("Save") && form->Save())
+                form->setPEditMode(EditView);
+        };
+    }
+
+    void TearDown() override
+    {
+        zx::Clock::Release();
+        MasterChildrenScreen::TearDown();
+    }
+
+    // The pet tab on a pet of Smith's.
+    void ShowPet(const QString& name)
+    {
+        form->tabData->setCurrentIndex(1);
+        FlexGrid* g = form->grdData[frmMasterChildren::KindPet];
+        for (int r = 1; r < g->Rows(); ++r)
+            if (g->TextMatrix(r, 2) == name)
+                g->selectionModel()->setCurrentIndex(g->model()->index(r - 1, 1), QItemSelectionModel::ClearAndSelect);
+        ASSERT_EQ(Value(520), name);
+    }
+    void Choose(const QString& vaccination)
+    {
+        const int i = form->cboVacc->findText(vaccination);
+        ASSERT_GE(i, 0) << vaccination.toStdString();
+        form->cboVacc->setCurrentIndex(i);
+    }
+    QDate Shown(int k) { return form->dteVacc[k]->isNull() ? QDate() : form->dteVacc[k]->value().date(); }
+    void SetGiven(int k, const QDate& d)
+    {
+        form->dteVacc[k]->setDateTime(QDateTime(d, QTime(0, 0)));
+        pv::dteVacc_Change(*form, k);
+    }
+    // "name given expires" per grid row.
+    QStringList GridRows()
+    {
+        QStringList out;
+        FlexGrid* g = form->grdItems[pv::VaccGrid];
+        for (int r = 1; r < g->Rows(); ++r)
+            if (!g->TextMatrix(r, 0).isEmpty())
+                out << g->TextMatrix(r, 2) + QLatin1Char(' ') + g->TextMatrix(r, 3) + QLatin1Char(' ') + g->TextMatrix(r, 4);
+        return out;
+    }
+    QStringList Stored(int pet)
+    {
+        QStringList out;
+        for (const QStringList& r : Rows(dbPath, QStringLiteral("SELECT lstValue, substr(pvcDateVaccinated, 1, 10), "
+                                                                "substr(pvcDateExpires, 1, 10) FROM PetVaccinations "
+                                                                "JOIN ListValues ON lstId = pvcVaccLid WHERE pvcPetId = %1 "
+                                                                "ORDER BY lstValue")
+                                                 .arg(pet)))
+            out << r.join(QLatin1Char(' '));
+        return out;
+    }
+    static QString ShortDate(int y, int m, int d)
+    {
+        return basGrid::FormatDisplayValue(QStringLiteral("%1-%2-%3 00:00:00")
+                                               .arg(y)
+                                               .arg(m, 2, 10, QLatin1Char('0'))
+                                               .arg(d, 2, 10, QLatin1Char('0')),
+                                           QStringLiteral("Short Date"));
+    }
+};
+
+TEST(PetVaccinationDates, AgeAndIntervalsCountCalendarMonthsAndClampToTheMonthsEnd)
+{
+    const struct {
+        QDate born, today;
+        const char* age;
+    } ages[] = {
+        {{2025, 3, 15}, {2027, 3, 14}, "2 year(s),\n 0 month(s)"},
+        {{2026, 12, 31}, {2027, 1, 1}, "0 year(s),\n 1 month(s)"},
+        {{2027, 2, 1}, {2027, 1, 31}, "0 year(s),\n -1 month(s)"},
+        {{2020, 1, 31}, {2027, 1, 31}, "7 year(s),\n 0 month(s)"},
+        {{2029, 4, 1}, {2027, 1, 31}, "-2 year(s),\n -3 month(s)"},
+    };
+    for (const auto& a : ages)
+        EXPECT_EQ(pv::PetAgeText(a.born, a.today), QString::fromUtf8(a.age)) << a.born.toString().toStdString();
+
+    const struct {
+        QDate from;
+        int n;
+        const char* unit;
+        QDate to;
+    } adds[] = {
+        {{2027, 1, 31}, 1, "m", {2027, 2, 28}},     {{2028, 1, 31}, 1, "m", {2028, 2, 29}},
+        {{2027, 1, 31}, 2, "ww", {2027, 2, 14}},    {{2027, 1, 31}, 10, "d", {2027, 2, 10}},
+        {{2028, 2, 29}, 1, "yyyy", {2029, 2, 28}},  {{2027, 3, 31}, 6, "m", {2027, 9, 30}},
+        {{2027, 1, 31}, 1, "q", {}},                {{2027, 1, 31}, 1, "", {}},
+    };
+    for (const auto& a : adds)
+        EXPECT_EQ(pv::AddInterval(a.from, a.n, QString::fromLatin1(a.unit)), a.to) << a.unit << " " << a.n;
+}
+
+TEST_F(PetVaccinations, ThePetTabShowsTheAgeAndTheVaccinationsOfThePetShown)
+{
+    Open();
+    ShowPet(QStringLiteral("Rex"));
+    EXPECT_EQ(form->lblPetAge->text(), QStringLiteral("3 year(s),\n 10 month(s)"));
+    EXPECT_EQ(GridRows(), (QStringList{"Rabies " + ShortDate(2026, 1, 10) + " " + ShortDate(2027, 1, 10),
+                                       "Worming " + ShortDate(2026, 11, 1) + " " + ShortDate(2027, 2, 1)}));
+    // The first row is chosen: its vaccination in the panel with today's dates,
+    // not the row's.
+    EXPECT_EQ(form->cboVacc->currentText(), QStringLiteral("Rabies"));
+    EXPECT_EQ(Shown(0), QDate(2027, 1, 31));
+    EXPECT_EQ(Shown(1), QDate(2028, 1, 31));
+    EXPECT_TRUE(form->cmdAddVacc->isEnabled());
+    EXPECT_TRUE(form->cmdDeleteVacc->isEnabled());
+    EXPECT_TRUE(form->cboVacc->isEnabled());
+
+    // No birth date: no age. A pet without vaccinations: Add only.
+    ShowPet(QStringLiteral("Bella"));
+    EXPECT_TRUE(form->lblPetAge->text().isEmpty());
+    EXPECT_TRUE(GridRows().isEmpty());
+    EXPECT_EQ(form->grdItems[pv::VaccGrid]->Rows(), 2);
+    EXPECT_TRUE(form->cmdAddVacc->isEnabled());
+    EXPECT_FALSE(form->cmdDeleteVacc->isEnabled());
+
+    // The user gives a birth date next month.
+    NullableDateTimeEdit* born = form->dteData.value(basFormActions::LocateByFieldId(*form, pv::PetBornFieldId));
+    born->setDateTime(QDateTime(QDate(2027, 2, 3), QTime()));
+    emit born->userChanged();
+    EXPECT_EQ(form->lblPetAge->text(), QStringLiteral("0 year(s),\n -1 month(s)"));
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("\n").toStdString();
+}
+
+TEST_F(PetVaccinations, ChoosingAVaccinationProposesTodayAndItsIntervalAndTheDateGivenMovesTheOther)
+{
+    Open();
+    ShowPet(QStringLiteral("Bella"));
+    Choose(QStringLiteral("Flea Dip"));  // 1 month, on 31 January
+    EXPECT_EQ(Shown(0), QDate(2027, 1, 31));
+    EXPECT_EQ(Shown(1), QDate(2027, 2, 28));
+    Choose(QStringLiteral("Flea Bath"));  // 2 weeks
+    EXPECT_EQ(Shown(1), QDate(2027, 2, 14));
+    SetGiven(0, QDate(2027, 3, 1));
+    EXPECT_EQ(Shown(1), QDate(2027, 3, 15));
+    SetGiven(1, QDate(2027, 5, 5));
+    EXPECT_EQ(Shown(0), QDate(2027, 3, 1));
+    EXPECT_EQ(Shown(1), QDate(2027, 5, 5));
+
+    // A vaccination added to the list after the screen opened gets its own
+    // interval, never another's.
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("INSERT INTO ListValues (lstId, lstTypeId, lstValue, lstText2, lstText3) "
+                                               "VALUES (903, 16, 'Ear Drops', '3', '1')")));
+    form->RefreshDataLists();
+    Choose(QStringLiteral("Ear Drops"));
+    EXPECT_EQ(Shown(1), QDate(2027, 2, 3));
+}
+
+TEST_F(PetVaccinations, AddRefusesWhatIsMissingOrWrongThenAddsAndReplaces)
+{
+    Open();
+    ShowPet(QStringLiteral("Bella"));
+    form->cboVacc->setCurrentIndex(-1);
+    form->cmdAddVacc->click();
+    EXPECT_EQ(Messages().value(0), quorvel::Message(5062));
+
+    Choose(QStringLiteral("Flea Dip"));
+    form->dteVacc[1]->setNull(true);
+    form->cmdAddVacc->click();
+    EXPECT_EQ(Messages().value(1), quorvel::Message(5064));
+
+    SetGiven(1, QDate(2027, 1, 31));  // the same day as given
+    form->cmdAddVacc->click();
+    EXPECT_EQ(Messages().value(2), quorvel::Message(5066));
+    EXPECT_TRUE(Stored(11).isEmpty());
+
+    SetGiven(1, QDate(2027, 2, 28));
+    form->cmdAddVacc->click();
+    EXPECT_EQ(Stored(11), QStringList{"Flea Dip 2027-01-31 2027-02-28"});
+    EXPECT_EQ(GridRows(), QStringList{"Flea Dip " + ShortDate(2027, 1, 31) + " " + ShortDate(2027, 2, 28)});
+    EXPECT_TRUE(form->cmdDeleteVacc->isEnabled());
+
+    // The same vaccination again replaces the first record.
+    Choose(QStringLiteral("Flea Dip"));
+    SetGiven(0, QDate(2027, 1, 20));
+    form->cmdAddVacc->click();
+    EXPECT_EQ(Stored(11), QStringList{"Flea Dip 2027-01-20 2027-02-20"});
+    EXPECT_EQ(GridRows().size(), 1);
+    EXPECT_EQ(Messages().size(), 3) << Messages().join("\n").toStdString();
+    EXPECT_EQ(form->pEditMode(), EditView);
+}
+
+TEST_F(PetVaccinations, RemovingTheLastLeavesAnEmptyGridAndNoRemove)
+{
+    Open();
+    ShowPet(QStringLiteral("Rex"));
+    prompter->answers = {zx::mb::No};
+    form->cmdDeleteVacc->click();
+    EXPECT_EQ(Stored(10).size(), 2);
+    form->cmdDeleteVacc->click();  // Rabies, the first row
+    EXPECT_EQ(Stored(10), QStringList{"Worming 2026-11-01 2027-02-01"});
+    EXPECT_EQ(GridRows().size(), 1);
+    EXPECT_TRUE(form->cmdDeleteVacc->isEnabled());
+    EXPECT_EQ(form->cboVacc->currentText(), QStringLiteral("Worming"));
+    form->cmdDeleteVacc->click();
+    EXPECT_TRUE(Stored(10).isEmpty());
+    EXPECT_TRUE(GridRows().isEmpty());
+    EXPECT_EQ(form->grdItems[pv::VaccGrid]->Rows(), 2);
+    EXPECT_FALSE(form->cmdDeleteVacc->isEnabled());
+    EXPECT_EQ(Messages(), QStringList(3, quorvel::Message(5065)));
+}
+
+TEST_F(PetVaccinations, ADeceasedPetAsksFirstAndNoChangesNothing)
+{
+    Open();
+    form->chkGridFilter[1]->click();  // the deceased pets
+    ShowPet(QStringLiteral("Old"));
+    prompter->answers = {zx::mb::No, zx::mb::No};
+    form->cmdAddVacc->click();
+    form->cmdDeleteVacc->click();
+    EXPECT_EQ(Messages(), QStringList(2, quorvel::Message(5029)));
+    EXPECT_EQ(Stored(12), QStringList{"Worming 2026-11-01 2027-02-01"});
+    // Yes goes on to the removal's own question.
+    prompter->answers = {zx::mb::Yes, zx::mb::Yes};
+    form->cmdDeleteVacc->click();
+    EXPECT_EQ(Messages().mid(2), (QStringList{quorvel::Message(5029), quorvel::Message(5065)}));
+    EXPECT_TRUE(Stored(12).isEmpty());
+}
+
+TEST_F(PetVaccinations, ANewPetIsSavedBeforeItsFirstVaccinationAndWithoutANameNothingHappens)
+{
+    Open();
+    form->tabData->setCurrentIndex(1);
+    form->setPEditMode(EditNew);
+    // Not saved yet: an empty grid and nothing to use.
+    form->FillPetVaccGrid();
+    EXPECT_TRUE(GridRows().isEmpty());
+    EXPECT_FALSE(form->cboVacc->isEnabled());
+    EXPECT_FALSE(form->dteVacc[0]->isEnabled());
+    EXPECT_FALSE(form->cmdAddVacc->isEnabled());
+    EXPECT_FALSE(form->cmdDeleteVacc->isEnabled());
+
+    // No name: 5060 before anything else.
+    pv::cmdAddVacc_Click(*form);
+    EXPECT_EQ(Messages(), QStringList{quorvel::Message(5060)});
+
+    QLineEdit* name = form->txtData.value(basFormActions::LocateByFieldId(*form, pv::PetNameFieldId));
+    name->setText(QStringLiteral("Pip"));
+    form->SetDataChangedFlag(basFormActions::LocateByFieldId(*form, pv::PetNameFieldId), true);
+    Choose(QStringLiteral("Flea Bath"));
+    pv::cmdAddVacc_Click(*form);
+    ASSERT_EQ(form->pEditMode(), EditView) << Messages().join("\n").toStdString();
+    const QList<QStringList> pip = Rows(dbPath, QStringLiteral("SELECT petId FROM Pet WHERE petName = 'Pip'"));
+    ASSERT_EQ(pip.size(), 1);
+    EXPECT_EQ(Stored(pip[0][0].toInt()), QStringList{"Flea Bath 2027-01-31 2027-02-14"});
+    EXPECT_EQ(GridRows().size(), 1);
+}
+
+TEST_F(PetVaccinations, ATypedNameThatIsNoVaccinationIsRefusedOnLeavingAndOneThatIsIsChosen)
+{
+    Open();
+    ShowPet(QStringLiteral("Bella"));
+    form->cboVacc->setCurrentIndex(-1);
+    form->cboVacc->setEditText(QStringLiteral("Garlic"));
+    pv::cboVacc_LostFocus(*form);
+    EXPECT_EQ(Messages(), QStringList{quorvel::Message(5018, QStringLiteral("Vaccination/Treatment"))});
+    EXPECT_EQ(form->cboVacc->currentIndex(), -1);
+    EXPECT_EQ(form->cboVacc->currentText(), QStringLiteral("Garlic"));
+
+    form->cboVacc->setEditText(QStringLiteral("flea dip"));
+    pv::cboVacc_LostFocus(*form);
+    EXPECT_EQ(form->cboVacc->currentText(), QStringLiteral("Flea Dip"));
+    EXPECT_EQ(Shown(1), QDate(2027, 2, 28));
+    EXPECT_EQ(Messages().size(), 1);
+
+    // Type-ahead chooses as it matches.
+    form->cboVacc->setCurrentIndex(-1);
+    form->cboVacc->setFocus();
+    QTest::keyClicks(form->cboVacc, QStringLiteral("wor"));
+    EXPECT_EQ(form->cboVacc->currentText(), QStringLiteral("Worming"));
+    EXPECT_EQ(Shown(1), QDate(2027, 4, 30));
+}
+
+TEST_F(PetVaccinations, TheReportListOffersTheToolbarReportsOfTheKindShown)
+{
+    Open();
+    form->tabData->setCurrentIndex(4);  // the invoice: one of two reports listed
+    ASSERT_EQ(form->cboReports->count(), 1);
+    EXPECT_EQ(form->cboReports->itemText(0), QStringLiteral("Invoice List"));
+    EXPECT_EQ(form->cboReports->currentData().toLongLong(), 421);
+    EXPECT_TRUE(form->cboReports->isEnabled());
+    EXPECT_TRUE(basFormSetup::ToolbarButton(*form, QStringLiteral("Print"))->isEnabled());
+    // Filled outside VIEW it stays off.
+    form->setPEditMode(EditSearch);
+    form->FillReportCombo();
+    EXPECT_EQ(form->cboReports->count(), 1);
+    EXPECT_FALSE(form->cboReports->isEnabled());
+    form->setPEditMode(EditView);
+
+    // The groom style has no reports.
+    form->tabData->setCurrentIndex(2);
+    EXPECT_EQ(form->cboReports->count(), 0);
+    EXPECT_FALSE(form->cboReports->isEnabled());
+    EXPECT_FALSE(basFormSetup::ToolbarButton(*form, QStringLiteral("Print"))->isEnabled());
+    EXPECT_FALSE(basFormSetup::ToolbarButton(*form, QStringLiteral("Preview"))->isEnabled());
+}
+
+TEST_F(PetVaccinations, RefreshingTheListsKeepsWhatIsChosenWhileStillListed)
+{
+    Open();
+    ShowPet(QStringLiteral("Rex"));
+    form->cboProduct->setCurrentIndex(form->cboProduct->findText(QStringLiteral("Shampoo")));
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("INSERT INTO Product (prdId, prdDescr) VALUES (70, 'Apron');"
+                                               "UPDATE ListValues SET lstValue = 'Rabies 3yr' WHERE lstValue = 'Rabies'")));
+    form->RefreshDataLists();
+    EXPECT_EQ(form->cboProduct->currentText(), QStringLiteral("Shampoo"));
+    EXPECT_GE(form->cboProduct->findText(QStringLiteral("Apron")), 0);
+    EXPECT_EQ(form->cboVacc->currentText(), QStringLiteral("Rabies 3yr"));
+    EXPECT_FALSE(basFormSetup::bLoadingControls());
+    // A product gone from the list is no longer chosen.
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("UPDATE Product SET prdObsolete = -1 WHERE prdId = 72")));
+    form->RefreshDataLists();
+    EXPECT_EQ(form->cboProduct->currentIndex(), -1);
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("\n").toStdString();
+}
+
+}  // namespace
