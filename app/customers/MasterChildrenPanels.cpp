@@ -1,18 +1,15 @@
 // The customers screen's panels and pet details: the report list, the pet's
-// age and vaccinations, the invoice's lines and the appointment's groom styles
-// and services (the pet's photos: PetPhotoStrip.cpp). The cascade and the
+// age and vaccinations and the appointment's groom styles (the pet's photos:
+// PetPhotoStrip.cpp; the invoice's lines: InvoiceLines.cpp; the appointment's
+// services: ApptServiceLines.cpp). The cascade and the
 // tab switch call these at fixed points; each fills its own panel.
 #include "frmMasterChildren.h"
 
 void frmMasterChildren::FillReportCombo() {}
 
-void frmMasterChildren::FillInvoiceGrids() {}
-
 void frmMasterChildren::CalculatePetAge() {}
 
 void frmMasterChildren::FillPetVaccGrid() {}
-
-void frmMasterChildren::FillServiceGrid(int, int) {}
 
 void frmMasterChildren::LoadApptGroomTypeCombo() {}
 
