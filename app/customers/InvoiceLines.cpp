@@ -39,7 +39,26 @@ namespace {
 constexpr int FldInvoiceId = 2000;
 constexpr int FldInvoiceCustomer = 2020;
 constexpr qint64 InvoiceReport = 5;
-enum ProductCol { ColLineId = 0, ColProductId = 1, ColQuantity = 3 };
+enum ProductCol { ColLineId = 0, ColProductId = 1, ColQuantity = 3, ColRetail = 4, ColLineTotal = 5 };
+enum ApptCol { ColApptDate = 1, ColApptCost = 3 };
+
+// The lines of grdItems(k) from its recordset, dates and amounts shown in their
+// display formats. The lines shown; -1 after a reported error.
+qint64 fillItems(FlexGrid* grid, int k, zx::Recordset& rs)
+{
+    const qint64 rows = basGrid::FillGenericGridFromRecordset(grid, rs);
+    if (rows > 0) {
+        const QString currency = QStringLiteral("Currency");
+        if (k == 0) {
+            basGrid::FormatGridColumn(grid, ColApptDate, QStringLiteral("Short Date"));
+            basGrid::FormatGridColumn(grid, ColApptCost, currency);
+        } else {
+            basGrid::FormatGridColumn(grid, ColRetail, currency);
+            basGrid::FormatGridColumn(grid, ColLineTotal, currency);
+        }
+    }
+    return rows;
+}
 
 QString res(qint32 id)
 {
@@ -192,7 +211,7 @@ void frmMasterChildren::FillInvoiceGrids()
             for (int k = 0; k < 2; ++k) {
                 zx::Recordset rs = k == 0 ? formengine::AppDb().SelectInvoicesAppts(invoiceId)
                                           : formengine::AppDb().SelectInvoicesProducts(invoiceId);
-                const qint64 rows = basGrid::FillGenericGridFromRecordset(grdItems[k], rs);
+                const qint64 rows = fillItems(grdItems[k], k, rs);
                 if (rows < 1) {
                     if (cmdDeleteInvoiceItem[k])
                         cmdDeleteInvoiceItem[k]->setEnabled(false);
@@ -368,11 +387,12 @@ void frmMasterChildren::cmdAddInvoiceItem_Click(int index)
                 session.sopTaxRuleTypeSid, subTotal, session.sopTax1ProductsRate, session.sopTax2ProductsRate,
                 session.sopTax2Compound, tax1, tax2);
             zx::Recordset rs = formengine::AppDb().SelectInvoicesProducts(invoiceId);
-            rows = basGrid::FillGenericGridFromRecordset(grdItems[1], rs);
+            rows = fillItems(grdItems[1], 1, rs);
+            // The entry cleared for the next product.
             cboProduct->setCurrentIndex(-1);
             cboProduct->setEditText(QString());
-            cboProduct_Click();
-            txtProduct[2]->clear();
+            for (QLineEdit* box : txtProduct)
+                box->clear();
             txtProduct[2]->setFocus();
         } else {
             // Only the shown invoice's own customer's appointments are offered.
@@ -384,7 +404,7 @@ void frmMasterChildren::cmdAddInvoiceItem_Click(int index)
             Activated();
             total = formengine::AppDb().GetInvoiceTotal(invoiceId, subTotal, tax1, tax2);
             zx::Recordset rs = formengine::AppDb().SelectInvoicesAppts(invoiceId);
-            rows = basGrid::FillGenericGridFromRecordset(grdItems[0], rs);
+            rows = fillItems(grdItems[0], 0, rs);
             Objects[KindAppt].RefreshPending = true;
         }
         if (rows < 1) {

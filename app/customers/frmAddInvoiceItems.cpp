@@ -45,6 +45,7 @@ frmAddInvoiceItems::frmAddInvoiceItems(QWidget* owner) : RecordDialog(owner)
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setProperty("Tag", 1279);
+    Label1->setWordWrap(true);
     twips::Place(Label1, 135, 75, 5850, 210);
     grdInvoiceItems = new FlexGrid(this);
     grdInvoiceItems->setObjectName(QStringLiteral("grdInvoiceItems"));
@@ -84,7 +85,7 @@ bool frmAddInvoiceItems::BuildScreen()
         int defaultField = -1;
         if (!basFormSetup::SetupForm(*this, pFormId(), defaultField))
             return;
-        setFixedSize(size());
+        fitInstruction();
         QString selectClause, orderClause;
         GridColumnMap map;
         map.Dimension(1, 1);
@@ -95,6 +96,8 @@ bool frmAddInvoiceItems::BuildScreen()
         if (m_customerId > 0) {
             zx::Recordset rs = formengine::AppDb().SelectCustomersUnpaidAppts(m_customerId);
             m_listed = basGrid::FillGenericGridFromRecordset(grdInvoiceItems, rs);
+            basGrid::FormatGridColumn(grdInvoiceItems, 2, QStringLiteral("Short Date"));
+            basGrid::FormatGridColumn(grdInvoiceItems, 4, QStringLiteral("Currency"));
         } else {
             basGrid::ResetGrid(grdInvoiceItems);
         }
@@ -109,6 +112,19 @@ bool frmAddInvoiceItems::BuildScreen()
         zx::prompter().Message(quorvel::GetResourceString(5023), zx::mb::Information, quorvel::ProductName);
     });
     return stays;
+}
+
+void frmAddInvoiceItems::fitInstruction()
+{
+    // The instruction wraps where the font needs more room than its line; what
+    // stands below it moves down by as much.
+    const int extra = qMax(0, Label1->heightForWidth(Label1->width()) - Label1->height());
+    Label1->resize(Label1->width(), Label1->height() + extra);
+    for (QWidget* w : {static_cast<QWidget*>(grdInvoiceItems), static_cast<QWidget*>(cmdSelectAll),
+                       static_cast<QWidget*>(cmdUnselectAll), static_cast<QWidget*>(cmdOK),
+                       static_cast<QWidget*>(cmdCancel)})
+        w->move(w->x(), w->y() + extra);
+    setFixedSize(width(), height() + extra);
 }
 
 bool frmAddInvoiceItems::Ticked(int row) const

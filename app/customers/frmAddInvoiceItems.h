@@ -55,6 +55,7 @@ protected:
 
 private:
     void setTick(int row, bool on);
+    void fitInstruction();
 
     qint64 m_customerId = 0;
     qint64 m_invoiceId = 0;

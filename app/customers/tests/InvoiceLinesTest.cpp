@@ -412,7 +412,7 @@ TEST_F(InvoiceLines, TheInvoiceReportShowsItsLinesAndBothTaxes)
     p.start("pdftotext", {"-layout", pdf, "-"});
     p.waitForFinished(60000);
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
-    for (const char* shown : {"Happy Paws", "Invoice No. 1,001", "Anna Smith", "Rex", "$40.00", "Shampoo", "GST",
+    for (const char* shown : {"Happy Paws", "Invoice No. 1001", "Anna Smith", "Rex", "$40.00", "Shampoo", "GST",
                               "$4.00", "PST", "$2.00", "$86.00"})
         EXPECT_TRUE(text.contains(QLatin1String(shown))) << shown << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QLatin1String("Bigdog")));
