@@ -5,7 +5,7 @@
 #include "CustomerFormRules.h"
 #include "LoadingControls.h"
 #include "QuorvelStrings.h"
-#include "RecordsTestSupport.h"
+#include "CustomerTestSupport.h"
 #include "ReportPrinting.h"
 #include "basReportRunner.h"
 #include "ShellServices.h"
@@ -53,14 +53,13 @@ INSERT INTO Service (srvId, srvDescr, srvChargeTypeSid, srvRate, srvUseTax1, srv
   (1, 'Full Groom', 1, 50, -1, -1, 0);
 )";
 
-class InvoiceLines : public RecordsTest {
+class InvoiceLines : public customertest::CustomerScreenTest {
 protected:
     void PrepareDatabase() override { ASSERT_TRUE(ExecSql(dbPath, QString::fromLatin1(Seed))); }
 
     void SetUp() override
     {
-        RecordsTest::SetUp();
-        ASSERT_TRUE(basFormSetup::SetupComboLists());
+        CustomerScreenTest::SetUp();
         basMain::Session().sProgramFolder = testsupport::BinDir() + QLatin1Char('/');
         basMain::Session().sDatabaseFolder = folder + QLatin1Char('/');
         shell::services().GetUserOptions = [this] {
@@ -72,10 +71,9 @@ protected:
 
     void TearDown() override
     {
-        delete form;
         reports::SetDefaultPrinterSetup({});
         shell::ResetServices();
-        RecordsTest::TearDown();
+        CustomerScreenTest::TearDown();
     }
 
     // The tax set-up as the session holds it: 10 % and 5 % on products and services.
@@ -94,13 +92,7 @@ protected:
 
     void Open()
     {
-        form = new frmMasterChildren;
-        form->setPFormId(1);
-        form->setPInstance(1);
-        form->resize(1000, 700);
-        ASSERT_TRUE(form->Load()) << Messages().join("\n").toStdString();
-        form->show();
-        form->setPEditMode(EditView);
+        OpenScreen();
         // What the main window does for "Save".
         formengine::services().DoFormAction = [this](const QString& action, const QString&) {
             if (action == QLatin1String("Save") && form->Save()) {
@@ -110,13 +102,6 @@ protected:
         };
     }
 
-    int Index(int fieldId) { return basFormActions::LocateByFieldId(*form, fieldId); }
-    QString Value(int fieldId) { return basFormActions::GetFieldValue(*form, Index(fieldId)); }
-    void ChooseRow(int k, int row)
-    {
-        FlexGrid* g = form->grdData[k];
-        g->selectionModel()->setCurrentIndex(g->model()->index(row - 1, 1), QItemSelectionModel::ClearAndSelect);
-    }
     int RowOf(int k, const QString& key)
     {
         for (int r = 1; r < form->grdData[k]->Rows(); ++r)
@@ -166,7 +151,6 @@ protected:
         EXPECT_EQ(Money(Value(2050)), DbMoney("SELECT invTotal" + where));
     }
 
-    QPointer<frmMasterChildren> form;
     int optionReloads = 0;
 };
 

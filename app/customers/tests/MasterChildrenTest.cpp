@@ -2,7 +2,7 @@
 // cascade of kinds, search and filter boxes, quick find, the edit-mode rules,
 // the tab switch, the tax layout, the window's keys, size and closing.
 #include "CustomerFormRules.h"
-#include "RecordsTestSupport.h"
+#include "CustomerTestSupport.h"
 #include "LoadingControls.h"
 #include "QuorvelStrings.h"
 #include "Twips.h"
@@ -35,36 +35,17 @@ INSERT INTO Invoice (invId, invNbr, invCustId, invDate, invTotal) VALUES
   (902, 1003, 2, '2024-06-02 00:00:00', 30);
 )";
 
-class MasterChildren : public RecordsTest {
+class MasterChildren : public customertest::CustomerScreenTest {
 protected:
     void PrepareDatabase() override { ASSERT_TRUE(ExecSql(dbPath, QString::fromLatin1(Seed))); }
 
-    void SetUp() override
-    {
-        RecordsTest::SetUp();
-        ASSERT_TRUE(basFormSetup::SetupComboLists());
-    }
-
-    void TearDown() override
-    {
-        delete form;
-        RecordsTest::TearDown();
-    }
-
-    // Opens the screen as LoadForm does, in VIEW.
     void Open(bool tax1 = true, bool tax2 = true)
     {
         basMain::Session().sopUseTax1 = tax1;
         basMain::Session().sopUseTax2 = tax2;
         basMain::Session().sopTax1Name = QStringLiteral("GST");
         basMain::Session().sopTax2Name = QStringLiteral("PST");
-        form = new frmMasterChildren;
-        form->setPFormId(1);
-        form->setPInstance(1);
-        form->resize(1000, 700);
-        ASSERT_TRUE(form->Load()) << Messages().join("\n").toStdString();
-        form->show();
-        form->setPEditMode(EditView);
+        OpenScreen();
     }
 
     QString Title(int k) { return form->lblGridTitle[k]->text(); }
@@ -75,22 +56,12 @@ protected:
             out << form->grdData[k]->TextMatrix(r, col);
         return out;
     }
-    int Index(int fieldId) { return basFormActions::LocateByFieldId(*form, fieldId); }
-    QString Value(int fieldId) { return basFormActions::GetFieldValue(*form, Index(fieldId)); }
-    // The user moves a list grid to a row (its row-change event runs).
-    void ChooseRow(int k, int row)
-    {
-        FlexGrid* g = form->grdData[k];
-        g->selectionModel()->setCurrentIndex(g->model()->index(row - 1, 1), QItemSelectionModel::ClearAndSelect);
-    }
     int RowOf(int k, int col, const QString& text) { return int(Column(k, col).indexOf(text)) + 1; }
     void ClickTab(int tab) { form->tabData->setCurrentIndex(tab - 1); }
     bool ToolbarEnabled(const char* key)
     {
         return basFormSetup::ToolbarButton(*form, QString::fromLatin1(key))->isEnabled();
     }
-
-    QPointer<frmMasterChildren> form;
 };
 
 TEST_F(MasterChildren, OpensInViewWithActiveCustomersAndTheFirstOnesChildren)
