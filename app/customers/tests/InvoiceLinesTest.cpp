@@ -268,6 +268,34 @@ TEST_F(InvoiceLines, TheSerialNumberChoosesAProductAndAnObsoleteOneIsRefused)
     EXPECT_EQ(form->txtProduct[0]->text(), QStringLiteral("1"));
 }
 
+TEST_F(InvoiceLines, TheEntryBoxesFilterTheirKeysAndAnUnknownProductIsRefused)
+{
+    Open();
+    ShowInvoice("1", "900");
+    QTest::keyClicks(form->txtProduct[0], QStringLiteral("-3a"));
+    EXPECT_EQ(form->txtProduct[0]->text(), QStringLiteral("-3"));
+    QTest::keyClicks(form->txtProduct[1], QStringLiteral("-1a2.5"));
+    EXPECT_EQ(form->txtProduct[1]->text(), QStringLiteral("12.5"));
+    // Choosing a product prices it; a typed name that is no product is refused.
+    Common().FindListItemFromId(form->cboProduct, QStringLiteral("3"));
+    form->cboProduct_Click();
+    EXPECT_EQ(form->txtProduct[0]->text(), QStringLiteral("1"));
+    EXPECT_EQ(Money(form->txtProduct[1]->text()), zx::Currency::fromUnits(1));
+    form->cboProduct->setEditText(QStringLiteral("Zebra Comb"));
+    form->cboProduct_LostFocus();
+    EXPECT_EQ(Messages(), QStringList{quorvel::Message(5018, quorvel::GetResourceString(1290))});
+    EXPECT_EQ(form->cboProduct->currentIndex(), -1);
+    // A printed invoice's line: only 5022 is asked.
+    ChooseRow(4, RowOf(4, "903"));
+    prompter->answers = {zx::mb::Yes};
+    EnterProduct(3, "1", "1.00");
+    form->cmdAddInvoiceItem[1]->click();
+    prompter->answers = {zx::mb::Yes};
+    form->cmdDeleteInvoiceItem[1]->click();
+    EXPECT_EQ(Messages().mid(1), (QStringList{quorvel::GetResourceString(5022), quorvel::GetResourceString(5022)}));
+    EXPECT_EQ(Db("SELECT COUNT(*) FROM InvoiceProducts"), QStringLiteral("0"));
+}
+
 // The dialog driven as its user drives it once it shows.
 void WhenTheDialogShows(const std::function<void(frmAddInvoiceItems&)>& act)
 {
