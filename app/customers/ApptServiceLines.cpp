@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int FldApptInvoice = 1610;
 constexpr int ServicesGrid = 3;
 enum ServiceCol { ColLineId = 0, ColServiceId = 1 };
 
@@ -49,7 +48,7 @@ bool mayChangeLines(frmMasterChildren& screen)
         return false;
     if (ticked(screen, screen.Row(custfld::PetDeceased)) && !confirm(5029))
         return false;
-    const int invoiceRow = basFormActions::LocateByFieldId(screen, FldApptInvoice);
+    const int invoiceRow = basFormActions::LocateByFieldId(screen, custfld::ApptInvoiceId);
     if (invoiceRow >= 0 && !basFormActions::GetFieldValue(screen, invoiceRow).trimmed().isEmpty()) {
         inform(5050);
         return false;

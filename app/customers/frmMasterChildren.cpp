@@ -480,7 +480,7 @@ bool frmMasterChildren::finishSetup()
 
     wireGrids();
     WireLinePanels();
-    connect(this, &DefinitionScreen::FieldEdited, this, [this](int i) { fieldEdited(i); });
+    wireFieldRules();
     connect(tabData, &QTabBar::currentChanged, this, [this](int index) { tabData_Click(index + 1); });
     petphotostrip::Wire(*this);
     connect(tabData, &QTabBar::tabBarClicked, this, [this](int index) {
@@ -776,17 +776,6 @@ bool frmMasterChildren::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     return keyFromScreen(watched, key);
-}
-
-void frmMasterChildren::fieldEdited(int i)
-{
-    if (basFormSetup::bLoadingControls())
-        return;
-    basFormSetup::Trap(pObjectName(), QStringLiteral("Field Change"), 1, [&] {
-        SetDataChangedFlag(i, true);
-        if (pEditMode() != EditSearch)
-            m_dataEntered = true;
-    });
 }
 
 // ---------------------------------------------------------------------------
@@ -1294,118 +1283,6 @@ bool frmMasterChildren::PrepareForSearch()
         LoadPetPhotoList();
         DisplayPetPhoto();
         setPEditMode(EditSearch);
-        done = true;
-    });
-    showStatus(8000);
-    return done;
-}
-
-// ---------------------------------------------------------------------------
-// Records
-
-void frmMasterChildren::View(const QString& sKeyValue)
-{
-    basFormSetup::Trap(pObjectName(), QStringLiteral("View"), 1, [&] {
-        const int k = CurrentKind();
-        const ObjectDef& object = Objects[k];
-        if (!basFormActions::DoView(*this, object.ViewTable, k, object.FieldList, sKeyValue))
-            return;
-        setPEditMode(EditView);
-        if (k == KindPet) {
-            CalculatePetAge();
-        } else if (k == KindAppt) {
-            EnableAppointmentStatusFields();
-            EnableAppointmentRecurringFields();
-        }
-    });
-}
-
-bool frmMasterChildren::Save()
-{
-    bool saved = false;
-    basFormSetup::Trap(pObjectName(), QStringLiteral("Save"), 1, [&] {
-        const int k = CurrentKind();
-        const int mode = pEditMode();
-        int autoNumberFieldId = -1;
-        qint64 newKey = 0;
-        if (!basFormActions::DoSave(*this, Objects[k].ViewTable, k, mode, true, autoNumberFieldId, newKey))
-            return;
-        if (mode == EditNew && autoNumberFieldId >= 0) {
-            if (QLineEdit* box = txtData.value(basFormActions::LocateByFieldId(*this, autoNumberFieldId))) {
-                basFormSetup::LoadingControlsGuard filling;
-                box->setText(QString::number(newKey));
-            }
-        }
-        FlexGrid* g = grdData[k];
-        ++m_movingRows;
-        const bool shown = basGrid::AddCurrentRecordToGrid(g, GridMap, *this, mode == EditNew);
-        --m_movingRows;
-        if (!shown)
-            return;
-        if (mode == EditNew) {
-            SetGridRow(g, g->Rows() - 1);
-            Objects[k].SelectedRow = -1;
-            grdData_RowColChange(k);
-            setTitle(k, g->TextMatrix(1, 0).isEmpty() ? 0 : g->Rows() - 1, true);
-        }
-        m_dataEntered = false;
-        saved = true;
-    });
-    return saved;
-}
-
-bool frmMasterChildren::Undo()
-{
-    bool done = false;
-    basFormSetup::Trap(pObjectName(), QStringLiteral("Undo"), 1, [&] {
-        const int k = CurrentKind();
-        ObjectDef& object = Objects[k];
-        {
-            basFormSetup::LoadingControlsGuard filling;
-            basFormActions::ClearFields(*this, object.ViewTable);
-        }
-        basFormActions::ResetDataChangedFlags(*this);
-        FlexGrid* g = grdData[k];
-        g->setEnabled(true);
-        if (g->Rows() >= 2 && object.SelectedRow >= 0 && !g->TextMatrix(1, 0).isEmpty()) {
-            SetGridRow(g, int(object.SelectedRow));
-            object.SelectedRow = -1;
-            grdData_RowColChange(k);
-        } else {
-            setPEditMode(EditSearch);
-        }
-        m_dataEntered = false;
-        done = true;
-    });
-    showStatus(8000);
-    return done;
-}
-
-bool frmMasterChildren::NewRecord()
-{
-    bool done = false;
-    basFormSetup::Trap(pObjectName(), QStringLiteral("NewRecord"), 1, [&] {
-        const int k = CurrentKind();
-        const ObjectDef& object = Objects[k];
-        basFormActions::EnableFields(*this, object.ViewTable, true, false);
-        {
-            basFormSetup::LoadingControlsGuard filling;
-            basFormActions::ClearFields(*this, object.ViewTable);
-        }
-        basFormActions::ResetDataChangedFlags(*this);
-        if (k != 0 && object.ParentObject >= 0) {
-            FlexGrid* parent = grdData[object.ParentObject];
-            if (QLineEdit* box = txtData.value(object.ParentKeyControl)) {
-                basFormSetup::LoadingControlsGuard filling;
-                box->setText(parent->TextMatrix(parent->Row(), 0));
-            }
-            SetDataChangedFlag(object.ParentKeyControl, false);
-        }
-        if (!basFunctions::SetDefaultValues(*this, k, EditNew, false))
-            return;
-        const int focus = basFormActions::LocateByFieldId(*this, Tabs[tabData->currentIndex()].FocusFieldId);
-        if (focus >= 0)
-            basFormActions::SetControlFocus(*this, focus, Fields[focus].ControlType);
         done = true;
     });
     showStatus(8000);

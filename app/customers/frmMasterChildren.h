@@ -10,11 +10,16 @@
 // cascade, search and quick find here; the panels' members (vaccinations,
 // photos, invoice lines, appointment services, report list) in
 // MasterChildrenPanels.cpp; the rules that refuse an edit mode in
-// CustomerFormRules.h.
+// CustomerFormRules.h; the record actions (save, view, new, delete, undo,
+// print) and the calendar's ways in in CustomerRecordActions.cpp; the field
+// events in CustomerFieldEvents.cpp; the appointment tab's checks in
+// ApptTabRules.cpp; the invoice's lines in InvoiceLines.cpp and the
+// appointment's services in ApptServiceLines.cpp.
 #include "Currency.h"
 #include "DbField.h"
 #include "DefinitionScreen.h"
 #include "PetPhotos.h"
+#include "ScreenRoles.h"
 
 #include <QVector>
 
@@ -28,7 +33,7 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
-class frmMasterChildren : public DefinitionScreen {
+class frmMasterChildren : public DefinitionScreen, public CustomerRecordActions {
     Q_OBJECT
 public:
     // The record kinds the screen's code relies on.
@@ -58,7 +63,17 @@ public:
     bool Save() override;
     bool Undo() override;
     bool NewRecord() override;
+    bool Delete() override;
+    bool PrintReport(int iPrintType, bool bShowPrintDialog = false) override;
     void RefreshDataLists() override;
+
+    // --- CustomerRecordActions: the calendar's ways in ------------------------------
+    bool ApptIdSearch(qint64 lPetId, qint64 lApptId) override;
+    bool PetIdSearch(qint64 lPetId) override;
+
+    // --- The appointment tab ------------------------------------------------------
+    // The checks before an appointment is saved; true lets the save go on.
+    bool ValidateAppointment();
 
     // Fills kind iKind's grid with the children of the parent's key and runs the
     // cascade for its first row (no record of it is shown while filling).
@@ -190,6 +205,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void Activated() override;
     QString CaptionTemplate() const override;
+    // Field-event hooks (CustomerFieldEvents.cpp).
+    bool KeyTyped(int i) override;
+    bool CboLostFocusRule(int i, bool bAdded) override;
+    bool FieldEventsLive() const override { return m_built && !m_closing; }
 
 private:
     void buildPanels();
@@ -204,6 +223,11 @@ private:
     // The services total and tax sums into fields 1620 to 1640 as changes, then
     // the appointment's costs after the discount.
     void writeServiceCosts(zx::Currency total, zx::Currency tax1, zx::Currency tax2);
+    // The field events and the screen's field rules (CustomerFieldEvents.cpp).
+    void wireFieldRules();
+    void cboDataClick(int i);
+    void chkDataClick(int i);
+    void txtDataChange(int i);
     void layoutControls();
     void fieldEdited(int i);
     void setTitle(int iKind, qint64 count, bool withCount);

@@ -424,13 +424,14 @@ bool DefinitionScreen::CboLostFocusRule(int, bool)
     return true;
 }
 
-void DefinitionScreen::KeyTyped(int i)
+bool DefinitionScreen::KeyTyped(int i)
 {
     if (i < 0 || i >= Fields.size())
-        return;
+        return true;
     if (!Fields[i].IsReadOnly && pEditMode() == EditView)
         setPEditMode(EditEdit);
     Fields[i].DataChanged = true;
+    return true;
 }
 
 bool DefinitionScreen::FilterFieldKey(int i, int& keyAscii, const QString& sCurrentText)
@@ -628,7 +629,10 @@ bool DefinitionScreen::fieldKeyPress(int i, QKeyEvent* key)
                 return;
             }
             if (memo) {
-                KeyTyped(i);
+                if (!KeyTyped(i)) {
+                    eaten = true;
+                    return;
+                }
                 if (keyAscii == 10) {
                     // Ctrl and Enter: the one way to break a memo's line.
                     mem->insertPlainText(QStringLiteral("\n"));
@@ -652,7 +656,8 @@ bool DefinitionScreen::fieldKeyPress(int i, QKeyEvent* key)
                 return;
             if (!handled && !FilterFieldKey(i, keyAscii, box->text()))
                 return;
-            KeyTyped(i);
+            if (!KeyTyped(i))
+                return;
             if (!box->isReadOnly()) {
                 const QScopedValueRollback ruled(m_keyRuled, true);
                 box->insert(QString(QChar(keyAscii)));

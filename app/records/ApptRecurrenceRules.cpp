@@ -3,6 +3,7 @@
 #include "AppDbSql.h"
 #include "ApptTimeRules.h"
 #include "Clock.h"
+#include "Common.h"
 #include "DbValue.h"
 #include "DefinitionScreen.h"
 #include "EngineServices.h"
@@ -206,6 +207,32 @@ bool UpdateRecurringAppointments_PostSave(DefinitionScreen& screen, int iFormId)
         done = true;
     });
     return done;
+}
+
+void ShowSeriesRecurrence(DefinitionScreen& screen, int iFormId)
+{
+    const ApptFieldIds ids = ApptFields(iFormId);
+    const QString series = text(screen, ids.seriesId);
+    bool active = false;
+    int nbr = 0, period = 0;
+    if (series.isEmpty() || !formengine::AppDb().GetRecurringAppt(series, active, nbr, period))
+        return;
+    basFormSetup::LoadingControlsGuard filling;
+    ControlAt(screen.chkData, locate(screen, ids.recurring))->setCheckState(active ? Qt::Checked : Qt::Unchecked);
+    ControlAt(screen.txtData, locate(screen, ids.intervalNbr))->setText(QString::number(nbr));
+    Common().FindListItemFromId(ControlAt(screen.cboData, locate(screen, ids.intervalUnit)), QString::number(period));
+}
+
+void EnableRecurrenceFields(DefinitionScreen& screen, int iFormId)
+{
+    const ApptFieldIds ids = ApptFields(iFormId);
+    const bool on = ticked(screen, ids.recurring);
+    QLineEdit* nbr = ControlAt(screen.txtData, locate(screen, ids.intervalNbr));
+    QComboBox* unit = ControlAt(screen.cboData, locate(screen, ids.intervalUnit));
+    nbr->setEnabled(on);
+    basFormSetup::ControlEnableColours(nbr, CtlType::Text, on);
+    unit->setEnabled(on);
+    basFormSetup::ControlEnableColours(unit, CtlType::Combo, on);
 }
 
 bool CreateNewSeriesAppointments()

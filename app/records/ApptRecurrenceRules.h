@@ -37,6 +37,15 @@ bool UpdateRecurringAppointments_PreSave(DefinitionScreen& screen, int iFormId);
 // False leaves the saved appointment as it is.
 bool UpdateRecurringAppointments_PostSave(DefinitionScreen& screen, int iFormId);
 
+// Shows the recurrence of the appointment's series (from the series id field)
+// in the recurring box, interval count and unit, without marking them changed;
+// nothing for an appointment in no series. Errors are raised.
+void ShowSeriesRecurrence(DefinitionScreen& screen, int iFormId);
+
+// The interval count and unit open exactly while the recurring box is ticked,
+// with the enabled or disabled colours. Errors are raised.
+void EnableRecurrenceFields(DefinitionScreen& screen, int iFormId);
+
 // The creation of the series' appointments up to the configured horizon that
 // start-up runs, for a screen whose save started a series.
 bool CreateNewSeriesAppointments();

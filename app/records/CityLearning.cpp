@@ -41,11 +41,16 @@ qint64 selectedCity(DefinitionScreen& screen, const AddressFields& f)
     return basCombo::ItemId(a, a->currentIndex());
 }
 
+qint64& newCityId(const AddressFields& f)
+{
+    return f.pNewCityId ? *f.pNewCityId : glNewCityId();
+}
+
 // True when the chosen city is the one just added (an id of 0 or -1 never is).
 bool newCitySelected(DefinitionScreen& screen, const AddressFields& f)
 {
     const qint64 id = selectedCity(screen, f);
-    return id > 0 && id == glNewCityId();
+    return id > 0 && id == newCityId(f);
 }
 
 // Writes a text box that the city fills; the field counts as changed so that it
@@ -114,7 +119,7 @@ bool CityCombo_Click(DefinitionScreen& screen, int iIndex, const AddressFields& 
             QComboBox* b = screen.cboData.value(iIndex);
             if (!b || b->currentIndex() < 0 || !newCitySelected(screen, fields))
                 return;
-            formengine::AppDb().SetCityState(glNewCityId(), QString::number(basCombo::ItemId(b, b->currentIndex())));
+            formengine::AppDb().SetCityState(newCityId(fields), QString::number(basCombo::ItemId(b, b->currentIndex())));
         }
     });
 }
@@ -133,11 +138,11 @@ bool CityText_Change(DefinitionScreen& screen, int iIndex, const AddressFields& 
         const bool stateCombo = UsesStateCombo(formengine::Session().sEdition);
         if (which == 'B') {
             if (!stateCombo)
-                formengine::AppDb().SetCityZip(glNewCityId(), box->text());
+                formengine::AppDb().SetCityZip(newCityId(fields), box->text());
         } else if (stateCombo) {
-            formengine::AppDb().SetCityZip(glNewCityId(), box->text());
+            formengine::AppDb().SetCityZip(newCityId(fields), box->text());
         } else {
-            formengine::AppDb().SetCityState(glNewCityId(), box->text());
+            formengine::AppDb().SetCityState(newCityId(fields), box->text());
         }
     });
 }
@@ -155,11 +160,11 @@ bool CityCombo_LostFocus(DefinitionScreen& screen, int iIndex, bool bAdded, cons
         if (bAdded) {
             // The new-value screen may have taken the text instead of the list
             // itself; then nothing is selected and there is nothing to learn.
-            glNewCityId() = selected > 0 ? selected : -1;
+            newCityId(fields) = selected > 0 ? selected : -1;
             if (a->isEnabled() && !a->property("Locked").toBool())
                 basFormSetup::ControlEnableColours(a, CtlType::Combo, true);
-        } else if (a->currentIndex() < 0 || selected != glNewCityId()) {
-            glNewCityId() = -1;
+        } else if (a->currentIndex() < 0 || selected != newCityId(fields)) {
+            newCityId(fields) = -1;
         }
     });
 }

@@ -23,6 +23,8 @@ struct AddressFields {
     int iCityFieldId;   // A: the city combo
     int iStateFieldId;  // B
     int iZipFieldId;    // C
+    // The screen's own new city, when it keeps one; else glNewCityId().
+    qint64* pNewCityId = nullptr;
 };
 
 // The employees' and the business contacts' address fields.

@@ -41,10 +41,7 @@ constexpr int FldApptId = 10;
 constexpr int FldCustomer = 50;
 constexpr int FldPet = 60;
 constexpr int FldGroomStyle = 120;
-constexpr int FldSeriesId = 160;
 constexpr int FldRecurring = 170;
-constexpr int FldIntervalNbr = 180;
-constexpr int FldIntervalUnit = 190;
 constexpr int FldServicesTotal = 230;
 constexpr int FldServicesTax1 = 240;
 constexpr int FldServicesTax2 = 245;
@@ -313,15 +310,8 @@ bool frmAppt::FieldEvent(int i)
 
 void frmAppt::EnableAppointmentRecurringFields()
 {
-    basFormSetup::Trap(pObjectName(), QStringLiteral("EnableAppointmentRecurringFields"), 1, [&] {
-        const bool on = ControlAt(chkData, indexOf(FldRecurring))->checkState() == Qt::Checked;
-        QLineEdit* nbr = ControlAt(txtData, indexOf(FldIntervalNbr));
-        QComboBox* unit = ControlAt(cboData, indexOf(FldIntervalUnit));
-        nbr->setEnabled(on);
-        basFormSetup::ControlEnableColours(nbr, CtlType::Text, on);
-        unit->setEnabled(on);
-        basFormSetup::ControlEnableColours(unit, CtlType::Combo, on);
-    });
+    basFormSetup::Trap(pObjectName(), QStringLiteral("EnableAppointmentRecurringFields"), 1,
+                       [&] { basMain::EnableRecurrenceFields(*this, pFormId()); });
 }
 
 bool frmAppt::View(const QString& sKeyValue)
@@ -354,15 +344,7 @@ bool frmAppt::View(const QString& sKeyValue)
                 return;
             basFormActions::SetControlValue(*this, CtlType::Combo, DbType::Number, style, record[1].FieldValue,
                                             QString());
-            // The recurrence of the appointment's series.
-            const QString series = ControlAt(txtData, indexOf(FldSeriesId))->text().trimmed();
-            bool active = false;
-            int nbr = 0, period = 0;
-            if (!series.isEmpty() && formengine::AppDb().GetRecurringAppt(series, active, nbr, period)) {
-                ControlAt(chkData, indexOf(FldRecurring))->setCheckState(active ? Qt::Checked : Qt::Unchecked);
-                ControlAt(txtData, indexOf(FldIntervalNbr))->setText(QString::number(nbr));
-                Common().FindListItemFromId(ControlAt(cboData, indexOf(FldIntervalUnit)), QString::number(period));
-            }
+            basMain::ShowSeriesRecurrence(*this, pFormId());
         }
         basMain::bNewRecurringAppt = false;
         EnableAppointmentRecurringFields();

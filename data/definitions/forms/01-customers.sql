@@ -4,8 +4,8 @@
 -- below the customer reads from a view that carries its customer's columns, so
 -- a search on any kind's fields lists customers. Column 0 of every grid holds
 -- the record's key, column 2 the text the quick-find box looks for. The screen
--- rules know the field ids 30, 99, 100, 102, 104, 170, 220, 230, 525, 535,
--- 1550, 1580, 1590, 1620 to 1740 and 2040 to 2055.
+-- rules know the field ids 30, 99, 100, 102, 104, 170, 220, 230, 525 to 580,
+-- 1500 to 1755 and 2040 to 2055.
 -- Fields stand inside the tab strip's panel, 6270 x 5220 twips.
 
 INSERT INTO FormMaster (frmId, frmHeight, frmWidth, frmAllowedActions, frmDefaultFieldId) VALUES
@@ -13,11 +13,11 @@ INSERT INTO FormMaster (frmId, frmHeight, frmWidth, frmAllowedActions, frmDefaul
 
 INSERT INTO FormObjects (fobFormId, fobObjectIndex, fobViewTableId, fobUpdateTableId, fobJoiningField, fobChildOf,
                          fobResourceOffset, fobDefaultTabIndex, fobCaptionText, fobDeleteCheckCommand) VALUES
-  (1, 0, 1, 1, NULL, NULL, 0, 1, '~20~ ~40~', NULL),
-  (1, 1, 39, 2, 2, 0, 10, 2, '~520~', NULL),
+  (1, 0, 1, 1, NULL, NULL, 0, 1, '~20~ ~40~', 'CountCustomersPrintedInvoices~CountCustomersCompletedAppts'),
+  (1, 1, 39, 2, 2, 0, 10, 2, '~520~', 'CountPetsCompletedAppts'),
   (1, 2, 40, 3, 2, 1, 140, 3, '~720~', NULL),
-  (1, 3, 41, 8, 2, 1, 20, 4, '~1520~', NULL),
-  (1, 4, 42, 13, 3, 0, 70, 5, '~2010~', NULL);
+  (1, 3, 41, 8, 2, 1, 20, 4, '~1530~', NULL),
+  (1, 4, 42, 13, 3, 0, 70, 5, '~2010~', 'CountInvoicesAppts');
 
 INSERT INTO ScreenTabs (tabFormId, tabTabIndex, tabName, tabObjectId, tabFocusFieldId) VALUES
   (1, 1, 'Customer', 0, 20),
@@ -67,41 +67,50 @@ INSERT INTO ScreenFieldControls (ctlFormId, ctlObjectId, ctlFieldId, ctlUpdateTa
   (1, 1, 510, 2, 2, 0, 'K', 'T', NULL, NULL, NULL, 2400, 60, 1000, NULL, 10, 1, -1, 0, 0, NULL, NULL, 2, NULL, NULL, NULL, NULL),
   (1, 1, 520, 2, 3, 0, 'S', 'T', 'Name', 60, 105, 1250, 60, 2400, NULL, 50, 0, 0, -1, -1, NULL, NULL, 2, NULL, NULL, NULL, NULL),
   (1, 1, 535, 2, 8, 0, 'B', 'X', 'Deceased', 4070, 85, 3800, 60, NULL, NULL, NULL, NULL, 0, 0, -1, NULL, NULL, 2, NULL, NULL, NULL, NULL),
-  (1, 1, 525, 2, 4, 0, 'N', 'C', 'Type', 60, 465, 1250, 420, 1800, NULL, NULL, NULL, 0, 0, -1, NULL, NULL, 2, 2, NULL, NULL, NULL),
-  (1, 1, 530, 2, 5, 0, 'N', 'C', 'Breed', 3250, 465, 3950, 420, 2250, NULL, NULL, NULL, 0, 0, -1, NULL, NULL, 2, 3, NULL, NULL, NULL),
-  (1, 1, 540, 2, 6, 0, 'D', 'D', 'Born', 60, 825, 1250, 780, 1950, NULL, NULL, NULL, 0, 0, -1, 'Short Date', NULL, 2, NULL, NULL, NULL, NULL),
+  (1, 1, 530, 2, 4, 0, 'N', 'C', 'Type', 60, 465, 1250, 420, 1800, NULL, NULL, NULL, 0, 0, -1, NULL, NULL, 2, 2, NULL, NULL, NULL),
+  (1, 1, 540, 2, 5, 0, 'N', 'C', 'Breed', 3250, 465, 3950, 420, 2250, NULL, NULL, NULL, 0, 0, -1, NULL, NULL, 2, 3, NULL, NULL, NULL),
+  (1, 1, 580, 2, 6, 0, 'D', 'D', 'Born', 60, 825, 1250, 780, 1950, NULL, NULL, NULL, 0, 0, -1, 'Short Date', NULL, 2, NULL, NULL, NULL, NULL),
   (1, 1, 545, 2, 7, 0, 'B', 'X', 'Approx.', 3570, 805, 3300, 780, NULL, NULL, NULL, NULL, 0, 0, -1, NULL, NULL, 2, NULL, NULL, NULL, NULL),
-  (1, 1, 550, 2, 9, 0, 'B', 'X', 'Groom alert', 1520, 1165, 1250, 1140, NULL, NULL, NULL, NULL, 0, 0, -1, NULL, NULL, 2, NULL, NULL, NULL, NULL),
+  (1, 1, 525, 2, 9, 0, 'B', 'X', 'Groom alert', 1520, 1165, 1250, 1140, NULL, NULL, NULL, NULL, 0, 0, -1, NULL, NULL, 2, NULL, NULL, NULL, NULL),
   (1, 1, 560, 2, 11, 0, 'M', 'M', 'Notes', 60, 1545, 1250, 1500, 4950, 600, NULL, NULL, 0, 0, -1, NULL, NULL, 2, NULL, NULL, NULL, NULL),
   -- Groom style
   (1, 2, 700, 3, 1, -1, 'A', 'T', NULL, NULL, NULL, 1250, 60, 1000, NULL, 10, 1, -1, 0, 0, NULL, NULL, 3, NULL, NULL, NULL, NULL),
   (1, 2, 710, 3, 2, 0, 'K', 'T', NULL, NULL, NULL, 2400, 60, 1000, NULL, 10, 1, -1, 0, 0, NULL, NULL, 3, NULL, NULL, NULL, NULL),
   (1, 2, 720, 3, 3, 0, 'S', 'T', 'Groom Style', 60, 105, 1250, 60, 3000, NULL, 50, 0, 0, -1, -1, NULL, NULL, 3, NULL, NULL, NULL, NULL),
   (1, 2, 730, 3, 4, 0, 'M', 'M', 'Notes', 60, 465, 1250, 420, 4950, 2400, NULL, NULL, 0, 0, -1, NULL, NULL, 3, NULL, NULL, NULL, NULL),
-  -- Appointment: the services panel between the booking and the costs. The
-  -- services' tax sums are read by the cost calculation only.
+  -- Appointment: the booking, then the recurrence (the series id is the
+  -- appointment's; whether it recurs and how often are the series row's, shown
+  -- by the screen), the services panel, then the costs. The services' tax sums
+  -- are read by the cost calculation only. Field order matters to the recurring
+  -- rules: the details from the groomer to the interval unit, the recurrence
+  -- from the series id to the interval unit, and the costs to the invoice notes.
   (1, 3, 1500, 8, 1, -1, 'A', 'T', NULL, NULL, NULL, 1250, 60, 1000, NULL, 10, 1, -1, 0, 0, NULL, NULL, 4, NULL, NULL, NULL, NULL),
-  (1, 3, 1510, 8, 2, 0, 'K', 'T', NULL, NULL, NULL, 2400, 60, 1000, NULL, 10, 1, -1, 0, 0, NULL, NULL, 4, NULL, NULL, NULL, NULL),
-  (1, 3, 1520, 8, 3, 0, 'D', 'D', 'Date', 60, 105, 1250, 60, 1950, NULL, NULL, NULL, 0, -1, -1, 'Short Date', 'CurrentDate', 4, NULL, NULL, NULL, NULL),
-  (1, 3, 1530, 8, 4, 0, 'T', 'C', 'Time', 3230, 105, 3730, 60, 1170, NULL, NULL, NULL, 0, -1, -1, NULL, NULL, 4, NULL, NULL, NULL, NULL),
-  (1, 3, 1540, 8, 5, 0, 'T', 'T', 'Length', 4960, 105, 5600, 60, 600, NULL, 5, 0, 0, -1, -1, NULL, 'ApptDuration', 4, NULL, NULL, NULL, NULL),
-  (1, 3, 1560, 8, 6, 0, 'N', 'C', 'Groomer', 60, 465, 1250, 420, 2000, NULL, NULL, NULL, 0, -1, -1, NULL, NULL, 4, 28, NULL, NULL, NULL),
-  (1, 3, 1590, 8, 7, 0, 'N', 'C', 'Status', 3450, 465, 4100, 420, 2100, NULL, NULL, NULL, 0, -1, -1, NULL, '1', 4, 7, NULL, NULL, NULL),
+  (1, 3, 1510, 8, 2, 0, 'K', 'T', NULL, NULL, NULL, 0, 0, 1000, NULL, 10, 1, -1, 0, 0, NULL, NULL, 4, NULL, NULL, NULL, NULL),
+  (1, 3, 1610, 8, 24, 0, 'N', 'T', NULL, NULL, NULL, 10, 0, 1000, NULL, 10, 1, -1, 0, 0, NULL, NULL, 4, NULL, NULL, NULL, NULL),
+  (1, 3, 1520, 8, 6, 0, 'N', 'C', 'Groomer', 60, 105, 1250, 60, 2000, NULL, NULL, NULL, 0, -1, -1, NULL, NULL, 4, 28, NULL, NULL, NULL),
+  (1, 3, 1590, 8, 7, 0, 'N', 'C', 'Status', 3450, 105, 4100, 60, 2100, NULL, NULL, NULL, 0, -1, -1, NULL, '1', 4, 7, NULL, NULL, NULL),
+  (1, 3, 1530, 8, 3, 0, 'D', 'D', 'Date', 60, 465, 1250, 420, 1950, NULL, NULL, NULL, 0, -1, -1, 'Short Date', 'CurrentDate', 4, NULL, NULL, NULL, NULL),
+  (1, 3, 1540, 8, 4, 0, 'T', 'C', 'Time', 3230, 465, 3730, 420, 1170, NULL, NULL, NULL, 0, -1, -1, NULL, NULL, 4, NULL, NULL, NULL, NULL),
+  (1, 3, 1582, 8, 5, 0, 'T', 'T', 'Length', 4960, 465, 5600, 420, 600, NULL, 5, 0, 0, -1, -1, NULL, 'ApptDuration', 4, NULL, NULL, NULL, NULL),
   (1, 3, 1580, 8, 11, 0, 'N', 'C', 'Groom Style', 60, 825, 1250, 780, 2000, NULL, NULL, NULL, 0, 0, -1, NULL, NULL, 4, NULL, NULL, NULL, NULL),
   (1, 3, 1550, 8, 10, 0, 'B', 'X', 'Send reminder', 3720, 805, 3450, 780, NULL, NULL, NULL, NULL, 0, 0, -1, NULL, NULL, 4, NULL, NULL, NULL, NULL),
-  (1, 3, 1600, 8, 8, 0, 'B', 'X', 'Pick-up', 1520, 1165, 1250, 1140, NULL, NULL, NULL, NULL, 0, 0, -1, NULL, NULL, 4, NULL, NULL, NULL, NULL),
-  (1, 3, 1570, 8, 9, 0, 'B', 'X', 'Delivery', 3720, 1165, 3450, 1140, NULL, NULL, NULL, NULL, 0, 0, -1, NULL, NULL, 4, NULL, NULL, NULL, NULL),
-  (1, 3, 1610, 8, 24, 0, 'N', 'T', NULL, NULL, NULL, 10, 0, 1000, NULL, 10, 1, -1, 0, 0, NULL, NULL, 4, NULL, NULL, NULL, NULL),
-  (1, 3, 1620, 8, 16, 0, 'C', 'T', 'Services', 60, 3345, 1250, 3300, 1000, NULL, 12, 1, -1, 0, -1, 'Currency', NULL, 4, NULL, NULL, NULL, NULL),
-  (1, 3, 1630, 8, 17, 0, 'C', 'T', NULL, NULL, NULL, 1250, 3300, 1000, NULL, 12, 1, -1, 0, 0, 'Currency', NULL, 4, NULL, NULL, NULL, NULL),
-  (1, 3, 1640, 8, 18, 0, 'C', 'T', NULL, NULL, NULL, 1250, 3300, 1000, NULL, 12, 1, -1, 0, 0, 'Currency', NULL, 4, NULL, NULL, NULL, NULL),
-  (1, 3, 1700, 8, 19, 0, 'C', 'T', 'Discount %', 2400, 3345, 3450, 3300, 600, NULL, 6, 1, 0, 0, -1, NULL, NULL, 4, NULL, NULL, NULL, NULL),
-  (1, 3, 1710, 8, 20, 0, 'C', 'T', 'Sub-total', 4250, 3345, 5100, 3300, 1100, NULL, 12, 1, -1, 0, -1, 'Currency', NULL, 4, NULL, NULL, NULL, NULL),
-  (1, 3, 1735, 8, 21, 0, 'C', 'T', '~TaxName1~', 60, 3705, 1250, 3660, 1000, NULL, 12, 1, -1, 0, -1, 'Currency', NULL, 4, NULL, NULL, NULL, NULL),
-  (1, 3, 1737, 8, 22, 0, 'C', 'T', '~TaxName2~', 2400, 3705, 3450, 3660, 1000, NULL, 12, 1, -1, 0, -1, 'Currency', NULL, 4, NULL, NULL, NULL, NULL),
-  (1, 3, 1740, 8, 23, 0, 'C', 'T', 'Total', 4550, 3705, 5100, 3660, 1100, NULL, 12, 1, -1, 0, -1, 'Currency', NULL, 4, NULL, NULL, NULL, NULL),
-  (1, 3, 1650, 8, 13, 0, 'M', 'M', 'Notes', 60, 4065, 1250, 4020, 4950, 600, NULL, NULL, 0, 0, -1, NULL, NULL, 4, NULL, NULL, NULL, NULL),
-  (1, 3, 1660, 8, 14, 0, 'S', 'T', 'On Invoice', 60, 4725, 1250, 4680, 4950, NULL, 255, 0, 0, 0, -1, NULL, NULL, 4, NULL, NULL, NULL, NULL),
+  (1, 3, 1560, 8, 8, 0, 'B', 'X', 'Pick-up', 1520, 1165, 1250, 1140, NULL, NULL, NULL, NULL, 0, 0, -1, NULL, NULL, 4, NULL, NULL, NULL, NULL),
+  (1, 3, 1570, 8, 9, 0, 'B', 'X', 'Delivery', 2620, 1165, 2350, 1140, NULL, NULL, NULL, NULL, 0, 0, -1, NULL, NULL, 4, NULL, NULL, NULL, NULL),
+  (1, 3, 1600, 8, 15, 0, 'S', 'T', 'Reason', 3450, 1185, 4250, 1140, 1950, NULL, 100, 0, 0, 0, -1, NULL, NULL, 4, NULL, NULL, NULL, NULL),
+  (1, 3, 1585, 8, 12, 0, 'N', 'T', NULL, NULL, NULL, 0, 1500, 600, NULL, 10, 1, -1, 0, 0, NULL, NULL, 4, NULL, NULL, NULL, NULL),
+  (1, 3, 1587, NULL, NULL, 0, 'B', 'X', 'Recurring, every', 1520, 1525, 1250, 1500, NULL, NULL, NULL, NULL, 0, 0, -1, NULL, NULL, 4, NULL, NULL, NULL, NULL),
+  (1, 3, 1588, NULL, NULL, 0, 'N', 'T', NULL, NULL, NULL, 3300, 1500, 500, NULL, 3, 1, 0, 0, -1, NULL, NULL, 4, NULL, NULL, NULL, NULL),
+  (1, 3, 1589, NULL, NULL, 0, 'N', 'C', NULL, NULL, NULL, 3900, 1500, 1500, NULL, NULL, NULL, 0, 0, -1, NULL, NULL, 4, 9, NULL, NULL, NULL),
+  (1, 3, 1620, 8, 16, 0, 'C', 'T', 'Services', 60, 3645, 1250, 3600, 1000, NULL, 12, 1, -1, 0, -1, 'Currency', NULL, 4, NULL, NULL, NULL, NULL),
+  (1, 3, 1630, 8, 17, 0, 'C', 'T', NULL, NULL, NULL, 1250, 3600, 1000, NULL, 12, 1, -1, 0, 0, 'Currency', NULL, 4, NULL, NULL, NULL, NULL),
+  (1, 3, 1640, 8, 18, 0, 'C', 'T', NULL, NULL, NULL, 1250, 3600, 1000, NULL, 12, 1, -1, 0, 0, 'Currency', NULL, 4, NULL, NULL, NULL, NULL),
+  (1, 3, 1700, 8, 19, 0, 'C', 'T', 'Discount %', 2400, 3645, 3450, 3600, 600, NULL, 6, 1, 0, 0, -1, NULL, NULL, 4, NULL, NULL, NULL, NULL),
+  (1, 3, 1710, 8, 20, 0, 'C', 'T', 'Sub-total', 4250, 3645, 5100, 3600, 1100, NULL, 12, 1, -1, 0, -1, 'Currency', NULL, 4, NULL, NULL, NULL, NULL),
+  (1, 3, 1735, 8, 21, 0, 'C', 'T', '~TaxName1~', 60, 4005, 1250, 3960, 1000, NULL, 12, 1, -1, 0, -1, 'Currency', NULL, 4, NULL, NULL, NULL, NULL),
+  (1, 3, 1737, 8, 22, 0, 'C', 'T', '~TaxName2~', 2400, 4005, 3450, 3960, 1000, NULL, 12, 1, -1, 0, -1, 'Currency', NULL, 4, NULL, NULL, NULL, NULL),
+  (1, 3, 1740, 8, 23, 0, 'C', 'T', 'Total', 4550, 4005, 5100, 3960, 1100, NULL, 12, 1, -1, 0, -1, 'Currency', NULL, 4, NULL, NULL, NULL, NULL),
+  (1, 3, 1650, 8, 13, 0, 'M', 'M', 'Notes', 60, 4365, 1250, 4320, 4950, 480, NULL, NULL, 0, 0, -1, NULL, NULL, 4, NULL, NULL, NULL, NULL),
+  (1, 3, 1755, 8, 14, 0, 'S', 'T', 'On Invoice', 60, 4905, 1250, 4860, 4950, NULL, 255, 0, 0, 0, -1, NULL, NULL, 4, NULL, NULL, NULL, NULL),
   -- Invoice: its appointments, then its products with the product entry, then
   -- the totals on the right (the second tax's place takes the first tax when
   -- only one tax is used).
@@ -133,7 +142,7 @@ INSERT INTO ScreenGrids (grdFormId, grdId, grdColumnNbr, grdCaption, grdWidth, g
   (1, 2, 2, 'Groom Style', 3000, 3, 3, 720, 0, 1, 'A'),
   (1, 3, 0, '', 0, 8, 1, 1500, 0, NULL, NULL),
   (1, 3, 1, '', 0, 8, 2, 1510, 0, NULL, NULL),
-  (1, 3, 2, 'Date', 1300, 8, 3, 1520, 0, 1, 'D'),
+  (1, 3, 2, 'Date', 1300, 8, 3, 1530, 0, 1, 'D'),
   (1, 3, 3, 'Total', 1200, 8, 23, 1740, 1, NULL, NULL),
   (1, 4, 0, '', 0, 13, 1, 2000, 0, NULL, NULL),
   (1, 4, 1, '', 0, 13, 3, 2020, 0, NULL, NULL),
@@ -193,9 +202,9 @@ INSERT INTO ScreenMiscControls (mscFormId, mscControlName, mscIndex, mscLeft, ms
   (1, 'picPhotoBtns', NULL, 3750, 4800, 360, 2450, NULL, -1, 2, NULL),
   (1, 'lblDisplay', 2, 3750, 5220, 255, 2450, 'Click above to add a photo', -1, 2, 'A'),
   (1, 'lblDisplay', 3, 3750, 5500, 255, 2450, 'Click the photo to enlarge', -1, 2, 'A'),
-  (1, 'grdItems', 3, 60, 1500, 900, 6150, NULL, -1, 4, 'G'),
-  (1, 'fraAddService', NULL, 60, 2430, 830, 5000, NULL, -1, 4, NULL),
-  (1, 'cmdDeleteService', NULL, 5150, 2480, 330, 1050, NULL, -1, 4, NULL),
+  (1, 'grdItems', 3, 60, 1860, 800, 6150, NULL, -1, 4, 'G'),
+  (1, 'fraAddService', NULL, 60, 2700, 830, 5000, NULL, -1, 4, NULL),
+  (1, 'cmdDeleteService', NULL, 5150, 2750, 330, 1050, NULL, -1, 4, NULL),
   (1, 'grdItems', 0, 60, 420, 1300, 5000, NULL, -1, 5, NULL),
   (1, 'cmdAddInvoiceItem', 0, 5150, 420, 330, 1050, NULL, -1, 5, NULL),
   (1, 'cmdDeleteInvoiceItem', 0, 5150, 810, 330, 1050, NULL, -1, 5, NULL),

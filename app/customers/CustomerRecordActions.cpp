@@ -1,0 +1,409 @@
+// The customers screen's record actions (save, view, new, delete, undo, print)
+// and the calendar's ways in (ApptIdSearch, PetIdSearch). The main window's
+// actions and the grid cascade call these on the current record kind.
+#include "frmMasterChildren.h"
+
+#include "AppDbSql.h"
+#include "ApptRecurrenceRules.h"
+#include "Common.h"
+#include "CustomerFormRules.h"
+#include "EngineServices.h"
+#include "FlexGrid.h"
+#include "GenericDbSql.h"
+#include "LoadingControls.h"
+#include "ProgramExit.h"
+#include "Prompter.h"
+#include "QuorvelStrings.h"
+#include "ZXError.h"
+#include "basCombo.h"
+#include "basFormActions.h"
+#include "basFormSetup.h"
+#include "basFunctions.h"
+#include "basGrid.h"
+#include "basReportRunner.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+void showStatus(qint32 id)
+{
+    try {
+        basFormSetup::SetStatusBarText(1, quorvel::GetResourceString(id));
+    } catch (const zx::ProgramExited&) {
+        throw;
+    } catch (...) {
+    }
+}
+
+void exclaim(const QString& text)
+{
+    zx::MsgBox(text, zx::mb::Exclamation, quorvel::ProductName);
+}
+
+// The id of a grid row's record (column 0); 0 when the cell is empty.
+qint64 rowKey(FlexGrid* grid, int row)
+{
+    return row >= 1 && row < grid->Rows() ? grid->TextMatrix(row, 0).toLongLong() : 0;
+}
+
+// The first row from `from` on whose record id is key; -1 when none.
+int findRow(FlexGrid* grid, qint64 key, int from)
+{
+    for (int r = from; r < grid->Rows(); ++r)
+        if (rowKey(grid, r) == key)
+            return r;
+    return -1;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Save
+
+bool frmMasterChildren::Save()
+{
+    bool saved = false;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("Save"), 1, [&] {
+        const int k = CurrentKind();
+        const int mode = pEditMode();
+        if (k == KindCustomer) {
+            // Reminders by e-mail need the address.
+            QComboBox* method = cboData.value(Row(custfld::ReminderMethod));
+            QLineEdit* email = txtData.value(Row(custfld::Email));
+            if (method && email && method->currentIndex() >= 0
+                && basCombo::ItemId(method, method->currentIndex()) == 1 && email->text().trimmed().isEmpty()) {
+                zx::MsgBox(quorvel::GetResourceString(5073), zx::mb::Information, quorvel::ProductName);
+                basFormActions::SetControlFocus(*this, Row(custfld::Email), CtlType::Text);
+                return;
+            }
+        } else if (k == KindAppt) {
+            if (!ValidateAppointment() || !basMain::UpdateRecurringAppointments_PreSave(*this, pFormId()))
+                return;
+        }
+        int autoNumberFieldId = -1;
+        qint64 newKey = 0;
+        if (!basFormActions::DoSave(*this, Objects[k].ViewTable, k, mode, true, autoNumberFieldId, newKey))
+            return;
+        if (mode == EditNew && autoNumberFieldId >= 0) {
+            if (QLineEdit* box = txtData.value(basFormActions::LocateByFieldId(*this, autoNumberFieldId))) {
+                basFormSetup::LoadingControlsGuard filling;
+                box->setText(QString::number(newKey));
+            }
+        }
+        FlexGrid* g = grdData[k];
+        ++m_movingRows;
+        const bool listed = basGrid::AddCurrentRecordToGrid(g, GridMap, *this, mode == EditNew);
+        --m_movingRows;
+        // The record is stored: a failing step below must not leave the screen
+        // in NEW, where the next Save would insert it a second time.
+        if (mode == EditNew)
+            DefinitionScreen::setPEditMode(EditEdit);
+        if (!listed)
+            return;
+        if (k == KindAppt) {
+            if (basMain::bNewRecurringAppt)
+                basMain::CreateNewSeriesAppointments();
+            if (!basMain::UpdateRecurringAppointments_PostSave(*this, pFormId()))
+                return;
+            // The grid again, with the appointments the save created or changed.
+            basFormSetup::LoadingControlsGuard filling;
+            const int row = g->Row();
+            FlexGrid* pets = grdData[KindPet];
+            GridSearch(KindAppt, pets->TextMatrix(pets->Row(), 0));
+            SetGridRow(g, row < g->Rows() ? row : 1);
+        }
+        if (mode == EditNew) {
+            int row = g->Rows() - 1;
+            if (k == KindAppt) {
+                const int found = findRow(g, newKey, 1);
+                row = found >= 0 ? found : g->Row();
+            }
+            SetGridRow(g, row);
+            Objects[k].SelectedRow = -1;
+            grdData_RowColChange(k);
+            setTitle(k, g->TextMatrix(1, 0).isEmpty() ? 0 : g->Rows() - 1, true);
+        }
+        m_dataEntered = false;
+        saved = true;
+    });
+    return saved;
+}
+
+// ---------------------------------------------------------------------------
+// View, new, undo
+
+void frmMasterChildren::View(const QString& sKeyValue)
+{
+    basFormSetup::Trap(pObjectName(), QStringLiteral("View"), 1, [&] {
+        const int k = CurrentKind();
+        const ObjectDef& object = Objects[k];
+        if (!basFormActions::DoView(*this, object.ViewTable, k, object.FieldList, sKeyValue))
+            return;
+        if (k == KindAppt)
+            basMain::ShowSeriesRecurrence(*this, pFormId());
+        setPEditMode(EditView);
+        if (k == KindPet) {
+            CalculatePetAge();
+        } else if (k == KindAppt) {
+            basMain::bNewRecurringAppt = false;
+            EnableAppointmentStatusFields();
+            EnableAppointmentRecurringFields();
+        }
+    });
+}
+
+bool frmMasterChildren::NewRecord()
+{
+    bool done = false;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("NewRecord"), 1, [&] {
+        const int k = CurrentKind();
+        const ObjectDef& object = Objects[k];
+        basFormActions::EnableFields(*this, object.ViewTable, true, false);
+        {
+            basFormSetup::LoadingControlsGuard filling;
+            basFormActions::ClearFields(*this, object.ViewTable);
+        }
+        basFormActions::ResetDataChangedFlags(*this);
+        if (k != KindCustomer && object.ParentObject >= 0) {
+            FlexGrid* parent = grdData[object.ParentObject];
+            if (QLineEdit* box = txtData.value(object.ParentKeyControl)) {
+                basFormSetup::LoadingControlsGuard filling;
+                box->setText(parent->TextMatrix(parent->Row(), 0));
+            }
+            SetDataChangedFlag(object.ParentKeyControl, false);
+        }
+        if (!basFunctions::SetDefaultValues(*this, k, EditNew, false))
+            return;
+        const int focus = basFormActions::LocateByFieldId(*this, Tabs[tabData->currentIndex()].FocusFieldId);
+        if (focus >= 0)
+            basFormActions::SetControlFocus(*this, focus, Fields[focus].ControlType);
+        if (k == KindPet) {
+            lblPetAge->clear();
+            LoadPetPhotoList();
+            DisplayPetPhoto();
+            basGrid::ResetGrid(grdItems[2]);
+            cmdAddVacc->setEnabled(true);
+            cmdDeleteVacc->setEnabled(false);
+        } else if (k == KindAppt) {
+            basMain::bNewRecurringAppt = false;
+            QCheckBox* customerReminders = chkData.value(Row(custfld::Reminders));
+            QCheckBox* apptReminder = chkData.value(Row(custfld::ApptReminder));
+            if (customerReminders && apptReminder) {
+                basFormSetup::LoadingControlsGuard filling;
+                apptReminder->setCheckState(customerReminders->checkState());
+            }
+            SetDataChangedFlag(Row(custfld::ApptReminder), false);
+            EnableAppointmentRecurringFields();
+            basGrid::ResetGrid(grdItems[3]);
+            cmdAddService->setEnabled(true);
+            cmdDeleteService->setEnabled(false);
+        } else if (k == KindInvoice) {
+            const qint64 number = formengine::AppDb().GetNextInvoiceNbr();
+            if (number == -1)
+                return;
+            // The number goes into the invoice-number field; the key is the
+            // database's own.
+            const int i = basFormActions::LocateByFieldId(*this, custfld::InvoiceNbr);
+            if (QLineEdit* box = txtData.value(i)) {
+                basFormSetup::LoadingControlsGuard filling;
+                box->setText(QString::number(number));
+                SetDataChangedFlag(i, false);
+            }
+            for (int n = 0; n < 2; ++n) {
+                basGrid::ResetGrid(grdItems[n]);
+                cmdAddInvoiceItem[n]->setEnabled(true);
+                if (cmdDeleteInvoiceItem[n])
+                    cmdDeleteInvoiceItem[n]->setEnabled(false);
+            }
+            cmdPrintInvoice->setEnabled(false);
+            cmdPreviewInvoice->setEnabled(false);
+        }
+        done = true;
+    });
+    showStatus(8000);
+    return done;
+}
+
+bool frmMasterChildren::Undo()
+{
+    bool done = false;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("Undo"), 1, [&] {
+        const int k = CurrentKind();
+        ObjectDef& object = Objects[k];
+        {
+            basFormSetup::LoadingControlsGuard filling;
+            basFormActions::ClearFields(*this, object.ViewTable);
+        }
+        basFormActions::ResetDataChangedFlags(*this);
+        FlexGrid* g = grdData[k];
+        g->setEnabled(true);
+        if (g->Rows() >= 2 && object.SelectedRow >= 0 && !g->TextMatrix(1, 0).isEmpty()) {
+            SetGridRow(g, int(object.SelectedRow));
+            object.SelectedRow = -1;
+            grdData_RowColChange(k);
+        } else {
+            setPEditMode(EditSearch);
+        }
+        m_dataEntered = false;
+        done = true;
+    });
+    showStatus(8000);
+    return done;
+}
+
+// ---------------------------------------------------------------------------
+// Delete
+
+bool frmMasterChildren::Delete()
+{
+    zx::BusyPointer busy;
+    showStatus(8012);
+    bool deleted = false;
+    const int k = CurrentKind();
+    FlexGrid* g = grdData[k];
+    basFormSetup::Trap(pObjectName(), QStringLiteral("Delete"), 1, [&] {
+        ObjectDef& object = Objects[k];
+        const qint64 key = rowKey(g, g->Row());
+        if (key == 0)
+            return;
+        if (k == KindAppt) {
+            QComboBox* status = cboData.value(Row(custfld::ApptStatus));
+            if (!status || status->currentIndex() < 0 || basCombo::ItemId(status, status->currentIndex()) != 1) {
+                exclaim(quorvel::GetResourceString(1225));
+                return;
+            }
+        } else if (k == KindInvoice) {
+            QCheckBox* printed = chkData.value(Row(custfld::InvoicePrinted));
+            if (printed && printed->checkState() == Qt::Checked) {
+                exclaim(quorvel::GetResourceString(1271));
+                return;
+            }
+        }
+        if (!object.DeleteCheckCommand.isEmpty()) {
+            int found = -1;
+            const qint64 count = formengine::GenericDb().CheckDeleteSubObjectCount(object.DeleteCheckCommand, key, found);
+            if (count > 0) {
+                exclaim(Common().ParseMessageParameters(
+                    quorvel::GetResourceString(1205 + object.ResourceOffset + qMax(found, 0)), QString::number(count)));
+                return;
+            }
+        }
+        g->setCursor(Qt::WaitCursor);
+        if (k == KindAppt) {
+            if (!formengine::AppDb().DeleteAppt(key))
+                return;
+            Objects[KindPet].SelectedRow = -1;
+            grdData_RowColChange(KindPet);
+            deleted = true;
+            return;
+        }
+        const FieldDef& keyField = Fields.at(object.KeyControl);
+        DbField record;
+        record.ControlIndex = object.KeyControl;
+        record.TableName = object.MasterTable.isEmpty() ? object.ViewTable : object.MasterTable;
+        record.FieldName = keyField.FieldName;
+        record.DataType = DataTypeCode(keyField.DataType);
+        record.FieldValue = QString::number(key);
+        if (!formengine::GenericDb().GenericDelete(record))
+            return;
+        ++m_movingRows;
+        basGrid::DeleteGridRow(g);
+        --m_movingRows;
+        object.SelectedRow = -1;
+        grdData_RowColChange(k);
+        setTitle(k, g->TextMatrix(1, 0).isEmpty() ? 0 : g->Rows() - 1, true);
+        deleted = true;
+    });
+    g->unsetCursor();
+    showStatus(8000);
+    return deleted;
+}
+
+// ---------------------------------------------------------------------------
+// Print
+
+bool frmMasterChildren::PrintReport(int iPrintType, bool bShowPrintDialog)
+{
+    bool ran = false;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("PrintReport"), 1, [&] {
+        if (cboReports->currentIndex() < 0)
+            zx::Raise(381, QStringLiteral("Invalid property array index"), quorvel::ProductName);
+        ran = basFormActions::PrintFormReport(*this, cboReports->currentData().toLongLong(), iPrintType,
+                                              bShowPrintDialog, false, CurrentKind());
+    });
+    return ran;
+}
+
+// ---------------------------------------------------------------------------
+// The calendar's ways in
+
+bool frmMasterChildren::ApptIdSearch(qint64 lPetId, qint64 lApptId)
+{
+    bool found = false;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("ApptIdSearch"), 1, [&] {
+        const int key = Objects[KindAppt].KeyControl;
+        {
+            basFormSetup::LoadingControlsGuard filling;
+            ControlAt(txtData, key)->setText(QString::number(lApptId));
+        }
+        SetDataChangedFlag(key, false);
+        Search(false);
+        FlexGrid* pets = grdData[KindPet];
+        if (pets->TextMatrix(1, 0).isEmpty()) {
+            exclaim(quorvel::GetResourceString(5095));
+            return;
+        }
+        if (rowKey(pets, 1) != lPetId) {
+            const int r = findRow(pets, lPetId, 2);
+            if (r >= 0) {
+                SetGridRow(pets, r);
+                Objects[KindPet].SelectedRow = 1;
+                grdData_RowColChange(KindPet);
+            }
+        }
+        FlexGrid* appts = grdData[KindAppt];
+        const int r = findRow(appts, lApptId, 1);
+        if (r >= 0) {
+            SetGridRow(appts, r);
+            Objects[KindAppt].SelectedRow = -1;
+            SelectTab(Objects[KindAppt].DefaultTab);
+            grdData_RowColChange(KindAppt);
+        }
+        Objects[KindCustomer].RefreshPending = true;
+        found = true;
+    });
+    return found;
+}
+
+bool frmMasterChildren::PetIdSearch(qint64 lPetId)
+{
+    bool found = false;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("PetIdSearch"), 1, [&] {
+        const int key = Objects[KindPet].KeyControl;
+        {
+            basFormSetup::LoadingControlsGuard filling;
+            ControlAt(txtData, key)->setText(QString::number(lPetId));
+        }
+        SetDataChangedFlag(key, false);
+        Search(false);
+        FlexGrid* pets = grdData[KindPet];
+        // The pet is gone: nothing to show.
+        if (pets->TextMatrix(1, 0).isEmpty())
+            return;
+        if (rowKey(pets, 1) != lPetId) {
+            const int r = findRow(pets, lPetId, 2);
+            if (r >= 0)
+                SetGridRow(pets, r);
+        }
+        Objects[KindPet].SelectedRow = -1;
+        grdData_RowColChange(KindPet);
+        FillPetVaccGrid();
+        found = true;
+    });
+    return found;
+}
