@@ -5,7 +5,7 @@
 #include "CustomerFormRules.h"
 #include "LoadingControls.h"
 #include "QuorvelStrings.h"
-#include "CustomerTestSupport.h"
+#include "MasterChildrenTestSupport.h"
 #include "ReportPrinting.h"
 #include "basReportRunner.h"
 #include "ShellServices.h"
@@ -53,13 +53,13 @@ INSERT INTO Service (srvId, srvDescr, srvChargeTypeSid, srvRate, srvUseTax1, srv
   (1, 'Full Groom', 1, 50, -1, -1, 0);
 )";
 
-class InvoiceLines : public customertest::CustomerScreenTest {
+class InvoiceLines : public MasterChildrenScreen {
 protected:
     void PrepareDatabase() override { ASSERT_TRUE(ExecSql(dbPath, QString::fromLatin1(Seed))); }
 
     void SetUp() override
     {
-        CustomerScreenTest::SetUp();
+        MasterChildrenScreen::SetUp();
         basMain::Session().sProgramFolder = testsupport::BinDir() + QLatin1Char('/');
         basMain::Session().sDatabaseFolder = folder + QLatin1Char('/');
         shell::services().GetUserOptions = [this] {
@@ -73,7 +73,7 @@ protected:
     {
         reports::SetDefaultPrinterSetup({});
         shell::ResetServices();
-        CustomerScreenTest::TearDown();
+        MasterChildrenScreen::TearDown();
     }
 
     // The tax set-up as the session holds it: 10 % and 5 % on products and services.
@@ -90,9 +90,10 @@ protected:
         s.sopTax2Compound = compound;
     }
 
-    void Open()
+    // The screen with the taxes in use that the test set.
+    void OpenScreen()
     {
-        OpenScreen();
+        Open(basMain::Session().sopUseTax1, basMain::Session().sopUseTax2);
         // What the main window does for "Save".
         formengine::services().DoFormAction = [this](const QString& action, const QString&) {
             if (action == QLatin1String("Save") && form->Save()) {
@@ -102,26 +103,19 @@ protected:
         };
     }
 
-    int RowOf(int k, const QString& key)
-    {
-        for (int r = 1; r < form->grdData[k]->Rows(); ++r)
-            if (form->grdData[k]->TextMatrix(r, 0) == key)
-                return r;
-        return -1;
-    }
     // The customer's invoice shown on the invoice tab.
     void ShowInvoice(const char* customer, const char* invoice)
     {
-        ChooseRow(0, RowOf(0, customer));
+        ChooseRow(0, RowOf(0, 0, customer));
         form->tabData->setCurrentIndex(4);
-        ChooseRow(4, RowOf(4, invoice));
+        ChooseRow(4, RowOf(4, 0, invoice));
         ASSERT_EQ(Value(2000), QString::fromLatin1(invoice));
     }
     void ShowAppt(const char* customer, const char* appt)
     {
-        ChooseRow(0, RowOf(0, customer));
+        ChooseRow(0, RowOf(0, 0, customer));
         form->tabData->setCurrentIndex(3);
-        ChooseRow(3, RowOf(3, appt));
+        ChooseRow(3, RowOf(3, 0, appt));
         ASSERT_EQ(Value(1500), QString::fromLatin1(appt));
     }
     void EnterProduct(qint64 productId, const QString& quantity, const QString& retail)
@@ -163,7 +157,7 @@ TEST_F(InvoiceLines, AProductAddedShowsTheStoredTotalsUnderEveryTaxSetUpAndMoves
 {
     const TaxCase cases[] = {{1, true, false, false}, {1, true, true, false}, {1, true, true, true},
                              {2, true, false, false}, {2, true, true, false}, {2, true, true, true}};
-    Open();
+    OpenScreen();
     ShowInvoice("1", "900");
     int sold = 0;
     for (const TaxCase& c : cases) {
@@ -192,9 +186,9 @@ TEST_F(InvoiceLines, AProductAddedShowsTheStoredTotalsUnderEveryTaxSetUpAndMoves
 
 TEST_F(InvoiceLines, AddingAProductAsksForWhatIsMissingAndAPrintedInvoiceFirst)
 {
-    Open();
+    OpenScreen();
     // No invoice at all (Small's tab before an invoice is chosen is empty of one).
-    ChooseRow(0, RowOf(0, "7232"));
+    ChooseRow(0, RowOf(0, 0, "7232"));
     form->tabData->setCurrentIndex(4);
     {
         basFormSetup::LoadingControlsGuard filling;
@@ -212,7 +206,7 @@ TEST_F(InvoiceLines, AddingAProductAsksForWhatIsMissingAndAPrintedInvoiceFirst)
     EXPECT_EQ(Messages(), (QStringList{quorvel::GetResourceString(5021), quorvel::GetResourceString(5024),
                                        quorvel::GetResourceString(5025), quorvel::GetResourceString(5026)}));
     // A printed invoice asks first; No writes nothing.
-    ChooseRow(4, RowOf(4, "903"));
+    ChooseRow(4, RowOf(4, 0, "903"));
     prompter->answers = {zx::mb::No};
     EnterProduct(1, "1", "20.00");
     form->cmdAddInvoiceItem[1]->click();
@@ -223,7 +217,7 @@ TEST_F(InvoiceLines, AddingAProductAsksForWhatIsMissingAndAPrintedInvoiceFirst)
 TEST_F(InvoiceLines, ACreditOfMinusOneIsShownAndRemovingTheLastLineOfAZeroInvoiceSwitchesTheButtonsOff)
 {
     SetTaxes(1, false, false, false);
-    Open();
+    OpenScreen();
     ShowInvoice("40000", "901");
     // A credit of one Bow: the total is -1.00, shown like any other.
     EnterProduct(3, "-1", "1.00");
@@ -246,7 +240,7 @@ TEST_F(InvoiceLines, ACreditOfMinusOneIsShownAndRemovingTheLastLineOfAZeroInvoic
 
 TEST_F(InvoiceLines, TheSerialNumberChoosesAProductAndAnObsoleteOneIsRefused)
 {
-    Open();
+    OpenScreen();
     ShowInvoice("1", "900");
     form->txtProduct[2]->setText(QStringLiteral("SH-1"));
     form->GetProductInfoFromSerial();
@@ -270,7 +264,7 @@ TEST_F(InvoiceLines, TheSerialNumberChoosesAProductAndAnObsoleteOneIsRefused)
 
 TEST_F(InvoiceLines, TheEntryBoxesFilterTheirKeysAndAnUnknownProductIsRefused)
 {
-    Open();
+    OpenScreen();
     ShowInvoice("1", "900");
     QTest::keyClicks(form->txtProduct[0], QStringLiteral("-3a"));
     EXPECT_EQ(form->txtProduct[0]->text(), QStringLiteral("-3"));
@@ -286,7 +280,7 @@ TEST_F(InvoiceLines, TheEntryBoxesFilterTheirKeysAndAnUnknownProductIsRefused)
     EXPECT_EQ(Messages(), QStringList{quorvel::Message(5018, quorvel::GetResourceString(1290))});
     EXPECT_EQ(form->cboProduct->currentIndex(), -1);
     // A printed invoice's line: only 5022 is asked.
-    ChooseRow(4, RowOf(4, "903"));
+    ChooseRow(4, RowOf(4, 0, "903"));
     prompter->answers = {zx::mb::Yes};
     EnterProduct(3, "1", "1.00");
     form->cmdAddInvoiceItem[1]->click();
@@ -310,7 +304,7 @@ void WhenTheDialogShows(const std::function<void(frmAddInvoiceItems&)>& act)
 
 TEST_F(InvoiceLines, TheDialogListsOnlyTheShownInvoicesCustomerAboveSixteenBitsAndTheScreenRefreshes)
 {
-    Open();
+    OpenScreen();
     // Smith's dialog first, cancelled.
     ShowInvoice("1", "900");
     QStringList listed;
@@ -346,7 +340,7 @@ TEST_F(InvoiceLines, TheDialogListsOnlyTheShownInvoicesCustomerAboveSixteenBitsA
 
 TEST_F(InvoiceLines, AFailedRowKeepsTheRowsBeforeItAndTheDialogOpenWithItsTicks)
 {
-    Open();
+    OpenScreen();
     frmAddInvoiceItems d;
     d.setPCustomerId(1);
     d.setPInvoiceId(900);
@@ -386,7 +380,7 @@ TEST_F(InvoiceLines, AnOptionsReloadThatFailsAsTheDialogClosesIsReportedAndThePr
 
 TEST_F(InvoiceLines, PrintingTicksTheFlagAndEntersEditAndAPrintedInvoiceAsksFirst)
 {
-    Open();
+    OpenScreen();
     ShowInvoice("1", "900");
     const QString pdf = folder + QStringLiteral("/invoice.pdf");
     reports::SetDefaultPrinterSetup([&](QPrinter& printer) {
@@ -409,7 +403,7 @@ TEST_F(InvoiceLines, PrintingTicksTheFlagAndEntersEditAndAPrintedInvoiceAsksFirs
 
 TEST_F(InvoiceLines, TheInvoiceReportShowsItsLinesAndBothTaxes)
 {
-    Open();
+    OpenScreen();
     ShowInvoice("1", "900");
     EnterProduct(1, "2", "20.00");
     form->cmdAddInvoiceItem[1]->click();
@@ -432,7 +426,7 @@ TEST_F(InvoiceLines, TheInvoiceReportShowsItsLinesAndBothTaxes)
 
 TEST_F(InvoiceLines, AServiceAddedTwiceLeavesOneLineAndRemovingTheLastGivesZerosInView)
 {
-    Open();
+    OpenScreen();
     ShowAppt("1", "501");
     for (int n = 0; n < 2; ++n) {
         Common().FindListItemFromId(form->cboService, QStringLiteral("1"));
@@ -460,12 +454,12 @@ TEST_F(InvoiceLines, AServiceAddedTwiceLeavesOneLineAndRemovingTheLastGivesZeros
 
 TEST_F(InvoiceLines, AServiceNeedsAnAppointmentAServiceAndAnAppointmentOffInvoices)
 {
-    Open();
+    OpenScreen();
     ShowAppt("1", "504");
     Common().FindListItemFromId(form->cboService, QStringLiteral("1"));
     form->cmdAddService->click();
     form->cmdDeleteService_Click();
-    ChooseRow(3, RowOf(3, "501"));
+    ChooseRow(3, RowOf(3, 0, "501"));
     form->cboService->setCurrentIndex(-1);
     form->cmdAddService->click();
     {

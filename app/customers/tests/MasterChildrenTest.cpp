@@ -2,7 +2,7 @@
 // cascade of kinds, search and filter boxes, quick find, the edit-mode rules,
 // the tab switch, the tax layout, the window's keys, size and closing.
 #include "CustomerFormRules.h"
-#include "CustomerTestSupport.h"
+#include "MasterChildrenTestSupport.h"
 #include "LoadingControls.h"
 #include "QuorvelStrings.h"
 #include "Twips.h"
@@ -35,33 +35,9 @@ INSERT INTO Invoice (invId, invNbr, invCustId, invDate, invTotal) VALUES
   (902, 1003, 2, '2024-06-02 00:00:00', 30);
 )";
 
-class MasterChildren : public customertest::CustomerScreenTest {
+class MasterChildren : public MasterChildrenScreen {
 protected:
     void PrepareDatabase() override { ASSERT_TRUE(ExecSql(dbPath, QString::fromLatin1(Seed))); }
-
-    void Open(bool tax1 = true, bool tax2 = true)
-    {
-        basMain::Session().sopUseTax1 = tax1;
-        basMain::Session().sopUseTax2 = tax2;
-        basMain::Session().sopTax1Name = QStringLiteral("GST");
-        basMain::Session().sopTax2Name = QStringLiteral("PST");
-        OpenScreen();
-    }
-
-    QString Title(int k) { return form->lblGridTitle[k]->text(); }
-    QStringList Column(int k, int col)
-    {
-        QStringList out;
-        for (int r = 1; r < form->grdData[k]->Rows(); ++r)
-            out << form->grdData[k]->TextMatrix(r, col);
-        return out;
-    }
-    int RowOf(int k, int col, const QString& text) { return int(Column(k, col).indexOf(text)) + 1; }
-    void ClickTab(int tab) { form->tabData->setCurrentIndex(tab - 1); }
-    bool ToolbarEnabled(const char* key)
-    {
-        return basFormSetup::ToolbarButton(*form, QString::fromLatin1(key))->isEnabled();
-    }
 };
 
 TEST_F(MasterChildren, OpensInViewWithActiveCustomersAndTheFirstOnesChildren)

@@ -1,0 +1,531 @@
+// The customers screen's record actions on a seeded copy of the real database:
+// the save rules, new records and their keys, the delete refusals, undo, the
+// appointment checks and recurring series, the calendar's ways in, the field
+// events and the city rules of two editions.
+#include "ApptRecurrenceRules.h"
+#include "Clock.h"
+#include "CustomerFormRules.h"
+#include "LoadingControls.h"
+#include "MasterChildrenTestSupport.h"
+#include "NullableDateTimeEdit.h"
+#include "QuorvelStrings.h"
+#include "basCombo.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace recordstest;
+
+namespace {
+
+// Smith (1, reminders on) with Rex (10: a booked, a completed and an invoiced
+// appointment) and Bella (11: one booked appointment), two printed invoices;
+// Jones (2) with Max (20: three completed appointments) and an unprinted
+// invoice that paid one of them; Keyes (40000) with Big (40001) and its booked
+// appointment 40002, all keys above 32,767.
+const char* Seed = R"(
+INSERT INTO Employee (empId, empName, empIsGroomer) VALUES (7, 'Gina Groomer', -1);
+INSERT INTO Customer (cstId, cstFName, cstLName, cstReminders, cstIsInactive) VALUES
+  (1, 'Anna', 'Smith', -1, 0), (2, 'Bob', 'Jones', 0, 0), (40000, 'Kim', 'Keyes', 0, 0);
+INSERT INTO Pet (petId, petCustId, petName, petDeceased) VALUES
+  (10, 1, 'Rex', 0), (11, 1, 'Bella', 0), (20, 2, 'Max', 0), (40001, 40000, 'Big', 0);
+INSERT INTO Invoice (invId, invNbr, invCustId, invDate, invTotal, invHasPrinted) VALUES
+  (900, 1001, 1, '2026-02-02 00:00:00', 45, -1), (901, 1002, 1, '2026-02-03 00:00:00', 10, -1),
+  (902, 1003, 2, '2026-02-04 00:00:00', 30, 0);
+INSERT INTO Appointment (aptId, aptPetId, aptDate, aptTime, aptEstDuration, aptGroomerId, aptStatusSid,
+                         aptTotalCost, aptInvoiceId) VALUES
+  (500, 10, '2026-03-10 00:00:00', '1899-12-30 10:00:00', '1899-12-30 01:00:00', 7, 1, 45, NULL),
+  (501, 10, '2026-02-10 00:00:00', '1899-12-30 10:00:00', '1899-12-30 01:00:00', 7, 2, 45, NULL),
+  (502, 10, '2026-02-11 00:00:00', '1899-12-30 10:00:00', '1899-12-30 01:00:00', 7, 2, 45, 900),
+  (510, 11, '2026-03-03 00:00:00', '1899-12-30 09:00:00', '1899-12-30 01:00:00', 7, 1, 20, NULL),
+  (520, 20, '2026-01-05 00:00:00', '1899-12-30 09:00:00', '1899-12-30 01:00:00', 7, 2, 30, 902),
+  (521, 20, '2026-01-06 00:00:00', '1899-12-30 09:00:00', '1899-12-30 01:00:00', 7, 2, 30, NULL),
+  (522, 20, '2026-01-07 00:00:00', '1899-12-30 09:00:00', '1899-12-30 01:00:00', 7, 2, 30, NULL),
+  (40002, 40001, '2026-03-20 00:00:00', '1899-12-30 09:00:00', '1899-12-30 01:00:00', 7, 1, 30, NULL);
+INSERT INTO ListValues (lstId, lstTypeId, lstValue, lstText2, lstText3) VALUES
+  (801, 17, 'Springfield', '811', '62701'), (802, 17, 'Nowhere', NULL, NULL),
+  (811, 19, 'Illinois', 'IL', NULL), (812, 19, 'Ohio', 'OH', NULL);
+UPDATE SystemOptions SET sopNextInvoiceNbr = 1004;
+)";
+
+class CustomerActions : public MasterChildrenScreen {
+protected:
+    void PrepareDatabase() override { ASSERT_TRUE(ExecSql(dbPath, QString::fromLatin1(Seed))); }
+
+    void SetUp() override
+    {
+        MasterChildrenScreen::SetUp();
+        zx::Clock::SetFixed(QDateTime(QDate(2026, 3, 2), QTime(8, 0)));
+        basMain::SessionState& s = basMain::Session();
+        s.sopWorkStartTime = QStringLiteral("08:00");
+        s.sopWorkEndTime = QStringLiteral("18:00");
+        s.sopRecurringFutureNbr = 2;
+        s.sopRecurringFuturePeriod = 3;
+    }
+    void TearDown() override
+    {
+        basMain::SessionState& s = basMain::Session();
+        s.sopWorkStartTime.clear();
+        s.sopWorkEndTime.clear();
+        s.sopRecurringFutureNbr = 0;
+        s.sopRecurringFuturePeriod = 0;
+        basMain::bNewRecurringAppt = basMain::bApptDetailsChanged = basMain::bRecurDetailsChanged =
+            basMain::bApptDateChanged = false;
+        zx::Clock::Release();
+        MasterChildrenScreen::TearDown();
+    }
+
+    QString Count(const QString& sql) { return enginetest::QueryOne(dbPath, sql); }
+    QLineEdit* Text(int fieldId) { return form->txtData.value(Index(fieldId)); }
+    QComboBox* Combo(int fieldId) { return form->cboData.value(Index(fieldId)); }
+    QCheckBox* Check(int fieldId) { return form->chkData.value(Index(fieldId)); }
+    // The program writes a field (database form) and marks it changed.
+    void Put(int fieldId, const QString& value)
+    {
+        const int i = Index(fieldId);
+        {
+            basFormSetup::LoadingControlsGuard filling;
+            ASSERT_TRUE(basFormActions::SetFieldValue(*form, i, value)) << fieldId;
+        }
+        form->Fields[i].DataChanged = true;
+    }
+    // The user picks the entry of a combo whose id is id.
+    void Choose(int fieldId, qint64 id)
+    {
+        QComboBox* c = Combo(fieldId);
+        for (int k = 0; k < c->count(); ++k)
+            if (basCombo::ItemId(c, k) == id) {
+                c->setCurrentIndex(k);
+                emit c->activated(k);
+                return;
+            }
+        FAIL() << "no entry " << id << " in " << fieldId;
+    }
+    void Type(int fieldId, const QString& text)
+    {
+        QLineEdit* box = Text(fieldId);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, text);
+    }
+    // Shows a customer, then one of its pets on the pet tab.
+    void ShowPet(const char* customer, const char* pet)
+    {
+        ChooseRow(0, RowOf(0, 2, QString::fromLatin1(customer)));
+        ClickTab(2);
+        ChooseRow(1, RowOf(1, 2, QString::fromLatin1(pet)));
+    }
+    // A new booked appointment of Rex at the time, for an hour.
+    void NewRexAppt(const QString& date, const QString& time, const QString& duration = QStringLiteral("1:00"))
+    {
+        ShowPet("Smith", "Rex");
+        ClickTab(4);
+        form->setPEditMode(EditNew);
+        ASSERT_EQ(form->pEditMode(), EditNew);
+        Put(custfld::ApptGroomer, QStringLiteral("7"));
+        Put(custfld::ApptDate, date + QStringLiteral(" 00:00:00"));
+        Put(custfld::ApptStart, QStringLiteral("1899-12-30 ") + time + QStringLiteral(":00"));
+        Put(custfld::ApptStatus, QStringLiteral("1"));
+        {
+            basFormSetup::LoadingControlsGuard filling;
+            Text(custfld::ApptDuration)->setText(duration);
+        }
+        form->Fields[Index(custfld::ApptDuration)].DataChanged = true;
+    }
+};
+
+TEST_F(CustomerActions, RemindersByEmailNeedTheAddressBeforeTheCustomerIsSaved)
+{
+    Open();
+    ChooseRow(0, RowOf(0, 2, "Smith"));
+    Choose(custfld::ReminderMethod, 1);
+    ASSERT_EQ(form->pEditMode(), EditEdit);
+    prompter->asked.clear();
+    EXPECT_FALSE(form->Save());
+    EXPECT_EQ(Messages(), QStringList{quorvel::GetResourceString(5073)});
+    EXPECT_EQ(form->focusWidget(), Text(custfld::Email));
+    EXPECT_EQ(Count("SELECT ifnull(cstRemindTypeSid, 0) FROM Customer WHERE cstId = 1"), QStringLiteral("0"));
+    // By phone the address may stay empty; by e-mail with one it saves.
+    Choose(custfld::ReminderMethod, 2);
+    EXPECT_TRUE(form->Save()) << Messages().join("|").toStdString();
+    form->setPEditMode(EditView);
+    Choose(custfld::ReminderMethod, 1);
+    Type(custfld::Email, QStringLiteral("anna@example.com"));
+    EXPECT_TRUE(form->Save());
+    EXPECT_EQ(Count("SELECT cstRemindTypeSid || cstEmail FROM Customer WHERE cstId = 1"),
+              QStringLiteral("1anna@example.com"));
+}
+
+TEST_F(CustomerActions, DeleteRefusalsNameTheDependentRecordsAndDeleteNothing)
+{
+    const struct {
+        const char* customer;
+        int tab;
+        const char* row;  // the row's column-2 text, nullptr: the first row
+        qint32 message;
+        const char* count;  // replaces ~1
+    } cases[] = {
+        {"Smith", 1, nullptr, 1205, "2"}, {"Jones", 1, nullptr, 1206, "3"}, {"Jones", 2, "Max", 1215, "3"},
+        {"Jones", 5, "1003", 1275, nullptr}, {"Smith", 5, "1001", 1271, nullptr},
+    };
+    Open();
+    const QString before = Count("SELECT (SELECT count(*) FROM Customer) || (SELECT count(*) FROM Pet) || "
+                                 "(SELECT count(*) FROM Invoice) || (SELECT count(*) FROM Appointment)");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        form->setPEditMode(EditView);
+        ClickTab(1);
+        ChooseRow(0, RowOf(0, 2, QString::fromLatin1(c.customer)));
+        ClickTab(c.tab);
+        const int k = form->CurrentKind();
+        if (c.row)
+            ChooseRow(k, RowOf(k, 2, QString::fromLatin1(c.row)));
+        prompter->asked.clear();
+        EXPECT_FALSE(form->Delete());
+        QString text = quorvel::GetResourceString(c.message);
+        if (c.count)
+            text.replace(QStringLiteral("~1"), QString::fromLatin1(c.count));
+        EXPECT_EQ(Messages(), QStringList{text});
+    }
+    // A completed appointment: only booked ones may go.
+    ClickTab(1);
+    ShowPet("Smith", "Rex");
+    ClickTab(4);
+    ChooseRow(3, RowOf(3, 0, "501"));
+    prompter->asked.clear();
+    EXPECT_FALSE(form->Delete());
+    EXPECT_EQ(Messages(), QStringList{quorvel::GetResourceString(1225)});
+    EXPECT_EQ(Count("SELECT (SELECT count(*) FROM Customer) || (SELECT count(*) FROM Pet) || "
+                    "(SELECT count(*) FROM Invoice) || (SELECT count(*) FROM Appointment)"),
+              before);
+}
+
+TEST_F(CustomerActions, KeysAbove32767AreDeletedAndTheCascadeFollows)
+{
+    Open();
+    ShowPet("Keyes", "Big");
+    ClickTab(4);
+    ASSERT_EQ(Column(3, 0), QStringList{"40002"});
+    EXPECT_TRUE(form->Delete()) << Messages().join("|").toStdString();
+    EXPECT_EQ(Count("SELECT count(*) FROM Appointment WHERE aptId = 40002"), QStringLiteral("0"));
+    EXPECT_TRUE(Column(3, 0).join(QString()).isEmpty());
+    ClickTab(2);
+    EXPECT_TRUE(form->Delete()) << Messages().join("|").toStdString();
+    EXPECT_EQ(Count("SELECT count(*) FROM Pet WHERE petId = 40001"), QStringLiteral("0"));
+    // The only pet gone: its fields are emptied.
+    EXPECT_TRUE(Column(1, 0).join(QString()).isEmpty());
+    EXPECT_TRUE(Value(520).isEmpty());
+    ClickTab(1);
+    EXPECT_TRUE(form->Delete()) << Messages().join("|").toStdString();
+    EXPECT_EQ(Count("SELECT count(*) FROM Customer WHERE cstId = 40000"), QStringLiteral("0"));
+    EXPECT_FALSE(Column(0, 2).contains(QStringLiteral("Keyes")));
+}
+
+TEST_F(CustomerActions, ANewPetIsSavedWithItsKeyShownAndItsRowCurrent)
+{
+    Open();
+    ShowPet("Smith", "Rex");
+    form->setPEditMode(EditNew);
+    ASSERT_EQ(form->pEditMode(), EditNew);
+    // The parent's key is preset; the other kinds' grids stay.
+    EXPECT_EQ(Value(510), QStringLiteral("1"));
+    Type(520, QStringLiteral("Zed"));
+    ASSERT_TRUE(form->Save()) << Messages().join("|").toStdString();
+    const QString id = Count("SELECT petId FROM Pet WHERE petName = 'Zed'");
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(Value(500), id);
+    FlexGrid* pets = form->grdData[1];
+    EXPECT_EQ(pets->Row(), pets->Rows() - 1);
+    EXPECT_EQ(pets->TextMatrix(pets->Row(), 0), id);
+    EXPECT_EQ(Value(520), QStringLiteral("Zed"));
+    EXPECT_EQ(form->pEditMode(), EditView);
+    EXPECT_FALSE(form->pDataEntered());
+    EXPECT_EQ(Title(1), QStringLiteral(" Pets - 3"));
+}
+
+TEST_F(CustomerActions, ANewInvoiceTakesTheNextNumberAndUndoGoesBackOrToSearch)
+{
+    Open();
+    ChooseRow(0, RowOf(0, 2, "Jones"));
+    ClickTab(5);
+    const QString shown = Value(2010);
+    form->setPEditMode(EditNew);
+    EXPECT_EQ(Value(2010), QStringLiteral("1004"));
+    // Undo: the invoice shown before comes back; its number stays taken.
+    EXPECT_TRUE(form->Undo());
+    EXPECT_EQ(form->pEditMode(), EditView);
+    EXPECT_EQ(Value(2010), shown);
+    form->setPEditMode(EditNew);
+    EXPECT_EQ(Value(2010), QStringLiteral("1005"));
+    ASSERT_TRUE(form->Save()) << Messages().join("|").toStdString();
+    EXPECT_EQ(Count("SELECT count(*) FROM Invoice WHERE invNbr = 1005 AND invCustId = 2"), QStringLiteral("1"));
+
+    // Undo of a new pet of a customer without pets: SEARCH.
+    form->setPEditMode(EditView);
+    ClickTab(1);
+    ChooseRow(0, RowOf(0, 2, "Keyes"));
+    ExecSql(dbPath, QStringLiteral("DELETE FROM Appointment WHERE aptId = 40002; DELETE FROM Pet WHERE petId = 40001"));
+    form->Objects[0].SelectedRow = -1;
+    form->grdData_RowColChange(0);
+    ClickTab(2);
+    form->setPEditMode(EditNew);
+    ASSERT_EQ(form->pEditMode(), EditNew);
+    EXPECT_TRUE(form->Undo());
+    EXPECT_EQ(form->pEditMode(), EditSearch);
+}
+
+TEST_F(CustomerActions, AppointmentChecksBeforeTheSave)
+{
+    Open();
+    const struct {
+        const char* what;
+        bool isNew;
+        const char* date;
+        const char* time;
+        const char* duration;
+        int status;
+        bool recurring;
+        std::vector<int> answers;
+        std::vector<qint32> asked;  // messages, in order (5042 and 5047 by their start)
+        bool goesOn;
+    } cases[] = {
+        {"past date, new", true, "2026-03-01", "10:00", "1:00", 1, false, {}, {5039}, false},
+        {"no duration", true, "2026-03-05", "10:00", "0:00", 1, false, {}, {5051}, false},
+        {"past midnight", true, "2026-03-05", "23:30", "1:00", 1, false, {zx::mb::Yes}, {5047}, true},
+        {"early, No", true, "2026-03-05", "06:00", "1:00", 1, false, {zx::mb::No}, {5047}, false},
+        {"early, Yes, then the clash", true, "2026-03-10", "07:30", "3:00", 1, false, {zx::mb::Yes, zx::mb::No},
+         {5047, 5042}, false},
+        {"clash, No", true, "2026-03-10", "10:30", "1:00", 1, false, {zx::mb::No}, {5042}, false},
+        {"recurring: no clash check", true, "2026-03-10", "10:30", "1:00", 1, true, {}, {5055}, false},
+        {"completed: none of the four", true, "2026-03-01", "06:00", "0:00", 2, false, {}, {}, true},
+        {"cancelled, recurring without a period", true, "2026-03-01", "06:00", "0:00", 3, true, {}, {5055}, false},
+        {"no show", true, "2026-03-10", "10:30", "1:00", 4, false, {}, {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        form->setPEditMode(EditView);
+        ClickTab(1);
+        NewRexAppt(QString::fromLatin1(c.date), QString::fromLatin1(c.time), QString::fromLatin1(c.duration));
+        Put(custfld::ApptStatus, QString::number(c.status));
+        if (c.recurring)
+            Check(custfld::ApptRecurring)->setCheckState(Qt::Checked);
+        prompter->asked.clear();
+        prompter->answers = QList<int>(c.answers.begin(), c.answers.end());
+        EXPECT_EQ(form->ValidateAppointment(), c.goesOn);
+        const QStringList asked = Messages();
+        ASSERT_EQ(asked.size(), qsizetype(c.asked.size())) << asked.join("|").toStdString();
+        for (size_t n = 0; n < c.asked.size(); ++n)
+            EXPECT_TRUE(asked[qsizetype(n)].startsWith(quorvel::GetResourceString(c.asked[n]).left(30)))
+                << asked[qsizetype(n)].toStdString();
+        form->Undo();
+    }
+
+    // Editing: a past booked appointment and one outside the hours ask nothing;
+    // one on an invoice is refused whatever changed.
+    form->setPEditMode(EditView);
+    ClickTab(1);
+    ShowPet("Smith", "Rex");
+    ClickTab(4);
+    ChooseRow(3, RowOf(3, 0, "500"));
+    Put(custfld::ApptDate, QStringLiteral("2026-03-01 00:00:00"));
+    Put(custfld::ApptStart, QStringLiteral("1899-12-30 06:00:00"));
+    form->setPEditMode(EditEdit);
+    prompter->asked.clear();
+    EXPECT_TRUE(form->ValidateAppointment()) << Messages().join("|").toStdString();
+    EXPECT_TRUE(Messages().isEmpty());
+    form->Undo();
+    ChooseRow(3, RowOf(3, 0, "502"));
+    Type(custfld::ApptDiscount, QStringLiteral("5"));
+    prompter->asked.clear();
+    EXPECT_FALSE(form->Save());
+    EXPECT_EQ(Messages(), QStringList{quorvel::GetResourceString(5050)});
+}
+
+TEST_F(CustomerActions, ANewAppointmentIsSavedAndItsRowCurrentAndARecurringOneCreatesItsSeries)
+{
+    Open();
+    NewRexAppt(QStringLiteral("2026-03-04"), QStringLiteral("11:00"));
+    // The customer's reminders tick the appointment's.
+    EXPECT_EQ(Check(custfld::ApptReminder)->checkState(), Qt::Checked);
+    Check(custfld::ApptRecurring)->click();
+    EXPECT_TRUE(Text(custfld::ApptIntervalNbr)->isEnabled());
+    Type(custfld::ApptIntervalNbr, QStringLiteral("2"));
+    Choose(custfld::ApptIntervalUnit, 2);
+    prompter->asked.clear();
+    ASSERT_TRUE(form->Save()) << Messages().join("|").toStdString();
+    const QString id = Value(custfld::ApptId);
+    ASSERT_FALSE(id.isEmpty());
+    const QString series = Count(QStringLiteral("SELECT aptRecurringAppt FROM Appointment WHERE aptId = %1").arg(id));
+    ASSERT_FALSE(series.isEmpty());
+    // Every two weeks up to two months ahead, all listed at once.
+    EXPECT_GE(Count(QStringLiteral("SELECT count(*) FROM Appointment WHERE aptRecurringAppt = %1").arg(series)).toInt(),
+              4);
+    FlexGrid* appts = form->grdData[3];
+    EXPECT_EQ(appts->TextMatrix(appts->Row(), 0), id);
+    EXPECT_GE(appts->Rows() - 1, 5);
+    EXPECT_EQ(form->pEditMode(), EditView);
+    EXPECT_EQ(Check(custfld::ApptRecurring)->checkState(), Qt::Checked);
+    EXPECT_EQ(Value(custfld::ApptIntervalNbr), QStringLiteral("2"));
+}
+
+TEST_F(CustomerActions, ASaveAfterAFailedStepAfterTheInsertStoresOneRow)
+{
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+        "INSERT INTO RecurringAppointment (rapId, rapActive, rapIntervalNbr, rapIntervalPeriod, rapNextDue) "
+        "VALUES (5, -1, 2, 2, '2026-04-13 00:00:00');"
+        "INSERT INTO Appointment (aptId, aptPetId, aptDate, aptTime, aptEstDuration, aptGroomerId, aptStatusSid, "
+        "  aptRecurringAppt) VALUES (600, 10, '2026-03-16 00:00:00', '1899-12-30 15:00:00', '1899-12-30 01:00:00', 7, 1, 5);"
+        "CREATE TRIGGER keep BEFORE DELETE ON Appointment BEGIN SELECT RAISE(ABORT, 'kept'); END;")));
+    Open();
+    // A new member of series 5 with its box clear: the later one is offered for
+    // deletion (Yes), which fails after the appointment was stored.
+    NewRexAppt(QStringLiteral("2026-03-02"), QStringLiteral("10:00"));
+    Put(custfld::ApptSeriesId, QStringLiteral("5"));
+    Put(custfld::ApptIntervalNbr, QStringLiteral("2"));
+    Put(custfld::ApptIntervalUnit, QStringLiteral("2"));
+    const QString before = Count("SELECT count(*) FROM Appointment");
+    prompter->answers = {zx::mb::Yes, zx::mb::Yes};
+    EXPECT_FALSE(form->Save());
+    EXPECT_EQ(Count("SELECT count(*) FROM Appointment").toInt(), before.toInt() + 1);
+    const QString id = Value(custfld::ApptId);
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_NE(form->pEditMode(), EditNew);
+    prompter->answers.clear();
+    EXPECT_TRUE(form->Save()) << Messages().join("|").toStdString();
+    EXPECT_EQ(Count("SELECT count(*) FROM Appointment").toInt(), before.toInt() + 1);
+    EXPECT_EQ(Value(custfld::ApptId), id);
+}
+
+TEST_F(CustomerActions, TheCalendarFindsAnAppointmentOfTheSecondPetOrSaysItIsGone)
+{
+    Open();
+    ASSERT_TRUE(form->PrepareForSearch());
+    // Rex is Smith's second pet (Bella comes first).
+    EXPECT_TRUE(static_cast<CustomerRecordActions*>(form.data())->ApptIdSearch(10, 500))
+        << Messages().join("|").toStdString();
+    EXPECT_EQ(form->tabData->currentIndex(), 3);
+    EXPECT_EQ(form->grdData[1]->TextMatrix(form->grdData[1]->Row(), 0), QStringLiteral("10"));
+    EXPECT_EQ(Value(custfld::ApptId), QStringLiteral("500"));
+    EXPECT_EQ(form->pEditMode(), EditView);
+    EXPECT_TRUE(form->Objects[0].RefreshPending);
+
+    form->setPEditMode(EditView);
+    ClickTab(1);
+    ASSERT_TRUE(form->PrepareForSearch());
+    prompter->asked.clear();
+    EXPECT_FALSE(form->ApptIdSearch(10, 999));
+    EXPECT_EQ(Messages(), QStringList{quorvel::GetResourceString(5095)});
+    EXPECT_FALSE(basFormSetup::bLoadingControls());
+    QTest::keyClicks(Text(40), QStringLiteral("Smi"));
+    EXPECT_TRUE(form->Fields[Index(40)].DataChanged);
+
+    // The pet's way in.
+    form->setPEditMode(EditView);
+    ASSERT_TRUE(form->PrepareForSearch());
+    EXPECT_TRUE(form->PetIdSearch(10));
+    EXPECT_EQ(form->CurrentKind(), 1);
+    EXPECT_EQ(Value(520), QStringLiteral("Rex"));
+}
+
+TEST_F(CustomerActions, FieldEventsMarkSwitchAndFollowTheRules)
+{
+    Open();
+    ChooseRow(0, RowOf(0, 2, "Smith"));
+    // The initials take 10 characters: the eleventh key is refused with 5081.
+    QLineEdit* first = Text(25);
+    {
+        basFormSetup::LoadingControlsGuard filling;
+        first->setText(QStringLiteral("ABCDEFGHIJ"));
+    }
+    first->setCursorPosition(10);
+    prompter->asked.clear();
+    QTest::keyClicks(first, QStringLiteral("K"));
+    EXPECT_EQ(first->text(), QStringLiteral("ABCDEFGHIJ"));
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages()[0].contains(QStringLiteral("10 characters")));
+    QTest::keyClick(first, Qt::Key_Backspace);
+    EXPECT_EQ(first->text(), QStringLiteral("ABCDEFGHI"));
+    EXPECT_EQ(form->pEditMode(), EditEdit);
+    form->Undo();
+
+    // The groom alert's label is highlighted for a pet shown with it and when ticked.
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("UPDATE Pet SET petGroomAlert = -1 WHERE petId = 11")));
+    ShowPet("Smith", "Bella");
+    QLabel* alert = form->lblData.value(Index(custfld::GroomAlert));
+    EXPECT_TRUE(alert->font().bold());
+    EXPECT_EQ(form->pEditMode(), EditView);
+    ChooseRow(1, RowOf(1, 2, "Rex"));
+    EXPECT_FALSE(alert->font().bold());
+    Check(custfld::GroomAlert)->click();
+    EXPECT_TRUE(alert->font().bold());
+    EXPECT_EQ(alert->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_EQ(form->pEditMode(), EditEdit);
+    form->Undo();
+
+    // The pet type lists its own breeds.
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+        "INSERT INTO ListValues (lstId, lstTypeId, lstValue, lstSubsetOf) VALUES (701, 2, 'Dog', NULL), (702, 2, 'Cat', NULL),"
+        " (711, 9, 'Poodle', 701), (712, 9, 'Beagle', 701), (713, 9, 'Siamese', 702)")));
+    form->RefreshDataLists();
+    Choose(custfld::PetType, 702);
+    QComboBox* breed = Combo(custfld::Breed);
+    ASSERT_EQ(breed->count(), 1);
+    EXPECT_EQ(breed->itemText(0), QStringLiteral("Siamese"));
+    form->Undo();
+
+    // The status opens the cancellation reason or the discount.
+    ClickTab(4);
+    ChooseRow(3, RowOf(3, 0, "500"));
+    Choose(custfld::ApptStatus, 3);
+    EXPECT_TRUE(Text(custfld::ApptCancelReason)->isEnabled());
+    EXPECT_FALSE(Text(custfld::ApptDiscount)->isEnabled());
+    Choose(custfld::ApptStatus, 1);
+    EXPECT_FALSE(Text(custfld::ApptCancelReason)->isEnabled());
+    EXPECT_TRUE(Text(custfld::ApptDiscount)->isEnabled());
+    form->Undo();
+
+    // An inactive customer: No to 5031 drops the typed key and keeps VIEW.
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("UPDATE Customer SET cstIsInactive = -1 WHERE cstId = 2")));
+    form->chkGridFilter[0]->click();
+    ClickTab(1);
+    ChooseRow(0, RowOf(0, 2, "Jones"));
+    ASSERT_EQ(Value(40), QStringLiteral("Jones"));
+    prompter->asked.clear();
+    prompter->answers = {zx::mb::No};
+    QLineEdit* last = Text(40);
+    last->setCursorPosition(last->text().size());
+    QTest::keyClicks(last, QStringLiteral("s"));
+    EXPECT_EQ(last->text(), QStringLiteral("Jones"));
+    EXPECT_EQ(form->pEditMode(), EditView);
+    EXPECT_EQ(Messages(), QStringList{quorvel::GetResourceString(5031)});
+}
+
+TEST_F(CustomerActions, TheCityFillsTheAddressByEdition)
+{
+    for (const char* edition : {"USA", "UKG"}) {
+        SCOPED_TRACE(edition);
+        OpenSession(QString::fromLatin1(edition), false);
+        Open();
+        ChooseRow(0, RowOf(0, 2, "Smith"));
+        Choose(custfld::City, 801);
+        if (QLatin1String(edition) == QLatin1String("USA")) {
+            EXPECT_EQ(basCombo::ItemId(Combo(custfld::State), Combo(custfld::State)->currentIndex()), 811);
+            EXPECT_EQ(Value(custfld::ZipOrRegion), QStringLiteral("62701"));
+        } else {
+            EXPECT_EQ(Value(custfld::ZipOrRegion), QStringLiteral("811"));
+            EXPECT_EQ(Value(custfld::Postcode), QStringLiteral("62701"));
+        }
+        EXPECT_TRUE(form->Fields[Index(custfld::ZipOrRegion)].DataChanged);
+        // A city with nothing stored leaves the fields as they are.
+        Choose(custfld::City, 802);
+        EXPECT_EQ(Value(custfld::ZipOrRegion), QString::fromLatin1(QLatin1String(edition) == QLatin1String("USA") ? "62701" : "811"));
+        form->Undo();
+        delete form;
+    }
+}
+
+}  // namespace

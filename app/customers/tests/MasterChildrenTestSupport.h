@@ -1,0 +1,74 @@
+#pragma once
+// The customers screen opened as LoadForm opens it, on a seeded copy of the
+// real database (the test class seeds it), with the helpers its tests share.
+#include "CustomerFormRules.h"
+#include "FlexGrid.h"
+#include "RecordsTestSupport.h"
+#include "SharedRules.h"
+#include "basFunctions.h"
+#include "basFormActions.h"
+#include "frmMasterChildren.h"
+
+#include <QPointer>
+
+namespace recordstest {
+
+class MasterChildrenScreen : public RecordsTest {
+protected:
+    void SetUp() override
+    {
+        RecordsTest::SetUp();
+        ASSERT_TRUE(basFormSetup::SetupComboLists());
+        basFunctions::SetAppSpecificDefaultValueHook(&basMain::SetAppSpecificDefaultValue);
+    }
+
+    void TearDown() override
+    {
+        delete form;
+        basFunctions::SetAppSpecificDefaultValueHook(nullptr);
+        RecordsTest::TearDown();
+    }
+
+    // Opens the screen as LoadForm does, in VIEW.
+    void Open(bool tax1 = true, bool tax2 = true)
+    {
+        basMain::Session().sopUseTax1 = tax1;
+        basMain::Session().sopUseTax2 = tax2;
+        basMain::Session().sopTax1Name = QStringLiteral("GST");
+        basMain::Session().sopTax2Name = QStringLiteral("PST");
+        form = new frmMasterChildren;
+        form->setPFormId(1);
+        form->setPInstance(1);
+        form->resize(1000, 700);
+        ASSERT_TRUE(form->Load()) << Messages().join("\n").toStdString();
+        form->show();
+        form->setPEditMode(EditView);
+    }
+
+    QString Title(int k) { return form->lblGridTitle[k]->text(); }
+    QStringList Column(int k, int col)
+    {
+        QStringList out;
+        for (int r = 1; r < form->grdData[k]->Rows(); ++r)
+            out << form->grdData[k]->TextMatrix(r, col);
+        return out;
+    }
+    int Index(int fieldId) { return basFormActions::LocateByFieldId(*form, fieldId); }
+    QString Value(int fieldId) { return basFormActions::GetFieldValue(*form, Index(fieldId)); }
+    // The user moves a list grid to a row (its row-change event runs).
+    void ChooseRow(int k, int row)
+    {
+        FlexGrid* g = form->grdData[k];
+        g->selectionModel()->setCurrentIndex(g->model()->index(row - 1, 1), QItemSelectionModel::ClearAndSelect);
+    }
+    int RowOf(int k, int col, const QString& text) { return int(Column(k, col).indexOf(text)) + 1; }
+    void ClickTab(int tab) { form->tabData->setCurrentIndex(tab - 1); }
+    bool ToolbarEnabled(const char* key)
+    {
+        return basFormSetup::ToolbarButton(*form, QString::fromLatin1(key))->isEnabled();
+    }
+
+    QPointer<frmMasterChildren> form;
+};
+
+}  // namespace recordstest
