@@ -156,6 +156,10 @@ void frmMasterChildren::WireLinePanels()
     });
     WidgetFactory::InstallKeyFilter(txtProduct[1], WidgetFactory::KeyFilter::Currency);
 
+    cmdAddInvoiceItem[0]->setToolTip(res(1276));
+    cmdDeleteInvoiceItem[0]->setToolTip(res(1277));
+    cmdAddService->setToolTip(res(1384));
+    cmdDeleteService->setToolTip(res(1385));
     for (int k = 0; k < 2; ++k) {
         if (cmdAddInvoiceItem[k])
             connect(cmdAddInvoiceItem[k], &QPushButton::clicked, this, [this, k] { cmdAddInvoiceItem_Click(k); });
