@@ -119,6 +119,7 @@ void frmMasterChildren::chkDataClick(int i)
                 f.setBold(true);
             }
             label->setFont(f);
+            label->adjustSize();
             QPalette p = label->palette();
             p.setColor(QPalette::WindowText, on ? QColor(255, 0, 0) : QColor(0, 0, 0));
             label->setPalette(p);

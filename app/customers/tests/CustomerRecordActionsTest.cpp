@@ -9,9 +9,12 @@
 #include "MasterChildrenTestSupport.h"
 #include "NullableDateTimeEdit.h"
 #include "QuorvelStrings.h"
+#include "ReportsTestSupport.h"
 #include "basCombo.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -526,6 +529,28 @@ TEST_F(CustomerActions, TheCityFillsTheAddressByEdition)
         form->Undo();
         delete form;
     }
+}
+
+TEST_F(CustomerActions, TheChosenReportPrintsForTheRecordShown)
+{
+    ASSERT_TRUE(ExecSql(defsPath, QStringLiteral(
+        "INSERT INTO ScreenReports (srpFormId, srpReportId, srpObjectId, srpParameters, srpDisplayInToolbar) "
+        "VALUES (1, 402, 1, '{petId} >= ~500~ and {petId} <= ~500~', -1)")));
+    basMain::Session().sProgramFolder = testsupport::BinDir() + QLatin1Char('/');
+    basMain::Session().sDatabaseFolder = QFileInfo(dbPath).absolutePath() + QLatin1Char('/');
+    const QString pdf = QDir(folder).filePath(QStringLiteral("printed.pdf"));
+    reportstest::PdfDefaultPrinter printer(pdf);
+    Open();
+    ShowPet("Smith", "Rex");
+    form->cboReports->clear();
+    form->cboReports->addItem(QStringLiteral("Pet List"), QVariant(qlonglong(402)));
+    form->cboReports->setCurrentIndex(0);
+    ASSERT_TRUE(form->PrintReport(2, false)) << Messages().join("|").toStdString();
+    const QString text = reportstest::PdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Rex"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Bella")));
+    basMain::Session().sProgramFolder.clear();
+    basMain::Session().sDatabaseFolder.clear();
 }
 
 }  // namespace
