@@ -336,6 +336,17 @@ TEST_F(InvoiceLines, TheDialogListsOnlyTheShownInvoicesCustomerAboveSixteenBitsA
     EXPECT_EQ(Messages().last(), quorvel::GetResourceString(5023));
     EXPECT_EQ(Db("SELECT aptInvoiceId FROM Appointment WHERE aptId = 700"), QString());
     EXPECT_EQ(optionReloads, 3);
+    // Taken off again: unpaid, the invoice back at 0, the appointment to be shown anew.
+    form->Objects[3].RefreshPending = false;
+    prompter->answers = {zx::mb::Yes};
+    form->cmdDeleteInvoiceItem[0]->click();
+    EXPECT_EQ(Messages().last(), quorvel::GetResourceString(5019));
+    EXPECT_EQ(Db("SELECT aptInvoiceId FROM Appointment WHERE aptId = 600"), QString());
+    EXPECT_EQ(Money(Value(2050)), zx::Currency());
+    ExpectTotalsStored("901");
+    EXPECT_TRUE(form->Objects[3].RefreshPending);
+    EXPECT_FALSE(form->cmdDeleteInvoiceItem[0]->isEnabled());
+    EXPECT_FALSE(form->cmdPrintInvoice->isEnabled());
 }
 
 TEST_F(InvoiceLines, AFailedRowKeepsTheRowsBeforeItAndTheDialogOpenWithItsTicks)
