@@ -4,6 +4,7 @@
 #include "PetVaccinations.h"
 
 #include "Common.h"
+#include "basApptService.h"
 #include "CustomerFormRules.h"
 #include "EngineServices.h"
 #include "FlexGrid.h"
@@ -287,24 +288,33 @@ void frmMasterChildren::buildPanels()
         cmdAddService = makeButton(fraAddService, 1983);
         cmdAddService->setObjectName(QStringLiteral("cmdAddService"));
         g->addWidget(cmdAddService, 0, 5);
+        // The services panel's routines find these by name.
+        AddExtraFamily(QStringLiteral("cboService"), cboService, [](QWidget* parent) { return new QComboBox(parent); });
+        AddExtraControl(QStringLiteral("cmdAddService"), cmdAddService);
         const qint32 labels[3] = {1988, 1989, 1990};
         for (int i = 0; i < 4; ++i) {
-            txtService[i] = new QLineEdit(fraAddService);
-            txtService[i]->setObjectName(QStringLiteral("txtService_%1").arg(i));
-            if (i == 3) {
-                txtService[i]->hide();
-                continue;
+            if (i == 0) {
+                txtService[i] = new QLineEdit(fraAddService);
+                txtService[i]->setObjectName(QStringLiteral("txtService_0"));
+                AddExtraFamily(QStringLiteral("txtService"), txtService[0],
+                               [](QWidget* parent) { return new QLineEdit(parent); });
+            } else {
+                txtService[i] = qobject_cast<QLineEdit*>(CreateExtraElement(QStringLiteral("txtService"), i));
+                txtService[i]->show();
             }
+            if (i == 3)
+                continue;
             QLabel* l = makeLabel(fraAddService, labels[i]);
             if (i == 1)
-                lblTimeTaken = l;
+                AddExtraControl(QStringLiteral("lblTimeTaken"), lblTimeTaken = l);
             if (i == 2)
-                lblServiceSubtotal = l;
+                AddExtraControl(QStringLiteral("lblServiceSubtotal"), lblServiceSubtotal = l);
             g->addWidget(l, 1, i * 2);
             g->addWidget(txtService[i], 1, i * 2 + 1);
         }
     }
     single(fraAddService, "fraAddService");
+    basApptService::WirePanel(*this);
     cmdDeleteService = makeButton(p, 1984);
     single(cmdDeleteService, "cmdDeleteService");
 
@@ -321,7 +331,6 @@ void frmMasterChildren::buildPanels()
                    [](QWidget* parent) { return makeButton(parent, 1984); });
     fraAddProduct = new QGroupBox(p);
     {
-        const qint32 labels[3] = {1994, 1992, 1993};
         for (int i = 0; i < 3; ++i) {
             txtProduct[i] = new QLineEdit(fraAddProduct);
             txtProduct[i]->setObjectName(QStringLiteral("txtProduct_%1").arg(i));
@@ -332,13 +341,15 @@ void frmMasterChildren::buildPanels()
         g->addWidget(makeLabel(fraAddProduct, 1991), 0, 0);
         cboProduct = new QComboBox(fraAddProduct);
         cboProduct->setObjectName(QStringLiteral("cboProduct"));
+        cboProduct->setEditable(true);
+        cboProduct->setInsertPolicy(QComboBox::NoInsert);
         g->addWidget(cboProduct, 0, 1, 1, 3);
-        g->addWidget(makeLabel(fraAddProduct, labels[0]), 0, 4);
-        g->addWidget(txtProduct[0], 0, 5);
-        g->addWidget(makeLabel(fraAddProduct, labels[1]), 1, 0);
-        g->addWidget(txtProduct[1], 1, 1);
-        g->addWidget(makeLabel(fraAddProduct, labels[2]), 1, 2);
-        g->addWidget(txtProduct[2], 1, 3);
+        g->addWidget(makeLabel(fraAddProduct, 1994), 0, 4);
+        g->addWidget(txtProduct[2], 0, 5);
+        g->addWidget(makeLabel(fraAddProduct, 1992), 1, 0);
+        g->addWidget(txtProduct[0], 1, 1);
+        g->addWidget(makeLabel(fraAddProduct, 1993), 1, 2);
+        g->addWidget(txtProduct[1], 1, 3);
         cmdAddInvoiceItem[1] = makeButton(fraAddProduct, 1983);
         cmdAddInvoiceItem[1]->setObjectName(QStringLiteral("cmdAddInvoiceItem_1"));
         cmdAddInvoiceItem[1]->setToolTip(QStringLiteral("1296"));
@@ -469,6 +480,7 @@ bool frmMasterChildren::finishSetup()
         b->setIcon(icon(b->property("IconKey").toString()));
 
     wireGrids();
+    WireLinePanels();
     wireFieldRules();
     WireToolbar();
     connect(tabData, &QTabBar::currentChanged, this, [this](int index) { tabData_Click(index + 1); });
@@ -709,7 +721,7 @@ bool frmMasterChildren::keyFromScreen(QObject* watched, QKeyEvent* key)
     }
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
         // The product's serial number takes its own Enter.
-        if (watched == txtProduct[0])
+        if (watched == txtProduct[2])
             return false;
         const int mode = pEditMode();
         const QString action = mode == EditNew || mode == EditEdit ? QStringLiteral("Save")

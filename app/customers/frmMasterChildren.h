@@ -7,13 +7,15 @@
 // grid, its title, filter and quick-find boxes, and the data of its tab.
 //
 // Where things live: the set-up, layout, window events, tabs, edit modes, the
-// cascade, search and quick find here; the panels' members (vaccinations,
-// photos, invoice lines, appointment services, report list) in
-// MasterChildrenPanels.cpp; the rules that refuse an edit mode in
+// cascade, search and quick find here; the pet's age and vaccinations in
+// PetVaccinations.cpp; the report list in CustomerReportList.cpp; the photos in
+// PetPhotoStrip.cpp; the rules that refuse an edit mode in
 // CustomerFormRules.h; the record actions (save, view, new, delete, undo,
 // print) and the calendar's ways in in CustomerRecordActions.cpp; the field
 // events in CustomerFieldEvents.cpp; the appointment tab's checks in
-// ApptTabRules.cpp.
+// ApptTabRules.cpp; the invoice's lines in InvoiceLines.cpp and the
+// appointment's services in ApptServiceLines.cpp.
+#include "Currency.h"
 #include "DbField.h"
 #include "DefinitionScreen.h"
 #include "PetPhotos.h"
@@ -93,6 +95,23 @@ public:
     void EnableAppointmentStatusFields();
     void EnableAppointmentRecurringFields();
 
+    // --- The invoice's and appointment's line panels (InvoiceLines.cpp,
+    // ApptServiceLines.cpp) ----------------------------------------------------------
+    void GetProductInfoFromSerial();
+    void cboProduct_Click();
+    void cboProduct_GotFocus();
+    void cboProduct_KeyPress(int& keyAscii);
+    void cboProduct_LostFocus();
+    void txtProduct_GotFocus(int index);
+    void txtProduct_KeyPress(int index, int& keyAscii);
+    void txtProduct_LostFocus(int index);
+    void cmdAddInvoiceItem_Click(int index);
+    void cmdDeleteInvoiceItem_Click(int index);
+    void cmdPreviewInvoice_Click();
+    void cmdPrintInvoice_Click();
+    void cmdAddService_Click();
+    void cmdDeleteService_Click();
+
     // --- Events ------------------------------------------------------------------
     // The cascade for list grid index (also called directly; set the kind's
     // SelectedRow to -1 first to have the current row handled again).
@@ -142,7 +161,7 @@ public:
     QToolButton* btnMoveLast = nullptr;
     QLabel* imgPhoto = nullptr;
     QGroupBox* fraAddProduct = nullptr;
-    QLineEdit* txtProduct[3] = {};  // serial number, quantity, retail price
+    QLineEdit* txtProduct[3] = {};  // quantity, retail price, serial number
     QComboBox* cboProduct = nullptr;
     QPushButton* cmdAddInvoiceItem[2] = {};
     QPushButton* cmdDeleteInvoiceItem[2] = {};
@@ -200,6 +219,15 @@ private:
     void buildPanels();
     bool finishSetup();
     void wireGrids();
+    void WireLinePanels();
+    // The invoice's totals into fields 2050, 2040, 2045 and 2047 in their formats,
+    // as no user change.
+    void ShowInvoiceTotals(zx::Currency total, zx::Currency subTotal, zx::Currency tax1, zx::Currency tax2);
+    // After a line change: row 1 of grdItems(index) selected and shown.
+    void SelectFirstItemRow(int index);
+    // The services total and tax sums into fields 1620 to 1640 as changes, then
+    // the appointment's costs after the discount.
+    void writeServiceCosts(zx::Currency total, zx::Currency tax1, zx::Currency tax2);
     // The field events and the screen's field rules (CustomerFieldEvents.cpp).
     void wireFieldRules();
     void cboDataClick(int i);

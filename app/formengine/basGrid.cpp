@@ -570,6 +570,14 @@ qint64 FillGridFromRows(FlexGrid* grid, const RowSource& rows, const GridColumnM
     return shown;
 }
 
+void FormatGridColumn(FlexGrid* grid, int col, const QString& sFormat)
+{
+    if (!grid || col < 0 || col >= grid->Cols())
+        return;
+    for (int r = 1; r < grid->Rows(); ++r)
+        grid->SetTextMatrix(r, col, FormatDisplayValue(grid->TextMatrix(r, col), sFormat));
+}
+
 qint64 FillGenericGridFromRecordset(FlexGrid* grid, zx::Recordset& rs)
 {
     qint64 shown = -1;

@@ -70,5 +70,9 @@ void SetColumnColour(FlexGrid* grid, int iCol, const QString& sColour);
 // typed in the user's locale. A value the format does not apply to is returned
 // as it is.
 QString FormatDisplayValue(const QString& sValue, const QString& sFormat);
+// Shows every data row's text of column col in the display format (the
+// generic fillers show a recordset's values as they come: dates as the
+// database's text).
+void FormatGridColumn(FlexGrid* grid, int col, const QString& sFormat);
 
 }  // namespace basGrid

@@ -52,23 +52,6 @@ W* element(DefinitionScreen& host, const QString& family, int index)
     return w;
 }
 
-bool locked(QWidget* w)
-{
-    if (auto* t = qobject_cast<QLineEdit*>(w))
-        return t->isReadOnly();
-    return w->property("Locked").toBool();
-}
-
-void paint(QWidget* w, bool bHasFocus)
-{
-    if (locked(w))
-        return;
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, bHasFocus ? basFormSetup::OptionColour(basMain::Session().optCurrentColour)
-                                         : w->style()->standardPalette().color(QPalette::Base));
-    w->setPalette(p);
-}
-
 // Places a control inside the frame, in twips.
 void place(QWidget* w, int left, int top, int width, int height = -1)
 {
@@ -122,6 +105,23 @@ private:
 
 }  // namespace
 
+bool Locked(QWidget* w)
+{
+    if (auto* t = qobject_cast<QLineEdit*>(w))
+        return t->isReadOnly();
+    return w->property("Locked").toBool();
+}
+
+void PaintFocus(QWidget* w, bool bHasFocus)
+{
+    if (Locked(w))
+        return;
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, bHasFocus ? basFormSetup::OptionColour(basMain::Session().optCurrentColour)
+                                         : w->style()->standardPalette().color(QPalette::Base));
+    w->setPalette(p);
+}
+
 zx::Currency MoneyFromText(const QString& sText)
 {
     const QString text = Common().ConvertNull(sText, QStringLiteral("0")).toString().trimmed();
@@ -138,17 +138,10 @@ QString CurrencyText(zx::Currency amount)
 
 void CreatePanel(DefinitionScreen& host, QWidget* fraAddService)
 {
-    auto* events = new PanelEvents(host);
-
     auto* cbo = new QComboBox(fraAddService);
     cbo->setObjectName(QStringLiteral("cboService"));
-    cbo->setEditable(true);
-    cbo->setInsertPolicy(QComboBox::NoInsert);
-    cbo->setProperty("PanelIndex", 0);
-    cbo->installEventFilter(events);
     place(cbo, 120, 300, 3600, WidgetFactory::ComboHeight);
     host.AddExtraFamily(QStringLiteral("cboService"), cbo, [](QWidget* p) { return new QComboBox(p); });
-    QObject::connect(cbo, &QComboBox::activated, &host, [&host] { cboService_Click(host, 0); });
 
     auto* rateLabel = new QLabel(fraAddService);
     rateLabel->setObjectName(QStringLiteral("Label5"));
@@ -170,23 +163,13 @@ void CreatePanel(DefinitionScreen& host, QWidget* fraAddService)
 
     auto* first = new QLineEdit(fraAddService);
     host.AddExtraFamily(QStringLiteral("txtService"), first, [](QWidget* p) { return new QLineEdit(p); });
-    QLineEdit* boxes[4] = {first};
     const int lefts[4] = {120, 1320, 2520, 2520};
     for (int k = 0; k < 4; ++k) {
         auto* t = k == 0 ? first : qobject_cast<QLineEdit*>(host.CreateExtraElement(QStringLiteral("txtService"), k));
         t->setObjectName(QStringLiteral("txtService"));
-        t->setProperty("PanelIndex", k);
-        t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         place(t, lefts[k], 1080, 1100, WidgetFactory::TextHeight);
-        t->installEventFilter(events);
         t->show();
-        boxes[k] = t;
     }
-    WidgetFactory::InstallKeyFilter(boxes[0], WidgetFactory::KeyFilter::CurrencyNegative);
-    WidgetFactory::InstallKeyFilter(boxes[1], WidgetFactory::KeyFilter::Time);
-    boxes[2]->setReadOnly(true);
-    basFormSetup::ControlEnableColours(boxes[2], CtlType::Text, false);
-    boxes[3]->hide();
 
     auto* add = new QPushButton(fraAddService);
     add->setObjectName(QStringLiteral("cmdAddService"));
@@ -198,10 +181,37 @@ void CreatePanel(DefinitionScreen& host, QWidget* fraAddService)
     if (formengine::services().ToolbarIcon)
         add->setIcon(formengine::services().ToolbarIcon(QStringLiteral("AddItem")));
 
+    WirePanel(host);
+}
+
+void WirePanel(DefinitionScreen& host)
+{
+    auto* events = new PanelEvents(host);
+    QComboBox* cbo = cboService(host);
+    cbo->setEditable(true);
+    cbo->setInsertPolicy(QComboBox::NoInsert);
+    cbo->setProperty("PanelIndex", 0);
+    cbo->installEventFilter(events);
+    QObject::connect(cbo, &QComboBox::activated, &host, [&host] { cboService_Click(host, 0); });
+
+    QLineEdit* boxes[4] = {};
+    for (int k = 0; k < 4; ++k) {
+        QLineEdit* t = boxes[k] = txtService(host, k);
+        t->setProperty("PanelIndex", k);
+        t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        t->installEventFilter(events);
+    }
+    WidgetFactory::InstallKeyFilter(boxes[0], WidgetFactory::KeyFilter::CurrencyNegative);
+    WidgetFactory::InstallKeyFilter(boxes[1], WidgetFactory::KeyFilter::Time);
+    boxes[2]->setReadOnly(true);
+    basFormSetup::ControlEnableColours(boxes[2], CtlType::Text, false);
+    boxes[3]->hide();
+
     // Time taken and subtotal show for an hourly service only.
-    for (QWidget* w : {static_cast<QWidget*>(timeLabel), static_cast<QWidget*>(boxes[1]),
-                       static_cast<QWidget*>(subtotalLabel), static_cast<QWidget*>(boxes[2])})
-        w->hide();
+    for (QWidget* w : {host.ExtraControl(QStringLiteral("lblTimeTaken")), static_cast<QWidget*>(boxes[1]),
+                       host.ExtraControl(QStringLiteral("lblServiceSubtotal")), static_cast<QWidget*>(boxes[2])})
+        if (w)
+            w->hide();
 }
 
 QComboBox* cboService(DefinitionScreen& host)
@@ -259,14 +269,14 @@ void cboService_Click(DefinitionScreen& host, int index)
 void cboService_GotFocus(DefinitionScreen& host, int index)
 {
     if (QWidget* w = host.ExtraElement(QStringLiteral("cboService"), index))
-        paint(w, true);
+        PaintFocus(w, true);
 }
 
 void cboService_KeyPress(DefinitionScreen& host, int index, int& keyAscii)
 {
     basFormSetup::Trap(Module, QStringLiteral("cboService KeyPress"), 1, [&] {
         QComboBox* cbo = element<QComboBox>(host, QStringLiteral("cboService"), index);
-        if (locked(cbo))
+        if (Locked(cbo))
             return;
         const int before = cbo->currentIndex();
         Common().ComboExtendedMatching(cbo, keyAscii);
@@ -296,21 +306,21 @@ void cboService_LostFocus(DefinitionScreen& host, int index)
                 return;
             }
         }
-        paint(cbo, false);
+        PaintFocus(cbo, false);
     });
 }
 
 void txtService_GotFocus(DefinitionScreen& host, int index)
 {
     if (QWidget* w = host.ExtraElement(QStringLiteral("txtService"), index))
-        paint(w, true);
+        PaintFocus(w, true);
 }
 
 void txtService_LostFocus(DefinitionScreen& host, int index)
 {
     basFormSetup::Trap(Module, QStringLiteral("txtService LostFocus"), 1, [&] {
         QLineEdit* left = txtService(host, index);
-        paint(left, false);
+        PaintFocus(left, false);
         const QString chargeType = txtService(host, 3)->text().trimmed();
         const QString time = txtService(host, 1)->text().trimmed();
         if (chargeType == QLatin1String("2") && !time.isEmpty() && !Common().ValidateTime(time)) {
@@ -353,6 +363,69 @@ qint64 FillServiceGrid(DefinitionScreen& host, int keyIndex, int gridIndex)
         cmdAddService(host)->setEnabled(true);
     });
     return shown;
+}
+
+zx::Currency AddChosenService(DefinitionScreen& host, qint64 lApptId, zx::Currency& cTax1, zx::Currency& cTax2)
+{
+    QComboBox* cbo = cboService(host);
+    const basMain::SessionState& session = basMain::Session();
+    return formengine::AppDb().AddServiceToAppt(
+        lApptId, basCombo::ItemId(cbo, cbo->currentIndex()), txtService(host, 3)->text().trimmed().toInt(),
+        MoneyFromText(txtService(host, 0)->text()), txtService(host, 1)->text().trimmed(),
+        MoneyFromText(txtService(host, 2)->text()), session.sopTaxRuleTypeSid, session.sopTax1ServicesRate,
+        session.sopTax2ServicesRate, session.sopTax2Compound, cTax1, cTax2);
+}
+
+void WriteServiceSums(DefinitionScreen& host, int iServicesTotal, int iServicesTax1, int iServicesTax2,
+                      zx::Currency total, zx::Currency tax1, zx::Currency tax2)
+{
+    const std::pair<int, zx::Currency> sums[] = {{iServicesTotal, total}, {iServicesTax1, tax1}, {iServicesTax2, tax2}};
+    for (const auto& [i, amount] : sums) {
+        {
+            basFormSetup::LoadingControlsGuard filling;
+            basFormActions::SetControlValue(host, CtlType::Text, DbType::Money, i, amount.toString(), QString());
+        }
+        host.SetDataChangedFlag(i, true);
+    }
+    host.setPDataEntered(true);
+}
+
+namespace {
+
+// The first line selected and shown, or Remove off when there is none.
+void selectFirstLine(DefinitionScreen& host, FlexGrid* grid, bool hasLines, const std::function<void()>& rowChange)
+{
+    if (!hasLines) {
+        cmdDeleteService(host)->setEnabled(false);
+        return;
+    }
+    grid->SetRow(1);
+    grid->SetRowSel(1);
+    grid->SetColSel(grid->Cols() - 1);
+    if (rowChange)
+        rowChange();
+    grid->scrollToTop();
+}
+
+}  // namespace
+
+qint64 ShowServiceLines(DefinitionScreen& host, qint64 lApptId, int gridIndex, const std::function<void()>& rowChange)
+{
+    FlexGrid* grid = grdItems(host, gridIndex);
+    zx::Recordset rs = formengine::AppDb().SelectApptsServices(lApptId);
+    const qint64 lines = basGrid::FillGenericGridFromRecordset(grid, rs);
+    QComboBox* cbo = cboService(host);
+    cbo->setCurrentIndex(-1);
+    cbo->setEditText(QString());
+    selectFirstLine(host, grid, lines >= 1, rowChange);
+    return lines;
+}
+
+void DropServiceLine(DefinitionScreen& host, int gridIndex, const std::function<void()>& rowChange)
+{
+    FlexGrid* grid = grdItems(host, gridIndex);
+    basGrid::DeleteGridRow(grid);
+    selectFirstLine(host, grid, !grid->TextMatrix(grid->Row(), 0).isEmpty(), rowChange);
 }
 
 bool CalculateTotalCost(DefinitionScreen& host, int iServicesTotal, int iServicesTax1, int iServicesTax2,

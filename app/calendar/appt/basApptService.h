@@ -15,6 +15,7 @@
 #include "Currency.h"
 
 #include <QString>
+#include <functional>
 
 class DefinitionScreen;
 class FlexGrid;
@@ -29,6 +30,10 @@ namespace basApptService {
 // The panel's controls inside the frame, registered on the host by name and
 // wired to the handlers; the host's extra control "fraAddService" is the frame.
 void CreatePanel(DefinitionScreen& host, QWidget* fraAddService);
+// Wires a host that made and registered the panel's controls itself (laid out
+// its own way) to the handlers: the combo's and boxes' events, key filters, the
+// locked subtotal and the hidden charge type.
+void WirePanel(DefinitionScreen& host);
 
 // The host's panel controls by name (raise 340 when the host has none).
 QComboBox* cboService(DefinitionScreen& host);
@@ -61,6 +66,29 @@ qint64 FillServiceGrid(DefinitionScreen& host, int keyIndex, int gridIndex);
 // A discount above 100 is refused (5034, the focus on it, nothing written).
 bool CalculateTotalCost(DefinitionScreen& host, int iServicesTotal, int iServicesTax1, int iServicesTax2,
                         int iDiscount, int iSubTotal, int iTax1, int iTax2, int iTotalCost);
+
+// Puts the service chosen in cboService(0) on the appointment (the line of that
+// service replaced) with the panel's charge type, rate, time and subtotal and the
+// session's service tax rates, in one transaction. The services total; the two
+// tax sums go into cTax1 and cTax2. A failure is raised.
+zx::Currency AddChosenService(DefinitionScreen& host, qint64 lApptId, zx::Currency& cTax1, zx::Currency& cTax2);
+// The services total and its tax sums into the boxes at the three control
+// indexes, each marked changed as a typed change would be (a viewed record
+// moves to EDIT), and the host marked as holding input.
+void WriteServiceSums(DefinitionScreen& host, int iServicesTotal, int iServicesTax1, int iServicesTax2,
+                      zx::Currency total, zx::Currency tax1, zx::Currency tax2);
+// The appointment's lines into grdItems(gridIndex) after an add, the service
+// choice cleared; with lines the first is selected, rowChange shows it and the
+// grid scrolls to the top, without them Remove is off. The lines shown.
+qint64 ShowServiceLines(DefinitionScreen& host, qint64 lApptId, int gridIndex, const std::function<void()>& rowChange);
+// The current line out of grdItems(gridIndex) after its removal (the only line
+// blanked); then as ShowServiceLines for the lines left.
+void DropServiceLine(DefinitionScreen& host, int gridIndex, const std::function<void()>& rowChange);
+
+// A panel control's colour while it has the focus (the user's current-field
+// colour) and after; a locked one keeps its own.
+void PaintFocus(QWidget* w, bool bHasFocus);
+bool Locked(QWidget* w);
 
 // A money text as the user's locale writes it ("" and blanks are 0); raises 13
 // when it is no amount.

@@ -411,15 +411,7 @@ bool frmAppt::calculateTotals()
 
 void frmAppt::writeServiceSums(zx::Currency total, zx::Currency tax1, zx::Currency tax2)
 {
-    const std::pair<int, zx::Currency> sums[] = {{m_total, total}, {m_tax1, tax1}, {m_tax2, tax2}};
-    for (const auto& [i, amount] : sums) {
-        {
-            basFormSetup::LoadingControlsGuard filling;
-            basFormActions::SetControlValue(*this, CtlType::Text, DbType::Money, i, amount.toString(), QString());
-        }
-        SetDataChangedFlag(i, true);
-    }
-    setPDataEntered(true);
+    basApptService::WriteServiceSums(*this, m_total, m_tax1, m_tax2, total, tax1, tax2);
     calculateTotals();
 }
 
@@ -456,32 +448,12 @@ void frmAppt::cmdAddService_Click()
             cbo->setFocus();
             return;
         }
-        const basMain::SessionState& session = basMain::Session();
         zx::Currency tax1, tax2;
         // A failure of the data layer is raised, so any amount (-1.00 too) is the
         // services total.
-        const zx::Currency total = formengine::AppDb().AddServiceToAppt(
-            apptId(), basCombo::ItemId(cbo, cbo->currentIndex()),
-            basApptService::txtService(*this, 3)->text().trimmed().toInt(),
-            basApptService::MoneyFromText(basApptService::txtService(*this, 0)->text()),
-            basApptService::txtService(*this, 1)->text().trimmed(),
-            basApptService::MoneyFromText(basApptService::txtService(*this, 2)->text()), session.sopTaxRuleTypeSid,
-            session.sopTax1ServicesRate, session.sopTax2ServicesRate, session.sopTax2Compound, tax1, tax2);
+        const zx::Currency total = basApptService::AddChosenService(*this, apptId(), tax1, tax2);
         writeServiceSums(total, tax1, tax2);
-
-        zx::Recordset rs = formengine::AppDb().SelectApptsServices(apptId());
-        const qint64 lines = basGrid::FillGenericGridFromRecordset(grdItems0, rs);
-        cbo->setCurrentIndex(-1);
-        cbo->setEditText(QString());
-        if (lines < 1) {
-            cmdDeleteService->setEnabled(false);
-        } else {
-            grdItems0->SetRow(1);
-            grdItems0->SetRowSel(1);
-            grdItems0->SetColSel(grdItems0->Cols() - 1);
-            grdItems_RowColChange(0);
-            grdItems0->scrollToTop();
-        }
+        basApptService::ShowServiceLines(*this, apptId(), 0, [this] { grdItems_RowColChange(0); });
         Save();
     });
 }
@@ -501,16 +473,7 @@ void frmAppt::cmdDeleteService_Click()
             grdItems0->TextMatrix(row, ColLineId).toLongLong(), grdItems0->TextMatrix(row, ColServiceId).toLongLong(),
             apptId(), tax1, tax2);
         writeServiceSums(total, tax1, tax2);
-        basGrid::DeleteGridRow(grdItems0);
-        if (!grdItems0->TextMatrix(grdItems0->Row(), ColLineId).isEmpty()) {
-            grdItems0->SetRow(1);
-            grdItems0->SetRowSel(1);
-            grdItems0->SetColSel(grdItems0->Cols() - 1);
-            grdItems_RowColChange(0);
-            grdItems0->scrollToTop();
-        } else {
-            cmdDeleteService->setEnabled(false);
-        }
+        basApptService::DropServiceLine(*this, 0, [this] { grdItems_RowColChange(0); });
         Save();
     });
 }

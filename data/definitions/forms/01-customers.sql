@@ -221,3 +221,10 @@ INSERT INTO ScreenMiscControls (mscFormId, mscControlName, mscIndex, mscLeft, ms
   (1, 'fraAddProduct', NULL, 60, 3160, 700, 6150, NULL, -1, 5, NULL),
   (1, 'cmdPrintInvoice', NULL, 60, 3900, 330, 1200, NULL, -1, 5, NULL),
   (1, 'cmdPreviewInvoice', NULL, 1350, 3900, 330, 1200, NULL, -1, 5, NULL);
+
+-- The invoice (report 5 of the invoice kind): the shown invoice, run by the
+-- invoice tab's Preview and Print buttons.
+INSERT INTO ReportMaster (rptId, rptName, rptInternalName, rptTypeId, rptIsCustomReport, rptBuildCriteria) VALUES
+  (5, 'Invoice', 'Invoice', 4, 0, 0);
+INSERT INTO ScreenReports (srpFormId, srpReportId, srpObjectId, srpParameters, srpDisplayInToolbar) VALUES
+  (1, 5, 4, '{invId} = ~2000~', 0);

@@ -1,0 +1,138 @@
+// The appointment tab's service lines: the services panel's routines
+// (basApptService, shared with the appointment dialog) with the customer
+// screen's own rules before a change (inactive customer, deceased pet, an
+// appointment already invoiced). Each add or remove stores the line at once,
+// recomputes the appointment's costs and saves the appointment.
+#include "frmMasterChildren.h"
+
+#include "AppDbSql.h"
+#include "CustomerFormRules.h"
+#include "EngineServices.h"
+#include "FlexGrid.h"
+#include "Prompter.h"
+#include "QuorvelStrings.h"
+#include "basApptService.h"
+#include "basFormActions.h"
+#include "basFormSetup.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
+namespace {
+
+constexpr int ServicesGrid = 3;
+enum ServiceCol { ColLineId = 0, ColServiceId = 1 };
+
+bool ticked(frmMasterChildren& screen, int row)
+{
+    return row >= 0 && basFormActions::GetFieldValue(screen, row) == QLatin1String("True");
+}
+
+bool confirm(qint32 id)
+{
+    return zx::prompter().Message(quorvel::GetResourceString(id), zx::mb::YesNo | zx::mb::Question,
+                                  quorvel::ProductName)
+           == zx::mb::Yes;
+}
+
+void inform(qint32 id)
+{
+    zx::prompter().Message(quorvel::GetResourceString(id), zx::mb::Information, quorvel::ProductName);
+}
+
+// The questions and the refusal before a line of the appointment changes:
+// 5031 for an inactive customer, 5029 for a deceased pet, 5050 once invoiced.
+bool mayChangeLines(frmMasterChildren& screen)
+{
+    if (ticked(screen, screen.Row(custfld::CustomerInactive)) && !confirm(5031))
+        return false;
+    if (ticked(screen, screen.Row(custfld::PetDeceased)) && !confirm(5029))
+        return false;
+    const int invoiceRow = basFormActions::LocateByFieldId(screen, custfld::ApptInvoiceId);
+    if (invoiceRow >= 0 && !basFormActions::GetFieldValue(screen, invoiceRow).trimmed().isEmpty()) {
+        inform(5050);
+        return false;
+    }
+    return true;
+}
+
+qint64 apptKey(frmMasterChildren& screen)
+{
+    bool ok = false;
+    const qint64 key =
+        basFormActions::GetFieldValue(screen, screen.Objects[frmMasterChildren::KindAppt].KeyControl).trimmed().toLongLong(&ok);
+    if (!ok)
+        zx::Raise(13, QStringLiteral("Type mismatch"), quorvel::ProductName);
+    return key;
+}
+
+}  // namespace
+
+void frmMasterChildren::FillServiceGrid(int iKeyIndex, int iGridIndex)
+{
+    basApptService::FillServiceGrid(*this, iKeyIndex, iGridIndex);
+}
+
+void frmMasterChildren::cmdAddService_Click()
+{
+    basFormSetup::Trap(pObjectName(), QStringLiteral("cmdAddService Click"), 1, [&] {
+        if (pEditMode() == EditNew) {
+            formengine::services().DoFormAction(QStringLiteral("Save"), QString());
+            if (pEditMode() == EditNew)
+                return;
+        }
+        if (basFormActions::GetFieldValue(*this, Objects[KindAppt].KeyControl).trimmed().isEmpty()) {
+            inform(5082);
+            return;
+        }
+        if (!mayChangeLines(*this))
+            return;
+        if (cboService->currentIndex() < 0) {
+            inform(5084);
+            cboService->setFocus();
+            return;
+        }
+        const qint64 apptId = apptKey(*this);
+        zx::Currency tax1, tax2;
+        // A failure is raised; any total (a credit of -1.00 too) is the services'.
+        const zx::Currency total = basApptService::AddChosenService(*this, apptId, tax1, tax2);
+        writeServiceCosts(total, tax1, tax2);
+        basApptService::ShowServiceLines(*this, apptId, ServicesGrid, [this] { grdItems_RowColChange(ServicesGrid); });
+        if (Save())
+            setPEditMode(EditView);
+    });
+}
+
+void frmMasterChildren::cmdDeleteService_Click()
+{
+    basFormSetup::Trap(pObjectName(), QStringLiteral("cmdDeleteService Click"), 1, [&] {
+        if (!mayChangeLines(*this))
+            return;
+        if (!confirm(5086))
+            return;
+        FlexGrid* g = grdItems[ServicesGrid];
+        const int row = g->Row();
+        bool ok = false, okService = false;
+        const qint64 lineId = g->TextMatrix(row, ColLineId).toLongLong(&ok);
+        const qint64 serviceId = g->TextMatrix(row, ColServiceId).toLongLong(&okService);
+        if (!ok || !okService)
+            zx::Raise(13, QStringLiteral("Type mismatch"), quorvel::ProductName);
+        zx::Currency tax1, tax2;
+        const zx::Currency total =
+            formengine::AppDb().RemoveServiceFromAppt(lineId, serviceId, apptKey(*this), tax1, tax2);
+        writeServiceCosts(total, tax1, tax2);
+        basApptService::DropServiceLine(*this, ServicesGrid, [this] { grdItems_RowColChange(ServicesGrid); });
+        if (Save())
+            setPEditMode(EditView);
+    });
+}
+
+void frmMasterChildren::writeServiceCosts(zx::Currency total, zx::Currency tax1, zx::Currency tax2)
+{
+    basApptService::WriteServiceSums(*this, Row(custfld::ApptServices), Row(custfld::ApptServicesTax1),
+                                     Row(custfld::ApptServicesTax2), total, tax1, tax2);
+    basApptService::CalculateTotalCost(*this, Row(custfld::ApptServices), Row(custfld::ApptServicesTax1),
+                                       Row(custfld::ApptServicesTax2), Row(custfld::ApptDiscount),
+                                       Row(custfld::ApptSubTotal), Row(custfld::ApptTax1), Row(custfld::ApptTax2),
+                                       Row(custfld::ApptTotal));
+}

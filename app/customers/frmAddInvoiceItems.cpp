@@ -1,0 +1,215 @@
+#include "frmAddInvoiceItems.h"
+
+#include "AppDbSql.h"
+#include "EngineServices.h"
+#include "FlexGrid.h"
+#include "Prompter.h"
+#include "QuorvelStrings.h"
+#include "Recordset.h"
+#include "ShellServices.h"
+#include "Twips.h"
+#include "ZXError.h"
+#include "basFormSetup.h"
+#include "basGrid.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+constexpr int AddInvoiceItemsFormId = 19;
+constexpr int ColTick = 0;
+constexpr int ColApptId = 1;
+
+QPushButton* makeButton(QWidget* parent, const char* name, qint32 captionId, int left, int top)
+{
+    auto* b = new QPushButton(quorvel::GetResourceString(captionId), parent);
+    b->setObjectName(QLatin1String(name));
+    b->setProperty("Tag", captionId);
+    b->setAutoDefault(false);
+    twips::Place(b, left, top, 1095, 375);
+    return b;
+}
+
+}  // namespace
+
+frmAddInvoiceItems::frmAddInvoiceItems(QWidget* owner) : RecordDialog(owner)
+{
+    setObjectName(QStringLiteral("frmAddInvoiceItems"));
+    setProperty("Tag", 1278);
+    twips::SetWidth(this, 6090);
+    twips::SetHeight(this, 2535);
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setProperty("Tag", 1279);
+    Label1->setWordWrap(true);
+    twips::Place(Label1, 135, 75, 5850, 210);
+    grdInvoiceItems = new FlexGrid(this);
+    grdInvoiceItems->setObjectName(QStringLiteral("grdInvoiceItems"));
+    twips::Place(grdInvoiceItems, 120, 300, 5835, 1245);
+    cmdSelectAll = makeButton(this, "cmdSelectAll", 1058, 135, 1590);
+    cmdUnselectAll = makeButton(this, "cmdUnselectAll", 1059, 1320, 1590);
+    cmdOK = makeButton(this, "cmdOK", 1054, 3645, 1905);
+    cmdCancel = makeButton(this, "cmdCancel", 1055, 4860, 1905);
+
+    connect(grdInvoiceItems, &QAbstractItemView::doubleClicked, this, [this] { grdInvoiceItems_DblClick(); });
+    connect(cmdSelectAll, &QPushButton::clicked, this, [this] { cmdSelectAll_Click(); });
+    connect(cmdUnselectAll, &QPushButton::clicked, this, [this] { cmdUnselectAll_Click(); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+}
+
+void frmAddInvoiceItems::AddUnpaidAppts(qint64 lCustomerId, qint64 lInvoiceId, QWidget* owner)
+{
+    QPointer<frmAddInvoiceItems> dialog = new frmAddInvoiceItems(owner);
+    dialog->setPCustomerId(lCustomerId);
+    dialog->setPInvoiceId(lInvoiceId);
+    if (dialog->Load())
+        dialog->Exec();
+    if (!dialog)
+        return;
+    dialog->Form_Unload();
+    delete dialog.data();
+}
+
+bool frmAddInvoiceItems::BuildScreen()
+{
+    bool stays = false;
+    basFormSetup::Trap(QStringLiteral("frmAddInvoiceItems"), QStringLiteral("Form Load"), 1, [&] {
+        setPFormId(AddInvoiceItemsFormId);
+        setPObjectName(QStringLiteral("frmAddInvoiceItems"));
+        basFormSetup::LoadFormResourceStrings(*this);
+        int defaultField = -1;
+        if (!basFormSetup::SetupForm(*this, pFormId(), defaultField))
+            return;
+        fitInstruction();
+        QString selectClause, orderClause;
+        GridColumnMap map;
+        map.Dimension(1, 1);
+        if (!basFormSetup::SetupFormGrid(*this, Name(), pFormId(), grdInvoiceItems, selectClause, orderClause, map, 0))
+            return;
+        // Only a real customer key lists anything: never another customer's.
+        m_listed = 0;
+        if (m_customerId > 0) {
+            zx::Recordset rs = formengine::AppDb().SelectCustomersUnpaidAppts(m_customerId);
+            m_listed = basGrid::FillGenericGridFromRecordset(grdInvoiceItems, rs);
+            basGrid::FormatGridColumn(grdInvoiceItems, 2, QStringLiteral("Short Date"));
+            basGrid::FormatGridColumn(grdInvoiceItems, 4, QStringLiteral("Currency"));
+        } else {
+            basGrid::ResetGrid(grdInvoiceItems);
+        }
+        QApplication::restoreOverrideCursor();
+        if (m_listed != 0) {
+            stays = true;
+            return;
+        }
+        cmdSelectAll->setEnabled(false);
+        cmdUnselectAll->setEnabled(false);
+        grdInvoiceItems->setEnabled(false);
+        zx::prompter().Message(quorvel::GetResourceString(5023), zx::mb::Information, quorvel::ProductName);
+    });
+    return stays;
+}
+
+void frmAddInvoiceItems::fitInstruction()
+{
+    // The instruction wraps where the font needs more room than its line; what
+    // stands below it moves down by as much.
+    const int extra = qMax(0, Label1->heightForWidth(Label1->width()) - Label1->height());
+    Label1->resize(Label1->width(), Label1->height() + extra);
+    for (QWidget* w : {static_cast<QWidget*>(grdInvoiceItems), static_cast<QWidget*>(cmdSelectAll),
+                       static_cast<QWidget*>(cmdUnselectAll), static_cast<QWidget*>(cmdOK),
+                       static_cast<QWidget*>(cmdCancel)})
+        w->move(w->x(), w->y() + extra);
+    setFixedSize(width(), height() + extra);
+}
+
+bool frmAddInvoiceItems::Ticked(int row) const
+{
+    return !grdInvoiceItems->gridModel()->cellPixmap(row, ColTick).isNull();
+}
+
+void frmAddInvoiceItems::setTick(int row, bool on)
+{
+    // The picture goes into the one cell: the selection narrowed to it first.
+    grdInvoiceItems->SetRow(row);
+    grdInvoiceItems->SetCol(ColTick);
+    grdInvoiceItems->SetRowSel(row);
+    grdInvoiceItems->SetColSel(ColTick);
+    if (on)
+        grdInvoiceItems->SetCellPictureAlignment(4);
+    grdInvoiceItems->SetCellPicture(on ? FlexGrid::TickPicture() : QPixmap());
+}
+
+void frmAddInvoiceItems::grdInvoiceItems_DblClick()
+{
+    basFormSetup::Trap(pObjectName(), QStringLiteral("grdInvoiceItems DblClick"), 1, [&] {
+        if (m_listed == 0)
+            return;
+        const int row = grdInvoiceItems->Row();
+        if (row < 1)
+            return;
+        setTick(row, !Ticked(row));
+    });
+}
+
+void frmAddInvoiceItems::cmdSelectAll_Click()
+{
+    basFormSetup::Trap(pObjectName(), QStringLiteral("cmdSelectAll Click"), 1, [&] {
+        for (int row = 1; row < grdInvoiceItems->Rows(); ++row)
+            setTick(row, true);
+    });
+}
+
+void frmAddInvoiceItems::cmdUnselectAll_Click()
+{
+    basFormSetup::Trap(pObjectName(), QStringLiteral("cmdUnselectAll Click"), 1, [&] {
+        for (int row = 1; row < grdInvoiceItems->Rows(); ++row)
+            setTick(row, false);
+    });
+}
+
+bool frmAddInvoiceItems::Save()
+{
+    bool saved = false;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("Save"), 1, [&] {
+        for (int row = 1; row < grdInvoiceItems->Rows(); ++row) {
+            if (!Ticked(row))
+                continue;
+            bool ok = false;
+            const qint64 apptId = grdInvoiceItems->TextMatrix(row, ColApptId).trimmed().toLongLong(&ok);
+            if (!ok)
+                zx::Raise(13, QStringLiteral("Type mismatch"), quorvel::ProductName);
+            // A failure is raised and stops here; each addition is its own
+            // transaction, so the earlier rows stay on the invoice.
+            formengine::AppDb().AddApptToInvoice(m_invoiceId, apptId);
+        }
+        saved = true;
+    });
+    return saved;
+}
+
+void frmAddInvoiceItems::cmdOK_Click()
+{
+    basFormSetup::Trap(pObjectName(), QStringLiteral("cmdOK Click"), 1, [&] {
+        if (Save())
+            hide();
+    });
+}
+
+void frmAddInvoiceItems::cmdCancel_Click()
+{
+    hide();
+}
+
+void frmAddInvoiceItems::Form_Unload()
+{
+    zx::BusyPointer busy;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("Form Unload"), 1, [&] {
+        if (shell::services().GetUserOptions)
+            shell::services().GetUserOptions();
+    });
+}

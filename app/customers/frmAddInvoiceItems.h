@@ -1,0 +1,63 @@
+#pragma once
+// The add-invoice-items dialog (form 19): lists every appointment of one
+// customer's pets that is on no invoice yet, lets the user tick any of them
+// (double click, Select All, Unselect All) and on OK puts each ticked one on
+// the invoice through the data layer, which stores the invoice's totals with
+// each. It hands nothing back: its opener reads the invoice again afterwards.
+// Each opening is a new dialog, so nothing of an earlier one is left over.
+#include "RecordDialog.h"
+
+class FlexGrid;
+class QLabel;
+class QPushButton;
+
+class frmAddInvoiceItems : public RecordDialog {
+    Q_OBJECT
+public:
+    explicit frmAddInvoiceItems(QWidget* owner = nullptr);
+
+    // Opens the dialog for the customer's unpaid appointments and the invoice and
+    // waits until it has closed; message 5023 and no dialog when there is nothing
+    // to list (a customer key of 0 or less lists nothing).
+    static void AddUnpaidAppts(qint64 lCustomerId, qint64 lInvoiceId, QWidget* owner = nullptr);
+
+    void setPCustomerId(qint64 id) { m_customerId = id; }
+    void setPInvoiceId(qint64 id) { m_invoiceId = id; }
+    // The appointments listed at load; -1 when the list could not be filled.
+    qint64 ListedCount() const { return m_listed; }
+
+    // Puts the ticked appointments on the invoice, in the order of the list; the
+    // first failure is reported and stops it (those added stay added). True when
+    // every ticked one was added.
+    bool Save();
+    // Whether data row `row` is ticked.
+    bool Ticked(int row) const;
+
+    void grdInvoiceItems_DblClick();
+    void cmdSelectAll_Click();
+    void cmdUnselectAll_Click();
+    void cmdOK_Click();
+    void cmdCancel_Click() override;
+    // Reloads the user's options as the dialog closes; a failure is reported and
+    // the program goes on.
+    void Form_Unload();
+
+    QLabel* Label1;
+    FlexGrid* grdInvoiceItems;
+    QPushButton* cmdSelectAll;
+    QPushButton* cmdUnselectAll;
+    QPushButton* cmdOK;
+    QPushButton* cmdCancel;
+
+protected:
+    bool BuildScreen() override;
+    bool RememberWindowSize() const override { return false; }
+
+private:
+    void setTick(int row, bool on);
+    void fitInstruction();
+
+    qint64 m_customerId = 0;
+    qint64 m_invoiceId = 0;
+    qint64 m_listed = 0;
+};

@@ -1,0 +1,486 @@
+// The customers screen's line panels on a seeded copy of the real database: the
+// invoice's products and appointments with their totals under every tax set-up,
+// the product entry, the add-invoice-items dialog, the appointment's services,
+// and the invoice report printed to PDF.
+#include "CustomerFormRules.h"
+#include "LoadingControls.h"
+#include "QuorvelStrings.h"
+#include "MasterChildrenTestSupport.h"
+#include "ReportPrinting.h"
+#include "basReportRunner.h"
+#include "ShellServices.h"
+#include "basApptService.h"
+#include "basGrid.h"
+#include "frmAddInvoiceItems.h"
+#include "frmMasterChildren.h"
+
+#include <QComboBox>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace recordstest;
+
+namespace {
+
+// Big (40000, above 16 bits) with Bigdog's unpaid appointment 600 and invoice
+// 901; Small (7232, what 40000 narrows to) with Tiny's unpaid 700; Smith (1) with
+// Rex's appointments 501 to 503 unpaid and 504 on invoice 900, and invoice 903
+// already printed. Products: Shampoo (both taxes, kept in stock, serial SH-1),
+// Old Collar (obsolete, OC-9), Bow (no tax). Services: Full Groom (both taxes).
+const char* Seed = R"(
+UPDATE SystemOptions SET sopCompanyName = 'Happy Paws', sopUseTax1 = -1, sopTax1Name = 'GST', sopUseTax2 = -1,
+  sopTax2Name = 'PST';
+INSERT INTO Customer (cstId, cstFName, cstLName, cstIsInactive) VALUES
+  (1, 'Anna', 'Smith', 0), (7232, 'Sam', 'Small', 0), (40000, 'Bill', 'Big', 0);
+INSERT INTO Pet (petId, petCustId, petName, petDeceased) VALUES
+  (10, 1, 'Rex', 0), (72, 7232, 'Tiny', 0), (400, 40000, 'Bigdog', 0);
+INSERT INTO Employee (empId, empName, empIsGroomer, empIsExEmployee) VALUES (5, 'Grace', -1, 0);
+INSERT INTO Appointment (aptId, aptPetId, aptDate, aptStatusSid, aptTotalCost, aptInvoiceId) VALUES
+  (501, 10, '2024-05-01 00:00:00', 2, 10, NULL), (502, 10, '2024-05-02 00:00:00', 2, 20, NULL),
+  (503, 10, '2024-05-03 00:00:00', 2, 30, NULL), (504, 10, '2024-04-01 00:00:00', 2, 40, 900),
+  (600, 400, '2024-06-01 00:00:00', 2, 60, NULL), (700, 72, '2024-07-01 00:00:00', 2, 70, NULL);
+UPDATE Appointment SET aptTime = '1899-12-30 10:00:00', aptEstDuration = '1899-12-30 01:00:00', aptGroomerId = 5;
+INSERT INTO Invoice (invId, invNbr, invCustId, invDate, invSubTotal, invTotal, invHasPrinted) VALUES
+  (900, 1001, 1, '2024-05-04 00:00:00', 40, 40, 0), (903, 1004, 1, '2024-05-05 00:00:00', 0, 0, -1),
+  (901, 1002, 40000, '2024-06-02 00:00:00', 0, 0, 0), (902, 1003, 7232, '2024-07-02 00:00:00', 0, 0, 0);
+INSERT INTO Product (prdId, prdDescr, prdSerialNbr, prdRetail, prdOnHand, prdUseInventory, prdUseTax1, prdUseTax2,
+                     prdObsolete) VALUES
+  (1, 'Shampoo', 'SH-1', 20, 10, -1, -1, -1, 0), (2, 'Old Collar', 'OC-9', 5, 0, 0, 0, 0, -1),
+  (3, 'Bow', 'BW-3', 1, 0, 0, 0, 0, 0);
+INSERT INTO Service (srvId, srvDescr, srvChargeTypeSid, srvRate, srvUseTax1, srvUseTax2, srvObsolete) VALUES
+  (1, 'Full Groom', 1, 50, -1, -1, 0);
+)";
+
+class InvoiceLines : public MasterChildrenScreen {
+protected:
+    void PrepareDatabase() override { ASSERT_TRUE(ExecSql(dbPath, QString::fromLatin1(Seed))); }
+
+    void SetUp() override
+    {
+        MasterChildrenScreen::SetUp();
+        basMain::Session().sProgramFolder = testsupport::BinDir() + QLatin1Char('/');
+        basMain::Session().sDatabaseFolder = folder + QLatin1Char('/');
+        shell::services().GetUserOptions = [this] {
+            ++optionReloads;
+            return true;
+        };
+        SetTaxes(1, true, true, false);
+    }
+
+    void TearDown() override
+    {
+        reports::SetDefaultPrinterSetup({});
+        shell::ResetServices();
+        MasterChildrenScreen::TearDown();
+    }
+
+    // The tax set-up as the session holds it: 10 % and 5 % on products and services.
+    void SetTaxes(int rule, bool tax1, bool tax2, bool compound)
+    {
+        basMain::SessionState& s = basMain::Session();
+        s.sopTaxRuleTypeSid = rule;
+        s.sopUseTax1 = tax1;
+        s.sopUseTax2 = tax2;
+        s.sopTax1Name = QStringLiteral("GST");
+        s.sopTax2Name = QStringLiteral("PST");
+        s.sopTax1ProductsRate = s.sopTax1ServicesRate = tax1 ? zx::Currency::fromUnits(10) : zx::Currency();
+        s.sopTax2ProductsRate = s.sopTax2ServicesRate = tax2 ? zx::Currency::fromUnits(5) : zx::Currency();
+        s.sopTax2Compound = compound;
+    }
+
+    // The screen with the taxes in use that the test set.
+    void OpenScreen()
+    {
+        Open(basMain::Session().sopUseTax1, basMain::Session().sopUseTax2);
+        // What the main window does for "Save".
+        formengine::services().DoFormAction = [this](const QString& action, const QString&) {
+            if (action == QLatin1String("Save") && form->Save()) {
+                form->setPEditMode(EditView);
+                form->setPDataEntered(false);
+            }
+        };
+    }
+
+    // The customer's invoice shown on the invoice tab.
+    void ShowInvoice(const char* customer, const char* invoice)
+    {
+        ChooseRow(0, RowOf(0, 0, customer));
+        form->tabData->setCurrentIndex(4);
+        ChooseRow(4, RowOf(4, 0, invoice));
+        ASSERT_EQ(Value(2000), QString::fromLatin1(invoice));
+    }
+    void ShowAppt(const char* customer, const char* appt)
+    {
+        ChooseRow(0, RowOf(0, 0, customer));
+        form->tabData->setCurrentIndex(3);
+        ChooseRow(3, RowOf(3, 0, appt));
+        ASSERT_EQ(Value(1500), QString::fromLatin1(appt));
+    }
+    void EnterProduct(qint64 productId, const QString& quantity, const QString& retail)
+    {
+        Common().FindListItemFromId(form->cboProduct, QString::number(productId));
+        form->txtProduct[0]->setText(quantity);
+        form->txtProduct[1]->setText(retail);
+    }
+    QStringList GridColumn(FlexGrid* g, int col)
+    {
+        QStringList out;
+        for (int r = 1; r < g->Rows(); ++r)
+            out << g->TextMatrix(r, col);
+        return out;
+    }
+    QString Db(const QString& sql) { return Rows(dbPath, sql).value(0).value(0); }
+    zx::Currency Money(const QString& text) { return basApptService::MoneyFromText(text); }
+    zx::Currency DbMoney(const QString& sql) { return zx::Currency::fromVariant(Db(sql)); }
+
+    // The invoice's four total fields against its stored row.
+    void ExpectTotalsStored(const char* invoice)
+    {
+        const QString where = QStringLiteral(" FROM Invoice WHERE invId = ") + QLatin1String(invoice);
+        EXPECT_EQ(Money(Value(2040)), DbMoney("SELECT invSubTotal" + where));
+        EXPECT_EQ(Money(Value(2045)), DbMoney("SELECT invTax" + where));
+        EXPECT_EQ(Money(Value(2047)), DbMoney("SELECT invTax2" + where));
+        EXPECT_EQ(Money(Value(2050)), DbMoney("SELECT invTotal" + where));
+    }
+
+    int optionReloads = 0;
+};
+
+struct TaxCase {
+    int rule;
+    bool tax1, tax2, compound;
+};
+
+TEST_F(InvoiceLines, AProductAddedShowsTheStoredTotalsUnderEveryTaxSetUpAndMovesStock)
+{
+    const TaxCase cases[] = {{1, true, false, false}, {1, true, true, false}, {1, true, true, true},
+                             {2, true, false, false}, {2, true, true, false}, {2, true, true, true}};
+    OpenScreen();
+    ShowInvoice("1", "900");
+    int sold = 0;
+    for (const TaxCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "rule " << c.rule << " taxes " << c.tax1 + c.tax2 << " compound "
+                                        << c.compound);
+        SetTaxes(c.rule, c.tax1, c.tax2, c.compound);
+        EnterProduct(1, "2", "20.00");
+        form->cmdAddInvoiceItem[1]->click();
+        sold += 2;
+        ExpectTotalsStored("900");
+        for (int id : {2040, 2045, 2047, 2050})
+            EXPECT_FALSE(form->Fields[Index(id)].DataChanged) << id;
+        EXPECT_EQ(form->pEditMode(), EditView);
+        EXPECT_EQ(Db("SELECT prdOnHand FROM Product WHERE prdId = 1").toInt(), 10 - sold);
+        // The first line selected, the entry cleared for the next product.
+        EXPECT_EQ(form->grdItems[1]->Row(), 1);
+        EXPECT_TRUE(form->cmdDeleteInvoiceItem[1]->isEnabled());
+        EXPECT_TRUE(form->cmdPrintInvoice->isEnabled());
+        EXPECT_TRUE(form->cmdPreviewInvoice->isEnabled());
+        EXPECT_EQ(form->cboProduct->currentIndex(), -1);
+        EXPECT_TRUE(form->txtProduct[2]->text().isEmpty());
+    }
+    EXPECT_EQ(form->grdItems[1]->Rows() - 1, int(std::size(cases)));
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("\n").toStdString();
+}
+
+TEST_F(InvoiceLines, AddingAProductAsksForWhatIsMissingAndAPrintedInvoiceFirst)
+{
+    OpenScreen();
+    // No invoice at all (Small's tab before an invoice is chosen is empty of one).
+    ChooseRow(0, RowOf(0, 0, "7232"));
+    form->tabData->setCurrentIndex(4);
+    {
+        basFormSetup::LoadingControlsGuard filling;
+        basFormActions::ClearFields(*form, form->Objects[4].ViewTable);
+    }
+    form->cmdAddInvoiceItem_Click(1);
+    ShowInvoice("1", "900");
+    form->cmdAddInvoiceItem[1]->click();  // no product
+    Common().FindListItemFromId(form->cboProduct, QStringLiteral("1"));
+    form->txtProduct[0]->clear();
+    form->cmdAddInvoiceItem[1]->click();  // no quantity
+    form->txtProduct[0]->setText(QStringLiteral("1"));
+    form->txtProduct[1]->clear();
+    form->cmdAddInvoiceItem[1]->click();  // no price
+    EXPECT_EQ(Messages(), (QStringList{quorvel::GetResourceString(5021), quorvel::GetResourceString(5024),
+                                       quorvel::GetResourceString(5025), quorvel::GetResourceString(5026)}));
+    // A printed invoice asks first; No writes nothing.
+    ChooseRow(4, RowOf(4, 0, "903"));
+    prompter->answers = {zx::mb::No};
+    EnterProduct(1, "1", "20.00");
+    form->cmdAddInvoiceItem[1]->click();
+    EXPECT_EQ(Messages().last(), quorvel::GetResourceString(5022));
+    EXPECT_EQ(Db("SELECT COUNT(*) FROM InvoiceProducts"), QStringLiteral("0"));
+}
+
+TEST_F(InvoiceLines, ACreditOfMinusOneIsShownAndRemovingTheLastLineOfAZeroInvoiceSwitchesTheButtonsOff)
+{
+    SetTaxes(1, false, false, false);
+    OpenScreen();
+    ShowInvoice("40000", "901");
+    // A credit of one Bow: the total is -1.00, shown like any other.
+    EnterProduct(3, "-1", "1.00");
+    form->cmdAddInvoiceItem[1]->click();
+    EXPECT_EQ(GridColumn(form->grdItems[1], 2), QStringList{"Bow"});
+    EXPECT_EQ(Money(Value(2050)), zx::Currency::fromUnits(-1));
+    ExpectTotalsStored("901");
+    // Removed again: the invoice is back at 0 and nothing is left to remove or print.
+    prompter->answers = {zx::mb::Yes};
+    form->cmdDeleteInvoiceItem[1]->click();
+    EXPECT_EQ(Messages().last(), quorvel::GetResourceString(5027));
+    EXPECT_TRUE(form->grdItems[1]->TextMatrix(1, 0).isEmpty());
+    EXPECT_EQ(Money(Value(2050)), zx::Currency());
+    ExpectTotalsStored("901");
+    EXPECT_FALSE(form->cmdDeleteInvoiceItem[1]->isEnabled());
+    EXPECT_FALSE(form->cmdPrintInvoice->isEnabled());
+    EXPECT_FALSE(form->cmdPreviewInvoice->isEnabled());
+    EXPECT_EQ(Db("SELECT COUNT(*) FROM InvoiceProducts"), QStringLiteral("0"));
+}
+
+TEST_F(InvoiceLines, TheSerialNumberChoosesAProductAndAnObsoleteOneIsRefused)
+{
+    OpenScreen();
+    ShowInvoice("1", "900");
+    form->txtProduct[2]->setText(QStringLiteral("SH-1"));
+    form->GetProductInfoFromSerial();
+    EXPECT_EQ(form->cboProduct->currentText(), QStringLiteral("Shampoo"));
+    EXPECT_EQ(form->txtProduct[0]->text(), QStringLiteral("1"));
+    EXPECT_EQ(Money(form->txtProduct[1]->text()), zx::Currency::fromUnits(20));
+    // Obsolete: 5091 and the entry as it was.
+    form->txtProduct[2]->setText(QStringLiteral("OC-9"));
+    form->txtProduct[0]->setText(QStringLiteral("3"));
+    form->GetProductInfoFromSerial();
+    EXPECT_EQ(Messages(), QStringList{quorvel::GetResourceString(5091)});
+    EXPECT_EQ(form->cboProduct->currentText(), QStringLiteral("Shampoo"));
+    EXPECT_EQ(form->txtProduct[0]->text(), QStringLiteral("3"));
+    // Unknown: no product, a price of 0 and a quantity of 1.
+    form->txtProduct[2]->setText(QStringLiteral("NOPE' OR 1=1"));
+    form->GetProductInfoFromSerial();
+    EXPECT_EQ(form->cboProduct->currentIndex(), -1);
+    EXPECT_EQ(Money(form->txtProduct[1]->text()), zx::Currency());
+    EXPECT_EQ(form->txtProduct[0]->text(), QStringLiteral("1"));
+}
+
+TEST_F(InvoiceLines, TheEntryBoxesFilterTheirKeysAndAnUnknownProductIsRefused)
+{
+    OpenScreen();
+    ShowInvoice("1", "900");
+    QTest::keyClicks(form->txtProduct[0], QStringLiteral("-3a"));
+    EXPECT_EQ(form->txtProduct[0]->text(), QStringLiteral("-3"));
+    QTest::keyClicks(form->txtProduct[1], QStringLiteral("-1a2.5"));
+    EXPECT_EQ(form->txtProduct[1]->text(), QStringLiteral("12.5"));
+    // Choosing a product prices it; a typed name that is no product is refused.
+    Common().FindListItemFromId(form->cboProduct, QStringLiteral("3"));
+    form->cboProduct_Click();
+    EXPECT_EQ(form->txtProduct[0]->text(), QStringLiteral("1"));
+    EXPECT_EQ(Money(form->txtProduct[1]->text()), zx::Currency::fromUnits(1));
+    form->cboProduct->setEditText(QStringLiteral("Zebra Comb"));
+    form->cboProduct_LostFocus();
+    EXPECT_EQ(Messages(), QStringList{quorvel::Message(5018, quorvel::GetResourceString(1290))});
+    EXPECT_EQ(form->cboProduct->currentIndex(), -1);
+    // A printed invoice's line: only 5022 is asked.
+    ChooseRow(4, RowOf(4, 0, "903"));
+    prompter->answers = {zx::mb::Yes};
+    EnterProduct(3, "1", "1.00");
+    form->cmdAddInvoiceItem[1]->click();
+    prompter->answers = {zx::mb::Yes};
+    form->cmdDeleteInvoiceItem[1]->click();
+    EXPECT_EQ(Messages().mid(1), (QStringList{quorvel::GetResourceString(5022), quorvel::GetResourceString(5022)}));
+    EXPECT_EQ(Db("SELECT COUNT(*) FROM InvoiceProducts"), QStringLiteral("0"));
+}
+
+// The dialog driven as its user drives it once it shows.
+void WhenTheDialogShows(const std::function<void(frmAddInvoiceItems&)>& act)
+{
+    QTimer::singleShot(0, [act] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<frmAddInvoiceItems*>(w); d && d->isVisible()) {
+                act(*d);
+                return;
+            }
+    });
+}
+
+TEST_F(InvoiceLines, TheDialogListsOnlyTheShownInvoicesCustomerAboveSixteenBitsAndTheScreenRefreshes)
+{
+    OpenScreen();
+    // Smith's dialog first, cancelled.
+    ShowInvoice("1", "900");
+    QStringList listed;
+    WhenTheDialogShows([&](frmAddInvoiceItems& d) {
+        listed = GridColumn(d.grdInvoiceItems, 1);
+        d.cmdCancel->click();
+    });
+    form->cmdAddInvoiceItem[0]->click();
+    EXPECT_EQ(listed, (QStringList{"501", "502", "503"}));
+    // Big's (40000): only Bigdog's appointment, ticked and added.
+    ShowInvoice("40000", "901");
+    WhenTheDialogShows([&](frmAddInvoiceItems& d) {
+        listed = GridColumn(d.grdInvoiceItems, 1);
+        d.grdInvoiceItems->SetRow(1);
+        d.grdInvoiceItems_DblClick();
+        d.cmdOK->click();
+    });
+    form->cmdAddInvoiceItem[0]->click();
+    EXPECT_EQ(listed, QStringList{"600"});
+    EXPECT_EQ(Db("SELECT aptInvoiceId FROM Appointment WHERE aptId = 600"), QStringLiteral("901"));
+    EXPECT_EQ(GridColumn(form->grdItems[0], 0), QStringList{"600"});
+    EXPECT_EQ(Money(Value(2050)), zx::Currency::fromUnits(60));
+    ExpectTotalsStored("901");
+    EXPECT_TRUE(form->cmdDeleteInvoiceItem[0]->isEnabled());
+    EXPECT_TRUE(form->Objects[3].RefreshPending);
+    EXPECT_EQ(basFormSetup::CurrentForm, form.data());
+    // Nothing left for Big: 5023, never Small's appointment.
+    form->cmdAddInvoiceItem[0]->click();
+    EXPECT_EQ(Messages().last(), quorvel::GetResourceString(5023));
+    EXPECT_EQ(Db("SELECT aptInvoiceId FROM Appointment WHERE aptId = 700"), QString());
+    EXPECT_EQ(optionReloads, 3);
+    // Taken off again: unpaid, the invoice back at 0, the appointment to be shown anew.
+    form->Objects[3].RefreshPending = false;
+    prompter->answers = {zx::mb::Yes};
+    form->cmdDeleteInvoiceItem[0]->click();
+    EXPECT_EQ(Messages().last(), quorvel::GetResourceString(5019));
+    EXPECT_EQ(Db("SELECT aptInvoiceId FROM Appointment WHERE aptId = 600"), QString());
+    EXPECT_EQ(Money(Value(2050)), zx::Currency());
+    ExpectTotalsStored("901");
+    EXPECT_TRUE(form->Objects[3].RefreshPending);
+    EXPECT_FALSE(form->cmdDeleteInvoiceItem[0]->isEnabled());
+    EXPECT_FALSE(form->cmdPrintInvoice->isEnabled());
+}
+
+TEST_F(InvoiceLines, AFailedRowKeepsTheRowsBeforeItAndTheDialogOpenWithItsTicks)
+{
+    OpenScreen();
+    frmAddInvoiceItems d;
+    d.setPCustomerId(1);
+    d.setPInvoiceId(900);
+    ASSERT_TRUE(d.Load());
+    ASSERT_EQ(d.ListedCount(), 3);
+    d.cmdSelectAll->click();
+    // Row 2's appointment goes from under the dialog (another workstation).
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("DELETE FROM Appointment WHERE aptId = 502")));
+    d.show();
+    d.cmdOK->click();
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(Db("SELECT aptInvoiceId FROM Appointment WHERE aptId = 501"), QStringLiteral("900"));
+    EXPECT_EQ(Db("SELECT aptInvoiceId FROM Appointment WHERE aptId = 503"), QString());
+    EXPECT_TRUE(d.Ticked(1) && d.Ticked(2) && d.Ticked(3));
+    EXPECT_EQ(Messages().size(), 1);
+    // Unticking row 2 lets OK finish with row 3.
+    d.grdInvoiceItems->SetRow(2);
+    d.grdInvoiceItems_DblClick();
+    EXPECT_FALSE(d.Ticked(2));
+    d.cmdOK->click();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(Db("SELECT aptInvoiceId FROM Appointment WHERE aptId = 503"), QStringLiteral("900"));
+}
+
+TEST_F(InvoiceLines, AnOptionsReloadThatFailsAsTheDialogClosesIsReportedAndTheProgramGoesOn)
+{
+    shell::services().GetUserOptions = []() -> bool {
+        zx::Raise(2100, QStringLiteral("no options"), QStringLiteral("test"));
+    };
+    frmAddInvoiceItems d;
+    // Reported as an error one may continue after: no end of the program.
+    EXPECT_NO_THROW(d.Form_Unload());
+    EXPECT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages().value(0).contains(QLatin1String("no options")));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(InvoiceLines, PrintingTicksTheFlagAndEntersEditAndAPrintedInvoiceAsksFirst)
+{
+    OpenScreen();
+    ShowInvoice("1", "900");
+    const QString pdf = folder + QStringLiteral("/invoice.pdf");
+    reports::SetDefaultPrinterSetup([&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    form->cmdPrintInvoice->click();
+    EXPECT_EQ(Value(2055), QStringLiteral("True"));
+    EXPECT_TRUE(form->Fields[Index(2055)].DataChanged);
+    EXPECT_EQ(form->pEditMode(), EditEdit);
+    EXPECT_TRUE(QFile::exists(pdf));
+    // Printed: asks 5020; No prints nothing.
+    QFile::remove(pdf);
+    prompter->answers = {zx::mb::No};
+    form->cmdPrintInvoice->click();
+    EXPECT_EQ(Messages().last(), quorvel::GetResourceString(5020));
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(InvoiceLines, TheInvoiceReportShowsItsLinesAndBothTaxes)
+{
+    OpenScreen();
+    ShowInvoice("1", "900");
+    EnterProduct(1, "2", "20.00");
+    form->cmdAddInvoiceItem[1]->click();
+    const QString pdf = folder + QStringLiteral("/invoice.pdf");
+    reports::SetDefaultPrinterSetup([&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    ASSERT_TRUE(basFormActions::PrintFormReport(*form, 5, 2, false, false, 4));
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    p.waitForFinished(60000);
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char* shown : {"Happy Paws", "Invoice No. 1001", "Anna Smith", "Rex", "$40.00", "Shampoo", "GST",
+                              "$4.00", "PST", "$2.00", "$86.00"})
+        EXPECT_TRUE(text.contains(QLatin1String(shown))) << shown << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String("Bigdog")));
+}
+
+TEST_F(InvoiceLines, AServiceAddedTwiceLeavesOneLineAndRemovingTheLastGivesZerosInView)
+{
+    OpenScreen();
+    ShowAppt("1", "501");
+    for (int n = 0; n < 2; ++n) {
+        Common().FindListItemFromId(form->cboService, QStringLiteral("1"));
+        basApptService::cboService_Click(*form, 0);
+        form->cmdAddService->click();
+        EXPECT_EQ(form->pEditMode(), EditView);
+    }
+    EXPECT_EQ(Db("SELECT COUNT(*) FROM AppointmentServices WHERE apsApptId = 501"), QStringLiteral("1"));
+    EXPECT_EQ(GridColumn(form->grdItems[3], 2), QStringList{"Full Groom"});
+    EXPECT_EQ(Money(Value(1620)), DbMoney("SELECT aptServiceTotal FROM Appointment WHERE aptId = 501"));
+    EXPECT_EQ(Money(Value(1740)), DbMoney("SELECT aptTotalCost FROM Appointment WHERE aptId = 501"));
+    EXPECT_GT(Money(Value(1740)), zx::Currency::fromUnits(50));
+    EXPECT_TRUE(form->cmdDeleteService->isEnabled());
+
+    prompter->answers = {zx::mb::Yes};
+    form->cmdDeleteService->click();
+    EXPECT_EQ(Messages().last(), quorvel::GetResourceString(5086));
+    for (int id : {1620, 1630, 1640, 1710, 1735, 1737, 1740})
+        EXPECT_EQ(Money(Value(id)), zx::Currency()) << id;
+    EXPECT_EQ(DbMoney("SELECT aptTotalCost FROM Appointment WHERE aptId = 501"), zx::Currency());
+    EXPECT_FALSE(form->cmdDeleteService->isEnabled());
+    EXPECT_EQ(form->pEditMode(), EditView);
+    EXPECT_EQ(Messages().size(), 1) << Messages().join("\n").toStdString();
+}
+
+TEST_F(InvoiceLines, AServiceNeedsAnAppointmentAServiceAndAnAppointmentOffInvoices)
+{
+    OpenScreen();
+    ShowAppt("1", "504");
+    Common().FindListItemFromId(form->cboService, QStringLiteral("1"));
+    form->cmdAddService->click();
+    form->cmdDeleteService_Click();
+    ChooseRow(3, RowOf(3, 0, "501"));
+    form->cboService->setCurrentIndex(-1);
+    form->cmdAddService->click();
+    {
+        basFormSetup::LoadingControlsGuard filling;
+        basFormActions::ClearFields(*form, form->Objects[3].ViewTable);
+    }
+    form->cmdAddService->click();
+    EXPECT_EQ(Messages(), (QStringList{quorvel::GetResourceString(5050), quorvel::GetResourceString(5050),
+                                       quorvel::GetResourceString(5084), quorvel::GetResourceString(5082)}));
+    EXPECT_EQ(Db("SELECT COUNT(*) FROM AppointmentServices"), QStringLiteral("0"));
+}
+
+}  // namespace
