@@ -565,8 +565,8 @@ int main(int argc, char** argv)
 
         // Start-up to the main window: on the large database against an empty
         // one, each a copy of its own in a folder of its own.
+        zx::ThrowOnEndProgram();
         if (wanted("start-up to the main window")) {
-            zx::ThrowOnEndProgram();
             auto prompter = std::make_shared<zx::ScriptedPrompter>();
             zx::SetPrompter(prompter);
             const QString empty = QDir(tmp.path()).filePath(QStringLiteral("empty.db"));
@@ -655,7 +655,15 @@ int main(int argc, char** argv)
             prompter->defaultAnswer = zx::mb::Yes;
             zx::SetPrompter(prompter);
             basMain::ResetSession();
-            frmMain* main = basMain::Main({QCoreApplication::applicationDirPath()});
+            frmMain* main = nullptr;
+            try {
+                main = basMain::Main({QCoreApplication::applicationDirPath()});
+            } catch (const zx::ProgramExited&) {
+                std::string asked;
+                for (const auto& a : prompter->asked)
+                    asked += " [" + a.text.toStdString() + "]";
+                throw std::runtime_error("the program ended at its start; it asked" + asked);
+            }
             sqlite3* listDb = nullptr;
             bench::Check(listDb, sqlite3_open_v2(listsDb.toUtf8().constData(), &listDb, SQLITE_OPEN_READONLY, nullptr),
                          "open");
