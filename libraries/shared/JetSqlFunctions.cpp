@@ -363,18 +363,23 @@ std::optional<QTime> argTimeValue(sqlite3_value* v)
     return t;
 }
 
+// The time argTimeValue reads; none once NULL or the failure is the result.
+std::optional<QTime> timeOrResult(sqlite3_context* ctx, sqlite3_value* v)
+{
+    const std::optional<QTime> t = argTimeValue(v);
+    if (!t)
+        sqlite3_result_null(ctx);
+    else if (!t->isValid())
+        fail(ctx, QString::fromLatin1(kMismatch));
+    else
+        return t;
+    return std::nullopt;
+}
+
 void fnTimeValue(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    const std::optional<QTime> t = argTimeValue(argv[0]);
-    if (!t) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    if (!t->isValid()) {
-        fail(ctx, QString::fromLatin1(kMismatch));
-        return;
-    }
-    resultText(ctx, DbValue::FromTime(*t));
+    if (const std::optional<QTime> t = timeOrResult(ctx, argv[0]))
+        resultText(ctx, DbValue::FromTime(*t));
 }
 
 void fnTimeSeconds(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -392,16 +397,8 @@ void fnTimeSeconds(sqlite3_context* ctx, int, sqlite3_value** argv)
             }
         }
     }
-    const std::optional<QTime> t = argTimeValue(argv[0]);
-    if (!t) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    if (!t->isValid()) {
-        fail(ctx, QString::fromLatin1(kMismatch));
-        return;
-    }
-    sqlite3_result_int64(ctx, t->hour() * 3600 + t->minute() * 60 + t->second());
+    if (const std::optional<QTime> t = timeOrResult(ctx, argv[0]))
+        sqlite3_result_int64(ctx, t->hour() * 3600 + t->minute() * 60 + t->second());
 }
 
 // ---- dateadd(), datediff() ----
