@@ -3,6 +3,7 @@
 // and the times of day in appointment time-slot steps. Both report their own
 // errors (module "basCombo") and answer false after one.
 #include <QString>
+#include <functional>
 #include <QVariant>
 #include <optional>
 
@@ -12,6 +13,10 @@ class QListWidget;
 
 namespace zx {
 class Recordset;
+}
+
+namespace cmnDbExecute {
+class RowView;
 }
 
 namespace basCombo {
@@ -47,6 +52,11 @@ bool UpdateListRecord(QListWidget* lst, int iFieldId, DefinitionScreen& screen);
 // With bSortByText the entries are in ListTextBefore order (one sort, then one
 // fill), whatever order the rows came in.
 qint64 FillListFromRecordset(QListWidget* lst, zx::Recordset& rs, bool bWithIds, bool bSortByText = false);
+// The same with keys for rows read one at a time (column 0 the key, column 1 the
+// text): read hands each row of the search to the function it is given, so no
+// result is held apart from the list's own entries.
+using RowReader = std::function<void(const std::function<void(const cmnDbExecute::RowView&)>&)>;
+qint64 FillListFromRows(QListWidget* lst, const RowReader& read, bool bSortByText);
 
 // A list's order: by text without regard to case, equal texts by their exact text.
 bool ListTextBefore(const QString& a, const QString& b);

@@ -3,6 +3,7 @@
 #include "basCombo.h"
 
 #include "DefinitionScreen.h"
+#include "cmnDbExecute.h"
 #include "QuorvelStrings.h"
 #include "Recordset.h"
 #include "ZXError.h"
@@ -146,6 +147,36 @@ qint64 FillListFromRecordset(QListWidget* lst, zx::Recordset& rs, bool bWithIds,
         listed = qMax<qint64>(count, 0);
     });
     rs.close();
+    return listed;
+}
+
+qint64 FillListFromRows(QListWidget* lst, const RowReader& read, bool bSortByText)
+{
+    qint64 listed = -1;
+    basFormSetup::Trap(Module, QStringLiteral("FillListFromRows"), 1, [&] {
+        requireList(lst);
+        lst->clear();
+        QList<Entry> entries;
+        const auto show = [&] {
+            if (bSortByText)
+                sortEntries(entries);
+            setEntries(lst, entries);
+        };
+        try {
+            read([&](const cmnDbExecute::RowView& row) {
+                if (row.isNull(1))
+                    zx::Raise(94, QStringLiteral("Invalid use of Null"), quorvel::ProductName);
+                entries.append({row.toString(1), QVariant(qlonglong(row.isInteger(0) ? row.toLongLong(0)
+                                                                                     : keyOf(row.value(0))))});
+            });
+        } catch (...) {
+            show();
+            throw;
+        }
+        show();
+        lst->setEnabled(true);
+        listed = entries.size();
+    });
     return listed;
 }
 

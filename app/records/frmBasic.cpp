@@ -427,9 +427,13 @@ bool frmBasic::Search(bool)
         DbFields criteria = searchCriteria(&searchTable);
         if (!basMain::BasicForm_PreSearch(*this, pFormId(), object.ViewTable, criteria, chkListFilter->isChecked()))
             return;
-        zx::Recordset rs = formengine::GenericDb().GenericSearch(object.SelectClause, object.OrderClause, searchTable,
-                                                                criteria);
-        const qint64 count = basCombo::FillListFromRecordset(lstData, rs, true, true);
+        const qint64 count = basCombo::FillListFromRows(
+            lstData,
+            [&](const auto& onRow) {
+                formengine::GenericDb().GenericSearchEach(object.SelectClause, listOrderClause(), searchTable, criteria,
+                                                          onRow);
+            },
+            true);
         {
             const QSignalBlocker quiet(lstData);
             lstData->setCurrentRow(-1);
@@ -671,6 +675,11 @@ void frmBasic::RefreshDataLists()
 void frmBasic::sortList()
 {
     basCombo::SortListByText(lstData);
+}
+
+QString frmBasic::listOrderClause()
+{
+    return QStringLiteral("2 COLLATE NOCASE, 2");
 }
 
 int frmBasic::moveToSortedPlace(int row)

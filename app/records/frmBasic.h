@@ -113,6 +113,9 @@ protected:
     void selectListRow(int row);
     // Sorts the list by its text.
     void sortList();
+    // The list's search order: by its text (the second column) without regard to
+    // case, then with it, as sortList orders, so the rows come sorted already.
+    static QString listOrderClause();
     // The default field of a new record gets the focus and the initial value.
     void FocusDefaultField();
 

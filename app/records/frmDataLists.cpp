@@ -134,7 +134,7 @@ bool frmDataLists::Search(bool)
         ObjectDef& object = Objects[0];
         const DbFields criteria = searchCriteria();
         // The search table stays the screen's own.
-        zx::Recordset rs = formengine::GenericDb().GenericSearch(object.SelectClause, object.OrderClause,
+        zx::Recordset rs = formengine::GenericDb().GenericSearch(object.SelectClause, listOrderClause(),
                                                                 object.ViewTable, criteria);
         const qint64 filled = basCombo::FillListFromRecordset(lstData, rs, true);
         const qint64 count = qMax<qint64>(filled, 0);

@@ -294,8 +294,11 @@ DELETE FROM EmployeeUnavailTimes WHERE eutId = ?;
 -- its start runs past midnight into the next day, so the groomer's day before
 -- is looked at as well. The groomer and the date are bound in the view's own
 -- WHERE (the date given again for that), so the (date, groomer) indexes find
--- the two days' rows instead of the whole view being built; times already in
--- the view's own "hh:mm" form skip the slower general reading.
+-- the two days' rows instead of the whole view being built. A moment is kept as
+-- a whole number, the day (-1, 0 or 1 from the date asked) times a million plus
+-- the seconds of its time, so no date is read or written per row. The wanted
+-- range is worked out once (constant subqueries); OFFSET 0 keeps each row's
+-- times read once, in their own step, instead of again at every comparison.
 -- @command CheckTimeNotOverlapping
 -- @param dte text(15)
 -- @param s1 text(15)
@@ -304,31 +307,28 @@ DELETE FROM EmployeeUnavailTimes WHERE eutId = ?;
 -- @param dteAgain text(15)
 -- @param dteOnceMore text(15)
 -- @param key text(15)
-WITH q AS (
-    SELECT ? AS theDate, timevalue(?) AS s1, timevalue(?) AS e1),
-wanted AS (
-    SELECT date(theDate) || ' ' || time(s1) AS startAt,
-        CASE WHEN time(e1) < time(s1) THEN date(theDate, '+1 day') ELSE date(theDate) END || ' ' || time(e1) AS endAt
-    FROM q),
-times AS (
-    SELECT v.*,
-        CASE WHEN v.aptStartTime GLOB '[0-2][0-9]:[0-5][0-9]' THEN v.aptStartTime || ':00'
-            ELSE time(timevalue(v.aptStartTime)) END AS st,
-        CASE WHEN v.aptEndTime GLOB '[0-2][0-9]:[0-5][0-9]' THEN v.aptEndTime || ':00'
-            ELSE time(timevalue(v.aptEndTime)) END AS et
-    FROM vwApptTimes AS v
-    WHERE v.aptEmployeeId = ? AND v.aptDate IN (?, date(?, '-1 day') || ' 00:00:00')),
-taken AS MATERIALIZED (
-    SELECT aptId, aptType, aptDate, aptEmployeeId, aptStartTime, aptEndTime, date(aptDate) || ' ' || st AS startAt,
-        CASE WHEN et < st THEN date(aptDate, '+1 day') ELSE date(aptDate) END || ' ' || et AS endAt
-    FROM times)
-SELECT t.aptId, t.aptType, t.aptDate, t.aptEmployeeId, t.aptStartTime, t.aptEndTime
-FROM taken AS t, wanted AS w
-WHERE ((t.startAt > w.startAt AND t.startAt < w.endAt)
-        OR (t.endAt > w.startAt AND t.endAt < w.endAt)
-        OR (t.startAt <= w.startAt AND t.endAt >= w.endAt))
-    AND t.aptType || CAST(t.aptId AS TEXT) <> ?
-ORDER BY t.aptType, t.aptDate, t.startAt, t.aptId;
+WITH wanted AS NOT MATERIALIZED (
+    SELECT ? AS theDate, timeseconds(?) AS s1, timeseconds(?) AS e1),
+taken AS (
+    SELECT aptId, aptType, aptDate, aptEmployeeId, aptStartTime, aptEndTime,
+        CASE WHEN aptDate = (SELECT theDate FROM wanted) THEN 0 ELSE -1000000 END AS dayAt,
+        timeseconds(aptStartTime) AS st, timeseconds(aptEndTime) AS et,
+        (SELECT s1 FROM wanted) AS wantedStart,
+        (SELECT CASE WHEN e1 < s1 THEN 1000000 + e1 ELSE e1 END FROM wanted) AS wantedEnd
+    FROM vwApptTimes
+    WHERE aptEmployeeId = ? AND aptDate IN (?, date(?, '-1 day') || ' 00:00:00')
+    LIMIT -1 OFFSET 0),
+moments AS (
+    SELECT aptId, aptType, aptDate, aptEmployeeId, aptStartTime, aptEndTime, wantedStart, wantedEnd,
+        dayAt + st AS startAt, dayAt + et + CASE WHEN et < st THEN 1000000 ELSE 0 END AS endAt
+    FROM taken)
+SELECT aptId, aptType, aptDate, aptEmployeeId, aptStartTime, aptEndTime
+FROM moments
+WHERE ((startAt > wantedStart AND startAt < wantedEnd)
+        OR (endAt > wantedStart AND endAt < wantedEnd)
+        OR (startAt <= wantedStart AND endAt >= wantedEnd))
+    AND aptType || CAST(aptId AS TEXT) <> ?
+ORDER BY aptType, aptDate, startAt, aptId;
 
 -- @command UpdateApptStatus
 -- @param StatusSid int

@@ -4,7 +4,9 @@
 // database, the automatic backup beside the sqlite3 tool's .backup and zip -6,
 // the compaction beside a plain VACUUM. Only the ratios are judged.
 //
-//   ApptBench [--db FILE] [--reps N] [--heavy-reps N]
+//   ApptBench [--db FILE] [--reps N] [--heavy-reps N] [--only TEXT]
+//
+// --only runs the timings whose names hold TEXT ("overlap", "opening", ...).
 //
 // A database of 50,000 customers, 80,000 pets and 500,000 appointments (with
 // their service lines, 5,000 series, unavailable times and 20,000 invoices) is generated from
@@ -526,6 +528,7 @@ int main(int argc, char** argv)
     QString dbPath;
     int reps = 101;
     int heavyReps = 5;
+    QString only;
     const QStringList args = qapp.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--db") && i + 1 < args.size())
@@ -534,8 +537,10 @@ int main(int argc, char** argv)
             reps = std::max(1, args[++i].toInt());
         else if (args[i] == QLatin1String("--heavy-reps") && i + 1 < args.size())
             heavyReps = std::max(1, args[++i].toInt());
+        else if (args[i] == QLatin1String("--only") && i + 1 < args.size())
+            only = args[++i];
         else {
-            std::fprintf(stderr, "usage: ApptBench [--db FILE] [--reps N] [--heavy-reps N]\n");
+            std::fprintf(stderr, "usage: ApptBench [--db FILE] [--reps N] [--heavy-reps N] [--only TEXT]\n");
             return 2;
         }
     }
@@ -552,13 +557,16 @@ int main(int argc, char** argv)
                         Customers, Pets, Appointments, Invoices, ms / 1000.0);
         }
         std::vector<Row> results;
+        const auto wanted = [&](const char* name) {
+            return only.isEmpty() || QString::fromUtf8(name).contains(only, Qt::CaseInsensitive);
+        };
         double snapshotTotal = 0, snapshotHold = 0, snapshotHoldMax = 0;
         int snapshotSteps = 0;
 
         // Start-up to the main window: on the large database against an empty
         // one, each a copy of its own in a folder of its own.
-        {
-            zx::ThrowOnEndProgram();
+        zx::ThrowOnEndProgram();
+        if (wanted("start-up to the main window")) {
             auto prompter = std::make_shared<zx::ScriptedPrompter>();
             zx::SetPrompter(prompter);
             const QString empty = QDir(tmp.path()).filePath(QStringLiteral("empty.db"));
@@ -633,7 +641,7 @@ int main(int argc, char** argv)
         // The list screens with 50,000 services and 50,000 products, on a copy of
         // their own, the program started once; each opening beside the bare
         // ordered read of the list's rows on a connection of its own.
-        {
+        if (wanted("opening Services") || wanted("opening Products")) {
             constexpr int ListRows = 50'000;
             const QString lists = StartupFolder(tmp.path(), QStringLiteral("lists"), dbPath, blank);
             const QString listsDb = lists + QStringLiteral("Quorvel.db");
@@ -647,7 +655,15 @@ int main(int argc, char** argv)
             prompter->defaultAnswer = zx::mb::Yes;
             zx::SetPrompter(prompter);
             basMain::ResetSession();
-            frmMain* main = basMain::Main({QCoreApplication::applicationDirPath()});
+            frmMain* main = nullptr;
+            try {
+                main = basMain::Main({QCoreApplication::applicationDirPath()});
+            } catch (const zx::ProgramExited&) {
+                std::string asked;
+                for (const auto& a : prompter->asked)
+                    asked += " [" + a.text.toStdString() + "]";
+                throw std::runtime_error("the program ended at its start; it asked" + asked);
+            }
             sqlite3* listDb = nullptr;
             bench::Check(listDb, sqlite3_open_v2(listsDb.toUtf8().constData(), &listDb, SQLITE_OPEN_READONLY, nullptr),
                          "open");
@@ -657,6 +673,8 @@ int main(int argc, char** argv)
                 {"opening Products (50,000 rows)", 5, "Product", "SELECT prdId, prdDescr FROM Product ORDER BY prdDescr"},
             };
             for (const ListScreen& screen : screens) {
+                if (!wanted(screen.name))
+                    continue;
                 sqlite3_stmt* ordered = nullptr;
                 bench::Check(listDb, sqlite3_prepare_v2(listDb, screen.orderedRead, -1, &ordered, nullptr), screen.orderedRead);
                 long shown = 0, read = 0;
@@ -745,6 +763,8 @@ int main(int argc, char** argv)
 
         auto measure = [&](const char* name, const std::function<long(int)>& viaApp,
                            const std::function<long(int)>& viaBare, double limit = 2.0) {
+            if (!wanted(name))
+                return;
             viaApp(0);  // prepares the statements on both sides
             viaBare(0);
             std::vector<double> a, b;
@@ -837,7 +857,7 @@ int main(int argc, char** argv)
         const QDateTime horizon(start.addYears(1), QTime(0, 0));
         const int seriesReps = std::max(1, reps / 3);
         long copies = 0;
-        {
+        if (wanted("creating a year of a weekly series")) {
             std::vector<double> a, b;
             for (int i = 0; i <= seriesReps; ++i) {
                 double ta = 0, tb = 0;
@@ -868,7 +888,7 @@ int main(int argc, char** argv)
 
         // The accounting export of every invoice against its own SQL run bare:
         // the invoices, the lines of each, and the stamps in one transaction.
-        {
+        if (wanted("accounting export of every invoice")) {
             const QString file = QDir(tmp.path()).filePath(QStringLiteral("export.iif"));
             const long invoices = long(count("SELECT COUNT(*) FROM Invoice WHERE invTotal <> 0"));
             const auto ours = [&] {
@@ -896,7 +916,7 @@ int main(int argc, char** argv)
 
         // The automatic backup (snapshot, zip, read back) against the sqlite3
         // tool's .backup and zip -6 of the same file.
-        {
+        if (wanted("automatic backup")) {
             const QString folder = QDir(tmp.path()).filePath(QStringLiteral("backup"));
             QDir().mkpath(folder);
             const QString copy = QDir(folder).filePath(QStringLiteral("bare.db"));
@@ -934,7 +954,7 @@ int main(int argc, char** argv)
         }
 
         // Compaction against a plain VACUUM, each on a copy of its own.
-        {
+        if (wanted("compaction")) {
             const QString folder = QDir(tmp.path()).filePath(QStringLiteral("compact"));
             QDir().mkpath(folder);
             const QString ourCopy = QDir(folder).filePath(QStringLiteral("Quorvel.db"));
@@ -970,7 +990,8 @@ int main(int argc, char** argv)
         const double holdLimit = cmnDbExecute::BusyTimeoutMs / 20.0;
         const bool holdWithin = snapshotHold <= holdLimit;
         ok = ok && holdWithin;
-        std::printf("\nbackup copy: %.1f ms in all (median), %d steps of %d pages; longest single lock hold %.2f ms "
+        if (snapshotSteps > 0)
+            std::printf("\nbackup copy: %.1f ms in all (median), %d steps of %d pages; longest single lock hold %.2f ms "
                     "(median of the runs' longest; %.2f ms the longest of all), limit %.0f ms (1/20 of the busy "
                     "timeout)%s\n",
                     snapshotTotal, snapshotSteps, cmnDbExecute::SnapshotPagesPerStep, snapshotHold, snapshotHoldMax,

@@ -120,6 +120,25 @@ TEST_F(ApptBook, OverlapCheck)
     EXPECT_EQ(app.CheckTimeNotOverlapping(Day, bob, "10:00", "11:00", "A").recordCount(), 1);
 }
 
+// Unavailable times kept in another form than "hh:mm" compare by the time they
+// hold; the order of the clashes stays by kind, day and start.
+TEST_F(ApptBook, OverlapTimesInOtherForms)
+{
+    const auto away = [&](const QDate& day, const char* start, const char* end) {
+        return QStringLiteral("U%1").arg(exec(QStringLiteral("INSERT INTO EmployeeUnavailTimes (eutEmployeeId, eutDate, "
+                                                             "eutStartTime, eutEndTime) VALUES (?, ?, ?, ?)"),
+                                              {ann, zx::DbValue::FromDate(day), start, end}));
+    };
+    const QString afternoon = away(Day, "2:00 PM", "3:00 PM");
+    const QString morning = away(Day, "9:00", "9:30:00");
+    const QString night = away(Day.addDays(-1), "11:00 PM", "1:00 AM");  // into the day asked
+    const QString first = QStringLiteral("A%1").arg(appt(Day, QTime(8, 0), 30, ann));
+    EXPECT_EQ(ids(app.CheckTimeNotOverlapping(Day, ann, "14:30", "15:30", "A"), "aptId", "aptType"), afternoon);
+    EXPECT_EQ(ids(app.CheckTimeNotOverlapping(Day, ann, "09:30", "10:00", "A"), "aptId", "aptType"), "");
+    EXPECT_EQ(ids(app.CheckTimeNotOverlapping(Day, ann, "00:00", "23:59", "A"), "aptId", "aptType"),
+              QStringList({first, night, morning, afternoon}).join(QLatin1Char(' ')));
+}
+
 // Bookings that run past midnight: the times compare as full date-times, so a
 // late booking's end does not wrap round to the small hours of its own day.
 TEST_F(ApptBook, OverlapPastMidnight)

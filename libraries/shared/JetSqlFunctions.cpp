@@ -337,22 +337,20 @@ void fnFormat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     else resultText(ctx, applyPattern(*date, pattern, loc));
 }
 
-// ---- timevalue() ----
+// ---- timevalue(), timeseconds() ----
 
-void fnTimeValue(sqlite3_context* ctx, int, sqlite3_value** argv)
+// The time of day timevalue() reads from v: none for NULL and blank text, an
+// invalid time when v holds no time.
+std::optional<QTime> argTimeValue(sqlite3_value* v)
 {
-    if (isNull(argv[0])) {
-        sqlite3_result_null(ctx);
-        return;
-    }
+    if (isNull(v))
+        return std::nullopt;
     QTime t;
-    const int type = sqlite3_value_type(argv[0]);
+    const int type = sqlite3_value_type(v);
     if (type == SQLITE_TEXT) {
-        const QString s = argText(argv[0]).trimmed();
-        if (s.isEmpty()) {  // times kept as text may be blank: no time, not a failure
-            sqlite3_result_null(ctx);
-            return;
-        }
+        const QString s = argText(v).trimmed();
+        if (s.isEmpty())  // times kept as text may be blank: no time, not a failure
+            return std::nullopt;
         t = DbValue::ReadUserTime(s);
         if (!t.isValid()) {
             const QDateTime dt = DbValue::ReadUserDate(s);
@@ -360,13 +358,47 @@ void fnTimeValue(sqlite3_context* ctx, int, sqlite3_value** argv)
                 t = dt.time();
         }
     } else if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
-        t = fromSerial(sqlite3_value_double(argv[0])).time();
+        t = fromSerial(sqlite3_value_double(v)).time();
     }
-    if (!t.isValid()) {
+    return t;
+}
+
+// The time argTimeValue reads; none once NULL or the failure is the result.
+std::optional<QTime> timeOrResult(sqlite3_context* ctx, sqlite3_value* v)
+{
+    const std::optional<QTime> t = argTimeValue(v);
+    if (!t)
+        sqlite3_result_null(ctx);
+    else if (!t->isValid())
         fail(ctx, QString::fromLatin1(kMismatch));
-        return;
+    else
+        return t;
+    return std::nullopt;
+}
+
+void fnTimeValue(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (const std::optional<QTime> t = timeOrResult(ctx, argv[0]))
+        resultText(ctx, DbValue::FromTime(*t));
+}
+
+void fnTimeSeconds(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    // Two digits each way, as the calendar's own times are kept, read in place.
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
+        const unsigned char* c = sqlite3_value_text(argv[0]);
+        const auto digit = [](unsigned char d, char last) { return d >= '0' && d <= last; };
+        if (c && sqlite3_value_bytes(argv[0]) == 5 && digit(c[0], '2') && digit(c[1], '9') && c[2] == ':'
+            && digit(c[3], '5') && digit(c[4], '9')) {
+            const int hours = (c[0] - '0') * 10 + (c[1] - '0');
+            if (hours < 24) {
+                sqlite3_result_int64(ctx, hours * 3600 + ((c[3] - '0') * 10 + (c[4] - '0')) * 60);
+                return;
+            }
+        }
     }
-    resultText(ctx, DbValue::FromTime(t));
+    if (const std::optional<QTime> t = timeOrResult(ctx, argv[0]))
+        sqlite3_result_int64(ctx, t->hour() * 3600 + t->minute() * 60 + t->second());
 }
 
 // ---- dateadd(), datediff() ----
@@ -588,6 +620,7 @@ void RegisterJetFunctions(QSqlDatabase& db)
         {"format", 1, fnFormat, false},  // follows the locale
         {"format", 2, fnFormat, false},
         {"timevalue", 1, fnTimeValue, true},
+        {"timeseconds", 1, fnTimeSeconds, true},
         {"dateadd", 3, fnDateAdd, true},
         {"datediff", 3, fnDateDiff, true},
         {"cint", 1, fnCInt, true},

@@ -14,6 +14,9 @@
 //                              "1899-12-30 21:05:00", the form every time alone takes
 //                              in the database, so it compares right with stored times;
 //                              blank text gives NULL
+//   timeseconds(t)             the seconds from midnight of the time timevalue(t)
+//                              reads (NULL and failures as timevalue's), for
+//                              comparing times as numbers; "hh:mm" is read in place
 //   dateadd(i, n, d)           d moved by n whole intervals (n truncated); months and
 //                              years keep the day or clamp it to the month's end
 //   datediff(i, d1, d2)        interval boundaries crossed from d1 to d2

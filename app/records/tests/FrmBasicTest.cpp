@@ -73,6 +73,23 @@ TEST_F(FrmBasicTest, OpensInViewListingEveryRecordAndViewingTheFirst)
     EXPECT_EQ(basic->Objects[0].SelectedRow, 2);
 }
 
+// The list is by text without regard to case; texts equal but for case keep
+// their exact order, letters beyond ASCII included; typing a first letter finds
+// its line.
+TEST_F(FrmBasicTest, ListIsByTextWithoutRegardToCase)
+{
+    Seed("(1, 'bath'), (2, 'zoo'), (3, 'Bath'), (4, 'apple'), (5, '\u00e9clair'), (6, 'Clip'), (7, '\u00c9clair')");
+    Open();
+    EXPECT_EQ(Lines(), (QStringList{"apple", "Bath", "bath", "Clip", "zoo", QString::fromUtf8("\u00c9clair"),
+                                    QString::fromUtf8("\u00e9clair")}));
+    EXPECT_EQ(basic->ListTitle(), " Services - 7");
+    EXPECT_EQ(Value(2), "apple");
+    basic->lstData->setFocus();
+    basic->lstData->keyboardSearch("c");
+    EXPECT_EQ(basic->lstData->currentRow(), 3);
+    EXPECT_EQ(Value(2), "Clip");
+}
+
 TEST_F(FrmBasicTest, EmptyTableOpensInViewWithNothingToDelete)
 {
     Open();

@@ -160,6 +160,26 @@ TEST_F(JetFunctions, TimeValue)
           });
 }
 
+// The seconds of a time: what timevalue reads, whether the "hh:mm" shortcut
+// takes the text or not.
+TEST_F(JetFunctions, TimeSeconds)
+{
+    check({
+              {"timeseconds('00:00')", "0"},
+              {"timeseconds('09:05')", "32700"},
+              {"timeseconds('23:59')", "86340"},
+              {"timeseconds('9:05 PM')", "75900"},
+              {"timeseconds(' 09:05')", "32700"},
+              {"timeseconds('09:05:30')", "32730"},
+              {"timeseconds('2024-02-29 09:05:00')", "32700"},
+              {"timeseconds('')", "NULL"},
+              {"timeseconds(NULL)", "NULL"},
+              {"timeseconds('24:00')", "#error"},
+              {"timeseconds('09:65')", "#error"},
+              {"timeseconds('later')", "#error"},
+          });
+}
+
 TEST_F(JetFunctions, Format)
 {
     check({
