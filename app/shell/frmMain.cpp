@@ -58,9 +58,9 @@ double TwipsPerPixel(const QWidget* w)
 // tall as the style lays that text out, so that no font or size cuts it off.
 class LauncherDelegate : public QStyledItemDelegate {
 public:
-    explicit LauncherDelegate(QListView* view) : QStyledItemDelegate(view), m_view(view)
+    explicit LauncherDelegate(QListView* view) : QStyledItemDelegate(view), m_view(view), m_viewport(view->viewport())
     {
-        view->viewport()->installEventFilter(this);
+        m_viewport->installEventFilter(this);
     }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -73,20 +73,24 @@ public:
 
 protected:
     // The list lays its entries out again by itself only when its height
-    // changes; its width changes as its scroll bar comes and goes.
+    // changes; its width changes as its scroll bar comes and goes. (The view
+    // is not asked for its viewport here: the viewport's last events come
+    // while the view is being destroyed.)
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_view->viewport() && event->type() == QEvent::Resize) {
+        if (watched != m_viewport)
+            return QStyledItemDelegate::eventFilter(watched, event);
+        if (event->type() == QEvent::Resize) {
             const auto* resize = static_cast<QResizeEvent*>(event);
             if (resize->size().width() != resize->oldSize().width())
                 QMetaObject::invokeMethod(m_view, &QListView::doItemsLayout, Qt::QueuedConnection);
-            return false;
         }
-        return QStyledItemDelegate::eventFilter(watched, event);
+        return false;
     }
 
 private:
     QListView* m_view;
+    QWidget* m_viewport;
 };
 
 // Launcher: the form ids in load order, with their texts.
