@@ -41,6 +41,13 @@ public:
                  const QDate& today, int currentRow, int currentCol);
 
     const CalendarGrid& Grid() const { return m_grid; }
+    // The notes of drawn day i, once they are stored; an index outside the
+    // drawn days changes nothing.
+    void SetDayNotes(int i, const QString& notes)
+    {
+        if (i >= 0 && size_t(i) < m_grid.DayEntries.size())
+            m_grid.DayEntries[size_t(i)].Notes = notes;
+    }
 
     // The screen state of the drawing.
     int CurrentView = ViewDay;

@@ -139,7 +139,10 @@ void frmCalendar::buildControls()
     for (const char* key : {"Preview", "Print"}) {
         QAction* a = tbReports->addAction(formengine::services().ToolbarIcon(QLatin1String(key)), QString());
         a->setObjectName(QLatin1String(key));
-        connect(a, &QAction::triggered, this, [this, key] { PrintReport(QByteArray(key) == "Preview" ? 1 : 2); });
+        connect(a, &QAction::triggered, this, [this, key] {
+            basFormSetup::Trap(pObjectName(), QStringLiteral("tbReports ButtonClick"), 1,
+                               [&] { PrintReport(QByteArray(key) == "Preview" ? 1 : 2, false); });
+        });
     }
     reportsRow->addWidget(tbReports);
     combos->addLayout(reportsRow, 7, 0);
@@ -151,6 +154,7 @@ void frmCalendar::buildControls()
     txtDayNotes = new QPlainTextEdit(picTop);
     txtDayNotes->setObjectName(QStringLiteral("txtDayNotes"));
     txtDayNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtDayNotes->installEventFilter(this);
     notes->addWidget(txtDayNotes, 1);
     top->addLayout(notes, 1);
 
@@ -707,10 +711,9 @@ void frmCalendar::lstOutsideHours_Click()
 {
     basFormSetup::Trap(pObjectName(), QStringLiteral("lstOutsideHours Click"), 1, [&] {
         const CalendarGrid& g = Content();
-        const int line = lstOutsideHours->currentRow();
-        const bool chosen = line >= 0 && lstOutsideHours->item(line)->isSelected();
+        const int line = selectedLine();
         const CalendarCell cell =
-            chosen && size_t(line) < g.OutsideHoursCells.size() ? g.OutsideHoursCells[size_t(line)] : CalendarCell();
+            line >= 0 && size_t(line) < g.OutsideHoursCells.size() ? g.OutsideHoursCells[size_t(line)] : CalendarCell();
         const bool booked = cell.ItemId > 0 && cell.Status == StatusBooked;
         PopupItems& i = Items;
         i.New = false;
@@ -824,7 +827,9 @@ void frmCalendar::lstOutsideHours_MouseUp(Qt::MouseButton button)
 
 bool frmCalendar::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == grdAppt && event->type() == QEvent::KeyPress) {
+    if (watched == txtDayNotes && event->type() == QEvent::FocusOut) {
+        txtDayNotes_LostFocus();
+    } else if (watched == grdAppt && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         // The grid moves its current cell first; Enter and Delete act after.
         QMetaObject::invokeMethod(this, [this, key] { grdAppt_KeyDown(key); }, Qt::QueuedConnection);
@@ -903,7 +908,8 @@ void frmCalendar::Form_Resize()
         fraBtns->setGeometry(gap, btnTop, w - 2 * gap, btnHeight);
         const int bottomHeight = twips::ToPixels(780, this);
         Picture1->setGeometry(0, h - bottomHeight, w, bottomHeight);
-        const int gridTop = btnTop + btnHeight + gap;
+        // Printed, the grid stands at the top in place of the hidden panels.
+        const int gridTop = m_printLayout ? twips::ToPixels(10, this) : btnTop + btnHeight + gap;
         grdAppt->setGeometry(gap, gridTop, w - 2 * gap, std::max(0, h - bottomHeight - gridTop - gap));
 
         // Columns and rows fill the grid.
@@ -996,16 +1002,3 @@ void frmCalendar::closeEvent(QCloseEvent* event)
         }
     }
 }
-
-// --- Calendar actions: the appointment book's actions fill these in ------------------
-
-void frmCalendar::NewAppointment() {}
-void frmCalendar::EditAppointment(bool) {}
-void frmCalendar::DeleteAppointment() {}
-void frmCalendar::CompleteAppointment() {}
-void frmCalendar::CancelAppointment() {}
-void frmCalendar::DidntShowAppointment() {}
-void frmCalendar::ViewPetDetails() {}
-void frmCalendar::SetTimeUnavailable(bool) {}
-void frmCalendar::MarkDayAsHoliday() {}
-void frmCalendar::EditTimeUnavailable() {}

@@ -27,17 +27,26 @@ public:
     explicit frmCalendar(QWidget* parent = nullptr);
     ~frmCalendar() override;
 
-    // --- Calendar actions (filled in with the appointment actions) ------------
-    void NewAppointment() override;
-    void EditAppointment(bool bViewEdit) override;
-    void DeleteAppointment() override;
-    void CompleteAppointment() override;
-    void CancelAppointment() override;
-    void DidntShowAppointment() override;
-    void ViewPetDetails() override;
-    void SetTimeUnavailable(bool bUnavailable) override;
-    void MarkDayAsHoliday() override;
-    void EditTimeUnavailable();
+    // --- Calendar actions ---------------------------------------------------------
+    // Each answers whether it ran to the end (the menu ignores the answer).
+    bool NewAppointment() override;
+    bool EditAppointment(bool bViewEdit) override;
+    bool DeleteAppointment() override;
+    bool CompleteAppointment() override;
+    bool CancelAppointment() override;
+    bool DidntShowAppointment() override;
+    bool ViewPetDetails() override;
+    bool SetTimeUnavailable(bool bUnavailable) override;
+    bool MarkDayAsHoliday() override;
+    bool EditTimeUnavailable();
+    // The index into ApptEntries of the appointment picked among those of the
+    // selected cell; -1 when the user cancelled or nothing matched.
+    int ChooseApptFromList(const QString& sCaption);
+    // Stores the day's notes of the selected day.
+    void txtDayNotes_LostFocus();
+    // Report ids 31 to 34 and 36 are built from the selection; any other runs as
+    // defined. True when the report runner reported success.
+    bool PrintReport(int iPrintType, bool bShowPrintDialog = false) override;
 
     // --- The screen's own members ------------------------------------------------
     // The drawing entry (the month view's selection change): draws only while
@@ -128,6 +137,38 @@ protected:
     void Activated() override;
 
 private:
+    // The appointment an action works on (the outside-hours line, else the
+    // grid cell, else one picked from the cell's several).
+    struct ChosenAppt {
+        qint64 Id = 0;
+        qint64 CustId = 0;
+        qint64 PetId = 0;
+        int Status = 0;
+        qint64 GroomStyleId = 0;
+        bool Picked = false;  // picked from the list of the cell's appointments
+    };
+    // False when the pick list was cancelled or nothing matched. Raises 9 for
+    // a selection the drawn records do not hold.
+    bool selectedAppt(const QString& sTitle, ChosenAppt& chosen);
+    // The status actions: the selected appointment to iStatus.
+    bool changeApptStatus(const QString& sProcedure, const QString& sTitle, int iStatus);
+    // The record of the grid's current cell; raises 9 outside the drawn cells.
+    calendar::CalendarCell selectedCell() const;
+    // The selected line of the outside-hours list; -1 when none is.
+    int selectedLine() const;
+    void becomeCurrentAgain();
+    // The day of the selected cell: in the day view the drawn day.
+    QDate selectedDay() const;
+    // The time written in column 0 of the selected row, as seconds of the day.
+    int selectedRowSecs() const;
+    // Reads the period again and draws it for the month view's date.
+    void redraw();
+    // Prints the calendar window itself, landscape.
+    void printWindow();
+    void layoutForPrint(bool bPrint);
+    // The calendar's own text for the caption of a button, without its "&".
+    static QString Stripped(const QString& caption);
+
     void buildControls();
     void loadTexts();
     bool displayCheck();
@@ -149,4 +190,6 @@ private:
     bool m_counted = false;
     bool m_drawing = false;
     bool m_resizing = false;
+    bool m_printLayout = false;  // the grid at the top, the panels hidden
+    QList<bool> m_shownBeforePrint;
 };

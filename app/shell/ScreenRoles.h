@@ -7,21 +7,22 @@
 
 #include <QtGlobal>
 
-// The calendar's actions (the calendar screen's pop-up menu mnuCalRight).
+// The calendar's actions (the calendar screen's pop-up menu mnuCalRight). Each
+// answers whether it ran to the end; the menu ignores the answer.
 class CalendarActions {
 public:
     virtual ~CalendarActions() = default;
-    virtual void NewAppointment() = 0;
+    virtual bool NewAppointment() = 0;
     // bViewEdit true: the appointment dialog; false: the customer and pet behind it.
-    virtual void EditAppointment(bool bViewEdit) = 0;
-    virtual void DeleteAppointment() = 0;
-    virtual void CompleteAppointment() = 0;
-    virtual void CancelAppointment() = 0;
-    virtual void DidntShowAppointment() = 0;
-    virtual void ViewPetDetails() = 0;
-    virtual void SetTimeUnavailable(bool bUnavailable) = 0;
+    virtual bool EditAppointment(bool bViewEdit) = 0;
+    virtual bool DeleteAppointment() = 0;
+    virtual bool CompleteAppointment() = 0;
+    virtual bool CancelAppointment() = 0;
+    virtual bool DidntShowAppointment() = 0;
+    virtual bool ViewPetDetails() = 0;
+    virtual bool SetTimeUnavailable(bool bUnavailable) = 0;
     // Toggles the selected day between holiday and working day.
-    virtual void MarkDayAsHoliday() = 0;
+    virtual bool MarkDayAsHoliday() = 0;
 };
 
 // The alerts screen's actions (its pop-up menu mnuAlertRight).

@@ -82,10 +82,11 @@ int PrintWithDialog(const ReportDocument& document, int paperSizeCode, QWidget* 
     return document.print(&printer);
 }
 
-void PrintImage(const QPixmap& image)
+void PrintImage(const QPixmap& image, QPageLayout::Orientation orientation)
 {
     QPrinter printer(QPrinter::HighResolution);
     UseDefaultPrinter(printer);
+    printer.setPageOrientation(orientation);
     QPainter painter;
     if (!painter.begin(&printer))
         zx::Raise(482, QStringLiteral("Printer error"), QString());

@@ -2,6 +2,7 @@
 // Printing a report: to the default printer without a dialog (a screen's Print
 // button), or after the print dialog (File -> Print). Where no printer is
 // installed the first says so (error 13230) rather than doing nothing.
+#include <QPageLayout>
 #include <QString>
 #include <functional>
 
@@ -38,8 +39,9 @@ int PrintWithoutDialog(const ReportDocument& document, int paperSizeCode);
 // cancels. Raises 13231 when printing fails.
 int PrintWithDialog(const ReportDocument& document, int paperSizeCode, QWidget* parent);
 
-// Prints a window's image on the default printer, scaled to fit the page.
-// Raises 13230 when no printer is installed, 482 when printing fails.
-void PrintImage(const QPixmap& image);
+// Prints a window's image on the default printer, scaled to fit the page of
+// the orientation. Raises 13230 when no printer is installed, 482 when
+// printing fails.
+void PrintImage(const QPixmap& image, QPageLayout::Orientation orientation = QPageLayout::Portrait);
 
 }  // namespace reports

@@ -128,15 +128,15 @@ class RecordingCalendar : public RecordingScreen, public CalendarActions {
     Q_OBJECT
 public:
     RecordingCalendar() : RecordingScreen(7) {}
-    void NewAppointment() override { log << QStringLiteral("NewAppointment"); }
-    void EditAppointment(bool b) override { log << QStringLiteral("EditAppointment(%1)").arg(b ? 1 : 0); }
-    void DeleteAppointment() override { log << QStringLiteral("DeleteAppointment"); }
-    void CompleteAppointment() override { log << QStringLiteral("CompleteAppointment"); }
-    void CancelAppointment() override { log << QStringLiteral("CancelAppointment"); }
-    void DidntShowAppointment() override { log << QStringLiteral("DidntShowAppointment"); }
-    void ViewPetDetails() override { log << QStringLiteral("ViewPetDetails"); }
-    void SetTimeUnavailable(bool b) override { log << QStringLiteral("SetTimeUnavailable(%1)").arg(b ? 1 : 0); }
-    void MarkDayAsHoliday() override { log << QStringLiteral("MarkDayAsHoliday"); }
+    bool NewAppointment() override { log << QStringLiteral("NewAppointment"); return true; }
+    bool EditAppointment(bool b) override { log << QStringLiteral("EditAppointment(%1)").arg(b ? 1 : 0); return true; }
+    bool DeleteAppointment() override { log << QStringLiteral("DeleteAppointment"); return true; }
+    bool CompleteAppointment() override { log << QStringLiteral("CompleteAppointment"); return true; }
+    bool CancelAppointment() override { log << QStringLiteral("CancelAppointment"); return true; }
+    bool DidntShowAppointment() override { log << QStringLiteral("DidntShowAppointment"); return true; }
+    bool ViewPetDetails() override { log << QStringLiteral("ViewPetDetails"); return true; }
+    bool SetTimeUnavailable(bool b) override { log << QStringLiteral("SetTimeUnavailable(%1)").arg(b ? 1 : 0); return true; }
+    bool MarkDayAsHoliday() override { log << QStringLiteral("MarkDayAsHoliday"); return true; }
 };
 
 // A screen with the alerts screen's actions.

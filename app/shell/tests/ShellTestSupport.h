@@ -33,25 +33,7 @@
 
 namespace shelltest {
 
-// Runs act on the first modal dialog of type D that comes up within a few seconds.
-template <class D>
-void WhenShown(std::function<void(D*)> act)
-{
-    auto* timer = new QTimer;
-    auto deadline = std::make_shared<QDeadlineTimer>(8000);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act, deadline] {
-        if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(d);
-        } else if (deadline->hasExpired()) {
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
-    timer->start();
-}
+using testsupport::WhenShown;
 
 // Statements on a database file through a connection of the test's own.
 inline void Exec(const QString& path, const QStringList& statements)

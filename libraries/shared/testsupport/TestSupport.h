@@ -6,8 +6,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QProcess>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 class QProcess;
 
@@ -33,6 +38,26 @@ QString CopyOfBuiltFile(const QString& name, const QString& as = QStringLiteral(
 QString StartDesk(QProcess& process, const QString& program, const QStringList& args);
 // The next line process says, trimmed ("" when none within 30 s).
 QString NextLine(QProcess& process);
+
+// Runs act on the first modal dialog of type D that comes up within a few seconds.
+template <class D>
+void WhenShown(std::function<void(D*)> act)
+{
+    auto* timer = new QTimer;
+    auto deadline = std::make_shared<QDeadlineTimer>(8000);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, act, deadline] {
+        if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(d);
+        } else if (deadline->hasExpired()) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+}
 
 // The error that f raises (a failed test when it raises none).
 template <class F>

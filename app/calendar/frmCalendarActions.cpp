@@ -1,0 +1,587 @@
+// The calendar's actions on what the user selected: booking and opening
+// appointments, their status changes and deletion, groomers' unavailable
+// times, holidays and day notes, and the calendar's reports. Each finds its
+// appointment or day in the records of the last drawing and, when it changed
+// data, draws the period again from the database.
+#include "frmCalendar.h"
+
+#include "AppDbSql.h"
+#include "Common.h"
+#include "EngineServices.h"
+#include "FlexGrid.h"
+#include "Prompter.h"
+#include "QuorvelStrings.h"
+#include "ReportPrinting.h"
+#include "ScreenRoles.h"
+#include "Session.h"
+#include "ShellServices.h"
+#include "Twips.h"
+#include "ZXError.h"
+#include "basCombo.h"
+#include "basFormSetup.h"
+#include "basListPrompt.h"
+#include "basReportRunner.h"
+#include "frmAppt.h"
+#include "frmOneRecord.h"
+#include "frmSelectList.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QFrame>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QToolBar>
+
+using namespace calendar;
+
+namespace {
+
+constexpr int ApptFormId = 13;
+constexpr int UnavailableFormId = 14;
+constexpr int CustomersFormId = 1;
+constexpr int AppointmentTab = 3;  // the customer screen's fourth tab
+
+constexpr qint64 WorksheetReport = 31;
+constexpr qint64 DayWorksheetsReport = 32;
+constexpr qint64 ApptListReport = 33;
+constexpr qint64 WindowPrintReport = 34;
+constexpr qint64 ApptListReport2 = 36;
+
+QString Res(qint32 id)
+{
+    return CalendarText(id);
+}
+
+[[noreturn]] void RaiseSubscript()
+{
+    zx::Raise(9, QStringLiteral("Subscript out of range"), quorvel::ProductName);
+}
+
+template <class T>
+const T& At(const std::vector<T>& v, qint64 i)
+{
+    if (i < 0 || size_t(i) >= v.size())
+        RaiseSubscript();
+    return v[size_t(i)];
+}
+
+// Preset texts the dialogs read back in every locale: the date as
+// yyyy-mm-dd, a time as hh:mm; a time past midnight keeps its day after
+// 30 December 1899, as a sum of times does.
+QString PresetDate(const QDate& d)
+{
+    return d.toString(Qt::ISODate);
+}
+
+QString PresetTime(qint64 secs)
+{
+    const QDateTime t = QDateTime(QDate(1899, 12, 30), QTime(0, 0)).addSecs(secs);
+    return secs >= 24 * 3600 ? t.toString(QStringLiteral("yyyy-MM-dd HH:mm")) : t.toString(QStringLiteral("HH:mm"));
+}
+
+void Inform(qint32 id)
+{
+    zx::MsgBox(quorvel::Message(id), zx::mb::Information, quorvel::ProductName);
+}
+
+}  // namespace
+
+QString frmCalendar::Stripped(const QString& caption)
+{
+    return Common().StripChar(caption, QStringLiteral("&"));
+}
+
+// --- What the actions work on --------------------------------------------------------
+
+QDate frmCalendar::selectedDay() const
+{
+    const CalendarGrid& g = Content();
+    // The day view acts on the day it shows: a date moved by the keyboard
+    // draws nothing, so the month view's date may name another day.
+    return At(g.DayEntries, Drawing.CurrentView == ViewDay ? 0 : CalendarDaysIndex(1)).DayDate;
+}
+
+int frmCalendar::selectedRowSecs() const
+{
+    const int secs = ReadCalendarTime(grdAppt->TextMatrix(grdAppt->Row(), 0));
+    if (secs < 0)
+        zx::Raise(zx::err::TypeMismatch, QStringLiteral("Type mismatch"), quorvel::ProductName);
+    return secs;
+}
+
+CalendarCell frmCalendar::selectedCell() const
+{
+    const CalendarGrid& g = Content();
+    const int row = grdAppt->Row(), col = grdAppt->Col();
+    if (!g.isDataCell(row, col) || g.GridCells.size() != size_t(g.Rows - 1) * size_t(g.Cols - 1))
+        RaiseSubscript();
+    return g.gridCell(row, col);
+}
+
+int frmCalendar::selectedLine() const
+{
+    const int line = lstOutsideHours->currentRow();
+    return line >= 0 && lstOutsideHours->item(line)->isSelected() ? line : -1;
+}
+
+void frmCalendar::becomeCurrentAgain()
+{
+    // The dialog made itself the current form while it was open.
+    basFormSetup::SetCurrentForm(nullptr);
+    basFormSetup::SetCurrentForm(this);
+}
+
+void frmCalendar::redraw()
+{
+    Drawing.RebuildPending = true;
+    drawForMonthViewDate();
+}
+
+bool frmCalendar::selectedAppt(const QString& sTitle, ChosenAppt& chosen)
+{
+    const CalendarGrid& g = Content();
+    const int line = selectedLine();
+    CalendarCell cell;
+    if (line >= 0) {
+        cell = At(g.OutsideHoursCells, line);
+    } else {
+        cell = selectedCell();
+        if (cell.HasSeveral) {
+            const int i = ChooseApptFromList(sTitle);
+            if (i < 0)
+                return false;
+            const CalendarApptEntry& e = At(Content().ApptEntries, i);
+            chosen = {e.ApptId, e.CustomerId, e.PetId, e.Status, e.GroomStyleId, true};
+            return true;
+        }
+    }
+    chosen = {cell.ItemId, cell.CustomerId, cell.PetId, cell.Status, cell.GroomStyleId, false};
+    return true;
+}
+
+int frmCalendar::ChooseApptFromList(const QString& sCaption)
+{
+    int result = -1;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("ChooseApptFromList"), 1, [&] {
+        const CalendarGrid& g = Content();
+        const int row = grdAppt->Row(), col = grdAppt->Col();
+        const int view = Drawing.CurrentView;
+        const int timeFormat = basMain::Session().sopTimeFormatSid;
+        QDate day;
+        QString groomer;
+        if (view == ViewMonth)
+            day = At(g.DayEntries, qint64(row - 1) * 7 + (col - 1)).DayDate;
+        else if (view == ViewWeek || view == ViewWorkWeek)
+            day = At(g.DayEntries, col - 1).DayDate;
+        else if (col > 1)
+            groomer = grdAppt->TextMatrix(0, col);
+
+        QList<frmSelectList::Line> lines;
+        for (const CalendarApptEntry& e : g.ApptEntries) {
+            bool match = false;
+            if (view == ViewMonth)
+                match = e.ApptDate == day;
+            else if (view == ViewWeek || view == ViewWorkWeek)
+                match = e.ApptDate == day && e.GridPosition == row;
+            else
+                match = e.GridPosition == row && e.GroomerName == groomer;
+            if (!match || e.ApptId == 0)
+                continue;
+            QString text = FormatCalendarTime(e.StartTime.msecsSinceStartOfDay() / 1000, timeFormat)
+                           + QStringLiteral(" - ") + FormatCalendarTime(e.EndTime.msecsSinceStartOfDay() / 1000, timeFormat)
+                           + QLatin1Char(' ') + e.CustomerName + QStringLiteral(", ") + e.PetName + QStringLiteral(" (");
+            if (view != ViewDay && !e.GroomerName.isEmpty())
+                text += e.GroomerName + QStringLiteral(" - ");
+            text += StatusWord(e.Status) + QLatin1Char(')');
+            lines.append({text, e.ApptId});
+        }
+        // Nothing of the cell matched: nothing to choose from.
+        if (lines.isEmpty())
+            return;
+        const qint64 id = frmSelectList::Choose(sCaption, Res(1323), lines, this);
+        becomeCurrentAgain();
+        if (id < 1)
+            return;
+        const std::vector<CalendarApptEntry>& entries = Content().ApptEntries;
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].ApptId == id) {
+                result = int(i);
+                return;
+            }
+    });
+    return result;
+}
+
+// --- Booking and opening appointments ---------------------------------------------
+
+bool frmCalendar::NewAppointment()
+{
+    zx::BusyPointer busy;
+    bool result = false;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("NewAppointment"), 1, [&] {
+        const CalendarGrid& g = Content();
+        const int row = grdAppt->Row(), col = grdAppt->Col();
+        const int view = Drawing.CurrentView;
+        QString presets;
+        if (view == ViewMonth) {
+            basFormActions::AddToParseString(presets, QStringLiteral("30"),
+                                             PresetDate(At(g.DayEntries, qint64(row - 1) * 7 + (col - 1)).DayDate));
+        } else {
+            const QDate day = view == ViewDay ? At(g.DayEntries, 0).DayDate : At(g.DayEntries, col - 1).DayDate;
+            basFormActions::AddToParseString(presets, QStringLiteral("30"), PresetDate(day));
+            basFormActions::AddToParseString(presets, QStringLiteral("40"), PresetTime(selectedRowSecs()));
+            if (view == ViewDay && col > 1)
+                basFormActions::AddToParseString(presets, QStringLiteral("20"),
+                                                 QString::number(At(g.GroomerIds, col - 2)));
+        }
+        const bool shown = frmAppt::Open(presets, 0, EditNew, this);
+        becomeCurrentAgain();
+        if (!shown)
+            return;  // the dialog closed itself while it opened and said why
+        redraw();
+        result = true;
+    });
+    return result;
+}
+
+bool frmCalendar::EditAppointment(bool bViewEdit)
+{
+    zx::BusyPointer busy;
+    bool result = false;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("EditAppointment"), 1, [&] {
+        ChosenAppt a;
+        if (!selectedAppt(ToolbarButton(QStringLiteral("View"))->toolTip(), a))
+            return;
+        if (bViewEdit) {
+            QString presets;
+            basFormActions::AddToParseString(presets, QStringLiteral("50"), QString::number(a.CustId));
+            const bool shown = frmAppt::Open(presets, a.Id, EditView, this);
+            becomeCurrentAgain();
+            if (!shown)
+                return;
+            redraw();
+            result = true;
+            return;
+        }
+        if (!shell::services().LoadForm(CustomersFormId, EditSearch, QString(), QString()))
+            return;
+        // A screen without the customer screen's ways in is left alone.
+        ScreenForm* current = basFormSetup::CurrentForm;
+        auto* customers = dynamic_cast<CustomerRecordActions*>(current);
+        if (!customers || !customers->ApptIdSearch(a.PetId, a.Id))
+            return;
+        if (auto* screen = dynamic_cast<DefinitionScreen*>(current); screen && screen->TabStrip())
+            screen->TabStrip()->setCurrentIndex(AppointmentTab);
+        result = true;
+    });
+    return result;
+}
+
+bool frmCalendar::ViewPetDetails()
+{
+    zx::BusyPointer busy;
+    bool result = false;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("ViewPetDetails"), 1, [&] {
+        ChosenAppt a;
+        if (!selectedAppt(Stripped(cmdViewPet->text()), a))
+            return;
+        if (!shell::services().LoadForm(CustomersFormId, EditSearch, QString(), QString()))
+            return;
+        if (auto* customers = dynamic_cast<CustomerRecordActions*>(basFormSetup::CurrentForm))
+            result = customers->PetIdSearch(a.PetId);
+    });
+    return result;
+}
+
+// --- Status changes and deletion -----------------------------------------------------
+
+bool frmCalendar::DeleteAppointment()
+{
+    zx::BusyPointer busy;
+    bool result = false;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("DeleteAppointment"), 1, [&] {
+        if (basMain::Session().optConfirmDeletes
+            && zx::MsgBox(quorvel::Message(5008, Res(1320)), zx::mb::YesNo | zx::mb::Question, quorvel::ProductName)
+                   != zx::mb::Yes)
+            return;
+        ChosenAppt a;
+        if (!selectedAppt(ToolbarButton(QStringLiteral("Delete"))->toolTip(), a))
+            return;
+        if (a.Picked && a.Status != StatusBooked) {
+            zx::MsgBox(Res(1225), zx::mb::Exclamation, quorvel::ProductName);
+            return;
+        }
+        if (!formengine::AppDb().DeleteAppt(a.Id))
+            return;
+        redraw();
+        result = true;
+    });
+    return result;
+}
+
+bool frmCalendar::changeApptStatus(const QString& sProcedure, const QString& sTitle, int iStatus)
+{
+    zx::BusyPointer busy;
+    bool result = false;
+    basFormSetup::Trap(pObjectName(), sProcedure, 1, [&] {
+        ChosenAppt a;
+        if (!selectedAppt(sTitle, a))
+            return;
+        if (!formengine::AppDb().UpdateApptStatus(a.Id, iStatus))
+            return;
+        redraw();
+        result = true;
+    });
+    return result;
+}
+
+bool frmCalendar::CompleteAppointment()
+{
+    return changeApptStatus(QStringLiteral("CompleteAppointment"), Stripped(cmdComplete->text()), StatusCompleted);
+}
+
+bool frmCalendar::CancelAppointment()
+{
+    return changeApptStatus(QStringLiteral("CancelAppointment"), Stripped(cmdCancel->text()), StatusCancelled);
+}
+
+bool frmCalendar::DidntShowAppointment()
+{
+    return changeApptStatus(QStringLiteral("DidntShowAppointment"), Stripped(cmdDidntShow->text()), StatusNoShow);
+}
+
+// --- Unavailable times, holidays and day notes ------------------------------------
+
+bool frmCalendar::SetTimeUnavailable(bool bUnavailable)
+{
+    zx::BusyPointer busy;
+    bool result = false;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("SetTimeUnavailable"), 1, [&] {
+        const CalendarGrid& g = Content();
+        const int col = grdAppt->Col();
+        if (!bUnavailable) {
+            const CalendarCell cell = selectedCell();
+            // Only an unavailable time's key is one of EmployeeUnavailTimes.
+            if (cell.Kind != QLatin1String("U") || cell.ItemId <= 0)
+                return;
+            if (!formengine::AppDb().DeleteEmployeeUnavailTime(cell.ItemId))
+                return;
+            redraw();
+            result = true;
+            return;
+        }
+        QString presets;
+        if (Drawing.CurrentView == ViewDay && col >= 2)
+            basFormActions::AddToParseString(presets, QStringLiteral("30"), QString::number(At(g.GroomerIds, col - 2)));
+        basFormActions::AddToParseString(presets, QStringLiteral("20"), PresetDate(selectedDay()));
+        const int start = selectedRowSecs();
+        const int length = ReadCalendarTime(basMain::Session().sopDefaultEmpUnavailable);
+        if (length < 0)
+            zx::Raise(zx::err::TypeMismatch, QStringLiteral("Type mismatch"), quorvel::ProductName);
+        basFormActions::AddToParseString(presets, QStringLiteral("40"), PresetTime(start));
+        basFormActions::AddToParseString(presets, QStringLiteral("50"), PresetTime(qint64(start) + length));
+        frmOneRecord::Open(UnavailableFormId, EditNew, QString(), presets, this);
+        becomeCurrentAgain();
+        redraw();
+        result = true;
+    });
+    return result;
+}
+
+bool frmCalendar::EditTimeUnavailable()
+{
+    zx::BusyPointer busy;
+    bool result = false;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("EditTimeUnavailable"), 1, [&] {
+        const CalendarCell cell = selectedCell();
+        if (cell.Kind != QLatin1String("U") || cell.ItemId <= 0)
+            return;
+        frmOneRecord::Open(UnavailableFormId, EditView, QString::number(cell.ItemId), QString(), this);
+        becomeCurrentAgain();
+        redraw();
+        result = true;
+    });
+    return result;
+}
+
+bool frmCalendar::MarkDayAsHoliday()
+{
+    zx::BusyPointer busy;
+    bool result = false;
+    // The screen shows the grooming tab only, so the day is always the grooming grid's.
+    basFormSetup::Trap(pObjectName(), QStringLiteral("MarkDayAsHoliday"), 1, [&] {
+        const CalendarGrid& g = Content();
+        const CalendarDayEntry day = At(g.DayEntries, Drawing.CurrentView == ViewDay ? 0 : CalendarDaysIndex(1));
+        if (!day.DayDate.isValid())
+            return;
+        const QString notes = txtDayNotes->toPlainText();
+        AppDbSql& db = formengine::AppDb();
+        const bool done = day.IsHoliday ? db.DeleteCalendarDay(day.DayDate, notes)
+                                        : db.AddCalendarDay(day.DayDate, true, notes);
+        if (!done)
+            return;
+        redraw();
+        result = true;
+    });
+    return result;
+}
+
+void frmCalendar::txtDayNotes_LostFocus()
+{
+    if (!IsLoaded() || m_drawing)
+        return;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("txtDayNotes_LostFocus"), 1, [&] {
+        const int i = CalendarDaysIndex(1);
+        const CalendarDayEntry day = At(Content().DayEntries, i);
+        if (!day.DayDate.isValid())
+            return;  // an unused column of the working-day week
+        const QString notes = txtDayNotes->toPlainText();
+        if (formengine::AppDb().AddCalendarDay(day.DayDate, day.IsHoliday, notes))
+            Drawing.SetDayNotes(i, notes);
+    });
+}
+
+// --- Reports ---------------------------------------------------------------------------
+
+bool frmCalendar::PrintReport(int iPrintType, bool bShowPrintDialog)
+{
+    bool result = false;
+    basFormSetup::Trap(pObjectName(), QStringLiteral("PrintReport"), 1, [&] {
+        if (cboReports->currentIndex() < 0)
+            return;
+        const qint64 reportId = basCombo::ItemId(cboReports, cboReports->currentIndex());
+        const CalendarGrid& g = Content();
+        const int row = grdAppt->Row(), col = grdAppt->Col();
+        QString formula;
+
+        if (reportId == WorksheetReport) {
+            qint64 id = 0, groomStyle = 0;
+            const int line = selectedLine();
+            if (line >= 0) {
+                const CalendarCell& c = At(g.OutsideHoursCells, line);
+                id = c.ItemId;
+                groomStyle = c.GroomStyleId;
+            } else {
+                if (row < 1 || col < 1 || !g.isDataCell(row, col)
+                    || g.GridCells.size() != size_t(g.Rows - 1) * size_t(g.Cols - 1)) {
+                    Inform(5099);
+                    return;
+                }
+                const CalendarCell cell = g.gridCell(row, col);
+                if (cell.HasSeveral) {
+                    const int i = ChooseApptFromList(Stripped(cmdComplete->text()));
+                    if (i < 0)
+                        return;
+                    const CalendarApptEntry& e = At(Content().ApptEntries, i);
+                    id = e.ApptId;
+                    groomStyle = e.GroomStyleId;
+                } else if (cell.Kind == QLatin1String("A") && cell.ItemId != 0) {
+                    id = cell.ItemId;
+                    groomStyle = cell.GroomStyleId;
+                } else {
+                    Inform(5099);
+                    return;
+                }
+            }
+            if (groomStyle == 0) {
+                Inform(5096);
+                return;
+            }
+            formula = QStringLiteral("{qGroomersWorksheet.aptId} = ") + QString::number(id);
+        } else if (reportId == DayWorksheetsReport || reportId == ApptListReport || reportId == ApptListReport2) {
+            if (row < 1 || (col < 1 && Drawing.CurrentView != ViewDay)) {
+                Inform(5101);
+                return;
+            }
+            const QDate day = Drawing.CurrentView == ViewMonth
+                                  ? At(g.DayEntries, qint64(row - 1) * 7 + (col - 1)).DayDate
+                                  : selectedDay();
+            if (reportId == DayWorksheetsReport) {
+                formula = QStringLiteral("(");
+                qint64 last = 0;
+                for (const CalendarApptEntry& e : g.ApptEntries) {
+                    if (e.ApptDate != day || e.GroomStyleId == 0 || e.ApptId == last)
+                        continue;
+                    if (formula.size() > 1)
+                        formula += QStringLiteral(" OR");
+                    formula += QStringLiteral(" {qGroomersWorksheet.aptId} = ") + QString::number(e.ApptId);
+                    last = e.ApptId;
+                }
+                formula += QLatin1Char(')');
+                if (formula.size() <= 2) {
+                    Inform(5100);
+                    return;
+                }
+            } else {
+                // The day as a date of its own: a #...# text would be read in
+                // the user's locale and could name another day.
+                formula = QStringLiteral("{qApptList.aptDate} = Date(%1, %2, %3) AND {qApptList.aptStatusSid} <> %4")
+                              .arg(day.year())
+                              .arg(day.month())
+                              .arg(day.day())
+                              .arg(StatusCancelled);
+            }
+        } else if (reportId == WindowPrintReport) {
+            if (iPrintType == 1) {
+                Inform(5104);
+                return;
+            }
+            printWindow();
+            return;
+        }
+
+        if (!formula.isEmpty())
+            for (ReportDef& r : Reports)
+                if (r.ReportId == reportId) {
+                    r.Parameters = formula;
+                    break;
+                }
+        result = basFormActions::PrintFormReport(*this, reportId, iPrintType, bShowPrintDialog, true, 0);
+    });
+    return result;
+}
+
+void frmCalendar::layoutForPrint(bool bPrint)
+{
+    m_printLayout = bPrint;
+    QWidget* const panels[] = {picTop, cmdRefresh, cmdClose, mthAppt, tbReports, fraBtns};
+    if (bPrint) {
+        m_shownBeforePrint.clear();
+        for (QWidget* w : panels) {
+            m_shownBeforePrint.append(!w->isHidden());
+            w->hide();
+        }
+    } else {
+        for (int i = 0; i < m_shownBeforePrint.size() && i < int(std::size(panels)); ++i)
+            panels[i]->setVisible(m_shownBeforePrint[i]);
+    }
+    Form_Resize();
+}
+
+void frmCalendar::printWindow()
+{
+    zx::BusyPointer busy;
+    QWidget* window = ScreenWindow();
+    const QSize size = window->size();
+    const Qt::WindowStates state = window->windowState();
+    // The window gets its layout back whatever happens while it prints.
+    struct Restore {
+        frmCalendar* screen;
+        QWidget* window;
+        QSize size;
+        Qt::WindowStates state;
+        ~Restore()
+        {
+            screen->layoutForPrint(false);
+            window->resize(size);
+            window->setWindowState(state);
+        }
+    } restore{this, window, size, state};
+    layoutForPrint(true);
+    window->setWindowState(Qt::WindowNoState);
+    window->resize(twips::ToPixels(16000, window), twips::ToPixels(11000, window));
+    reports::PrintImage(window->grab(), QPageLayout::Landscape);
+}

@@ -1,0 +1,610 @@
+// The calendar's actions on the seeded database: what they preset in the
+// dialogs they open, the pick list among a cell's appointments, the status
+// changes and deletion, unavailable times, holidays and day notes, the bold
+// days, and the reports and the window print rendered to PDF.
+#include "CalendarScreenTestSupport.h"
+
+#include "QuorvelStrings.h"
+#include "ReportsTestSupport.h"
+#include "ShellServices.h"
+#include "Twips.h"
+#include "SharedRules.h"
+#include "basFunctions.h"
+#include "basListPrompt.h"
+#include "basFormActions.h"
+#include "frmAppt.h"
+#include "frmOneRecord.h"
+#include "frmReportPreview.h"
+#include "frmSelectList.h"
+
+#include <QDir>
+#include <QFocusEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QPrinter>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTextCharFormat>
+#include <QToolBar>
+
+using namespace caltest;
+
+namespace {
+
+// A screen with the customer screen's ways in, recording the calls.
+class CustomersStandIn : public DefinitionScreen, public CustomerRecordActions {
+public:
+    CustomersStandIn()
+    {
+        tabs = new QTabBar(this);
+        for (int i = 0; i < 5; ++i)
+            tabs->addTab(QString::number(i));
+        SetTabStrip(tabs);
+    }
+    bool ApptIdSearch(qint64 lPetId, qint64 lApptId) override
+    {
+        calls << QStringLiteral("ApptIdSearch %1 %2").arg(lPetId).arg(lApptId);
+        return found;
+    }
+    bool PetIdSearch(qint64 lPetId) override
+    {
+        calls << QStringLiteral("PetIdSearch %1").arg(lPetId);
+        return found;
+    }
+    bool BuildScreen() override { return true; }
+    QTabBar* tabs;
+    QStringList calls;
+    bool found = true;
+};
+
+class CalendarActionsTest : public CalendarScreenTest<frmCalendar> {
+protected:
+    void SetUp() override
+    {
+        CalendarScreenTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(basFormSetup::SetupComboLists());
+        basFunctions::SetAppSpecificDefaultValueHook(&basMain::SetAppSpecificDefaultValue);
+        basMain::SessionState& s = basMain::Session();
+        s.sopDefaultEmpUnavailable = QStringLiteral("01:00");
+        s.sopDefaultApptDuration = QStringLiteral("0:30");
+        s.sProgramFolder = testsupport::BinDir() + QLatin1Char('/');
+        s.sDatabaseFolder = QFileInfo(path).absolutePath() + QLatin1Char('/');
+        pdf = testsupport::NewTempDir() + QStringLiteral("/printed.pdf");
+        printer = std::make_unique<reportstest::PdfDefaultPrinter>(pdf);
+        style = exec(QStringLiteral("INSERT INTO PetGroom (pgrPetId, pgrName) VALUES (?, 'Lion cut')"), {pet});
+        exec(QStringLiteral("UPDATE Appointment SET aptGroomStyleId = ? WHERE aptId = ?"), {style, booked});
+    }
+
+    void TearDown() override
+    {
+        delete reports::frmReportPreview::Instance();
+        printer.reset();
+        basFunctions::SetAppSpecificDefaultValueHook(nullptr);
+        shell::ResetServices();
+        CalendarScreenTest::TearDown();
+    }
+
+    // The field values of the dialog that opens next (read, then cancelled).
+    void readDialog(const QList<int>& fieldIds)
+    {
+        dialog.clear();
+        testsupport::WhenShown<frmOneRecord>([this, fieldIds](frmOneRecord* d) {
+            dialog << QString::number(d->pEditMode());
+            for (int id : fieldIds) {
+                const int i = basFormActions::LocateByFieldId(*d, id);
+                dialog << (i < 0 ? QStringLiteral("-") : basFormActions::GetFieldValue(*d, i));
+            }
+            d->cmdCancel_Click();
+        });
+    }
+
+    // The pick list that opens next: its caption and lines, then act.
+    void pick(std::function<void(frmSelectList*)> act)
+    {
+        picked.clear();
+        testsupport::WhenShown<frmSelectList>([this, act](frmSelectList* p) {
+            picked << p->Caption() << p->lblInstructions->text();
+            for (int i = 0; i < p->lstSelect->count(); ++i)
+                picked << p->lstSelect->item(i)->text();
+            asksBeforeList = int(prompter->asked.size());
+            act(p);
+        });
+    }
+    static void choose(frmSelectList* p, const QString& start)
+    {
+        for (int i = 0; i < p->lstSelect->count(); ++i)
+            if (p->lstSelect->item(i)->text().contains(start)) {
+                p->lstSelect->setCurrentRow(i);
+                p->cmdOK_Click();
+                return;
+            }
+        ADD_FAILURE() << "no line with " << start.toStdString();
+        p->cmdCancel_Click();
+    }
+
+    int status(qint64 id) { return scalar(QStringLiteral("SELECT aptStatusSid FROM Appointment WHERE aptId = ?"), {id}).toInt(); }
+    qint64 count(const QString& table) { return scalar(QStringLiteral("SELECT count(*) FROM ") + table).toLongLong(); }
+
+    // The report chosen in the screen's list.
+    void report(qint64 id)
+    {
+        const int k = screen->cboReports->findData(QVariant(qlonglong(id)));
+        ASSERT_GE(k, 0) << id;
+        screen->cboReports->setCurrentIndex(k);
+    }
+    QString printedText()
+    {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+    QString parameters(qint64 id)
+    {
+        for (const ReportDef& r : screen->Reports)
+            if (r.ReportId == id)
+                return r.Parameters;
+        return QStringLiteral("(none)");
+    }
+
+    std::unique_ptr<reportstest::PdfDefaultPrinter> printer;
+    QString pdf;
+    qint64 style = 0;
+    QStringList dialog, picked;
+    int asksBeforeList = -1;
+};
+
+// What a new appointment presets from the view and cell: the drawn day in the
+// day view even after the keyboard moved the month view's date.
+TEST_F(CalendarActionsTest, NewAppointmentPresetsTheSlotsDateTimeAndGroomer)
+{
+    struct Case {
+        const char* name;
+        int view, row, col;
+        QStringList expected;  // edit mode, then fields 30, 40, 20
+    };
+    const Case cases[] = {
+        // The month view presets the date only: the time is the dialog's own default (now).
+        {"month view: the date only", ViewMonth, 3, 3, {"2", "2024-03-13", "09:30", ""}},
+        {"week view: date and time", ViewWeek, 2, 4, {"2", "2024-03-14", "09:30", ""}},
+        {"day view, unassigned column", ViewDay, 3, 1, {"2", "2024-03-15", "10:00", ""}},
+        {"day view, Bea's column", ViewDay, 2, 3, {"2", "2024-03-15", "09:30", "%1"}},
+    };
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view(c.view);
+        click(QDate(2024, 3, 15));
+        if (c.view == ViewDay)
+            screen->mthAppt->setSelectedDate(QDate(2024, 3, 22));  // the keyboard: nothing drawn
+        select(c.row, c.col);
+        readDialog({30, 40, 20});
+        const qint64 before = count(QStringLiteral("Appointment"));
+        EXPECT_TRUE(screen->NewAppointment());
+        QStringList expected = c.expected;
+        if (!expected[3].isEmpty())
+            expected[3] = expected[3].arg(bea);
+        EXPECT_EQ(dialog, expected);
+        EXPECT_EQ(count(QStringLiteral("Appointment")), before);
+        EXPECT_EQ(basFormSetup::CurrentForm, screen.data());
+    }
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
+}
+
+// The quick view opens the appointment with its customer preset and redraws
+// after it closes, saved or not; the customer screen is asked by its role.
+TEST_F(CalendarActionsTest, OpeningAnAppointmentInTheDialogOrTheCustomerScreen)
+{
+    open();
+    select(1, 3);
+    readDialog({50, 10});
+    exec(QStringLiteral("UPDATE Customer SET cstFName = 'Anna' WHERE cstId = ?"), {customer});
+    EXPECT_TRUE(screen->EditAppointment(true));
+    EXPECT_EQ(dialog, QStringList({"1", QString::number(customer), QString::number(booked)}));
+    EXPECT_TRUE(screen->Content().gridCell(1, 3).Text.contains(QStringLiteral("Anna"))) << "redrawn";
+
+    // Gone meanwhile: the dialog says so as it opens; nothing is redrawn.
+    exec(QStringLiteral("UPDATE Customer SET cstFName = 'Annie' WHERE cstId = ?"), {customer});
+    exec(QStringLiteral("DELETE FROM Appointment WHERE aptId = ?"), {booked});
+    select(1, 3);
+    prompter->asked.clear();
+    EXPECT_FALSE(screen->EditAppointment(true));
+    EXPECT_EQ(messages().size(), 1);
+    EXPECT_TRUE(screen->Content().gridCell(1, 3).Text.contains(QStringLiteral("Anna"))) << "not redrawn";
+    exec(QStringLiteral("INSERT INTO Appointment (aptId, aptPetId, aptDate, aptTime, aptEstDuration, aptGroomerId, "
+                        "aptStatusSid) VALUES (?, ?, '2024-03-15 00:00:00', '1899-12-30 09:00:00', "
+                        "'1899-12-30 01:00:00', ?, 1)"),
+         {booked, pet, bea});
+
+    CustomersStandIn customers;
+    int loads = 0;
+    ScreenForm* opened = &customers;
+    shell::services().LoadForm = [&](int formId, int mode, const QString&, const QString&) {
+        ++loads;
+        EXPECT_EQ(formId, 1);
+        EXPECT_EQ(mode, EditSearch);
+        basFormSetup::SetCurrentForm(opened);
+        return true;
+    };
+    select(1, 3);
+    EXPECT_TRUE(screen->EditAppointment(false));
+    EXPECT_EQ(customers.tabs->currentIndex(), 3);
+    customers.tabs->setCurrentIndex(0);
+    customers.found = false;  // the appointment is gone
+    select(1, 3);
+    EXPECT_FALSE(screen->EditAppointment(false));
+    EXPECT_EQ(customers.tabs->currentIndex(), 0);
+    customers.found = true;
+    select(1, 3);
+    EXPECT_TRUE(screen->ViewPetDetails());
+    EXPECT_EQ(customers.calls, QStringList({QStringLiteral("ApptIdSearch %1 %2").arg(pet).arg(booked),
+                                            QStringLiteral("ApptIdSearch %1 %2").arg(pet).arg(booked),
+                                            QStringLiteral("PetIdSearch %1").arg(pet)}));
+    // A screen without the role is told apart: nothing is called.
+    frmCalendar other;
+    opened = &other;
+    select(1, 3);
+    EXPECT_FALSE(screen->ViewPetDetails());
+    EXPECT_EQ(loads, 4);
+    EXPECT_EQ(customers.calls.size(), 3);
+}
+
+// Several appointments in one cell: the confirmation comes first, then the pick
+// list of the cell's appointments; a picked completed or no-show one is refused
+// for deletion, while a status change takes whatever was picked.
+TEST_F(CalendarActionsTest, ThePickListAndTheStatusFamily)
+{
+    const qint64 done = appt(QDate(2024, 3, 15), QTime(9, 0), 30, bea, StatusCompleted);
+    const qint64 missed = appt(QDate(2024, 3, 15), QTime(9, 30), 30, bea, StatusNoShow);
+    open();
+    select(2, 3);  // 9:30 in Bea's column: the booked one and the no-show
+    ASSERT_TRUE(screen->Content().gridCell(2, 3).HasSeveral);
+
+    // Off: no question; the list names what it is for.
+    pick([](frmSelectList* p) { choose(p, QStringLiteral("Customer No Show")); });
+    EXPECT_FALSE(screen->DeleteAppointment());
+    EXPECT_EQ(picked.mid(0, 2), QStringList({"Delete Appointment", quorvel::GetResourceString(1323)}));
+    EXPECT_EQ(picked.mid(2), QStringList({"09:00 - 10:00 Ann O'Hart, Rex (Future Appt)",
+                                          "09:30 - 10:00 Ann O'Hart, Rex (Customer No Show)"}));
+    EXPECT_EQ(asksBeforeList, 0);
+    EXPECT_EQ(messages(), QStringList(quorvel::GetResourceString(1225)));
+    EXPECT_EQ(status(missed), StatusNoShow);
+
+    // A picked completed appointment is cancelled and gone from the calendar.
+    select(1, 3);  // 9:00: the booked one and the completed one
+    ASSERT_TRUE(screen->Content().gridCell(1, 3).HasSeveral);
+    pick([](frmSelectList* p) { choose(p, QStringLiteral("Completed Appt")); });
+    EXPECT_TRUE(screen->CancelAppointment());
+    EXPECT_EQ(picked.first(), QStringLiteral("Cancel"));
+    EXPECT_EQ(status(done), StatusCancelled);
+    for (const CalendarApptEntry& e : screen->Content().ApptEntries)
+        EXPECT_NE(e.ApptId, done);
+
+    select(2, 3);
+    // On: asked before the list; No ends it, Yes and a cancelled list delete nothing.
+    basMain::Session().optConfirmDeletes = true;
+    prompter->asked.clear();
+    prompter->answers = {zx::mb::No};
+    picked.clear();
+    EXPECT_FALSE(screen->DeleteAppointment());
+    EXPECT_EQ(messages(), QStringList(quorvel::Message(5008, QStringLiteral("Appointment"))));
+    QApplication::processEvents();
+    prompter->asked.clear();
+    prompter->answers = {zx::mb::Yes};
+    pick([](frmSelectList* p) { p->cmdCancel_Click(); });
+    EXPECT_FALSE(screen->DeleteAppointment());
+    EXPECT_EQ(asksBeforeList, 1);
+    prompter->answers = {zx::mb::Yes};
+    pick([](frmSelectList* p) { choose(p, QStringLiteral("Future Appt")); });
+    EXPECT_TRUE(screen->DeleteAppointment());
+    EXPECT_EQ(count(QStringLiteral("Appointment WHERE aptId = ") + QString::number(booked)), 0);
+    EXPECT_FALSE(screen->Content().gridCell(2, 3).HasSeveral) << "redrawn";
+
+    // An outside-hours line wins over the cell.
+    view(ViewWeek);
+    click(QDate(2024, 3, 18));
+    ASSERT_EQ(screen->lstOutsideHours->count(), 1);
+    screen->lstOutsideHours->setCurrentRow(0);
+    EXPECT_TRUE(screen->CompleteAppointment());
+    EXPECT_EQ(status(earlyNoShow), StatusCompleted);
+    EXPECT_EQ(status(missed), StatusNoShow);
+
+    // Gone meanwhile: the data layer says so and nothing is redrawn.
+    select(3, 1);
+    exec(QStringLiteral("DELETE FROM Appointment WHERE aptId = ?"), {noShow});
+    prompter->asked.clear();
+    EXPECT_FALSE(screen->DidntShowAppointment());
+    EXPECT_EQ(messages().size(), 1);
+    EXPECT_EQ(screen->Content().gridCell(3, 1).ItemId, noShow);
+}
+
+// Unavailable times: the presets of a new one, one slot of a longer one deletes
+// it whole, one deleted meanwhile reports 11002 and leaves the grid.
+TEST_F(CalendarActionsTest, UnavailableTimes)
+{
+    open();
+    select(2, 3);  // Bea, 09:30
+    readDialog({20, 30, 40, 50});
+    EXPECT_TRUE(screen->SetTimeUnavailable(true));
+    EXPECT_EQ(dialog, QStringList({"2", "2024-03-15", QString::number(bea), "09:30", "10:30"}));
+    select(2, 1);  // unassigned column
+    readDialog({30});
+    EXPECT_TRUE(screen->SetTimeUnavailable(true));
+    EXPECT_EQ(dialog, QStringList({"2", ""}));
+    view(ViewWeek);
+    select(4, 4);  // Thursday 14 March, 10:30
+    readDialog({20, 30, 40});
+    EXPECT_TRUE(screen->SetTimeUnavailable(true));
+    EXPECT_EQ(dialog, QStringList({"2", "2024-03-14", "", "10:30"}));
+    EXPECT_EQ(count(QStringLiteral("EmployeeUnavailTimes")), 1);
+
+    // The lunch covers rows 9 and 10 of Al's column; a three-slot one rows 3 to 5.
+    view(ViewDay);
+    const qint64 three = away(QDate(2024, 3, 15), QStringLiteral("10:00"), QStringLiteral("11:30"), bea, QString());
+    screen->cmdRefresh_Click();
+    select(4, 3);
+    ASSERT_EQ(screen->Content().gridCell(4, 3).ItemId, three);
+    readDialog({20, 40, 50});
+    EXPECT_TRUE(screen->EditTimeUnavailable());
+    EXPECT_EQ(dialog.mid(1), QStringList({"2024-03-15", "10:00", "11:30"}));
+    EXPECT_TRUE(screen->SetTimeUnavailable(false));
+    EXPECT_EQ(count(QStringLiteral("EmployeeUnavailTimes WHERE eutId = ") + QString::number(three)), 0);
+    EXPECT_EQ(screen->Content().gridCell(3, 3).Kind, QString());
+    // An appointment's cell is no unavailable time: nothing is deleted.
+    select(1, 3);
+    EXPECT_FALSE(screen->SetTimeUnavailable(false));
+    EXPECT_EQ(count(QStringLiteral("EmployeeUnavailTimes")), 1);
+
+    select(9, 2);
+    exec(QStringLiteral("DELETE FROM EmployeeUnavailTimes WHERE eutId = ?"), {lunch});
+    prompter->asked.clear();
+    EXPECT_FALSE(screen->SetTimeUnavailable(false));
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages().first().contains(QStringLiteral("Delete failed; This record does not appear to exist anymore.")));
+    EXPECT_EQ(screen->Content().gridCell(9, 2).ItemId, lunch) << "not redrawn";
+}
+
+// A slot whose end passes midnight: the dialog shows the end as the time
+// after midnight.
+TEST_F(CalendarActionsTest, AnUnavailableTimePastMidnightEndsNextDay)
+{
+    basMain::Session().sopWorkStartTime = QStringLiteral("22:00");
+    basMain::Session().sopWorkEndTime = QStringLiteral("23:59");
+    basMain::Session().sopDefaultEmpUnavailable = QStringLiteral("02:00");
+    open();
+    select(4, 3);  // 23:30
+    QString end;
+    testsupport::WhenShown<frmOneRecord>([&](frmOneRecord* d) {
+        end = basFormActions::GetFieldValue(*d, basFormActions::LocateByFieldId(*d, 50), true);
+        d->cmdCancel_Click();
+    });
+    EXPECT_TRUE(screen->SetTimeUnavailable(true));
+    EXPECT_EQ(end, QStringLiteral("01:30"));
+}
+
+// Holidays keep the notes shown; the notes are stored whenever the box loses
+// the focus; bold days follow a refresh.
+TEST_F(CalendarActionsTest, HolidaysNotesAndBoldDays)
+{
+    auto day = [&](const QDate& d) {
+        zx::Recordset rs = rows(QStringLiteral("SELECT dayIsHoliday, dayNotes FROM CalendarDay WHERE dayDate = ?"),
+                                {zx::DbValue::FromDate(d)});
+        return rs.eof() ? QStringLiteral("none")
+                        : QStringLiteral("%1 %2").arg(rs.value(0).toInt()).arg(rs.value(1).toString());
+    };
+    open();
+    view(ViewMonth);
+    click(QDate(2024, 3, 21));
+    select(2, 3);  // entry 9: Wednesday 6 March
+    screen->txtDayNotes->setPlainText(QStringLiteral("Staff day"));
+    EXPECT_TRUE(screen->MarkDayAsHoliday());
+    EXPECT_EQ(day(QDate(2024, 3, 6)), QStringLiteral("-1 Staff day"));
+    select(2, 3);
+    EXPECT_TRUE(screen->Content().DayEntries[9].IsHoliday);
+    EXPECT_TRUE(screen->MarkDayAsHoliday());
+    EXPECT_EQ(day(QDate(2024, 3, 6)), QStringLiteral("0 Staff day"));
+    select(2, 3);
+    screen->txtDayNotes->clear();
+    EXPECT_TRUE(screen->MarkDayAsHoliday());
+    select(2, 3);
+    EXPECT_TRUE(screen->MarkDayAsHoliday());
+    EXPECT_EQ(day(QDate(2024, 3, 6)), QStringLiteral("none"));
+
+    // Notes: written on leaving the box, changed or not.
+    select(2, 4);
+    screen->txtDayNotes_LostFocus();
+    EXPECT_EQ(day(QDate(2024, 3, 7)), QStringLiteral("0 "));
+    screen->txtDayNotes->setPlainText(QStringLiteral("Van's in for service"));
+    screen->txtDayNotes_LostFocus();
+    EXPECT_EQ(day(QDate(2024, 3, 7)), QStringLiteral("0 Van's in for service"));
+    EXPECT_EQ(screen->Content().DayEntries[10].Notes, QStringLiteral("Van's in for service"));
+    // Leaving the box by the focus stores quotes and long texts as typed.
+    const QString odd = QStringLiteral("Bob's \"big\" day; DROP TABLE CalendarDay; ") + QString(300, QLatin1Char('x'));
+    screen->txtDayNotes->setPlainText(odd);
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(screen->txtDayNotes, &out);
+    EXPECT_EQ(day(QDate(2024, 3, 7)), QStringLiteral("0 ") + odd);
+
+    // Another workstation removed the holiday row meanwhile.
+    click(QDate(2024, 3, 20));
+    exec(QStringLiteral("DELETE FROM CalendarDay"));
+    prompter->asked.clear();
+    EXPECT_FALSE(screen->MarkDayAsHoliday());
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages().first().contains(QStringLiteral("Delete failed")));
+
+    // Day view: the drawn day, not a date the keyboard moved to.
+    view(ViewDay);
+    click(QDate(2024, 3, 15));
+    screen->mthAppt->setSelectedDate(QDate(2024, 3, 19));
+    EXPECT_TRUE(screen->MarkDayAsHoliday());
+    EXPECT_EQ(day(QDate(2024, 3, 15)).left(2), QStringLiteral("-1"));
+    EXPECT_EQ(day(QDate(2024, 3, 19)), QStringLiteral("none"));
+
+    // Bold days after a refresh.
+    appt(QDate(2024, 3, 27), QTime(9, 0), 30, bea, StatusBooked);
+    click(QDate(2024, 3, 15));
+    screen->cmdRefresh_Click();
+    EXPECT_EQ(screen->mthAppt->dateTextFormat(QDate(2024, 3, 27)).fontWeight(), QFont::Bold);
+    EXPECT_NE(screen->mthAppt->dateTextFormat(QDate(2024, 3, 18)).fontWeight(), QFont::Bold) << "no-shows only";
+}
+
+// The reports from the selection: their refusals, the formulas stored and the
+// rows printed.
+TEST_F(CalendarActionsTest, ReportsFromTheSelection)
+{
+    const qint64 plain = appt(QDate(2024, 3, 15), QTime(11, 0), 30, al);
+    const qint64 gone = appt(QDate(2024, 3, 15), QTime(12, 0), 30, al, StatusCancelled);
+    exec(QStringLiteral("UPDATE Pet SET petName = 'Rex the Brave'"));
+    open();
+    // Worksheet of one appointment.
+    report(31);
+    select(0, 0);
+    EXPECT_FALSE(screen->PrintReport(2));
+    select(5, 1);  // empty
+    EXPECT_FALSE(screen->PrintReport(2));
+    select(9, 2);  // unavailable
+    EXPECT_FALSE(screen->PrintReport(2));
+    select(5, 2);  // 11:00, no groom style
+    EXPECT_FALSE(screen->PrintReport(1));
+    EXPECT_EQ(messages(), QStringList({quorvel::Message(5099), quorvel::Message(5099), quorvel::Message(5099),
+                                       quorvel::Message(5096)}));
+    prompter->asked.clear();
+    select(1, 3);
+    EXPECT_TRUE(screen->PrintReport(2));
+    EXPECT_EQ(parameters(31), QStringLiteral("{qGroomersWorksheet.aptId} = %1").arg(booked));
+    const QString sheet = printedText();
+    EXPECT_TRUE(sheet.contains(QStringLiteral("Lion cut"))) << sheet.toStdString();
+
+    // Worksheets of the day: only those with a groom style.
+    report(32);
+    EXPECT_TRUE(screen->PrintReport(2));
+    EXPECT_EQ(parameters(32), QStringLiteral("( {qGroomersWorksheet.aptId} = %1)").arg(booked));
+    exec(QStringLiteral("UPDATE Appointment SET aptGroomStyleId = ? WHERE aptId = ?"), {style, plain});
+    screen->cmdRefresh_Click();
+    select(1, 3);
+    EXPECT_TRUE(screen->PrintReport(2));
+    EXPECT_EQ(parameters(32), QStringLiteral("( {qGroomersWorksheet.aptId} = %1 OR {qGroomersWorksheet.aptId} = %2)")
+                                  .arg(plain)
+                                  .arg(booked));
+    EXPECT_EQ(printedText().count(QStringLiteral("Groomer's Worksheet: Rex the Brave")), 2);
+    click(QDate(2024, 3, 18));
+    select(1, 1);
+    EXPECT_FALSE(screen->PrintReport(2));
+    EXPECT_EQ(messages(), QStringList(quorvel::Message(5100)));
+    prompter->asked.clear();
+
+    // The lists: the drawn day without cancelled appointments, in a day-first locale too.
+    const QLocale was;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    click(QDate(2024, 3, 15));
+    screen->mthAppt->setSelectedDate(QDate(2024, 3, 3));  // the keyboard: nothing drawn
+    select(0, 0);
+    for (qint64 id : {33, 36}) {
+        SCOPED_TRACE(id);
+        report(id);
+        EXPECT_FALSE(screen->PrintReport(2));
+        EXPECT_EQ(messages(), QStringList(quorvel::Message(5101)));
+        prompter->asked.clear();
+        select(1, 0);  // the time column is the day in the day view
+        EXPECT_TRUE(screen->PrintReport(2));
+        EXPECT_EQ(parameters(id),
+                  QStringLiteral("{qApptList.aptDate} = Date(2024, 3, 15) AND {qApptList.aptStatusSid} <> 3"));
+        const QString list = printedText();
+        EXPECT_EQ(list.count(QStringLiteral("Rex the Brave")), 2) << list.toStdString();
+        EXPECT_TRUE(list.contains(QStringLiteral("Appointments: 2")));
+        select(0, 0);
+        (void)gone;
+    }
+    QLocale::setDefault(was);
+    view(ViewMonth);
+    select(3, 5);  // Friday 15 March
+    report(33);
+    EXPECT_TRUE(screen->PrintReport(2));
+    EXPECT_TRUE(parameters(33).contains(QStringLiteral("Date(2024, 3, 15)")));
+    select(3, 0);
+    EXPECT_FALSE(screen->PrintReport(2));
+    EXPECT_EQ(messages(), QStringList(quorvel::Message(5101)));
+    prompter->asked.clear();
+
+    // The worksheet: an outside-hours line wins over the current cell; a cell
+    // of several asks which, titled like the Complete button.
+    exec(QStringLiteral("UPDATE Appointment SET aptGroomStyleId = ? WHERE aptId = ?"), {style, earlyNoShow});
+    view(ViewDay);
+    click(QDate(2024, 3, 18));
+    select(3, 2);
+    ASSERT_EQ(screen->lstOutsideHours->count(), 1);
+    screen->lstOutsideHours->setCurrentRow(0);
+    report(31);
+    EXPECT_TRUE(screen->PrintReport(2));
+    EXPECT_EQ(parameters(31), QStringLiteral("{qGroomersWorksheet.aptId} = %1").arg(earlyNoShow));
+    appt(QDate(2024, 3, 15), QTime(9, 0), 30, bea);
+    click(QDate(2024, 3, 15));
+    select(1, 3);
+    ASSERT_TRUE(screen->Content().gridCell(1, 3).HasSeveral);
+    pick([](frmSelectList* p) { p->cmdCancel_Click(); });
+    EXPECT_FALSE(screen->PrintReport(2));
+    EXPECT_EQ(picked.value(0), QStringLiteral("Complete"));
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+// The window print: refused as a preview; printed landscape in the print
+// layout, and the window's layout back afterwards, also after a failure.
+TEST_F(CalendarActionsTest, WindowPrintIsLandscapeAndPutsTheLayoutBack)
+{
+    open();
+    screen->show();
+    screen->resize(1000, 700);
+    QApplication::processEvents();
+    const QRect grid = screen->grdAppt->geometry();
+    const QSize size = screen->size();
+    report(34);
+    EXPECT_FALSE(screen->PrintReport(1));
+    EXPECT_EQ(messages(), QStringList(quorvel::Message(5104)));
+    prompter->asked.clear();
+
+    QSize printedSize;
+    bool panelsHidden = false;
+    int gridTop = -1;
+    reports::SetDefaultPrinterSetup([&](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+        printedSize = screen->size();
+        panelsHidden = !screen->mthAppt->isVisible() && !screen->cmdRefresh->isVisible()
+                       && !screen->cmdComplete->isVisible() && !screen->tbReports->isVisible();
+        gridTop = screen->grdAppt->y();
+        return true;
+    });
+    EXPECT_FALSE(screen->PrintReport(2));
+    EXPECT_EQ(printedSize, QSize(twips::ToPixels(16000, screen), twips::ToPixels(11000, screen)));
+    EXPECT_TRUE(panelsHidden);
+    EXPECT_EQ(gridTop, twips::ToPixels(10, screen));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    info.waitForFinished(60000);
+    const QString pageSize = QString::fromUtf8(info.readAllStandardOutput()).section(QStringLiteral("Page size:"), 1).section('\n', 0, 0);
+    const QStringList wh = pageSize.simplified().split(' ');
+    ASSERT_GE(wh.size(), 3) << pageSize.toStdString();
+    EXPECT_GT(wh[0].toDouble(), wh[2].toDouble()) << "landscape: " << pageSize.toStdString();
+    EXPECT_EQ(screen->size(), size);
+    EXPECT_EQ(screen->grdAppt->geometry(), grid);
+    EXPECT_TRUE(screen->mthAppt->isVisible());
+    EXPECT_TRUE(screen->cmdComplete->isVisible());
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
+
+    // No printer: said so, and the layout is back all the same.
+    reports::SetDefaultPrinterSetup([](QPrinter&) { return false; });
+    EXPECT_FALSE(screen->PrintReport(2));
+    EXPECT_EQ(messages().size(), 1);
+    EXPECT_EQ(screen->size(), size);
+    EXPECT_EQ(screen->grdAppt->geometry(), grid);
+    EXPECT_TRUE(screen->findChild<QFrame*>(QStringLiteral("fraBtns_1"))->isVisible());
+}
+
+}  // namespace
