@@ -53,6 +53,15 @@ QVariant CriterionValue(Database& db, const QString& code, const QString& value)
         return value;
     // A number is read as the user typed it, in the user's locale, as saves read
     // it: "1.234" under German is one thousand two hundred and thirty-four.
+    if (isWholeCode(code)) {
+        // Plain digits (a key, mostly) read the same in every locale.
+        const qsizetype from = value.startsWith(QLatin1Char('-')) ? 1 : 0;
+        bool digits = value.size() > from && value.size() <= 18;
+        for (qsizetype i = from; digits && i < value.size(); ++i)
+            digits = value[i] >= QLatin1Char('0') && value[i] <= QLatin1Char('9');
+        if (digits)
+            return value.toLongLong();
+    }
     if (code == QLatin1String("C") || isWholeCode(code)) {
         if (const auto amount = zx::Currency::parseTyped(value)) {
             const QString plain = amount->toDbText();

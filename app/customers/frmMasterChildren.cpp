@@ -172,6 +172,15 @@ frmMasterChildren::frmMasterChildren(QWidget* parent) : DefinitionScreen(parent)
 
 frmMasterChildren::~frmMasterChildren()
 {
+    // The tab strip and the grids outlive this part of the window: a signal of
+    // theirs while they are deleted (the current tab or row moving) finds no
+    // handler.
+    m_built = false;
+    tabData->disconnect(this);
+    for (const QVector<FlexGrid*>* grids : {&grdData, &grdItems})
+        for (FlexGrid* g : *grids)
+            if (g && g->selectionModel())
+                g->selectionModel()->disconnect(this);
     if (!picReports->parent())
         delete picReports;
 }
@@ -585,8 +594,15 @@ void frmMasterChildren::layoutControls()
     const qint64 tabTop = qMax<qint64>(TabTop, tbToolBar ? twips::FromPixels(tbToolBar->geometry().bottom() + 4, this)
                                                          : TabTop);
     const qint64 tabLeft = w - 180 - TabWidth;
+    // The page reaches down to the photo hints the definitions place below the
+    // design's height, as far as the window allows.
+    qint64 tabHeight = TabHeight;
+    for (int n : {2, 3})
+        if (QWidget* hint = ExtraElement(QStringLiteral("lblDisplay"), n))
+            tabHeight = qMax(tabHeight, twips::Top(hint) + twips::Height(hint) + 345 + 150);
+    tabHeight = qMax<qint64>(TabHeight, qMin(tabHeight, h - tabTop - 60));
     step([&] {
-        twips::Place(tabPage, tabLeft, tabTop, TabWidth, TabHeight);
+        twips::Place(tabPage, tabLeft, tabTop, TabWidth, tabHeight);
         tabData->move(twips::ToPixels(tabLeft, this) + 2, twips::ToPixels(tabTop, this));
         tabData->resize(tabData->sizeHint().width(), tabData->sizeHint().height());
     });
@@ -637,7 +653,7 @@ void frmMasterChildren::layoutControls()
     }
     step([&] {
         const qint64 picTop = qMax<qint64>(tabTop + 345, twips::FromPixels(tabData->geometry().bottom() + 2, this));
-        twips::Place(picData, tabLeft + 45, picTop, TabWidth - 90, TabHeight - (picTop - tabTop) - 45);
+        twips::Place(picData, tabLeft + 45, picTop, TabWidth - 90, tabHeight - (picTop - tabTop) - 45);
     });
 }
 
@@ -947,8 +963,7 @@ void frmMasterChildren::applyTaxLayout(int iKind)
 void frmMasterChildren::SetGridRow(FlexGrid* grid, int row)
 {
     ++m_movingRows;
-    grid->SetRow(row);
-    grid->SetRowSel(row);
+    grid->SetRow(row);  // the selection's row too
     grid->SetColSel(grid->Cols() - 1);
     --m_movingRows;
 }

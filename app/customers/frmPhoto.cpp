@@ -95,10 +95,13 @@ frmPhoto::frmPhoto(QWidget* parent) : DefinitionScreen(parent)
     Label1 = new QLabel(picPhotoBtns);
     Label1->setObjectName(QStringLiteral("Label1"));
     Tag(Label1, txt::Of);
-    twips::Place(Label1, 975, 45, 255, 240);
+    // "of" ends where the total begins, a few pixels apart: "2 of 4", not "2 of4".
+    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    twips::Place(Label1, 975, 45, 195, 240);
     lblPhotoTotal = new QLabel(QStringLiteral("0"), picPhotoBtns);
     lblPhotoTotal->setObjectName(QStringLiteral("lblPhotoTotal"));
-    twips::Place(lblPhotoTotal, 1170, 45, 210, 240);
+    lblPhotoTotal->setIndent(3);
+    twips::Place(lblPhotoTotal, 1170, 45, 270, 240);
     btnMoveNext = PagingButton(picPhotoBtns, "btnMoveNext", 1440);
     btnMoveLast = PagingButton(picPhotoBtns, "btnMoveLast", 1755);
     txtCaption = new QLineEdit(picPhotoBtns);

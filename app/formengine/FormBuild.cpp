@@ -137,6 +137,15 @@ int flexAlignment(qint64 code, int previous)
 void setBase(QWidget* w, const QColor& c)
 {
     QPalette p = w->palette();
+    // Set to that colour already: setting it again only restyles the control.
+    if (w->testAttribute(Qt::WA_SetPalette)) {
+        const QBrush brush(c);
+        bool same = true;
+        for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            same = same && p.isBrushSet(g, QPalette::Base) && p.brush(g, QPalette::Base) == brush;
+        if (same)
+            return;
+    }
     p.setColor(QPalette::Base, c);
     w->setPalette(p);
 }

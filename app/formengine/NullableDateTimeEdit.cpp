@@ -56,6 +56,11 @@ QDateTime NullableDateTimeEdit::shownDateTime() const
 
 void NullableDateTimeEdit::setNullShowing(const QDateTime& shown)
 {
+    // Empty already and showing that: setting the editor again only redraws it.
+    if (!m_check->isChecked() && m_edit->date() == shown.date() && m_edit->time() == shown.time()) {
+        updateEnabled();
+        return;
+    }
     const QSignalBlocker blockEdit(m_edit);
     const QSignalBlocker blockCheck(m_check);
     m_edit->setDateTime(shown);

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QTabBar>
 
@@ -244,6 +245,11 @@ struct MemoAdapter {
     static void set(DefinitionScreen& s, int i, const QString& v)
     {
         QPlainTextEdit* m = ControlAt(s.memData, i);
+        // Empty already with nothing to undo: emptying it again only lays it out.
+        const QTextDocument* doc = m->document();
+        if (v.isEmpty() && doc->isEmpty() && !doc->isModified() && !doc->isUndoAvailable()
+            && !doc->isRedoAvailable())
+            return;
         const QSignalBlocker block(m);
         m->setPlainText(v);
     }
@@ -398,7 +404,14 @@ void ClearFields(DefinitionScreen& screen, const QString& sViewTable, const QStr
             if (f.ViewTable != sViewTable || f.FieldId == except)
                 continue;
             switch (f.ControlType) {
-            case CtlType::Text: ControlAt(screen.txtData, i)->clear(); break;
+            case CtlType::Text: {
+                // Empty with nothing to undo: clearing again would only repaint it.
+                QLineEdit* t = ControlAt(screen.txtData, i);
+                if (!t->text().isEmpty() || t->isUndoAvailable() || t->isRedoAvailable() || t->isModified()
+                    || !t->inputMask().isEmpty())
+                    t->clear();
+                break;
+            }
             case CtlType::Combo: {
                 QComboBox* c = ControlAt(screen.cboData, i);
                 const QSignalBlocker block(c);

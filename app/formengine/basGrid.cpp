@@ -179,22 +179,69 @@ QString formatNumberPicture(double value, const QString& code, const QLocale& lo
     return (value < 0 ? QStringLiteral("-") : QString()) + prefix + text + suffix;
 }
 
+// A display format read once for all the cells of a column.
+struct DisplayFormat {
+    explicit DisplayFormat(const QString& sFormat)
+        : empty(sFormat.isEmpty())
+    {
+        if (empty)
+            return;
+        code = Common().FormatCodeForFormatFunction(sFormat).trimmed();
+        locale = zxcommon::regional::UserLocale();
+        named = code.toLower();
+        if (named == QLatin1String("short date"))
+            shortDate = zxcommon::regional::DateFormat(locale);
+    }
+    bool empty;
+    QString code;
+    QLocale locale;
+    QString named;
+    QString shortDate;  // the locale's short date pattern, for "short date"
+};
+
+QString formatDisplayValue(const QString& sValue, const DisplayFormat& format);
+
 }  // namespace
 
 QString FormatDisplayValue(const QString& sValue, const QString& sFormat)
 {
     if (sFormat.isEmpty() || sValue.trimmed().isEmpty())
         return sValue;
-    const QString code = Common().FormatCodeForFormatFunction(sFormat).trimmed();
-    const QLocale locale = zxcommon::regional::UserLocale();
-    const QString named = code.toLower();
+    return formatDisplayValue(sValue, DisplayFormat(sFormat));
+}
+
+namespace {
+
+QString formatDisplayValue(const QString& sValue, const DisplayFormat& format)
+{
+    if (format.empty || sValue.trimmed().isEmpty())
+        return sValue;
+    const QString& code = format.code;
+    const QLocale& locale = format.locale;
+    const QString& named = format.named;
+
+    // A stored date shown as a date alone: no time zone to consult (grids show
+    // thousands of these).
+    QDate storedDate;
+    QTime storedTime;
+    const bool stored = zx::DbValue::ReadStoredForm(sValue, storedDate, storedTime);
+    if (stored && named == QLatin1String("short date"))
+        return locale.toString(storedDate, format.shortDate);
+    if (stored && named == QLatin1String("long date"))
+        return locale.toString(storedDate, QLocale::LongFormat);
+    if (stored && named == QLatin1String("medium date"))
+        return locale.toString(storedDate, QStringLiteral("dd-MMM-yy"));
 
     // Numbers and money: the database's form as it stands (a cell's value),
-    // anything else as typed in the user's locale.
-    std::optional<zx::Currency> amount = zx::Currency::parseDbText(sValue);
-    if (!amount)
-        amount = zx::Currency::parseTyped(sValue);
-    if (amount && !zx::DbValue::IsDateText(sValue)) {
+    // anything else as typed in the user's locale. A date text is no amount.
+    const bool dateText = stored || zx::DbValue::IsDateText(sValue);
+    std::optional<zx::Currency> amount;
+    if (!dateText) {
+        amount = zx::Currency::parseDbText(sValue);
+        if (!amount)
+            amount = zx::Currency::parseTyped(sValue);
+    }
+    if (amount) {
         const double v = amount->toDouble();
         if (named == QLatin1String("currency"))
             return locale.toCurrencyString(v, QString(), 2);
@@ -212,7 +259,7 @@ QString FormatDisplayValue(const QString& sValue, const QString& sFormat)
 
     // Dates and times: the database's text, a time "hh:nn", or a date as typed.
     QDateTime when;
-    if (zx::DbValue::IsDateText(sValue)) {
+    if (dateText) {
         when = zx::DbValue::ToDateTime(sValue);
     } else {
         const QTime t = zx::DbValue::ReadUserTime(sValue);
@@ -230,7 +277,7 @@ QString FormatDisplayValue(const QString& sValue, const QString& sFormat)
     if (named == QLatin1String("long time"))
         return locale.toString(when.time(), QLocale::LongFormat);
     if (named == QLatin1String("short date"))
-        return locale.toString(when.date(), zxcommon::regional::DateFormat(locale));
+        return locale.toString(when.date(), format.shortDate);
     if (named == QLatin1String("long date"))
         return locale.toString(when.date(), QLocale::LongFormat);
     if (named == QLatin1String("medium date"))
@@ -241,6 +288,8 @@ QString FormatDisplayValue(const QString& sValue, const QString& sFormat)
         return sValue;
     return locale.toString(when, qtDatePattern(code));
 }
+
+}  // namespace
 
 void SetCellTextOrPicture(FlexGrid* grid, int iCol, CtlType type, const QString& sValue,
                           const QString& sDisplayFormat)
@@ -426,7 +475,7 @@ qint64 fillByMap(FlexGrid* grid, const GridColumnMap& map, DefinitionScreen& scr
     // The columns the map fills, with their fields, found on the first row.
     struct Column {
         CtlType type;
-        QString format;
+        DisplayFormat format;
     };
     QVector<Column> columns;
     bool mapped = false;
@@ -436,7 +485,7 @@ qint64 fillByMap(FlexGrid* grid, const GridColumnMap& map, DefinitionScreen& scr
             const int row = mappedFieldRow(screen, map, gridId, n);
             if (row < 0)
                 break;
-            columns.append({screen.Fields[row].ControlType, screen.Fields[row].DisplayFormat});
+            columns.append({screen.Fields[row].ControlType, DisplayFormat(screen.Fields[row].DisplayFormat)});
         }
         mapped = true;
     };
@@ -452,7 +501,7 @@ qint64 fillByMap(FlexGrid* grid, const GridColumnMap& map, DefinitionScreen& scr
         for (int n = 0; n < columns.size(); ++n) {
             const QString value = n < fields ? cells.text(n) : QString();
             if (columns[n].type != CtlType::Check) {
-                texts[n] = (columns[n].format.isEmpty() ? value : FormatDisplayValue(value, columns[n].format))
+                texts[n] = (columns[n].format.empty ? value : formatDisplayValue(value, columns[n].format))
                                .toUtf8();
                 staging.setText(n, texts[n]);
                 continue;

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <algorithm>
 #include <cstdio>
 #include <chrono>
@@ -53,6 +54,32 @@ inline void EnsureGeneratedDatabase(const QString& path)
         throw std::runtime_error("cannot generate the database with " + generator.toStdString());
     std::printf("\n");
 }
+
+// A benchmark's arguments: --db FILE, --reps N and --step NAME.
+struct Args {
+    QString dbPath;
+    int reps = 21;
+    QString only;  // one step alone (for a profiler)
+
+    // False (after printing the usage) on an argument not understood.
+    bool read(const QStringList& args, const char* usage)
+    {
+        for (int i = 1; i < args.size(); ++i) {
+            if (args[i] == QLatin1String("--db") && i + 1 < args.size())
+                dbPath = args[++i];
+            else if (args[i] == QLatin1String("--reps") && i + 1 < args.size())
+                reps = std::max(1, args[++i].toInt());
+            else if (args[i] == QLatin1String("--step") && i + 1 < args.size())
+                only = args[++i];
+            else {
+                std::fprintf(stderr, "usage: %s\n", usage);
+                return false;
+            }
+        }
+        return true;
+    }
+    bool wanted(const char* step) const { return only.isEmpty() || only == QLatin1String(step); }
+};
 
 inline void Check(sqlite3* db, int rc, const char* what)
 {

@@ -104,6 +104,10 @@ QDateTime ToDateTime(const QVariant& value)
         if (stored.isValid())
             return stored;
     }
+    // Both patterns below have a "-" and the ISO form ten characters at least:
+    // a number such as "123.9" is none of them (grids ask this of every amount).
+    if (text.size() < 10 && !text.contains(QLatin1Char('-')))
+        return QDateTime();
     QDateTime dt = QDateTime::fromString(text, QString::fromLatin1(DateTimeFormat));
     if (dt.isValid())
         return dt;
@@ -125,6 +129,11 @@ QDate ToDate(const QVariant& value)
 QTime ToTime(const QVariant& value)
 {
     return ToDateTime(value).time();
+}
+
+bool ReadStoredForm(QStringView text, QDate& date, QTime& time)
+{
+    return readStoredForm(text.trimmed(), date, time);
 }
 
 bool IsDateText(const QString& text)

@@ -27,6 +27,9 @@ QDate ToDate(const QVariant& value);
 QTime ToTime(const QVariant& value);
 // Whether a text is a date text that ToDateTime reads.
 bool IsDateText(const QString& text);
+// The stored form "yyyy-MM-dd hh:mm:ss" (surrounding blanks allowed) read
+// without a time zone: false when text is not of that form or names no date.
+bool ReadStoredForm(QStringView text, QDate& date, QTime& time);
 // A date typed by a user: the database text and ISO forms, or what
 // UserDates::ReadDateTime reads in the locale (day, month and year in the order
 // of its short date, the bare C locale month first; an optional time). Invalid

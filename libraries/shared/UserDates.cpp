@@ -3,11 +3,28 @@
 #include "Clock.h"
 #include "DbValue.h"
 
+#include <QHash>
+#include <QPair>
 #include <QRegularExpression>
 #include <algorithm>
 
 namespace zx::UserDates {
 namespace {
+
+// A pattern built for a locale, compiled once: a grid may read many texts.
+QRegularExpression Compiled(const QString& pattern,
+                           QRegularExpression::PatternOptions options = QRegularExpression::NoPatternOption)
+{
+    thread_local QHash<QPair<QString, int>, QRegularExpression> cache;
+    const QPair<QString, int> key(pattern, int(options.toInt()));
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        if (cache.size() > 64)
+            cache.clear();
+        it = cache.insert(key, QRegularExpression(pattern, options));
+    }
+    return it.value();
+}
 
 // The separator of a date or time pattern: the first run of characters between two
 // fields that is not a letter or a quoted literal; surrounding blanks are dropped
@@ -100,7 +117,7 @@ std::optional<QTime> ReadTime(const QString& input, const QLocale& userLocale)
     const QString seps = Alternatives({TimeSeparator(locale), QStringLiteral(":")});
     // The locale's own designators, and "AM", "a.m.", "A" and the like.
     const QString ampm = Alternatives({locale.amText(), locale.pmText()});
-    const QRegularExpression re(
+    const QRegularExpression re = Compiled(
         QStringLiteral("^(\\d{1,2})(?:(?:%1)(\\d{1,2})(?:(?:%1)(\\d{1,2}))?)?\\s*(%2%3[AP]\\.?(?:M\\.?)?)?$")
             .arg(seps, ampm, ampm.isEmpty() ? QString() : QStringLiteral("|")),
         QRegularExpression::CaseInsensitiveOption);
@@ -140,7 +157,7 @@ std::optional<QDate> ReadDate(const QString& input, const QLocale& userLocale)
 
     const QString seps = Alternatives({DateSeparator(locale).trimmed(), QStringLiteral("/"), QStringLiteral("-"),
                                        QStringLiteral(".")});
-    const QRegularExpression numeric(
+    const QRegularExpression numeric = Compiled(
         QStringLiteral("^(\\d{1,4})\\s*(%1)\\s*(\\d{1,4})(?:\\s*\\2\\s*(\\d{1,4}))?\\s*\\.?$").arg(seps));
     const auto m = numeric.match(text);
     if (m.hasMatch()) {

@@ -2,34 +2,20 @@
 // reads run bare through the sqlite3 C API on the same connection:
 //   - Apply Search with no criteria: every active customer into the grid (no
 //     paging), with the first customer shown and its kinds refilled;
-//   - one customer-row change with its cascade;
+//   - one customer-row change with its cascade, on a customer read for the
+//     first time in the run and on one whose pages are in the cache;
 //   - quick find of two letters over the customer grid's last names.
 //
 //   CustomerBench [--db FILE] [--reps N] [--step search|row|find]
 //
 // Without an existing FILE, ApptBench (built beside this program) generates the
 // database of 50,000 customers first, at FILE or in a temporary folder.
-#include "AppDbSql.h"
-#include "BareCommands.h"
-#include "DataEnv.h"
-#include "DefsSql.h"
-#include "EngineServices.h"
+#include "CustomerScreenBench.h"
 #include "FlexGrid.h"
-#include "GenericDbSql.h"
-#include "JetSqlFunctions.h"
-#include "Prompter.h"
-#include "Session.h"
-#include "basFormSetup.h"
-#include "frmMasterChildren.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QToolBar>
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
-#include <QProcess>
-#include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <stdexcept>
@@ -83,71 +69,15 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
-    QString dbPath;
-    int reps = 21;
-    QString only;  // one step alone (for a profiler)
-    const QStringList args = qapp.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--db") && i + 1 < args.size())
-            dbPath = args[++i];
-        else if (args[i] == QLatin1String("--reps") && i + 1 < args.size())
-            reps = std::max(1, args[++i].toInt());
-        else if (args[i] == QLatin1String("--step") && i + 1 < args.size())
-            only = args[++i];
-        else {
-            std::fprintf(stderr, "usage: CustomerBench [--db FILE] [--reps N] [--step search|row|find]\n");
-            return 2;
-        }
-    }
+    bench::Args args;
+    if (!args.read(qapp.arguments(), "CustomerBench [--db FILE] [--reps N] [--step search|row|find]"))
+        return 2;
+    const int reps = args.reps;
 
     try {
-        QTemporaryDir tmp;
-        if (dbPath.isEmpty())
-            dbPath = QDir(tmp.path()).filePath(QStringLiteral("Quorvel.db"));
-        const QString binDir = QCoreApplication::applicationDirPath();
-        if (!QFile::exists(dbPath)) {
-            const QString generator = QDir(binDir).filePath(QStringLiteral("ApptBench"));
-            std::printf("Generating the database with ApptBench...\n");
-            std::fflush(stdout);
-            QProcess p;
-            p.setProcessChannelMode(QProcess::ForwardedChannels);
-            p.start(generator, {QStringLiteral("--db"), dbPath, QStringLiteral("--reps"), QStringLiteral("1")});
-            if (!p.waitForFinished(-1) || !QFile::exists(dbPath))
-                throw std::runtime_error("cannot generate the database with " + generator.toStdString());
-            std::printf("\n");
-        }
-
-        // The session the screen reads: the definitions beside the program.
-        basMain::SessionState& s = basMain::Session();
-        s.sEdition = QStringLiteral("USA");
-        s.iUserId = 1;
-        s.objDefsSql = std::make_unique<DefsSql>();
-        s.objDefsSql->DSNName(QDir(binDir).filePath(QStringLiteral("Defs.db")));
-        s.objDefsSql->pEdition(QStringLiteral("USA"));
-        s.objDefsSql->pMultiUserType(QStringLiteral("S"));
-        s.objAppDbSql = std::make_unique<AppDbSql>();
-        s.objAppDbSql->DSNName(dbPath);
-        s.objGenericDbSql = std::make_unique<GenericDbSql>();
-        formengine::services().SetStatusBarText = [](int, const QString&) {};
-        // The main window's template toolbar the screen copies.
-        QToolBar templ;
-        for (const char* key : {"New", "Delete", "DefineFilter", "ApplyFilter", "Save", "Undo", "ReportCombo",
-                                "Preview", "Print", "ReportSeperator"}) {
-            auto* a = new QAction(&templ);
-            const bool separator = QByteArray(key) == "ReportSeperator";
-            a->setData(QString::fromLatin1(key));
-            a->setText(QString::fromLatin1(key));
-            a->setProperty("Style", separator ? 3 : 0);
-            a->setSeparator(separator);
-            templ.addAction(a);
-        }
-        formengine::services().TemplateToolBar = [&templ] { return &templ; };
-        auto prompter = std::make_shared<zx::ScriptedPrompter>();
-        zx::SetPrompter(prompter);
-        if (!basFormSetup::SetupComboLists())
-            throw std::runtime_error("cannot load the combo lists");
-
-        sqlite3* db = zx::SqliteHandle(quorveldbsql::DataEnv::instance().database());
+        bench::CustomerScreenBench screen(args.dbPath);
+        frmMasterChildren* form = screen.form;
+        sqlite3* db = screen.db();
         Bare bare(db);
         sqlite3_stmt* customers = bare.prepare(
             "SELECT DISTINCT cstId, cstFName, cstLName, cstHphone FROM Customer WHERE cstIsInactive = 0 "
@@ -189,24 +119,11 @@ int main(int argc, char** argv)
             bareCustomer(firstIds.front());
         };
 
-        auto* form = new frmMasterChildren;
-        form->setPFormId(1);
-        form->setPInstance(1);
-        form->resize(1000, 700);
-        if (!form->Load()) {
-            std::string said;
-            for (const auto& a : prompter->asked)
-                said += "\n" + a.text.toStdString();
-            throw std::runtime_error("the screen does not build" + said);
-        }
-        form->show();
-        form->setPEditMode(EditView);
         FlexGrid* grid = form->grdData[0];
         const int rows = grid->Rows() - 1;
         std::printf("Customer grid: %d rows\n\n", rows);
-
+        const auto wanted = [&](const char* step) { return args.wanted(step); };
         std::vector<Result> results;
-        const auto wanted = [&](const char* step) { return only.isEmpty() || only == QLatin1String(step); };
         // Apply Search with no criteria.
         if (wanted("search")) {
             std::vector<double> a, b;
@@ -221,26 +138,42 @@ int main(int argc, char** argv)
             }
             results.push_back({"search, no criteria", Median(a), Median(b), 1.5});
         }
-        // One customer-row change with its cascade, on rows spread over the grid.
+        // One customer-row change with its cascade. A customer's pages are read
+        // from the file the first time only, so each side is timed twice per
+        // run: on a customer not read before in the run (the two sides on two
+        // such customers), then on the other side's customer, now in the cache.
         if (wanted("row")) {
             std::mt19937 rng(7);
-            std::vector<double> a, b;
-            for (int i = 0; i < reps; ++i) {
-                const int row = 1 + int(rng() % unsigned(rows));
-                const sqlite3_int64 id = grid->TextMatrix(row, 0).toLongLong();
-                auto ours = [&] {
-                    form->SetGridRow(grid, row);
-                    form->grdData_RowColChange(0);
+            std::vector<int> order(rows);
+            for (int r = 0; r < rows; ++r)
+                order[r] = r + 1;
+            std::shuffle(order.begin(), order.end(), rng);
+            std::vector<double> a, b, ca, cb;
+            for (int i = 0; i < reps && 2 * i + 1 < rows; ++i) {
+                const int rowA = order[2 * i], rowB = order[2 * i + 1];
+                const sqlite3_int64 idA = grid->TextMatrix(rowA, 0).toLongLong();
+                const sqlite3_int64 idB = grid->TextMatrix(rowB, 0).toLongLong();
+                auto ours = [&](int row) {
+                    return TimeMs([&] {
+                        form->SetGridRow(grid, row);
+                        form->grdData_RowColChange(0);
+                    });
                 };
+                auto plain = [&](sqlite3_int64 id) { return TimeMs([&] { bareCustomer(id); }); };
                 if (i % 2) {
-                    a.push_back(TimeMs(ours));
-                    b.push_back(TimeMs([&] { bareCustomer(id); }));
+                    a.push_back(ours(rowA));
+                    b.push_back(plain(idB));
+                    ca.push_back(ours(rowB));
+                    cb.push_back(plain(idA));
                 } else {
-                    b.push_back(TimeMs([&] { bareCustomer(id); }));
-                    a.push_back(TimeMs(ours));
+                    b.push_back(plain(idB));
+                    a.push_back(ours(rowA));
+                    cb.push_back(plain(idA));
+                    ca.push_back(ours(rowB));
                 }
             }
-            results.push_back({"customer row change", Median(a), Median(b), 2.0});
+            results.push_back({"row change, first read", Median(a), Median(b), 2.0});
+            results.push_back({"row change, cached", Median(ca), Median(cb), 2.0});
         }
         // Quick find of two letters that no last name begins with: the whole
         // grid walked, beside a walk over the same texts held as strings.
@@ -283,10 +216,6 @@ int main(int argc, char** argv)
         std::printf("\n%d runs of each, alternated; the bare side runs the same SELECTs through the sqlite3 C API "
                     "and reads every column of every row.\n%s\n",
                     reps, ok ? "Every step within its limit." : "Some step is beyond its limit.");
-        form->setPDataEntered(false);
-        form->close();
-        delete form;
-        zx::SetPrompter(nullptr);
         return ok ? 0 : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "CustomerBench: %s\n", e.what());

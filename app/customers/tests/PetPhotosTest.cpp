@@ -346,6 +346,11 @@ TEST_F(PetPhotos, StripShowsThePetsPhotosAndPagesByTheTable)
     ASSERT_NE(Hint(3), nullptr);
     EXPECT_TRUE(Hint(3)->isVisible());
     EXPECT_FALSE(Hint(2)->isVisible());
+    // Both hints lie within the pet page, not cut off below it.
+    for (int n : {2, 3}) {
+        ASSERT_EQ(Hint(n)->parentWidget(), form->picData);
+        EXPECT_TRUE(form->picData->rect().contains(Hint(n)->geometry())) << n;
+    }
     for (const PageCase& c : PageCases) {
         SCOPED_TRACE(c.button);
         form->txtPhotoNbr->setText(QString::number(c.from));
