@@ -24,8 +24,10 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -50,6 +52,46 @@ double TwipsPerPixel(const QWidget* w)
     const int dpi = w ? w->logicalDpiX() : 96;
     return 1440.0 / (dpi > 0 ? dpi : 96);
 }
+
+// The launcher's entries: the picture above its text, the text wrapped to the
+// width the list gives it (less while its scroll bar shows) and the entry as
+// tall as the style lays that text out, so that no font or size cuts it off.
+class LauncherDelegate : public QStyledItemDelegate {
+public:
+    explicit LauncherDelegate(QListView* view) : QStyledItemDelegate(view), m_view(view), m_viewport(view->viewport())
+    {
+        m_viewport->installEventFilter(this);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        const int width = std::max(1, m_view->viewport()->width() - 2 * m_view->spacing());
+        opt.rect = QRect(0, 0, width, 1);
+        return QSize(width, QStyledItemDelegate::sizeHint(opt, index).height() + 6);
+    }
+
+protected:
+    // The list lays its entries out again by itself only when its height
+    // changes; its width changes as its scroll bar comes and goes. (The view
+    // is not asked for its viewport here: the viewport's last events come
+    // while the view is being destroyed.)
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_viewport)
+            return QStyledItemDelegate::eventFilter(watched, event);
+        if (event->type() == QEvent::Resize) {
+            const auto* resize = static_cast<QResizeEvent*>(event);
+            if (resize->size().width() != resize->oldSize().width())
+                QMetaObject::invokeMethod(m_view, &QListView::doItemsLayout, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QListView* m_view;
+    QWidget* m_viewport;
+};
 
 // Launcher: the form ids in load order, with their texts.
 struct LauncherEntry {
@@ -195,6 +237,7 @@ void frmMain::buildLauncher()
     small.setPointSizeF(std::max(7.0, small.pointSizeF() - 1));
     m_launcher->setFont(small);
     m_launcher->setTextElideMode(Qt::ElideNone);
+    m_launcher->setItemDelegate(new LauncherDelegate(m_launcher));
     m_launcher->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_launcher->installEventFilter(this);
     column->addWidget(m_launcher, 1);
@@ -473,12 +516,18 @@ void frmMain::addLauncherItem(int formId)
     auto* item = new QListWidgetItem(shellicons::FormIcon(formId), Res(e->textId));
     item->setData(Qt::UserRole, QStringLiteral("~%1").arg(formId));
     item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    // Room for the picture and its text wrapped to the bar's width.
-    const int width = m_launcherPanel->width() - 12;
-    const QRect text = m_launcher->fontMetrics().boundingRect(QRect(0, 0, width - 12, 1000),
-                                                              Qt::TextWordWrap | Qt::AlignHCenter, item->text());
-    item->setSizeHint(QSize(width, 32 + 12 + text.height()));
     m_launcher->addItem(item);
+    // The bar is wide enough for the text's longest word, its scroll bar shown:
+    // a larger font widens it rather than cutting a word.
+    const QStyle* style = m_launcher->style();
+    const int textMargin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_launcher) + 1;
+    int word = 0;
+    for (const QString& w : item->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        word = std::max(word, m_launcher->fontMetrics().horizontalAdvance(w) + 1);
+    const int needed = word + 2 * textMargin + 2 * m_launcher->spacing() + 2 * m_launcher->frameWidth() +
+                       style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_launcher);
+    if (needed > m_launcherPanel->minimumWidth())
+        m_launcherPanel->setFixedWidth(needed);
 }
 
 void frmMain::updateClockPanels()

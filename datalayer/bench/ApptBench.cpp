@@ -67,7 +67,7 @@ constexpr int Invoices = 20'000;
 constexpr int ProductsCount = 50;
 // As in a busy shop: ten years of history up to today, and the next four weeks
 // booked. Today is the real date, so that the program opens the database as it
-// would on the day (no booked appointment lies in the past).
+// would on the day.
 const QDate Today = QDate::currentDate();
 const QDate FirstDay = Today.addYears(-10);
 const QDate LastDay = Today.addDays(28);
@@ -453,12 +453,27 @@ void EndProgram(frmMain* main)
     ReleaseSingleInstance(basMain::InstanceName);
 }
 
-// One start-up of the program, from Main to the main window shown, and its end,
-// on a fresh copy of database (untimed), so that every start finds the past
-// bookings and the due series the first one found.
-double TimeStartup(const QString& folder, const QString& database)
+// Where one database's starts run: each start in a folder of its own.
+struct StartSite {
+    QString root, name, database, blank;
+    int runs = 0;
+    QString folder;  // the last start's, ending in '/'
+    QString file() const { return folder + QStringLiteral("Quorvel.db"); }
+};
+
+// One start-up of the program, from Main to the main window shown, and its end.
+// Every start has a new folder with a fresh copy of the database (untimed), so
+// that it finds the past bookings and the due series the first one found and
+// opens its database anew, as a new process does: the data layer keeps its
+// connection to a path for the life of the process, so a copy put in under the
+// last start's path would be read and written through the connection to the
+// file it replaced.
+double TimeStartup(StartSite& site)
 {
-    CopyFile(database, folder + QStringLiteral("Quorvel.db"));
+    if (!site.folder.isEmpty())
+        QDir(site.folder).removeRecursively();
+    site.folder = StartupFolder(site.root, site.name + QString::number(++site.runs), site.database, site.blank);
+    const QString& folder = site.folder;
     {
         RegistrySettings reg;
         reg.OpenKey(RegistrySettings::MachineRoot, basMain::SettingsKey);
@@ -523,6 +538,12 @@ int main(int argc, char** argv)
     QTemporaryDir tmp;
     // The program's settings go to a folder of the run's own.
     qputenv("QUORVEL_CONFIG_DIR", QDir(tmp.path()).filePath(QStringLiteral("config")).toUtf8());
+    // And its single-instance lock: a Quorvel running on the desktop meanwhile
+    // would otherwise turn every start away.
+    const QString runtime = QDir(tmp.path()).filePath(QStringLiteral("runtime"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
     QApplication qapp(argc, argv);
     RegisterScreens();
     QString dbPath;
@@ -578,9 +599,8 @@ int main(int argc, char** argv)
                            "sopSetPastApptsNoShows = -1");
                 sqlite3_close(e);
             }
-            const QString large = StartupFolder(tmp.path(), QStringLiteral("large"), dbPath, blank);
-            const QString small = StartupFolder(tmp.path(), QStringLiteral("empty"), empty, blank);
-            const QString largeDb = large + QStringLiteral("Quorvel.db");
+            StartSite large{tmp.path(), QStringLiteral("large"), dbPath, blank};
+            StartSite small{tmp.path(), QStringLiteral("empty"), empty, blank};
             sqlite3* probe = nullptr;
             bench::Check(probe, sqlite3_open_v2(dbPath.toUtf8().constData(), &probe, SQLITE_OPEN_READONLY, nullptr), "open");
             auto countIn = [](sqlite3* d, const std::string& sql) {
@@ -600,7 +620,7 @@ int main(int argc, char** argv)
             prompter->defaultAnswer = zx::mb::Yes;
             const auto checkLargeStart = [&] {
                 sqlite3* d = nullptr;
-                bench::Check(d, sqlite3_open_v2(largeDb.toUtf8().constData(), &d, SQLITE_OPEN_READONLY, nullptr), "open");
+                bench::Check(d, sqlite3_open_v2(large.file().toUtf8().constData(), &d, SQLITE_OPEN_READONLY, nullptr), "open");
                 const long left = countIn(d, pastBooked);
                 const long made = countIn(d, "SELECT count(*) FROM Appointment") - before;
                 sqlite3_close(d);
@@ -614,17 +634,17 @@ int main(int argc, char** argv)
                 return made;
             };
             long created = 0;
-            TimeStartup(large, dbPath);  // the first start of the process loads what every start needs
-            TimeStartup(small, empty);
+            TimeStartup(large);  // the first start of the process loads what every start needs
+            TimeStartup(small);
             std::vector<double> a, b;
             for (int i = 0; i < heavyReps; ++i) {
                 if (i % 2) {
-                    a.push_back(TimeStartup(large, dbPath));
+                    a.push_back(TimeStartup(large));
                     created = checkLargeStart();
-                    b.push_back(TimeStartup(small, empty));
+                    b.push_back(TimeStartup(small));
                 } else {
-                    b.push_back(TimeStartup(small, empty));
-                    a.push_back(TimeStartup(large, dbPath));
+                    b.push_back(TimeStartup(small));
+                    a.push_back(TimeStartup(large));
                     created = checkLargeStart();
                 }
             }

@@ -25,16 +25,19 @@ struct Lock {
     int exclusive = 0;
 };
 
+// Both live as long as the process and are never destroyed: a presence held by
+// a static object (the program's session) is released by its destructor at
+// exit, after the function statics made later than it are gone.
 std::mutex& registryMutex()
 {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex;
+    return *m;
 }
 
 QHash<QString, Lock>& registry()
 {
-    static QHash<QString, Lock> r;
-    return r;
+    static auto* r = new QHash<QString, Lock>;
+    return *r;
 }
 
 QString keyOf(const QString& databasePath)

@@ -23,6 +23,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTimer>
 #include <QStatusBar>
 #include <QTest>
@@ -301,6 +304,61 @@ TEST(MainWindowFrame, LauncherOpensTheSelectedScreen)
 
     emit launcher->itemClicked(launcher->item(0));
     EXPECT_EQ(main.PanelText(1), "Double-click or hit ENTER to open this screen.");
+}
+
+// Each launcher text within the room its entry gives it as the style lays the
+// entry out, at the usual font and at a larger one, in a window of 1280 by 800:
+// there the larger texts make the list scroll, and its scroll bar narrows it.
+TEST(MainWindowFrame, LauncherTextsFitTheirEntries)
+{
+    const QFont usual = QApplication::font();
+    for (const double larger : {0.0, 4.0}) {
+        SCOPED_TRACE(larger);
+        QFont font = usual;
+        font.setPointSizeF(usual.pointSizeF() + larger);
+        QApplication::setFont(font);
+        Harness h;
+        h.session.sopUseAlerts = true;
+        frmMain main;
+        main.FormLoad();
+        main.resize(1280, 800);
+        main.show();
+        QListWidget* launcher = main.Launcher();
+        QStyle* style = launcher->style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, launcher) + 1;
+        QStringList cut;
+        const auto texts = [&] {
+            cut.clear();
+            for (int i = 0; i < launcher->count(); ++i) {
+                const QListWidgetItem* item = launcher->item(i);
+                QStyleOptionViewItem opt;
+                opt.initFrom(launcher);
+                opt.font = launcher->font();
+                opt.fontMetrics = launcher->fontMetrics();
+                opt.rect = launcher->visualItemRect(item);
+                opt.decorationPosition = QStyleOptionViewItem::Top;
+                opt.decorationSize = launcher->iconSize();
+                opt.displayAlignment = Qt::Alignment(item->textAlignment());
+                opt.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration |
+                               QStyleOptionViewItem::WrapText;
+                opt.text = item->text();
+                opt.icon = item->icon();
+                const QRect room =
+                    style->subElementRect(QStyle::SE_ItemViewItemText, &opt, launcher).adjusted(margin, 0, -margin, 0);
+                const QRect need = launcher->fontMetrics().boundingRect(
+                    room, Qt::TextWordWrap | Qt::Alignment(item->textAlignment()), item->text());
+                if (!room.contains(need) || opt.rect.right() >= launcher->viewport()->width())
+                    cut << item->text();
+            }
+            return cut.isEmpty();
+        };
+        // The list lays its entries out once it is shown, and again once it scrolls.
+        QTest::qWaitFor(texts, 3000);
+        EXPECT_EQ(cut, QStringList()) << launcher->viewport()->width();
+        if (larger > 0)
+            EXPECT_TRUE(launcher->verticalScrollBar()->isVisible());
+    }
+    QApplication::setFont(usual);
 }
 
 TEST(MainWindowFrame, CountingScreensShowsAndHidesTheRecordMenus)
