@@ -92,45 +92,55 @@ bool frmOneRecord::BuildScreen()
 {
     bool loaded = false;
     basFormSetup::Trap(pObjectName(), QStringLiteral("Form Load"), 1, [&] {
-        using namespace basFormSetup;
         RecordScreenPlan plan;
-        plan.reports = false;
-        plan.toolbar = false;
-        plan.fields = RecordScreenPlan::Fields::FirstObject;
+        FillPlan(plan);
         if (!BuildRecordScreen(plan))
             return;
         // The form row gives the client area; the strip of buttons is in it.
-        resize(twips::ToPixels(Form.Width > 0 ? Form.Width : 6120, this),
-               twips::ToPixels(Form.Height > 0 ? Form.Height : 5010, this));
+        const QSize fallback = DefaultSize();
+        resize(twips::ToPixels(Form.Width > 0 ? Form.Width : fallback.width(), this),
+               twips::ToPixels(Form.Height > 0 ? Form.Height : fallback.height(), this));
         setFixedSize(size());
         SetCaption(pObjectName());
         wireFieldEvents();
-        if (!basMain::OneRecordForm_FieldEvent(pFormId(), 0)) {
+        if (!SetUp()) {
             loaded = true;
             return;
         }
-        switch (pEditMode()) {
-        case EditView: {
-            const int keyIndex = Objects[0].KeyControl;
-            if (QLineEdit* key = txtData.value(keyIndex)) {
-                // Written as typed: the key counts as changed and the mode moves on.
-                key->setText(m_keyId);
-                fieldChanged(keyIndex, true);
-            }
-            if (!View(m_keyId))
-                return;
-            break;
-        }
-        case EditNew:
-            if (!NewRecord())
-                return;
-            break;
-        default:
-            break;
-        }
-        loaded = true;
+        loaded = OpenRecord();
     });
     return loaded;
+}
+
+void frmOneRecord::FillPlan(RecordScreenPlan& plan)
+{
+    plan.reports = false;
+    plan.toolbar = false;
+    plan.fields = RecordScreenPlan::Fields::FirstObject;
+}
+
+bool frmOneRecord::SetUp()
+{
+    return basMain::OneRecordForm_FieldEvent(pFormId(), 0);
+}
+
+bool frmOneRecord::OpenRecord()
+{
+    switch (pEditMode()) {
+    case EditView: {
+        const int keyIndex = Objects[0].KeyControl;
+        if (QLineEdit* key = txtData.value(keyIndex)) {
+            // Written as typed: the key counts as changed and the mode moves on.
+            key->setText(m_keyId);
+            fieldChanged(keyIndex, true);
+        }
+        return View(m_keyId);
+    }
+    case EditNew:
+        return NewRecord();
+    default:
+        return true;
+    }
 }
 
 void frmOneRecord::wireFieldEvents()

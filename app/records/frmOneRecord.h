@@ -6,6 +6,8 @@
 // Cancel (Esc, the close box) closes without saving or asking.
 #include "RecordDialog.h"
 
+#include <QSize>
+
 class QFrame;
 class QPushButton;
 
@@ -50,6 +52,17 @@ public:
 protected:
     bool BuildScreen() override;
     bool RememberWindowSize() const override { return false; }
+
+    // The steps of the load a dialog with more to it adds to. The plan the
+    // controls are built from.
+    virtual void FillPlan(RecordScreenPlan& plan);
+    // The client area in twips when the form row gives none.
+    virtual QSize DefaultSize() const { return {6120, 5010}; }
+    // After the controls are built and wired; false ends the load there, the
+    // dialog open with nothing more set up.
+    virtual bool SetUp();
+    // The record opened for the edit mode: false when it could not be.
+    virtual bool OpenRecord();
     void resizeEvent(QResizeEvent* event) override;
 
     // The field events of the families: key filters, focus colours, changes.

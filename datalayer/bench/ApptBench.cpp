@@ -546,37 +546,25 @@ int main(int argc, char** argv)
     qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
     QApplication qapp(argc, argv);
     RegisterScreens();
-    QString dbPath;
-    int reps = 101;
+    bench::Args args;
+    args.reps = 101;
+    args.stepFlag = "--only";
     int heavyReps = 5;
-    QString only;
-    const QStringList args = qapp.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--db") && i + 1 < args.size())
-            dbPath = args[++i];
-        else if (args[i] == QLatin1String("--reps") && i + 1 < args.size())
-            reps = std::max(1, args[++i].toInt());
-        else if (args[i] == QLatin1String("--heavy-reps") && i + 1 < args.size())
-            heavyReps = std::max(1, args[++i].toInt());
-        else if (args[i] == QLatin1String("--only") && i + 1 < args.size())
-            only = args[++i];
-        else {
-            std::fprintf(stderr, "usage: ApptBench [--db FILE] [--reps N] [--heavy-reps N] [--only TEXT]\n");
-            return 2;
-        }
-    }
+    args.option("--heavy-reps", &heavyReps);
+    if (!args.read(qapp.arguments(), "ApptBench [--db FILE] [--reps N] [--heavy-reps N] [--only TEXT]"))
+        return 2;
+    const int reps = args.reps;
+    const QString& only = args.only;
 
     try {
         const QString blank = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("blank.db"));
-        if (dbPath.isEmpty() || !QFile::exists(dbPath)) {
-            if (dbPath.isEmpty())
-                dbPath = QDir(tmp.path()).filePath(QStringLiteral("Quorvel.db"));
-            CopyFile(blank, dbPath);
-            const double ms = TimeMs([&] { Generate(dbPath); });
+        const QString dbPath = bench::GeneratedDatabase(args.dbPath, tmp.path(), [&](const QString& path) {
+            CopyFile(blank, path);
+            const double ms = TimeMs([&] { Generate(path); });
             std::printf("Generated %d customers, %d pets, %d appointments with their service lines and %d invoices "
                         "in %.1f s\n",
                         Customers, Pets, Appointments, Invoices, ms / 1000.0);
-        }
+        });
         std::vector<Row> results;
         const auto wanted = [&](const char* name) {
             return only.isEmpty() || QString::fromUtf8(name).contains(only, Qt::CaseInsensitive);

@@ -55,22 +55,52 @@ inline void EnsureGeneratedDatabase(const QString& path)
     std::printf("\n");
 }
 
-// A benchmark's arguments: --db FILE, --reps N and --step NAME.
+// The database a benchmark runs on: path, or one in tmp when path is empty,
+// made by generate (by default EnsureGeneratedDatabase) when it is missing.
+inline QString GeneratedDatabase(QString path, const QString& tmp,
+                                 const std::function<void(const QString&)>& generate = {})
+{
+    if (path.isEmpty())
+        path = QDir(tmp).filePath(QStringLiteral("Quorvel.db"));
+    if (!generate)
+        EnsureGeneratedDatabase(path);
+    else if (!QFile::exists(path))
+        generate(path);
+    return path;
+}
+
+// A benchmark's arguments: --db FILE, --reps N and --step NAME, and any
+// further options it adds.
 struct Args {
     QString dbPath;
     int reps = 21;
-    QString only;  // one step alone (for a profiler)
+    QString only;                  // one step alone (for a profiler)
+    const char* stepFlag = "--step";  // null when the benchmark has no steps
+
+    // A further option with a value: --flag TEXT, or --flag N (at least 1).
+    void option(const char* flag, QString* to)
+    {
+        m_more.emplace_back(flag, [to](const QString& v) { *to = v; });
+    }
+    void option(const char* flag, int* to)
+    {
+        m_more.emplace_back(flag, [to](const QString& v) { *to = std::max(1, v.toInt()); });
+    }
 
     // False (after printing the usage) on an argument not understood.
     bool read(const QStringList& args, const char* usage)
     {
         for (int i = 1; i < args.size(); ++i) {
+            const auto more = std::find_if(m_more.begin(), m_more.end(),
+                                           [&](const auto& m) { return args[i] == QLatin1String(m.first); });
             if (args[i] == QLatin1String("--db") && i + 1 < args.size())
                 dbPath = args[++i];
             else if (args[i] == QLatin1String("--reps") && i + 1 < args.size())
                 reps = std::max(1, args[++i].toInt());
-            else if (args[i] == QLatin1String("--step") && i + 1 < args.size())
+            else if (stepFlag && args[i] == QLatin1String(stepFlag) && i + 1 < args.size())
                 only = args[++i];
+            else if (more != m_more.end() && i + 1 < args.size())
+                more->second(args[++i]);
             else {
                 std::fprintf(stderr, "usage: %s\n", usage);
                 return false;
@@ -79,6 +109,9 @@ struct Args {
         return true;
     }
     bool wanted(const char* step) const { return only.isEmpty() || only == QLatin1String(step); }
+
+private:
+    std::vector<std::pair<const char*, std::function<void(const QString&)>>> m_more;
 };
 
 inline void Check(sqlite3* db, int rc, const char* what)

@@ -139,95 +139,84 @@ qint64 frmAppt::apptId() const
     return ok ? id : 0;
 }
 
-bool frmAppt::BuildScreen()
+void frmAppt::FillPlan(RecordScreenPlan& plan)
 {
-    bool loaded = false;
-    basFormSetup::Trap(pObjectName(), QStringLiteral("Form Load"), 1, [&] {
-        using namespace basFormSetup;
-        RecordScreenPlan plan;
-        plan.reports = false;
-        plan.toolbar = false;
-        plan.miscControls = true;
-        plan.fields = RecordScreenPlan::Fields::FirstObject;
-        plan.grids = {{grdItems0, 0, 0}};
-        GridMap.Dimension(1, 10);
-        if (!BuildRecordScreen(plan))
-            return;
-        resize(twips::ToPixels(Form.Width > 0 ? Form.Width : 9780, this),
-               twips::ToPixels(Form.Height > 0 ? Form.Height : 7260, this));
-        setFixedSize(size());
-        SetCaption(pObjectName());
-        wireFieldEvents();
+    frmOneRecord::FillPlan(plan);
+    plan.miscControls = true;
+    plan.grids = {{grdItems0, 0, 0}};
+    GridMap.Dimension(1, 10);
+}
 
-        // The services: without them the dialog opens with nothing more set up.
-        const int list = basFormActions::LocateByComboId(ServicesList);
-        if (list < 0)
-            zx::Raise(2026, quorvel::Message(2026), quorvel::ProductName);
-        const ComboListDef& services = ComboLists.at(list);
-        if (!basCombo::LoadComboValues(basApptService::cboService(*this), services.CommandName, services.IsGeneric,
-                                       services.Parameter.isEmpty() ? QVariant() : QVariant(services.Parameter))) {
-            loaded = true;
-            return;
-        }
-        basApptService::cboService(*this)->setCurrentIndex(-1);
-        lblPetBreed->clear();
+bool frmAppt::SetUp()
+{
+    using namespace basFormSetup;
+    // The services: without them the dialog opens with nothing more set up.
+    const int list = basFormActions::LocateByComboId(ServicesList);
+    if (list < 0)
+        zx::Raise(2026, quorvel::Message(2026), quorvel::ProductName);
+    const ComboListDef& services = ComboLists.at(list);
+    if (!basCombo::LoadComboValues(basApptService::cboService(*this), services.CommandName, services.IsGeneric,
+                                   services.Parameter.isEmpty() ? QVariant() : QVariant(services.Parameter))) {
+        return false;
+    }
+    basApptService::cboService(*this)->setCurrentIndex(-1);
+    lblPetBreed->clear();
 
-        m_key = indexOf(FldApptId);
-        m_total = indexOf(FldServicesTotal);
-        m_tax1 = indexOf(FldServicesTax1);
-        m_tax2 = indexOf(FldServicesTax2);
-        m_discount = indexOf(FldDiscount);
-        m_subTotal = indexOf(FldSubTotal);
-        m_afterTax1 = indexOf(FldTax1);
-        m_afterTax2 = indexOf(FldTax2);
-        m_totalCost = indexOf(FldTotalCost);
-        for (int i : {m_key, m_total, m_tax1, m_tax2, m_discount, m_subTotal, m_afterTax1, m_afterTax2, m_totalCost})
-            if (!txtData.value(i))
-                RaiseNoControl(i);
-        m_setUp = true;
+    m_key = indexOf(FldApptId);
+    m_total = indexOf(FldServicesTotal);
+    m_tax1 = indexOf(FldServicesTax1);
+    m_tax2 = indexOf(FldServicesTax2);
+    m_discount = indexOf(FldDiscount);
+    m_subTotal = indexOf(FldSubTotal);
+    m_afterTax1 = indexOf(FldTax1);
+    m_afterTax2 = indexOf(FldTax2);
+    m_totalCost = indexOf(FldTotalCost);
+    for (int i : {m_key, m_total, m_tax1, m_tax2, m_discount, m_subTotal, m_afterTax1, m_afterTax2, m_totalCost})
+        if (!txtData.value(i))
+            RaiseNoControl(i);
+    m_setUp = true;
 
-        // Taxes not in use leave the grid and the totals.
-        const basMain::SessionState& session = basMain::Session();
-        auto hide = [this](int i) {
-            txtData.value(i)->hide();
-            if (QLabel* l = lblData.value(i))
-                l->hide();
-        };
-        if (!session.sopUseTax1) {
-            grdItems0->SetColWidth(ColTax1, 0);
-            hide(m_afterTax1);
+    // Taxes not in use leave the grid and the totals.
+    const basMain::SessionState& session = basMain::Session();
+    auto hide = [this](int i) {
+        txtData.value(i)->hide();
+        if (QLabel* l = lblData.value(i))
+            l->hide();
+    };
+    if (!session.sopUseTax1) {
+        grdItems0->SetColWidth(ColTax1, 0);
+        hide(m_afterTax1);
+    }
+    if (!session.sopUseTax2) {
+        grdItems0->SetColWidth(ColTax2, 0);
+        grdItems0->SetColWidth(ColName, 2800);
+        hide(m_afterTax2);
+        if (session.sopUseTax1) {
+            QLineEdit* tax1 = txtData.value(m_afterTax1);
+            tax1->move(txtData.value(m_afterTax2)->x(), tax1->y());
+            if (QLabel* l = lblData.value(m_afterTax1); l && lblData.value(m_afterTax2))
+                l->move(lblData.value(m_afterTax2)->x(), l->y());
         }
-        if (!session.sopUseTax2) {
-            grdItems0->SetColWidth(ColTax2, 0);
-            grdItems0->SetColWidth(ColName, 2800);
-            hide(m_afterTax2);
-            if (session.sopUseTax1) {
-                QLineEdit* tax1 = txtData.value(m_afterTax1);
-                tax1->move(txtData.value(m_afterTax2)->x(), tax1->y());
-                if (QLabel* l = lblData.value(m_afterTax1); l && lblData.value(m_afterTax2))
-                    l->move(lblData.value(m_afterTax2)->x(), l->y());
-            }
-        }
+    }
+    return true;
+}
 
-        switch (pEditMode()) {
-        case EditView: {
-            const QString key = QString::number(m_keyId);
-            txtData.value(m_key)->setText(key);
-            if (!View(key))
-                return;
-            break;
-        }
-        case EditNew:
-            if (!NewRecord())
-                return;
-            EnableAppointmentRecurringFields();
-            break;
-        default:
-            break;
-        }
-        loaded = true;
-    });
-    return loaded;
+bool frmAppt::OpenRecord()
+{
+    switch (pEditMode()) {
+    case EditView: {
+        const QString key = QString::number(m_keyId);
+        txtData.value(m_key)->setText(key);
+        return View(key);
+    }
+    case EditNew:
+        if (!NewRecord())
+            return false;
+        EnableAppointmentRecurringFields();
+        return true;
+    default:
+        return true;
+    }
 }
 
 void frmAppt::Activated()

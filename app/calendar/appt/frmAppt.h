@@ -43,7 +43,10 @@ public:
     QLabel* lblPetBreed;
 
 protected:
-    bool BuildScreen() override;
+    void FillPlan(RecordScreenPlan& plan) override;
+    QSize DefaultSize() const override { return {9780, 7260}; }
+    bool SetUp() override;
+    bool OpenRecord() override;
     bool FieldEvent(int i) override;
     void Activated() override;
 

@@ -48,28 +48,18 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
-    QString dbPath, shots;
-    int reps = 21;
-    const QStringList args = qapp.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--db") && i + 1 < args.size())
-            dbPath = args[++i];
-        else if (args[i] == QLatin1String("--reps") && i + 1 < args.size())
-            reps = std::max(1, args[++i].toInt());
-        else if (args[i] == QLatin1String("--shots") && i + 1 < args.size())
-            shots = args[++i];
-        else {
-            std::fprintf(stderr, "usage: ApptDialogBench [--db FILE] [--reps N] [--shots DIR]\n");
-            return 2;
-        }
-    }
+    bench::Args args;
+    args.stepFlag = nullptr;
+    QString shots;
+    args.option("--shots", &shots);
+    if (!args.read(qapp.arguments(), "ApptDialogBench [--db FILE] [--reps N] [--shots DIR]"))
+        return 2;
+    const int reps = args.reps;
 
     try {
         QTemporaryDir tmp;
-        if (dbPath.isEmpty())
-            dbPath = QDir(tmp.path()).filePath(QStringLiteral("Quorvel.db"));
+        const QString dbPath = bench::GeneratedDatabase(args.dbPath, tmp.path());
         const QString bin = QCoreApplication::applicationDirPath();
-        bench::EnsureGeneratedDatabase(dbPath);
 
         // The form engine on the two databases, as the program wires it.
         DefsSql defs;

@@ -100,25 +100,16 @@ struct Row {
 int main(int argc, char** argv)
 {
     QApplication qapp(argc, argv);
-    QString dbPath;
-    int reps = 41;
-    const QStringList args = qapp.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--db") && i + 1 < args.size())
-            dbPath = args[++i];
-        else if (args[i] == QLatin1String("--reps") && i + 1 < args.size())
-            reps = std::max(1, args[++i].toInt());
-        else {
-            std::fprintf(stderr, "usage: CalendarBench [--db FILE] [--reps N]\n");
-            return 2;
-        }
-    }
+    bench::Args args;
+    args.reps = 41;
+    args.stepFlag = nullptr;
+    if (!args.read(qapp.arguments(), "CalendarBench [--db FILE] [--reps N]"))
+        return 2;
+    const int reps = args.reps;
 
     try {
         QTemporaryDir tmp;
-        if (dbPath.isEmpty())
-            dbPath = QDir(tmp.path()).filePath(QStringLiteral("Quorvel.db"));
-        bench::EnsureGeneratedDatabase(dbPath);
+        const QString dbPath = bench::GeneratedDatabase(args.dbPath, tmp.path());
 
         AppDbSql app;
         app.DSNName(dbPath);

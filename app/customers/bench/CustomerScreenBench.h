@@ -30,9 +30,7 @@ class CustomerScreenBench {
 public:
     explicit CustomerScreenBench(QString dbPath)
     {
-        if (dbPath.isEmpty())
-            dbPath = QDir(m_tmp.path()).filePath(QStringLiteral("Quorvel.db"));
-        EnsureGeneratedDatabase(dbPath);
+        dbPath = GeneratedDatabase(dbPath, m_tmp.path());
         const QString binDir = QCoreApplication::applicationDirPath();
         basMain::SessionState& s = basMain::Session();
         s.sEdition = QStringLiteral("USA");
