@@ -338,13 +338,7 @@ bool frmCalendar::BuildScreen()
 
     bool built = false;
     basFormSetup::Trap(pObjectName(), QStringLiteral("Form Load"), 1, [&] {
-        cboReports->clear();
-        if (HasReports)
-            for (const ReportDef& r : Reports)
-                if (r.DisplayInToolbar)
-                    cboReports->addItem(r.ReportName, QVariant(qlonglong(r.ReportId)));
-        if (cboReports->count() > 0)
-            cboReports->setCurrentIndex(0);
+        basFormSetup::FillReportList(*this, cboReports);
 
         const QString list = QStringLiteral("g_SelectSystemValues");
         if (!basCombo::LoadComboValues(cboView, list, true, 8) || !basCombo::LoadComboValues(cboTimeslots, list, true, 17)
