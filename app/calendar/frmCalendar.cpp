@@ -369,10 +369,7 @@ bool frmCalendar::BuildScreen()
         window->resize(window->size().expandedTo(least));
         DesignWidth = twips::Width(window);
         DesignHeight = twips::Height(window);
-        basFormSetup::PlaceOpenedScreen(*this);
-        basFormSetup::GetFormRegistrySettings(*this, DesignWidth, DesignHeight);
-        formengine::services().IncrementFormCount();
-        m_counted = true;
+        PlaceChildWindow();
         built = true;
     });
     IsLoading = false;
@@ -988,11 +985,5 @@ void frmCalendar::closeEvent(QCloseEvent* event)
         basMain::Session().optCalendarDisplay = Drawing.CurrentDisplay;
     }
     DefinitionScreen::closeEvent(event);
-    if (m_counted) {
-        m_counted = false;
-        try {
-            formengine::services().DecrementFormCount();
-        } catch (...) {
-        }
-    }
+    ReleaseFormCount();
 }
