@@ -338,13 +338,7 @@ bool frmCalendar::BuildScreen()
 
     bool built = false;
     basFormSetup::Trap(pObjectName(), QStringLiteral("Form Load"), 1, [&] {
-        cboReports->clear();
-        if (HasReports)
-            for (const ReportDef& r : Reports)
-                if (r.DisplayInToolbar)
-                    cboReports->addItem(r.ReportName, QVariant(qlonglong(r.ReportId)));
-        if (cboReports->count() > 0)
-            cboReports->setCurrentIndex(0);
+        basFormSetup::FillReportList(*this, cboReports);
 
         const QString list = QStringLiteral("g_SelectSystemValues");
         if (!basCombo::LoadComboValues(cboView, list, true, 8) || !basCombo::LoadComboValues(cboTimeslots, list, true, 17)
@@ -375,10 +369,7 @@ bool frmCalendar::BuildScreen()
         window->resize(window->size().expandedTo(least));
         DesignWidth = twips::Width(window);
         DesignHeight = twips::Height(window);
-        basFormSetup::PlaceOpenedScreen(*this);
-        basFormSetup::GetFormRegistrySettings(*this, DesignWidth, DesignHeight);
-        formengine::services().IncrementFormCount();
-        m_counted = true;
+        PlaceChildWindow();
         built = true;
     });
     IsLoading = false;
@@ -994,11 +985,5 @@ void frmCalendar::closeEvent(QCloseEvent* event)
         basMain::Session().optCalendarDisplay = Drawing.CurrentDisplay;
     }
     DefinitionScreen::closeEvent(event);
-    if (m_counted) {
-        m_counted = false;
-        try {
-            formengine::services().DecrementFormCount();
-        } catch (...) {
-        }
-    }
+    ReleaseFormCount();
 }

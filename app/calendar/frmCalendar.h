@@ -187,7 +187,6 @@ private:
     QStringList m_listed;   // the outside-hours lines shown
     // The shape the grid's sizes were last fitted to.
     int m_sizedView = -1, m_sizedRows = -1, m_sizedCols = -1;
-    bool m_counted = false;
     bool m_drawing = false;
     bool m_resizing = false;
     bool m_printLayout = false;  // the grid at the top, the panels hidden

@@ -13,6 +13,7 @@
 #include "Recordset.h"
 #include "basCombo.h"
 #include "basFormActions.h"
+#include "basApptService.h"
 #include "basFormSetup.h"
 #include "basGrid.h"
 #include "frmMasterChildren.h"
@@ -95,19 +96,6 @@ void selectFirstRow(frmMasterChildren& s)
     s.SetGridRow(g, 1);
     s.grdItems_RowColChange(VaccGrid);
     g->scrollToTop();
-}
-
-void paintFocus(QComboBox* cbo, bool focused)
-{
-    QPalette p = cbo->palette();
-    p.setColor(QPalette::Base, focused ? basFormSetup::OptionColour(formengine::Session().optCurrentColour)
-                                       : cbo->style()->standardPalette().color(QPalette::Base));
-    cbo->setPalette(p);
-}
-
-bool locked(const QWidget* w)
-{
-    return w->property("Locked").toBool();
 }
 
 bool inside(const QObject* w, const QObject* control)
@@ -239,8 +227,7 @@ void cboVacc_Click(frmMasterChildren& s)
 
 void cboVacc_GotFocus(frmMasterChildren& s)
 {
-    if (!locked(s.cboVacc))
-        paintFocus(s.cboVacc, true);
+    basApptService::PaintFocus(s.cboVacc, true);
 }
 
 void cboVacc_KeyPress(frmMasterChildren& s, int& keyAscii)
@@ -268,8 +255,7 @@ void cboVacc_LostFocus(frmMasterChildren& s)
                 return;
             }
         }
-        if (!locked(cbo))
-            paintFocus(cbo, false);
+        basApptService::PaintFocus(cbo, false);
     });
 }
 

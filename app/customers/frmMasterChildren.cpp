@@ -492,21 +492,10 @@ bool frmMasterChildren::finishSetup()
     });
 
     // The size the definitions gave is the smallest the window takes.
-    QWidget* window = ScreenWindow();
-    MinFormWidth = window->width();
-    MinFormHeight = window->height();
-    window->setMinimumSize(MinFormWidth, MinFormHeight);
-
     // Each screen opened sits a little lower and further right.
-    const QList<ScreenForm*> open = formengine::services().OpenScreens();
-    qint64 loaded = open.size() + 1;
-    if (!open.contains(this))
-        ++loaded;
-    const int offset = twips::ToPixels(int(150 * qMax<qint64>(0, loaded - 2)), this);
-    window->move(offset, offset);
-    basFormSetup::GetFormRegistrySettings(*this, twips::Width(window), twips::Height(window));
-    formengine::services().IncrementFormCount();
-    m_counted = true;
+    const QSize smallest = PlaceChildWindow();
+    MinFormWidth = smallest.width();
+    MinFormHeight = smallest.height();
     PendingComboRow = -1;
     qApp->installEventFilter(this);
     return true;
@@ -699,13 +688,7 @@ void frmMasterChildren::closeEvent(QCloseEvent* event)
     }
     m_closing = true;
     DefinitionScreen::closeEvent(event);
-    if (m_counted) {
-        m_counted = false;
-        try {
-            formengine::services().DecrementFormCount();
-        } catch (...) {
-        }
-    }
+    ReleaseFormCount();
 }
 
 bool frmMasterChildren::keyFromScreen(QObject* watched, QKeyEvent* key)

@@ -249,7 +249,6 @@ private:
     bool m_dataEntered = false;
     bool m_built = false;
     bool m_closing = false;
-    bool m_counted = false;
     // Set while the screen itself moves a grid's current row or fills it, so
     // the grid's row-change event does not run the cascade a second time.
     int m_movingRows = 0;

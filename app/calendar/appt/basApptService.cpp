@@ -117,7 +117,7 @@ void PaintFocus(QWidget* w, bool bHasFocus)
     if (Locked(w))
         return;
     QPalette p = w->palette();
-    p.setColor(QPalette::Base, bHasFocus ? basFormSetup::OptionColour(basMain::Session().optCurrentColour)
+    p.setColor(QPalette::Base, bHasFocus ? basFormSetup::OptionColour(formengine::Session().optCurrentColour)
                                          : w->style()->standardPalette().color(QPalette::Base));
     w->setPalette(p);
 }
