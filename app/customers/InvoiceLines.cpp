@@ -144,6 +144,7 @@ private:
 void frmMasterChildren::WireLinePanels()
 {
     auto* events = new ProductEntryEvents(*this);
+    m_lineEvents = events;
     cboProduct->installEventFilter(events);
     connect(cboProduct, &QComboBox::activated, this, [this] { cboProduct_Click(); });
     for (QLineEdit* box : txtProduct)

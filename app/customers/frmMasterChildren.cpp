@@ -178,6 +178,9 @@ frmMasterChildren::~frmMasterChildren()
     // theirs while they are deleted (the current tab or row moving) finds no
     // handler.
     m_built = false;
+    // Its widgets send focus events while they are deleted; the filter would
+    // read this part of the window, already gone.
+    delete m_lineEvents;
     tabData->disconnect(this);
     for (const QVector<FlexGrid*>* grids : {&grdData, &grdItems})
         for (FlexGrid* g : *grids)

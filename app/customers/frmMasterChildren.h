@@ -248,6 +248,8 @@ private:
 
     bool m_dataEntered = false;
     bool m_built = false;
+    // The product entry's event filter, dropped before the window's widgets go.
+    QObject* m_lineEvents = nullptr;
     bool m_closing = false;
     // Set while the screen itself moves a grid's current row or fills it, so
     // the grid's row-change event does not run the cascade a second time.
