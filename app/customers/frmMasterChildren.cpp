@@ -685,13 +685,7 @@ void frmMasterChildren::Activated()
 
 void frmMasterChildren::closeEvent(QCloseEvent* event)
 {
-    if (m_built && !m_closing && !MayCloseWithUnsavedInput()) {
-        event->ignore();
-        return;
-    }
-    m_closing = true;
-    DefinitionScreen::closeEvent(event);
-    ReleaseFormCount();
+    CloseRecordScreen(event, m_built, m_closing);
 }
 
 bool frmMasterChildren::keyFromScreen(QObject* watched, QKeyEvent* key)

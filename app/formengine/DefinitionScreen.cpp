@@ -744,6 +744,17 @@ bool DefinitionScreen::fieldEvent(QObject* watched, QEvent* event)
     }
 }
 
+void DefinitionScreen::CloseRecordScreen(QCloseEvent* event, bool built, bool& closing)
+{
+    if (built && !closing && !MayCloseWithUnsavedInput()) {
+        event->ignore();
+        return;
+    }
+    closing = true;
+    DefinitionScreen::closeEvent(event);
+    ReleaseFormCount();
+}
+
 bool DefinitionScreen::MayCloseWithUnsavedInput()
 {
     if (!pDataEntered())

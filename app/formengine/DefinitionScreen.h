@@ -232,6 +232,9 @@ protected:
     // close: after No, or after a save that succeeded. Cancel and a failed save
     // keep it open, so unsaved input is never lost on the way out.
     bool MayCloseWithUnsavedInput();
+    // A record screen's close event under that rule: ignored while unsaved
+    // input stays; otherwise closed once (closing marks it) and counted out.
+    void CloseRecordScreen(QCloseEvent* event, bool built, bool& closing);
 
     // --- Hooks of the field events (WireFieldEvents) -------------------------------
     // A character typed or pasted into text box iFieldId's control, before the

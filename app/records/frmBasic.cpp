@@ -723,13 +723,7 @@ void frmBasic::lstDataClick()
 
 void frmBasic::closeEvent(QCloseEvent* event)
 {
-    if (m_built && !m_closing && !MayCloseWithUnsavedInput()) {
-        event->ignore();
-        return;
-    }
-    m_closing = true;
-    DefinitionScreen::closeEvent(event);
-    ReleaseFormCount();
+    CloseRecordScreen(event, m_built, m_closing);
 }
 
 // ---------------------------------------------------------------------------
