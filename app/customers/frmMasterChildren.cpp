@@ -1105,31 +1105,16 @@ void frmMasterChildren::txtGridSearch_KeyUp(int index)
     basFormSetup::Trap(pObjectName(), QStringLiteral("txtGridSearch KeyUp"), 1, [&] {
         QLineEdit* box = txtGridSearch[index];
         FlexGrid* g = grdData[index];
-        const QString typed = box->text();
-        const qsizetype chars = typed.size();
-        const FlexGridModel* model = g->gridModel();
-        const int rows = g->Rows();
-        for (int r = 1; r < rows; ++r) {
-            // The cell's first characters, compared where they lie (no copy).
-            const QByteArrayView cell = model->cellText(r, 2);
-            qsizetype bytes = 0, taken = 0;
-            while (bytes < cell.size() && taken < chars) {
-                const quint8 lead = quint8(cell[bytes++]);
-                while (bytes < cell.size() && (quint8(cell[bytes]) & 0xC0) == 0x80)
-                    ++bytes;
-                taken += lead >= 0xF0 ? 2 : 1;  // counted as QString counts: a pair beyond the BMP
-            }
-            if (taken < chars
-                || QAnyStringView::compare(QUtf8StringView(cell.first(bytes)), typed, Qt::CaseInsensitive) != 0)
-                continue;
-            SetGridRow(g, r);
-            ++m_movingRows;
-            g->scrollTo(g->model()->index(r - 1, 0), QAbstractItemView::PositionAtTop);
-            --m_movingRows;
-            grdData_RowColChange(index);
-            box->setFocus();
+        // The first row whose last name begins with the text, in any case.
+        const int r = g->gridModel()->findPrefix(2, box->text());
+        if (r < 1)
             return;
-        }
+        SetGridRow(g, r);
+        ++m_movingRows;
+        g->scrollTo(g->model()->index(r - 1, 0), QAbstractItemView::PositionAtTop);
+        --m_movingRows;
+        grdData_RowColChange(index);
+        box->setFocus();
     });
 }
 
