@@ -956,6 +956,9 @@ void frmMasterChildren::grdData_RowColChange(int index)
         if (g->Row() != object.SelectedRow) {
             const QString key = g->Row() >= 1 ? g->TextMatrix(g->Row(), 0) : QString();
             if (key.isEmpty()) {
+                // The fields of a kind whose tab is not shown are cleared and
+                // switched off when the tab is next shown: the kind is pending,
+                // and showing it runs this for its own grid again.
                 for (int i = index + 1; i <= last; ++i) {
                     basFormSetup::LoadingControlsGuard filling;
                     if (Objects[i].ParentObject >= index) {
@@ -964,15 +967,19 @@ void frmMasterChildren::grdData_RowColChange(int index)
                         --m_movingRows;
                         setTitle(i, 0, true);
                     }
-                    basFormActions::ClearFields(*this, Objects[i].ViewTable);
-                    basFormActions::EnableFields(*this, Objects[i].ViewTable, false, false);
+                    if (i == k) {
+                        basFormActions::ClearFields(*this, Objects[i].ViewTable);
+                        basFormActions::EnableFields(*this, Objects[i].ViewTable, false, false);
+                    }
                     Objects[i].RefreshPending = true;
                 }
-                {
+                if (index == k) {
                     basFormSetup::LoadingControlsGuard filling;
                     basFormActions::ClearFields(*this, object.ViewTable);
                     if (index > 0)
                         basFormActions::EnableFields(*this, object.ViewTable, false, false);
+                } else {
+                    object.RefreshPending = true;
                 }
                 if (k == KindPet) {
                     FillPetVaccGrid();
