@@ -859,8 +859,11 @@ void FlexGrid::syncToView()
         const bool free = m_selectionMode == SelectionFree;
         const int left = free ? qBound(0, qMin(m_col, m_colSel), Cols() - 1) : 0;
         const int right = free ? qBound(0, qMax(m_col, m_colSel), Cols() - 1) : Cols() - 1;
-        const QItemSelection range(m_model->index(from - 1, left), m_model->index(to - 1, right));
-        sel->select(range, QItemSelectionModel::ClearAndSelect);
+        const QItemSelectionRange wanted(m_model->index(from - 1, left), m_model->index(to - 1, right));
+        // Selected so already (a row handled again): selecting anew only merges the same range.
+        const QItemSelection now = sel->selection();
+        if (now.size() != 1 || now.first() != wanted)
+            sel->select(QItemSelection(wanted.topLeft(), wanted.bottomRight()), QItemSelectionModel::ClearAndSelect);
     } else {
         sel->clearSelection();
     }
