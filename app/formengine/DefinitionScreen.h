@@ -34,7 +34,6 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -111,7 +110,7 @@ public:
         // Fields: none, object 0 only, or every object in turn.
         enum class Fields { None, FirstObject, EveryObject } fields = Fields::FirstObject;
         // A list screen's list (list id 1 on object 0's select clause), or grids.
-        QListWidget* list = nullptr;
+        QWidget* list = nullptr;
         QList<GridPlan> grids;
     };
     bool BuildRecordScreen(const RecordScreenPlan& plan);

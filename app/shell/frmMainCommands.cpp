@@ -324,7 +324,7 @@ ControlKind kindOf(QWidget* w, QWidget** resolved)
         return ControlKind::TextBox;
     if (qobject_cast<QComboBox*>(w))
         return ControlKind::ComboBox;
-    if (qobject_cast<QListWidget*>(w))
+    if (qobject_cast<QListView*>(w))
         return ControlKind::ListBox;
     return ControlKind::Other;
 }
@@ -386,11 +386,9 @@ void frmMain::editCopy()
         case ControlKind::ComboBox:
             clipboard->setText(static_cast<QComboBox*>(w)->currentText());
             break;
-        case ControlKind::ListBox: {
-            QListWidgetItem* item = static_cast<QListWidget*>(w)->currentItem();
-            clipboard->setText(item ? item->text() : QString());
+        case ControlKind::ListBox:
+            clipboard->setText(static_cast<QListView*>(w)->currentIndex().data().toString());
             break;
-        }
         case ControlKind::Other:
             break;
         }
@@ -428,8 +426,10 @@ void frmMain::editPaste()
             setComboText(static_cast<QComboBox*>(w), text);
             break;
         case ControlKind::ListBox:
-            if (w->isEnabled())
-                static_cast<QListWidget*>(w)->addItem(text);
+            // A plain list takes the text as a new line; a screen's record list
+            // holds records only.
+            if (auto* list = qobject_cast<QListWidget*>(w); list && list->isEnabled())
+                list->addItem(text);
             break;
         case ControlKind::Other:
             break;
