@@ -190,6 +190,8 @@ public:
     // Enter (10 with Ctrl), 27 Esc, else the text's first character; 0 for
     // keys that type nothing (arrows, Ctrl shortcuts).
     static int KeyAscii(const QKeyEvent* key);
+    // The text of a typed character as KeyAscii gives it.
+    static QString KeyText(int keyAscii);
     // The combo to reload and focus when the screen is next activated, which
     // PromptAddDataList sets when another screen takes the new value; -1 none.
     int PendingComboRow = -1;

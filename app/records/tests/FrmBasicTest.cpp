@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -376,6 +377,26 @@ TEST_F(FrmBasicTest, KeyFiltersByDataTypeAndTheLengthLimit)
     // Backspace passes at the limit.
     QTest::keyClick(Box(8), Qt::Key_Backspace);
     EXPECT_EQ(Box(8)->text(), "abcd");
+}
+
+// Letters beyond ASCII are typed whole, an emoji (one key, two UTF-16 units)
+// included, and saved as typed.
+TEST_F(FrmBasicTest, TypedLettersBeyondAsciiAreKeptWhole)
+{
+    Seed("(1, 'Bath')");
+    Open();
+    Box(2)->selectAll();
+    // One key press per character, as a keyboard sends them (the test keyboard
+    // knows ASCII only).
+    for (const uint c : QString::fromUtf8("M\u00fcller \u00df\u00e9 \U0001F436").toUcs4()) {
+        const char32_t code = c;
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUcs4(&code, 1));
+        QApplication::sendEvent(Box(2), &key);
+    }
+    EXPECT_EQ(Box(2)->text(), QString::fromUtf8("M\u00fcller \u00df\u00e9 \U0001F436"));
+    ASSERT_TRUE(SaveAsDispatcher());
+    EXPECT_EQ(QueryOne(dbPath, "SELECT srvDescr FROM Service WHERE srvId = 1"),
+              QString::fromUtf8("M\u00fcller \u00df\u00e9 \U0001F436"));
 }
 
 TEST_F(FrmBasicTest, EnterSavesInEditAppliesInSearchAndIsIgnoredInView)
