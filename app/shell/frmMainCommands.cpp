@@ -9,6 +9,7 @@
 #include "Prompter.h"
 #include "RegistrySettings.h"
 #include "QuorvelStrings.h"
+#include "RecordList.h"
 #include "ScreenForm.h"
 #include "ScreenRoles.h"
 #include "Session.h"
@@ -426,10 +427,12 @@ void frmMain::editPaste()
             setComboText(static_cast<QComboBox*>(w), text);
             break;
         case ControlKind::ListBox:
-            // A plain list takes the text as a new line; a screen's record list
-            // holds records only.
-            if (auto* list = qobject_cast<QListWidget*>(w); list && list->isEnabled())
+            if (!w->isEnabled())
+                break;
+            if (auto* list = qobject_cast<QListWidget*>(w))
                 list->addItem(text);
+            else if (auto* records = qobject_cast<RecordList*>(w))
+                records->insertEntry(records->count(), {text, 0, false});
             break;
         case ControlKind::Other:
             break;
