@@ -9,6 +9,7 @@
 #include "PrintedLetters.h"
 #include "Prompter.h"
 #include "QuorvelStrings.h"
+#include "RecordList.h"
 #include "Session.h"
 #include "Twips.h"
 #include "ZXError.h"
@@ -27,7 +28,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 
@@ -688,11 +688,11 @@ void frmAlerts::EditLetter()
         for (ScreenForm* screen : s.OpenScreens()) {
             if (!screen || screen->pFormId() != LettersFormId)
                 continue;
-            auto* list = screen->Widget()->findChild<QListWidget*>(QStringLiteral("lstData"));
+            auto* list = screen->Widget()->findChild<RecordList*>(QStringLiteral("lstData"));
             if (!list)
                 continue;
             for (int i = 0; i < list->count(); ++i) {
-                if (list->item(i)->data(Qt::UserRole).toLongLong() == letterId) {
+                if (list->key(i).toLongLong() == letterId) {
                     // Choosing the entry shows that letter.
                     list->setCurrentRow(i);
                     break;

@@ -386,10 +386,19 @@ int DefinitionScreen::KeyAscii(const QKeyEvent* key)
     const QString text = key->text();
     if (text.isEmpty())
         return 0;
-    const QChar c = text.at(0);
-    if (c.unicode() < 32)
+    // The whole character: a letter beyond 16 bits (an emoji) comes as a pair.
+    char32_t c = text.at(0).unicode();
+    if (text.size() > 1 && text.at(0).isHighSurrogate() && text.at(1).isLowSurrogate())
+        c = QChar::surrogateToUcs4(text.at(0), text.at(1));
+    if (c < 32)
         return 0;  // shortcuts (Ctrl+C...) are not typed characters
-    return c.unicode();
+    return int(c);
+}
+
+QString DefinitionScreen::KeyText(int keyAscii)
+{
+    const char32_t c = char32_t(keyAscii);
+    return QString::fromUcs4(&c, 1);
 }
 
 void DefinitionScreen::WireFieldEvents(int from)
@@ -666,7 +675,7 @@ bool DefinitionScreen::fieldKeyPress(int i, QKeyEvent* key)
                 eaten = keyAscii != typed;
                 if (keyAscii != 0 && eaten && !box->isReadOnly()) {
                     const QScopedValueRollback ruled(m_keyRuled, true);
-                    box->insert(QString(QChar(keyAscii)));
+                    box->insert(KeyText(keyAscii));
                 }
                 return;
             }
@@ -679,7 +688,7 @@ bool DefinitionScreen::fieldKeyPress(int i, QKeyEvent* key)
                 return;
             if (!box->isReadOnly()) {
                 const QScopedValueRollback ruled(m_keyRuled, true);
-                box->insert(QString(QChar(keyAscii)));
+                box->insert(KeyText(keyAscii));
             }
         });
         break;

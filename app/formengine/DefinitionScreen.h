@@ -34,7 +34,6 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -111,7 +110,7 @@ public:
         // Fields: none, object 0 only, or every object in turn.
         enum class Fields { None, FirstObject, EveryObject } fields = Fields::FirstObject;
         // A list screen's list (list id 1 on object 0's select clause), or grids.
-        QListWidget* list = nullptr;
+        QWidget* list = nullptr;
         QList<GridPlan> grids;
     };
     bool BuildRecordScreen(const RecordScreenPlan& plan);
@@ -191,6 +190,8 @@ public:
     // Enter (10 with Ctrl), 27 Esc, else the text's first character; 0 for
     // keys that type nothing (arrows, Ctrl shortcuts).
     static int KeyAscii(const QKeyEvent* key);
+    // The text of a typed character as KeyAscii gives it.
+    static QString KeyText(int keyAscii);
     // The combo to reload and focus when the screen is next activated, which
     // PromptAddDataList sets when another screen takes the new value; -1 none.
     int PendingComboRow = -1;

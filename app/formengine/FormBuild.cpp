@@ -14,7 +14,6 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateTimeEdit>
-#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QStyle>
@@ -290,7 +289,7 @@ bool SetupFormGrid(DefinitionScreen& screen, const QString& sFormName, int iForm
     });
 }
 
-bool SetupFormList(DefinitionScreen& screen, const QString& sFormName, int iFormId, QListWidget* list,
+bool SetupFormList(DefinitionScreen& screen, const QString& sFormName, int iFormId, QWidget* list,
                    QString& sSelectClause, int iListId, int& iDescrFieldId)
 {
     Q_UNUSED(screen);

@@ -10,6 +10,7 @@
 class DefinitionScreen;
 class QComboBox;
 class QListWidget;
+class RecordList;
 
 namespace zx {
 class Recordset;
@@ -42,26 +43,29 @@ qint64 ItemId(const QComboBox* cbo, int i);
 // Qt::UserRole.
 
 // After a NEW record was saved on a list screen: adds the shown text of field
-// iFieldId, keyed by the screen's key field (txtData 0). The caller selects it.
-bool AddCurrentRecordToList(QListWidget* lst, int iFieldId, DefinitionScreen& screen);
+// iFieldId at the end, keyed by the screen's key field (txtData 0). The caller
+// moves it to its place and selects it.
+bool AddCurrentRecordToList(RecordList* lst, int iFieldId, DefinitionScreen& screen);
 // After an EDITed record was saved: the selected entry shows the field's text again.
-bool UpdateListRecord(QListWidget* lst, int iFieldId, DefinitionScreen& screen);
+bool UpdateListRecord(RecordList* lst, int iFieldId, DefinitionScreen& screen);
 // Fills the list with a search result: with ids column 1 as text and column 0 as
 // key, else column 0 as text. The number of rows; -1 after a reported error.
 // The recordset is closed.
 // With bSortByText the entries are in ListTextBefore order (one sort, then one
 // fill), whatever order the rows came in.
 qint64 FillListFromRecordset(QListWidget* lst, zx::Recordset& rs, bool bWithIds, bool bSortByText = false);
+qint64 FillListFromRecordset(RecordList* lst, zx::Recordset& rs, bool bWithIds, bool bSortByText = false);
 // The same with keys for rows read one at a time (column 0 the key, column 1 the
 // text): read hands each row of the search to the function it is given, so no
 // result is held apart from the list's own entries.
 using RowReader = std::function<void(const std::function<void(const cmnDbExecute::RowView&)>&)>;
-qint64 FillListFromRows(QListWidget* lst, const RowReader& read, bool bSortByText);
+qint64 FillListFromRows(RecordList* lst, const RowReader& read, bool bSortByText);
 
-// A list's order: by text without regard to case, equal texts by their exact text.
+// A list's order: by text without regard to case (each character's case
+// folding), equal texts by their exact text.
 bool ListTextBefore(const QString& a, const QString& b);
 // Puts the list's entries in ListTextBefore order (stable), in one pass; no
 // entry is selected afterwards.
-void SortListByText(QListWidget* lst);
+void SortListByText(RecordList* lst);
 
 }  // namespace basCombo

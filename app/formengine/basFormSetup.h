@@ -25,7 +25,6 @@ class QWidget;
 class DefinitionScreen;
 class FlexGrid;
 class QAction;
-class QListWidget;
 class QWidget;
 class ScreenForm;
 
@@ -106,7 +105,7 @@ bool SetupFormGrid(DefinitionScreen& screen, const QString& sFormName, int iForm
                    QString& sSelectClause, QString& sOrderClause, GridColumnMap& map, int iGridId);
 // A list box's select clause (replaced) and description field id (2027 when the
 // list has no definition).
-bool SetupFormList(DefinitionScreen& screen, const QString& sFormName, int iFormId, QListWidget* list,
+bool SetupFormList(DefinitionScreen& screen, const QString& sFormName, int iFormId, QWidget* list,
                    QString& sSelectClause, int iListId, int& iDescrFieldId);
 // Colours a control as editable or read-only and sets its tab stop (a check box
 // keeps its colour).

@@ -3,6 +3,7 @@
 #include "basCombo.h"
 
 #include "DefinitionScreen.h"
+#include "RecordList.h"
 #include "cmnDbExecute.h"
 #include "QuorvelStrings.h"
 #include "Recordset.h"
@@ -14,6 +15,8 @@
 #include <QListWidget>
 #include <QSignalBlocker>
 #include <algorithm>
+#include <limits>
+#include <vector>
 
 namespace basCombo {
 
@@ -21,7 +24,7 @@ namespace {
 
 const QString Module = QStringLiteral("basCombo");
 
-void requireList(const QListWidget* lst)
+void requireList(const QWidget* lst)
 {
     if (!lst)
         zx::Raise(91, QStringLiteral("Object variable or With block variable not set"), quorvel::ProductName);
@@ -51,56 +54,151 @@ QString shownText(DefinitionScreen& screen, int iFieldId)
 
 }  // namespace
 
-bool AddCurrentRecordToList(QListWidget* lst, int iFieldId, DefinitionScreen& screen)
+bool AddCurrentRecordToList(RecordList* lst, int iFieldId, DefinitionScreen& screen)
 {
     return basFormSetup::Trap(Module, QStringLiteral("AddCurrentRecordToList"), 1, [&] {
         requireList(lst);
-        auto* item = new QListWidgetItem(shownText(screen, iFieldId), lst);
+        const QString text = shownText(screen, iFieldId);
         QLineEdit* key = screen.txtData.value(0);
         if (!key)
             zx::Raise(340, QStringLiteral("Control array element '0' doesn't exist"), quorvel::ProductName);
-        item->setData(Qt::UserRole, QVariant(qlonglong(keyOf(key->text()))));
+        lst->insertEntry(lst->count(), {text, keyOf(key->text()), true});
     });
 }
 
-bool UpdateListRecord(QListWidget* lst, int iFieldId, DefinitionScreen& screen)
+bool UpdateListRecord(RecordList* lst, int iFieldId, DefinitionScreen& screen)
 {
     return basFormSetup::Trap(Module, QStringLiteral("UpdateListRecord"), 1, [&] {
         requireList(lst);
         const QString text = shownText(screen, iFieldId);
-        QListWidgetItem* item = lst->currentItem();
-        if (!item)
+        if (lst->currentRow() < 0)
             zx::Raise(381, QStringLiteral("Invalid property array index"), quorvel::ProductName);
-        item->setText(text);
+        lst->setText(lst->currentRow(), text);
     });
-}
-
-bool ListTextBefore(const QString& a, const QString& b)
-{
-    const int c = QString::compare(a, b, Qt::CaseInsensitive);
-    return c != 0 ? c < 0 : a < b;
 }
 
 namespace {
 
-struct Entry {
-    QString text;
-    QVariant key;  // null when the list keeps no keys
+using Entry = RecordList::Entry;
+
+// Reads a text's UTF-16 units folded without regard to case, character by
+// character: the first part of the list's order.
+class FoldedUnits {
+public:
+    explicit FoldedUnits(const QString& text, qsizetype from = 0)
+        : m_p(reinterpret_cast<const char16_t*>(text.utf16())), m_n(text.size()), m_i(from)
+    {
+    }
+    bool atEnd() const { return m_pending == 0 && m_i >= m_n; }
+    // Where the next character starts in the text; -1 inside a folded pair.
+    qsizetype position() const { return m_pending ? -1 : m_i; }
+    char16_t next()
+    {
+        if (m_pending) {
+            const char16_t low = m_pending;
+            m_pending = 0;
+            return low;
+        }
+        const char16_t c = m_p[m_i++];
+        if (c < 0x80)
+            return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+        char32_t ucs4 = c;
+        if (QChar::isHighSurrogate(c) && m_i < m_n && QChar::isLowSurrogate(m_p[m_i]))
+            ucs4 = QChar::surrogateToUcs4(c, m_p[m_i++]);
+        ucs4 = QChar::toCaseFolded(ucs4);
+        if (!QChar::requiresSurrogates(ucs4))
+            return char16_t(ucs4);
+        m_pending = QChar::lowSurrogate(ucs4);
+        return QChar::highSurrogate(ucs4);
+    }
+
+private:
+    const char16_t* m_p;
+    qsizetype m_n;
+    qsizetype m_i;
+    char16_t m_pending = 0;  // the low half of a folded pair (never 0)
 };
 
-void sortEntries(QList<Entry>& entries)
+// Compares a from position fromA with b from fromB, folded.
+int compareFolded(const QString& a, const QString& b, qsizetype fromA = 0, qsizetype fromB = 0)
 {
-    // The rows mostly come in order already (the search orders them too): one
-    // pass tells, and only rows out of order pay for the sort.
-    const auto before = [](const Entry& a, const Entry& b) { return ListTextBefore(a.text, b.text); };
-    if (!std::is_sorted(entries.begin(), entries.end(), before))
-        std::stable_sort(entries.begin(), entries.end(), before);
+    FoldedUnits fa(a, fromA), fb(b, fromB);
+    while (!fa.atEnd() && !fb.atEnd()) {
+        const int c = int(fa.next()) - int(fb.next());
+        if (c != 0)
+            return c;
+    }
+    return fa.atEnd() ? (fb.atEnd() ? 0 : -1) : 1;
 }
 
-// Replaces the list's entries: the texts go into the model in one insertion
-// (one at a time, each insertion has the view catch up), then the keys. The
-// view shows no key, so it need not hear of them one by one.
-void setEntries(QListWidget* lst, const QList<Entry>& entries)
+// Sorts once on the first twelve folded units of each entry, held as numbers,
+// so that most comparisons are of numbers; equal beginnings compare the rest.
+// Nothing large is allocated but the keys: fresh memory costs a page fault per
+// page.
+void sortEntries(QList<Entry>& entries)
+{
+    struct Key {
+        quint64 head[3];  // folded units 0-11, 0 past the end
+        qint32 row;
+        qint32 rest;  // where the text goes on after those units; -1: compare it whole
+    };
+    if (entries.size() > std::numeric_limits<qint32>::max())
+        zx::Raise(6, QStringLiteral("Overflow"), quorvel::ProductName);
+    std::vector<Key> keys(size_t(entries.size()));
+    for (qsizetype r = 0; r < entries.size(); ++r) {
+        Key& k = keys[size_t(r)];
+        FoldedUnits units(entries[r].text);
+        for (quint64& quad : k.head) {
+            quad = 0;
+            for (int i = 0; i < 4; ++i)
+                quad = (quad << 16) | (units.atEnd() ? 0 : units.next());
+        }
+        k.row = qint32(r);
+        const qsizetype rest = units.position();
+        k.rest = rest >= 0 && rest <= std::numeric_limits<qint32>::max() ? qint32(rest) : -1;
+    }
+    const Entry* rows = entries.constData();
+    const auto before = [rows](const Key& a, const Key& b) {
+        for (int i = 0; i < 3; ++i)
+            if (a.head[i] != b.head[i])
+                return a.head[i] < b.head[i];
+        const QString& ta = rows[a.row].text;
+        const QString& tb = rows[b.row].text;
+        const bool split = a.rest < 0 || b.rest < 0;
+        if (const int c = compareFolded(ta, tb, split ? 0 : a.rest, split ? 0 : b.rest))
+            return c < 0;
+        if (const int c = ta.compare(tb))
+            return c < 0;
+        return a.row < b.row;  // equal texts keep the order they came in
+    };
+    if (std::is_sorted(keys.begin(), keys.end(), before))
+        return;
+    std::sort(keys.begin(), keys.end(), before);
+    // Into the sorted order in place, cycle by cycle: position i takes the entry
+    // that was at keys[i].row; a done position is marked by its own row.
+    Entry* e = entries.data();
+    for (qsizetype i = 0; i < qsizetype(keys.size()); ++i) {
+        if (keys[size_t(i)].row == i)
+            continue;
+        Entry held = std::move(e[i]);
+        qsizetype at = i;
+        for (;;) {
+            const qsizetype from = keys[size_t(at)].row;
+            keys[size_t(at)].row = qint32(at);
+            if (from == i) {
+                e[at] = std::move(held);
+                break;
+            }
+            e[at] = std::move(e[from]);
+            at = from;
+        }
+    }
+}
+
+// Replaces a plain list's entries: the texts go in one insertion (one at a time,
+// each insertion has the view catch up), then the keys. The view shows no key,
+// so it need not hear of them one by one.
+void setEntries(QListWidget* lst, QList<Entry> entries)
 {
     QStringList texts;
     texts.reserve(entries.size());
@@ -110,13 +208,17 @@ void setEntries(QListWidget* lst, const QList<Entry>& entries)
     lst->addItems(texts);
     const QSignalBlocker quiet(lst->model());
     for (int r = 0; r < entries.size(); ++r)
-        if (!entries[r].key.isNull())
-            lst->item(r)->setData(Qt::UserRole, entries[r].key);
+        if (entries[r].hasKey)
+            lst->item(r)->setData(Qt::UserRole, QVariant(qlonglong(entries[r].key)));
 }
 
-}  // namespace
+void setEntries(RecordList* lst, QList<Entry> entries)
+{
+    lst->setEntries(std::move(entries));
+}
 
-qint64 FillListFromRecordset(QListWidget* lst, zx::Recordset& rs, bool bWithIds, bool bSortByText)
+template <class List>
+qint64 fillFromRecordset(List* lst, zx::Recordset& rs, bool bWithIds, bool bSortByText)
 {
     qint64 listed = -1;
     basFormSetup::Trap(Module, QStringLiteral("FillListFromRecordset"), 1, [&] {
@@ -129,14 +231,14 @@ qint64 FillListFromRecordset(QListWidget* lst, zx::Recordset& rs, bool bWithIds,
         const auto show = [&] {
             if (bSortByText)
                 sortEntries(entries);
-            setEntries(lst, entries);
+            setEntries(lst, std::move(entries));
         };
         try {
             for (qint64 r = 0; r < count; ++r) {
                 const QVariant text = rs.valueAt(r, bWithIds ? 1 : 0);
                 if (text.isNull())
                     zx::Raise(94, QStringLiteral("Invalid use of Null"), quorvel::ProductName);
-                entries.append({text.toString(), bWithIds ? QVariant(qlonglong(keyOf(rs.valueAt(r, 0)))) : QVariant()});
+                entries.append({text.toString(), bWithIds ? keyOf(rs.valueAt(r, 0)) : 0, bWithIds});
             }
         } catch (...) {
             show();
@@ -150,7 +252,25 @@ qint64 FillListFromRecordset(QListWidget* lst, zx::Recordset& rs, bool bWithIds,
     return listed;
 }
 
-qint64 FillListFromRows(QListWidget* lst, const RowReader& read, bool bSortByText)
+}  // namespace
+
+bool ListTextBefore(const QString& a, const QString& b)
+{
+    const int c = compareFolded(a, b);
+    return c != 0 ? c < 0 : a < b;
+}
+
+qint64 FillListFromRecordset(QListWidget* lst, zx::Recordset& rs, bool bWithIds, bool bSortByText)
+{
+    return fillFromRecordset(lst, rs, bWithIds, bSortByText);
+}
+
+qint64 FillListFromRecordset(RecordList* lst, zx::Recordset& rs, bool bWithIds, bool bSortByText)
+{
+    return fillFromRecordset(lst, rs, bWithIds, bSortByText);
+}
+
+qint64 FillListFromRows(RecordList* lst, const RowReader& read, bool bSortByText)
 {
     qint64 listed = -1;
     basFormSetup::Trap(Module, QStringLiteral("FillListFromRows"), 1, [&] {
@@ -160,43 +280,34 @@ qint64 FillListFromRows(QListWidget* lst, const RowReader& read, bool bSortByTex
         const auto show = [&] {
             if (bSortByText)
                 sortEntries(entries);
-            setEntries(lst, entries);
+            const qsizetype n = entries.size();
+            setEntries(lst, std::move(entries));
+            listed = n;
         };
         try {
             read([&](const cmnDbExecute::RowView& row) {
                 if (row.isNull(1))
                     zx::Raise(94, QStringLiteral("Invalid use of Null"), quorvel::ProductName);
-                entries.append({row.toString(1), QVariant(qlonglong(row.isInteger(0) ? row.toLongLong(0)
-                                                                                     : keyOf(row.value(0))))});
+                entries.append({row.toString(1), row.isInteger(0) ? row.toLongLong(0) : keyOf(row.value(0)), true});
             });
         } catch (...) {
             show();
+            listed = -1;
             throw;
         }
         show();
         lst->setEnabled(true);
-        listed = entries.size();
     });
     return listed;
 }
 
-void SortListByText(QListWidget* lst)
+void SortListByText(RecordList* lst)
 {
     requireList(lst);
     const QSignalBlocker quiet(lst);
-    QList<Entry> entries;
-    entries.reserve(lst->count());
-    bool inOrder = true;
-    for (int r = 0; r < lst->count(); ++r) {
-        const QListWidgetItem* item = lst->item(r);
-        entries.append({item->text(), item->data(Qt::UserRole)});
-        if (r > 0 && ListTextBefore(entries[r].text, entries[r - 1].text))
-            inOrder = false;
-    }
-    if (!inOrder) {
-        sortEntries(entries);
-        setEntries(lst, entries);
-    }
+    QList<Entry> entries = lst->entries();
+    sortEntries(entries);
+    lst->setEntries(std::move(entries));
     lst->setCurrentRow(-1);
 }
 

@@ -9,6 +9,7 @@
 #include "ProgramExit.h"
 #include "Prompter.h"
 #include "QuorvelStrings.h"
+#include "RecordList.h"
 #include "Recordset.h"
 #include "Session.h"
 #include "Twips.h"
@@ -33,7 +34,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -99,7 +99,7 @@ frmBasic::frmBasic(QWidget* parent) : DefinitionScreen(parent)
     chkListFilter->hide();
     AddExtraControl(QStringLiteral("chkListFilter"), chkListFilter);
 
-    lstData = new QListWidget(this);
+    lstData = new RecordList(this);
     lstData->setObjectName(QStringLiteral("lstData"));
     lstData->setSelectionMode(QAbstractItemView::SingleSelection);
     // One line of text each: the view need not measure every entry of a long list.
@@ -264,7 +264,7 @@ void frmBasic::wireFields()
             });
         });
     }
-    connect(lstData, &QListWidget::currentRowChanged, this, [this] { lstDataClick(); });
+    connect(lstData, &RecordList::currentRowChanged, this, [this] { lstDataClick(); });
     connect(chkListFilter, &QCheckBox::clicked, this, [this] { Search(false); });
     WireToolbar();
 }
@@ -427,11 +427,12 @@ bool frmBasic::Search(bool)
         DbFields criteria = searchCriteria(&searchTable);
         if (!basMain::BasicForm_PreSearch(*this, pFormId(), object.ViewTable, criteria, chkListFilter->isChecked()))
             return;
+        // Unordered: the list sorts its entries once, faster than the engine
+        // orders them without regard to case.
         const qint64 count = basCombo::FillListFromRows(
             lstData,
             [&](const auto& onRow) {
-                formengine::GenericDb().GenericSearchEach(object.SelectClause, listOrderClause(), searchTable, criteria,
-                                                          onRow);
+                formengine::GenericDb().GenericSearchEach(object.SelectClause, QString(), searchTable, criteria, onRow);
             },
             true);
         {
@@ -525,8 +526,8 @@ bool frmBasic::Save()
         } else if (mode == EditEdit) {
             if (!basCombo::UpdateListRecord(lstData, ListDescrFieldId, *this))
                 return;
-            if (QListWidgetItem* item = lstData->currentItem())
-                Objects[0].SelectedRow = lstData->row(item);
+            if (lstData->currentRow() >= 0)
+                Objects[0].SelectedRow = lstData->currentRow();
         }
         m_dataEntered = false;
         saved = true;
@@ -547,7 +548,7 @@ bool frmBasic::Undo()
         enableList(true);
         const qint64 row = object.SelectedRow;
         const bool listed = lstData->count() > 0 && row >= 0 && row < lstData->count();
-        if (listed && recordExists(lstData->item(int(row))->data(Qt::UserRole).toLongLong())) {
+        if (listed && recordExists(lstData->key(int(row)).toLongLong())) {
             object.SelectedRow = -1;
             selectListRow(int(row));
         } else if (listed) {
@@ -590,16 +591,16 @@ bool frmBasic::Delete()
     bool deleted = false;
     basFormSetup::Trap(pObjectName(), QStringLiteral("Delete"), 1, [&] {
         ObjectDef& object = Objects[0];
-        QListWidgetItem* line = lstData->currentItem();
-        if (!line)
+        const int line = lstData->currentRow();
+        if (line < 0)
             return;
-        const qint64 key = line->data(Qt::UserRole).toLongLong();
+        const qint64 key = lstData->key(line).toLongLong();
         if (basFormActions::RefusedForDependentRecords(object, key)
             || !basFormActions::DeleteObjectRecord(*this, object, key))
             return;
         {
             const QSignalBlocker quiet(lstData);
-            delete lstData->takeItem(lstData->row(line));
+            lstData->removeEntry(line);
             lstData->setCurrentRow(-1);
         }
         if (lstData->count() > 0) {
@@ -677,18 +678,14 @@ void frmBasic::sortList()
     basCombo::SortListByText(lstData);
 }
 
-QString frmBasic::listOrderClause()
-{
-    return QStringLiteral("2 COLLATE NOCASE, 2");
-}
-
 int frmBasic::moveToSortedPlace(int row)
 {
-    QListWidgetItem* item = lstData->takeItem(row);
+    RecordList::Entry entry = lstData->entry(row);
+    lstData->removeEntry(row);
     int place = 0;
-    while (place < lstData->count() && !basCombo::ListTextBefore(item->text(), lstData->item(place)->text()))
+    while (place < lstData->count() && !basCombo::ListTextBefore(entry.text, lstData->text(place)))
         ++place;
-    lstData->insertItem(place, item);
+    lstData->insertEntry(place, std::move(entry));
     return place;
 }
 
@@ -711,9 +708,9 @@ void frmBasic::lstDataClick()
         if (row < 0)
             return;
         if (Objects[0].SelectedRow == row && pEditMode() == EditView && txtData.value(0)
-            && txtData.value(0)->text() == lstData->item(row)->data(Qt::UserRole).toString())
+            && txtData.value(0)->text() == lstData->key(row).toString())
             return;  // the record shown already
-        View(QString::number(lstData->item(row)->data(Qt::UserRole).toLongLong()));
+        View(QString::number(lstData->key(row).toLongLong()));
         Objects[0].SelectedRow = row;
     });
 }

@@ -13,7 +13,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
-class QListWidget;
+class RecordList;
 class QWidget;
 
 class frmBasic : public DefinitionScreen {
@@ -53,7 +53,7 @@ public:
     // --- The window's controls ---------------------------------------------------
     QLabel* lblGridTitle = nullptr;
     QCheckBox* chkListFilter = nullptr;
-    QListWidget* lstData = nullptr;
+    RecordList* lstData = nullptr;
     QGroupBox* fraData = nullptr;
     QWidget* picReports = nullptr;
     QLabel* lblReports = nullptr;
@@ -113,9 +113,6 @@ protected:
     void selectListRow(int row);
     // Sorts the list by its text.
     void sortList();
-    // The list's search order: by its text (the second column) without regard to
-    // case, then with it, as sortList orders, so the rows come sorted already.
-    static QString listOrderClause();
     // The default field of a new record gets the focus and the initial value.
     void FocusDefaultField();
 

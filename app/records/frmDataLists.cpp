@@ -8,6 +8,7 @@
 #include "Prompter.h"
 #include "QuorvelStrings.h"
 #include "Twips.h"
+#include "RecordList.h"
 #include "Recordset.h"
 #include "ZXError.h"
 #include "basCombo.h"
@@ -20,7 +21,6 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
-#include <QListWidget>
 #include <QMdiSubWindow>
 
 namespace {
@@ -134,8 +134,9 @@ bool frmDataLists::Search(bool)
         ObjectDef& object = Objects[0];
         const DbFields criteria = searchCriteria();
         // The search table stays the screen's own.
-        zx::Recordset rs = formengine::GenericDb().GenericSearch(object.SelectClause, listOrderClause(),
-                                                                object.ViewTable, criteria);
+        // Unordered: sortList orders the entries.
+        zx::Recordset rs = formengine::GenericDb().GenericSearch(object.SelectClause, QString(), object.ViewTable,
+                                                                criteria);
         const qint64 filled = basCombo::FillListFromRecordset(lstData, rs, true);
         const qint64 count = qMax<qint64>(filled, 0);
         sortList();

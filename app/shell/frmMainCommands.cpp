@@ -9,6 +9,7 @@
 #include "Prompter.h"
 #include "RegistrySettings.h"
 #include "QuorvelStrings.h"
+#include "RecordList.h"
 #include "ScreenForm.h"
 #include "ScreenRoles.h"
 #include "Session.h"
@@ -324,7 +325,7 @@ ControlKind kindOf(QWidget* w, QWidget** resolved)
         return ControlKind::TextBox;
     if (qobject_cast<QComboBox*>(w))
         return ControlKind::ComboBox;
-    if (qobject_cast<QListWidget*>(w))
+    if (qobject_cast<QListView*>(w))
         return ControlKind::ListBox;
     return ControlKind::Other;
 }
@@ -386,11 +387,9 @@ void frmMain::editCopy()
         case ControlKind::ComboBox:
             clipboard->setText(static_cast<QComboBox*>(w)->currentText());
             break;
-        case ControlKind::ListBox: {
-            QListWidgetItem* item = static_cast<QListWidget*>(w)->currentItem();
-            clipboard->setText(item ? item->text() : QString());
+        case ControlKind::ListBox:
+            clipboard->setText(static_cast<QListView*>(w)->currentIndex().data().toString());
             break;
-        }
         case ControlKind::Other:
             break;
         }
@@ -428,8 +427,12 @@ void frmMain::editPaste()
             setComboText(static_cast<QComboBox*>(w), text);
             break;
         case ControlKind::ListBox:
-            if (w->isEnabled())
-                static_cast<QListWidget*>(w)->addItem(text);
+            if (!w->isEnabled())
+                break;
+            if (auto* list = qobject_cast<QListWidget*>(w))
+                list->addItem(text);
+            else if (auto* records = qobject_cast<RecordList*>(w))
+                records->insertEntry(records->count(), {text, 0, false});
             break;
         case ControlKind::Other:
             break;

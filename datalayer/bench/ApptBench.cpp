@@ -23,6 +23,7 @@
 #include "JetSqlFunctions.h"
 #include "ProgramExit.h"
 #include "Prompter.h"
+#include "RecordList.h"
 #include "RegistrySettings.h"
 #include "ShellServices.h"
 #include "Screens.h"
@@ -33,7 +34,6 @@
 #include "frmMain.h"
 
 #include <QApplication>
-#include <QListWidget>
 #include <QProcess>
 #include <QDate>
 #include <QDir>
@@ -693,7 +693,7 @@ int main(int argc, char** argv)
                 };
                 const auto close = [&] {
                     for (QWidget* w : QApplication::topLevelWidgets())
-                        for (QListWidget* l : w->findChildren<QListWidget*>(QStringLiteral("lstData")))
+                        for (RecordList* l : w->findChildren<RecordList*>(QStringLiteral("lstData")))
                             shown = std::max<long>(shown, l->count());
                     if (!basMain::CloseAllScreens())
                         throw std::runtime_error("a screen stayed open");

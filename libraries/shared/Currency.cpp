@@ -95,7 +95,15 @@ std::optional<Currency> Currency::parseDbText(const QString& input)
     static const QRegularExpression re(QStringLiteral("^\\s*-?(\\d+(\\.\\d*)?|\\.\\d+)\\s*$"));
     if (!re.match(input).hasMatch())
         return std::nullopt;
-    return parse(input, QLocale::c());  // no group separator can be left in it
+    if (auto c = parse(input, QLocale::c()))  // no group separator can be left in it
+        return c;
+    // A REAL read back as text carries the double's noise ("170.10000000000002"):
+    // rounded to 4 places, as the value itself reads.
+    bool ok = false;
+    const double value = QLocale::c().toDouble(input.trimmed(), &ok);
+    if (!ok || !std::isfinite(value) || std::fabs(value) >= 1e14)
+        return std::nullopt;
+    return fromDouble(value);
 }
 
 std::optional<Currency> Currency::parse(const QString& input, const QLocale& locale)

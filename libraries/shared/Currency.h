@@ -29,7 +29,8 @@ public:
     static std::optional<Currency> parseTyped(const QString& text);
     // The database's own text of an amount, the one the program writes: an
     // optional "-", digits and an optional "." with decimals, never a group
-    // separator ("7.25", "-0.5", "1234"). Anything else fails.
+    // separator ("7.25", "-0.5", "1234"). More than 4 decimals (a REAL's text)
+    // round as fromDouble rounds. Anything else fails.
     static std::optional<Currency> parseDbText(const QString& text);
 
     constexpr qint64 raw() const { return m_raw; }

@@ -8,6 +8,7 @@
 #include "basCombo.h"
 
 #include "FlexGrid.h"
+#include "RecordList.h"
 #include "basMain.h"
 #include "frmAlerts.h"
 #include "frmMain.h"
@@ -15,7 +16,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QListWidget>
 #include <QPushButton>
 
 using namespace shelltest;
@@ -93,13 +93,13 @@ TEST_F(AlertsAtStart, ThePopupAndTheOtherScreensInTheRunningProgram)
     ASSERT_TRUE(alerts->cboLetter->isEnabled());
     ASSERT_EQ(alerts->cboLetter->currentText(), "Vaccination Reminder");
     alerts->cmdEditLetter->click();
-    QListWidget* letters = nullptr;
+    RecordList* letters = nullptr;
     for (QWidget* w : QApplication::allWidgets())
         if (w->objectName() == QLatin1String("lstData") && w->isVisible())
-            letters = qobject_cast<QListWidget*>(w);
+            letters = qobject_cast<RecordList*>(w);
     ASSERT_NE(letters, nullptr);
-    ASSERT_NE(letters->currentItem(), nullptr);
-    EXPECT_EQ(letters->currentItem()->text(), "Vaccination Reminder");
+    ASSERT_GE(letters->currentRow(), 0);
+    EXPECT_EQ(letters->text(letters->currentRow()), "Vaccination Reminder");
 
     // Configure Alerts opens the alert types.
     alerts->cmdConfigure->click();

@@ -9,6 +9,7 @@
 #include "FlexGrid.h"
 #include "GenericDbSql.h"
 #include "Prompter.h"
+#include "RecordList.h"
 #include "TestSupport.h"
 #include "basFormActions.h"
 #include "basFormSetup.h"
@@ -19,7 +20,6 @@
 #include <QAbstractButton>
 #include <QFile>
 #include <QLabel>
-#include <QListWidget>
 #include <QMap>
 #include <QTabBar>
 #include <QToolBar>
@@ -108,7 +108,7 @@ public:
         timeGrid = new FlexGrid(this);
         timeGrid->setObjectName(QStringLiteral("grdTimes"));
         timeGrid->setGeometry(420, 230, 400, 100);
-        list = new QListWidget(this);
+        list = new RecordList(this);
         list->setObjectName(QStringLiteral("lstData"));
         list->setGeometry(420, 340, 400, 120);
         auto* title = new QLabel(this);
@@ -141,7 +141,7 @@ public:
     QTabBar* tabs;
     FlexGrid* grid;
     FlexGrid* timeGrid;
-    QListWidget* list;
+    RecordList* list;
     QString listClause;
     int shownTab = 0;
 };

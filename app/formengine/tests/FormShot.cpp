@@ -13,13 +13,13 @@
 #include "FlexGrid.h"
 #include "GenericDbSql.h"
 #include "Prompter.h"
+#include "RecordList.h"
 #include "basFormSetup.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QListWidget>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTabBar>
@@ -83,7 +83,7 @@ public:
         for (const QString& name : m_families)
             AddExtraFamily(name, new QLabel(this), [](QWidget* p) { return new QLabel(p); });
         if (m_hasList) {
-            m_list = new QListWidget(this);
+            m_list = new RecordList(this);
             m_list->setObjectName(QStringLiteral("lstData"));
         }
     }
@@ -139,7 +139,7 @@ private:
     QStringList m_singles;
     QStringList m_families;
     QList<FlexGrid*> m_grids;
-    QListWidget* m_list = nullptr;
+    RecordList* m_list = nullptr;
 };
 
 int usage()

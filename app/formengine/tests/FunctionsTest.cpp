@@ -14,7 +14,6 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -427,18 +426,18 @@ TEST_F(FunctionsTest, PresetStringsRoundTrip)
 TEST_F(FunctionsTest, RecordListsFollowSearchesAndSaves)
 {
     FixtureScreen& s = build();
-    QListWidget* list = s.list;
+    RecordList* list = s.list;
     zx::Recordset rs(QStringList{"id", "name"}, QList<QVariantList>{{70000, "Ann"}, {3, "Bob"}});
     EXPECT_EQ(basCombo::FillListFromRecordset(list, rs, true), 2);
     EXPECT_FALSE(rs.isOpen());
     ASSERT_EQ(list->count(), 2);
-    EXPECT_EQ(list->item(0)->text(), "Ann");
-    EXPECT_EQ(list->item(0)->data(Qt::UserRole).toLongLong(), 70000);
+    EXPECT_EQ(list->text(0), "Ann");
+    EXPECT_EQ(list->key(0).toLongLong(), 70000);
 
     zx::Recordset plain(QStringList{"name"}, QList<QVariantList>{{"one"}, {"two"}, {"three"}});
     EXPECT_EQ(basCombo::FillListFromRecordset(list, plain, false), 3);
-    EXPECT_EQ(list->item(2)->text(), "three");
-    EXPECT_FALSE(list->item(2)->data(Qt::UserRole).isValid());
+    EXPECT_EQ(list->text(2), "three");
+    EXPECT_FALSE(list->key(2).isValid());
 
     zx::Recordset broken(QStringList{"id", "name"}, QList<QVariantList>{{1, "ok"}, {2, QVariant()}, {3, "never"}});
     EXPECT_EQ(basCombo::FillListFromRecordset(list, broken, true), -1);
@@ -451,11 +450,47 @@ TEST_F(FunctionsTest, RecordListsFollowSearchesAndSaves)
     s.txtData[0]->setText("9876543210");  // past 32 bits
     basFormActions::SetFieldValue(s, s.Index(2), "Cy");
     ASSERT_TRUE(basCombo::AddCurrentRecordToList(list, 2, s));
-    EXPECT_EQ(list->item(1)->text(), "Cy");
-    EXPECT_EQ(list->item(1)->data(Qt::UserRole).toLongLong(), 9876543210LL);
+    EXPECT_EQ(list->text(1), "Cy");
+    EXPECT_EQ(list->key(1).toLongLong(), 9876543210LL);
     list->setCurrentRow(0);
     basFormActions::SetFieldValue(s, s.Index(2), "Okay");
     ASSERT_TRUE(basCombo::UpdateListRecord(list, 2, s));
-    EXPECT_EQ(list->item(0)->text(), "Okay");
-    EXPECT_EQ(list->item(0)->data(Qt::UserRole).toLongLong(), 1);
+    EXPECT_EQ(list->text(0), "Okay");
+    EXPECT_EQ(list->key(0).toLongLong(), 1);
+}
+
+// The sort a search's list gets agrees with ListTextBefore, by which a new
+// record finds its place: texts alike in their first dozen characters, letters
+// beyond 16 bits at that boundary, and case differences after it.
+TEST(RecordListOrder, SortedFillAgreesWithListTextBefore)
+{
+    const QString deseretBig = QString::fromUtf8("\U00010400");
+    const QString deseretSmall = QString::fromUtf8("\U00010428");
+    const QStringList texts{
+        "Shampoo and conditioner B", "shampoo and Conditioner a", "SHAMPOO AND CONDITIONER", "Shampoo",
+        "aaaaaaaaaaa" + deseretBig + "x", "AAAAAAAAAAA" + deseretSmall + "a", "aaaaaaaaaaa" + deseretSmall,
+        "Nail clip", "nail clip", "nail Clip", "zebra", "", "Zebra crossing", QString::fromUtf8("\u00c9clat"),
+        QString::fromUtf8("\u00e9clair"), "eclair"};
+    QList<QVariantList> rows;
+    for (int i = 0; i < texts.size(); ++i)
+        rows.append({(i * 7) % texts.size() + 1, texts[(i * 7) % texts.size()]});  // a scrambled order
+    zx::Recordset rs(QStringList{"id", "name"}, rows);
+    RecordList list;
+    ASSERT_EQ(basCombo::FillListFromRecordset(&list, rs, true, true), texts.size());
+    for (int r = 1; r < list.count(); ++r)
+        EXPECT_FALSE(basCombo::ListTextBefore(list.text(r), list.text(r - 1)))
+            << list.text(r - 1).toStdString() << " | " << list.text(r).toStdString();
+    const auto at = [&](const QString& t) {
+        for (int r = 0; r < list.count(); ++r)
+            if (list.text(r) == t)
+                return r;
+        return -1;
+    };
+    EXPECT_LT(at("SHAMPOO AND CONDITIONER"), at("shampoo and Conditioner a"));
+    EXPECT_LT(at("shampoo and Conditioner a"), at("Shampoo and conditioner B"));
+    EXPECT_LT(at("AAAAAAAAAAA" + deseretSmall + "a"), at("aaaaaaaaaaa" + deseretBig + "x"));
+    EXPECT_LT(at("Nail clip"), at("nail Clip"));
+    EXPECT_LT(at("nail Clip"), at("nail clip"));
+    EXPECT_EQ(at(""), 0);
+    EXPECT_EQ(list.key(at("zebra")).toLongLong(), texts.indexOf("zebra") + 1);
 }

@@ -82,9 +82,10 @@ protected:
     }
     void Pick(const QString& line)
     {
-        const QList<QListWidgetItem*> found = lists->lstData->findItems(line, Qt::MatchExactly);
+        QAbstractItemModel* model = lists->lstData->model();
+        const QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole, line, -1, Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1) << line.toStdString();
-        lists->lstData->setCurrentItem(found.first());
+        lists->lstData->setCurrentRow(found.first().row());
     }
     QString One(const QString& sql)
     {
@@ -269,7 +270,7 @@ TEST_F(DataListsScreen, ANewValueKeepsTheTypeAndSavesNoFieldOfAnotherType)
         EXPECT_EQ(row.first(), (QStringList{QString::number(c.type), c.text2, c.text3, c.text4}));
         EXPECT_EQ(Lines().size(), before + 1);
         EXPECT_EQ(lists->ListTitle(), QStringLiteral(" %1 - %2").arg(Types()->currentText()).arg(before + 1));
-        EXPECT_EQ(lists->lstData->currentItem()->text(), c.value);
+        EXPECT_EQ(lists->lstData->text(lists->lstData->currentRow()), c.value);
         EXPECT_TRUE(Types()->isEnabled());
     }
 }

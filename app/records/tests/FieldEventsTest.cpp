@@ -16,7 +16,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QTest>
 
 using namespace recordstest;
@@ -164,7 +163,7 @@ TEST_F(FieldEvents, APastedCityIsLookedUpAsATypedOne)
 TEST_F(FieldEvents, TheAlertCutoffTakesAMinusSignTypedOrPasted)
 {
     OpenShown(AlertTypes);
-    const QString key = basic->lstData->item(0)->data(Qt::UserRole).toString();
+    const QString key = basic->lstData->key(0).toString();
     QLineEdit* cutoff = Box(Cutoff);
     struct Case {
         const char* before;

@@ -9,8 +9,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -78,11 +78,14 @@ TEST_F(FrmBasicTest, OpensInViewListingEveryRecordAndViewingTheFirst)
 // its line.
 TEST_F(FrmBasicTest, ListIsByTextWithoutRegardToCase)
 {
-    Seed("(1, 'bath'), (2, 'zoo'), (3, 'Bath'), (4, 'apple'), (5, '\u00e9clair'), (6, 'Clip'), (7, '\u00c9clair')");
+    // U+10428 is the small form of U+10400: letters beyond 16 bits fold too.
+    Seed("(1, 'bath'), (2, 'zoo'), (3, 'Bath'), (4, 'apple'), (5, '\u00e9clair'), (6, 'Clip'), (7, '\u00c9clair'), "
+         "(8, '\U00010400x'), (9, '\U00010428a')");
     Open();
     EXPECT_EQ(Lines(), (QStringList{"apple", "Bath", "bath", "Clip", "zoo", QString::fromUtf8("\u00c9clair"),
-                                    QString::fromUtf8("\u00e9clair")}));
-    EXPECT_EQ(basic->ListTitle(), " Services - 7");
+                                    QString::fromUtf8("\u00e9clair"), QString::fromUtf8("\U00010428a"),
+                                    QString::fromUtf8("\U00010400x")}));
+    EXPECT_EQ(basic->ListTitle(), " Services - 9");
     EXPECT_EQ(Value(2), "apple");
     basic->lstData->setFocus();
     basic->lstData->keyboardSearch("c");
@@ -149,7 +152,7 @@ TEST_F(FrmBasicTest, NewThenSaveInsertsAtTheSortedPlace)
     EXPECT_EQ(basic->lstData->currentRow(), 2);
     const QString key = Value(1);
     EXPECT_EQ(QueryOne(dbPath, QStringLiteral("SELECT srvDescr FROM Service WHERE srvId = %1").arg(key)), "dip");
-    EXPECT_EQ(basic->lstData->item(2)->data(Qt::UserRole).toString(), key);
+    EXPECT_EQ(basic->lstData->key(2).toString(), key);
     EXPECT_EQ(Count("Service"), "4");
     EXPECT_EQ(basic->Caption(), "Service: dip [VIEW]");
 }
@@ -268,7 +271,7 @@ TEST_F(FrmBasicTest, KeysAbove32767ListSaveAndDelete)
 {
     Seed("(40000, 'Bath'), (5000000000, 'Clip')");
     Open();
-    EXPECT_EQ(basic->lstData->item(1)->data(Qt::UserRole).toLongLong(), 5000000000LL);
+    EXPECT_EQ(basic->lstData->key(1).toLongLong(), 5000000000LL);
     Pick(1);
     EXPECT_EQ(Value(1), "5000000000");
     TypeInto(2, "per");
@@ -282,7 +285,7 @@ TEST_F(FrmBasicTest, KeysAbove32767ListSaveAndDelete)
     TypeInto(2, "Dip");
     ASSERT_TRUE(SaveAsDispatcher());
     EXPECT_GT(Value(1).toLongLong(), 5000000000LL);
-    EXPECT_EQ(basic->lstData->currentItem()->data(Qt::UserRole).toLongLong(), Value(1).toLongLong());
+    EXPECT_EQ(basic->lstData->key(basic->lstData->currentRow()).toLongLong(), Value(1).toLongLong());
 }
 
 TEST_F(FrmBasicTest, ClosingWithUnsavedInputAsksAndKeepsTheWindowUnlessSaved)
@@ -374,6 +377,26 @@ TEST_F(FrmBasicTest, KeyFiltersByDataTypeAndTheLengthLimit)
     // Backspace passes at the limit.
     QTest::keyClick(Box(8), Qt::Key_Backspace);
     EXPECT_EQ(Box(8)->text(), "abcd");
+}
+
+// Letters beyond ASCII are typed whole, an emoji (one key, two UTF-16 units)
+// included, and saved as typed.
+TEST_F(FrmBasicTest, TypedLettersBeyondAsciiAreKeptWhole)
+{
+    Seed("(1, 'Bath')");
+    Open();
+    Box(2)->selectAll();
+    // One key press per character, as a keyboard sends them (the test keyboard
+    // knows ASCII only).
+    for (const uint c : QString::fromUtf8("M\u00fcller \u00df\u00e9 \U0001F436").toUcs4()) {
+        const char32_t code = c;
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUcs4(&code, 1));
+        QApplication::sendEvent(Box(2), &key);
+    }
+    EXPECT_EQ(Box(2)->text(), QString::fromUtf8("M\u00fcller \u00df\u00e9 \U0001F436"));
+    ASSERT_TRUE(SaveAsDispatcher());
+    EXPECT_EQ(QueryOne(dbPath, "SELECT srvDescr FROM Service WHERE srvId = 1"),
+              QString::fromUtf8("M\u00fcller \u00df\u00e9 \U0001F436"));
 }
 
 TEST_F(FrmBasicTest, EnterSavesInEditAppliesInSearchAndIsIgnoredInView)

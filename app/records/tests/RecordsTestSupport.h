@@ -113,7 +113,7 @@ public:
             AddExtraControl(name, w);
         }
         if (hasList) {
-            list = new QListWidget(this);
+            list = new RecordList(this);
             list->setObjectName(QStringLiteral("lstData"));
         }
     }
@@ -163,7 +163,7 @@ public:
     bool hasList = false;
     QList<int> gridIds;
     QList<FlexGrid*> grids;
-    QListWidget* list = nullptr;
+    RecordList* list = nullptr;
     QWidget* container = nullptr;
     int shownTab = 0;
 };
@@ -264,7 +264,7 @@ protected:
     {
         QStringList out;
         for (int r = 0; r < Target()->lstData->count(); ++r)
-            out << Target()->lstData->item(r)->text();
+            out << Target()->lstData->text(r);
         return out;
     }
     // The user types at the end of a field.

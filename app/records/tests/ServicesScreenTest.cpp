@@ -11,7 +11,6 @@
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QTest>
 
 namespace {
@@ -80,7 +79,7 @@ TEST_F(ServicesScreenTest, NewThenSaveInsertsAtTheSortedPlace)
     EXPECT_EQ(Lines(), (QStringList{"Bath", "Clip", "Nails", "Wash"}));
     EXPECT_EQ(basic->ListTitle(), " Services - 4");  // the count follows the list
     EXPECT_EQ(basic->lstData->currentRow(), 2);
-    const QString key = basic->lstData->currentItem()->data(Qt::UserRole).toString();
+    const QString key = basic->lstData->key(basic->lstData->currentRow()).toString();
     EXPECT_EQ(QueryOne(dbPath, QStringLiteral("SELECT srvDescr || '/' || srvRate || '/' || srvChargeTypeSid "
                                               "FROM Service WHERE srvId = %1").arg(key)),
               "Nails/12.5/1");

@@ -1,6 +1,7 @@
 // DoFormAction against a recording screen, the menu items that lead to it, the
 // pop-up items that call the active screen's actions, and the Edit menu's clipboard.
 #include "MainWindowTestSupport.h"
+#include "RecordList.h"
 #include "cmnResource.h"
 #include "frmMain.h"
 
@@ -233,8 +234,11 @@ protected:
         listBox = new QListWidget(screen);
         listBox->addItems({QStringLiteral("Red"), QStringLiteral("Blue")});
         listBox->setCurrentRow(1);
+        records = new RecordList(screen);
+        records->setEntries({{QStringLiteral("Bath"), 7, true}, {QStringLiteral("Clip"), 9, true}});
+        records->setCurrentRow(0);
         check = new QCheckBox(screen);
-        for (QWidget* w : std::initializer_list<QWidget*>{edit, locked, combo, list, listBox, check})
+        for (QWidget* w : std::initializer_list<QWidget*>{edit, locked, combo, list, listBox, records, check})
             layout->addWidget(w);
         main.AddScreen(screen);
         main.mdiArea()->setActiveSubWindow(main.mdiArea()->subWindowList().first());
@@ -257,6 +261,7 @@ protected:
     QComboBox* combo = nullptr;
     QComboBox* list = nullptr;
     QListWidget* listBox = nullptr;
+    RecordList* records = nullptr;
     QCheckBox* check = nullptr;
 };
 
@@ -321,6 +326,14 @@ TEST_F(ClipboardTest, ListBoxCutKeepsItemsAndPasteAdds)
     main.RunMenuCommand(QStringLiteral("mnuEditPaste"));
     ASSERT_EQ(listBox->count(), 3);
     EXPECT_EQ(listBox->item(2)->text(), "Green");
+
+    // A screen's record list is a list box too.
+    focus(records);
+    main.RunMenuCommand(QStringLiteral("mnuEditCopy"));
+    EXPECT_EQ(clip(), "Bath");
+    main.RunMenuCommand(QStringLiteral("mnuEditPaste"));
+    ASSERT_EQ(records->count(), 3);
+    EXPECT_EQ(records->text(2), "Bath");
 }
 
 TEST_F(ClipboardTest, OtherControlsAndNoScreenEmptyTheClipboard)

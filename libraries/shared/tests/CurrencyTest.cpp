@@ -42,6 +42,13 @@ TEST(Currency, RealRoundTripsToFourPlaces)
     EXPECT_EQ(Currency::fromVariant(QVariant()).raw(), 0);
     EXPECT_EQ(Currency::fromVariant(QVariant(7)).toString(), "7.0000");
     EXPECT_EQ(Currency::fromVariant(QVariant(QStringLiteral("2.5"))).toString(), "2.5000");
+    // A REAL's own text, noise and all, reads as the value rounded; a typed
+    // amount of more decimals stays refused.
+    EXPECT_EQ(Currency::parseDbText(QStringLiteral("170.10000000000002"))->toString(), "170.1000");
+    EXPECT_EQ(Currency::parseDbText(QStringLiteral("-0.30000000000000004"))->toString(), "-0.3000");
+    EXPECT_FALSE(Currency::parseDbText(QStringLiteral("1e300")).has_value());
+    EXPECT_FALSE(Currency::parseDbText(QStringLiteral("123456789012345.5")).has_value());
+    EXPECT_FALSE(Currency::parseTyped(QStringLiteral("170.10000000000002")).has_value());
 }
 
 TEST(Currency, TaxRoundingIsHalfEvenToTwoPlaces)
