@@ -212,28 +212,6 @@ QString FormatDisplayValue(const QString& sValue, const QString& sFormat)
 
 namespace {
 
-// A real the database computed, with more decimals than an amount keeps
-// ("153.39999999999998"): the amount it stands for, to four decimals.
-std::optional<zx::Currency> realAmount(const QString& text)
-{
-    qsizetype i = text.startsWith(QLatin1Char('-')) ? 1 : 0;
-    int digits = 0, points = 0;
-    for (; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c == u'.')
-            ++points;
-        else if (c >= u'0' && c <= u'9')
-            ++digits;
-        else
-            return std::nullopt;
-    }
-    bool ok = false;
-    const double v = text.toDouble(&ok);
-    if (digits == 0 || points != 1 || !ok || std::abs(v) >= 1e14)
-        return std::nullopt;
-    return zx::Currency::fromDouble(v);
-}
-
 QString formatDisplayValue(const QString& sValue, const DisplayFormat& format)
 {
     if (format.empty || sValue.trimmed().isEmpty())
@@ -262,8 +240,6 @@ QString formatDisplayValue(const QString& sValue, const DisplayFormat& format)
         amount = zx::Currency::parseDbText(sValue);
         if (!amount)
             amount = zx::Currency::parseTyped(sValue);
-        if (!amount)
-            amount = realAmount(sValue);
     }
     if (amount) {
         const double v = amount->toDouble();

@@ -59,9 +59,9 @@ std::optional<Currency> Currency::parseTyped(const QString& text)
 
 std::optional<Currency> Currency::parseDbText(const QString& input)
 {
-    // The database's own form ("-123.4500", ASCII digits, no spaces) is read
-    // directly: grids ask this of every amount cell. Anything else goes through
-    // the pattern below.
+    // The database's own form ("-123.4500", ASCII digits, no spaces, four
+    // decimals at most) is read directly: grids ask this of every amount cell.
+    // Anything else goes through the pattern below.
     {
         const qsizetype n = input.size();
         qsizetype i = 0;
@@ -83,9 +83,7 @@ std::optional<Currency> Currency::parseDbText(const QString& input)
                 else if (d != 0)
                     beyond = true;
             }
-        if (i == n && (wholeDigits > 0 || fracDigits > 0)) {
-            if (beyond || wholeDigits > 14)
-                return std::nullopt;
+        if (i == n && (wholeDigits > 0 || fracDigits > 0) && !beyond && wholeDigits <= 14) {
             for (int k = qMin(fracDigits, 4); k < 4; ++k)
                 frac *= 10;
             const qint64 raw = whole * Scale + frac;
