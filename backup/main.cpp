@@ -1,3 +1,4 @@
+#include "Clock.h"
 #include "frmBackup.h"
 
 #include <QApplication>
@@ -5,6 +6,7 @@
 
 int main(int argc, char** argv)
 {
+    zx::Clock::KeepLocalZone();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Zentorix"));
     QApplication::setApplicationName(QStringLiteral("Quorvel Backup"));

@@ -42,8 +42,14 @@ QVariant typed(const QString& value, const char* type)
 
 void CheckIdentifier(const QString& name, const QString& source)
 {
-    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*")));
-    if (!re.match(name).hasMatch())
+    // [A-Za-z_][A-Za-z0-9_]*, checked by hand: it runs for every column of every search.
+    const auto letter = [](char16_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+    bool ok = !name.isEmpty() && letter(name.front().unicode());
+    for (qsizetype i = 1; ok && i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        ok = letter(c) || (c >= '0' && c <= '9');
+    }
+    if (!ok)
         RaiseString(11020, {name}, source);
 }
 

@@ -956,6 +956,9 @@ void frmMasterChildren::grdData_RowColChange(int index)
         if (g->Row() != object.SelectedRow) {
             const QString key = g->Row() >= 1 ? g->TextMatrix(g->Row(), 0) : QString();
             if (key.isEmpty()) {
+                // The fields of a kind whose tab is not shown are cleared and
+                // switched off when the tab is next shown: the kind is pending,
+                // and showing it runs this for its own grid again.
                 for (int i = index + 1; i <= last; ++i) {
                     basFormSetup::LoadingControlsGuard filling;
                     if (Objects[i].ParentObject >= index) {
@@ -964,15 +967,19 @@ void frmMasterChildren::grdData_RowColChange(int index)
                         --m_movingRows;
                         setTitle(i, 0, true);
                     }
-                    basFormActions::ClearFields(*this, Objects[i].ViewTable);
-                    basFormActions::EnableFields(*this, Objects[i].ViewTable, false, false);
+                    if (i == k) {
+                        basFormActions::ClearFields(*this, Objects[i].ViewTable);
+                        basFormActions::EnableFields(*this, Objects[i].ViewTable, false, false);
+                    }
                     Objects[i].RefreshPending = true;
                 }
-                {
+                if (index == k) {
                     basFormSetup::LoadingControlsGuard filling;
                     basFormActions::ClearFields(*this, object.ViewTable);
                     if (index > 0)
                         basFormActions::EnableFields(*this, object.ViewTable, false, false);
+                } else {
+                    object.RefreshPending = true;
                 }
                 if (k == KindPet) {
                     FillPetVaccGrid();
@@ -1105,31 +1112,16 @@ void frmMasterChildren::txtGridSearch_KeyUp(int index)
     basFormSetup::Trap(pObjectName(), QStringLiteral("txtGridSearch KeyUp"), 1, [&] {
         QLineEdit* box = txtGridSearch[index];
         FlexGrid* g = grdData[index];
-        const QString typed = box->text();
-        const qsizetype chars = typed.size();
-        const FlexGridModel* model = g->gridModel();
-        const int rows = g->Rows();
-        for (int r = 1; r < rows; ++r) {
-            // The cell's first characters, compared where they lie (no copy).
-            const QByteArrayView cell = model->cellText(r, 2);
-            qsizetype bytes = 0, taken = 0;
-            while (bytes < cell.size() && taken < chars) {
-                const quint8 lead = quint8(cell[bytes++]);
-                while (bytes < cell.size() && (quint8(cell[bytes]) & 0xC0) == 0x80)
-                    ++bytes;
-                taken += lead >= 0xF0 ? 2 : 1;  // counted as QString counts: a pair beyond the BMP
-            }
-            if (taken < chars
-                || QAnyStringView::compare(QUtf8StringView(cell.first(bytes)), typed, Qt::CaseInsensitive) != 0)
-                continue;
-            SetGridRow(g, r);
-            ++m_movingRows;
-            g->scrollTo(g->model()->index(r - 1, 0), QAbstractItemView::PositionAtTop);
-            --m_movingRows;
-            grdData_RowColChange(index);
-            box->setFocus();
+        // The first row whose last name begins with the text, in any case.
+        const int r = g->gridModel()->findPrefix(2, box->text());
+        if (r < 1)
             return;
-        }
+        SetGridRow(g, r);
+        ++m_movingRows;
+        g->scrollTo(g->model()->index(r - 1, 0), QAbstractItemView::PositionAtTop);
+        --m_movingRows;
+        grdData_RowColChange(index);
+        box->setFocus();
     });
 }
 

@@ -18,6 +18,12 @@ EditModeLayout EditModeLayoutFor(int iEditMode, const QString& sAllowedActions, 
     if (bNewAllowed)
         N = N && *bNewAllowed;
 
+    // The layouts are few and asked for at every record shown: each is built once.
+    thread_local std::optional<EditModeLayout> built[EditModeSearch + 1][8];
+    std::optional<EditModeLayout>& cached = built[iEditMode][(N ? 4 : 0) | (S ? 2 : 0) | (D ? 1 : 0)];
+    if (cached)
+        return *cached;
+
     const bool view = iEditMode == EditModeView;
     const bool add = iEditMode == EditModeNew;
     const bool edit = iEditMode == EditModeEdit;
@@ -45,6 +51,7 @@ EditModeLayout EditModeLayoutFor(int iEditMode, const QString& sAllowedActions, 
 
     l.filterCaptionId = search ? 1007 : 1002;
     l.resetStatus = !search;
+    cached = l;
     return l;
 }
 

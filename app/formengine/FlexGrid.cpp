@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <QVarLengthArray>
 #include <cstring>
 
 namespace {
@@ -248,6 +249,63 @@ QByteArrayView FlexGridModel::cellText(int row, int col) const
         return {};
     const Cell c = cell(row - 1, col);
     return QByteArrayView(c.text, c.size);
+}
+
+int FlexGridModel::findPrefix(int col, QStringView prefix, int fromRow) const
+{
+    const int n = int(m_heading.size());
+    if (col < 0 || col >= n)
+        return 0;
+    const qsizetype chars = prefix.size();
+    // The prefix folded once. An ASCII cell character folds to ASCII, so it can
+    // only match an ASCII folded character; any other cell is compared whole.
+    QVarLengthArray<char16_t, 64> folded(chars);
+    for (qsizetype i = 0; i < chars; ++i)
+        folded[i] = prefix[i].isSurrogate() ? prefix[i].unicode() : prefix[i].toCaseFolded().unicode();
+    const auto asciiFold = [](char c) { return char16_t(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c); };
+    const auto slowMatch = [&](QByteArrayView cell) {
+        // The cell's first characters, counted as QString counts them (a pair
+        // beyond the BMP is two), compared where they lie.
+        qsizetype bytes = 0, taken = 0;
+        while (bytes < cell.size() && taken < chars) {
+            const quint8 lead = quint8(cell[bytes++]);
+            while (bytes < cell.size() && (quint8(cell[bytes]) & 0xC0) == 0x80)
+                ++bytes;
+            taken += lead >= 0xF0 ? 2 : 1;
+        }
+        return taken >= chars
+               && QAnyStringView::compare(QUtf8StringView(cell.first(bytes)), prefix, Qt::CaseInsensitive) == 0;
+    };
+    const char* arena = m_arena.constData();
+    const qint64 textsAt = qint64(n) * (sizeof(quint32) + 1);
+    for (int r = qMax(1, fromRow) - 1; r < m_rows.size(); ++r) {
+        const qint64 at = m_rows[r];
+        QByteArrayView cell;
+        if (at >= 0) {
+            const char* base = arena + at;
+            quint32 start = 0, end = 0;
+            if (col > 0)
+                std::memcpy(&start, base + sizeof(quint32) * (col - 1), sizeof start);
+            std::memcpy(&end, base + sizeof(quint32) * col, sizeof end);
+            cell = QByteArrayView(base + textsAt + start, qsizetype(end - start));
+        }
+        qsizetype i = 0;
+        bool ascii = true;
+        for (; i < chars; ++i) {
+            if (i >= cell.size())
+                break;
+            const char c = cell[i];
+            if (quint8(c) >= 0x80) {
+                ascii = false;
+                break;
+            }
+            if (asciiFold(c) != folded[i])
+                break;
+        }
+        if (ascii ? i == chars : slowMatch(cell))
+            return r + 1;
+    }
+    return 0;
 }
 
 void FlexGridModel::takeFill(Staged&& staged)
@@ -801,8 +859,11 @@ void FlexGrid::syncToView()
         const bool free = m_selectionMode == SelectionFree;
         const int left = free ? qBound(0, qMin(m_col, m_colSel), Cols() - 1) : 0;
         const int right = free ? qBound(0, qMax(m_col, m_colSel), Cols() - 1) : Cols() - 1;
-        const QItemSelection range(m_model->index(from - 1, left), m_model->index(to - 1, right));
-        sel->select(range, QItemSelectionModel::ClearAndSelect);
+        const QItemSelectionRange wanted(m_model->index(from - 1, left), m_model->index(to - 1, right));
+        // Selected so already (a row handled again): selecting anew only merges the same range.
+        const QItemSelection now = sel->selection();
+        if (now.size() != 1 || now.first() != wanted)
+            sel->select(QItemSelection(wanted.topLeft(), wanted.bottomRight()), QItemSelectionModel::ClearAndSelect);
     } else {
         sel->clearSelection();
     }

@@ -90,6 +90,10 @@ public:
     // The UTF-8 text and picture of a cell of data row `row` (from 1); the text
     // stays valid until the rows change.
     QByteArrayView cellText(int row, int col) const;
+    // The first data row, from `fromRow` on, whose text in `col` begins with
+    // `prefix`, letters compared in any case as QString::startsWith does; 0
+    // when none does. Reads the texts where they are stored.
+    int findPrefix(int col, QStringView prefix, int fromRow = 1) const;
     // Shows the staged rows in place of the data rows; colours of rows that
     // remain stay. The columns must be the grid's.
     void takeFill(Staged&& staged);

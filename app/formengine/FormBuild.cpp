@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QStyle>
 #include <limits>
 
@@ -138,15 +139,30 @@ void setBase(QWidget* w, const QColor& c)
     QPalette p = w->palette();
     // Set to that colour already: setting it again only restyles the control.
     if (w->testAttribute(Qt::WA_SetPalette)) {
-        const QBrush brush(c);
         bool same = true;
-        for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-            same = same && p.isBrushSet(g, QPalette::Base) && p.brush(g, QPalette::Base) == brush;
+        for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            const QBrush& b = p.brush(g, QPalette::Base);
+            same = same && p.isBrushSet(g, QPalette::Base) && b.style() == Qt::SolidPattern && b.color() == c
+                   && b.transform().isIdentity();
+        }
         if (same)
             return;
     }
     p.setColor(QPalette::Base, c);
     w->setPalette(p);
+}
+
+// The style's own field colour; building the style's palette for each control
+// costs more than the rest of switching it.
+QColor standardBase(QStyle* style)
+{
+    static QPointer<QStyle> last;
+    static QColor base;
+    if (last != style) {
+        last = style;
+        base = style->standardPalette().color(QPalette::Base);
+    }
+    return base;
 }
 
 }  // namespace
@@ -299,7 +315,7 @@ bool ControlEnableColours(QWidget* control, CtlType type, bool bEnabled)
     return Trap(Module, QStringLiteral("ControlEnableColours"), 1, [&] {
         if (!control)
             zx::Raise(91, QStringLiteral("Object variable or With block variable not set"), quorvel::ProductName);
-        const QColor colour = bEnabled ? control->style()->standardPalette().color(QPalette::Base)
+        const QColor colour = bEnabled ? standardBase(control->style())
                                        : OptionColour(formengine::Session().optReadOnlyColour);
         // Tab stop: a control without one is still reached by the mouse.
         const Qt::FocusPolicy focus = bEnabled ? Qt::StrongFocus : Qt::ClickFocus;

@@ -134,7 +134,11 @@ struct TextAdapter {
             box->setCursorPosition(0);
             return;
         }
-        box->setText(isAmountType(t) ? shownAmount(v, format) : formatted(v, format));
+        const QString shown = isAmountType(t) ? shownAmount(v, format) : formatted(v, format);
+        // Showing that already with nothing to undo: setting it again only lays it out.
+        if (shown != box->text() || box->isUndoAvailable() || box->isRedoAvailable() || box->isModified()
+            || !box->inputMask().isEmpty())
+            box->setText(shown);
         box->setCursorPosition(0);
     }
 };
@@ -414,6 +418,11 @@ void ClearFields(DefinitionScreen& screen, const QString& sViewTable, const QStr
             }
             case CtlType::Combo: {
                 QComboBox* c = ControlAt(screen.cboData, i);
+                // Nothing chosen nor typed, nothing to undo: already clear.
+                const QLineEdit* typed = c->lineEdit();
+                if (c->currentIndex() < 0 && c->currentText().isEmpty()
+                    && (!typed || (!typed->isUndoAvailable() && !typed->isRedoAvailable() && !typed->isModified())))
+                    break;
                 const QSignalBlocker block(c);
                 c->setCurrentIndex(-1);
                 c->setEditText(QString());

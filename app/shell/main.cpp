@@ -1,3 +1,4 @@
+#include "Clock.h"
 #include "Prompter.h"
 #include "Screens.h"
 #include "Startup.h"
@@ -8,6 +9,7 @@
 
 int main(int argc, char** argv)
 {
+    zx::Clock::KeepLocalZone();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Zentorix"));
     QApplication::setApplicationName(QStringLiteral("Quorvel"));

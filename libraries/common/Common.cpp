@@ -61,6 +61,10 @@ struct ListControl {
     QVariant data(int i) const { return combo ? combo->itemData(i, Qt::UserRole) : list->item(i)->data(Qt::UserRole); }
     void select(int i) const
     {
+        // Chosen and shown already: choosing it again only measures the box again.
+        if (combo && combo->currentIndex() == i && i >= 0
+            && (!combo->lineEdit() || combo->lineEdit()->text() == combo->itemText(i)))
+            return;
         if (combo)
             combo->setCurrentIndex(i);
         else

@@ -2,6 +2,8 @@
 
 #include <QMutex>
 
+#include <ctime>
+
 namespace zx::Clock {
 namespace {
 QMutex& mutex() { static QMutex m; return m; }
@@ -46,6 +48,15 @@ bool IsFixed()
 {
     QMutexLocker lock(&mutex());
     return fixed().isValid();
+}
+
+void KeepLocalZone()
+{
+    // The same zone as with TZ unset: the system's zone file (UTC without one).
+    if (!qEnvironmentVariableIsSet("TZ")) {
+        qputenv("TZ", ":/etc/localtime");
+        tzset();
+    }
 }
 
 }  // namespace zx::Clock

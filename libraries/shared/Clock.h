@@ -14,5 +14,9 @@ void SetFixed(const QDateTime& at);
 void Advance(qint64 seconds);
 void Release();
 bool IsFixed();
+// Has the C library read the system's time zone once for the process: with no
+// TZ set it reads the zone file again at every local-time conversion. Call at
+// the very start of a program, before any thread is started.
+void KeepLocalZone();
 
 }  // namespace zx::Clock

@@ -59,6 +59,37 @@ std::optional<Currency> Currency::parseTyped(const QString& text)
 
 std::optional<Currency> Currency::parseDbText(const QString& input)
 {
+    // The database's own form ("-123.4500", ASCII digits, no spaces, four
+    // decimals at most) is read directly: grids ask this of every amount cell.
+    // Anything else goes through the pattern below.
+    {
+        const qsizetype n = input.size();
+        qsizetype i = 0;
+        const bool negative = n > 0 && input[0] == u'-';
+        if (negative)
+            ++i;
+        const auto digit = [&](qsizetype at) { return at < n && input[at] >= u'0' && input[at] <= u'9'; };
+        qint64 whole = 0, frac = 0;
+        int wholeDigits = 0, fracDigits = 0;
+        bool beyond = false;  // a non-zero digit past the fourth decimal
+        for (; digit(i); ++i, ++wholeDigits)
+            if (wholeDigits < 15)
+                whole = whole * 10 + (input[i].unicode() - u'0');
+        if (i < n && input[i] == u'.')
+            for (++i; digit(i); ++i, ++fracDigits) {
+                const int d = input[i].unicode() - u'0';
+                if (fracDigits < 4)
+                    frac = frac * 10 + d;
+                else if (d != 0)
+                    beyond = true;
+            }
+        if (i == n && (wholeDigits > 0 || fracDigits > 0) && !beyond && wholeDigits <= 14) {
+            for (int k = qMin(fracDigits, 4); k < 4; ++k)
+                frac *= 10;
+            const qint64 raw = whole * Scale + frac;
+            return fromRaw(negative ? -raw : raw);
+        }
+    }
     static const QRegularExpression re(QStringLiteral("^\\s*-?(\\d+(\\.\\d*)?|\\.\\d+)\\s*$"));
     if (!re.match(input).hasMatch())
         return std::nullopt;

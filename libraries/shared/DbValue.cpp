@@ -104,9 +104,9 @@ QDateTime ToDateTime(const QVariant& value)
         if (stored.isValid())
             return stored;
     }
-    // Both patterns below have a "-" and the ISO form ten characters at least:
-    // a number such as "123.9" is none of them (grids ask this of every amount).
-    if (text.size() < 10 && !text.contains(QLatin1Char('-')))
+    // Every form below has a "-": a number such as "123.9" or a long real is
+    // none of them (grids ask this of every amount).
+    if (!text.contains(QLatin1Char('-')))
         return QDateTime();
     QDateTime dt = QDateTime::fromString(text, QString::fromLatin1(DateTimeFormat));
     if (dt.isValid())

@@ -36,7 +36,7 @@ void Recordset::init(QStringList columns, QVariantList values, qint64 rowCount)
     // A few columns are found faster by looking along them than through a
     // table built for each result.
     for (int i = 0; d->columns.size() > LinearColumns && i < d->columns.size(); ++i) {
-        const QString key = d->columns[i].toLower();
+        const NameKey key{d->columns[i]};
         if (!d->index.contains(key))
             d->index.insert(key, i);
     }
@@ -80,7 +80,7 @@ int Recordset::fieldIndex(const QString& name) const
                 return i;
         return -1;
     }
-    return m_data->index.value(name.toLower(), -1);
+    return m_data->index.value(NameKey{name}, -1);
 }
 
 bool Recordset::eof() const

@@ -55,9 +55,21 @@ public:
 
 private:
     static constexpr int LinearColumns = 8;
+    // A column name compared and hashed without regard to case.
+    struct NameKey {
+        QString name;
+        bool operator==(const NameKey& other) const { return name.compare(other.name, Qt::CaseInsensitive) == 0; }
+        friend size_t qHash(const NameKey& key, size_t seed = 0)
+        {
+            size_t h = seed;
+            for (const QChar c : key.name)
+                h = h * 31 + c.toCaseFolded().unicode();
+            return h;
+        }
+    };
     struct Data {
         QStringList columns;
-        QHash<QString, int> index;  // lower-case name -> first position; more than LinearColumns only
+        QHash<NameKey, int> index;  // name -> first position; more than LinearColumns only
         QVariantList values;        // row after row
         qint64 rows = 0;
     };

@@ -7,6 +7,7 @@
 
 #include <QAnyStringView>
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QMutex>
 #include <QFile>
 #include <QFileInfo>
@@ -848,7 +849,8 @@ QByteArrayView RowView::text(int column, QByteArray& scratch) const
     if (type == SQLITE_NULL)
         return {};
     if (type == SQLITE_FLOAT) {
-        scratch = value(column).toString().toUtf8();
+        // The shortest text that reads back as the same number, as a QVariant gives it.
+        scratch = QByteArray::number(sqlite3_column_double(m_stmt, column), 'g', QLocale::FloatingPointShortest);
         return scratch;
     }
     const char* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));

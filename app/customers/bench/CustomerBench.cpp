@@ -10,6 +10,7 @@
 //
 // Without an existing FILE, ApptBench (built beside this program) generates the
 // database of 50,000 customers first, at FILE or in a temporary folder.
+#include "Clock.h"
 #include "CustomerScreenBench.h"
 #include "FlexGrid.h"
 
@@ -67,6 +68,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    zx::Clock::KeepLocalZone();  // as the program starts
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
     bench::Args args;

@@ -97,6 +97,32 @@ TEST_F(MasterChildren, ACustomerWithoutPetsEmptiesTheKindsBelow)
     EXPECT_FALSE(form->txtData.value(Index(520))->isEnabled() && !form->txtData.value(Index(520))->isReadOnly());
 }
 
+TEST_F(MasterChildren, AKindEmptiedWhileItsTabIsHiddenShowsNoOldRecordOnArrival)
+{
+    Open();
+    ChooseRow(0, RowOf(0, 2, "Smith"));
+    ClickTab(2);
+    ASSERT_EQ(Value(520), QStringLiteral("Bella"));
+    QLineEdit* petName = form->txtData.value(Index(520));
+    ASSERT_TRUE(petName->isEnabled() && !petName->isReadOnly());
+    // Back on the customer tab, a customer without pets: the pet tab shows
+    // neither Bella nor fields open for typing when it is shown again.
+    ClickTab(1);
+    ChooseRow(0, RowOf(0, 2, "Smyth"));
+    EXPECT_EQ(Value(40), QStringLiteral("Smyth"));
+    EXPECT_TRUE(form->Objects[1].RefreshPending);
+    ClickTab(2);
+    EXPECT_TRUE(Value(520).isEmpty());
+    EXPECT_FALSE(petName->isEnabled() && !petName->isReadOnly());
+    EXPECT_FALSE(form->Objects[1].RefreshPending);
+    // And a customer with pets again shows the first pet on arrival.
+    ClickTab(1);
+    ChooseRow(0, RowOf(0, 2, "Smith"));
+    ClickTab(2);
+    EXPECT_EQ(Value(520), QStringLiteral("Bella"));
+    EXPECT_TRUE(petName->isEnabled() && !petName->isReadOnly());
+}
+
 TEST_F(MasterChildren, APetRowChosenOnTheCustomerTabSwitchesToThePetTab)
 {
     Open();

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QTest>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -302,6 +303,52 @@ TEST_F(EngineTest, ClearEnableAndTheFillingGuard)
         EXPECT_TRUE(basFormSetup::bLoadingControls());
     }
     EXPECT_FALSE(basFormSetup::bLoadingControls());
+}
+
+TEST_F(EngineTest, RewritingTheShownValueLeavesNoTypingBehind)
+{
+    BuildFixture();
+    ASSERT_TRUE(built);
+    FixtureScreen& s = *screen;
+    // A text box typed back to the value shown: showing that value again
+    // leaves nothing to undo and no change flagged.
+    QLineEdit* name = s.txtData[s.Index(2)];
+    ASSERT_TRUE(SetFieldValue(s, s.Index(2), QStringLiteral("Smith")));
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("x"));
+    QTest::keyClick(name, Qt::Key_Backspace);
+    ASSERT_EQ(name->text(), QStringLiteral("Smith"));
+    ASSERT_TRUE(name->isModified());
+    ASSERT_TRUE(SetFieldValue(s, s.Index(2), QStringLiteral("Smith")));
+    EXPECT_FALSE(name->isModified());
+    EXPECT_FALSE(name->isUndoAvailable());
+
+    // A combo with nothing chosen but typing undone still loses the typing's
+    // history when cleared; one typed into is emptied.
+    QComboBox* timeCombo = s.cboData[s.Index(8)];
+    ASSERT_TRUE(timeCombo->lineEdit());
+    for (const char* typed : {"9", "9:3"}) {
+        timeCombo->setCurrentIndex(-1);
+        timeCombo->lineEdit()->setFocus();
+        QTest::keyClicks(timeCombo->lineEdit(), QString::fromLatin1(typed));
+        if (QByteArray(typed) == "9")
+            QTest::keyClick(timeCombo->lineEdit(), Qt::Key_Backspace);
+        ClearFields(s, QStringLiteral("Employee"));
+        EXPECT_EQ(timeCombo->currentIndex(), -1) << typed;
+        EXPECT_EQ(timeCombo->currentText(), QString()) << typed;
+        EXPECT_FALSE(timeCombo->lineEdit()->isUndoAvailable()) << typed;
+    }
+
+    // Fields switched off and on again take the read-only colour and the
+    // style's own each time.
+    const QColor readOnly = basFormSetup::OptionColour(session.optReadOnlyColour);
+    const QColor standard = name->style()->standardPalette().color(QPalette::Base);
+    for (int round = 0; round < 2; ++round) {
+        EnableFields(s, QStringLiteral("Employee"), false, false);
+        EXPECT_EQ(name->palette().color(QPalette::Base), readOnly);
+        EnableFields(s, QStringLiteral("Employee"), true, false);
+        EXPECT_EQ(name->palette().color(QPalette::Base), standard);
+    }
 }
 
 TEST_F(EngineTest, RequiredFieldsAndTypedText)

@@ -347,6 +347,8 @@ TEST_F(GridTest, DisplayFormats)
         {"12.5", "Fixed", "12.50"},
         {"1234.5", "#,##0.00", "1,234.50"},
         {"7", "0", "7"},
+        {"153.39999999999998", "Currency", "$153.40"},
+        {"-0.30000000000000004", "Fixed", "-0.30"},
         {"", "Fixed", ""},
         {"not a date", "dd/mm/yyyy", "not a date"},
     };
@@ -531,3 +533,53 @@ TEST_F(GridTest, RowHeightsMergedCellsAndCellSelection)
 }
 
 }  // namespace
+
+TEST_F(GridTest, PrefixSearchFollowsStartsWithInAnyCase)
+{
+    FlexGrid grid;
+    shape(grid, 3);
+    // Blank rows, short and non-ASCII cells, a sign that folds to an ASCII
+    // letter, and a character beyond the BMP.
+    const QStringList texts = {QString(),
+                               QStringLiteral("Smith"),
+                               QStringLiteral("\u00c9mile"),
+                               QStringLiteral("\u212aelvin"),
+                               QStringLiteral("kl"),
+                               QStringLiteral("\u00e9t\u00e9"),
+                               QStringLiteral("S"),
+                               QString::fromUcs4(U"\U0001D400bc"),
+                               QStringLiteral("stra\u00dfe"),
+                               QStringLiteral("\u03a3\u03bf\u03c6"),
+                               QStringLiteral("smyth")};
+    grid.SetRows(int(texts.size()) + 1);
+    for (int r = 0; r < texts.size(); ++r)
+        grid.SetTextMatrix(r + 1, 2, texts[r]);
+    const QStringList prefixes = {QString(),
+                                  QStringLiteral("sm"),
+                                  QStringLiteral("SMY"),
+                                  QStringLiteral("\u00e9"),
+                                  QStringLiteral("\u00c9T"),
+                                  QStringLiteral("k"),
+                                  QStringLiteral("\u212a"),
+                                  QStringLiteral("KL"),
+                                  QString::fromUcs4(U"\U0001D400"),
+                                  QString::fromUcs4(U"\U0001D400B"),
+                                  QStringLiteral("STRA\u00df"),
+                                  QStringLiteral("\u03c3"),
+                                  QStringLiteral("s"),
+                                  QStringLiteral("sm") + QChar(0),
+                                  QString(300, QLatin1Char('s')),
+                                  QStringLiteral("qz")};
+    const FlexGridModel* model = grid.gridModel();
+    for (const QString& p : prefixes) {
+        for (int from : {1, 3, 8}) {
+            int expected = 0;
+            for (int r = from; r <= texts.size() && expected == 0; ++r)
+                if (texts[r - 1].startsWith(p, Qt::CaseInsensitive))
+                    expected = r;
+            EXPECT_EQ(model->findPrefix(2, p, from), expected) << p.toStdString() << " from " << from;
+        }
+    }
+    EXPECT_EQ(model->findPrefix(3, QStringLiteral("s")), 0);
+    EXPECT_EQ(model->findPrefix(-1, QString()), 0);
+}

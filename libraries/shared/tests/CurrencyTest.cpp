@@ -72,3 +72,36 @@ TEST(Currency, ArithmeticStaysExact)
     EXPECT_EQ(Currency::fromUnits(10).dividedBy(3).toString(), "3.3333");
     EXPECT_EQ(Currency::fromDouble(1234.5).format(QLocale(QLocale::English, QLocale::UnitedStates)), "1,234.50");
 }
+
+TEST(Currency, ReadsTheDatabasesFormOnly)
+{
+    struct Case { QString text; std::optional<qint64> raw; };
+    const Case cases[] = {
+        {"123.4500", 1234500},
+        {"-0.5", -5000},
+        {"-.5", -5000},
+        {".5", 5000},
+        {"5.", 50000},
+        {"1.234500", 12345},
+        {"1.23451", 12345},
+        {"12345678901234", 123456789012340000},
+        {"123456789012345", std::nullopt},
+        {"000000000000001", 10000},
+        {" 12.5 ", 125000},
+        {"1,5", std::nullopt},
+        {"$5", std::nullopt},
+        {"", std::nullopt},
+        {".", std::nullopt},
+        {"-", std::nullopt},
+        {"--1", std::nullopt},
+        {"1e5", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {QStringLiteral("\u0661\u0662"), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<Currency> read = Currency::parseDbText(c.text);
+        ASSERT_EQ(read.has_value(), c.raw.has_value()) << c.text.toStdString();
+        if (read)
+            EXPECT_EQ(read->raw(), *c.raw) << c.text.toStdString();
+    }
+}

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 namespace dv = zx::DbValue;
 
 TEST(DbValue, DatesToTheDatabaseText)
@@ -54,6 +56,36 @@ TEST(Clock, FixedClockDrivesNowAndToday)
     zx::Clock::Release();
     EXPECT_FALSE(zx::Clock::IsFixed());
     EXPECT_EQ(zx::Clock::Now().time().msec(), 0);
+}
+
+TEST(Clock, KeepingTheLocalZoneKeepsLocalTimes)
+{
+    const QByteArray saved = qgetenv("TZ");
+    const bool wasSet = qEnvironmentVariableIsSet("TZ");
+    const auto offsets = [] {
+        QList<int> out;
+        for (const QDate d : {QDate(2026, 1, 15), QDate(2026, 7, 15)})
+            out << QDateTime(d, QTime(12, 0)).offsetFromUtc();
+        return out;
+    };
+    // No zone chosen: the system's, now read once.
+    qunsetenv("TZ");
+    tzset();
+    const QList<int> system = offsets();
+    zx::Clock::KeepLocalZone();
+    EXPECT_EQ(qgetenv("TZ"), QByteArray(":/etc/localtime"));
+    EXPECT_EQ(offsets(), system);
+    // A zone chosen for the program stays chosen.
+    qputenv("TZ", "America/New_York");
+    tzset();
+    zx::Clock::KeepLocalZone();
+    EXPECT_EQ(qgetenv("TZ"), QByteArray("America/New_York"));
+    EXPECT_EQ(offsets(), QList<int>({-5 * 3600, -4 * 3600}));
+    if (wasSet)
+        qputenv("TZ", saved);
+    else
+        qunsetenv("TZ");
+    tzset();
 }
 
 TEST(DbValue, DatesAndTimesAsUsersTypeThem)
