@@ -276,19 +276,9 @@ int FlexGridModel::findPrefix(int col, QStringView prefix, int fromRow) const
         return taken >= chars
                && QAnyStringView::compare(QUtf8StringView(cell.first(bytes)), prefix, Qt::CaseInsensitive) == 0;
     };
-    const char* arena = m_arena.constData();
-    const qint64 textsAt = qint64(n) * (sizeof(quint32) + 1);
     for (int r = qMax(1, fromRow) - 1; r < m_rows.size(); ++r) {
-        const qint64 at = m_rows[r];
-        QByteArrayView cell;
-        if (at >= 0) {
-            const char* base = arena + at;
-            quint32 start = 0, end = 0;
-            if (col > 0)
-                std::memcpy(&start, base + sizeof(quint32) * (col - 1), sizeof start);
-            std::memcpy(&end, base + sizeof(quint32) * col, sizeof end);
-            cell = QByteArrayView(base + textsAt + start, qsizetype(end - start));
-        }
+        const Cell stored = this->cell(r, col);
+        const QByteArrayView cell(stored.text, stored.size);
         qsizetype i = 0;
         bool ascii = true;
         for (; i < chars; ++i) {
