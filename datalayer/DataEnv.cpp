@@ -29,6 +29,7 @@ void DataEnv::open(const QString& file)
     if (isOpen() && canonical == m_openFile)
         return;
     if (isOpen()) {
+        cmnDbExecute::EndReadSnapshot(zx::SqliteHandle(database()));
         while (transLevel() > 0)
             CommitTrans();
     }
@@ -97,6 +98,8 @@ int DataEnv::transLevel()
 int DataEnv::BeginTrans()
 {
     const QString source = QStringLiteral("QuorvelDbSql - BeginTrans");
+    // A unit of work is never made inside a read snapshot.
+    cmnDbExecute::EndReadSnapshot(zx::SqliteHandle(database()));
     const int level = transLevel();
     // IMMEDIATE takes the write lock at once, so a second workstation waits for it
     // (busy timeout) instead of failing half-way through a change.

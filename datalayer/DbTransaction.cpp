@@ -2,6 +2,7 @@
 
 #include "DataEnv.h"
 #include "ZXError.h"
+#include "cmnDbExecute.h"
 
 using quorveldbsql::DataEnv;
 
@@ -51,3 +52,14 @@ bool DbTransaction::Active()
 {
     return DataEnv::instance().transLevel() > 0;
 }
+
+DbReadSnapshot::DbReadSnapshot()
+{
+    if (cmnDbExecute::ReadSnapshotOnThread())
+        return;  // the reads are part of the one open already
+    DataEnv& env = DataEnv::instance();
+    if (env.isOpen())
+        m_snapshot = std::make_unique<cmnDbExecute::ReadSnapshot>(env.database());
+}
+
+DbReadSnapshot::~DbReadSnapshot() = default;

@@ -17,9 +17,16 @@
 // Who uses it: every AppDbSql and GenericDbSql member that writes more than one
 // statement, and any screen or program code that makes several data layer calls
 // one unit (a generic record save together with an AppDbSql change, say). There
-// is no other guard; nothing else begins or ends transactions on the connection,
-// except AppDbSql::CommitTransOnRequest, which commits whatever is left open
-// before a backup and at the end of the program.
+// is no other guard for writes; nothing else begins or ends transactions on the
+// connection, except AppDbSql::CommitTransOnRequest, which commits whatever is
+// left open before a backup and at the end of the program, and DbReadSnapshot
+// below, which only reads and gives way to this guard.
+#include <memory>
+
+namespace cmnDbExecute {
+class ReadSnapshot;
+}
+
 class DbTransaction {
 public:
     DbTransaction();
@@ -41,4 +48,19 @@ public:
 private:
     int m_level = 0;
     bool m_open = false;
+};
+
+// Reads on the shared connection that belong together (a record shown with its
+// children) made under one shared lock, as one state of the file. Nothing when
+// a transaction is already open. A DbTransaction begun inside it, a statement
+// that writes, or the event loop about to wait for the user ends it early.
+class DbReadSnapshot {
+public:
+    DbReadSnapshot();
+    ~DbReadSnapshot();
+    DbReadSnapshot(const DbReadSnapshot&) = delete;
+    DbReadSnapshot& operator=(const DbReadSnapshot&) = delete;
+
+private:
+    std::unique_ptr<cmnDbExecute::ReadSnapshot> m_snapshot;
 };

@@ -221,29 +221,40 @@ void GenericDbSql::searchSql(const QString& sGridSelectClause, const QString& sG
                              const QString& sSelectTable, const DbFields& colDbFields, const QString& source,
                              QString& sql, QVariantList& values)
 {
-    sql = QStringLiteral("SELECT DISTINCT ") + sGridSelectClause + QStringLiteral(" FROM ") + sSelectTable
-          + QLatin1Char(' ');
-    QString criteria;
+    // Built in one piece: a screen's grids run this for every row moved to.
+    qsizetype room = sGridSelectClause.size() + sSelectTable.size() + sGridOrderClause.size() + 48;
+    for (const DbField& r : colDbFields)
+        room += r.FieldName.size() + 24;
+    sql.clear();
+    sql.reserve(room);
+    sql += QLatin1String("SELECT DISTINCT ");
+    sql += sGridSelectClause;
+    sql += QLatin1String(" FROM ");
+    sql += sSelectTable;
+    sql += QLatin1Char(' ');
+    bool first = true;
     for (const DbField& r : colDbFields) {
         if (r.FieldValue.isEmpty())
             continue;
         CheckIdentifier(r.FieldName, source);
-        criteria += criteria.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ");
-        criteria += r.FieldName;
+        sql += first ? QLatin1String("WHERE ") : QLatin1String(" AND ");
+        first = false;
+        sql += r.FieldName;
         if (isTextCode(r.DataType)) {
-            criteria += QStringLiteral(" LIKE ? ESCAPE '\\'");
+            sql += QLatin1String(" LIKE ? ESCAPE '\\'");
             const QString pattern = likePattern(r.FieldValue);
             if (!likePatternFits(pattern))
                 RaiseString(11050, {r.FieldName, QString::number(cmnDbExecute::ShownLength(r.FieldValue))}, source);
             values << pattern;
         } else {
-            criteria += QStringLiteral(" = ?");
+            sql += QLatin1String(" = ?");
             values << CriterionValue(*m_database, r.DataType, r.FieldValue);
         }
     }
-    sql += criteria.mid(1);
-    if (!sGridOrderClause.isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + sGridOrderClause;
+    if (!sGridOrderClause.isEmpty()) {
+        sql += QLatin1String(" ORDER BY ");
+        sql += sGridOrderClause;
+    }
 }
 
 zx::Recordset GenericDbSql::GenericSearch(const QString& sGridSelectClause, const QString& sGridOrderClause,
@@ -459,7 +470,11 @@ bool GenericDbSql::GenericView(const QString& sSelectClause, const QString& sTab
         DbFields filled = colDbFields;
         for (qsizetype i = 1; i < filled.size(); ++i) {
             DbField& r = filled[i];
-            const QVariant v = rs.valueAt(0, r.FieldName);
+            // The select clause lists the fields in their order, mostly.
+            const int column = rs.fieldIndex(r.FieldName, int(i));
+            if (column < 0)
+                rs.valueAt(0, r.FieldName);  // raises 3265, naming the column
+            const QVariant v = rs.valueAt(0, column);
             const QString table = r.TableName.isEmpty() ? sTable : r.TableName;
             if (IsLoginPasswordColumn(table, r.FieldName))
                 r.FieldValue.clear();  // never handed out

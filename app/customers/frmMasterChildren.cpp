@@ -4,6 +4,7 @@
 #include "PetVaccinations.h"
 
 #include "Common.h"
+#include "DbTransaction.h"
 #include "basApptService.h"
 #include "CustomerFormRules.h"
 #include "EngineServices.h"
@@ -539,7 +540,8 @@ int frmMasterChildren::CurrentKind() const
 
 QString frmMasterChildren::KindName(int iKind) const
 {
-    return quorvel::ResourceStringOrEmpty(1200 + Objects.value(iKind).ResourceOffset);
+    const int offset = iKind >= 0 && iKind < Objects.size() ? Objects.at(iKind).ResourceOffset : ObjectDef().ResourceOffset;
+    return quorvel::ResourceStringOrEmpty(1200 + offset);
 }
 
 void frmMasterChildren::setTitle(int iKind, qint64 count, bool withCount)
@@ -547,7 +549,9 @@ void frmMasterChildren::setTitle(int iKind, qint64 count, bool withCount)
     QString title = QLatin1Char(' ') + KindName(iKind);
     if (withCount)
         title += res(1201) + QString::number(count);
-    lblGridTitle[iKind]->setText(title);
+    // Most moves leave a title as it was: setting it again only lays it out.
+    if (lblGridTitle[iKind]->text() != title)
+        lblGridTitle[iKind]->setText(title);
 }
 
 void frmMasterChildren::colourTitle(int iKind, bool current)
@@ -948,6 +952,8 @@ void frmMasterChildren::grdData_RowColChange(int index)
     if (!m_built)
         return;
     basFormSetup::Trap(pObjectName(), QStringLiteral("grdData RowColChange"), 1, [&] {
+        // The record and every child grid read as one state of the file.
+        DbReadSnapshot reads;
         Activated();
         const int k = CurrentKind();
         FlexGrid* g = grdData[index];

@@ -591,8 +591,27 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridMo
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
-    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { syncFromView(); });
-    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { syncFromView(); });
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        if (!m_syncing)
+            m_shownValid = false;
+        syncFromView();
+    });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!m_syncing)
+            m_shownValid = false;
+        syncFromView();
+    });
+    // Rows or columns coming and going can move the view's selection without a word.
+    const auto reshaped = [this] { m_shownValid = false; };
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, reshaped);
+    connect(m_model, &QAbstractItemModel::modelReset, this, reshaped);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, reshaped);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, reshaped);
+    connect(m_model, &QAbstractItemModel::rowsMoved, this, reshaped);
+    connect(m_model, &QAbstractItemModel::columnsInserted, this, reshaped);
+    connect(m_model, &QAbstractItemModel::columnsRemoved, this, reshaped);
+    connect(m_model, &QAbstractItemModel::columnsMoved, this, reshaped);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, reshaped);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         m_row = qMin(m_row, Rows() - 1);
         m_rowSel = qMin(m_rowSel, Rows() - 1);
@@ -840,6 +859,10 @@ void FlexGrid::syncToView()
 {
     if (m_syncing || !selectionModel())
         return;
+    // The view shows this already: a row handled again costs nothing.
+    const Shown wantedState{m_row, m_col, m_rowSel, m_colSel, m_selectionMode};
+    if (m_shownValid && m_shown == wantedState)
+        return;
     m_syncing = true;
     QItemSelectionModel* sel = selectionModel();
     if (m_row >= 1 && m_row < Rows() && Cols() > 0) {
@@ -858,6 +881,8 @@ void FlexGrid::syncToView()
         sel->clearSelection();
     }
     m_syncing = false;
+    m_shown = wantedState;
+    m_shownValid = true;
 }
 
 // The user moved the current cell or dragged a selection.

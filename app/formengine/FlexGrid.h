@@ -251,6 +251,14 @@ private:
     int m_pictureAlignment = 4;
     int m_selectionMode = SelectionByRow;
     bool m_syncing = false;
+    // What syncToView last gave the view, while nothing else has moved the
+    // view's current cell or selection, nor changed the rows or columns.
+    struct Shown {
+        int row, col, rowSel, colSel, mode;
+        bool operator==(const Shown&) const = default;
+    };
+    Shown m_shown{};
+    bool m_shownValid = false;
     QSet<int> m_mergeCols;
     QSet<int> m_mergeRows;
     std::vector<MergedCell> m_applied;  // the spans the view shows

@@ -46,9 +46,13 @@ QString res(qint32 id)
 QAction* ToolbarButton(DefinitionScreen& screen, const QString& sKey)
 {
     if (screen.tbToolBar)
-        for (QAction* a : screen.tbToolBar->actions())
-            if (a->data().toString() == sKey)
+        for (QAction* a : screen.tbToolBar->actions()) {
+            // Keys are texts: compared where they lie, without a copy each.
+            const QVariant key = a->data();
+            if (key.metaType() == QMetaType::fromType<QString>() ? *static_cast<const QString*>(key.constData()) == sKey
+                                                                  : key.toString() == sKey)
                 return a;
+        }
     zx::Raise(35601, QStringLiteral("Element not found"), quorvel::ProductName);
 }
 

@@ -139,7 +139,8 @@ struct TextAdapter {
         if (shown != box->text() || box->isUndoAvailable() || box->isRedoAvailable() || box->isModified()
             || !box->inputMask().isEmpty())
             box->setText(shown);
-        box->setCursorPosition(0);
+        if (box->cursorPosition() != 0)
+            box->setCursorPosition(0);
     }
 };
 
@@ -165,6 +166,13 @@ struct ComboAdapter {
         QComboBox* cbo = ControlAt(s.cboData, i);
         const QSignalBlocker block(cbo);
         if (v.isEmpty()) {
+            // Empty already with nothing to undo: emptying it again only lays it out.
+            const QLineEdit* edit = cbo->lineEdit();
+            if (cbo->currentIndex() < 0
+                && (!edit
+                    || (edit->text().isEmpty() && !edit->isUndoAvailable() && !edit->isRedoAvailable()
+                        && !edit->isModified())))
+                return true;
             cbo->setCurrentIndex(-1);
             cbo->setEditText(QString());
             return true;

@@ -13,6 +13,7 @@
 #include "basFormActions.h"
 #include "basFormSetup.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 #include <limits>
@@ -179,6 +180,84 @@ QString formatNumberPicture(double value, const QString& code, const QLocale& lo
     return (value < 0 ? QStringLiteral("-") : QString()) + prefix + text + suffix;
 }
 
+// A date pattern of day, month and year numbers only ("dd/MM/yyyy", "M/d/yy"),
+// read once, so a column of dates is written without parsing the pattern again
+// for each cell. Any other pattern is left to QLocale.
+class NumericDatePattern {
+public:
+    NumericDatePattern() = default;
+    NumericDatePattern(const QString& pattern, const QLocale& locale)
+    {
+        if (pattern.isEmpty() || locale.zeroDigit() != QLatin1String("0"))
+            return;
+        for (qsizetype i = 0; i < pattern.size();) {
+            const QChar c = pattern[i];
+            qsizetype n = 1;
+            while (i + n < pattern.size() && pattern[i + n] == c)
+                ++n;
+            Part part;
+            if (c == QLatin1Char('d') && n <= 2)
+                part = {Day, int(n), {}};
+            else if (c == QLatin1Char('M') && n <= 2)
+                part = {Month, int(n), {}};
+            else if (c == QLatin1Char('y') && (n == 2 || n == 4))
+                part = {Year, int(n), {}};
+            else if (c.isLetter() || c == QLatin1Char('\'') || c.isDigit())
+                return;  // names, quoted text, anything else: QLocale writes it
+            else
+                part = {Literal, 0, pattern.mid(i, n)};
+            m_parts.append(part);
+            m_length += part.kind == Literal ? int(n) : 4;
+            i += n;
+        }
+        m_ok = true;
+    }
+    bool usable(QDate date) const { return m_ok && date.isValid() && date.year() >= 1000 && date.year() <= 9999; }
+    QString format(QDate date) const
+    {
+        int year = 0, month = 0, day = 0;
+        date.getDate(&year, &month, &day);
+        QString out(m_length, Qt::Uninitialized);
+        char16_t* at = reinterpret_cast<char16_t*>(out.data());
+        const auto digits = [&at](int value, int width) {  // value below 10000
+            char16_t d[4];
+            int n = 0;
+            do {
+                d[n++] = char16_t(u'0' + value % 10);
+                value /= 10;
+            } while (value > 0);
+            while (n < width)
+                d[n++] = u'0';
+            while (n > 0)
+                *at++ = d[--n];
+        };
+        for (const Part& p : m_parts) {
+            switch (p.kind) {
+            case Day: digits(day, p.width); break;
+            case Month: digits(month, p.width); break;
+            case Year: digits(p.width == 2 ? year % 100 : year, p.width); break;
+            case Literal:
+                std::copy(p.text.utf16(), p.text.utf16() + p.text.size(), at);
+                at += p.text.size();
+                break;
+            }
+        }
+        out.truncate(at - reinterpret_cast<char16_t*>(out.data()));
+        return out;
+    }
+
+private:
+    enum Kind { Day, Month, Year, Literal };
+    struct Part {
+        Kind kind;
+        int width;
+        QString text;
+    };
+    QList<Part> m_parts;
+    int m_length = 0;  // room for the longest text
+    bool m_ok = false;
+};
+
 // A display format read once for all the cells of a column.
 struct DisplayFormat {
     explicit DisplayFormat(const QString& sFormat)
@@ -189,14 +268,36 @@ struct DisplayFormat {
         code = Common().FormatCodeForFormatFunction(sFormat).trimmed();
         locale = zxcommon::regional::UserLocale();
         named = code.toLower();
-        if (named == QLatin1String("short date"))
+        if (named == QLatin1String("short date")) {
             shortDate = zxcommon::regional::DateFormat(locale);
+            shortDateNumbers = NumericDatePattern(shortDate, locale);
+        }
+    }
+    // The format read for the user's locale as it is now: each fill of a grid
+    // reads the same few formats again.
+    static DisplayFormat of(const QString& sFormat)
+    {
+        if (sFormat.isEmpty())
+            return DisplayFormat(sFormat);
+        static QHash<QString, DisplayFormat> known;
+        const auto it = known.constFind(sFormat);
+        if (it != known.constEnd() && it->locale == zxcommon::regional::UserLocale())
+            return *it;
+        if (known.size() >= 64)
+            known.clear();
+        return *known.insert(sFormat, DisplayFormat(sFormat));
+    }
+    // The short date of a day as the locale writes it.
+    QString shortDateText(QDate date) const
+    {
+        return shortDateNumbers.usable(date) ? shortDateNumbers.format(date) : locale.toString(date, shortDate);
     }
     bool empty;
     QString code;
     QLocale locale;
     QString named;
     QString shortDate;  // the locale's short date pattern, for "short date"
+    NumericDatePattern shortDateNumbers;
 };
 
 QString formatDisplayValue(const QString& sValue, const DisplayFormat& format);
@@ -207,7 +308,7 @@ QString FormatDisplayValue(const QString& sValue, const QString& sFormat)
 {
     if (sFormat.isEmpty() || sValue.trimmed().isEmpty())
         return sValue;
-    return formatDisplayValue(sValue, DisplayFormat(sFormat));
+    return formatDisplayValue(sValue, DisplayFormat::of(sFormat));
 }
 
 namespace {
@@ -226,7 +327,7 @@ QString formatDisplayValue(const QString& sValue, const DisplayFormat& format)
     QTime storedTime;
     const bool stored = zx::DbValue::ReadStoredForm(sValue, storedDate, storedTime);
     if (stored && named == QLatin1String("short date"))
-        return locale.toString(storedDate, format.shortDate);
+        return format.shortDateText(storedDate);
     if (stored && named == QLatin1String("long date"))
         return locale.toString(storedDate, QLocale::LongFormat);
     if (stored && named == QLatin1String("medium date"))
@@ -277,7 +378,7 @@ QString formatDisplayValue(const QString& sValue, const DisplayFormat& format)
     if (named == QLatin1String("long time"))
         return locale.toString(when.time(), QLocale::LongFormat);
     if (named == QLatin1String("short date"))
-        return locale.toString(when.date(), format.shortDate);
+        return format.shortDateText(when.date());
     if (named == QLatin1String("long date"))
         return locale.toString(when.date(), QLocale::LongFormat);
     if (named == QLatin1String("medium date"))
@@ -485,7 +586,7 @@ qint64 fillByMap(FlexGrid* grid, const GridColumnMap& map, DefinitionScreen& scr
             const int row = mappedFieldRow(screen, map, gridId, n);
             if (row < 0)
                 break;
-            columns.append({screen.Fields[row].ControlType, DisplayFormat(screen.Fields[row].DisplayFormat)});
+            columns.append({screen.Fields[row].ControlType, DisplayFormat::of(screen.Fields[row].DisplayFormat)});
         }
         mapped = true;
     };

@@ -5,8 +5,12 @@
 #include "Prompter.h"
 #include "TestSupport.h"
 #include "ZXError.h"
+#include "cmnDbExecute.h"
+#include "JetSqlFunctions.h"
 
+#include <QEventLoop>
 #include <QFile>
+#include <QTimer>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
@@ -64,6 +68,32 @@ protected:
         }
         QSqlDatabase::removeDatabase(QStringLiteral("other"));
         return names;
+    }
+
+    // Whether another workstation can save a pet just now, without waiting.
+    bool otherCanSave(const QString& name)
+    {
+        bool saved = false;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+            db.setDatabaseName(path);
+            EXPECT_TRUE(db.open());
+            QSqlQuery q(db);
+            saved = q.exec(QStringLiteral("BEGIN IMMEDIATE"))
+                    && q.exec(QStringLiteral("INSERT INTO Pet (petName) VALUES ('%1')").arg(name))
+                    && q.exec(QStringLiteral("COMMIT"));
+            if (!saved)
+                q.exec(QStringLiteral("ROLLBACK"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+        return saved;
+    }
+
+    static bool snapshotOpen()
+    {
+        return cmnDbExecute::ReadSnapshotOpen(zx::SqliteHandle(DataEnv::instance().database()));
     }
 
     void addPet(const QString& name)
@@ -200,6 +230,58 @@ TEST_F(DataLayer, NestedLevels)
     env.CommitTrans();
     EXPECT_EQ(committedPets(), QStringList({"Outer"}));
     EXPECT_EQ(testsupport::Raised([&] { env.CommitTrans(); }).number(), 3034);
+}
+
+TEST_F(DataLayer, ReadSnapshotHoldsOneLockAndGivesWayToWrites)
+{
+    addPet(QStringLiteral("Rex"));
+    {
+        DbReadSnapshot reads;
+        EXPECT_EQ(app.SelectComboValues(QStringLiteral("ListPets")).recordCount(), 1);
+        EXPECT_TRUE(snapshotOpen());
+        // The reads keep the file's shared lock between statements: another
+        // desk cannot save in the middle of them.
+        EXPECT_FALSE(otherCanSave(QStringLiteral("Other")));
+        EXPECT_EQ(app.SelectComboValues(QStringLiteral("ListPets")).recordCount(), 1);
+        // A write ends the snapshot first and is kept at once.
+        addPet(QStringLiteral("Tig"));
+        EXPECT_FALSE(snapshotOpen());
+        EXPECT_EQ(committedPets(), QStringList({"Rex", "Tig"}));
+    }
+    {
+        // A unit of work begun inside it ends it first, and commits whole.
+        DbReadSnapshot reads;
+        EXPECT_EQ(app.SelectComboValues(QStringLiteral("ListPets")).recordCount(), 2);
+        addPetsAsOne(app, {QStringLiteral("Bo")});
+        EXPECT_FALSE(snapshotOpen());
+        EXPECT_EQ(DataEnv::instance().transLevel(), 0);
+    }
+    EXPECT_EQ(committedPets(), QStringList({"Rex", "Tig", "Bo"}));
+    {
+        // Inside a unit of work there is nothing to open.
+        DbTransaction tx;
+        DbReadSnapshot reads;
+        EXPECT_FALSE(snapshotOpen());
+        addPet(QStringLiteral("Kit"));
+        tx.Commit();
+    }
+    EXPECT_EQ(committedPets(), QStringList({"Rex", "Tig", "Bo", "Kit"}));
+    EXPECT_TRUE(otherCanSave(QStringLiteral("Other")));
+}
+
+TEST_F(DataLayer, ReadSnapshotEndsBeforeTheProgramWaits)
+{
+    // A message box shown in the middle of the reads must not keep the other
+    // desks from saving while it waits for the user.
+    DbReadSnapshot reads;
+    EXPECT_EQ(app.SelectComboValues(QStringLiteral("ListPets")).recordCount(), 0);
+    EXPECT_TRUE(snapshotOpen());
+    QEventLoop wait;
+    QTimer::singleShot(20, &wait, &QEventLoop::quit);
+    wait.exec();
+    EXPECT_FALSE(snapshotOpen());
+    EXPECT_TRUE(otherCanSave(QStringLiteral("Other")));
+    EXPECT_EQ(app.SelectComboValues(QStringLiteral("ListPets")).recordCount(), 1);
 }
 
 TEST_F(DataLayer, CommitTransOnRequest)

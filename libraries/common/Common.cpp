@@ -4,7 +4,9 @@
 #include "RuntimeErrors.h"
 #include "ZXError.h"
 
+#include <QAbstractItemModel>
 #include <QComboBox>
+#include <QHash>
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -41,6 +43,54 @@ int FirstCode(const QString& symbol)
         rt::Fail(rt::InvalidArgument);
     return symbol.at(0).unicode();
 }
+
+// The rows of a long combo list by id, kept beside the list's model until the
+// list changes in any way: a record shown looks up each of its list fields.
+class IdIndex : public QObject {
+public:
+    explicit IdIndex(QAbstractItemModel* model) : QObject(model), m_model(model)
+    {
+        const auto stale = [this] { m_valid = false; };
+        connect(model, &QAbstractItemModel::dataChanged, this, stale);
+        connect(model, &QAbstractItemModel::rowsInserted, this, stale);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, stale);
+        connect(model, &QAbstractItemModel::rowsMoved, this, stale);
+        connect(model, &QAbstractItemModel::modelReset, this, stale);
+        connect(model, &QAbstractItemModel::layoutChanged, this, stale);
+    }
+    // The first row of the column carrying id; -1 when none does. An entry
+    // without an id carries 0.
+    int rowOf(int column, qint64 id)
+    {
+        if (!m_valid || m_column != column) {
+            m_rows.clear();
+            const int n = m_model->rowCount();
+            m_rows.reserve(n);
+            for (int i = n - 1; i >= 0; --i)
+                m_rows.insert(m_model->index(i, column).data(Qt::UserRole).toLongLong(), i);
+            m_column = column;
+            m_valid = true;
+        }
+        return m_rows.value(id, -1);
+    }
+    static IdIndex* of(QAbstractItemModel* model)
+    {
+        static const QString name = QStringLiteral("zxcommon.IdIndex");
+        for (QObject* child : model->children())
+            if (child->objectName() == name)
+                if (auto* index = dynamic_cast<IdIndex*>(child))
+                    return index;
+        auto* index = new IdIndex(model);
+        index->setObjectName(name);
+        return index;
+    }
+
+private:
+    QAbstractItemModel* m_model;
+    QHash<qint64, int> m_rows;
+    int m_column = -1;
+    bool m_valid = false;
+};
 
 // A QComboBox or a QListWidget behind the list members' few properties.
 struct ListControl {
@@ -257,6 +307,13 @@ bool Common::FindListItemFromId(QWidget* cboToUse, const QString& sIndex, bool b
             if (!whole && (rounded < -9.2e18 || rounded > 9.2e18))
                 rt::Fail(rt::Overflow);
             const qint64 id = whole ? wholeId : static_cast<qint64>(rounded);
+            if (ctl.combo && ctl.combo->model() && !ctl.combo->rootModelIndex().isValid() && ctl.count() > 16) {
+                const int row = IdIndex::of(ctl.combo->model())->rowOf(ctl.combo->modelColumn(), id);
+                if (row < 0)
+                    return false;
+                ctl.select(row);
+                return true;
+            }
             const int n = ctl.count();
             for (int i = 0; i < n; ++i) {
                 // An entry without an id carries 0.

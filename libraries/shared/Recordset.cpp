@@ -33,13 +33,6 @@ void Recordset::init(QStringList columns, QVariantList values, qint64 rowCount)
 {
     auto d = QSharedPointer<Data>::create();
     d->columns = std::move(columns);
-    // A few columns are found faster by looking along them than through a
-    // table built for each result.
-    for (int i = 0; d->columns.size() > LinearColumns && i < d->columns.size(); ++i) {
-        const NameKey key{d->columns[i]};
-        if (!d->index.contains(key))
-            d->index.insert(key, i);
-    }
     d->values = std::move(values);
     d->rows = rowCount;
     m_data = d;
@@ -80,7 +73,25 @@ int Recordset::fieldIndex(const QString& name) const
                 return i;
         return -1;
     }
-    return m_data->index.value(NameKey{name}, -1);
+    // A few columns are found faster by looking along them than through a
+    // table built for the result.
+    const Data& d = *m_data;
+    std::call_once(d.indexed, [&d] {
+        for (int i = 0; i < d.columns.size(); ++i) {
+            const NameKey key{d.columns[i]};
+            if (!d.index.contains(key))
+                d.index.insert(key, i);
+        }
+    });
+    return d.index.value(NameKey{name}, -1);
+}
+
+int Recordset::fieldIndex(const QString& name, int hint) const
+{
+    if (m_data && hint >= 0 && hint < m_data->columns.size()
+        && m_data->columns[hint].compare(name, Qt::CaseInsensitive) == 0)
+        return hint;
+    return fieldIndex(name);
 }
 
 bool Recordset::eof() const

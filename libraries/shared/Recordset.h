@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <mutex>
 
 namespace zx {
 
@@ -30,6 +31,10 @@ public:
     QString fieldName(int column) const;
     // The position of a column, -1 when there is none. The first of equal names wins.
     int fieldIndex(const QString& name) const;
+    // The same, looking first at position hint (where a caller that built the
+    // SELECT expects the column): hint when that column has the name, even
+    // where an earlier one has it too.
+    int fieldIndex(const QString& name, int hint) const;
     bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
 
     // Cursor: starts on the first row; eof() is true past the last row (and at once
@@ -69,7 +74,10 @@ private:
     };
     struct Data {
         QStringList columns;
-        QHash<NameKey, int> index;  // name -> first position; more than LinearColumns only
+        // name -> first position; more than LinearColumns only, built on the
+        // first look-up by name (many results are only read by position)
+        mutable QHash<NameKey, int> index;
+        mutable std::once_flag indexed;
         QVariantList values;        // row after row
         qint64 rows = 0;
     };

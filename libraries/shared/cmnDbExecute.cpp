@@ -5,6 +5,7 @@
 #include "JetSqlFunctions.h"
 #include "ZXError.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAnyStringView>
 #include <QElapsedTimer>
 #include <QLocale>
@@ -238,6 +239,8 @@ std::function<void()>& lockWaitObserver()
 }
 
 thread_local int t_noLockWait = 0;
+// The connection with a read snapshot open on this thread, if any.
+thread_local sqlite3* t_snapshot = nullptr;
 thread_local QElapsedTimer t_waitClock;
 thread_local bool t_waitTold = false;
 
@@ -257,7 +260,7 @@ QMutex& waitLimitsMutex()
 // statement that changes data or begins a transaction.
 bool isWriting(sqlite3* db)
 {
-    if (!sqlite3_get_autocommit(db))
+    if (!sqlite3_get_autocommit(db) && t_snapshot != db)
         return true;
     for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s)) {
         if (!sqlite3_stmt_busy(s))
@@ -316,6 +319,57 @@ NoLockWait::NoLockWait()
 NoLockWait::~NoLockWait()
 {
     --t_noLockWait;
+}
+
+ReadSnapshot::ReadSnapshot(const QSqlDatabase& db)
+{
+    sqlite3* h = zx::SqliteHandle(db);
+    if (!h || t_snapshot || !sqlite3_get_autocommit(h))
+        return;
+    // A message box or any other wait for the user must not keep the lock:
+    // the other desks could not save meanwhile.
+    static thread_local QAbstractEventDispatcher* hooked = nullptr;
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (dispatcher && dispatcher != hooked) {
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, [] {
+            if (t_snapshot)
+                EndReadSnapshot(t_snapshot);
+        });
+        QObject::connect(dispatcher, &QObject::destroyed, [] { hooked = nullptr; });
+        hooked = dispatcher;
+    }
+    // Deferred: nothing is locked until the first read.
+    if (sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return;  // the reads run one by one, as without it
+    t_snapshot = h;
+    m_handle = h;
+}
+
+ReadSnapshot::~ReadSnapshot()
+{
+    if (m_handle)
+        EndReadSnapshot(m_handle);
+}
+
+void EndReadSnapshot(sqlite3* handle)
+{
+    if (!handle || t_snapshot != handle)
+        return;
+    t_snapshot = nullptr;
+    // Only reads ran in it (a write ends it first), so this only lets go of
+    // the shared lock.
+    if (!sqlite3_get_autocommit(handle))
+        sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+bool ReadSnapshotOnThread()
+{
+    return t_snapshot != nullptr;
+}
+
+bool ReadSnapshotOpen(sqlite3* handle)
+{
+    return handle && t_snapshot == handle && !sqlite3_get_autocommit(handle);
 }
 
 bool IsLockWait(const zx::ZXError& e)
@@ -591,6 +645,9 @@ sqlite3_stmt* statementOf(const QSqlQuery& q, const QString& source)
 sqlite3_stmt* bindAll(const QSqlQuery& q, const QVariantList& bound, const QString& source)
 {
     sqlite3_stmt* stmt = statementOf(q, source);
+    // A write is never made part of a read snapshot: it is kept at once.
+    if (t_snapshot && !sqlite3_stmt_readonly(stmt))
+        EndReadSnapshot(sqlite3_db_handle(stmt));
     sqlite3_reset(stmt);
     for (int i = 0; i < bound.size(); ++i) {
         const QVariant& v = bound[i];
@@ -659,6 +716,34 @@ QVariant columnValue(sqlite3_stmt* stmt, int i)
     }
 }
 
+// The names of a statement's columns, without quotes. A statement run again
+// names the same columns: they are converted once and kept while the engine's
+// names read the same.
+QStringList columnNames(sqlite3_stmt* stmt, int n)
+{
+    struct Names {
+        QList<QByteArray> engine;
+        QStringList columns;
+    };
+    static thread_local QHash<sqlite3_stmt*, Names> known;
+    if (known.size() >= 256 && !known.contains(stmt))
+        known.clear();
+    Names& names = known[stmt];
+    bool same = names.engine.size() == n;
+    for (int i = 0; same && i < n; ++i)
+        same = qstrcmp(names.engine[i], sqlite3_column_name(stmt, i)) == 0;
+    if (!same) {
+        names.engine.clear();
+        names.columns.clear();
+        for (int i = 0; i < n; ++i) {
+            const char* name = sqlite3_column_name(stmt, i);
+            names.engine << QByteArray(name);
+            names.columns << QString::fromUtf8(name).remove(QLatin1Char('"'));
+        }
+    }
+    return names.columns;
+}
+
 // Steps through every row of a bound statement.
 zx::Recordset fetch(sqlite3_stmt* stmt, const QString& source)
 {
@@ -666,10 +751,7 @@ zx::Recordset fetch(sqlite3_stmt* stmt, const QString& source)
     // tables changed is prepared again there, with the columns as they are now.
     int rc = sqlite3_step(stmt);
     const int n = sqlite3_column_count(stmt);
-    QStringList columns;
-    columns.reserve(n);
-    for (int i = 0; i < n; ++i)
-        columns << QString::fromUtf8(sqlite3_column_name(stmt, i)).remove(QLatin1Char('"'));
+    QStringList columns = columnNames(stmt, n);
     QVariantList values;
     qint64 rows = 0;
     for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {

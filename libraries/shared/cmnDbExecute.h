@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 
+struct sqlite3;
 struct sqlite3_stmt;
 
 namespace cmnDbExecute {
@@ -78,6 +79,32 @@ public:
     NoLockWait(const NoLockWait&) = delete;
     NoLockWait& operator=(const NoLockWait&) = delete;
 };
+// Reads that belong together (a record shown with its children) made as one
+// read transaction: the file's shared lock is taken once for all of them
+// instead of once per statement, and they all see one state of the file.
+// Opened only when no transaction is open on the connection; a guard opened
+// inside another is a no-op. It never holds the lock beyond the reads: a
+// statement that writes, a transaction begun (BeginTrans calls
+// EndReadSnapshot) and the thread's event loop about to wait (a message box
+// shown half-way) each end it first. Reads in it wait for a writer as plain
+// reads do.
+class ReadSnapshot {
+public:
+    explicit ReadSnapshot(const QSqlDatabase& db);
+    ~ReadSnapshot();
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+private:
+    sqlite3* m_handle = nullptr;  // the connection, when this guard opened the snapshot
+};
+// Ends the read snapshot open on the connection, if there is one.
+void EndReadSnapshot(sqlite3* handle);
+// Whether a read snapshot is open on the connection just now.
+bool ReadSnapshotOpen(sqlite3* handle);
+// Whether one is open on any connection of this thread.
+bool ReadSnapshotOnThread();
+
 // Whether the error is a wait for another program's lock that gave up.
 bool IsLockWait(const zx::ZXError& e);
 

@@ -3,6 +3,8 @@
 #include "EngineTestSupport.h"
 
 #include "DataEnv.h"
+#include "DbValue.h"
+#include "Regional.h"
 #include "Recordset.h"
 #include "basGrid.h"
 #include "cmnDbExecute.h"
@@ -260,6 +262,35 @@ TEST_F(GridTest, SelectionNarrowsToTheCurrentRow)
     EXPECT_EQ(one.Rows(), 2);
 }
 
+TEST_F(GridTest, RowSetAgainShowsAfterTheViewMoved)
+{
+    // Setting the row the grid shows already does nothing; once the user, a
+    // refill or a removed row has moved the view, setting it again shows it.
+    FlexGrid grid;
+    shape(grid, 2);
+    grid.SetRows(6);
+    QItemSelectionModel* sel = grid.selectionModel();
+    const auto shownRow = [&] { return sel->currentIndex().row() + 1; };
+    grid.SetRow(3);
+    grid.SetRow(3);
+    EXPECT_EQ(shownRow(), 3);
+    EXPECT_EQ(sel->selectedRows().size(), 1);
+
+    sel->setCurrentIndex(grid.gridModel()->index(0, 0), QItemSelectionModel::ClearAndSelect);  // a click on row 1
+    EXPECT_EQ(grid.Row(), 1);
+    grid.SetRow(3);
+    EXPECT_EQ(shownRow(), 3);
+    EXPECT_TRUE(sel->isRowSelected(2));
+    EXPECT_FALSE(sel->isRowSelected(0));
+
+    grid.SetRows(2);  // rows gone under the selection
+    grid.SetRows(6);
+    grid.SetRow(1);
+    grid.SetRow(1);
+    EXPECT_EQ(shownRow(), 1);
+    EXPECT_TRUE(sel->isRowSelected(0));
+}
+
 TEST_F(GridTest, CalendarGridsClearAndColourBelowTheirFixedColumn)
 {
     FlexGrid grid;
@@ -356,6 +387,26 @@ TEST_F(GridTest, DisplayFormats)
         EXPECT_EQ(basGrid::FormatDisplayValue(QString::fromUtf8(c.value), QString::fromUtf8(c.format)),
                   QString::fromUtf8(c.shown))
             << c.value << " " << c.format;
+}
+
+TEST_F(GridTest, ShortDatesAsTheLocaleWritesThem)
+{
+    // Numeric patterns are written without QLocale; the result must not differ.
+    const QLocale previous;
+    const char* locales[] = {"en_US", "de_DE", "en_GB", "fr_FR", "ja_JP", "hu_HU", "ar_EG", "fa_IR", "C"};
+    const char* values[] = {"2024-02-29 00:00:00", "2005-01-05 13:45:00", "1999-12-31", "0999-03-04 00:00:00",
+                            "2024-11-07 08:00:00"};
+    for (const char* name : locales) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        const QLocale user = zxcommon::regional::UserLocale();
+        for (const char* value : values) {
+            const QDate day = zx::DbValue::ToDateTime(QString::fromLatin1(value)).date();
+            EXPECT_EQ(basGrid::FormatDisplayValue(QString::fromLatin1(value), QStringLiteral("Short Date")),
+                      user.toString(day, zxcommon::regional::DateFormat(user)))
+                << name << " " << value;
+        }
+    }
+    QLocale::setDefault(previous);
 }
 
 namespace {

@@ -103,6 +103,40 @@ TEST(FindListItemFromId, SelectsByIdOrByTextOnCombosAndLists)
     }
 }
 
+TEST(FindListItemFromId, LongListFollowsItsChanges)
+{
+    // A long list is looked up through an index kept beside it: every change of
+    // the list must show in the next look-up.
+    Common c;
+    QComboBox combo;
+    for (int i = 0; i < 40; ++i)
+        combo.addItem(QStringLiteral("Item %1").arg(i), qint64(100 + i));
+    combo.addItem(QStringLiteral("No id"));
+    combo.addItem(QStringLiteral("Again 105"), qint64(105));  // the first of equal ids wins
+    EXPECT_TRUE(c.FindListItemFromId(&combo, "105", false));
+    EXPECT_EQ(combo.currentIndex(), 5);
+    EXPECT_TRUE(c.FindListItemFromId(&combo, "0", false));  // an entry without an id carries 0
+    EXPECT_EQ(combo.currentIndex(), 40);
+    EXPECT_FALSE(c.FindListItemFromId(&combo, "999", false));
+
+    combo.insertItem(0, QStringLiteral("New"), qint64(999));
+    EXPECT_TRUE(c.FindListItemFromId(&combo, "999", false));
+    EXPECT_EQ(combo.currentIndex(), 0);
+    EXPECT_TRUE(c.FindListItemFromId(&combo, "105", false));
+    EXPECT_EQ(combo.currentIndex(), 6);
+
+    combo.setItemData(6, qint64(7), Qt::UserRole);
+    EXPECT_TRUE(c.FindListItemFromId(&combo, "105", false));
+    EXPECT_EQ(combo.currentIndex(), 42);
+    combo.removeItem(42);
+    EXPECT_FALSE(c.FindListItemFromId(&combo, "105", false));
+    EXPECT_TRUE(c.FindListItemFromId(&combo, "7", false));
+    EXPECT_EQ(combo.currentIndex(), 6);
+
+    combo.clear();
+    EXPECT_FALSE(c.FindListItemFromId(&combo, "7", false));
+}
+
 TEST(FindListItemFromId, RefusesOtherWidgets)
 {
     Common c;
