@@ -600,10 +600,14 @@ qint64 fillByMap(FlexGrid* grid, const GridColumnMap& map, DefinitionScreen& scr
         staging.beginRow();
         const int fields = cells.fields();
         for (int n = 0; n < columns.size(); ++n) {
+            if (columns[n].type != CtlType::Check && columns[n].format.empty) {
+                // Shown as it stands: the cell takes the value's own UTF-8.
+                staging.setText(n, n < fields ? cells.utf8(n) : QByteArrayView());
+                continue;
+            }
             const QString value = n < fields ? cells.text(n) : QString();
             if (columns[n].type != CtlType::Check) {
-                texts[n] = (columns[n].format.empty ? value : formatDisplayValue(value, columns[n].format))
-                               .toUtf8();
+                texts[n] = formatDisplayValue(value, columns[n].format).toUtf8();
                 staging.setText(n, texts[n]);
                 continue;
             }
