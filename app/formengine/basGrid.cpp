@@ -17,6 +17,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <limits>
+#include <optional>
 #include <cmath>
 
 namespace basGrid {
@@ -258,6 +259,63 @@ private:
     bool m_ok = false;
 };
 
+// The locale's currency form split around its number, read once from the
+// locale's own output: an amount below a thousand (no group separators) is then
+// written from its digits alone, as the locale would write it.
+class CurrencyForm {
+public:
+    CurrencyForm() = default;
+    explicit CurrencyForm(const QLocale& locale)
+    {
+        if (locale.zeroDigit() != QLatin1String("0"))
+            return;
+        m_point = locale.decimalPoint();
+        const QString one = locale.toString(1.0, 'f', 2);
+        if (one != QLatin1Char('1') + m_point + QLatin1String("00"))
+            return;
+        m_ok = split(locale.toCurrencyString(1.0, QString(), 2), one, m_positive)
+               && split(locale.toCurrencyString(-1.0, QString(), 2), one, m_negative);
+    }
+    // The amount as QLocale::toCurrencyString(v, QString(), 2) writes it, when
+    // it can be written here; nothing otherwise.
+    std::optional<QString> format(double v) const
+    {
+        if (!m_ok || !std::isfinite(v) || std::fabs(v) >= 999.995 || (v == 0 && std::signbit(v)))
+            return std::nullopt;
+        const bool negative = v < 0;
+        const QByteArray digits = QByteArray::number(negative ? -v : v, 'f', 2);
+        const Parts& parts = negative ? m_negative : m_positive;
+        QString out;
+        out.reserve(parts.prefix.size() + digits.size() + m_point.size() + parts.suffix.size());
+        out += parts.prefix;
+        for (const char c : digits) {
+            if (c == '.')
+                out += m_point;
+            else
+                out += QLatin1Char(c);
+        }
+        out += parts.suffix;
+        return out;
+    }
+
+private:
+    struct Parts {
+        QString prefix, suffix;
+    };
+    static bool split(const QString& written, const QString& number, Parts& parts)
+    {
+        const qsizetype at = written.indexOf(number);
+        if (at < 0 || written.lastIndexOf(number) != at)
+            return false;
+        parts.prefix = written.left(at);
+        parts.suffix = written.mid(at + number.size());
+        return true;
+    }
+    QString m_point;
+    Parts m_positive, m_negative;
+    bool m_ok = false;
+};
+
 // A display format read once for all the cells of a column.
 struct DisplayFormat {
     explicit DisplayFormat(const QString& sFormat)
@@ -271,6 +329,8 @@ struct DisplayFormat {
         if (named == QLatin1String("short date")) {
             shortDate = zxcommon::regional::DateFormat(locale);
             shortDateNumbers = NumericDatePattern(shortDate, locale);
+        } else if (named == QLatin1String("currency")) {
+            currency = CurrencyForm(locale);
         }
     }
     // The format read for the user's locale as it is now: each fill of a grid
@@ -298,6 +358,7 @@ struct DisplayFormat {
     QString named;
     QString shortDate;  // the locale's short date pattern, for "short date"
     NumericDatePattern shortDateNumbers;
+    CurrencyForm currency;  // for "currency"
 };
 
 QString formatDisplayValue(const QString& sValue, const DisplayFormat& format);
@@ -344,8 +405,11 @@ QString formatDisplayValue(const QString& sValue, const DisplayFormat& format)
     }
     if (amount) {
         const double v = amount->toDouble();
-        if (named == QLatin1String("currency"))
+        if (named == QLatin1String("currency")) {
+            if (const std::optional<QString> fast = format.currency.format(v))
+                return *fast;
             return locale.toCurrencyString(v, QString(), 2);
+        }
         if (named == QLatin1String("standard"))
             return locale.toString(v, 'f', 2);
         if (named == QLatin1String("fixed"))

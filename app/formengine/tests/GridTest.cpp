@@ -3,6 +3,7 @@
 #include "EngineTestSupport.h"
 
 #include "DataEnv.h"
+#include "Currency.h"
 #include "DbValue.h"
 #include "Regional.h"
 #include "Recordset.h"
@@ -403,6 +404,28 @@ TEST_F(GridTest, ShortDatesAsTheLocaleWritesThem)
             const QDate day = zx::DbValue::ToDateTime(QString::fromLatin1(value)).date();
             EXPECT_EQ(basGrid::FormatDisplayValue(QString::fromLatin1(value), QStringLiteral("Short Date")),
                       user.toString(day, zxcommon::regional::DateFormat(user)))
+                << name << " " << value;
+        }
+    }
+    QLocale::setDefault(previous);
+}
+
+TEST_F(GridTest, AmountsAsTheLocaleWritesThem)
+{
+    // Small amounts are written from their digits; the result must not differ
+    // from the locale's own currency form.
+    const QLocale previous;
+    const char* locales[] = {"en_US", "de_DE", "fr_FR", "en_GB", "ja_JP", "pt_BR", "nl_NL", "de_CH", "hi_IN",
+                             "ar_EG", "fa_IR", "es_ES", "sv_SE", "C"};
+    const char* values[] = {"0", "0.005", "-0.005", "12.345", "-12.345", "153.4", "999.99", "999.995",
+                            "-999.995", "1234.5", "-0.3", "0.125", "2.675", "-7"};
+    for (const char* name : locales) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        const QLocale user = zxcommon::regional::UserLocale();
+        for (const char* value : values) {
+            const double amount = zx::Currency::parseDbText(QString::fromLatin1(value))->toDouble();
+            EXPECT_EQ(basGrid::FormatDisplayValue(QString::fromLatin1(value), QStringLiteral("Currency")),
+                      user.toCurrencyString(amount, QString(), 2))
                 << name << " " << value;
         }
     }
