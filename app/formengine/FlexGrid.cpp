@@ -857,7 +857,7 @@ void FlexGrid::RemoveItem(int row)
 // The view follows the current cell and selection of the grid (data rows only).
 void FlexGrid::syncToView()
 {
-    if (m_syncing || !selectionModel())
+    if (m_syncing || m_syncDeferred > 0 || !selectionModel())
         return;
     // The view shows this already: a row handled again costs nothing.
     const Shown wantedState{m_row, m_col, m_rowSel, m_colSel, m_selectionMode};

@@ -190,6 +190,22 @@ public:
     // The current cell and the far corner of the selection.
     int Row() const { return m_row; }
     void SetRow(int row);
+    // While one lives, moves of the current cell are shown in the view once,
+    // when the last one ends (a fill that sets row and column in turn).
+    class ViewSyncBatch {
+    public:
+        explicit ViewSyncBatch(FlexGrid* grid) : m_grid(grid) { ++m_grid->m_syncDeferred; }
+        ~ViewSyncBatch()
+        {
+            if (--m_grid->m_syncDeferred == 0)
+                m_grid->syncToView();
+        }
+        ViewSyncBatch(const ViewSyncBatch&) = delete;
+        ViewSyncBatch& operator=(const ViewSyncBatch&) = delete;
+
+    private:
+        FlexGrid* m_grid;
+    };
     int Col() const { return m_col; }
     void SetCol(int col);
     int RowSel() const { return m_rowSel; }
@@ -251,6 +267,7 @@ private:
     int m_pictureAlignment = 4;
     int m_selectionMode = SelectionByRow;
     bool m_syncing = false;
+    int m_syncDeferred = 0;  // ViewSyncBatch guards open
     // What syncToView last gave the view, while nothing else has moved the
     // view's current cell or selection, nor changed the rows or columns.
     struct Shown {

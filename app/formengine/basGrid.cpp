@@ -504,6 +504,7 @@ void blankFirstRow(FlexGrid* grid)
 void finishFill(FlexGrid* grid)
 {
     grid->setEnabled(true);
+    const FlexGrid::ViewSyncBatch once(grid);
     grid->SetRow(1);
     grid->SetCol(0);
 }

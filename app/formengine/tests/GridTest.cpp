@@ -290,6 +290,19 @@ TEST_F(GridTest, RowSetAgainShowsAfterTheViewMoved)
     grid.SetRow(1);
     EXPECT_EQ(shownRow(), 1);
     EXPECT_TRUE(sel->isRowSelected(0));
+
+    {
+        // Moves made in a batch reach the view once, when it ends.
+        const FlexGrid::ViewSyncBatch once(&grid);
+        grid.SetRow(4);
+        grid.SetCol(1);
+        EXPECT_EQ(grid.Row(), 4);
+        EXPECT_EQ(shownRow(), 1);
+    }
+    EXPECT_EQ(shownRow(), 4);
+    EXPECT_EQ(sel->currentIndex().column(), 1);
+    EXPECT_TRUE(sel->isRowSelected(3));
+    EXPECT_FALSE(sel->isRowSelected(0));
 }
 
 TEST_F(GridTest, CalendarGridsClearAndColourBelowTheirFixedColumn)
