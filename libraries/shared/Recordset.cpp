@@ -88,9 +88,12 @@ int Recordset::fieldIndex(const QString& name) const
 
 int Recordset::fieldIndex(const QString& name, int hint) const
 {
-    if (m_data && hint >= 0 && hint < m_data->columns.size()
-        && m_data->columns[hint].compare(name, Qt::CaseInsensitive) == 0)
-        return hint;
+    if (m_data && hint >= 0 && hint < m_data->columns.size()) {
+        const QString& there = m_data->columns[hint];
+        // Mostly spelt the same: the byte compare settles it before the one without case.
+        if (there == name || there.compare(name, Qt::CaseInsensitive) == 0)
+            return hint;
+    }
     return fieldIndex(name);
 }
 
