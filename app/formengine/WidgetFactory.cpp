@@ -71,18 +71,24 @@ public:
         qsizetype tail = 0;
         while (tail < shorter - head && old.at(old.size() - 1 - tail) == input.at(input.size() - 1 - tail))
             ++tail;
-        const QString before = input.left(head);
-        const QString after = input.right(tail);
-        const QString added = input.mid(head, input.size() - head - tail);
-        QString ruled;
+        const QStringView added = QStringView(input).mid(head, input.size() - head - tail);
+        // The text as each character finds it: what was there, and what was
+        // added before it, kept in one buffer.
+        QString current;
+        current.reserve(input.size());
+        current += QStringView(input).left(head);
+        current += QStringView(input).right(tail);
+        qsizetype at = head;
+        bool changed = false;
         for (const QChar c : added) {
             int key = c.unicode();
-            if (!m_rule(key, before + ruled + after) || key == 0)
+            if (!m_rule(key, current) || key == 0)
                 return Invalid;
-            ruled += QChar(key);
+            changed = changed || key != c.unicode();
+            current.insert(at++, QChar(key));
         }
-        if (ruled != added)
-            input = before + ruled + after;
+        if (changed)
+            input = current;
         return Acceptable;
     }
 
