@@ -1,4 +1,10 @@
 #pragma once
+#include <memory>
+
+namespace cmnDbExecute {
+class ReadSnapshot;
+}
+
 // The one transaction guard of the program: a unit of work on the shared
 // connection of AppDbSql and GenericDbSql that is kept whole or not at all.
 //
@@ -21,12 +27,6 @@
 // connection, except AppDbSql::CommitTransOnRequest, which commits whatever is
 // left open before a backup and at the end of the program, and DbReadSnapshot
 // below, which only reads and gives way to this guard.
-#include <memory>
-
-namespace cmnDbExecute {
-class ReadSnapshot;
-}
-
 class DbTransaction {
 public:
     DbTransaction();

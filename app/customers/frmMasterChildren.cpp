@@ -540,8 +540,10 @@ int frmMasterChildren::CurrentKind() const
 
 QString frmMasterChildren::KindName(int iKind) const
 {
-    const int offset = iKind >= 0 && iKind < Objects.size() ? Objects.at(iKind).ResourceOffset : ObjectDef().ResourceOffset;
-    return quorvel::ResourceStringOrEmpty(1200 + offset);
+    // Read in place: a copy of the kind's definition costs more than the look-up.
+    static const ObjectDef none;
+    const ObjectDef& object = iKind >= 0 && iKind < Objects.size() ? Objects.at(iKind) : none;
+    return quorvel::ResourceStringOrEmpty(1200 + object.ResourceOffset);
 }
 
 void frmMasterChildren::setTitle(int iKind, qint64 count, bool withCount)

@@ -67,14 +67,15 @@ int Recordset::fieldIndex(const QString& name) const
 {
     if (!m_data)
         return -1;
+    // A few columns are found faster by looking along them than through a
+    // table built for the result.
     if (m_data->columns.size() <= LinearColumns) {
         for (int i = 0; i < m_data->columns.size(); ++i)
             if (m_data->columns[i].compare(name, Qt::CaseInsensitive) == 0)
                 return i;
         return -1;
     }
-    // A few columns are found faster by looking along them than through a
-    // table built for the result.
+    // The table is built on the first look-up by name.
     const Data& d = *m_data;
     std::call_once(d.indexed, [&d] {
         for (int i = 0; i < d.columns.size(); ++i) {
