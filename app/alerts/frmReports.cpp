@@ -11,6 +11,7 @@
 #include "Session.h"
 #include "TaggedWidgets.h"
 #include "Twips.h"
+#include "WidgetFactory.h"
 #include "ZXError.h"
 #include "basCombo.h"
 #include "basFormActions.h"
@@ -339,6 +340,10 @@ void frmReports::wireFields(int iFirst)
                     basFunctions::DoButtonFunction(*this, b->property("Tag").toString(), i, QString());
                 });
             });
+        // The typed-key rule of the criterion's data type; the focus handling stays this screen's own.
+        if (QLineEdit* box = txtData.value(i))
+            WidgetFactory::InstallKeyRule(
+                box, [this, i](int& keyAscii, const QString& sText) { return FilterFieldKey(i, keyAscii, sText); });
         if (QWidget* w = FieldControl(i))
             w->setProperty("ControlIndex", i);
     }

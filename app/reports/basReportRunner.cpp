@@ -88,13 +88,16 @@ SelectionBuild BuildSelectionFormula(const QString& sTemplate, const TokenLookup
 {
     SelectionBuild out;
     qsizetype pos = 0;
-    int emptyCount = 0;
+    // An empty whole number takes its value from its own place among all tokens,
+    // so a filled "from" never shifts the ends of the ranges after it.
+    int place = 0;
     for (;;) {
         const qsizetype open = sTemplate.indexOf(QLatin1Char('~'), pos);
         const qsizetype close = open < 0 ? -1 : sTemplate.indexOf(QLatin1Char('~'), open + 1);
         if (close < 0)
             break;  // an unpaired "~" stays text, which the translator refuses by name
         const qint16 token = tokenNumber(sTemplate.mid(open + 1, close - open - 1));
+        ++place;
 
         reports::FormulaValue value;
         QString text;
@@ -117,9 +120,8 @@ SelectionBuild BuildSelectionFormula(const QString& sTemplate, const TokenLookup
                 out.bBlankNotAllowed = true;
                 return out;
             }
-            ++emptyCount;
             if (dataType == QLatin1String("N"))
-                value.value = emptyCount % 2 == 1 ? EmptyLowNumber : EmptyHighNumber;
+                value.value = place % 2 == 1 ? EmptyLowNumber : EmptyHighNumber;
             else
                 value.open = true;  // an open end: its comparison is dropped
         } else if (dataType == QLatin1String("D")) {

@@ -31,10 +31,10 @@ struct SelectionBuild {
     bool bBlankNotAllowed = false;
 };
 
-// The token rules. With blanks allowed, empty values are counted from the first:
-// an empty whole number ("N") becomes 0 at odd and 999999999 at even counts, so an
-// empty from-to pair of ids takes in every record; any other empty value counts
-// too and leaves its comparison open. Raises 2033 for an unknown negative token
+// The token rules. With blanks allowed, an empty whole number ("N") becomes 0 at
+// an odd and 999999999 at an even place among the template's tokens (every token
+// counts, filled or not), so an empty end of a from-to pair of ids opens that end
+// whatever the other holds; any other empty value leaves its comparison open. Raises 2033 for an unknown negative token
 // (naming sFormName), 13 for a token that is no whole number, 6 for one outside
 // 16 bits, and 9 for a field id the screen lacks.
 SelectionBuild BuildSelectionFormula(const QString& sTemplate, const TokenLookup& lookup, qint64 iUserId,

@@ -17,8 +17,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 using namespace recordstest;
@@ -316,6 +318,78 @@ TEST_F(ReportsScreen, EmptyCriteriaTakeInEveryRecord)
     text = Printed();
     EXPECT_TRUE(text.contains(QStringLiteral("Cole, Cy")));
     EXPECT_FALSE(text.contains(QStringLiteral("Baker, Bob")));
+}
+
+TEST_F(ReportsScreen, AnEmptyEndOfTheInvoiceNumberRangeLeavesThatEndOpen)
+{
+    // From, to, the customers shown (Archer 101, Baker 102, Cole 1,500,000; Cole has no sales lines).
+    struct Case {
+        const char* from;
+        const char* to;
+        QStringList invoices;
+        const char* invoiceCount;
+        const char* salesCount;
+    };
+    const QStringList archer{QStringLiteral("Archer, Ann")}, baker{QStringLiteral("Baker, Bob")},
+        cole{QStringLiteral("Cole, Cy")};
+    const QList<Case> cases = {
+        {"", "", archer + baker + cole, "Invoices: 3", "Sales lines: 2"},
+        {"102", "", baker + cole, "Invoices: 2", "Sales lines: 1"},
+        {"", "102", archer + baker, "Invoices: 2", "Sales lines: 2"},
+        {"102", "102", baker, "Invoices: 1", "Sales lines: 1"},
+        {"103", "", cole, "Invoices: 1", "Sales lines: 0"},
+        {"", "100", {}, "Invoices: 0", "Sales lines: 0"},
+    };
+    Open();
+    ChooseCategory(QStringLiteral("Invoices and Sales"));
+    for (const char* report : {"Invoice List", "Product Sales"}) {
+        ChooseEntry(QString::fromLatin1(report));
+        const bool sales = QString::fromLatin1(report) == QLatin1String("Product Sales");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(report) + " from '" + c.from + "' to '" + c.to + "'");
+            Set(1320, QString::fromLatin1(c.from));
+            Set(1330, QString::fromLatin1(c.to));
+            const QString text = Printed();
+            EXPECT_TRUE(text.contains(QString::fromLatin1(sales ? c.salesCount : c.invoiceCount))) << text.toStdString();
+            for (const QString& name : archer + baker + cole) {
+                const bool expected = c.invoices.contains(name) && !(sales && name == cole.first());
+                EXPECT_EQ(text.contains(name), expected) << name.toStdString() << "\n" << text.toStdString();
+            }
+        }
+    }
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+}
+
+TEST_F(ReportsScreen, AWholeNumberCriterionRefusesLetters)
+{
+    Open();
+    ChooseCategory(QStringLiteral("Invoices and Sales"));
+    ChooseEntry(QStringLiteral("Invoice List"));
+    QLineEdit* from = rpt->txtData.value(Index(1320));
+    ASSERT_NE(from, nullptr);
+    from->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(rpt));
+    QTest::keyClicks(from, QStringLiteral("1a0b2"));
+    EXPECT_EQ(from->text(), QStringLiteral("102"));
+    QTest::keyClick(from, Qt::Key_Backspace);
+    QTest::keyClicks(from, QStringLiteral("x2 "));
+    EXPECT_EQ(from->text(), QStringLiteral("102"));
+    // A pasted text passes the same rule.
+    from->selectAll();
+    from->insert(QStringLiteral("9z"));
+    EXPECT_EQ(from->text(), QStringLiteral("102"));
+    // The screen's own focus handling stays: leaving the field keeps the value.
+    QLineEdit* to = rpt->txtData.value(Index(1330));
+    ASSERT_NE(to, nullptr);
+    QTest::keyClick(from, Qt::Key_Tab);
+    to->setFocus();
+    QTest::keyClicks(to, QStringLiteral("1O2"));
+    EXPECT_EQ(to->text(), QStringLiteral("12"));
+    Set(1330, QStringLiteral("102"));
+    const QString text = Printed();
+    EXPECT_TRUE(text.contains(QStringLiteral("Baker, Bob"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Archer, Ann")));
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
 }
 
 TEST_F(ReportsScreen, EveryCategoryReportPrintsOnSeededData)

@@ -62,6 +62,12 @@ TEST(SelectionTokens, TheTokenTable)
         {"{s} = \"~14~\" and {a} = ~11~ and {b} = ~12~", true, "{s} = \"\" and {a} = 999999999 and {b} = 0",
          {"(open)", "999999999", "0"}},
         {"{c} = ~16~", false, "{c} = True", {"True"}},
+        // An empty number takes its value from its own place, filled tokens counted.
+        {"{n} >= ~10~ and {n} <= ~11~ and {c} >= ~12~ and {c} <= ~12~", true,
+         "{n} >= 57 and {n} <= 999999999 and {c} >= 0 and {c} <= 999999999", {"57", "999999999", "0", "999999999"}},
+        {"{n} >= ~11~ and {n} <= ~10~ and {c} >= ~12~ and {c} <= ~12~", true,
+         "{n} >= 0 and {n} <= 57 and {c} >= 0 and {c} <= 999999999", {"0", "57", "0", "999999999"}},
+        {"{u} = ~-99~ and {n} <= ~11~", true, "{u} = 42 and {n} <= 999999999", {"42", "999999999"}},
         {"", false, "", {}},
         {"half ~10", false, "half ~10", {}},
     };
