@@ -18,9 +18,12 @@ QString RequiredText(const QVariant& v)
     return v.toString();
 }
 
-// Open ends of a name range: every name that begins with a digit or a letter.
-const QString NamesFrom = QStringLiteral("0000000000");
-const QString NamesTo = QStringLiteral("zzzzzzzzzz");
+// An empty end of a name range is no bound at all: a fixed "zzzzzzzzzz" would
+// leave out every name beginning beyond ASCII ("Özdemir"), as NOCASE folds ASCII only.
+QVariant NameBound(const QString& name)
+{
+    return name.isEmpty() ? QVariant() : QVariant(name);
+}
 
 }  // namespace
 
@@ -80,8 +83,7 @@ zx::Recordset AppDbSql::GetLetterContents(int iType, int iMethod, const QString&
             command = QStringLiteral("SelectPetLetterParams");
         else
             quorveldbsql::RaiseString(11201, {QString::number(iType)}, QString());
-        return Commands().ExecuteRecordset(command, {sCustFrom.isEmpty() ? NamesFrom : sCustFrom,
-                                                     sCustTo.isEmpty() ? NamesTo : sCustTo, iMethod,
+        return Commands().ExecuteRecordset(command, {NameBound(sCustFrom), NameBound(sCustTo), iMethod,
                                                      iMethod == 0 ? 99 : iMethod});
     });
 }

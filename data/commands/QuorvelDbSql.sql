@@ -1026,7 +1026,7 @@ SELECT Customer.cstId, Customer.cstEmail, ListValues.lstValue AS cstTitle, Custo
 FROM Customer
     INNER JOIN vwCustAddress ON Customer.cstId = vwCustAddress.cstId
     LEFT JOIN ListValues ON Customer.cstTitleLid = ListValues.lstId
-WHERE (cstLastFirstName BETWEEN ? AND ?) AND (Customer.cstRemindTypeSid BETWEEN ? AND ?) AND Customer.cstIsInactive = 0;
+WHERE cstLastFirstName >= ifnull(?, cstLastFirstName) AND cstLastFirstName <= ifnull(?, cstLastFirstName) AND (Customer.cstRemindTypeSid BETWEEN ? AND ?) AND Customer.cstIsInactive = 0;
 
 -- @command SelectPetLetterParams
 -- @param FR text(510)
@@ -1039,7 +1039,7 @@ FROM Customer
     INNER JOIN vwCustAddress ON Customer.cstId = vwCustAddress.cstId
     INNER JOIN Pet ON Customer.cstId = Pet.petCustId
     LEFT JOIN ListValues ON Customer.cstTitleLid = ListValues.lstId
-WHERE (cstLastFirstName BETWEEN ? AND ?) AND (Customer.cstRemindTypeSid BETWEEN ? AND ?)
+WHERE cstLastFirstName >= ifnull(?, cstLastFirstName) AND cstLastFirstName <= ifnull(?, cstLastFirstName) AND (Customer.cstRemindTypeSid BETWEEN ? AND ?)
     AND Customer.cstIsInactive = 0 AND Pet.petDeceased = 0;
 
 -- @command ClearLetterPrint
@@ -1135,7 +1135,7 @@ INSERT INTO SystemLog (logDate, logEmpId, logTypeId, logMessage) VALUES (now(), 
 -- @param typ int
 SELECT format(logDate, 'Short Date') || format(logDate, ' hh:nn') || ' - ' || logMessage
 FROM SystemLog WHERE logEmpId = ? AND logTypeId = ?
-ORDER BY logDate DESC;
+ORDER BY logDate DESC, logId DESC;
 
 -- @command DeleteOldSystemLogs
 -- @param dt text(15)

@@ -660,10 +660,13 @@ TEST_F(Alerts, LetterRecipientsByNameAndMethodRange)
         {"T", nullptr, 1, -1, 0},       {"Taylor", "Tom", 1, -1, 0},  {"1st Choice", nullptr, 1, -1, 0},
         {"Zulu", "Zed", 1, -1, 0},      {"Sutton", "Sue", 1, 0, 0},   {"Summers", "Sam", 2, -1, 0},
         {"Stone", "Stan", 1, -1, -1},
+        // Names beginning beyond ASCII, and a lower-case z.
+        {"Özdemir", "Ayşe", 1, -1, 0},  {"Åberg", "Åsa", 3, -1, 0},   {"Élan", nullptr, 1, -1, 0},
+        {"zeta", nullptr, 1, -1, 0},
     };
     for (const Customer& p : people)
-        customer(QLatin1String(p.last), p.method, p.first ? QVariant(QLatin1String(p.first)) : QVariant(), p.reminders,
-                 p.inactive);
+        customer(QString::fromUtf8(p.last), p.method, p.first ? QVariant(QString::fromUtf8(p.first)) : QVariant(),
+                 p.reminders, p.inactive);
 
     struct Case {
         const char* from;
@@ -672,15 +675,20 @@ TEST_F(Alerts, LetterRecipientsByNameAndMethodRange)
         QStringList expected;
     };
     const Case cases[] = {
-        {"", "", 0, {"1st Choice", "Adams", "Sm", "smith", "Summers", "Sutton", "T", "Taylor", "Zulu"}},
+        // Both ends open: every active customer, whatever the first letter.
+        {"", "", 0, {"1st Choice", "Adams", "Sm", "smith", "Summers", "Sutton", "T", "Taylor", "zeta", "Zulu", "Åberg",
+                     "Élan", "Özdemir"}},
         {"S", "T", 0, {"Sm", "smith", "Summers", "Sutton", "T"}},  // up to the single letter T, not Taylor
         {"S", "T", 2, {"Summers"}},
         {"", "B", 0, {"1st Choice", "Adams"}},
-        {"t", "", 1, {"T", "Taylor", "Zulu"}},
+        {"t", "", 1, {"T", "Taylor", "zeta", "Zulu", "Élan", "Özdemir"}},
+        {"M", "", 0, {"Sm", "smith", "Summers", "Sutton", "T", "Taylor", "zeta", "Zulu", "Åberg", "Élan", "Özdemir"}},
+        {"", "Zz", 3, {"Sm"}},
+        {"Å", "", 3, {"Åberg"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << ".." << c.to << " method " << c.method);
-        QStringList got = texts(app.GetLetterContents(4, c.method, QLatin1String(c.from), QLatin1String(c.to)),
+        QStringList got = texts(app.GetLetterContents(4, c.method, QString::fromUtf8(c.from), QString::fromUtf8(c.to)),
                                 QStringLiteral("cstLName"));
         got.sort(Qt::CaseInsensitive);
         EXPECT_EQ(got, c.expected);
@@ -698,6 +706,14 @@ TEST_F(Alerts, LetterRecipientsByNameAndMethodRange)
     names.sort();
     EXPECT_EQ(names, QStringList({"Fido", "Rex"}));
     EXPECT_EQ(columns(pets).mid(5), QStringList({"petId", "petName"}));
+    const qint64 ozdemir =
+        scalar(QString::fromUtf8("SELECT cstId FROM Customer WHERE cstLName = 'Özdemir'")).toLongLong();
+    pet(ozdemir, QStringLiteral("Minka"));
+    for (const char* from : {"", "M"}) {
+        QStringList open = texts(app.GetLetterContents(5, 0, QString::fromLatin1(from), QString()), QStringLiteral("petName"));
+        open.sort();
+        EXPECT_EQ(open, QStringList({"Fido", "Minka", "Rex"})) << from;
+    }
 
     const auto e = Raised([&] { app.GetLetterContents(3, 0, QString(), QString()); });
     EXPECT_EQ(e.number(), 11201);

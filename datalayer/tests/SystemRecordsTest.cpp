@@ -147,8 +147,19 @@ TEST_F(SystemRecords, SystemLog)
     EXPECT_TRUE(log.value(0).toString().endsWith(QStringLiteral(" 09:30 - ") + longMessage.left(100)));
     EXPECT_EQ(app.SelectUsersLog(2, 2).recordCount(), 0);
 
+    // Lines of one second: the one written last stands at the top.
+    zx::Clock::SetFixed(QDateTime(QDate(2024, 3, 15), QTime(14, 6, 30)));
+    for (const char* line : {"Warning: invoice 12 left out", "Warning: invoice 15 left out", "Exported 5 customers"})
+        EXPECT_TRUE(app.AddSystemLog(1, 2, QString::fromLatin1(line)));
+    log = app.SelectUsersLog(1, 2);
+    QStringList order;
+    for (; !log.eof(); log.moveNext())
+        order << log.value(0).toString().section(QStringLiteral(" - "), 1);
+    EXPECT_EQ(order.mid(0, 4), (QStringList{"Exported 5 customers", "Warning: invoice 15 left out",
+                                            "Warning: invoice 12 left out", "Exported 3 invoices"}));
+
     exec(QStringLiteral("UPDATE SystemLog SET logDate = '2024-01-10 08:00:00' WHERE logTypeId = 2"));
-    EXPECT_EQ(app.DeleteOldSystemLogs(QDateTime(QDate(2024, 2, 15), QTime(0, 0))), 2);
+    EXPECT_EQ(app.DeleteOldSystemLogs(QDateTime(QDate(2024, 2, 15), QTime(0, 0))), 5);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SystemLog")), 1);
 }
 
