@@ -19,6 +19,41 @@ QList<Param> Read(zx::Recordset& rs, const QString& sourceColumn)
     return params;
 }
 
+// The parts of a stored "yyyy-MM-dd HH:mm:ss" text; invalid when it is none.
+int Digits(const QString& text, qsizetype from, qsizetype count)
+{
+    int n = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const QChar c = text.at(i);
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+        n = n * 10 + (c.unicode() - '0');
+    }
+    return n;
+}
+
+bool StoredShape(const QString& text)
+{
+    return text.size() == 19 && text.at(4) == QLatin1Char('-') && text.at(7) == QLatin1Char('-')
+           && text.at(10) == QLatin1Char(' ') && text.at(13) == QLatin1Char(':') && text.at(16) == QLatin1Char(':');
+}
+
+QDate StoredDate(const QString& text)
+{
+    if (!StoredShape(text))
+        return QDate();
+    const int y = Digits(text, 0, 4), m = Digits(text, 5, 2), d = Digits(text, 8, 2);
+    return y < 0 || m < 0 || d < 0 ? QDate() : QDate(y, m, d);
+}
+
+QTime StoredTime(const QString& text)
+{
+    if (!StoredShape(text))
+        return QTime();
+    const int h = Digits(text, 11, 2), m = Digits(text, 14, 2), sec = Digits(text, 17, 2);
+    return h < 0 || m < 0 || sec < 0 ? QTime() : QTime(h, m, sec);
+}
+
 }  // namespace
 
 QList<Param> ReadParams(zx::Recordset& rs)
@@ -35,13 +70,21 @@ QString ValueText(const QVariant& value)
 {
     QVariant v = value;
     // The database keeps dates as "yyyy-MM-dd HH:mm:ss" text; a letter shows
-    // them as dates.
+    // them as dates. They are read as a date and a time of day, never as a
+    // moment in the local zone: a zone look-up per value cost more than the
+    // rest of a letter, and a date at midnight must not move where the clocks
+    // skip that hour.
     if (v.typeId() == QMetaType::QString) {
         const QString text = v.toString();
-        if (text.size() == 19) {
-            const QDateTime dt = QDateTime::fromString(text, QString::fromLatin1(zx::DbValue::DateTimeFormat));
-            if (dt.isValid())
-                v = dt;
+        const QDate date = StoredDate(text);
+        const QTime time = StoredTime(text);
+        if (date.isValid() && time.isValid()) {
+            if (date == zx::DbValue::TimeBaseDate())
+                v = time;
+            else if (time == QTime(0, 0))
+                v = date;
+            else
+                v = QDateTime(date, time, Qt::UTC);
         }
     }
     return zxcommon::regional::GeneralText(v, zxcommon::regional::UserLocale());

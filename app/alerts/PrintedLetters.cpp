@@ -1,6 +1,7 @@
 #include "PrintedLetters.h"
 
 #include "AppDbSql.h"
+#include "DbTransaction.h"
 #include "DefinitionScreen.h"
 #include "LetterMerge.h"
 #include "Session.h"
@@ -9,6 +10,39 @@
 #include "basFormSetup.h"
 
 #include <QLineEdit>
+
+namespace {
+
+// The rows of one run: the user's earlier rows cleared, then one per recipient.
+// False when a data layer member answers False; the rows before it stay written.
+bool writeLetters(AppDbSql& db, const basMain::SessionState& s, zx::Recordset& rsLetters, qint64 iLetterId,
+                  qint32 iLetterType, qint32 iAddressTo, bool bNoLetterText)
+{
+    if (!db.ClearLetterPrint(s.iUserId))
+        return false;
+    QString letterText;
+    QList<LetterMerge::Param> params;
+    if (!bNoLetterText) {
+        QString name;
+        QString subject;
+        letterText = db.GetLetterDetails(iLetterId, name, subject);
+        zx::Recordset paramRows = db.SelectLetterParams(iLetterType);
+        params = LetterMerge::ReadParams(paramRows);
+    }
+    const bool hasPet = rsLetters.hasField(QStringLiteral("petId"));
+    for (; !rsLetters.eof(); rsLetters.moveNext()) {
+        const QString text = bNoLetterText
+                                 ? QString()
+                                 : LetterMerge::Merge(letterText, params,
+                                                      LetterMerge::RecipientValues(params, rsLetters, s.sopCompanyName));
+        const qint64 petId = (iAddressTo == 1 || !hasPet) ? 0 : rsLetters.value(QStringLiteral("petId")).toLongLong();
+        if (!db.InsertLetterPrint(s.iUserId, rsLetters.value(QStringLiteral("cstId")).toLongLong(), petId, text))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 namespace basFormActions {
 
@@ -19,28 +53,19 @@ bool GeneratePrintedLetters(zx::Recordset& rsLetters, qint64 iLetterId, qint32 i
     basFormSetup::Trap(QStringLiteral("basFormActions"), QStringLiteral("GeneratePrintedLetters"), 1, [&] {
         basMain::SessionState& s = basMain::Session();
         AppDbSql& db = *s.objAppDbSql;
-        if (!db.ClearLetterPrint(s.iUserId))
-            return;
-        QString letterText;
-        QList<LetterMerge::Param> params;
-        if (!bNoLetterText) {
-            QString name;
-            QString subject;
-            letterText = db.GetLetterDetails(iLetterId, name, subject);
-            zx::Recordset paramRows = db.SelectLetterParams(iLetterType);
-            params = LetterMerge::ReadParams(paramRows);
+        // One transaction for the whole run: a commit per letter made a mail-out of
+        // a few hundred take seconds. A run that stops keeps the rows written before.
+        DbTransaction letters;
+        try {
+            result = writeLetters(db, s, rsLetters, iLetterId, iLetterType, iAddressTo, bNoLetterText);
+        } catch (...) {
+            try {
+                letters.Commit();
+            } catch (...) {
+            }
+            throw;
         }
-        const bool hasPet = rsLetters.hasField(QStringLiteral("petId"));
-        for (; !rsLetters.eof(); rsLetters.moveNext()) {
-            const QString text = bNoLetterText
-                                     ? QString()
-                                     : LetterMerge::Merge(letterText, params,
-                                                          LetterMerge::RecipientValues(params, rsLetters, s.sopCompanyName));
-            const qint64 petId = (iAddressTo == 1 || !hasPet) ? 0 : rsLetters.value(QStringLiteral("petId")).toLongLong();
-            if (!db.InsertLetterPrint(s.iUserId, rsLetters.value(QStringLiteral("cstId")).toLongLong(), petId, text))
-                return;
-        }
-        result = true;
+        letters.Commit();
     });
     return result;
 }

@@ -16,7 +16,8 @@ namespace basFormActions {
 // Each row holds the letter merged for that recipient, or an empty text with
 // bNoLetterText (the letter is then not read). The pet key is the row's petId
 // (0 without that column, and 0 when iAddressTo is 1: a letter to the
-// customer). False after a reported error; rows already written stay.
+// customer). The rows are written in one transaction. False after a reported
+// error; the rows written before it stay.
 bool GeneratePrintedLetters(zx::Recordset& rsLetters, qint64 iLetterId, qint32 iLetterType, qint32 iAddressTo,
                             bool bNoLetterText);
 

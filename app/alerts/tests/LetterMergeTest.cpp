@@ -82,6 +82,12 @@ TEST(LetterMerge, ValuesInTheUsersForms)
     EXPECT_EQ(LetterMerge::ValueText(qint64(5)), QStringLiteral("5"));
     EXPECT_EQ(LetterMerge::ValueText(QStringLiteral("14 March")), QStringLiteral("14 March"));
     EXPECT_EQ(LetterMerge::ValueText(QStringLiteral("10:30 AM")), QStringLiteral("10:30 AM"));
+    // Stored dates and times: a date, a time of day, both; text of another shape stays text.
+    EXPECT_EQ(LetterMerge::ValueText(QStringLiteral("2025-03-31 00:00:00")), QStringLiteral("3/31/2025"));
+    EXPECT_EQ(LetterMerge::ValueText(QStringLiteral("1899-12-30 14:05:00")), QStringLiteral("2:05:00 PM"));
+    EXPECT_EQ(LetterMerge::ValueText(QStringLiteral("2025-03-31 14:05:00")), QStringLiteral("3/31/2025 2:05:00 PM"));
+    EXPECT_EQ(LetterMerge::ValueText(QStringLiteral("2025-13-31 00:00:00")), QStringLiteral("2025-13-31 00:00:00"));
+    EXPECT_EQ(LetterMerge::ValueText(QStringLiteral("2025-03-31T00:00:00")), QStringLiteral("2025-03-31T00:00:00"));
 
     // A null column gives an empty value; a missing one is an error.
     const zx::Recordset nulls = Recipient({QVariant(), QVariant(), QVariant(), QVariant()});

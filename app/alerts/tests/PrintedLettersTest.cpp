@@ -6,6 +6,8 @@
 #include "RecordsTestSupport.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QtEndian>
 
 using namespace recordstest;
 
@@ -103,6 +105,43 @@ TEST_F(PrintedLetters, AMissingLetterOrColumnIsReportedAndGivesFalse)
     zx::Recordset narrow({"cstId", "petId"}, {{qint64(1), qint64(2)}});
     EXPECT_FALSE(basFormActions::GeneratePrintedLetters(narrow, 100, 1, 2, false));
     EXPECT_EQ(Messages().size(), 2);
+}
+
+// The file change counter in the database header: one more for every commit.
+quint32 CommitCount(const QString& dbPath)
+{
+    QFile f(dbPath);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray head = f.read(28);
+    return head.size() < 28 ? 0 : qFromBigEndian<quint32>(head.constData() + 24);
+}
+
+TEST_F(PrintedLetters, ARunIsOneCommitAndAFailedRowKeepsTheRowsBefore)
+{
+    QList<QVariantList> rows;
+    for (qint64 c = 1; c <= 40; ++c)
+        rows << QVariantList{c, c + 100, "Mrs", "Ann", QStringLiteral("Lee%1").arg(c), "Rex", "Rabies", QVariant()};
+    zx::Recordset all = Vaccinations(rows);
+    const quint32 before = CommitCount(dbPath);
+    EXPECT_TRUE(basFormActions::GeneratePrintedLetters(all, 100, 1, 2, false));
+    EXPECT_EQ(Printed().size(), 40);
+    EXPECT_EQ(CommitCount(dbPath) - before, 1u);
+
+    // The 25th row cannot be written: the run ends False, the 24 before it are kept.
+    ASSERT_TRUE(ExecSql(dbPath, "CREATE TRIGGER NoLetter25 BEFORE INSERT ON LetterPrint WHEN NEW.lprCustId = 25 "
+                                "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    zx::Recordset again = Vaccinations(rows);
+    EXPECT_FALSE(basFormActions::GeneratePrintedLetters(again, 100, 1, 2, false));
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages()[0].contains("GeneratePrintedLetters")) << Messages()[0].toStdString();
+    const QList<QStringList> kept = Printed();
+    ASSERT_EQ(kept.size(), 24);
+    EXPECT_EQ(kept.first().first(), QStringLiteral("1"));
+    EXPECT_EQ(kept.last().first(), QStringLiteral("24"));
+    // Nothing is left open on the connection: another program can write.
+    EXPECT_TRUE(ExecSql(dbPath, "DROP TRIGGER NoLetter25"));
+    EXPECT_EQ(Printed(7).size(), 1);
 }
 
 class SampleLetter : public BasicScreenTest<PrintedLetters> {};
