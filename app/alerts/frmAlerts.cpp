@@ -1,6 +1,7 @@
 #include "frmAlerts.h"
 
 #include "AppDbSql.h"
+#include "BubbleTips.h"
 #include "Clock.h"
 #include "DbValue.h"
 #include "EngineServices.h"
@@ -24,6 +25,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -87,6 +89,8 @@ constexpr int ListReportOffset = 17;
 constexpr int StartDateFieldId = 10;
 constexpr int EndDateFieldId = 20;
 constexpr int LettersFormId = 9;
+// The tool tips' lines wrap at this width, in pixels.
+constexpr qint32 BubbleWidth = 400;
 constexpr int AlertTypesFormId = 16;
 
 void Tag(QWidget* w, qint32 id)
@@ -296,6 +300,9 @@ QString frmAlerts::ContactPictureKey(int method)
 
 bool frmAlerts::BuildScreen()
 {
+    // The list's and the grids' tool tips take several lines.
+    BubbleTips::BubbleInstall();
+    BubbleTips::BubbleSetMaxWidth(BubbleWidth);
     setPObjectName(quorvel::GetResourceString(txt::ObjectName));
     const bool built = basFormSetup::Trap(kModule, QStringLiteral("Form Load"), 1, [this] {
         SetCaption(pObjectName());
@@ -327,8 +334,17 @@ bool frmAlerts::BuildScreen()
     GridMap.Dimension(5, 0);
     if (!BuildRecordScreen(plan))
         return false;
+    // The engine names a screen after its first object; this one keeps its own name.
+    setPObjectName(quorvel::GetResourceString(txt::ObjectName));
     m_minWidth = width();
     m_minHeight = height();
+    // The screen became the current form at the start of its load: the record
+    // menu of the screen current before it does nothing here.
+    if (!basFormSetup::Trap(kModule, QStringLiteral("Form Load"), 1, [this] {
+            PlaceChildWindow();
+            basFormSetup::DisableMainMenuActions();
+        }))
+        return false;
 
     bool ok = true;
     {
@@ -757,6 +773,25 @@ void frmAlerts::LayOutGrids()
         b->move(x, b->y());
         x -= gapButtons;
     }
+}
+
+void frmAlerts::Activated()
+{
+    const bool wasCurrent = basFormSetup::CurrentForm == this;
+    DefinitionScreen::Activated();
+    // Another screen's record menu items do nothing here.
+    if (!wasCurrent && IsLoaded())
+        basFormSetup::Trap(kModule, QStringLiteral("Form Activate"), 1, [] { basFormSetup::DisableMainMenuActions(); });
+}
+
+void frmAlerts::closeEvent(QCloseEvent* event)
+{
+    DefinitionScreen::closeEvent(event);
+    try {
+        BubbleTips::BubbleRemove();
+    } catch (...) {
+    }
+    ReleaseFormCount();
 }
 
 void frmAlerts::resizeEvent(QResizeEvent* event)

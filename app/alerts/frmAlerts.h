@@ -96,6 +96,8 @@ public:
 
 protected:
     bool BuildScreen() override;
+    void Activated() override;
+    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,6 +1,7 @@
 #include "frmCalendar.h"
 
 #include "AppDbSql.h"
+#include "BubbleTips.h"
 #include "Clock.h"
 #include "DbValue.h"
 #include "EngineServices.h"
@@ -329,6 +330,9 @@ QAction* frmCalendar::ToolbarButton(const QString& key) const
 bool frmCalendar::BuildScreen()
 {
     IsLoading = true;
+    // The appointment cells' tool tips take several lines.
+    BubbleTips::BubbleInstall();
+    BubbleTips::BubbleSetMaxWidth(400);
     Drawing.RefreshPending = false;
     loadTexts();
     setPObjectName(Res(1310));

@@ -3,7 +3,9 @@
 // pop-up acts on it and it opens the letters and alert-types screens.
 #include "ShellTestSupport.h"
 
+#include "BubbleTips.h"
 #include "EngineServices.h"
+#include "basFormSetup.h"
 #include "Screens.h"
 #include "basCombo.h"
 
@@ -16,6 +18,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 
 using namespace shelltest;
@@ -108,6 +112,90 @@ TEST_F(AlertsAtStart, ThePopupAndTheOtherScreensInTheRunningProgram)
         if (auto* s = dynamic_cast<ScreenForm*>(w); s && s->pFormId() == 16 && w->isVisible())
             alertTypes = true;
     EXPECT_TRUE(alertTypes);
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();
+    delete mainWindow.data();
+    ReleaseSingleInstance(basMain::InstanceName);
+}
+
+TEST_F(AlertsAtStart, OpenedAfterTheCustomersScreenItRunsItsLoadActivationAndCloseSteps)
+{
+    RegisterScreens();
+    const QString folder = NewDatabaseFolder();
+    Exec(folder + QStringLiteral("/Quorvel.db"), {QStringLiteral("UPDATE SystemOptions SET sopUseAlerts = 0")});
+    ASSERT_EQ(Start(), -1) << Messages().join(QLatin1Char('|')).toStdString();
+    frmMain* main = frmMain::instance();
+    ASSERT_NE(main, nullptr);
+    auto item = [&](const char* name) {
+        QAction* a = main->MenuItem(QLatin1String(name));
+        EXPECT_NE(a, nullptr) << name;
+        return a && a->isVisible();
+    };
+    auto view = [&](const char* name) {
+        QAction* a = main->MenuItem(QLatin1String(name));
+        ASSERT_NE(a, nullptr) << name;
+        a->trigger();
+        QApplication::processEvents();
+    };
+    // Only this screen open: Print Current Form is offered.
+    view("mnuViewAlerts");
+    frmAlerts* alerts = OpenAlertsScreen();
+    ASSERT_NE(alerts, nullptr);
+    EXPECT_TRUE(item("mnuFilePrintScreen"));
+    EXPECT_TRUE(BubbleTips::IsInstalled());
+    EXPECT_EQ(BubbleTips::MaxWidth(), 400);
+    // A size the user gives it is stored at close and comes back at the next opening.
+    QWidget* window = alerts->ScreenWindow();
+    const QSize bigger = window->size() + QSize(120, 90);
+    window->resize(bigger);
+    window->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(BubbleTips::IsInstalled());
+    EXPECT_FALSE(item("mnuFilePrintScreen"));
+
+    // After the customers screen: its record menu goes, the alerts keep their name.
+    view("mnuViewCustomers");
+    ASSERT_TRUE(item("mnuFileNew"));
+    ASSERT_TRUE(item("mnuFilePrintPreview"));
+    view("mnuViewAlerts");
+    alerts = OpenAlertsScreen();
+    ASSERT_NE(alerts, nullptr);
+    EXPECT_EQ(alerts->pObjectName(), QStringLiteral("Alerts"));
+    EXPECT_EQ(main->pCurrentObjectName(), QStringLiteral("Alerts"));
+    EXPECT_EQ(basFormSetup::CurrentForm, alerts);
+    for (const char* name : {"mnuFileNew", "mnuFileFilter", "mnuFilePrintPreview", "mnuFilePrint", "mnuFileSave"})
+        EXPECT_FALSE(item(name)) << name;
+    EXPECT_TRUE(item("mnuFileClose"));
+    EXPECT_TRUE(item("mnuFilePrintScreen"));
+    EXPECT_EQ(alerts->ScreenWindow()->size(), bigger);
+    // It stands lower and further right than the screen opened before it.
+    const QList<QMdiSubWindow*> open = main->findChildren<QMdiSubWindow*>();
+    for (QMdiSubWindow* other : open) {
+        if (other != alerts->ScreenWindow() && other->isVisible()) {
+            EXPECT_GT(alerts->ScreenWindow()->pos().x(), other->pos().x());
+        }
+    }
+    // Back to the customers screen and again to this one: the menus follow each.
+    QMdiSubWindow* customers = nullptr;
+    for (QMdiSubWindow* other : open)
+        if (other != alerts->ScreenWindow())
+            customers = other;
+    ASSERT_NE(customers, nullptr);
+    customers->mdiArea()->setActiveSubWindow(customers);
+    QApplication::processEvents();
+    EXPECT_TRUE(item("mnuFileNew"));
+    customers->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(alerts->ScreenWindow()));
+    QApplication::processEvents();
+    EXPECT_FALSE(item("mnuFileNew"));
+    EXPECT_EQ(main->pCurrentObjectName(), QStringLiteral("Alerts"));
+    alerts->ScreenWindow()->close();
+    QApplication::processEvents();
+    // The customers screen is still counted.
+    EXPECT_TRUE(item("mnuFilePrintScreen"));
+
+    // The calendar uses the same tool tips.
+    view("mnuViewCalendar");
+    EXPECT_TRUE(BubbleTips::IsInstalled());
+    EXPECT_EQ(BubbleTips::MaxWidth(), 400);
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();
     delete mainWindow.data();
     ReleaseSingleInstance(basMain::InstanceName);
