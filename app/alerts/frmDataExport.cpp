@@ -13,8 +13,8 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDate>
-#include <QLocale>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
@@ -23,9 +23,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace {
@@ -193,6 +195,20 @@ QString frmDataExport::ProposedFileName(const QString& sExportType, const QDate&
            + QStringLiteral(".iif");
 }
 
+QString frmDataExport::ExportFolder(const QString& sProgramFolder)
+{
+    const QString program =
+        sProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() : QDir::fromNativeSeparators(sProgramFolder);
+    const QString user = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                                         + QLatin1Char('/') + quorvel::ProductName);
+    for (const QString& base : {program, user}) {
+        const QString folder = QDir::cleanPath(QDir(base).filePath(QStringLiteral("Export")));
+        if (QDir().mkpath(folder) && QFileInfo(folder).isWritable())
+            return folder;
+    }
+    return QString();
+}
+
 void frmDataExport::cmdExport_Click()
 {
     basFormSetup::Trap(kModule, QStringLiteral("cmdExport Click"), 1, [this] {
@@ -204,12 +220,12 @@ void frmDataExport::cmdExport_Click()
             return;
         }
         basMain::SessionState& session = basMain::Session();
-        const QString folder = QDir(session.sProgramFolder).filePath(QStringLiteral("Export"));
+        const QString folder = ExportFolder(session.sProgramFolder);
         const QString proposed = ProposedFileName(m_exportType, zx::Clock::Today());
-        const QString fileName =
-            zx::prompter().SaveFile(quorvel::GetResourceString(txt::SaveTitle),
-                                    proposed.isEmpty() ? folder : QDir(folder).filePath(proposed),
-                                    QStringLiteral("QuickBooks (*.iif)"));
+        // Without a folder of its own the prompt opens where the user last was.
+        const QString start = folder.isEmpty() ? proposed : proposed.isEmpty() ? folder : QDir(folder).filePath(proposed);
+        const QString fileName = zx::prompter().SaveFile(quorvel::GetResourceString(txt::SaveTitle), start,
+                                                         QStringLiteral("QuickBooks (*.iif)"));
         // Cancelled.
         if (fileName.isEmpty())
             return;

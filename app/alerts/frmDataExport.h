@@ -46,6 +46,10 @@ public:
     // The file name the save dialog proposes for the kind on date: "QuickBooks
     // d-mmm-yyyy.iif" for "Q", none otherwise.
     static QString ProposedFileName(const QString& sExportType, const QDate& date);
+    // The folder the save prompt opens in: "Export" in the program's folder,
+    // made on first use; where the program's folder is not writable, "Export" in
+    // the user's data folder. Empty when neither can be made.
+    static QString ExportFolder(const QString& sProgramFolder);
 
 public slots:
     void cmdExport_Click();

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
@@ -212,6 +213,54 @@ TEST_F(DataExportDialog, ExportsTheTickedAreasAndPutsTheNewLogLineOnTop)
     EXPECT_EQ(Messages(), (QStringList{"File already exists, do you wish to overwrite it?",
                                        "There were no records to export based on your selection."}));
     EXPECT_EQ(Lines(q.logList()), log);
+}
+
+TEST_F(DataExportDialog, ThePromptOpensInAnExportFolderMadeOnFirstUse)
+{
+    const QString program = basMain::Session().sProgramFolder;
+    const QString userData = testsupport::NewTempDir();
+    const QByteArray oldXdg = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", userData.toUtf8());
+    struct Restore {
+        QByteArray value;
+        ~Restore() { value.isNull() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", value); }
+    } restore{oldXdg};
+
+    // Program folder, where the prompt opens (relative to it, or to the user's data folder).
+    struct Case {
+        const char* what;
+        bool exportIsAFile;  // the program's folder cannot hold an Export folder
+        QString expected;
+    };
+    const QList<Case> cases = {
+        {"beside the program", false, program + QStringLiteral("Export")},
+        {"the user's data folder", true, userData + QStringLiteral("/Quorvel/Export")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(program + QStringLiteral("Export")).removeRecursively();
+        QFile::remove(program + QStringLiteral("Export"));
+        if (c.exportIsAFile) {
+            QFile f(program + QStringLiteral("Export"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        frmDataExport q;
+        q.Load();
+        prompter->asked.clear();
+        q.exportButton()->click();  // cancelled at the prompt
+        ASSERT_EQ(prompter->asked.size(), 1);
+        EXPECT_EQ(prompter->asked[0].path, c.expected + QStringLiteral("/QuickBooks 7-Mar-2025.iif"));
+        EXPECT_TRUE(QFileInfo(c.expected).isDir());
+    }
+    // The MYOB kind proposes no name: the prompt opens in the folder itself.
+    QFile::remove(program + QStringLiteral("Export"));
+    frmDataExport m;
+    m.setPExportType(QStringLiteral("M"));
+    m.Load();
+    prompter->asked.clear();
+    m.exportButton()->click();
+    ASSERT_EQ(prompter->asked.size(), 1);
+    EXPECT_EQ(prompter->asked[0].path, program + QStringLiteral("Export"));
 }
 
 TEST_F(DataExportDialog, CancelOrNoToOverwriteExportsNothing)
