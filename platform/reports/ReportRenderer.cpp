@@ -498,6 +498,9 @@ int ReportDocument::print(QPrinter* printer) const
     int first = 0;
     int last = 0;
     int painted = 0;
+    const bool headerNumbered = m_report.bands.pageHeader.contains(QLatin1String("@page"));
+    QTextDocument fixedHeader;
+    bool fixedHeaderReady = false;
     const auto startPage = [&](int p) -> bool {
         painter.resetTransform();
         if (p < first || p > last)
@@ -506,9 +509,17 @@ int ReportDocument::print(QPrinter* printer) const
             Fail(IdCannotPrint, {printer->printerName()});
         const PageValues page{p + 1, pages};
         if (headerHeight > 0) {
-            QTextDocument header;
-            band(header, m_report.bands.pageHeader, page);
-            header.drawContents(&painter);
+            // A header without page numbers is the same on every page: laid out once.
+            if (headerNumbered) {
+                QTextDocument header;
+                band(header, m_report.bands.pageHeader, page);
+                header.drawContents(&painter);
+            } else {
+                if (!fixedHeaderReady)
+                    band(fixedHeader, m_report.bands.pageHeader, page);
+                fixedHeaderReady = true;
+                fixedHeader.drawContents(&painter);
+            }
         }
         QTextDocument footer;
         band(footer, footerTemplate, page);
