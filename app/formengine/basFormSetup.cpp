@@ -162,18 +162,12 @@ void ShowLockWait()
         return;
     g_lockWaitShown = true;
     // Nothing here runs a statement or takes events: the connection is in the
-    // middle of one. The status bar is painted at once, since the window is
-    // not serviced until the statement ends.
+    // middle of one. The main window paints a status text at once, since the
+    // window is not serviced until the statement ends.
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         SetStatusBarText(1, text(8071));
     } catch (...) {
-    }
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (!w->isVisible())
-            continue;
-        for (QStatusBar* bar : w->findChildren<QStatusBar*>())
-            bar->repaint();
     }
     // Undone as soon as the program is back in its event loop: the statement
     // has then ended, one way or the other.

@@ -820,7 +820,12 @@ void frmMain::SetPanelText(int iPanel, const QString& sText)
 {
     if (iPanel < 1 || iPanel > m_panels.size())
         zx::Raise(35600, QStringLiteral("Index out of bounds"), QStringLiteral("frmMain - SetPanelText"));
-    m_panels[iPanel - 1]->setText(sText);
+    QLabel* panel = m_panels[iPanel - 1];
+    panel->setText(sText);
+    // Painted at once: a status text mostly announces work that holds the
+    // window up before the program is back in its event loop to paint it.
+    if (panel->isVisible())
+        panel->repaint();
 }
 
 QString frmMain::PanelText(int iPanel) const

@@ -5,12 +5,14 @@
 #include "DbValue.h"
 #include "JetSqlFunctions.h"
 #include "Regional.h"
+#include "ReportFlow.h"
 #include "ReportsText.h"
 #include "ZXError.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAtomicInteger>
 #include <QFileInfo>
+#include <QHash>
 #include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -20,6 +22,7 @@
 #include <QSqlRecord>
 #include <QTextDocument>
 #include <cmath>
+#include <functional>
 
 namespace reports {
 
@@ -143,7 +146,6 @@ QString formatted(const QVariant& v, ColumnType type, const QString& format)
 {
     if (!v.isValid() || v.isNull())
         return QString();
-    const QLocale loc = zxcommon::regional::UserLocale();
     QString f = format.trimmed().toLower();
     if (f.isEmpty()) {
         switch (type) {
@@ -155,6 +157,9 @@ QString formatted(const QVariant& v, ColumnType type, const QString& format)
         default: break;
         }
     }
+    if (f.isEmpty())
+        return escaped(v.toString());  // text, the most of a report: no locale needed
+    const QLocale loc = zxcommon::regional::UserLocale();
     const QDateTime dt = v.typeId() == QMetaType::QDateTime ? v.toDateTime() : QDateTime();
     if (f == QLatin1String("date"))
         return dt.isValid() ? loc.toString(dt.date(), QLocale::ShortFormat) : escaped(v.toString());
@@ -195,16 +200,13 @@ public:
     QString expand(const QString& tmpl, const QVariantMap& row, const QList<ReportColumn>& columns,
                    const ReportRecord* record, qint64 count, const PageValues& page) const
     {
-        static const QRegularExpression re(QStringLiteral("\\{\\{\\s*([#@]?[A-Za-z_][A-Za-z0-9_]*)\\s*(?:\\|([^}]*))?\\}\\}"));
         QString out;
-        qsizetype last = 0;
-        auto it = re.globalMatch(tmpl);
-        while (it.hasNext()) {
-            const QRegularExpressionMatch m = it.next();
-            out += tmpl.mid(last, m.capturedStart() - last);
-            last = m.capturedEnd();
-            const QString name = m.captured(1);
-            const QString format = m.captured(2);
+        out.reserve(tmpl.size() + 64);
+        for (const Piece& piece : parsed(tmpl)) {
+            out += piece.literal;
+            const QString& name = piece.name;
+            if (name.isEmpty())
+                continue;
             if (name.startsWith(QLatin1Char('@'))) {
                 out += special(name.mid(1), count, page);
             } else if (name.startsWith(QLatin1Char('#'))) {
@@ -216,10 +218,9 @@ public:
                         col = &c;
                 if (!col)
                     Fail(IdCannotRead, {m_report.stem, Text(IdNotDeclared, {name})});
-                out += formatted(row.value(col->name), col->type, format);
+                out += formatted(row.value(col->name), col->type, piece.format);
             }
         }
-        out += tmpl.mid(last);
         return out;
     }
 
@@ -255,7 +256,33 @@ private:
         Fail(IdCannotRead, {m_report.stem, Text(IdNotDeclared, {QLatin1Char('#') + name})});
     }
 
+    // A template cut at its placeholders: a literal, then the placeholder that
+    // follows it (none after the last literal). Cut once per template, as every
+    // record fills the same few.
+    struct Piece {
+        QString literal;
+        QString name;
+        QString format;
+    };
+    const QList<Piece>& parsed(const QString& tmpl) const
+    {
+        auto it = m_parsed.constFind(tmpl);
+        if (it != m_parsed.constEnd())
+            return *it;
+        static const QRegularExpression re(QStringLiteral("\\{\\{\\s*([#@]?[A-Za-z_][A-Za-z0-9_]*)\\s*(?:\\|([^}]*))?\\}\\}"));
+        QList<Piece> pieces;
+        qsizetype last = 0;
+        for (auto m = re.globalMatch(tmpl); m.hasNext();) {
+            const QRegularExpressionMatch match = m.next();
+            pieces.append({tmpl.mid(last, match.capturedStart() - last), match.captured(1), match.captured(2)});
+            last = match.capturedEnd();
+        }
+        pieces.append({tmpl.mid(last), QString(), QString()});
+        return *m_parsed.insert(tmpl, pieces);
+    }
+
     const ReportDefinition& m_report;
+    mutable QHash<QString, QList<Piece>> m_parsed;
 };
 
 QString wrapHtml(const ReportDefinition& report, const QString& body)
@@ -352,20 +379,23 @@ ReportDocument::ReportDocument(ReportDefinition report, ReportData data)
 {
 }
 
-QString ReportDocument::bodyHtml() const
+namespace {
+
+// The body's HTML band by band, in order: out takes each piece.
+void produceBody(const ReportDefinition& m_report, const ReportData& m_data, const std::function<void(const QString&)>& out)
 {
     const Expander ex(m_report);
     const PageValues none;
     const QList<ReportRecord>& records = m_data.records;
     const qint64 total = records.size();
     const QVariantMap first = records.isEmpty() ? QVariantMap() : records.first().values;
-    QString html = ex.expand(m_report.bands.reportHeader, first, m_report.columns, nullptr, total, none);
+    out(ex.expand(m_report.bands.reportHeader, first, m_report.columns, nullptr, total, none));
 
     if (m_report.mode == ReportMode::RecordPerPage) {
         for (int i = 0; i < records.size(); ++i) {
-            html += i == 0 ? QStringLiteral("<div>") : QStringLiteral("<div style=\"page-break-before: always\">");
-            html += ex.expand(m_report.bands.detail, records[i].values, m_report.columns, &records[i], total, none);
-            html += QStringLiteral("</div>");
+            out((i == 0 ? QStringLiteral("<div>") : QStringLiteral("<div style=\"page-break-before: always\">"))
+                + ex.expand(m_report.bands.detail, records[i].values, m_report.columns, &records[i], total, none)
+                + QStringLiteral("</div>"));
         }
     } else {
         // Groups: a header where a group's value changes (or an outer group's),
@@ -390,8 +420,8 @@ QString ReportDocument::bodyHtml() const
                     }
             if (i > 0)
                 for (int level = ng - 1; level >= changed; --level)
-                    html += ex.expand(footer(level), records[i - 1].values, m_report.columns, &records[i - 1],
-                                      groupCount(level, i), none);
+                    out(ex.expand(footer(level), records[i - 1].values, m_report.columns, &records[i - 1],
+                                      groupCount(level, i), none));
             for (int level = changed; level < ng; ++level) {
                 groupStart[level] = i;
                 int end = i + 1;
@@ -405,19 +435,27 @@ QString ReportDocument::bodyHtml() const
                         break;
                     ++end;
                 }
-                html += ex.expand(m_report.groups[level].header, records[i].values, m_report.columns, &records[i],
-                                  end - i, none);
+                out(ex.expand(m_report.groups[level].header, records[i].values, m_report.columns, &records[i],
+                                  end - i, none));
             }
             if (m_report.mode == ReportMode::List)
-                html += ex.expand(m_report.bands.detail, records[i].values, m_report.columns, &records[i], total, none);
+                out(ex.expand(m_report.bands.detail, records[i].values, m_report.columns, &records[i], total, none));
         }
         if (!records.isEmpty())
             for (int level = ng - 1; level >= 0; --level)
-                html += ex.expand(footer(level), records.last().values, m_report.columns, &records.last(),
-                                  groupCount(level, int(records.size())), none);
+                out(ex.expand(footer(level), records.last().values, m_report.columns, &records.last(),
+                                  groupCount(level, int(records.size())), none));
     }
     const QVariantMap last = records.isEmpty() ? QVariantMap() : records.last().values;
-    html += ex.expand(m_report.bands.reportFooter, last, m_report.columns, nullptr, total, none);
+    out(ex.expand(m_report.bands.reportFooter, last, m_report.columns, nullptr, total, none));
+}
+
+}  // namespace
+
+QString ReportDocument::bodyHtml() const
+{
+    QString html;
+    produceBody(m_report, m_data, [&](const QString& piece) { html += piece; });
     return wrapHtml(m_report, html);
 }
 
@@ -452,69 +490,128 @@ int ReportDocument::print(QPrinter* printer) const
     const double footerHeight = band(probeFooter, footerTemplate, {9999, 9999}) + gap;
     const double bodyHeight = qMax(height / 4, height - headerHeight - footerHeight);
 
-    int pages = 1;
-    QTextDocument body;
+    // The body is laid out page by page twice: once to count the pages ("Page n
+    // of m"), then to paint them; nothing holds more than a page at a time.
+    // Each pass calls startPage at every page, which says whether that page is
+    // painted and leaves the painter at the top left of its body.
+    int pages = 0;
+    int first = 0;
+    int last = 0;
+    int painted = 0;
+    const bool headerNumbered = m_report.bands.pageHeader.contains(QLatin1String("@page"));
+    QTextDocument fixedHeader;
+    bool fixedHeaderReady = false;
+    const auto startPage = [&](int p) -> bool {
+        painter.resetTransform();
+        if (p < first || p > last)
+            return false;
+        if (painted++ > 0 && !printer->newPage())
+            Fail(IdCannotPrint, {printer->printerName()});
+        const PageValues page{p + 1, pages};
+        if (headerHeight > 0) {
+            // A header without page numbers is the same on every page: laid out once.
+            if (headerNumbered) {
+                QTextDocument header;
+                band(header, m_report.bands.pageHeader, page);
+                header.drawContents(&painter);
+            } else {
+                if (!fixedHeaderReady)
+                    band(fixedHeader, m_report.bands.pageHeader, page);
+                fixedHeaderReady = true;
+                fixedHeader.drawContents(&painter);
+            }
+        }
+        QTextDocument footer;
+        band(footer, footerTemplate, page);
+        painter.translate(0, height - footerHeight + gap);
+        footer.drawContents(&painter);
+        painter.resetTransform();
+        painter.translate(0, headerHeight);
+        return true;
+    };
+    const auto counting = [](int) { return false; };
+
+    std::function<int(const std::function<bool(int)>&)> layOut;
     if (m_report.mode == ReportMode::Labels) {
-        const int perPage = m_report.labels.columns * m_report.labels.rows;
-        pages = qMax(1, int((m_data.records.size() + perPage - 1) / perPage));
+        layOut = [&](const std::function<bool(int)>& begin) {
+            const LabelSheet& sheet = m_report.labels;
+            const int perPage = sheet.columns * sheet.rows;
+            const int count = qMax(1, int((m_data.records.size() + perPage - 1) / perPage));
+            for (int p = 0; p < count; ++p) {
+                if (!begin(p))
+                    continue;
+                const PageValues page{p + 1, pages};
+                const double g = mmToPixels(sheet.gapMm, printer);
+                const double cellW = (width - g * (sheet.columns - 1)) / sheet.columns;
+                const double cellH = (bodyHeight - g * (sheet.rows - 1)) / sheet.rows;
+                for (int k = 0; k < perPage; ++k) {
+                    const int index = p * perPage + k;
+                    if (index >= m_data.records.size())
+                        break;
+                    const ReportRecord& rec = m_data.records[index];
+                    QTextDocument label;
+                    prepare(label, printer, cellW);
+                    label.setHtml(wrapHtml(m_report, ex.expand(m_report.bands.detail, rec.values, m_report.columns,
+                                                               &rec, m_data.records.size(), page)));
+                    painter.save();
+                    painter.translate((k % sheet.columns) * (cellW + g), (k / sheet.columns) * (cellH + g));
+                    label.drawContents(&painter, QRectF(0, 0, cellW, cellH));
+                    painter.restore();
+                }
+            }
+            return count;
+        };
+    } else if (m_report.mode == ReportMode::RecordPerPage) {
+        // Each record starts a page and takes the pages its own document needs.
+        layOut = [&](const std::function<bool(int)>& begin) {
+            const PageValues none;
+            const QList<ReportRecord>& records = m_data.records;
+            const qint64 total = records.size();
+            const int n = int(qMax<qsizetype>(1, records.size()));
+            int p = 0;
+            for (int i = 0; i < n; ++i) {
+                QString html;
+                if (i == 0)
+                    html += ex.expand(m_report.bands.reportHeader, records.isEmpty() ? QVariantMap() : records.first().values,
+                                      m_report.columns, nullptr, total, none);
+                if (!records.isEmpty())
+                    html += ex.expand(m_report.bands.detail, records[i].values, m_report.columns, &records[i], total, none);
+                if (i == n - 1)
+                    html += ex.expand(m_report.bands.reportFooter, records.isEmpty() ? QVariantMap() : records.last().values,
+                                      m_report.columns, nullptr, total, none);
+                QTextDocument doc;
+                prepare(doc, printer, width);
+                doc.setHtml(wrapHtml(m_report, html));
+                doc.setPageSize(QSizeF(width, bodyHeight));
+                const int count = qMax(1, doc.pageCount());
+                for (int k = 0; k < count; ++k, ++p) {
+                    if (!begin(p))
+                        continue;
+                    const QRectF clip(0, k * bodyHeight, width, bodyHeight);
+                    painter.translate(0, -clip.top());
+                    doc.drawContents(&painter, clip);
+                }
+            }
+            return p;
+        };
     } else {
-        prepare(body, printer, width);
-        body.setHtml(bodyHtml());
-        body.setPageSize(QSizeF(width, bodyHeight));
-        pages = qMax(1, body.pageCount());
+        layOut = [&](const std::function<bool(int)>& begin) {
+            detail::FlowLayout flow(m_report.style, printer, width, bodyHeight);
+            // The first pass, counting the pages, needs no painter.
+            return flow.run([&](const std::function<void(const QString&)>& piece) { produceBody(m_report, m_data, piece); },
+                            pages > 0 ? &painter : nullptr, begin);
+        };
     }
 
+    pages = qMax(1, layOut(counting));
     // The pages the print dialog asked for, else all.
-    int first = 0;
-    int last = pages - 1;
+    first = 0;
+    last = pages - 1;
     if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
         first = qMin(printer->fromPage(), pages) - 1;
         last = qBound(first, printer->toPage() - 1, pages - 1);
     }
-    for (int p = first; p <= last; ++p) {
-        if (p > first && !printer->newPage())
-            Fail(IdCannotPrint, {printer->printerName()});
-        const PageValues page{p + 1, pages};
-        if (headerHeight > 0) {
-            QTextDocument header;
-            band(header, m_report.bands.pageHeader, page);
-            header.drawContents(&painter);
-        }
-        painter.save();
-        painter.translate(0, headerHeight);
-        if (m_report.mode == ReportMode::Labels) {
-            const LabelSheet& sheet = m_report.labels;
-            const double g = mmToPixels(sheet.gapMm, printer);
-            const double cellW = (width - g * (sheet.columns - 1)) / sheet.columns;
-            const double cellH = (bodyHeight - g * (sheet.rows - 1)) / sheet.rows;
-            const int perPage = sheet.columns * sheet.rows;
-            for (int k = 0; k < perPage; ++k) {
-                const int index = p * perPage + k;
-                if (index >= m_data.records.size())
-                    break;
-                const ReportRecord& rec = m_data.records[index];
-                QTextDocument label;
-                prepare(label, printer, cellW);
-                label.setHtml(wrapHtml(m_report, ex.expand(m_report.bands.detail, rec.values, m_report.columns, &rec,
-                                                           m_data.records.size(), page)));
-                painter.save();
-                painter.translate((k % sheet.columns) * (cellW + g), (k / sheet.columns) * (cellH + g));
-                label.drawContents(&painter, QRectF(0, 0, cellW, cellH));
-                painter.restore();
-            }
-        } else {
-            const QRectF clip(0, p * bodyHeight, width, bodyHeight);
-            painter.translate(0, -clip.top());
-            body.drawContents(&painter, clip);
-        }
-        painter.restore();
-        QTextDocument footer;
-        band(footer, footerTemplate, page);
-        painter.save();
-        painter.translate(0, height - footerHeight + gap);
-        footer.drawContents(&painter);
-        painter.restore();
-    }
+    layOut(startPage);
     painter.end();
     return pages;
 }

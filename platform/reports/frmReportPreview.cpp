@@ -76,8 +76,9 @@ frmReportPreview::~frmReportPreview()
 
 void frmReportPreview::Show()
 {
+    // The viewer renders the report when it is first shown: asking again would
+    // render the whole report a second time.
     showMaximized();
-    m_viewer->updatePreview();
     m_viewer->fitToWidth();
     updatePageText();
 }

@@ -2,7 +2,10 @@
 #include "ZXError.h"
 #include "frmMain.h"
 
+#include <QLabel>
 #include <QMdiArea>
+#include <QStatusBar>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -15,7 +18,43 @@ public:
     void setPFormId(int formId) override { id = formId; }
     int id = 0;
 };
+
+// The texts a widget showed when it was painted.
+class PaintedTexts : public QObject {
+public:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            texts << static_cast<QLabel*>(o)->text();
+        return false;
+    }
+    QStringList texts;
+};
 }  // namespace
+
+// Long work follows a status text without the event loop running in between
+// (a report's reads, a save): the text is on the screen before the work starts.
+TEST(MainWindow, AStatusTextIsPaintedBeforeTheWorkAfterIt)
+{
+    frmMain main;
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    QLabel* panel = nullptr;
+    for (QLabel* l : main.statusBar()->findChildren<QLabel*>())
+        if (l->text() == main.PanelText(1))
+            panel = l;
+    ASSERT_NE(panel, nullptr);
+    QCoreApplication::processEvents();
+    PaintedTexts painted;
+    panel->installEventFilter(&painted);
+    main.SetPanelText(1, QStringLiteral("Preparing report..."));
+    EXPECT_EQ(painted.texts, QStringList{QStringLiteral("Preparing report...")});
+    // Hidden, the window paints nothing and costs nothing.
+    main.hide();
+    main.SetPanelText(1, QStringLiteral("Ready."));
+    EXPECT_EQ(painted.texts.size(), 1);
+    panel->removeEventFilter(&painted);
+}
 
 TEST(MainWindow, PanelsAndScreens)
 {

@@ -51,6 +51,24 @@ TEST_F(Preview, OneTopLevelMaximisedWindowThatClearsItsFlag)
     EXPECT_FALSE(bReportPreviewOpen());
 }
 
+TEST_F(Preview, TheReportIsRenderedOnceWhenTheWindowOpens)
+{
+    QPointer<frmReportPreview> w = new frmReportPreview(products(), 9);
+    int renders = 0;
+    QObject::connect(w->CRViewer(), &QPrintPreviewWidget::paintRequested, w, [&] { ++renders; });
+    w->Show();
+    QApplication::processEvents();
+    EXPECT_EQ(renders, 1);
+    EXPECT_EQ(w->pageCount(), 1);
+    // Zooming shows the pages already rendered.
+    w->CRViewer()->zoomIn();
+    QApplication::processEvents();
+    EXPECT_EQ(renders, 1);
+    w->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(w.isNull());
+}
+
 TEST_F(Preview, PrintingWithoutADialogGoesToTheDefaultPrinter)
 {
     const QString pdf = QDir(dir).filePath(QStringLiteral("printed.pdf"));

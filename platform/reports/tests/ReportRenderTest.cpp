@@ -68,6 +68,51 @@ TEST_F(Render, LongListsBreakIntoNumberedPages)
     EXPECT_EQ(items.size(), 150);
 }
 
+// E-mail addresses and phone numbers stay whole on their line: a value that fits
+// its column prints as typed, a longer one is cut with an ellipsis, never split
+// over two lines.
+TEST_F(Render, AddressesAndPhonesAreCutNotSplit)
+{
+    const QString longMail = QStringLiteral("bartholomew.fitzgerald-montgomery.the.third@longdomain-example.test");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("mail"));
+        db.setDatabaseName(dbPath);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE Customer SET cstEmail = 'alice@example.test', cstHphone = '(555) 010-2030' "
+                                          "WHERE cstId = 1")));
+        ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO Customer (cstId, cstFName, cstLName, cstHphone, cstEmail) "
+                                             "VALUES (2, 'Bart', 'Zed', '(555) 010-9999 ext. 12345678', ?)")));
+        q.addBindValue(longMail);
+        ASSERT_TRUE(q.exec());
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("mail"));
+    const ReportDefinition def = Shipped(QStringLiteral("CustomerList"));
+    const ReportDocument doc(def, FetchReportData(def, dbPath, SelectionFormula()));
+    for (int code : {9, 1}) {
+        const QString text = PdfText(RenderPdf(doc, code, QStringLiteral("mail-%1.pdf").arg(code)));
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        const auto lineWith = [&](const QString& s) {
+            for (const QString& l : lines)
+                if (l.contains(s))
+                    return l;
+            return QString();
+        };
+        // Whole, and on the customer's line.
+        EXPECT_TRUE(lineWith(QStringLiteral("alice@example.test")).contains(QStringLiteral("(555) 010-2030"))) << text.toStdString();
+        EXPECT_TRUE(lineWith(QStringLiteral("alice@example.test")).contains(QStringLiteral("Archer, Alice")))
+            << text.toStdString();
+        // Cut at the column's edge: its start and an ellipsis on the customer's
+        // line, its end nowhere.
+        const QString bart = lineWith(QStringLiteral("Zed, Bart"));
+        EXPECT_TRUE(bart.contains(QStringLiteral("bartholomew."))) << text.toStdString();
+        EXPECT_TRUE(bart.contains(QChar(0x2026))) << bart.toStdString();
+        EXPECT_TRUE(bart.contains(QStringLiteral("(555) 010-99"))) << bart.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("longdomain-example.test"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("12345678"))) << text.toStdString();
+    }
+}
+
 TEST_F(Render, WorksheetOfOneAppointment)
 {
     const ReportDefinition def = Shipped(QStringLiteral("GroomersWorksheet"));

@@ -1,0 +1,887 @@
+#include "ReportFlow.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QColor>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <cmath>
+#include <vector>
+
+namespace reports::detail {
+
+namespace {
+
+constexpr double BaseFontPt = 10.0;
+
+// --- The style sheet's rules for table cells -------------------------------
+
+struct CellStyle {
+    bool bold = false;
+    bool italic = false;
+    bool nowrap = false;
+    Qt::Alignment align = Qt::AlignLeft;
+    bool middle = false;  // vertical-align: middle
+    QColor background;
+    double fontPt = BaseFontPt;
+};
+
+using Declarations = QList<QPair<QString, QString>>;
+
+Declarations parseDeclarations(const QString& text)
+{
+    Declarations out;
+    for (const QString& d : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const qsizetype colon = d.indexOf(QLatin1Char(':'));
+        if (colon > 0)
+            out.append({d.left(colon).trimmed().toLower(), d.mid(colon + 1).trimmed()});
+    }
+    return out;
+}
+
+double pointSize(const QString& v, double inherited)
+{
+    QString s = v.trimmed().toLower();
+    if (s.endsWith(QLatin1String("pt")))
+        return s.chopped(2).toDouble();
+    if (s.endsWith(QLatin1String("px")))
+        return s.chopped(2).toDouble() * 0.75;
+    if (s == QLatin1String("small") || s == QLatin1String("smaller"))
+        return inherited / 1.2;
+    if (s == QLatin1String("large") || s == QLatin1String("larger"))
+        return inherited * 1.2;
+    return inherited;
+}
+
+void applyDecls(CellStyle& st, const Declarations& decls)
+{
+    for (const auto& [name, value] : decls) {
+        const QString v = value.toLower();
+        if (name == QLatin1String("font-weight"))
+            st.bold = v == QLatin1String("bold") || v.toInt() >= 600;
+        else if (name == QLatin1String("font-style"))
+            st.italic = v == QLatin1String("italic");
+        else if (name == QLatin1String("white-space"))
+            st.nowrap = v == QLatin1String("nowrap") || v == QLatin1String("pre");
+        else if (name == QLatin1String("text-align"))
+            st.align = v == QLatin1String("right") ? Qt::AlignRight : v == QLatin1String("center") ? Qt::AlignHCenter : Qt::AlignLeft;
+        else if (name == QLatin1String("vertical-align"))
+            st.middle = v == QLatin1String("middle");
+        else if (name == QLatin1String("background-color") || name == QLatin1String("background"))
+            st.background = QColor(value);
+        else if (name == QLatin1String("font-size"))
+            st.fontPt = pointSize(v, st.fontPt);
+    }
+}
+
+struct StyleSheet {
+    struct Rule {
+        QString tag;  // empty: any
+        QString cls;  // empty: none
+        Declarations decls;
+    };
+    QList<Rule> rules;
+
+    explicit StyleSheet(const QString& css)
+    {
+        static const QRegularExpression comment(QStringLiteral("/\\*.*?\\*/"),
+                                                QRegularExpression::DotMatchesEverythingOption);
+        QString text = css;
+        text.remove(comment);
+        for (const QString& block : text.split(QLatin1Char('}'), Qt::SkipEmptyParts)) {
+            const qsizetype open = block.indexOf(QLatin1Char('{'));
+            if (open < 0)
+                continue;
+            const Declarations decls = parseDeclarations(block.mid(open + 1));
+            for (QString sel : block.left(open).split(QLatin1Char(','))) {
+                sel = sel.trimmed().toLower();
+                if (sel.isEmpty() || sel.contains(QLatin1Char(' ')) || sel.contains(QLatin1Char('>')))
+                    continue;  // only plain tag and tag.class selectors reach a cell
+                const qsizetype dot = sel.indexOf(QLatin1Char('.'));
+                rules.append({dot < 0 ? sel : sel.left(dot), dot < 0 ? QString() : sel.mid(dot + 1), decls});
+            }
+        }
+    }
+
+    // The style of a cell: the tag's rules, then its class's (the more
+    // particular wins, as in CSS), in the sheet's order within each.
+    CellStyle cell(const QString& tag, const QString& cls) const
+    {
+        CellStyle st;
+        if (tag == QLatin1String("th")) {
+            st.bold = true;
+            st.align = Qt::AlignHCenter;
+        }
+        for (const Rule& r : rules)
+            if (r.cls.isEmpty() && (r.tag == tag || r.tag == QLatin1String("body") || r.tag == QLatin1String("table")))
+                applyDecls(st, r.decls);
+        const QStringList classes = cls.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (const Rule& r : rules)
+            if (!r.cls.isEmpty() && (r.tag.isEmpty() || r.tag == tag) && classes.contains(r.cls))
+                applyDecls(st, r.decls);
+        return st;
+    }
+};
+
+// --- Markup --------------------------------------------------------------
+
+QHash<QString, QString> attributes(QStringView tag)
+{
+    static const QRegularExpression re(
+        QStringLiteral("([A-Za-z_:][-A-Za-z0-9_:]*)\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"));
+    QHash<QString, QString> out;
+    for (auto it = re.globalMatch(tag); it.hasNext();) {
+        const auto m = it.next();
+        QString v = m.captured(2);
+        if (!m.hasCaptured(2))
+            v = m.hasCaptured(3) ? m.captured(3) : m.captured(4);
+        out.insert(m.captured(1).toLower(), v);
+    }
+    return out;
+}
+
+// The name of the tag starting at text[at] ('<'), lower case, with a leading
+// '/' for a closing tag; empty when it is no tag.
+QString tagName(const QString& text, qsizetype at)
+{
+    qsizetype i = at + 1;
+    QString name;
+    if (i < text.size() && text[i] == QLatin1Char('/')) {
+        name += QLatin1Char('/');
+        ++i;
+    }
+    while (i < text.size() && (text[i].isLetterOrNumber()))
+        name += text[i++].toLower();
+    return name.size() > (name.startsWith(QLatin1Char('/')) ? 1 : 0) ? name : QString();
+}
+
+// Where the element opened by the tag ending before from ends: the start of
+// its closing tag </name>, counting nested elements of the same name; -1 when
+// the text does not hold it yet.
+qsizetype closingTag(const QString& text, qsizetype from, const QString& name, qsizetype* after)
+{
+    int depth = 0;
+    qsizetype i = from;
+    while ((i = text.indexOf(QLatin1Char('<'), i)) >= 0) {
+        const QString t = tagName(text, i);
+        const qsizetype end = text.indexOf(QLatin1Char('>'), i);
+        if (end < 0)
+            return -1;
+        if (t == name && text[end - 1] != QLatin1Char('/')) {
+            ++depth;
+        } else if (t.size() == name.size() + 1 && t.startsWith(QLatin1Char('/')) && t.mid(1) == name) {
+            if (depth == 0) {
+                *after = end + 1;
+                return i;
+            }
+            --depth;
+        }
+        i = end + 1;
+    }
+    return -1;
+}
+
+QString decodeEntities(const QString& s)
+{
+    if (!s.contains(QLatin1Char('&')))
+        return s;
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i] != QLatin1Char('&')) {
+            out += s[i];
+            continue;
+        }
+        const qsizetype semi = s.indexOf(QLatin1Char(';'), i);
+        if (semi < 0 || semi - i > 10) {
+            out += s[i];
+            continue;
+        }
+        const QString name = s.mid(i + 1, semi - i - 1);
+        char32_t c = 0;
+        if (name == QLatin1String("amp")) c = '&';
+        else if (name == QLatin1String("lt")) c = '<';
+        else if (name == QLatin1String("gt")) c = '>';
+        else if (name == QLatin1String("quot")) c = '"';
+        else if (name == QLatin1String("apos")) c = '\'';
+        else if (name == QLatin1String("nbsp")) c = 0xA0;
+        else if (name.startsWith(QLatin1String("#x")) || name.startsWith(QLatin1String("#X"))) c = name.mid(2).toUInt(nullptr, 16);
+        else if (name.startsWith(QLatin1Char('#'))) c = name.mid(1).toUInt();
+        if (c == 0) {
+            out += s[i];
+            continue;
+        }
+        out += QString::fromUcs4(&c, 1);
+        i = semi;
+    }
+    return out;
+}
+
+// --- Cells ---------------------------------------------------------------
+
+struct Run {
+    QString text;
+    int format = 0;  // bit 0 bold, bit 1 italic, bit 2 underline; bits 8.. size steps + 16
+};
+
+int formatKey(bool bold, bool italic, bool underline, int sizeStep)
+{
+    return (bold ? 1 : 0) | (italic ? 2 : 0) | (underline ? 4 : 0) | ((sizeStep + 16) << 8);
+}
+
+using Line = QList<Run>;
+
+bool isBlockMarkup(const QString& html)
+{
+    static const QRegularExpression re(QStringLiteral("<\\s*(h[1-6]|p|div|table|ul|ol|li|blockquote|pre|hr|img|center)\\b"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return html.contains(re);
+}
+
+// A cell's inline markup as lines of formatted runs, white space folded as
+// HTML folds it.
+QList<Line> inlineLines(const QString& html, bool boldCell, bool italicCell)
+{
+    QList<Line> lines(1);
+    int bold = boldCell ? 1 : 0, italic = italicCell ? 1 : 0, underline = 0, sizeStep = 0;
+    QList<int> sizeStack;
+    bool space = false;  // a folded space is pending
+    auto addText = [&](const QString& raw) {
+        QString text;
+        for (const QChar c : raw) {
+            if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+                space = true;
+                continue;
+            }
+            if (space && !(lines.last().isEmpty() && text.isEmpty()))
+                text += QLatin1Char(' ');
+            space = false;
+            text += c;
+        }
+        if (text.isEmpty())
+            return;
+        text = decodeEntities(text);
+        text.replace(QChar(0xA0), QLatin1Char(' '));
+        const int key = formatKey(bold > 0, italic > 0, underline > 0, sizeStep);
+        if (!lines.last().isEmpty() && lines.last().last().format == key)
+            lines.last().last().text += text;
+        else
+            lines.last().append({text, key});
+    };
+    qsizetype i = 0;
+    while (i < html.size()) {
+        const qsizetype lt = html.indexOf(QLatin1Char('<'), i);
+        if (lt < 0) {
+            addText(html.mid(i));
+            break;
+        }
+        // A space before a tag still separates the words on either side of it.
+        addText(html.mid(i, lt - i));
+        const qsizetype gt = html.indexOf(QLatin1Char('>'), lt);
+        if (gt < 0)
+            break;
+        const QString name = tagName(html, lt);
+        if (name == QLatin1String("br")) {
+            lines.append(Line());
+            space = false;
+        } else if (name == QLatin1String("b") || name == QLatin1String("strong")) {
+            ++bold;
+        } else if (name == QLatin1String("/b") || name == QLatin1String("/strong")) {
+            bold = qMax(0, bold - 1);
+        } else if (name == QLatin1String("i") || name == QLatin1String("em")) {
+            ++italic;
+        } else if (name == QLatin1String("/i") || name == QLatin1String("/em")) {
+            italic = qMax(0, italic - 1);
+        } else if (name == QLatin1String("u")) {
+            ++underline;
+        } else if (name == QLatin1String("/u")) {
+            underline = qMax(0, underline - 1);
+        } else if (name == QLatin1String("small") || name == QLatin1String("big")) {
+            sizeStack.append(sizeStep);
+            sizeStep += name == QLatin1String("small") ? -1 : 1;
+        } else if (name == QLatin1String("/small") || name == QLatin1String("/big")) {
+            if (!sizeStack.isEmpty())
+                sizeStep = sizeStack.takeLast();
+        }
+        i = gt + 1;
+    }
+    // An empty line (an empty cell, or nothing after a <br/>) still takes a
+    // line's height, as QTextDocument gives it.
+    return lines;
+}
+
+struct Cell {
+    CellStyle style;
+    double x = 0;
+    double width = 0;
+    // Inline content: one entry per visual line group.
+    struct Piece {
+        Line runs;                            // drawn on one line when layout is null
+        std::unique_ptr<QTextLayout> layout;  // a line that wraps
+        double height = 0;
+        double ascent = 0;
+        double width = 0;
+    };
+    std::vector<Piece> pieces;
+    std::unique_ptr<QTextDocument> document;  // block content
+    double height = 0;                        // content height
+};
+
+struct Row {
+    std::vector<Cell> cells;
+    double height = 0;
+};
+
+}  // namespace
+
+// --- The layout ------------------------------------------------------------
+
+struct FlowLayout::Impl {
+    QString css;
+    StyleSheet sheet;
+    QPaintDevice* device;
+    double width;
+    double pageHeight;
+    double scale;  // CSS pixels to device pixels, as QTextDocument scales them
+
+    QHash<QString, CellStyle> styles;
+    QHash<int, QFont> fonts;
+    QHash<int, QFontMetricsF> metrics;
+
+    // The run
+    QPainter* painter = nullptr;
+    std::function<bool(int)> startPage;
+    bool painting = false;
+    int page = -1;
+    double y = 0;
+
+    // The table being laid out
+    struct Table {
+        bool open = false;
+        double x = 0, width = 0, padding = 0, spacing = 0, border = 0;
+        std::vector<double> columns;  // widths, fixed by the first row
+        std::vector<QString> headHtml;  // its heading rows, repeated on each page
+        bool inHead = false;
+    } table;
+
+    // Input
+    QString buf;
+    qsizetype pos = 0;
+    QString chunk;
+
+    Impl(const QString& style, QPaintDevice* dev, double w, double h)
+        : css(style), sheet(style), device(dev), width(w), pageHeight(h), scale(dev->logicalDpiY() / 96.0)
+    {
+    }
+
+    const QFont& font(int key)
+    {
+        auto it = fonts.find(key);
+        if (it != fonts.end())
+            return *it;
+        QFont f;
+        const int step = ((key >> 8) & 0xFF) - 16;
+        f.setPointSizeF(fontPtOf(key) * std::pow(1.2, step));
+        f.setBold(key & 1);
+        f.setItalic(key & 2);
+        f.setUnderline(key & 4);
+        return *fonts.insert(key, f);
+    }
+    // Point size travels in the key's upper bits (tenths of a point).
+    static double fontPtOf(int key) { return ((unsigned(key) >> 16) & 0x3FF) / 10.0; }
+    static int withPt(int key, double pt) { return (key & 0xFFFF) | (int(std::lround(pt * 10)) << 16); }
+
+    const QFontMetricsF& fm(int key)
+    {
+        auto it = metrics.find(key);
+        if (it != metrics.end())
+            return *it;
+        return *metrics.insert(key, QFontMetricsF(font(key), device));
+    }
+
+    // --- pages ---
+    void ensurePage()
+    {
+        if (page < 0)
+            newPage();
+    }
+    void newPage()
+    {
+        ++page;
+        y = 0;
+        painting = painter && startPage(page);
+    }
+
+    // --- blocks between tables ---
+    void flushChunk()
+    {
+        const QString html = chunk;
+        chunk.clear();
+        if (html.trimmed().isEmpty())
+            return;
+        QTextDocument doc;
+        doc.documentLayout()->setPaintDevice(device);
+        doc.setDocumentMargin(0);
+        QFont f = doc.defaultFont();
+        f.setPointSizeF(BaseFontPt);
+        doc.setDefaultFont(f);
+        doc.setTextWidth(width);
+        doc.setHtml(QStringLiteral("<html><head><style>") + css + QStringLiteral("</style></head><body>") + html
+                    + QStringLiteral("</body></html>"));
+        ensurePage();
+        double h = doc.size().height();
+        if (y > 0 && y + h > pageHeight) {
+            newPage();
+        }
+        if (h <= pageHeight - y) {
+            if (painting) {
+                painter->save();
+                painter->translate(0, y);
+                doc.drawContents(painter);
+                painter->restore();
+            }
+            y += h;
+            return;
+        }
+        // Longer than a page: the document's own pages, one after another.
+        doc.setPageSize(QSizeF(width, pageHeight));
+        const int pages = doc.pageCount();
+        for (int p = 0; p < pages; ++p) {
+            if (p > 0)
+                newPage();
+            if (painting) {
+                painter->save();
+                const QRectF clip(0, p * pageHeight, width, pageHeight);
+                painter->translate(0, -clip.top());
+                doc.drawContents(painter, clip);
+                painter->restore();
+            }
+        }
+        y = pageHeight;
+    }
+
+    // --- tables ---
+    void openTable(const QString& tag)
+    {
+        const auto a = attributes(tag);
+        table = Table();
+        table.open = true;
+        const QString w = a.value(QStringLiteral("width"));
+        table.width = width;
+        if (w.endsWith(QLatin1Char('%')))
+            table.width = width * qBound(0.0, w.chopped(1).toDouble(), 100.0) / 100.0;
+        else if (!w.isEmpty() && w.toDouble() > 0)
+            table.width = qMin(width, w.toDouble() * scale);
+        const QString align = a.value(QStringLiteral("align")).toLower();
+        if (align == QLatin1String("right"))
+            table.x = width - table.width;
+        else if (align == QLatin1String("center"))
+            table.x = (width - table.width) / 2;
+        // QTextDocument's defaults: spacing 2, padding 0, no border.
+        table.spacing = a.value(QStringLiteral("cellspacing"), QStringLiteral("2")).toDouble() * scale;
+        table.padding = a.value(QStringLiteral("cellpadding"), QStringLiteral("0")).toDouble() * scale;
+        table.border = a.value(QStringLiteral("border"), QStringLiteral("0")).toDouble() * scale;
+    }
+
+    void closeTable()
+    {
+        if (table.open && !table.columns.empty())
+            y += table.spacing + table.border;
+        table = Table();
+    }
+
+    CellStyle styleOf(const QString& tag, const QString& openingTag) const
+    {
+        const auto a = attributes(openingTag);
+        CellStyle st = sheet.cell(tag, a.value(QStringLiteral("class")).toLower());
+        const QString align = a.value(QStringLiteral("align")).toLower();
+        if (align == QLatin1String("right"))
+            st.align = Qt::AlignRight;
+        else if (align == QLatin1String("center"))
+            st.align = Qt::AlignHCenter;
+        else if (align == QLatin1String("left"))
+            st.align = Qt::AlignLeft;
+        if (a.contains(QStringLiteral("bgcolor")))
+            st.background = QColor(a.value(QStringLiteral("bgcolor")));
+        if (a.contains(QStringLiteral("style")))
+            applyDecls(st, parseDeclarations(a.value(QStringLiteral("style"))));
+        if (a.contains(QStringLiteral("nowrap")) || openingTag.contains(QLatin1String(" nowrap"), Qt::CaseInsensitive))
+            st.nowrap = true;
+        return st;
+    }
+
+    Row buildRow(const QString& html)
+    {
+        struct Raw {
+            QString tag, attrs, content;
+        };
+        std::vector<Raw> raws;
+        qsizetype i = 0;
+        while ((i = html.indexOf(QLatin1Char('<'), i)) >= 0) {
+            const QString name = tagName(html, i);
+            const qsizetype gt = html.indexOf(QLatin1Char('>'), i);
+            if (gt < 0)
+                break;
+            if (name == QLatin1String("td") || name == QLatin1String("th")) {
+                qsizetype after = -1;
+                qsizetype close = closingTag(html, gt + 1, name, &after);
+                if (close < 0) {
+                    close = html.size();
+                    after = html.size();
+                }
+                raws.push_back({name, html.mid(i, gt - i + 1), html.mid(gt + 1, close - gt - 1)});
+                i = after;
+            } else {
+                i = gt + 1;
+            }
+        }
+        if (table.columns.empty()) {
+            // The first row fixes the columns: widths given in percent or pixels,
+            // the rest shared alike.
+            const double inner = table.width - table.spacing * (double(raws.size()) + 1) - 2 * table.border;
+            double given = 0;
+            int free = 0;
+            std::vector<double> w;
+            for (const Raw& r : raws) {
+                const QString v = attributes(r.attrs).value(QStringLiteral("width"));
+                double cw = -1;
+                if (v.endsWith(QLatin1Char('%')))
+                    cw = table.width * v.chopped(1).toDouble() / 100.0;
+                else if (!v.isEmpty() && v.toDouble() > 0)
+                    cw = v.toDouble() * scale;
+                w.push_back(cw);
+                if (cw >= 0)
+                    given += cw;
+                else
+                    ++free;
+            }
+            const double rest = free > 0 ? qMax(0.0, inner - given) / free : 0;
+            double total = 0;
+            for (double& cw : w) {
+                if (cw < 0)
+                    cw = rest;
+                total += cw;
+            }
+            // Widths that add up to more than the table are scaled down.
+            if (total > inner && total > 0)
+                for (double& cw : w)
+                    cw *= inner / total;
+            table.columns = w;
+        }
+        Row row;
+        double x = table.x + table.border + table.spacing;
+        for (size_t k = 0; k < raws.size(); ++k) {
+            const Raw& r = raws[k];
+            Cell cell;
+            // Cells repeat the same few opening tags: each is read once.
+            auto it = styles.find(r.attrs);
+            if (it == styles.end())
+                it = styles.insert(r.attrs, styleOf(r.tag, r.attrs));
+            cell.style = *it;
+            cell.x = x;
+            cell.width = k < table.columns.size() ? table.columns[k] : 0;
+            x += cell.width + table.spacing;
+            measure(cell, r.content);
+            row.height = qMax(row.height, cell.height);
+            row.cells.push_back(std::move(cell));
+        }
+        row.height += 2 * table.padding;
+        return row;
+    }
+
+    void measure(Cell& cell, const QString& content)
+    {
+        const double avail = qMax(1.0, cell.width - 2 * table.padding);
+        if (content.contains(QLatin1Char('<')) && isBlockMarkup(content)) {
+            cell.document = std::make_unique<QTextDocument>();
+            QTextDocument& doc = *cell.document;
+            doc.documentLayout()->setPaintDevice(device);
+            doc.setDocumentMargin(0);
+            QFont f = doc.defaultFont();
+            f.setPointSizeF(cell.style.fontPt);
+            f.setBold(cell.style.bold);
+            doc.setDefaultFont(f);
+            doc.setTextWidth(avail);
+            const QString align = cell.style.align == Qt::AlignRight ? QStringLiteral("right")
+                                : cell.style.align == Qt::AlignHCenter ? QStringLiteral("center") : QStringLiteral("left");
+            doc.setHtml(QStringLiteral("<html><head><style>") + css + QStringLiteral("</style></head><body><div align=\"")
+                        + align + QStringLiteral("\">") + content + QStringLiteral("</div></body></html>"));
+            cell.height = doc.size().height();
+            return;
+        }
+        const QList<Line> lines = inlineLines(content, cell.style.bold, cell.style.italic);
+        const int ptKey = withPt(0, cell.style.fontPt);
+        for (const Line& rawLine : lines) {
+            Cell::Piece piece;
+            Line line = rawLine;
+            for (Run& r : line)
+                r.format = (r.format & 0xFFFF) | ptKey;
+            double w = 0, ascent = 0, descent = 0;
+            for (const Run& r : line) {
+                const QFontMetricsF& m = fm(r.format);
+                w += m.horizontalAdvance(r.text);
+                ascent = qMax(ascent, m.ascent());
+                descent = qMax(descent, m.descent());
+            }
+            if (line.isEmpty()) {
+                const QFontMetricsF& m = fm(withPt(formatKey(cell.style.bold, cell.style.italic, false, 0), cell.style.fontPt));
+                ascent = m.ascent();
+                descent = m.descent();
+            }
+            if (w <= avail || cell.style.nowrap) {
+                // Cut only when it is to be painted: counting pages needs the
+                // height alone.
+                if (w > avail && painter)
+                    w = cut(line, avail);
+                piece.runs = line;
+                piece.width = w;
+                piece.ascent = ascent;
+                piece.height = ascent + descent;
+            } else {
+                QString text;
+                QList<QTextLayout::FormatRange> formats;
+                for (const Run& r : line) {
+                    QTextLayout::FormatRange fr;
+                    fr.start = int(text.size());
+                    fr.length = int(r.text.size());
+                    fr.format.setFont(font(r.format));
+                    formats.append(fr);
+                    text += r.text;
+                }
+                auto layout = std::make_unique<QTextLayout>(text, font(line.first().format), device);
+                QTextOption option(cell.style.align);
+                option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+                layout->setTextOption(option);
+                layout->setFormats(formats);
+                layout->beginLayout();
+                double h = 0;
+                for (QTextLine l = layout->createLine(); l.isValid(); l = layout->createLine()) {
+                    l.setLineWidth(avail);
+                    l.setPosition(QPointF(0, h));
+                    h += l.height();
+                }
+                layout->endLayout();
+                piece.layout = std::move(layout);
+                piece.height = h;
+                piece.width = avail;
+            }
+            cell.height += piece.height;
+            cell.pieces.push_back(std::move(piece));
+        }
+    }
+
+    // Cuts a line that may not wrap to avail, an ellipsis marking the cut;
+    // returns its new width.
+    double cut(Line& line, double avail)
+    {
+        double w = 0;
+        for (qsizetype k = 0; k < line.size(); ++k) {
+            const QFontMetricsF& m = fm(line[k].format);
+            const double rw = m.horizontalAdvance(line[k].text);
+            if (w + rw > avail) {
+                line[k].text = m.elidedText(line[k].text, Qt::ElideRight, qMax(0.0, avail - w));
+                w += m.horizontalAdvance(line[k].text);
+                line.resize(k + 1);
+                return w;
+            }
+            w += rw;
+        }
+        return w;
+    }
+
+    void drawRow(const Row& row)
+    {
+        if (!painting)
+            return;
+        QPainter& p = *painter;
+        int current = -1;
+        for (const Cell& cell : row.cells) {
+            const QRectF box(cell.x, y, cell.width, row.height);
+            if (cell.style.background.isValid())
+                p.fillRect(box, cell.style.background);
+            if (table.border > 0) {
+                p.save();
+                QPen pen(Qt::darkGray);
+                pen.setWidthF(table.border / 2);
+                p.setPen(pen);
+                p.drawRect(box);
+                p.restore();
+            }
+            const double avail = cell.width - 2 * table.padding;
+            double top = y + table.padding;
+            if (cell.style.middle)
+                top += (row.height - 2 * table.padding - cell.height) / 2;
+            const double left = cell.x + table.padding;
+            if (cell.document) {
+                p.save();
+                p.translate(left, top);
+                cell.document->drawContents(&p);
+                p.restore();
+                current = -1;
+                continue;
+            }
+            for (const Cell::Piece& piece : cell.pieces) {
+                if (piece.layout) {
+                    piece.layout->draw(&p, QPointF(left, top));
+                    current = -1;
+                } else {
+                    double x = left;
+                    if (cell.style.align == Qt::AlignRight)
+                        x += avail - piece.width;
+                    else if (cell.style.align == Qt::AlignHCenter)
+                        x += (avail - piece.width) / 2;
+                    for (const Run& r : piece.runs) {
+                        if (r.format != current) {
+                            p.setFont(font(r.format));
+                            current = r.format;
+                        }
+                        p.drawText(QPointF(x, top + piece.ascent), r.text);
+                        if (&r != &piece.runs.last())
+                            x += fm(r.format).horizontalAdvance(r.text);
+                    }
+                }
+                top += piece.height;
+            }
+        }
+    }
+
+    void placeRow(const QString& html, bool heading)
+    {
+        ensurePage();
+        Row row = buildRow(html);
+        const double pitch = row.height + table.spacing;
+        if (y > 0 && y + pitch > pageHeight) {
+            newPage();
+            // The table's headings again at the top of the page it continues on.
+            if (!heading)
+                for (const QString& h : table.headHtml) {
+                    const Row head = buildRow(h);
+                    y += table.spacing;
+                    drawRow(head);
+                    y += head.height;
+                }
+        }
+        if (heading)
+            table.headHtml.push_back(html);
+        y += table.spacing + (table.border > 0 && y == 0 ? table.border : 0);
+        drawRow(row);
+        y += row.height;
+    }
+
+    // --- input ---
+    void feed(const QString& piece)
+    {
+        buf += piece;
+        consume(false);
+    }
+
+    void consume(bool atEnd)
+    {
+        while (pos < buf.size()) {
+            if (!table.open) {
+                qsizetype at = pos;
+                qsizetype found = -1;
+                while ((at = buf.indexOf(QLatin1Char('<'), at)) >= 0) {
+                    if (tagName(buf, at) == QLatin1String("table")) {
+                        found = at;
+                        break;
+                    }
+                    ++at;
+                }
+                if (found < 0) {
+                    chunk += QStringView(buf).mid(pos);
+                    pos = buf.size();
+                    break;
+                }
+                const qsizetype gt = buf.indexOf(QLatin1Char('>'), found);
+                if (gt < 0)
+                    break;
+                chunk += QStringView(buf).mid(pos, found - pos);
+                flushChunk();
+                openTable(buf.mid(found, gt - found + 1));
+                pos = gt + 1;
+                continue;
+            }
+            while (pos < buf.size() && buf[pos].isSpace())
+                ++pos;
+            if (pos >= buf.size())
+                break;
+            if (buf[pos] != QLatin1Char('<')) {
+                // Stray text in a table: QTextDocument puts it before the table.
+                const qsizetype lt = buf.indexOf(QLatin1Char('<'), pos);
+                pos = lt < 0 ? buf.size() : lt;
+                continue;
+            }
+            const QString name = tagName(buf, pos);
+            const qsizetype gt = buf.indexOf(QLatin1Char('>'), pos);
+            if (gt < 0)
+                break;
+            if (name == QLatin1String("tr")) {
+                qsizetype after = -1;
+                const qsizetype close = closingTag(buf, gt + 1, QStringLiteral("tr"), &after);
+                if (close < 0) {
+                    if (!atEnd)
+                        break;
+                    placeRow(buf.mid(gt + 1), table.inHead);
+                    pos = buf.size();
+                    break;
+                }
+                const QString rowHtml = buf.mid(gt + 1, close - gt - 1);
+                placeRow(rowHtml, table.inHead);
+                pos = after;
+            } else if (name == QLatin1String("thead")) {
+                table.inHead = true;
+                pos = gt + 1;
+            } else if (name == QLatin1String("/thead")) {
+                table.inHead = false;
+                pos = gt + 1;
+            } else if (name == QLatin1String("/table")) {
+                closeTable();
+                pos = gt + 1;
+            } else {
+                pos = gt + 1;  // tbody, col, caption: nothing to lay out
+            }
+        }
+        if (pos > 65536) {
+            buf.remove(0, pos);
+            pos = 0;
+        }
+    }
+
+    int run(const Producer& produce, QPainter* p, const std::function<bool(int)>& start)
+    {
+        painter = p;
+        startPage = start;
+        page = -1;
+        y = 0;
+        table = Table();
+        buf.clear();
+        pos = 0;
+        chunk.clear();
+        produce([this](const QString& piece) { feed(piece); });
+        consume(true);
+        if (table.open)
+            closeTable();
+        flushChunk();
+        ensurePage();
+        return page + 1;
+    }
+};
+
+FlowLayout::FlowLayout(const QString& style, QPaintDevice* device, double width, double pageHeight)
+    : d(std::make_unique<Impl>(style, device, width, pageHeight))
+{
+}
+
+FlowLayout::~FlowLayout() = default;
+
+int FlowLayout::run(const Producer& produce, QPainter* painter, const std::function<bool(int page)>& startPage)
+{
+    return d->run(produce, painter, startPage);
+}
+
+}  // namespace reports::detail

@@ -1,0 +1,44 @@
+#pragma once
+// The body of a list report laid out page by page as its bands are produced:
+// the rows of a table are measured and painted one by one (the table's heading
+// rows repeat at the top of every page it continues on), and what stands
+// between tables (titles, group lines, totals) is laid out by a small
+// QTextDocument of its own. Time and memory grow with the rows, not faster.
+//
+// The markup understood inside a table is the report files' own: <thead>,
+// <tbody>, <tr>, <th>/<td> with width, align and class, and within a cell
+// text with <b>, <i>, <u>, <small>, <big>, <span> and <br/>. A cell holding
+// anything else (a heading, a paragraph, a table) is laid out by a
+// QTextDocument of its own. A cell that does not wrap (white-space: nowrap)
+// is cut at its column's edge with an ellipsis rather than widened.
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QPaintDevice;
+class QPainter;
+
+namespace reports::detail {
+
+class FlowLayout {
+public:
+    // style: the report's CSS; width and pageHeight: the body's area on device
+    // (device pixels).
+    FlowLayout(const QString& style, QPaintDevice* device, double width, double pageHeight);
+    ~FlowLayout();
+
+    // Lays out the body given by produce, which calls its argument with each
+    // piece of the body's HTML in order. With painter null nothing is painted
+    // and only the pages are counted; otherwise startPage(page) is called
+    // (0-based) at each page, and returns whether that page is painted (a
+    // page range leaves the others out), leaving the painter's origin at the
+    // top left of the body area. Returns the number of pages.
+    using Producer = std::function<void(const std::function<void(const QString&)>& piece)>;
+    int run(const Producer& produce, QPainter* painter, const std::function<bool(int page)>& startPage);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+}  // namespace reports::detail
