@@ -691,13 +691,14 @@ QString FlexGrid::LinesThatShow(const QString& text, int height, int lineSpacing
     const qsizetype keep = lineSpacing > 0 ? qsizetype(qMax(0, height) / lineSpacing) + 2 : 0;
     if (keep == 0)
         return text;
-    qsizetype at = -1;
-    for (qsizetype n = 0; n < keep; ++n) {
-        at = text.indexOf(QLatin1Char('\n'), at + 1);
-        if (at < 0)
-            return text;
+    // The delegate's text has its line feeds as line separators.
+    qsizetype lines = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar c = text.at(at);
+        if ((c == QLatin1Char('\n') || c == QChar::LineSeparator) && ++lines == keep)
+            return text.left(at);
     }
-    return text.left(at);
+    return text;
 }
 
 void FlexGrid::SetColWidth(int col, qint64 t)

@@ -143,8 +143,9 @@ public:
     FlexGridModel* gridModel() const { return m_model; }
 
     // The first lines of a cell's text that a cell `height` pixels high can show
-    // of text laid out from its top (lines end at "\n"), one more that may show
-    // in part, and none after; the text as it is when it has no more lines.
+    // of text laid out from its top (lines end at "\n" or a line separator), one
+    // more that may show in part, and none after; the text as it is when it has
+    // no more lines.
     static QString LinesThatShow(const QString& text, int height, int lineSpacing);
 
     // The grid's index in its screen's grids (the grid id of its definitions).

@@ -28,6 +28,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QProxyStyle>
+#include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
 #include <QTextCharFormat>
 
@@ -302,6 +304,26 @@ TEST_F(CalendarScreen, ABusyMonthDayPaintsWhatShowsAndKeepsItsWholeText)
     EXPECT_LT(shown.count(QLatin1Char('\n')), 10);
     EXPECT_GE(shown.count(QLatin1Char('\n')) + 1, height / spacing);
 
+    // What the grid hands to the style to lay out: a few lines of the busy cell.
+    struct Recorder : QProxyStyle {
+        QHash<QPair<int, int>, qsizetype> lines;
+        void drawControl(ControlElement e, const QStyleOption* o, QPainter* p, const QWidget* w) const override
+        {
+            if (e == CE_ItemViewItem)
+                if (const auto* v = qstyleoption_cast<const QStyleOptionViewItem*>(o))
+                    const_cast<Recorder*>(this)->lines[{v->index.row() + 1, v->index.column()}] =
+                        v->text.count(QChar::LineSeparator) + v->text.count(QLatin1Char('\n')) + 1;
+            QProxyStyle::drawControl(e, o, p, w);
+        }
+    };
+    auto* recorder = new Recorder;
+    grid->setStyle(recorder);
+    grid->viewport()->grab();
+    ASSERT_TRUE(recorder->lines.contains({row, col}));
+    EXPECT_LE(recorder->lines.value({row, col}), height / spacing + 2);
+    grid->setStyle(nullptr);
+    delete recorder;
+
     // The grid painted as a plain delegate paints every line.
     const QImage ours = grid->viewport()->grab().toImage();
     QAbstractItemDelegate* own = grid->itemDelegate();
@@ -330,6 +352,7 @@ TEST(GridCellLines, OnlyTheLinesThatCanShow)
         {"1\na\nb\nc", -5, 15, "1\na"},
         {"1\na\nb\nc", 30, 0, "1\na\nb\nc"},  // no line height known: all of it
         {"", 30, 15, ""},
+        {"1\u2028a\u2028b\u2028c\u2028d\u2028e", 30, 15, "1\u2028a\u2028b\u2028c"},  // as the delegate has them
     };
     for (const auto& c : cases)
         EXPECT_EQ(FlexGrid::LinesThatShow(QString::fromUtf8(c.text), c.height, c.spacing), QString::fromUtf8(c.shown))
