@@ -137,8 +137,8 @@ bool RunScreenBench(AppDbSql& app, bench::BareCommands& bare, const CalendarSett
     }
 
     // The user's own steps, each until painted: the view list switched from the
-    // week to the month, and the month moved on by one in the month view (its
-    // bold days read too), beside the same reads bare.
+    // week to the month, and a day of the next month clicked in the month view
+    // (its bold days read too), beside the same reads bare.
     {
         std::vector<double> a, b;
         double rows = 0;
@@ -177,16 +177,18 @@ bool RunScreenBench(AppDbSql& app, bench::BareCommands& bare, const CalendarSett
             n += bare.read(QStringLiteral("SelectMonthsApptDays"), {sqlite3_int64(d.year()), sqlite3_int64(d.month())});
             return n;
         };
+        // A day clicked in the month view's calendar, as the user moves on.
+        const auto clickDay = [&](const QDate& d) {
+            screen->mthAppt->setSelectedDate(d);
+            emit screen->mthAppt->clicked(d);
+            settle();
+        };
         // Each move starts from the month before the date, shown and painted.
         const auto moveMonth = [&](int i) {
             const QDate d = dates[size_t(i)];
-            screen->mthAppt->setSelectedDate(d.addMonths(-1));
-            settle();
+            clickDay(d.addMonths(-1));
             bareMove(d);
-            return bench::TimeMs([&] {
-                screen->mthAppt->setSelectedDate(d);
-                settle();
-            });
+            return bench::TimeMs([&] { clickDay(d); });
         };
         moveMonth(0);
         for (int i = 0; i < reps; ++i) {
