@@ -377,6 +377,7 @@ bool frmAlerts::BuildScreen()
 
 bool frmAlerts::GetAlerts()
 {
+    zx::BusyPointer busy;
     return basFormSetup::Trap(kModule, QStringLiteral("GetAlerts"), 1, [this] {
         AppDbSql& db = *basMain::Session().objAppDbSql;
         zx::Recordset rs = db.SelectAlerts(int(SelectedId(cboViewType)), int(SelectedId(cboViewStatus)),
@@ -398,33 +399,47 @@ bool frmAlerts::GetAlerts()
                                      "mnuAlertRightComplete", "mnuAlertRightAwaiting", "mnuAlertRightBar2"})
                 ShowMenuItem(item, false);
         } else {
+            // Each row's cells are coloured in the grid's model, without moving the
+            // current cell to them; the views are told once, at the end.
             const formengine::Services& s = formengine::services();
+            FlexGridModel* model = grdAlert->gridModel();
+            QPixmap marker;
+            QHash<int, QPixmap> pictures;  // by contact method
+            const auto pictureOf = [&](int method) {
+                const auto it = pictures.constFind(method);
+                if (it != pictures.cend())
+                    return *it;
+                QPixmap picture;
+                const QString key = ContactPictureKey(method);
+                if (!key.isEmpty() && s.ToolbarIcon)
+                    picture = s.ToolbarIcon(key).pixmap(16, 16);
+                if (!key.isEmpty() && picture.isNull()) {
+                    // Without the main window's pictures: a plain marker, so the method still shows.
+                    if (marker.isNull()) {
+                        marker = QPixmap(12, 12);
+                        marker.fill(Qt::darkGray);
+                    }
+                    picture = marker;
+                }
+                pictures.insert(method, picture);
+                return picture;
+            };
+            bool pictured = false;
             for (int r = 1; r < grdAlert->Rows(); ++r) {
                 const int status = grdAlert->TextMatrix(r, ColStatus).toInt();
                 const QColor colour = StatusColour(status);
-                grdAlert->SetRow(r);
-                if (colour.isValid()) {
-                    grdAlert->SetCol(ColStatusName);
-                    grdAlert->SetCellBackColor(colour);
-                    grdAlert->SetCellForeColor(Qt::white);
-                }
-                grdAlert->SetCol(ColContactPic);
-                QPixmap picture;
+                if (colour.isValid())
+                    model->setCellStyle(r, ColStatusName, colour, Qt::white, model->bold(r, ColStatusName));
                 if (status == AwaitingAction) {
-                    const QString key = ContactPictureKey(grdAlert->TextMatrix(r, ColMethod).toInt());
-                    if (!key.isEmpty() && s.ToolbarIcon)
-                        picture = s.ToolbarIcon(key).pixmap(16, 16);
-                    if (!key.isEmpty() && picture.isNull()) {
-                        // Without the main window's pictures: a plain marker, so the method still shows.
-                        picture = QPixmap(12, 12);
-                        picture.fill(Qt::darkGray);
-                    }
-                    grdAlert->SetCellPictureAlignment(4);
-                    grdAlert->SetCellPicture(picture);
+                    model->setCellPicture(r, ColContactPic, pictureOf(grdAlert->TextMatrix(r, ColMethod).toInt()));
+                    pictured = true;
                 } else if (status == Completed || status == Cancelled) {
-                    grdAlert->SetCellPicture(QPixmap());
+                    model->setCellPicture(r, ColContactPic, QPixmap());
                 }
             }
+            if (pictured)
+                grdAlert->SetCellPictureAlignment(4);
+            model->stylesChanged();
         }
         grdAlert->SetRow(1);
         grdAlert->SetCol(ColId);

@@ -2,6 +2,7 @@
 
 #include "Twips.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPainter>
@@ -68,7 +69,15 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QStyledItemDelegate::paint(painter, option, index);
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        // A cell of many lines (a busy day of the month) is laid out only as far
+        // as it can show: the rest would be laid out and clipped away.
+        if ((opt.displayAlignment & Qt::AlignTop) && (opt.displayAlignment & Qt::AlignLeft))
+            opt.text = FlexGrid::LinesThatShow(opt.text, opt.rect.height(), opt.fontMetrics.lineSpacing());
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
         const QVariant own = index.data(PixmapRole);
         if (!own.isValid() && !index.data(PictureRole).toBool())
             return;
@@ -501,6 +510,28 @@ void FlexGridModel::setCellStyle(int row, int col, const QColor& back, const QCo
         m_style.insert(key, style);
 }
 
+void FlexGridModel::setCellPicture(int row, int col, const QPixmap& picture)
+{
+    if (col < 0 || col >= m_heading.size() || row < 1 || row > m_rows.size())
+        return;
+    const quint64 key = cellKey(row - 1, col);
+    const auto it = m_style.find(key);
+    if (it == m_style.end()) {
+        if (!picture.isNull())
+            m_style.insert(key, CellStyle{QColor(), QColor(), false, picture});
+        return;
+    }
+    it->picture = picture;
+    if (it->isPlain())
+        m_style.erase(it);
+}
+
+void FlexGridModel::stylesChanged()
+{
+    if (!m_rows.isEmpty() && !m_heading.isEmpty())
+        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, int(m_heading.size()) - 1));
+}
+
 QColor FlexGridModel::backColour(int row, int col) const
 {
     return m_style.value(cellKey(row - 1, col)).back;
@@ -652,6 +683,22 @@ void FlexGrid::SetRows(int n)
 qint64 FlexGrid::ColWidth(int col) const
 {
     return twips::FromPixels(columnWidth(col), this);
+}
+
+QString FlexGrid::LinesThatShow(const QString& text, int height, int lineSpacing)
+{
+    // Every line takes at least one line's height; one more than fit may show in part.
+    const qsizetype keep = lineSpacing > 0 ? qsizetype(qMax(0, height) / lineSpacing) + 2 : 0;
+    if (keep == 0)
+        return text;
+    // The delegate's text has its line feeds as line separators.
+    qsizetype lines = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar c = text.at(at);
+        if ((c == QLatin1Char('\n') || c == QChar::LineSeparator) && ++lines == keep)
+            return text.left(at);
+    }
+    return text;
 }
 
 void FlexGrid::SetColWidth(int col, qint64 t)

@@ -50,10 +50,13 @@ public:
     // A picture of the screen's own in place of the tick; a null one removes it.
     QPixmap cellPixmap(int row, int col) const;
     void setCellPixmap(int row, int col, const QPixmap& picture);
-    // Many cells' styles at once (a grid painted whole): clearStyles and
-    // setCellStyle tell the views nothing; endFill does, once.
+    // Many cells' styles at once (a grid painted whole): clearStyles,
+    // setCellStyle and setCellPicture tell the views nothing; endFill or
+    // stylesChanged does, once.
     void clearStyles() { m_style.clear(); }
     void setCellStyle(int row, int col, const QColor& back, const QColor& fore, bool bold);
+    void setCellPicture(int row, int col, const QPixmap& picture);
+    void stylesChanged();
     void setAlignment(int col, int code);
     int alignment(int col) const;
     void removeDataRow(int row);  // row counts from 1
@@ -138,6 +141,12 @@ public:
     explicit FlexGrid(QWidget* parent = nullptr);
 
     FlexGridModel* gridModel() const { return m_model; }
+
+    // The first lines of a cell's text that a cell `height` pixels high can show
+    // of text laid out from its top (lines end at "\n" or a line separator), one
+    // more that may show in part, and none after; the text as it is when it has
+    // no more lines.
+    static QString LinesThatShow(const QString& text, int height, int lineSpacing);
 
     // The grid's index in its screen's grids (the grid id of its definitions).
     int Index() const { return m_index; }

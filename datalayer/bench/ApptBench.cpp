@@ -1,12 +1,14 @@
 // Timings on a large database, each beside its bare reference: the appointment
 // book and the accounting export beside the same SQL run through the sqlite3 C
 // API on the same connection, the start-up beside the start-up on an empty
-// database, the automatic backup beside the sqlite3 tool's .backup and zip -6,
+// database with the large start's data work done bare, the alerts screen
+// beside its list's SQL read bare, the automatic backup beside the sqlite3 tool's .backup and zip -6,
 // the compaction beside a plain VACUUM. Only the ratios are judged.
 //
 //   ApptBench [--db FILE] [--reps N] [--heavy-reps N] [--only TEXT]
 //
-// --only runs the timings whose names hold TEXT ("overlap", "opening", ...).
+// --only runs the timings whose names hold TEXT ("overlap", "opening", ...); a
+// TEXT that no timing's name holds is refused.
 //
 // A database of 50,000 customers, 80,000 pets and 500,000 appointments (with
 // their service lines, 5,000 series, unavailable times and 20,000 invoices) is generated from
@@ -31,10 +33,14 @@
 #include "Startup.h"
 #include "ZXError.h"
 #include "basMain.h"
+#include "FlexGrid.h"
+#include "frmAlerts.h"
 #include "frmMain.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QProcess>
+#include <QSqlDatabase>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -510,6 +516,84 @@ struct ListScreen {
     const char* orderedRead;
 };
 
+// Alerts of every type in the database's own type and method pairs, most of
+// them awaiting action, the rest completed, over the last year.
+void AddAlerts(const QString& database, int rows)
+{
+    sqlite3* db = nullptr;
+    bench::Check(db, sqlite3_open(database.toUtf8().constData(), &db), "open");
+    std::vector<std::pair<int, int>> kinds;
+    {
+        sqlite3_stmt* s = nullptr;
+        bench::Check(db, sqlite3_prepare_v2(db, "SELECT attId, attMethodId FROM AlertTypes", -1, &s, nullptr), "types");
+        while (sqlite3_step(s) == SQLITE_ROW)
+            kinds.emplace_back(sqlite3_column_int(s, 0), sqlite3_column_int(s, 1));
+        sqlite3_finalize(s);
+    }
+    if (kinds.empty())
+        throw std::runtime_error("the database has no alert types");
+    execSql(db, "BEGIN");
+    std::mt19937 rng(53);
+    Insert alert(db, "INSERT INTO Alert (altTypeSid, altMethodSid, altDateRaised, altNbrItems, altStartDate, "
+                     "altEndDate, altStatusSid) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    for (int i = 0; i < rows; ++i) {
+        const auto& [type, method] = kinds[rng() % kinds.size()];
+        const QDate raised = Today.addDays(-int(rng() % 365));
+        // Awaiting or completed: the start-up removes old cancelled alerts.
+        const int status = rng() % 10 < 6 ? 1 : 2;
+        alert.whole(1, type).whole(2, method).text(3, dayText(raised)).whole(4, 1 + int(rng() % 40));
+        alert.text(5, dayText(raised)).text(6, dayText(raised.addDays(int(rng() % 3) * 7))).whole(7, status).run();
+    }
+    execSql(db, "COMMIT");
+    sqlite3_close(db);
+}
+
+// Every timing's name, as --only picks them.
+const char* const Timings[] = {
+    "start-up to the main window",
+    "opening Services (50,000 rows)",
+    "opening Products (50,000 rows)",
+    "opening Alerts (10,000 alerts)",
+    "reloading Alerts (10,000 alerts)",
+    "overlap check of one appointment",
+    "appointments of one day",
+    "appointments of one week",
+    "creating a year of a weekly series",
+    "accounting export of every invoice",
+    "automatic backup",
+    "compaction",
+};
+
+// A connection as the program opens its own (Qt's SQLite driver: no mutex,
+// the data layer's page cache), with the program's SQL functions registered;
+// the sqlite3 handle under it.
+struct ProgramModeConnection {
+    QString name;
+    sqlite3* handle = nullptr;
+    ProgramModeConnection(const QString& connection, const QString& path, bool readOnly) : name(connection)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (readOnly)
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open())
+            throw std::runtime_error("cannot open " + path.toStdString());
+        zx::RegisterJetFunctions(db);
+        handle = zx::SqliteHandle(db);
+        // The page cache and key checks the data layer gives its connection.
+        execSql(handle, "PRAGMA cache_size = -65536");
+        execSql(handle, "PRAGMA foreign_keys = ON");
+    }
+    ~ProgramModeConnection()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+};
+
 void AddListRows(const QString& database, int rows)
 {
     sqlite3* db = nullptr;
@@ -555,6 +639,14 @@ int main(int argc, char** argv)
         return 2;
     const int reps = args.reps;
     const QString& only = args.only;
+    if (!only.isEmpty()
+        && std::none_of(std::begin(Timings), std::end(Timings),
+                        [&](const char* name) { return QString::fromUtf8(name).contains(only, Qt::CaseInsensitive); })) {
+        std::fprintf(stderr, "ApptBench: no timing's name holds \"%s\"; the timings are:\n", qPrintable(only));
+        for (const char* name : Timings)
+            std::fprintf(stderr, "  %s\n", name);
+        return 2;
+    }
 
     try {
         const QString blank = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("blank.db"));
@@ -621,21 +713,66 @@ int main(int argc, char** argv)
                 }
                 return made;
             };
+            // The reference does the large start's work on its data bare: the
+            // start on the empty database, then, on a fresh copy of the large one
+            // (copied untimed) through a connection of the program's mode, the
+            // past bookings counted and set as no-shows and the due series
+            // created up to the start's horizon, statement for statement.
+            QDateTime horizon;
+            {
+                sqlite3* o = nullptr;
+                bench::Check(o, sqlite3_open_v2(dbPath.toUtf8().constData(), &o, SQLITE_OPEN_READONLY, nullptr), "open");
+                const int nbr = int(countIn(o, "SELECT sopRecurringFutureNbr FROM SystemOptions"));
+                const int period = int(countIn(o, "SELECT sopRecurringFuturePeriod FROM SystemOptions"));
+                sqlite3_close(o);
+                const QDate today = QDate::currentDate();
+                const QDate until = period == 1 ? today.addDays(nbr)
+                                    : period == 2 ? today.addDays(qint64(nbr) * 7)
+                                    : period == 3 ? today.addMonths(nbr)
+                                                  : today.addYears(nbr);
+                horizon = until.startOfDay();
+            }
+            const QString bareCopy = QDir(tmp.path()).filePath(QStringLiteral("bare-start.db"));
+            long bareCreated = 0;
+            const auto bareStartWork = [&] {
+                CopyFile(dbPath, bareCopy);
+                double ms = 0;
+                {
+                    ProgramModeConnection c(QStringLiteral("bare-start"), bareCopy, false);
+                    Bare bare(c.handle);
+                    const long before = countIn(c.handle, "SELECT count(*) FROM Appointment");
+                    ms = TimeMs([&] {
+                        sqlite3_stmt* due = bare.get(QStringLiteral("CountPastFutureAppts"));
+                        const bool any = sqlite3_step(due) == SQLITE_ROW && sqlite3_column_int64(due, 0) > 0;
+                        sqlite3_reset(due);
+                        if (any)
+                            bare.run(bare.get(QStringLiteral("SetPastFutureApptsNoShows")));
+                        BareCreateRecurring(bare, c.handle, horizon);
+                    });
+                    bareCreated = countIn(c.handle, "SELECT count(*) FROM Appointment") - before;
+                }
+                QFile::remove(bareCopy);
+                return ms;
+            };
+            const auto bareStart = [&] { return TimeStartup(small) + bareStartWork(); };
             long created = 0;
             TimeStartup(large);  // the first start of the process loads what every start needs
-            TimeStartup(small);
+            bareStart();
             std::vector<double> a, b;
             for (int i = 0; i < heavyReps; ++i) {
                 if (i % 2) {
                     a.push_back(TimeStartup(large));
                     created = checkLargeStart();
-                    b.push_back(TimeStartup(small));
+                    b.push_back(bareStart());
                 } else {
-                    b.push_back(TimeStartup(small));
+                    b.push_back(bareStart());
                     a.push_back(TimeStartup(large));
                     created = checkLargeStart();
                 }
             }
+            if (created != bareCreated)
+                throw std::runtime_error("the start-up created " + std::to_string(created) + " appointments, its bare "
+                                         "reference " + std::to_string(bareCreated));
             for (const auto& asked : prompter->asked)
                 if (!asked.text.contains(QStringLiteral("No Show")))
                     throw std::runtime_error("the start-up asked: " + asked.text.toStdString());
@@ -673,8 +810,11 @@ int main(int argc, char** argv)
                 throw std::runtime_error("the program ended at its start; it asked" + asked);
             }
             sqlite3* listDb = nullptr;
-            bench::Check(listDb, sqlite3_open_v2(listsDb.toUtf8().constData(), &listDb, SQLITE_OPEN_READONLY, nullptr),
+            // The reference reads through a connection of the program's own mode (no mutex).
+            bench::Check(listDb, sqlite3_open_v2(listsDb.toUtf8().constData(), &listDb,
+                                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr),
                          "open");
+            execSql(listDb, "PRAGMA cache_size = -65536");
             Bare reader(listDb);
             const ListScreen screens[] = {
                 {"opening Services (50,000 rows)", 10, "Service", "SELECT srvId, srvDescr FROM Service ORDER BY srvDescr"},
@@ -723,6 +863,136 @@ int main(int argc, char** argv)
                 results.push_back({screen.name, Median(a), Median(b), shown, 1.5});
             }
             sqlite3_close(listDb);
+            EndProgram(main);
+            zx::SetPrompter(nullptr);
+        }
+
+        // The alerts screen with 10,000 alerts, on a copy of its own, the program
+        // started once: opening it from the menu, and its reload after a change
+        // of the view filter, each until painted, beside the list's SQL (its
+        // dates formatted by the program's functions) read bare on a connection
+        // of the program's mode.
+        if (wanted("opening Alerts") || wanted("reloading Alerts")) {
+            constexpr int AlertRows = 10'000;
+            const QString folder = StartupFolder(tmp.path(), QStringLiteral("alerts"), dbPath, blank);
+            const QString alertsDb = folder + QStringLiteral("Quorvel.db");
+            AddAlerts(alertsDb, AlertRows);
+            {
+                RegistrySettings reg;
+                reg.OpenKey(RegistrySettings::MachineRoot, basMain::SettingsKey);
+                reg.SetValue(QStringLiteral("Database Location"), folder, RegistrySettings::TextValue);
+            }
+            auto prompter = std::make_shared<zx::ScriptedPrompter>();
+            prompter->defaultAnswer = zx::mb::No;  // nothing cancelled or completed by a question
+            zx::SetPrompter(prompter);
+            basMain::ResetSession();
+            frmMain* main = nullptr;
+            try {
+                main = basMain::Main({QCoreApplication::applicationDirPath()});
+            } catch (const zx::ProgramExited&) {
+                throw std::runtime_error("the program ended at its start");
+            }
+            basMain::CloseAllScreens();
+            QApplication::processEvents();
+            ProgramModeConnection reader(QStringLiteral("bare-alerts"), alertsDb, true);
+            long read = 0, shown = 0;
+            {
+                Bare bare(reader.handle);
+                const auto theirs = [&] { read = bare.read(QStringLiteral("SelectAlerts"), {0, 99, 0, 9, 0, 9}); };
+                const auto screen = [&]() -> frmAlerts* {
+                    for (QWidget* w : QApplication::topLevelWidgets())
+                        if (auto* a = w->findChild<frmAlerts*>())
+                            return a;
+                    for (QWidget* w : QApplication::topLevelWidgets())
+                        if (auto* a = qobject_cast<frmAlerts*>(w))
+                            return a;
+                    return nullptr;
+                };
+                // Until painted: the screen's grid counts its paints.
+                int paints = 0;
+                struct Counter : QObject {
+                    int* n;
+                    explicit Counter(int* to) : n(to) {}
+                    bool eventFilter(QObject*, QEvent* e) override
+                    {
+                        if (e->type() == QEvent::Paint)
+                            ++*n;
+                        return false;
+                    }
+                } counter(&paints);
+                const auto painted = [&](frmAlerts* a) {
+                    a->grdAlert->viewport()->installEventFilter(&counter);
+                    const int before = paints;
+                    QApplication::processEvents();
+                    if (paints == before)
+                        a->grdAlert->viewport()->repaint();
+                    a->grdAlert->viewport()->removeEventFilter(&counter);
+                    shown = a->grdAlert->Rows() - 1;
+                };
+                const auto open = [&] {
+                    if (!basMain::LoadForm(frmAlerts::FormId, 0))
+                        throw std::runtime_error("cannot open the alerts screen");
+                    frmAlerts* a = screen();
+                    if (!a)
+                        throw std::runtime_error("the alerts screen is not shown");
+                    painted(a);
+                };
+                const auto close = [&] {
+                    if (!basMain::CloseAllScreens())
+                        throw std::runtime_error("a screen stayed open");
+                    QApplication::processEvents();
+                };
+                if (wanted("opening Alerts")) {
+                    open();  // the first opening loads what every opening needs
+                    close();
+                    theirs();
+                    std::vector<double> a, b;
+                    for (int i = 0; i < heavyReps * 2 + 1; ++i) {
+                        if (i % 2) {
+                            a.push_back(TimeMs(open));
+                            close();
+                            b.push_back(TimeMs(theirs));
+                        } else {
+                            b.push_back(TimeMs(theirs));
+                            a.push_back(TimeMs(open));
+                            close();
+                        }
+                    }
+                    if (shown < AlertRows || read < AlertRows)
+                        throw std::runtime_error("the alerts screen shows " + std::to_string(shown) + " of "
+                                                 + std::to_string(read) + " alerts");
+                    results.push_back({"opening Alerts (10,000 alerts)", Median(a), Median(b), shown, 2.0});
+                }
+                if (wanted("reloading Alerts")) {
+                    open();
+                    frmAlerts* s = screen();
+                    // The type filter put back to "(All)", as the user picks it.
+                    const auto reload = [&] {
+                        s->cboViewType->setCurrentIndex(0);
+                        emit s->cboViewType->activated(0);
+                        painted(s);
+                    };
+                    reload();
+                    theirs();
+                    std::vector<double> a, b;
+                    for (int i = 0; i < heavyReps * 2 + 1; ++i) {
+                        if (i % 2) {
+                            a.push_back(TimeMs(reload));
+                            b.push_back(TimeMs(theirs));
+                        } else {
+                            b.push_back(TimeMs(theirs));
+                            a.push_back(TimeMs(reload));
+                        }
+                    }
+                    if (shown < AlertRows || read < AlertRows)
+                        throw std::runtime_error("the reloaded alerts screen shows " + std::to_string(shown) + " of "
+                                                 + std::to_string(read) + " alerts");
+                    results.push_back({"reloading Alerts (10,000 alerts)", Median(a), Median(b), shown, 2.0});
+                    close();
+                }
+                if (paints == 0)
+                    throw std::runtime_error("the alerts screen's list was never painted");
+            }
             EndProgram(main);
             zx::SetPrompter(nullptr);
         }
@@ -1008,7 +1278,7 @@ int main(int argc, char** argv)
         std::printf("\nbare: the same SQL through the sqlite3 C API on the same connection; for the overlap check, the\n"
                     "groomer's two days read from the view by the indexes and the clashes counted; for a list screen,\n"
                     "the ordered read of its rows on a connection of its own; for the start-up, the\n"
-                    "start-up on an empty database; for the backup, sqlite3 .backup and zip -6; for the compaction,\n"
+                    "start-up on an empty database and the large start's no-shows and due series done bare; for the backup, sqlite3 .backup and zip -6; for the compaction,\n"
                     "a plain VACUUM. %d runs of each read, %d series runs, %d of each start-up, export, backup and\n"
                     "compaction, the two sides in turns.\n",
                     reps, seriesReps, heavyReps);

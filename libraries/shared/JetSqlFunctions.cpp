@@ -137,7 +137,7 @@ void fnToday(sqlite3_context* ctx, int, sqlite3_value**)
 
 // ---- format() ----
 
-QString shortDateFormat(const QLocale& loc)
+QString readShortDateFormat(const QLocale& loc)
 {
     QString f = loc.dateFormat(QLocale::ShortFormat);
     if (!f.contains(QLatin1String("yyyy")))  // four-digit years: no century to guess
@@ -145,11 +145,38 @@ QString shortDateFormat(const QLocale& loc)
     return f;
 }
 
-QString longTimeFormat(const QLocale& loc)
+QString readLongTimeFormat(const QLocale& loc)
 {
+    static const QRegularExpression zone(QStringLiteral("\\s*t+"));
     QString f = loc.timeFormat(QLocale::LongFormat);
-    f.remove(QRegularExpression(QStringLiteral("\\s*t+")));  // no time zone
+    f.remove(zone);  // no time zone
     return f.trimmed();
+}
+
+// The locale's date and time patterns, read once per locale: format() runs for
+// every row of a list, and the locale only changes when the user changes it.
+struct LocaleFormats {
+    QLocale locale;
+    QString shortDate;
+    QString longTime;
+};
+
+const LocaleFormats& formatsOf(const QLocale& loc)
+{
+    thread_local std::optional<LocaleFormats> cached;
+    if (!cached || !(cached->locale == loc))
+        cached = LocaleFormats{loc, readShortDateFormat(loc), readLongTimeFormat(loc)};
+    return *cached;
+}
+
+const QString& shortDateFormat(const QLocale& loc)
+{
+    return formatsOf(loc).shortDate;
+}
+
+const QString& longTimeFormat(const QLocale& loc)
+{
+    return formatsOf(loc).longTime;
 }
 
 QString applyPattern(const QDateTime& dt, const QString& pat, const QLocale& loc)

@@ -18,6 +18,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
@@ -283,6 +285,70 @@ TEST_F(AlertsScreen, AnAlertWithNothingToDoIsOfferedForCancelling)
     EXPECT_EQ(alerts->grdAlert->Row(), 1);
     EXPECT_EQ(Column(frmAlerts::ColId), (QStringList{"2", "3", "1", "4", "6", "5"}));
     EXPECT_EQ(Messages().size(), 3);
+}
+
+// A reload colours and pictures every row in the grid without making each row
+// current in turn, under the busy pointer; a status change leaves each row with
+// the colour and picture of the alert it now holds.
+TEST_F(AlertsScreen, ReloadColoursEveryRowWithoutMovingTheCurrentCell)
+{
+    Open();
+    FlexGrid* g = alerts->grdAlert;
+    int moves = 0;
+    QList<int> pointers;  // the override pointer while the list was refilled
+    QObject::connect(g, &FlexGrid::RowColChange, alerts.data(), [&] { ++moves; });
+    const auto notePointer = [&] {
+        const QCursor* c = QGuiApplication::overrideCursor();
+        pointers << (c ? int(c->shape()) : -1);
+    };
+    QObject::connect(g->gridModel(), &QAbstractItemModel::modelReset, alerts.data(), notePointer);
+    QObject::connect(g->gridModel(), &QAbstractItemModel::rowsInserted, alerts.data(), notePointer);
+    QObject::connect(g->gridModel(), &QAbstractItemModel::dataChanged, alerts.data(), notePointer);
+
+    const auto checkRows = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const FlexGridModel* cells = g->gridModel();
+        for (int r = 1; r < g->Rows(); ++r) {
+            const int status = g->TextMatrix(r, frmAlerts::ColStatus).toInt();
+            EXPECT_EQ(cells->backColour(r, frmAlerts::ColStatusName), frmAlerts::StatusColour(status)) << r;
+            EXPECT_EQ(cells->foreColour(r, frmAlerts::ColStatusName), QColor(Qt::white)) << r;
+            const bool hasMethod = g->TextMatrix(r, frmAlerts::ColMethod).toInt() > 0;
+            EXPECT_EQ(!cells->cellPixmap(r, frmAlerts::ColContactPic).isNull(), status == 1 && hasMethod) << r;
+        }
+        EXPECT_EQ(g->Row(), 1);
+    };
+    checkRows("opened");
+
+    // The whole list again, from the type filter: one move at most, to row 1.
+    Choose(alerts->cboViewType, 1);
+    moves = 0;
+    pointers.clear();
+    Choose(alerts->cboViewType, 0);
+    EXPECT_EQ(Column(frmAlerts::ColId), (QStringList{"2", "3", "4", "1", "6", "5"}));
+    EXPECT_LE(moves, 1);
+    ASSERT_FALSE(pointers.isEmpty());
+    for (int shape : pointers)
+        EXPECT_EQ(shape, int(Qt::WaitCursor));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    checkRows("reloaded");
+
+    // Alert 2 (awaiting, e-mail, green, pictured) completed: it moves down to row 5,
+    // the rows that take its place keep their own colours and pictures.
+    Select(2);
+    moves = 0;
+    pointers.clear();
+    alerts->CompleteAlert();
+    EXPECT_EQ(Column(frmAlerts::ColId), (QStringList{"3", "4", "1", "6", "2", "5"}));
+    EXPECT_LE(moves, 2);  // to row 1 before the reload, and nowhere else
+    ASSERT_FALSE(pointers.isEmpty());
+    for (int shape : pointers)
+        EXPECT_EQ(shape, int(Qt::WaitCursor));
+    checkRows("after a status change");
+    EXPECT_EQ(g->gridModel()->backColour(5, frmAlerts::ColStatusName), QColor(255, 0, 0));
+    EXPECT_TRUE(g->gridModel()->cellPixmap(5, frmAlerts::ColContactPic).isNull());
+    EXPECT_EQ(g->gridModel()->backColour(4, frmAlerts::ColStatusName), QColor(128, 128, 128));
+    EXPECT_TRUE(g->gridModel()->cellPixmap(4, frmAlerts::ColContactPic).isNull());
+    EXPECT_FALSE(g->gridModel()->cellPixmap(3, frmAlerts::ColContactPic).isNull());
 }
 
 TEST_F(AlertsScreen, StatusButtonsStoreAndReload)

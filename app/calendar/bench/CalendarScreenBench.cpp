@@ -17,7 +17,9 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QWindow>
 #include <cstdio>
 #include <memory>
 
@@ -26,6 +28,17 @@ using namespace calendar;
 namespace {
 
 constexpr double Limit = 2.0;
+
+// Counts the paints of the widget it watches.
+struct PaintCounter : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
 
 }  // namespace
 
@@ -65,26 +78,46 @@ bool RunScreenBench(AppDbSql& app, bench::BareCommands& bare, const CalendarSett
         return false;
     }
 
+    // The screen shown on the platform and exposed, so that what a drawing
+    // changes is painted when its events are processed, as the user waits for it.
+    for (QDeadlineTimer exposed(5000); !(screen->windowHandle() && screen->windowHandle()->isExposed())
+                                        && !exposed.hasExpired();)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    PaintCounter paints;
+    screen->grdAppt->viewport()->installEventFilter(&paints);
+    // Until painted: the events the drawing queued, the grid's paint among them.
+    const auto settle = [&] {
+        const int before = paints.count;
+        QCoreApplication::processEvents();
+        if (paints.count == before)
+            screen->grdAppt->viewport()->repaint();
+    };
+
     struct Result {
         const char* name;
         double screen, bare, rows;
+        double aim;  // an absolute aim in ms beside the ratio, 0 for none
     };
     std::vector<Result> results;
     const int reps = int(dates.size());
-    for (const auto& [name, view] : {std::pair{"month view (42 days)", int(ViewMonth)},
-                                     std::pair{"week view (7 days)", int(ViewWeek)},
-                                     std::pair{"day view", int(ViewDay)}}) {
+    const auto chooseView = [&](int view) {
         for (int i = 0; i < screen->cboView->count(); ++i)
             if (screen->cboView->itemData(i).toInt() == view)
                 screen->cboView->setCurrentIndex(i);
         screen->cboView_Click();
+        settle();
+    };
+    for (const auto& [name, view] : {std::pair{"month view (42 days)", int(ViewMonth)},
+                                     std::pair{"week view (7 days)", int(ViewWeek)},
+                                     std::pair{"day view", int(ViewDay)}}) {
+        chooseView(view);
         // A drawing as the Refresh button asks for it, painted onto the screen.
         auto viaScreen = [&](int i) {
             const QSignalBlocker quiet(screen->mthAppt);
             screen->mthAppt->setSelectedDate(dates[size_t(i)]);
             screen->Drawing.RebuildPending = screen->Drawing.RefreshPending = true;
             screen->mthAppt_SelChange(dates[size_t(i)]);
-            screen->grdAppt->viewport()->repaint();
+            settle();
         };
         viaScreen(0);
         BareReads(bare, view, dates[0]);
@@ -100,21 +133,95 @@ bool RunScreenBench(AppDbSql& app, bench::BareCommands& bare, const CalendarSett
                 a.push_back(bench::TimeMs([&] { viaScreen(i); }));
             }
         }
-        results.push_back({name, bench::Median(a), bench::Median(b), rows / reps});
+        results.push_back({name, bench::Median(a), bench::Median(b), rows / reps, 0});
     }
+
+    // The user's own steps, each until painted: the view list switched from the
+    // week to the month, and a day of the next month clicked in the month view
+    // (its bold days read too), beside the same reads bare.
+    {
+        std::vector<double> a, b;
+        double rows = 0;
+        const auto bareMonth = [&](int i) { return BareReads(bare, ViewMonth, dates[size_t(i)]); };
+        const auto switchToMonth = [&](int i) {
+            chooseView(ViewWeek);
+            {
+                const QSignalBlocker quiet(screen->mthAppt);
+                screen->mthAppt->setSelectedDate(dates[size_t(i)]);
+            }
+            screen->Drawing.RebuildPending = screen->Drawing.RefreshPending = true;
+            screen->mthAppt_SelChange(dates[size_t(i)]);
+            settle();
+            bareMonth(i);
+            return bench::TimeMs([&] { chooseView(ViewMonth); });
+        };
+        switchToMonth(0);
+        for (int i = 0; i < reps; ++i) {
+            if (i % 2) {
+                a.push_back(switchToMonth(i));
+                b.push_back(bench::TimeMs([&] { rows += double(bareMonth(i)); }));
+            } else {
+                bareMonth(i);
+                b.push_back(bench::TimeMs([&] { rows += double(bareMonth(i)); }));
+                a.push_back(switchToMonth(i));
+            }
+        }
+        results.push_back({"switch to month view", bench::Median(a), bench::Median(b), rows / reps, 100});
+    }
+    {
+        chooseView(ViewMonth);
+        std::vector<double> a, b;
+        double rows = 0;
+        const auto bareMove = [&](const QDate& d) {
+            long n = BareReads(bare, ViewMonth, d);
+            n += bare.read(QStringLiteral("SelectMonthsApptDays"), {sqlite3_int64(d.year()), sqlite3_int64(d.month())});
+            return n;
+        };
+        // A day clicked in the month view's calendar, as the user moves on.
+        const auto clickDay = [&](const QDate& d) {
+            screen->mthAppt->setSelectedDate(d);
+            emit screen->mthAppt->clicked(d);
+            settle();
+        };
+        // Each move starts from the month before the date, shown and painted.
+        const auto moveMonth = [&](int i) {
+            const QDate d = dates[size_t(i)];
+            clickDay(d.addMonths(-1));
+            bareMove(d);
+            return bench::TimeMs([&] { clickDay(d); });
+        };
+        moveMonth(0);
+        for (int i = 0; i < reps; ++i) {
+            const QDate d = dates[size_t(i)];
+            if (i % 2) {
+                a.push_back(moveMonth(i));
+                b.push_back(bench::TimeMs([&] { rows += double(bareMove(d)); }));
+            } else {
+                bareMove(d);
+                b.push_back(bench::TimeMs([&] { rows += double(bareMove(d)); }));
+                a.push_back(moveMonth(i));
+            }
+        }
+        results.push_back({"move a month", bench::Median(a), bench::Median(b), rows / reps, 100});
+    }
+    screen->grdAppt->viewport()->removeEventFilter(&paints);
 
     std::printf("%-24s %8s %22s %15s %7s\n", "median of each (ms)", "rows", "through the screen", "bare reads",
                 "ratio");
-    bool ok = true;
+    bool ok = paints.count > 0;
     for (const Result& r : results) {
         const double ratio = r.bare > 0 ? r.screen / r.bare : 0.0;
-        ok = ok && ratio <= Limit;
-        std::printf("%-24s %8.0f %22.3f %15.3f %7.2f\n", r.name, r.rows, r.screen, r.bare, ratio);
+        const bool within = r.aim > 0 ? r.screen <= r.aim : ratio <= Limit;
+        ok = ok && within;
+        std::printf("%-24s %8.0f %22.3f %15.3f %7.2f  %s%s\n", r.name, r.rows, r.screen, r.bare, ratio,
+                    r.aim > 0 ? "aim 100 ms" : "limit 2.0", within ? "" : "  OVER");
     }
-    std::printf("\nThe screen's side reads, builds the grid's content and paints it into the grid offscreen, "
-                "%d drawings of each view.\n%s\n",
-                reps, ok ? "Every drawing through the screen within 2 times its bare reads."
-                         : "Some drawing through the screen takes more than 2 times its bare reads.");
+    std::printf("\nThe screen's side reads, builds the grid's content and paints it on the exposed screen "
+                "(offscreen platform), %d of each; the grid painted %d times in all.\n"
+                "The drawings are judged by their ratio, the switch and the move by the time the user waits.\n%s\n",
+                reps, paints.count,
+                ok ? "Every figure through the screen within its limit."
+                   : "Some figure through the screen is over its limit.");
     screen.reset();
     formengine::ResetServices();
     basFormSetup::CurrentForm = nullptr;

@@ -28,6 +28,9 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QProxyStyle>
+#include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QTextCharFormat>
 
 using namespace caltest;
@@ -262,6 +265,98 @@ TEST_F(CalendarScreen, SelectionOffersWhatTheCellAllows)
     EXPECT_EQ(screen->txtDayNotes->toPlainText(), QString());
     click(QDate(2024, 3, 20));
     EXPECT_EQ(screen->txtDayNotes->toPlainText(), QStringLiteral("Closed"));
+}
+
+// A busy day of the month: the cell keeps every appointment in its text and its
+// tooltip, and is painted exactly as its whole text would be, though only the
+// lines a cell can show are laid out.
+TEST_F(CalendarScreen, ABusyMonthDayPaintsWhatShowsAndKeepsItsWholeText)
+{
+    const QDate busy(2024, 3, 12);
+    for (int i = 0; i < 60; ++i)
+        appt(busy, QTime(8, 0).addSecs(i * 600), 10, i % 2 ? bea : al);
+    open();
+    screen->resize(1100, 800);
+    screen->show();
+    view(ViewMonth);
+    click(busy);
+    const CalendarGrid& g = screen->Content();
+    int row = 0, col = 0;
+    for (int r = 1; r < g.Rows; ++r)
+        for (int c = 1; c < g.Cols; ++c)
+            if (g.DayEntries[size_t(g.dayIndex(r, c))].DayDate == busy)
+                row = r, col = c;
+    ASSERT_GT(row, 0);
+    FlexGrid* grid = screen->grdAppt;
+    const QString text = grid->TextMatrix(row, col);
+    EXPECT_EQ(text, g.cell(row, col).Text);
+    EXPECT_EQ(text.count(QLatin1Char('\n')), 60);  // the day's number, then a line per appointment
+    select(row, col);
+    const QString whole = g.gridCell(row, col).Text;
+    EXPECT_EQ(whole.count(QLatin1Char('\n')), 59);
+    EXPECT_EQ(grid->toolTip(), whole.left(252) + QStringLiteral("..."));
+
+    // What is laid out: a few lines of the sixty-one.
+    const int height = grid->rowHeight(row - 1);
+    const int spacing = grid->fontMetrics().lineSpacing();
+    const QString shown = FlexGrid::LinesThatShow(text, height, spacing);
+    EXPECT_TRUE(text.startsWith(shown));
+    EXPECT_LT(shown.count(QLatin1Char('\n')), 10);
+    EXPECT_GE(shown.count(QLatin1Char('\n')) + 1, height / spacing);
+
+    // What the grid hands to the style to lay out: a few lines of the busy cell.
+    struct Recorder : QProxyStyle {
+        QHash<QPair<int, int>, qsizetype> lines;
+        void drawControl(ControlElement e, const QStyleOption* o, QPainter* p, const QWidget* w) const override
+        {
+            if (e == CE_ItemViewItem)
+                if (const auto* v = qstyleoption_cast<const QStyleOptionViewItem*>(o))
+                    const_cast<Recorder*>(this)->lines[{v->index.row() + 1, v->index.column()}] =
+                        v->text.count(QChar::LineSeparator) + v->text.count(QLatin1Char('\n')) + 1;
+            QProxyStyle::drawControl(e, o, p, w);
+        }
+    };
+    auto* recorder = new Recorder;
+    grid->setStyle(recorder);
+    grid->viewport()->grab();
+    ASSERT_TRUE(recorder->lines.contains({row, col}));
+    EXPECT_LE(recorder->lines.value({row, col}), height / spacing + 2);
+    grid->setStyle(nullptr);
+    delete recorder;
+
+    // The grid painted as a plain delegate paints every line.
+    const QImage ours = grid->viewport()->grab().toImage();
+    QAbstractItemDelegate* own = grid->itemDelegate();
+    QStyledItemDelegate plain;
+    grid->setItemDelegate(&plain);
+    const QImage everyLine = grid->viewport()->grab().toImage();
+    grid->setItemDelegate(own);
+    EXPECT_EQ(ours, everyLine);
+}
+
+// The lines of a cell's text laid out for a cell of a given height.
+TEST(GridCellLines, OnlyTheLinesThatCanShow)
+{
+    const struct {
+        const char* text;
+        int height, spacing;
+        const char* shown;
+    } cases[] = {
+        {"1\r\na\r\nb\r\nc\r\nd\r\ne", 30, 15, "1\r\na\r\nb\r\nc\r"},  // two lines fit, two more may show in part
+        {"1\r\na\r\nb\r\nc\r\nd\r\ne", 44, 15, "1\r\na\r\nb\r\nc\r"},
+        {"1\r\na\r\nb\r\nc\r\nd\r\ne", 45, 15, "1\r\na\r\nb\r\nc\r\nd\r"},
+        {"1\r\na\r\nb", 30, 15, "1\r\na\r\nb"},                                   // fewer lines than fit
+        {"1\r\na\r\nb\r\nc", 30, 15, "1\r\na\r\nb\r\nc"},                         // just as many
+        {"one long line without a break", 10, 15, "one long line without a break"},
+        {"1\na\nb\nc", 0, 15, "1\na"},
+        {"1\na\nb\nc", -5, 15, "1\na"},
+        {"1\na\nb\nc", 30, 0, "1\na\nb\nc"},  // no line height known: all of it
+        {"", 30, 15, ""},
+        {"1\u2028a\u2028b\u2028c\u2028d\u2028e", 30, 15, "1\u2028a\u2028b\u2028c"},  // as the delegate has them
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FlexGrid::LinesThatShow(QString::fromUtf8(c.text), c.height, c.spacing), QString::fromUtf8(c.shown))
+            << c.text << " " << c.height;
 }
 
 // The tooltip is the cell's text, cut at 255 characters; Enter prefers a new

@@ -64,11 +64,10 @@ bool generate(const QString& path)
     return true;
 }
 
-// Reads every row bare: each column's text; answers the bytes of text read.
-qint64 readBare(const QString& path)
+// Reads every row bare on an open connection: each column's text; answers the
+// bytes of text read.
+qint64 readBare(sqlite3* db)
 {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, Query, -1, &st, nullptr);
     qint64 bytes = 0;
@@ -81,7 +80,6 @@ qint64 readBare(const QString& path)
         }
     }
     sqlite3_finalize(st);
-    sqlite3_close(db);
     return bytes;
 }
 
@@ -104,6 +102,12 @@ int main(int argc, char** argv)
             return 1;
     }
     cmnDbExecute::Catalogue catalogue(QStringLiteral("Bench"), QStringLiteral("bench"));
+    // The reference's connection is opened once, as the program's is, and in its
+    // mode: Qt's SQLite driver opens without a mutex.
+    sqlite3* bareDb = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &bareDb, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
+        != SQLITE_OK)
+        return 1;
     FlexGrid grid;
     grid.SetCols(Columns);
     grid.SetRows(2);
@@ -121,7 +125,7 @@ int main(int argc, char** argv)
     const auto timeBare = [&] {
         QElapsedTimer t;
         t.start();
-        textBytes = readBare(path);
+        textBytes = readBare(bareDb);
         bareMs.push_back(t.nsecsElapsed() / 1e6);
     };
     const auto timeFill = [&] {
@@ -134,7 +138,7 @@ int main(int argc, char** argv)
         QApplication::processEvents();
         fillMs.push_back(t.nsecsElapsed() / 1e6);
     };
-    readBare(path);  // both sides start from a warm cache
+    readBare(bareDb);  // both sides start from a warm cache
     for (int run = 0; run < Runs; ++run) {
         if (run % 2) {
             timeFill();
@@ -154,6 +158,7 @@ int main(int argc, char** argv)
         return v[v.size() / 2];
     };
     const double bare = median(bareMs), fill = median(fillMs), query = median(queryMs);
+    sqlite3_close(bareDb);
     const qint64 memory = grid.gridModel()->memoryUsed();
     // --look: the filled grid stays on screen until it is closed.
     if (QCoreApplication::arguments().contains(QStringLiteral("--look"))) {
@@ -173,6 +178,7 @@ int main(int argc, char** argv)
     std::printf("%-26s %9.1f ms %9.1f ms %7.2f\n", "  the read alone", query, bare, query / bare);
     std::printf("%-26s %12lld %12lld %7.2f %7.2f%s\n", "grid memory (bytes)", qlonglong(memory), qlonglong(textBytes),
                 memoryRatio, 2.0, memoryRatio <= 2.0 ? "" : "  OVER");
-    std::printf("reference: the same rows read bare through the sqlite3 C API; for the memory, the rows' own text\n");
+    std::printf("reference: the same rows read bare through the sqlite3 C API on a connection opened once in the\n"
+                "program's mode (no mutex); for the memory, the rows' own text\n");
     return shown == RowCount && fillRatio <= 1.5 && memoryRatio <= 2.0 ? 0 : 1;
 }

@@ -212,3 +212,39 @@ TEST_F(JetFunctions, Format)
               {"FORMAT('2024-02-03', 'Short Date') || FORMAT('2024-02-03 09:30:00', ' hh:nn')", "2/3/2024 09:30"},
           });
 }
+
+// The general date in each locale, the locale changed between statements on one
+// connection: every value reads the locale in force when it is formatted.
+TEST_F(JetFunctions, GeneralDateFollowsTheLocale)
+{
+    struct LocaleCase {
+        QLocale locale;
+        std::initializer_list<Case> cases;
+    };
+    const LocaleCase table[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates),
+         {{"format('2024-02-03 21:05:09', 'General Date')", "2/3/2024 9:05:09 PM"},
+          {"format('2024-12-31 00:00:00', 'General Date')", "12/31/2024"},
+          {"format('1899-12-30 08:07:00', 'general date')", "8:07:00 AM"},
+          {"format(45326.5, 'General Date')", "2/4/2024 12:00:00 PM"},
+          {"format('2024-02-03 21:05:09')", "2/3/2024 9:05:09 PM"}}},
+        {QLocale(QLocale::German, QLocale::Germany),
+         {{"format('2024-02-03 21:05:09', 'General Date')", "03.02.2024 21:05:09"},
+          {"format('2024-12-31 00:00:00', 'General Date')", "31.12.2024"},
+          {"format('1899-12-30 08:07:00', 'general date')", "08:07:00"},
+          {"format(45326.5, 'General Date')", "04.02.2024 12:00:00"},
+          {"format('2024-02-03 21:05:09', 'Short Date') || '|' || format('2024-02-03 21:05:09', 'Long Time')",
+           "03.02.2024|21:05:09"}}},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom),
+         {{"format('2024-02-03 21:05:09', 'General Date')", "03/02/2024 21:05:09"},
+          {"format('2024-12-31 00:00:00', 'General Date')", "31/12/2024"}}},
+        {QLocale(QLocale::English, QLocale::UnitedStates),
+         {{"format('2024-02-03 21:05:09', 'General Date')", "2/3/2024 9:05:09 PM"},
+          {"format('2024-02-03 21:05:09', 'Long Time')", "9:05:09 PM"}}},
+    };
+    for (const LocaleCase& l : table) {
+        QLocale::setDefault(l.locale);
+        SCOPED_TRACE(l.locale.name().toStdString());
+        check(l.cases);
+    }
+}
