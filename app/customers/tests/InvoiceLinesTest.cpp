@@ -677,6 +677,8 @@ TEST_F(InvoiceLines, TheInvoicePrintsTheBusinessAddressWithItsCityStateAndZip)
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
     for (const char* shown : {"Happy Paws", "12 Elm Street", "Suite 4", "eld, IL", "62701", "555-0100"})
         EXPECT_TRUE(text.contains(QLatin1String(shown))) << shown << "\n" << text.toStdString();
+    if (!qEnvironmentVariableIsEmpty("SHOT_DIR"))
+        QFile::copy(pdf, qEnvironmentVariable("SHOT_DIR") + QStringLiteral("/invoice.pdf"));
 }
 
 }  // namespace
