@@ -190,6 +190,17 @@ public:
     // working day, or the interval is below 1.
     QDateTime CalculateNextRecurringDate(int iRecurNbr, int iRecurPeriod, const QDateTime& dteFrom);
 
+    // Deletes the customer with what belongs to it, in one transaction: its pets
+    // (as DeletePet), and its invoices not yet printed with their product lines,
+    // whose products kept in stock take their quantities back. The screen's
+    // delete checks (printed invoices, completed appointments) come first.
+    // A missing customer raises 11002 and deletes nothing.
+    bool DeleteCustomer(qint64 lCustId);
+    // Deletes the pet with its groom styles, vaccinations, photo rows and every
+    // appointment left with its service lines (their series stop); invoices
+    // that held those appointments keep totals equal to their lines.
+    bool DeletePet(qint64 lPetId);
+
     // Pet records: vaccinations, photos, the main photo and the breed.
     bool SavePetPhoto(qint64 iPetId, const QString& sPhotoFilename);
     // Replaces the pet's record of that vaccine (a pet keeps one per vaccine).

@@ -9,6 +9,9 @@
 #include "LineTax.h"
 #include "ZXError.h"
 
+#include <cmath>
+#include <limits>
+
 using quorveldbsql::DataEnv;
 using namespace quorveldbsql;
 using zx::Currency;
@@ -46,20 +49,44 @@ ProductInfo GetProductInfo(qint64 productId)
 
 namespace quorveldbsql {
 
+Currency CheckedMoney(__int128 raw, const char* column)
+{
+    if (raw > MoneyLimitRaw || raw < -MoneyLimitRaw)
+        zx::Raise(6, QLatin1String(column), QString());
+    return Currency::fromRaw(static_cast<qint64>(raw));
+}
+
+Currency CheckedMoney(const QVariant& value, const char* column)
+{
+    if (value.isNull())
+        return Currency();
+    bool ok = false;
+    const double d = value.toDouble(&ok);
+    if (ok && !(std::fabs(d) * Currency::Scale <= double(MoneyLimitRaw)))
+        zx::Raise(6, QLatin1String(column), QString());
+    return Currency::fromVariant(value);
+}
+
 // The invoice's sums over its appointments and its product lines; no rows sum to 0.
+// A sum beyond money raises 6 naming the invoice's column.
 InvoiceSums SelectInvoiceTotal(qint64 invoiceId)
 {
-    InvoiceSums sums;
+    __int128 total = 0, subTotal = 0, tax1 = 0, tax2 = 0;
     for (const char* command : {"SumInvoicesAppts", "SumInvoicesProducts"}) {
         zx::Recordset rs = Commands().ExecuteRecordset(QLatin1String(command), {invoiceId});
         if (!rs.eof()) {
-            sums.total += Currency::fromVariant(rs.value(QStringLiteral("InvSum")));
-            sums.subTotal += Currency::fromVariant(rs.value(QStringLiteral("InvSubSum")));
-            sums.tax1 += Currency::fromVariant(rs.value(QStringLiteral("InvTax1Sum")));
-            sums.tax2 += Currency::fromVariant(rs.value(QStringLiteral("InvTax2Sum")));
+            total += CheckedMoney(rs.value(QStringLiteral("InvSum")), "invTotal").raw();
+            subTotal += CheckedMoney(rs.value(QStringLiteral("InvSubSum")), "invSubTotal").raw();
+            tax1 += CheckedMoney(rs.value(QStringLiteral("InvTax1Sum")), "invTax").raw();
+            tax2 += CheckedMoney(rs.value(QStringLiteral("InvTax2Sum")), "invTax2").raw();
         }
         rs.close();
     }
+    InvoiceSums sums;
+    sums.total = CheckedMoney(total, "invTotal");
+    sums.subTotal = CheckedMoney(subTotal, "invSubTotal");
+    sums.tax1 = CheckedMoney(tax1, "invTax");
+    sums.tax2 = CheckedMoney(tax2, "invTax2");
     return sums;
 }
 
@@ -149,10 +176,17 @@ Currency AppDbSql::AddProductToInvoice(qint64 lInvoiceId, qint64 lProductId, int
                                        bool bCompoundTax, Currency& cTax1, Currency& cTax2)
 {
     return zx::Guard(Source("AddProductToInvoice"), [&] {
+        // Worked out wide before anything is written: a line beyond money is refused.
+        const Currency amount = CheckedMoney(static_cast<__int128>(cRetail.raw()) * iQuantity, "ipdTotal");
         DbTransaction tx;
         const ProductInfo product = GetProductInfo(lProductId);
-        const quorveldbsql::LineTax line = quorveldbsql::ComputeLineTax(
-            cRetail * iQuantity, iTaxRuleType, cTaxRate1, cTaxRate2, bCompoundTax, product.useTax1, product.useTax2);
+        quorveldbsql::LineTax line = quorveldbsql::ComputeLineTax(amount, iTaxRuleType, cTaxRate1, cTaxRate2,
+                                                                  bCompoundTax, product.useTax1, product.useTax2);
+        line.total = CheckedMoney(static_cast<__int128>(line.subTotal.raw())
+                                      + (iTaxRuleType == TaxRuleExclusive
+                                             ? static_cast<__int128>(line.tax1.raw()) + line.tax2.raw()
+                                             : 0),
+                                  "ipdTotal");
         if (product.useInventory)
             ExpectOneRow(Commands().ExecuteAction(QStringLiteral("UpdateProductInventory"),
                                                   {iQuantity, iQuantity, lProductId}),

@@ -5,10 +5,81 @@
 
 #include "DataEnv.h"
 #include "DbTransaction.h"
+#include "DbValue.h"
 #include "ZXError.h"
 
 using quorveldbsql::DataEnv;
 using namespace quorveldbsql;
+
+namespace {
+
+// Column 0 of every row, as keys.
+QList<qint64> keysOf(const QString& command, qint64 key)
+{
+    QList<qint64> keys;
+    zx::Recordset rs = Commands().ExecuteRecordset(command, {key});
+    for (; !rs.eof(); rs.moveNext())
+        keys << rs.value(0).toLongLong();
+    rs.close();
+    return keys;
+}
+
+// The pet's own rows and then the pet; inside the caller's transaction.
+void deletePetAndDependents(qint64 petId)
+{
+    const QList<qint64> invoices = keysOf(QStringLiteral("SelectPetsApptInvoices"), petId);
+    for (const char* command : {"DeletePetsApptServices", "StopPetsRecurringAppts", "DeletePetsAppts",
+                                "DeletePetsGroomStyles", "DeletePetsVaccinations", "DeletePetsPhotos"})
+        Commands().ExecuteAction(QLatin1String(command), {petId});
+    ExpectOneRow(Commands().ExecuteAction(QStringLiteral("DeletePetRecord"), {petId}), 11002);
+    for (qint64 invoice : invoices)
+        if (!Commands().ExecuteSqlRecordset(QStringLiteral("SELECT invId FROM Invoice WHERE invId = ?"), {invoice})
+                 .eof())
+            UpdateInvoiceTotal(invoice);
+}
+
+}  // namespace
+
+bool AppDbSql::DeletePet(qint64 lPetId)
+{
+    return zx::Guard(Source("DeletePet"), [&] {
+        DbTransaction tx;
+        deletePetAndDependents(lPetId);
+        tx.Commit();
+        return true;
+    });
+}
+
+bool AppDbSql::DeleteCustomer(qint64 lCustId)
+{
+    return zx::Guard(Source("DeleteCustomer"), [&] {
+        DbTransaction tx;
+        // The stock comes back as removing each line would give it back.
+        zx::Recordset lines = Commands().ExecuteRecordset(QStringLiteral("SelectCustomersOpenInvoiceLines"), {lCustId});
+        QList<std::pair<qint64, qint64>> sold;
+        for (; !lines.eof(); lines.moveNext())
+            sold.append({lines.value(QStringLiteral("ipdProductId")).toLongLong(),
+                         lines.value(QStringLiteral("ipdQuantity")).toLongLong()});
+        lines.close();
+        for (const auto& [product, quantity] : sold) {
+            zx::Recordset info = Commands().ExecuteRecordset(QStringLiteral("GetProductInfo"), {product});
+            const bool kept = !info.eof() && zx::DbValue::ToBool(info.value(QStringLiteral("prdUseInventory")));
+            info.close();
+            if (kept)
+                ExpectOneRow(Commands().ExecuteAction(QStringLiteral("UpdateProductInventory"),
+                                                      {-quantity, -quantity, product}),
+                             11005);
+        }
+        for (const char* command :
+             {"DeleteCustomersOpenInvoiceLines", "FreeCustomersOpenInvoiceAppts", "DeleteCustomersOpenInvoices"})
+            Commands().ExecuteAction(QLatin1String(command), {lCustId});
+        for (qint64 pet : keysOf(QStringLiteral("SelectCustomersPets"), lCustId))
+            deletePetAndDependents(pet);
+        ExpectOneRow(Commands().ExecuteAction(QStringLiteral("DeleteCustomerRecord"), {lCustId}), 11002);
+        tx.Commit();
+        return true;
+    });
+}
 
 bool AppDbSql::SavePetPhoto(qint64 iPetId, const QString& sPhotoFilename)
 {

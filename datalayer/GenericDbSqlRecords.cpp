@@ -140,6 +140,14 @@ QString likePattern(const QString& value)
     return p;
 }
 
+bool isAscii(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() > 0x7F)
+            return false;
+    return true;
+}
+
 // Whether the engine takes the pattern: past its limit it refuses the whole
 // search as "too complex", which says nothing to the user.
 bool likePatternFits(const QString& pattern)
@@ -241,10 +249,20 @@ void GenericDbSql::searchSql(const QString& sGridSelectClause, const QString& sG
         first = false;
         sql += r.FieldName;
         if (isTextCode(r.DataType)) {
-            sql += QLatin1String(" LIKE ? ESCAPE '\\'");
             const QString pattern = likePattern(r.FieldValue);
             if (!likePatternFits(pattern))
                 RaiseString(11050, {r.FieldName, QString::number(cmnDbExecute::ShownLength(r.FieldValue))}, source);
+            // LIKE ignores the case of ASCII letters only. A criterion with any
+            // other character is compared by the program's own folding; an ASCII
+            // one keeps LIKE, which the column's index serves.
+            if (isAscii(pattern)) {
+                sql += QLatin1String(" LIKE ? ESCAPE '\\'");
+            } else {
+                sql.chop(r.FieldName.size());
+                sql += QLatin1String("foldlike(?, ");
+                sql += r.FieldName;
+                sql += QLatin1Char(')');
+            }
             values << pattern;
         } else {
             sql += QLatin1String(" = ?");

@@ -14,6 +14,8 @@
 #include "Prompter.h"
 #include "QuorvelStrings.h"
 #include "ZXError.h"
+#include "DbValue.h"
+#include "Recordset.h"
 #include "basCombo.h"
 #include "basFormActions.h"
 #include "basFormSetup.h"
@@ -306,7 +308,12 @@ bool frmMasterChildren::Delete()
             deleted = true;
             return;
         }
-        if (!basFormActions::DeleteObjectRecord(*this, object, key))
+        // A customer or a pet goes with what belongs to it, in one step: nothing
+        // is left that the book cannot show but its overlap check still counts.
+        const bool gone = k == KindCustomer ? formengine::AppDb().DeleteCustomer(key)
+                          : k == KindPet    ? formengine::AppDb().DeletePet(key)
+                                            : basFormActions::DeleteObjectRecord(*this, object, key);
+        if (!gone)
             return;
         ++m_movingRows;
         basGrid::DeleteGridRow(g);
@@ -342,6 +349,32 @@ bool frmMasterChildren::PrintReport(int iPrintType, bool bShowPrintDialog)
 void frmMasterChildren::searchByKey(int iKind, qint64 lKey)
 {
     const int key = Objects[iKind].KeyControl;
+    // A record asked for by its key is found whatever the Inactive and Deceased
+    // boxes say: they are set to show its customer and its pet.
+    {
+        const int inactive = Row(custfld::CustomerInactive);
+        const int deceased = Row(custfld::PetDeceased);
+        DbField r;
+        r.TableName = Objects[iKind].ViewTable;
+        r.FieldName = Fields.at(key).FieldName;
+        r.DataType = DataTypeCode(Fields.at(key).DataType);
+        r.FieldValue = QString::number(lKey);
+        QStringList columns{Fields.at(inactive).FieldName};
+        if (iKind != KindCustomer)
+            columns << Fields.at(deceased).FieldName;
+        zx::Recordset rs = formengine::GenericDb().GenericSearch(columns.join(QStringLiteral(", ")), QString(),
+                                                                 Objects[iKind].ViewTable, DbFields{r});
+        if (!rs.eof()) {
+            const auto tick = [](QCheckBox* box, const QVariant& flag) {
+                if (box)
+                    box->setChecked(zx::DbValue::ToBool(flag));
+            };
+            tick(chkGridFilter[KindCustomer], rs.value(0));
+            if (iKind != KindCustomer)
+                tick(chkGridFilter[KindPet], rs.value(1));
+        }
+        rs.close();
+    }
     {
         basFormSetup::LoadingControlsGuard filling;
         ControlAt(txtData, key)->setText(QString::number(lKey));

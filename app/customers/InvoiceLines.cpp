@@ -15,6 +15,7 @@
 #include "Prompter.h"
 #include "QuorvelStrings.h"
 #include "Recordset.h"
+#include "Regional.h"
 #include "Session.h"
 #include "WidgetFactory.h"
 #include "ZXError.h"
@@ -33,6 +34,10 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -83,6 +88,71 @@ qint64 keyOf(const QString& text)
     if (!ok)
         zx::Raise(13, QStringLiteral("Type mismatch"), quorvel::ProductName);
     return key;
+}
+
+// The quantity as the line stores it: a whole number of 16 bits (a minus sign
+// for a credit); nothing when the text is not one.
+std::optional<int> enteredQuantity(const QString& text)
+{
+    static const QRegularExpression whole(QStringLiteral("^\\s*-?\\d+\\s*$"));
+    if (!whole.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 n = text.trimmed().toLongLong(&ok);
+    if (!ok || n < std::numeric_limits<qint16>::min() || n > std::numeric_limits<qint16>::max())
+        return std::nullopt;
+    return int(n);
+}
+
+// A typed price as money. Typing allows any number of decimals: those past the
+// fourth round to four places, halves to the even digit. Nothing when the text
+// is no amount; tooLarge when it is one beyond money.
+std::optional<zx::Currency> enteredMoney(const QString& text, bool& tooLarge)
+{
+    tooLarge = false;
+    const QLocale locale = zxcommon::regional::UserLocale();
+    if (auto amount = zx::Currency::parse(text, locale))
+        return amount;
+    const QString point = locale.decimalPoint();
+    const qsizetype at = text.lastIndexOf(point);
+    QString head = at >= 0 ? text.left(at) : text;
+    QString tail = at >= 0 ? text.mid(at + point.size()) : QString();
+    QString closing;
+    while (tail.endsWith(QLatin1Char(')')) || tail.endsWith(QLatin1Char(' '))) {
+        closing.prepend(tail.back());
+        tail.chop(1);
+    }
+    // Beyond fourteen whole digits is beyond what money holds here.
+    qsizetype wholeDigits = 0;
+    for (QChar c : head)
+        if (c.isDigit() && !(wholeDigits == 0 && c == u'0'))
+            ++wholeDigits;
+    bool digitsOnly = !tail.isEmpty();
+    for (QChar c : tail)
+        digitsOnly = digitsOnly && c >= u'0' && c <= u'9';
+    if (wholeDigits > 14) {
+        // An amount in shape (each run of digits taken as one) that is too long.
+        QString shape = text;
+        static const QRegularExpression digits(QStringLiteral("\\d+"));
+        shape.replace(digits, QStringLiteral("1"));
+        tooLarge = zx::Currency::parse(shape, locale).has_value();
+        return std::nullopt;
+    }
+    if (at < 0 || !digitsOnly || tail.size() <= 4)
+        return std::nullopt;
+    std::optional<zx::Currency> kept = zx::Currency::parse(head + point + tail.left(4) + closing, locale);
+    if (!kept)
+        return std::nullopt;
+    const QString rest = tail.mid(4);
+    const bool half = rest.front() == u'5' && rest.mid(1).count(QLatin1Char('0')) == rest.size() - 1;
+    const bool above = rest.front() > u'5' || (rest.front() == u'5' && !half);
+    const bool odd = (tail.at(3).unicode() - u'0') % 2 != 0;
+    if (above || (half && odd)) {
+        const bool negative = text.contains(QLatin1Char('-')) || text.contains(locale.negativeSign())
+                              || text.trimmed().startsWith(QLatin1Char('('));
+        kept = zx::Currency::fromRaw(kept->raw() + (negative ? -1 : 1));
+    }
+    return kept;
 }
 
 // The product entry's focus, keys and leaving, handed to the screen's handlers.
@@ -192,6 +262,29 @@ void frmMasterChildren::ShowInvoiceTotals(zx::Currency total, zx::Currency subTo
         if (i >= 0)
             basFormActions::SetControlValue(*this, CtlType::Text, DbType::Money, i, amount.toString(),
                                             Fields[i].DisplayFormat);
+    }
+    // The invoice's row in the list shows the stored amounts too.
+    FlexGrid* g = grdData[KindInvoice];
+    const int idRow = basFormActions::LocateByFieldId(*this, FldInvoiceId);
+    const QString key = idRow >= 0 ? basFormActions::GetFieldValue(*this, idRow).trimmed() : QString();
+    int row = -1;
+    for (int r = 1; r < g->Rows() && !key.isEmpty(); ++r)
+        if (g->TextMatrix(r, 0).trimmed() == key) {
+            row = r;
+            break;
+        }
+    if (row < 0)
+        return;
+    const int gridId = g->Index();
+    for (int n = 0; gridId < GridMap.GridCount() && n < GridMap.ColumnCount(); ++n) {
+        const int fieldId = GridMap.At(gridId, n);
+        for (const auto& [id, amount] : amounts)
+            if (id == fieldId) {
+                const int i = Row(id);
+                const QString format = i >= 0 ? Fields[i].DisplayFormat : QString();
+                g->SetTextMatrix(row, n, format.isEmpty() ? amount.toDbText()
+                                                          : basGrid::FormatDisplayValue(amount.toDbText(), format));
+            }
     }
 }
 
@@ -347,15 +440,17 @@ void frmMasterChildren::GetProductInfoFromSerial()
 void frmMasterChildren::cmdAddInvoiceItem_Click(int index)
 {
     basFormSetup::Trap(pObjectName(), QStringLiteral("cmdAddInvoiceItem Click"), 1, [&] {
-        const int idRow = basFormActions::LocateByFieldId(*this, FldInvoiceId);
-        if (idRow < 0 || basFormActions::GetFieldValue(*this, idRow).trimmed().isEmpty()) {
-            inform(5021);
-            return;
-        }
+        // A new invoice is saved first: its key is the database's own, so it is
+        // empty until then.
         if (pEditMode() == EditNew) {
             formengine::services().DoFormAction(QStringLiteral("Save"), QString());
             if (pEditMode() == EditNew)
                 return;
+        }
+        const int idRow = basFormActions::LocateByFieldId(*this, FldInvoiceId);
+        if (idRow < 0 || basFormActions::GetFieldValue(*this, idRow).trimmed().isEmpty()) {
+            inform(5021);
+            return;
         }
         const int printedRow = Row(custfld::InvoicePrinted);
         if (printedRow >= 0 && basFormActions::GetFieldValue(*this, printedRow) == QLatin1String("True")
@@ -380,17 +475,45 @@ void frmMasterChildren::cmdAddInvoiceItem_Click(int index)
                 txtProduct[1]->setFocus();
                 return;
             }
-            bool ok = false;
-            const int quantity = txtProduct[0]->text().trimmed().toInt(&ok);
-            if (!ok)
-                zx::Raise(13, QStringLiteral("Type mismatch"), quorvel::ProductName);
-            const zx::Currency retail = basApptService::MoneyFromText(txtProduct[1]->text());
+            // The entry checked before anything is written: a quantity or an
+            // amount the line cannot hold is refused here, naming the box.
+            const auto refuse = [this](QLineEdit* box, const QString& text) {
+                zx::prompter().Message(text, zx::mb::Exclamation, quorvel::ProductName);
+                box->setFocus();
+                box->selectAll();
+            };
+            const std::optional<int> quantity = enteredQuantity(txtProduct[0]->text());
+            if (!quantity) {
+                refuse(txtProduct[0], quorvel::Message(5271, res(1992)));
+                return;
+            }
+            bool tooLarge = false;
+            const std::optional<zx::Currency> retail = enteredMoney(txtProduct[1]->text(), tooLarge);
+            if (!retail) {
+                refuse(txtProduct[1], quorvel::Message(tooLarge ? 5272 : 5273, res(1993)));
+                return;
+            }
+            // Fourteen whole digits and four decimals: what is stored and read back.
+            constexpr qint64 largest = 999999999999999999;
+            const __int128 amount = static_cast<__int128>(retail->raw()) * *quantity;
+            if (amount > largest || amount < -largest) {
+                refuse(txtProduct[0], quorvel::Message(5274, res(1992), res(1993)));
+                return;
+            }
             const basMain::SessionState& session = basMain::Session();
             // A failure is raised; any total (a credit of -1.00 too) is the invoice's.
-            total = formengine::AppDb().AddProductToInvoice(
-                invoiceId, basCombo::ItemId(cboProduct, cboProduct->currentIndex()), quantity, retail,
-                session.sopTaxRuleTypeSid, subTotal, session.sopTax1ProductsRate, session.sopTax2ProductsRate,
-                session.sopTax2Compound, tax1, tax2);
+            // Taxes or invoice sums beyond money are refused by the data layer
+            // before anything stays written, and said plainly here.
+            try {
+                total = formengine::AppDb().AddProductToInvoice(
+                    invoiceId, basCombo::ItemId(cboProduct, cboProduct->currentIndex()), *quantity, *retail,
+                    session.sopTaxRuleTypeSid, subTotal, session.sopTax1ProductsRate, session.sopTax2ProductsRate,
+                    session.sopTax2Compound, tax1, tax2);
+            } catch (const std::exception& e) {
+                if (RefusedAmountBeyondMoney(e))
+                    return;
+                throw;
+            }
             zx::Recordset rs = formengine::AppDb().SelectInvoicesProducts(invoiceId);
             rows = fillItems(grdItems[1], 1, rs);
             // The entry cleared for the next product.
@@ -427,6 +550,9 @@ void frmMasterChildren::cmdAddInvoiceItem_Click(int index)
 void frmMasterChildren::cmdDeleteInvoiceItem_Click(int index)
 {
     basFormSetup::Trap(pObjectName(), QStringLiteral("cmdDeleteInvoiceItem Click"), 1, [&] {
+        // Criteria are no invoice: there is no line to remove.
+        if (pEditMode() == EditSearch || grdItems[index]->TextMatrix(grdItems[index]->Row(), 0).isEmpty())
+            return;
         const int printedRow = Row(custfld::InvoicePrinted);
         const bool printed =
             printedRow >= 0 && basFormActions::GetFieldValue(*this, printedRow) == QLatin1String("True");

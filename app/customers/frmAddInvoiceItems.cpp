@@ -35,6 +35,30 @@ QPushButton* makeButton(QWidget* parent, const char* name, qint32 captionId, int
 
 }  // namespace
 
+bool RefusedAmountBeyondMoney(const std::exception& error)
+{
+    const auto* e = dynamic_cast<const zx::ZXError*>(&error);
+    if (!e || e->number() != 6)
+        return false;
+    const QString column = e->description();
+    const formengine::SessionValues session = formengine::Session();
+    QString text;
+    if (column == QLatin1String("ipdTotal"))
+        text = quorvel::Message(5274, quorvel::GetResourceString(1992), quorvel::GetResourceString(1993));
+    else if (column == QLatin1String("invSubTotal"))
+        text = quorvel::Message(5272, quorvel::GetResourceString(5275));
+    else if (column == QLatin1String("invTax"))
+        text = quorvel::Message(5272, session.sopTax1Name);
+    else if (column == QLatin1String("invTax2"))
+        text = quorvel::Message(5272, session.sopTax2Name);
+    else if (column == QLatin1String("invTotal"))
+        text = quorvel::Message(5272, quorvel::GetResourceString(5276));
+    else
+        return false;
+    zx::prompter().Message(text, zx::mb::Exclamation, quorvel::ProductName);
+    return true;
+}
+
 frmAddInvoiceItems::frmAddInvoiceItems(QWidget* owner) : RecordDialog(owner)
 {
     setObjectName(QStringLiteral("frmAddInvoiceItems"));
@@ -184,8 +208,15 @@ bool frmAddInvoiceItems::Save()
             if (!ok)
                 zx::Raise(13, QStringLiteral("Type mismatch"), quorvel::ProductName);
             // A failure is raised and stops here; each addition is its own
-            // transaction, so the earlier rows stay on the invoice.
-            formengine::AppDb().AddApptToInvoice(m_invoiceId, apptId);
+            // transaction, so the earlier rows stay on the invoice. An invoice
+            // whose sums would pass the largest amount takes nothing: said plainly.
+            try {
+                formengine::AppDb().AddApptToInvoice(m_invoiceId, apptId);
+            } catch (const std::exception& e) {
+                if (RefusedAmountBeyondMoney(e))
+                    return;
+                throw;
+            }
         }
         saved = true;
     });

@@ -288,10 +288,12 @@ void frmMasterChildren::buildPanels()
         cboService = new QComboBox(fraAddService);
         cboService->setObjectName(QStringLiteral("cboService_0"));
         cboService->setEditable(true);
-        g->addWidget(cboService, 0, 1, 1, 4);
+        g->addWidget(cboService, 0, 1, 1, 3);
         cmdAddService = makeButton(fraAddService, 1983);
         cmdAddService->setObjectName(QStringLiteral("cmdAddService"));
-        g->addWidget(cmdAddService, 0, 5);
+        // Across the last label and box, so the button's width is not taken
+        // from the amount boxes below.
+        g->addWidget(cmdAddService, 0, 4, 1, 2);
         // The services panel's routines find these by name.
         AddExtraFamily(QStringLiteral("cboService"), cboService, [](QWidget* parent) { return new QComboBox(parent); });
         AddExtraControl(QStringLiteral("cmdAddService"), cmdAddService);
@@ -1271,6 +1273,8 @@ bool frmMasterChildren::PrepareForSearch()
         lblPetAge->clear();
         LoadPetPhotoList();
         DisplayPetPhoto();
+        // The invoice's line panels hold no invoice while criteria are typed.
+        FillInvoiceGrids();
         setPEditMode(EditSearch);
         done = true;
     });

@@ -1107,6 +1107,74 @@ DELETE FROM PetVaccinations WHERE pvcId = ?;
 -- @param id int
 SELECT ListValues.lstValue FROM Pet LEFT OUTER JOIN ListValues ON Pet.petBreedLid = ListValues.lstId WHERE petId = ?;
 
+-- A customer or pet deleted with what belongs to it, in one transaction: the
+-- schema has no cascade, and a booking left without its customer would still
+-- count in the overlap check while the book could no longer show it.
+
+-- The product lines of the customer's invoices not yet printed, for the stock.
+-- @command SelectCustomersOpenInvoiceLines
+-- @param CustId int
+SELECT ipdProductId, ipdQuantity FROM InvoiceProducts, Invoice
+WHERE InvoiceProducts.ipdInvId = Invoice.invId AND Invoice.invCustId = ? AND Invoice.invHasPrinted <> -1;
+
+-- @command DeleteCustomersOpenInvoiceLines
+-- @param CustId int
+DELETE FROM InvoiceProducts
+WHERE ipdInvId IN (SELECT invId FROM Invoice WHERE invCustId = ? AND invHasPrinted <> -1);
+
+-- An appointment of someone else's pet on one of those invoices stays, unpaid.
+-- @command FreeCustomersOpenInvoiceAppts
+-- @param CustId int
+UPDATE Appointment SET aptInvoiceId = NULL
+WHERE aptInvoiceId IN (SELECT invId FROM Invoice WHERE invCustId = ? AND invHasPrinted <> -1);
+
+-- @command DeleteCustomersOpenInvoices
+-- @param CustId int
+DELETE FROM Invoice WHERE invCustId = ? AND invHasPrinted <> -1;
+
+-- @command SelectCustomersPets
+-- @param CustId int
+SELECT petId FROM Pet WHERE petCustId = ?;
+
+-- The invoices that hold the pet's appointments, whose totals change with them.
+-- @command SelectPetsApptInvoices
+-- @param PetId int
+SELECT DISTINCT aptInvoiceId FROM Appointment WHERE aptPetId = ? AND aptInvoiceId IS NOT NULL;
+
+-- @command DeletePetsApptServices
+-- @param PetId int
+DELETE FROM AppointmentServices WHERE apsApptId IN (SELECT aptId FROM Appointment WHERE aptPetId = ?);
+
+-- A series of the pet's appointments creates no more of them.
+-- @command StopPetsRecurringAppts
+-- @param PetId int
+UPDATE RecurringAppointment SET rapActive = 0
+WHERE rapId IN (SELECT aptRecurringAppt FROM Appointment WHERE aptPetId = ? AND aptRecurringAppt IS NOT NULL);
+
+-- @command DeletePetsAppts
+-- @param PetId int
+DELETE FROM Appointment WHERE aptPetId = ?;
+
+-- @command DeletePetsGroomStyles
+-- @param PetId int
+DELETE FROM PetGroom WHERE pgrPetId = ?;
+
+-- @command DeletePetsVaccinations
+-- @param PetId int
+DELETE FROM PetVaccinations WHERE pvcPetId = ?;
+
+-- @command DeletePetsPhotos
+-- @param PetId int
+DELETE FROM PetPhotos WHERE pphPetId = ?;
+
+-- @command DeletePetRecord
+-- @param PetId int
+DELETE FROM Pet WHERE petId = ?;
+
+-- @command DeleteCustomerRecord
+-- @param CustId int
+DELETE FROM Customer WHERE cstId = ?;
+
 -- Lists, system log, backup stamps and tidy-up ----------------------------
 
 -- @command SetCityState

@@ -171,6 +171,40 @@ TEST_F(Records, TypedTextIsStoredAndFoundLiterally)
     EXPECT_EQ(Value("SELECT count(*) FROM Customer"), names.size());
 }
 
+// A text criterion ignores the case of every letter, not only of ASCII ones,
+// with the same wildcards and the same literal characters as an ASCII one.
+TEST_F(Records, TextCriteriaIgnoreTheCaseOfEveryLetter)
+{
+    const QStringList names{"Flöckchen", "Flockchen", "Özdemir", "Åberg", "ÉCOLE", "straße", "Łukasz", "Ölm%",
+                            "Öl_m", R"(Ö\x)", "Ö*"};
+    for (const QString& n : names)
+        AddCustomer(n);
+    const QList<QPair<QString, QStringList>> cases{
+        {"FLÖCK", {"Flöckchen"}},
+        {"flöck", {"Flöckchen"}},
+        {"FLOCK", {"Flockchen"}},
+        {"özd", {"Özdemir"}},
+        {"åBERG", {"Åberg"}},
+        {"école", {"ÉCOLE"}},
+        {"STRAßE", {"straße"}},
+        {"ł", {"Łukasz"}},
+        {"f%chen", {"Flockchen", "Flöckchen"}},
+        {"fl_ck", {"Flockchen", "Flöckchen"}},
+        {"ölm%", {"Ölm%"}},
+        {"öl_m", {"Öl_m"}},
+        {R"(ö\)", {R"(Ö\x)"}},
+        {"ö*", {"Ö*"}},  // ends in "*": the text itself
+        {"öl*", {}},
+    };
+    for (const auto& [typed, expected] : cases) {
+        QStringList found = Search({F("Customer", "cstLName", "S", typed)});
+        found.sort();
+        QStringList wanted = expected;
+        wanted.sort();
+        EXPECT_EQ(found, wanted) << typed.toStdString();
+    }
+}
+
 // The width check counts characters as the user sees them: fifty emoji, flags
 // or accented letters fill a 50-character name, one more is refused naming
 // that count.

@@ -46,7 +46,7 @@ protected:
         qdb_ = cmnDbExecute::OpenDatabase(QStringLiteral("schema-test"), path_);
         db_ = zx::SqliteHandle(qdb_);
         ASSERT_NE(db_, nullptr);
-        ASSERT_EQ(catalogue().size(), 179);
+        ASSERT_EQ(catalogue().size(), 193);
     }
 
     void TearDown() override

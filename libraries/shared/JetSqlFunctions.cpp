@@ -13,6 +13,8 @@
 #include <optional>
 #include <sqlite3.h>
 
+#include <string>
+
 namespace zx {
 
 sqlite3* SqliteHandle(const QSqlDatabase& db)
@@ -627,6 +629,67 @@ void fnRoundEven(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_result_double(ctx, roundDecimalHalfEven(*x, int(places)));
 }
 
+// A text folded for a comparison without case, as code points: every letter,
+// not only the ASCII ones that LIKE folds.
+std::u32string folded(const QString& text)
+{
+    const QList<uint> points = text.toCaseFolded().toUcs4();
+    return std::u32string(points.cbegin(), points.cend());
+}
+
+// Whether value matches the LIKE pattern ("%" any run, "_" any one character,
+// "\" making the next character ordinary), both already folded.
+bool likeMatch(const std::u32string& p, const std::u32string& v)
+{
+    size_t pi = 0, vi = 0;
+    size_t starP = std::u32string::npos, starV = 0;
+    while (vi < v.size()) {
+        if (pi < p.size() && p[pi] == U'%') {
+            starP = ++pi;
+            starV = vi;
+            continue;
+        }
+        if (pi < p.size()) {
+            const bool escaped = p[pi] == U'\\' && pi + 1 < p.size();
+            const char32_t want = escaped ? p[pi + 1] : p[pi];
+            if ((!escaped && want == U'_') || want == v[vi]) {
+                pi += escaped ? 2 : 1;
+                ++vi;
+                continue;
+            }
+        }
+        if (starP == std::u32string::npos)
+            return false;
+        pi = starP;
+        vi = ++starV;
+    }
+    while (pi < p.size() && p[pi] == U'%')
+        ++pi;
+    return pi == p.size();
+}
+
+// foldlike(pattern, value): value LIKE pattern ESCAPE '\' with every letter's
+// case ignored. NULL when either is NULL, as LIKE gives. The folded pattern is
+// kept with the statement, so a search folds it once, not once a row.
+void fnFoldLike(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (isNull(argv[0]) || isNull(argv[1])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    auto* pattern = static_cast<std::u32string*>(sqlite3_get_auxdata(ctx, 0));
+    if (!pattern) {
+        pattern = new std::u32string(folded(argText(argv[0])));
+        sqlite3_set_auxdata(ctx, 0, pattern, [](void* p) { delete static_cast<std::u32string*>(p); });
+        pattern = static_cast<std::u32string*>(sqlite3_get_auxdata(ctx, 0));
+        if (!pattern) {
+            sqlite3_result_error_nomem(ctx);
+            return;
+        }
+    }
+    sqlite3_result_int(ctx, likeMatch(*pattern, folded(argText(argv[1]))) ? 1 : 0);
+}
+
 }  // namespace
 
 void RegisterJetFunctions(QSqlDatabase& db)
@@ -653,6 +716,7 @@ void RegisterJetFunctions(QSqlDatabase& db)
         {"cint", 1, fnCInt, true},
         {"round_even", 1, fnRoundEven, true},
         {"round_even", 2, fnRoundEven, true},
+        {"foldlike", 2, fnFoldLike, true},
     };
     for (const Fn& f : fns) {
         const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);

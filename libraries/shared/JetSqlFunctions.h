@@ -24,6 +24,9 @@
 //   cint(x)                    x rounded to a whole number, halves to even
 //   round_even(x [, places])   x rounded to places decimals, halves to even, on the
 //                              decimal value (0.125 -> 0.12, 2.675 -> 2.68)
+//   foldlike(p, v)             v LIKE p ESCAPE '\' ignoring the case of every
+//                              letter ("FLÖCK%" matches "Flöckchen"), where LIKE
+//                              folds only ASCII; for the screens' typed criteria
 //
 // Dates come in as database date text or as day serials (days since 1899-12-30).
 // NULL in gives NULL out; a value of the wrong kind fails the statement.

@@ -383,7 +383,9 @@ void WriteServiceSums(DefinitionScreen& host, int iServicesTotal, int iServicesT
     for (const auto& [i, amount] : sums) {
         {
             basFormSetup::LoadingControlsGuard filling;
-            basFormActions::SetControlValue(host, CtlType::Text, DbType::Money, i, amount.toString(), QString());
+            // In the field's own format, as every other amount of the screen.
+            basFormActions::SetControlValue(host, CtlType::Text, DbType::Money, i, amount.toString(),
+                                            i >= 0 && i < host.Fields.size() ? host.Fields[i].DisplayFormat : QString());
         }
         host.SetDataChangedFlag(i, true);
     }

@@ -134,6 +134,11 @@ protected:
     QString Db(const QString& sql) { return Rows(dbPath, sql).value(0).value(0); }
     zx::Currency Money(const QString& text) { return basApptService::MoneyFromText(text); }
     zx::Currency DbMoney(const QString& sql) { return zx::Currency::fromVariant(Db(sql)); }
+    // A stored amount read to the ten-thousandth, however large.
+    zx::Currency Exact(const QString& sql)
+    {
+        return zx::Currency::parseDbText(Db("SELECT printf('%.4f', (" + sql + "))")).value_or(zx::Currency::fromRaw(-1));
+    }
 
     // The invoice's four total fields against its stored row.
     void ExpectTotalsStored(const char* invoice)
@@ -481,6 +486,199 @@ TEST_F(InvoiceLines, AServiceNeedsAnAppointmentAServiceAndAnAppointmentOffInvoic
     EXPECT_EQ(Messages(), (QStringList{quorvel::GetResourceString(5050), quorvel::GetResourceString(5050),
                                        quorvel::GetResourceString(5084), quorvel::GetResourceString(5082)}));
     EXPECT_EQ(Db("SELECT COUNT(*) FROM AppointmentServices"), QStringLiteral("0"));
+}
+
+}  // namespace
+
+namespace {
+
+// The invoice grid's cell of the invoice's row in the column that shows field id.
+QString InvoiceGridCell(frmMasterChildren& form, const QString& invoiceId, int fieldId)
+{
+    FlexGrid* g = form.grdData[4];
+    for (int r = 1; r < g->Rows(); ++r)
+        if (g->TextMatrix(r, 0) == invoiceId)
+            for (int n = 0; n < form.GridMap.ColumnCount(); ++n)
+                if (form.GridMap.At(g->Index(), n) == fieldId)
+                    return g->TextMatrix(r, n);
+    return QStringLiteral("<none>");
+}
+
+TEST_F(InvoiceLines, AddOnANewInvoiceSavesItFirstAndKeepsItsNumber)
+{
+    OpenScreen();
+    ChooseRow(0, RowOf(0, 0, "7232"));
+    form->tabData->setCurrentIndex(4);
+    form->setPEditMode(EditNew);
+    ASSERT_EQ(form->pEditMode(), EditNew);
+    const QString number = Value(2010);
+    ASSERT_FALSE(number.isEmpty());
+    ASSERT_TRUE(Value(2000).isEmpty());
+    EnterProduct(3, "2", "1.00");
+    form->cmdAddInvoiceItem[1]->click();
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("\n").toStdString();
+    EXPECT_EQ(form->pEditMode(), EditView);
+    const QString id = Value(2000);
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(Value(2010), number);
+    EXPECT_EQ(Db("SELECT invNbr || '/' || invCustId FROM Invoice WHERE invId = " + id), number + "/7232");
+    EXPECT_EQ(Db("SELECT ipdQuantity FROM InvoiceProducts WHERE ipdInvId = " + id), QStringLiteral("2"));
+    EXPECT_EQ(GridColumn(form->grdItems[1], 2), QStringList{"Bow"});
+    ExpectTotalsStored(id.toLatin1().constData());
+    // The list row of the new invoice shows its total at once.
+    EXPECT_EQ(Money(InvoiceGridCell(*form, id, 2050)), zx::Currency::fromUnits(2));
+}
+
+TEST_F(InvoiceLines, QuantitiesAndPricesAtAndPastTheLimitsAreRefusedAtEntryAndNothingIsStored)
+{
+    SetTaxes(1, true, true, false);
+    OpenScreen();
+    ShowInvoice("40000", "901");
+    const QString quantity = quorvel::GetResourceString(1992), retail = quorvel::GetResourceString(1993);
+    const struct {
+        qint64 product;
+        const char* quantity;
+        const char* retail;
+        QString message;      // empty: stored
+        const char* stored;   // the stored line's "quantity|retail" when stored
+    } cases[] = {
+        {3, "32767", "1.00", {}, "32767|1"},
+        {3, "-32768", "1.00", {}, "-32768|1"},
+        {3, "32768", "1.00", quorvel::Message(5271, quantity), nullptr},
+        {3, "-32769", "1.00", quorvel::Message(5271, quantity), nullptr},
+        {1, "40000", "1.00", quorvel::Message(5271, quantity), nullptr},
+        {3, "99999999999999999999", "1.00", quorvel::Message(5271, quantity), nullptr},
+        {3, "30000", "900000000000", quorvel::Message(5274, quantity, retail), nullptr},
+        {3, "-30000", "900000000000", quorvel::Message(5274, quantity, retail), nullptr},
+        {3, "1", "10.12345", {}, "1|10.1234"},
+        {3, "1", "10.12346", {}, "1|10.1235"},
+        {3, "1", "1234567890123456789", quorvel::Message(5272, retail), nullptr},
+        {3, "10", "90000000000000", quorvel::Message(5274, quantity, retail), nullptr},
+        // Fits as a line before tax; with 10 % and 5 % on top its total does not.
+        {1, "1", "90000000000000", quorvel::Message(5274, quantity, retail), nullptr},
+        // Each line fits; the second takes the invoice past the largest total.
+        {3, "1", "60000000000000", {}, "1|60000000000000"},
+        {3, "1", "60000000000000", quorvel::Message(5272, quorvel::GetResourceString(5276)), nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.quantity << " x " << c.retail);
+        prompter->asked.clear();
+        const QString before = Db("SELECT count(*) || '/' || (SELECT invTotal FROM Invoice WHERE invId = 901) || '/' "
+                                  "|| (SELECT prdOnHand FROM Product WHERE prdId = 1) FROM InvoiceProducts");
+        EnterProduct(c.product, QString::fromLatin1(c.quantity), QString::fromLatin1(c.retail));
+        form->cmdAddInvoiceItem[1]->click();
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(Messages().isEmpty()) << Messages().join("\n").toStdString();
+            const QStringList stored = QString::fromLatin1(c.stored).split(QLatin1Char('|'));
+            EXPECT_EQ(Db("SELECT ipdQuantity FROM InvoiceProducts ORDER BY ipdId DESC LIMIT 1"), stored[0]);
+            EXPECT_EQ(Exact("SELECT ipdRetail FROM InvoiceProducts ORDER BY ipdId DESC LIMIT 1"),
+                      *zx::Currency::parseDbText(stored[1]));
+            // The total stored is its lines' sum.
+            EXPECT_EQ(Exact("SELECT invTotal FROM Invoice WHERE invId = 901"),
+                      Exact("SELECT sum(ipdTotal) FROM InvoiceProducts WHERE ipdInvId = 901"));
+        } else {
+            EXPECT_EQ(Messages(), QStringList{c.message});
+            EXPECT_EQ(Db("SELECT count(*) || '/' || (SELECT invTotal FROM Invoice WHERE invId = 901) || '/' || "
+                         "(SELECT prdOnHand FROM Product WHERE prdId = 1) FROM InvoiceProducts"),
+                      before);
+        }
+        EXPECT_EQ(Db("SELECT count(*) FROM ErrorLog"), QStringLiteral("0"));
+    }
+}
+
+TEST_F(InvoiceLines, AnAppointmentThatWouldTakeTheInvoicePastTheLargestTotalIsRefusedInTheDialog)
+{
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("UPDATE Appointment SET aptTotalCost = 99999999999999, "
+                                               "aptSubTotal = 99999999999999 WHERE aptId = 501")));
+    OpenScreen();
+    frmAddInvoiceItems d;
+    d.setPCustomerId(1);
+    d.setPInvoiceId(900);
+    ASSERT_TRUE(d.Load());
+    d.grdInvoiceItems->SetRow(1);
+    d.grdInvoiceItems_DblClick();
+    d.show();
+    d.cmdOK->click();
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(Messages(), QStringList{quorvel::Message(5272, quorvel::GetResourceString(5276))});
+    EXPECT_EQ(Db("SELECT ifnull(aptInvoiceId, 'none') FROM Appointment WHERE aptId = 501"), QStringLiteral("none"));
+    EXPECT_EQ(DbMoney("SELECT invTotal FROM Invoice WHERE invId = 900"), zx::Currency::fromUnits(40));
+    EXPECT_EQ(Db("SELECT count(*) FROM ErrorLog"), QStringLiteral("0"));
+}
+
+TEST_F(InvoiceLines, DefineSearchEmptiesAndSwitchesOffTheLinePanels)
+{
+    OpenScreen();
+    ShowInvoice("1", "900");
+    EnterProduct(3, "1", "1.00");
+    form->cmdAddInvoiceItem[1]->click();
+    ASSERT_FALSE(form->grdItems[0]->TextMatrix(1, 0).isEmpty());
+    ASSERT_FALSE(form->grdItems[1]->TextMatrix(1, 0).isEmpty());
+    ASSERT_TRUE(form->PrepareForSearch());
+    ASSERT_EQ(form->pEditMode(), EditSearch);
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_TRUE(form->grdItems[k]->TextMatrix(1, 0).isEmpty()) << k;
+        EXPECT_FALSE(form->cmdAddInvoiceItem[k]->isEnabled()) << k;
+        EXPECT_FALSE(form->cmdDeleteInvoiceItem[k]->isEnabled()) << k;
+    }
+    EXPECT_FALSE(form->cmdPrintInvoice->isEnabled());
+    EXPECT_FALSE(form->cmdPreviewInvoice->isEnabled());
+    EXPECT_FALSE(form->cboProduct->isEnabled());
+    // Remove reached all the same asks nothing and removes nothing.
+    form->cmdDeleteInvoiceItem_Click(1);
+    form->cmdDeleteInvoiceItem_Click(0);
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("\n").toStdString();
+    EXPECT_EQ(Db("SELECT count(*) FROM InvoiceProducts"), QStringLiteral("1"));
+    EXPECT_EQ(Db("SELECT aptInvoiceId FROM Appointment WHERE aptId = 504"), QStringLiteral("900"));
+}
+
+TEST_F(InvoiceLines, TheInvoiceListRowFollowsItsLinesAsTheyAreAddedAndRemoved)
+{
+    SetTaxes(1, false, false, false);
+    OpenScreen();
+    ShowInvoice("40000", "901");
+    ASSERT_EQ(Money(InvoiceGridCell(*form, "901", 2050)), zx::Currency());
+    EnterProduct(3, "3", "1.50");
+    form->cmdAddInvoiceItem[1]->click();
+    EXPECT_EQ(Money(InvoiceGridCell(*form, "901", 2050)), zx::Currency::fromRaw(45000));
+    WhenTheDialogShows([&](frmAddInvoiceItems& d) {
+        d.grdInvoiceItems->SetRow(1);
+        d.grdInvoiceItems_DblClick();
+        d.cmdOK->click();
+    });
+    form->cmdAddInvoiceItem[0]->click();
+    EXPECT_EQ(Money(InvoiceGridCell(*form, "901", 2050)), zx::Currency::fromRaw(645000));
+    prompter->answers = {zx::mb::Yes};
+    form->cmdDeleteInvoiceItem[1]->click();
+    EXPECT_EQ(Money(InvoiceGridCell(*form, "901", 2050)), zx::Currency::fromUnits(60));
+    EXPECT_EQ(Money(InvoiceGridCell(*form, "901", 2050)),
+              DbMoney("SELECT invTotal FROM Invoice WHERE invId = 901"));
+}
+
+TEST_F(InvoiceLines, TheInvoicePrintsTheBusinessAddressWithItsCityStateAndZip)
+{
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+        "INSERT INTO ListValues (lstId, lstTypeId, lstValue, lstText2) VALUES (811, 19, 'Illinois', 'IL'),"
+        " (801, 17, 'Springfield', '811');"
+        "UPDATE SystemOptions SET sopAddress1 = '12 Elm Street', sopAddress2 = 'Suite 4', sopCityLid = 801,"
+        " sopStateLid = 811, sopPostcode = '62701', sopPhone = '555-0100';")));
+    OpenScreen();
+    ShowInvoice("1", "900");
+    const QString pdf = folder + QStringLiteral("/invoice.pdf");
+    reports::SetDefaultPrinterSetup([&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    ASSERT_TRUE(basFormActions::PrintFormReport(*form, 5, 2, false, false, 4));
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    p.waitForFinished(60000);
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char* shown : {"Happy Paws", "12 Elm Street", "Suite 4", "eld, IL", "62701", "555-0100"})
+        EXPECT_TRUE(text.contains(QLatin1String(shown))) << shown << "\n" << text.toStdString();
+    if (!qEnvironmentVariableIsEmpty("SHOT_DIR"))
+        QFile::copy(pdf, qEnvironmentVariable("SHOT_DIR") + QStringLiteral("/invoice.pdf"));
 }
 
 }  // namespace
