@@ -129,7 +129,15 @@ bool DefinitionScreen::Load()
     m_loadTried = true;
     basFormSetup::SetCurrentForm(this);
     basFormSetup::LoadFormResourceStrings(*this);
-    m_loadResult = BuildScreen();
+    {
+        basFormSetup::ScreenLoadScope loading;
+        m_loadResult = BuildScreen();
+        if (loading.HitLock()) {
+            // Half a screen is no use: it says why and goes.
+            m_loadResult = false;
+            zx::MsgBox(quorvel::Message(8073), zx::mb::OKOnly | zx::mb::Exclamation, quorvel::ProductName);
+        }
+    }
     m_loaded = m_loadResult;
     if (!m_loadResult) {
         // The builder has said why; the screen goes.
