@@ -175,6 +175,7 @@ public:
     // Creates the appointments of every active series that is due, up to and
     // including dtUpToDate, all in one transaction.
     bool CreateRecurringAppts(const QDateTime& dtUpToDate);
+    bool CreateRecurringAppts(const QDate& dteUpTo);
     // Booked, uninvoiced appointments of the series dated after dtPast.
     qint64 CountFutureRecurringAppts(qint64 iId, const QDateTime& dtPast);
     // Deletes those appointments with their service lines.
@@ -188,7 +189,9 @@ public:
     // iRecurNbr days (1), weeks (2), months (3) or years (4) on from dteFrom, then
     // on to the first working day that is no holiday. Fails when no weekday is a
     // working day, or the interval is below 1.
+    // The dates are calendar days: the time of day of dteFrom is kept as it is.
     QDateTime CalculateNextRecurringDate(int iRecurNbr, int iRecurPeriod, const QDateTime& dteFrom);
+    QDate CalculateNextRecurringDate(int iRecurNbr, int iRecurPeriod, const QDate& dteFrom);
 
     // Deletes the customer with what belongs to it, in one transaction: its pets
     // (as DeletePet), and its invoices not yet printed with their product lines,

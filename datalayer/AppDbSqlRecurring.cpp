@@ -45,8 +45,10 @@ std::array<bool, 7> SelectWorkDayStatus()
 }
 
 // One step of a series: nbr days (1), weeks (2), months (3) or years (4). Months
-// and years keep the day or take the month's last day; the time of day is kept.
-QDateTime StepForward(int nbr, int period, const QDateTime& from)
+// and years keep the day or take the month's last day. Steps run on calendar
+// dates: a local midnight does not exist on every day (a clock that changes at
+// midnight), and the book's dates have no zone.
+QDate StepForward(int nbr, int period, const QDate& from)
 {
     // A step of nothing (or backwards) would never pass the horizon.
     if (nbr < 1)
@@ -76,12 +78,32 @@ bool IsHoliday(const QDate& day)
 // The next date of a series from a date: one step on, then on day by day to a
 // working weekday that is no holiday. A day off is skipped without looking for
 // a holiday on it.
-QDateTime NextDate(const std::array<bool, 7>& workDays, int nbr, int period, const QDateTime& from)
+QDate NextDate(const std::array<bool, 7>& workDays, int nbr, int period, const QDate& from)
 {
-    QDateTime date = StepForward(nbr, period, from);
-    while (!workDays[date.date().dayOfWeek() - 1] || IsHoliday(date.date()))
+    if (!from.isValid())
+        zx::Raise(zx::err::InvalidProcedureCall, QStringLiteral("Invalid procedure call or argument"), QString());
+    QDate date = StepForward(nbr, period, from);
+    while (!workDays[date.dayOfWeek() - 1] || IsHoliday(date))
         date = date.addDays(1);
     return date;
+}
+
+// The calendar day of a stored or given date and time, read as written: the
+// day of a local time that does not exist is still that day.
+QDate DayOf(const QVariant& value)
+{
+    QDate date;
+    QTime time;
+    if (zx::DbValue::ReadStoredForm(value.toString(), date, time))
+        return date;
+    return zx::DbValue::ToDateTime(value).date();
+}
+
+// The text of the last moment of a day, so "on or before the day" compares
+// whatever time of day a stored date carries.
+QString EndOfDayText(const QDate& day)
+{
+    return day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59");
 }
 
 QList<qint64> Ids(zx::Recordset rs, const QString& column)
@@ -146,11 +168,18 @@ QString AppDbSql::UpdateRecurringAppt(const QString& sId, bool bActive, int iNbr
 
 bool AppDbSql::CreateRecurringAppts(const QDateTime& dtUpToDate)
 {
+    // The horizon is a day; its time of day (a local midnight or not) is no part of it.
+    return CreateRecurringAppts(dtUpToDate.date());
+}
+
+bool AppDbSql::CreateRecurringAppts(const QDate& dteUpTo)
+{
     return zx::Guard(Source("CreateRecurringAppts"), [&] {
         auto& commands = Commands();
         // Every appointment of the run, or none of them.
         DbTransaction tx;
-        zx::Recordset due = commands.ExecuteRecordset(QStringLiteral("SelectDueRecurringAppts"), {dtUpToDate});
+        zx::Recordset due =
+            commands.ExecuteRecordset(QStringLiteral("SelectDueRecurringAppts"), {EndOfDayText(dteUpTo)});
         std::array<bool, 7> workDays{};
         if (!due.eof())
             workDays = SelectWorkDayStatus();
@@ -159,14 +188,16 @@ bool AppDbSql::CreateRecurringAppts(const QDateTime& dtUpToDate)
             // it stood when the run began.
             const qint64 sourceId = due.value(QStringLiteral("aptId")).toLongLong();
             const QVariant groomer = due.value(QStringLiteral("aptGroomerId"));
-            const QDateTime latest = zx::DbValue::ToDateTime(due.value(QStringLiteral("aptDate")));
+            const QDate latest = DayOf(due.value(QStringLiteral("aptDate")));
             const qint64 rapId = due.value(QStringLiteral("rapId")).toLongLong();
             const int nbr = NotNull(due.value(QStringLiteral("rapIntervalNbr"))).toInt();
             const int period = NotNull(due.value(QStringLiteral("rapIntervalPeriod"))).toInt();
 
-            QDateTime next = NextDate(workDays, nbr, period, latest);
-            while (next <= dtUpToDate) {
-                const QString nextText = zx::DbValue::FromDateTime(next);
+            // An appointment's date is a day alone, as the day view and the
+            // overlap check read it.
+            QDate next = NextDate(workDays, nbr, period, latest);
+            while (next <= dteUpTo) {
+                const QString nextText = zx::DbValue::FromDate(next);
                 ExpectOneRow(commands.ExecuteAction(QStringLiteral("CreateApptFromRecurring"),
                                                     {nextText, groomer, sourceId}),
                              11005);
@@ -175,7 +206,9 @@ bool AppDbSql::CreateRecurringAppts(const QDateTime& dtUpToDate)
                 commands.ExecuteAction(QStringLiteral("CreateApptServicesFromRecurring"), {newId, sourceId});
                 next = NextDate(workDays, nbr, period, next);
             }
-            ExpectOneRow(commands.ExecuteAction(QStringLiteral("SetRecurringApptNextDue"), {next, rapId}), 11007);
+            ExpectOneRow(commands.ExecuteAction(QStringLiteral("SetRecurringApptNextDue"),
+                                                {zx::DbValue::FromDate(next), rapId}),
+                         11007);
         }
         due.close();
         tx.Commit();
@@ -186,7 +219,9 @@ bool AppDbSql::CreateRecurringAppts(const QDateTime& dtUpToDate)
 qint64 AppDbSql::CountFutureRecurringAppts(qint64 iId, const QDateTime& dtPast)
 {
     return zx::Guard(Source("CountFutureRecurringAppts"), [&] {
-        return Commands().ExecuteScalar(QStringLiteral("CountFutureRecurringAppts"), {iId, dtPast}).toLongLong();
+        return Commands()
+            .ExecuteScalar(QStringLiteral("CountFutureRecurringAppts"), {iId, EndOfDayText(dtPast.date())})
+            .toLongLong();
     });
 }
 
@@ -195,8 +230,9 @@ bool AppDbSql::DeleteFutureRecurringAppts(qint64 iId, const QDateTime& dtPast)
     return zx::Guard(Source("DeleteFutureRecurringAppts"), [&] {
         // Lines and appointments go together, so no appointment is left without its lines.
         DbTransaction step;
-        Commands().ExecuteAction(QStringLiteral("DeleteFutureRecurringApptServices"), {iId, dtPast});
-        Commands().ExecuteAction(QStringLiteral("DeleteFutureRecurringAppts"), {iId, dtPast});
+        const QString after = EndOfDayText(dtPast.date());
+        Commands().ExecuteAction(QStringLiteral("DeleteFutureRecurringApptServices"), {iId, after});
+        Commands().ExecuteAction(QStringLiteral("DeleteFutureRecurringAppts"), {iId, after});
         step.Commit();
         return true;
     });
@@ -209,26 +245,30 @@ bool AppDbSql::UpdateFutureRecurringAppts(qint64 iRecurId, const QDateTime& dtPa
     return zx::Guard(Source("UpdateFutureRecurringAppts"), [&] {
         auto& commands = Commands();
         DbTransaction tx;
-        // Only the booked, uninvoiced appointments after the date, in date order.
+        // Only the booked, uninvoiced appointments after the day, in date order.
+        const QString after = EndOfDayText(dtPast.date());
         const QList<qint64> future =
-            Ids(commands.ExecuteRecordset(QStringLiteral("GetFutureRecurringAppts"), {iRecurId, dtPast}),
+            Ids(commands.ExecuteRecordset(QStringLiteral("GetFutureRecurringAppts"), {iRecurId, after}),
                 QStringLiteral("aptId"));
 
         if (bUpdateRecurDetails) {
             const std::array<bool, 7> workDays = SelectWorkDayStatus();
-            QDateTime date = NextDate(workDays, iRecurNbr, iRecurPeriod, dtPast);
+            QDate date = NextDate(workDays, iRecurNbr, iRecurPeriod, dtPast.date());
             for (qint64 apptId : future) {
-                ExpectOneRow(commands.ExecuteAction(QStringLiteral("SetFutureRecurringApptDate"), {date, apptId}),
+                ExpectOneRow(commands.ExecuteAction(QStringLiteral("SetFutureRecurringApptDate"),
+                                                    {zx::DbValue::FromDate(date), apptId}),
                              11007);
                 date = NextDate(workDays, iRecurNbr, iRecurPeriod, date);
             }
-            ExpectOneRow(commands.ExecuteAction(QStringLiteral("SetRecurringApptNextDue"), {date, iRecurId}), 11007);
+            ExpectOneRow(commands.ExecuteAction(QStringLiteral("SetRecurringApptNextDue"),
+                                                {zx::DbValue::FromDate(date), iRecurId}),
+                         11007);
         }
 
         if (bUpdateApptDetails) {
             if (commands.ExecuteAction(QStringLiteral("UpdateFutureRecurringApptDetails"), {iMasterApptId}) == 0)
                 quorveldbsql::RaiseString(11002, {QStringLiteral("0")}, QString());
-            commands.ExecuteAction(QStringLiteral("DeleteFutureRecurringApptServices"), {iRecurId, dtPast});
+            commands.ExecuteAction(QStringLiteral("DeleteFutureRecurringApptServices"), {iRecurId, after});
             for (qint64 apptId : future)
                 commands.ExecuteAction(QStringLiteral("AddServicesToFutureRecurAppt"), {apptId, iMasterApptId});
         }
@@ -238,6 +278,13 @@ bool AppDbSql::UpdateFutureRecurringAppts(qint64 iRecurId, const QDateTime& dtPa
 }
 
 QDateTime AppDbSql::CalculateNextRecurringDate(int iRecurNbr, int iRecurPeriod, const QDateTime& dteFrom)
+{
+    return zx::Guard(Source("CalculateNextRecurringDate"), [&] {
+        return QDateTime(NextDate(SelectWorkDayStatus(), iRecurNbr, iRecurPeriod, dteFrom.date()), dteFrom.time());
+    });
+}
+
+QDate AppDbSql::CalculateNextRecurringDate(int iRecurNbr, int iRecurPeriod, const QDate& dteFrom)
 {
     return zx::Guard(Source("CalculateNextRecurringDate"),
                      [&] { return NextDate(SelectWorkDayStatus(), iRecurNbr, iRecurPeriod, dteFrom); });

@@ -2,6 +2,7 @@
 
 #include "AppDbSql.h"
 #include "Common.h"
+#include "DbValue.h"
 #include "EngineServices.h"
 #include "LoadingControls.h"
 #include "NullableDateTimeEdit.h"
@@ -545,7 +546,7 @@ bool frmReports::RunMailout(int iKind, int iPrintType)
     } else {
         const QDate from = ControlAt(dteData, field(FromField))->value().date();
         const QDate to = ControlAt(dteData, field(ToField))->value().date();
-        recipients = db.GetAlertDetails(iKind, method, QDateTime(from, QTime(0, 0)), QDateTime(to, QTime(0, 0)),
+        recipients = db.GetAlertDetails(iKind, method, zx::DbValue::WallTime(from), zx::DbValue::WallTime(to),
                                         int(action));
     }
     if (recipients.eof()) {

@@ -100,7 +100,7 @@ QDate RecurrenceHorizon(const QDate& from, int iNbr, int iPeriod)
 
 bool CreateRecurringApptsToHorizon(AppDbSql& db, const QDate& today, int iNbr, int iPeriod)
 {
-    return db.CreateRecurringAppts(RecurrenceHorizon(today, iNbr, iPeriod).startOfDay());
+    return db.CreateRecurringAppts(RecurrenceHorizon(today, iNbr, iPeriod));
 }
 
 bool CheckRecurringApptsNotOverlapping(AppDbSql& db, const QDate& dteFirst, qint64 lGroomerId,
@@ -123,7 +123,7 @@ bool CheckRecurringApptsNotOverlapping(AppDbSql& db, const QDate& dteFirst, qint
             }
         }
         rs.close();
-        const QDate next = db.CalculateNextRecurringDate(iRecurNbr, iRecurPeriod, day.startOfDay()).date();
+        const QDate next = db.CalculateNextRecurringDate(iRecurNbr, iRecurPeriod, day);
         // A step that does not move on would never reach the horizon.
         if (!next.isValid() || next <= day)
             zx::Raise(zx::err::InvalidProcedureCall, QStringLiteral("Invalid procedure call or argument"), Title);

@@ -195,8 +195,16 @@ void frmMasterChildren::DisplayPetPhoto()
             basFormSetup::SetStatusBarText(1, Res(Loading));
             // Decoded at the thumbnail's size: a large photo never lands whole in memory.
             const QImage image = petphotos::ReadPicture(entry.FileName, imgPhoto->contentsRect().size());
-            imgPhoto->setPixmap(QPixmap::fromImage(image));
-            imgPhoto->setToolTip(entry.Caption);
+            if (image.isNull()) {
+                const QString notAPicture = petphotos::NotAPictureText(entry.FileName);
+                imgPhoto->clear();
+                basFormSetup::SetStatusBarText(1, Res(Ready));
+                zx::MsgBox(notAPicture, zx::mb::Exclamation, quorvel::ProductName);
+                imgPhoto->setToolTip(notAPicture);
+            } else {
+                imgPhoto->setPixmap(QPixmap::fromImage(image));
+                imgPhoto->setToolTip(entry.Caption);
+            }
         } else {
             imgPhoto->clear();
             zx::MsgBox(quorvel::Message(PhotoMissing, entry.FileName), zx::mb::Exclamation, quorvel::ProductName);

@@ -121,11 +121,12 @@ QImage ReadPicture(const QString& path, const QSize& size)
     reader.setAutoTransform(true);
     if (size.isValid() && !size.isEmpty())
         reader.setScaledSize(size);
-    QImage image = reader.read();
-    if (image.isNull())
-        zx::Raise(481, QStringLiteral("Invalid picture: %1 (%2)").arg(path, reader.errorString()),
-                  quorvel::ProductName);
-    return image;
+    return reader.read();
+}
+
+QString NotAPictureText(const QString& path)
+{
+    return quorvel::Message(5054, path);
 }
 
 namespace {

@@ -52,8 +52,11 @@ void ColourBox(QLineEdit* box);
 // so nothing can block on it).
 bool IsRegularFile(const QString& path);
 // Reads the picture with an allocation limit; when size is valid it is decoded
-// at that size. Raises the reader's error when the file is no readable picture.
+// at that size. A null image when the file is no picture that can be shown (of
+// another kind, truncated, empty): the caller says so plainly.
 QImage ReadPicture(const QString& path, const QSize& size = QSize());
+// The message for a file that is no picture that can be shown, naming it.
+QString NotAPictureText(const QString& path);
 
 // Runs f when w loses the focus to another control of the program (not to a
 // message box or another window), while w's screen of type Screen is whole:

@@ -3,6 +3,7 @@
 #include "AppDbSql.h"
 #include "Clock.h"
 #include "Common.h"
+#include "DbValue.h"
 #include "EngineServices.h"
 #include "FlexGrid.h"
 #include "GenericDbSql.h"
@@ -313,7 +314,7 @@ void cmdAddVacc_Click(frmMasterChildren& s)
             return;
         }
         if (!formengine::AppDb().AddVaccToPet(pet, basCombo::ItemId(cbo, cbo->currentIndex()),
-                                              QDateTime(given, QTime(0, 0)), QDateTime(again, QTime(0, 0))))
+                                              zx::DbValue::WallTime(given), zx::DbValue::WallTime(again)))
             return;
         const qint64 shown = FillGrid(s, pet);
         cbo->setCurrentIndex(-1);

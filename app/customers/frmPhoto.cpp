@@ -164,6 +164,18 @@ bool frmPhoto::BuildScreen()
             zx::Raise(2026, QStringLiteral("The window's definition could not be read"), quorvel::ProductName);
         DesignHeight = twips::Height(window);
         DesignWidth = twips::Width(window);
+        // Whole inside the work area, whatever the state of the screen that
+        // opened it; a maximised window stays maximised over the whole area.
+        const bool maximised = window->windowState() & Qt::WindowMaximized;
+        if (maximised)
+            window->setWindowState(window->windowState() & ~Qt::WindowMaximized);
+        twips::SetHeight(window, DesignHeight);
+        twips::SetWidth(window, DesignWidth);
+        twips::SetLeft(window, 500);
+        twips::SetTop(window, 500);
+        window->setMinimumSize(window->size());
+        m_fitted = size();
+        KeepInsideWorkArea(maximised);
         cmdAdd->setToolTip(Res(txt::TipAdd));
         cmdRemove->setToolTip(Res(txt::TipRemove));
         cmdPrint->setToolTip(Res(txt::TipPrint));
@@ -241,9 +253,24 @@ bool frmPhoto::DisplayPetPhoto()
             if (petphotos::IsRegularFile(entry.FileName)) {
                 Status(txt::Loading);
                 const QImage image = petphotos::ReadPicture(entry.FileName);
-                picPhoto->setPixmap(QPixmap::fromImage(image));
-                picPhoto->resize(image.size());
-                fitToPicture();
+                if (image.isNull()) {
+                    // Not a picture it can show: no picture, and the name stays in
+                    // the file name label.
+                    picPhoto->clear();
+                    Status(txt::Ready);
+                    if (m_warnMissing)
+                        zx::MsgBox(petphotos::NotAPictureText(entry.FileName), zx::mb::Exclamation,
+                                   quorvel::ProductName);
+                } else {
+                    // A picture larger than the room is shown scaled down.
+                    const QSize room = pictureRoom();
+                    const QImage shown = image.width() > room.width() || image.height() > room.height()
+                                             ? image.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                                             : image;
+                    picPhoto->setPixmap(QPixmap::fromImage(shown));
+                    picPhoto->resize(shown.size());
+                    fitToPicture();
+                }
             } else {
                 picPhoto->clear();
                 if (m_warnMissing)
@@ -271,6 +298,24 @@ void frmPhoto::fitToPicture()
     const qint64 captionWidth = qMax<qint64>(pictureWidth - 2000, 3300);
     twips::SetWidth(txtCaption, captionWidth);
     twips::SetWidth(picPhotoBtns, qMax(pictureWidth, twips::Left(txtCaption) + captionWidth));
+    KeepInsideWorkArea();
+    m_fitted = size();
+}
+
+QSize frmPhoto::sizeHint() const
+{
+    return m_fitted.isValid() ? m_fitted : DefinitionScreen::sizeHint();
+}
+
+QSize frmPhoto::pictureRoom()
+{
+    QWidget* window = ScreenWindow();
+    const bool fixedSize = window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized);
+    const QSize outer = fixedSize ? window->size() : WorkArea().size();
+    // The window around the picture: its left and top, 240 twips beside and 600 below.
+    const int width = outer.width() - twips::ToPixels(twips::Left(picPhoto) + 240, this);
+    const int height = outer.height() - twips::ToPixels(twips::Top(picPhoto) + 600, this);
+    return QSize(qMax(width, 1), qMax(height, 1));
 }
 
 void frmPhoto::page(petphotos::Step step, const char* label)

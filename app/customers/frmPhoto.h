@@ -65,11 +65,18 @@ public:
 protected:
     bool BuildScreen() override;
     bool RememberWindowSize() const override { return false; }
+    // The size the window last took (its design size or the one fitted to the
+    // picture), so arranging the windows (Cascade) keeps it.
+    QSize sizeHint() const override;
 
 private:
     void page(petphotos::Step step, const char* label);
     void fitToPicture();
+    // The largest picture the window can show without growing past the work
+    // area (or, maximised or minimised, past its own size).
+    QSize pictureRoom();
 
     QString m_petId;
     bool m_warnMissing = false;
+    QSize m_fitted;
 };

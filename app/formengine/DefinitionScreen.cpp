@@ -25,7 +25,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -129,7 +131,15 @@ bool DefinitionScreen::Load()
     m_loadTried = true;
     basFormSetup::SetCurrentForm(this);
     basFormSetup::LoadFormResourceStrings(*this);
-    m_loadResult = BuildScreen();
+    {
+        basFormSetup::ScreenLoadScope loading;
+        m_loadResult = BuildScreen();
+        if (loading.HitLock()) {
+            // Half a screen is no use: it says why and goes.
+            m_loadResult = false;
+            zx::MsgBox(quorvel::Message(8073), zx::mb::OKOnly | zx::mb::Exclamation, quorvel::ProductName);
+        }
+    }
     m_loaded = m_loadResult;
     if (!m_loadResult) {
         // The builder has said why; the screen goes.
@@ -301,12 +311,56 @@ QSize DefinitionScreen::PlaceChildWindow()
 {
     QWidget* window = ScreenWindow();
     const QSize smallest = window->size();
+    // The document area maximises a window that opens while the active one is
+    // maximised; the placement below is of the normal window, and the state
+    // comes back whole after it.
+    const bool opensMaximised = window->windowState() & Qt::WindowMaximized;
+    if (opensMaximised) {
+        window->setWindowState(window->windowState() & ~Qt::WindowMaximized);
+        window->resize(smallest);
+    }
     basFormSetup::PlaceOpenedScreen(*this);
     if (RememberWindowSize())
         basFormSetup::GetFormRegistrySettings(*this, twips::Width(window), twips::Height(window));
+    KeepInsideWorkArea(opensMaximised);
     formengine::services().IncrementFormCount();
     m_counted = true;
-    return smallest;
+    // Never smaller than its design, unless the work area is.
+    const QRect area = WorkArea();
+    return area.isValid() ? smallest.boundedTo(area.size()) : smallest;
+}
+
+QRect DefinitionScreen::WorkArea()
+{
+    QWidget* window = ScreenWindow();
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window); frame && frame->mdiArea())
+        return frame->mdiArea()->viewport()->rect();
+    if (window->isWindow() && window->screen())
+        return window->screen()->availableGeometry();
+    return window->parentWidget() ? window->parentWidget()->rect() : QRect();
+}
+
+void DefinitionScreen::KeepInsideWorkArea(bool bMaximise)
+{
+    QWidget* window = ScreenWindow();
+    // A maximised window is placed as a normal one, then maximised again.
+    const bool maximised = bMaximise || (window->windowState() & Qt::WindowMaximized);
+    if (window->windowState() & Qt::WindowMaximized)
+        window->setWindowState(window->windowState() & ~Qt::WindowMaximized);
+    const QRect area = WorkArea();
+    if (area.isValid()) {
+        // A window larger than the area takes the area's size; its smallest
+        // size follows, so a cascade or a drag cannot push it past again.
+        const QSize room = area.size();
+        window->setMinimumSize(window->minimumSize().boundedTo(room));
+        const QSize size = window->size().boundedTo(room);
+        QPoint at = window->pos();
+        at.setX(qBound(area.left(), at.x(), area.left() + room.width() - size.width()));
+        at.setY(qBound(area.top(), at.y(), area.top() + room.height() - size.height()));
+        window->setGeometry(QRect(at, size));
+    }
+    if (maximised)
+        window->setWindowState(window->windowState() | Qt::WindowMaximized);
 }
 
 void DefinitionScreen::ReleaseFormCount()

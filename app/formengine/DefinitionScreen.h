@@ -217,6 +217,14 @@ protected:
     // right; its saved size comes back when it remembers one; the main window
     // counts it. Returns the smallest size.
     QSize PlaceChildWindow();
+public:
+    // The area a child window lives in: the document area's viewport, or the
+    // screen's available area for a window of its own.
+    QRect WorkArea();
+    // Moves and, when it is larger, shrinks the window so it lies wholly inside
+    // the work area; maximised (or bMaximise) it ends maximised over the whole area.
+    void KeepInsideWorkArea(bool bMaximise = false);
+protected:
     // The main window counts the screen out, once, when it closes.
     void ReleaseFormCount();
 

@@ -70,6 +70,28 @@ QString ErrorLogVersionText()
            + (v.bMultiUser ? QStringLiteral("M") : QStringLiteral("S"));
 }
 
+namespace {
+ScreenLoadScope* innermostLoad = nullptr;
+}
+
+ScreenLoadScope::ScreenLoadScope() : m_outer(innermostLoad)
+{
+    innermostLoad = this;
+}
+
+ScreenLoadScope::~ScreenLoadScope()
+{
+    innermostLoad = m_outer;
+}
+
+bool ScreenLoadScope::NoteLock()
+{
+    if (!innermostLoad)
+        return false;
+    innermostLoad->m_hitLock = true;
+    return true;
+}
+
 void ReportError(qint32 lNumber, const QString& sDescription, const QString& sSource, const QString& sModule,
                  const QString& sProcedure, int byContinue)
 {
@@ -81,6 +103,9 @@ void ReportError(qint32 lNumber, const QString& sDescription, const QString& sSo
     // shared folder: a plain message, no raw engine text, and no error-log row
     // (writing one would only meet the same lock).
     if (cmnDbExecute::IsLockWait(zx::ZXError(lNumber, sDescription))) {
+        // A screen being loaded says so once, as it closes.
+        if (mayContinue && ScreenLoadScope::NoteLock())
+            return;
         try {
             zx::MsgBox(quorvel::Message(8072), zx::mb::OKOnly | zx::mb::Exclamation, quorvel::ProductName);
         } catch (...) {

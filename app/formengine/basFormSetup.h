@@ -46,6 +46,25 @@ void ReportError(qint32 lNumber, const QString& sDescription, const QString& sSo
                  const QString& sProcedure, int byContinue);
 void ReportError(const zx::ZXError& error, const QString& sModule, const QString& sProcedure, int byContinue);
 
+// While a screen loads: a step that fails on another program's lock is not
+// reported on its own (8072 speaks of typed input, which a load has none of);
+// the scope notes it, and the loading screen says once that the database is
+// busy and closes. Scopes nest; the innermost notes the lock.
+class ScreenLoadScope {
+public:
+    ScreenLoadScope();
+    ~ScreenLoadScope();
+    ScreenLoadScope(const ScreenLoadScope&) = delete;
+    ScreenLoadScope& operator=(const ScreenLoadScope&) = delete;
+    bool HitLock() const { return m_hitLock; }
+    // Notes a lock on the innermost open scope; false when none is open.
+    static bool NoteLock();
+
+private:
+    ScreenLoadScope* m_outer;
+    bool m_hitLock = false;
+};
+
 // The error being handled, inside a catch block, as one of ours (an error of
 // another kind gets its own number: 7 for lack of memory, else 5).
 zx::ZXError CurrentError();

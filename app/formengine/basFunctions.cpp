@@ -239,14 +239,14 @@ bool SetDefaultValues(DefinitionScreen& screen, int iObjectIndex, int iEditMode,
                             zx::Raise(zx::err::TypeMismatch, QStringLiteral("Type mismatch"), quorvel::ProductName);
                         days = qint64(std::trunc(c));
                     }
-                    value = dateText(f.ControlType, QDateTime(now.date().addDays(days), QTime(0, 0)));
+                    value = dateText(f.ControlType, zx::DbValue::WallTime(now.date().addDays(days)));
                 }
             } else if (code == QLatin1String("CurrentTime")) {
                 if (!bOnSave)
                     value = currentTimeText(screen, f, i);
             } else if (code == QLatin1String("CurrentMonthStart")) {
                 if (!bOnSave)
-                    value = dateText(f.ControlType, QDateTime(QDate(now.date().year(), now.date().month(), 1), QTime(0, 0)));
+                    value = dateText(f.ControlType, zx::DbValue::WallTime(QDate(now.date().year(), now.date().month(), 1)));
             } else if (code == QLatin1String("TaxDefault1")) {
                 if (!bOnSave && session.sopUseTax1)
                     value = QStringLiteral("True");

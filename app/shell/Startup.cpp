@@ -3,6 +3,7 @@
 #include "AppDbSql.h"
 #include "AppsCommon.h"
 #include "Clock.h"
+#include "DbValue.h"
 #include "Common.h"
 #include "Database.h"
 #include "DbPresence.h"
@@ -335,10 +336,11 @@ frmMain* Main(const StartupOptions& options)
         // 25: old logs and cancelled alerts, by an administrator or a single user.
         ProbeStartupStep(StartupStep::Purges);
         if (Session().iSecurityLevel == 1 || !Session().bMultiUser) {
-            const QDateTime today = zx::Clock::Today().startOfDay();
-            Session().objGenericDbSql->DeleteOldErrorLogs(today.addMonths(-3));
-            Session().objAppDbSql->DeleteOldSystemLogs(today.addMonths(-1));
-            Session().objAppDbSql->DeleteOldCancelledAlerts(today.addMonths(-1));
+            // Counted in calendar days: a local midnight is missing on some days.
+            const QDate today = zx::Clock::Today();
+            Session().objGenericDbSql->DeleteOldErrorLogs(zx::DbValue::WallTime(today.addMonths(-3)));
+            Session().objAppDbSql->DeleteOldSystemLogs(zx::DbValue::WallTime(today.addMonths(-1)));
+            Session().objAppDbSql->DeleteOldCancelledAlerts(zx::DbValue::WallTime(today.addMonths(-1)));
         }
 
         // 26: the working folders. The program's folder is not the user's to

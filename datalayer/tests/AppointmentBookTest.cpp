@@ -3,6 +3,7 @@
 // appointment's stored totals, and recurring series.
 #include "BlankDbCopy.h"
 
+#include "Clock.h"
 #include "DbValue.h"
 #include "Prompter.h"
 
@@ -743,6 +744,113 @@ TEST_F(Series, UpdatingTheFutureLeavesHistoryAlone)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM AppointmentServices WHERE apsApptId IN (?, ?)", {later[0], later[5]}).toInt(), 0);
     EXPECT_EQ(app.CountFutureRecurringAppts(rule, past), 0);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM Appointment WHERE aptRecurringAppt = ?", {rule}).toInt(), 6);
+}
+
+namespace {
+
+// The process runs in another zone while it lives.
+class InZone {
+public:
+    explicit InZone(const char* zone) : m_saved(qgetenv("TZ")), m_wasSet(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~InZone()
+    {
+        if (m_wasSet)
+            qputenv("TZ", m_saved);
+        else
+            qunsetenv("TZ");
+        tzset();
+        zx::Clock::Release();
+    }
+
+private:
+    QByteArray m_saved;
+    bool m_wasSet;
+};
+
+}  // namespace
+
+// In zones whose clock changes at midnight some days have no local midnight:
+// a series across such a day keeps every copy on its own day at 00:00:00, the
+// day view and the overlap check find each one, and the horizon day gets its
+// copy, with the program's clock on the change day.
+TEST_F(ApptBook, SeriesAcrossAClockChangeAtMidnight)
+{
+    struct Case {
+        const char* zone;
+        QDate change;  // the day the clock changes (spring forward at midnight or fall back)
+    };
+    const Case cases[] = {
+        {"America/Santiago", QDate(2024, 9, 8)}, {"America/Santiago", QDate(2025, 9, 7)},
+        {"America/Santiago", QDate(2024, 4, 7)}, {"Asia/Beirut", QDate(2024, 3, 31)},
+        {"Asia/Beirut", QDate(2024, 10, 27)},    {"Africa/Cairo", QDate(2024, 4, 26)},
+        {"Africa/Cairo", QDate(2025, 4, 25)},    {"America/Havana", QDate(2024, 3, 10)},
+        {"America/Havana", QDate(2024, 11, 3)},  {"Atlantic/Azores", QDate(2024, 3, 31)},
+        {"Atlantic/Azores", QDate(2025, 10, 26)},
+    };
+    setWorkDays("1111111");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + c.change.toString(Qt::ISODate).toStdString());
+        const InZone zone(c.zone);
+        zx::Clock::SetFixed(QDateTime(c.change, QTime(12, 0)));
+        exec(QStringLiteral("DELETE FROM Appointment"));
+        exec(QStringLiteral("DELETE FROM RecurringAppointment"));
+        const QDate today = zx::Clock::Today();
+        ASSERT_EQ(today, c.change);
+
+        // A daily series whose latest appointment is two days before the change;
+        // the first run makes the copies up to today + 3 days.
+        const qint64 rule = exec(QStringLiteral("INSERT INTO RecurringAppointment (rapActive, rapIntervalNbr, "
+                                                "rapIntervalPeriod, rapNextDue) VALUES (-1, 1, 1, ?)"),
+                                 {zx::DbValue::FromDate(today.addDays(-2))});
+        appt(today.addDays(-2), QTime(10, 0), 30, ann, 1, rule);
+        const QDate horizon = today.addDays(3);
+        EXPECT_TRUE(app.CreateRecurringAppts(horizon));
+
+        QStringList want;
+        for (QDate d = today.addDays(-2); d <= horizon; d = d.addDays(1))
+            want << zx::DbValue::FromDate(d);
+        EXPECT_EQ(ids(rows(QStringLiteral("SELECT aptDate FROM Appointment WHERE aptRecurringAppt = ? ORDER BY aptDate"),
+                           {rule}),
+                      "aptDate"),
+                  want.join(QLatin1Char(' ')));
+        EXPECT_EQ(scalar("SELECT rapNextDue FROM RecurringAppointment WHERE rapId = ?", {rule}).toString(),
+                  zx::DbValue::FromDate(horizon.addDays(1)));
+
+        // Every day of the run, the change day among them, shows its copy in the
+        // day view and counts in the overlap check.
+        for (QDate d = today.addDays(-1); d <= horizon; d = d.addDays(1)) {
+            SCOPED_TRACE(d.toString(Qt::ISODate).toStdString());
+            EXPECT_EQ(app.SelectDaysAppts(d).recordCount(), 1);
+            EXPECT_EQ(app.CheckTimeNotOverlapping(d, ann, "10:15", "10:45", "A").recordCount(), 1);
+        }
+        // A date read back from the change day keeps its day.
+        EXPECT_EQ(zx::DbValue::ToDate(zx::DbValue::FromDate(today)), today);
+        EXPECT_EQ(zx::DbValue::FromDateTime(zx::DbValue::ToDateTime(zx::DbValue::FromDate(today))),
+                  zx::DbValue::FromDate(today));
+        EXPECT_EQ(app.CalculateNextRecurringDate(1, 1, today.addDays(-1)), today);
+        EXPECT_EQ(app.CalculateNextRecurringDate(1, 2, today.addDays(-7)), today);
+
+        // The next run, a day later, adds the one new horizon day.
+        zx::Clock::SetFixed(QDateTime(c.change.addDays(1), QTime(12, 0)));
+        EXPECT_TRUE(app.CreateRecurringAppts(zx::Clock::Today().addDays(3)));
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM Appointment WHERE aptRecurringAppt = ? AND aptDate = ?",
+                         {rule, zx::DbValue::FromDate(horizon.addDays(1))})
+                      .toInt(),
+                  1);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM Appointment WHERE substr(aptDate, 12) <> '00:00:00'").toInt(), 0);
+
+        // Deleting from a copy on the change day on takes the rest of the series.
+        const qint64 onChange = scalar("SELECT aptId FROM Appointment WHERE aptDate = ?", {zx::DbValue::FromDate(today)})
+                                    .toLongLong();
+        script->answers = {zx::mb::Yes};
+        EXPECT_TRUE(app.DeleteAppt(onChange));
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM Appointment WHERE aptDate >= ?", {zx::DbValue::FromDate(today)}).toInt(),
+                  0);
+    }
 }
 
 TEST_F(Series, RulesAreReadAndSaved)

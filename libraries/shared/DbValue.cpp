@@ -51,6 +51,12 @@ QVariant DateToDb(const QVariant& value)
     }
 }
 
+QDateTime WallTime(const QDate& date, const QTime& time)
+{
+    const QDateTime local(date, time);
+    return local.isValid() || !date.isValid() || !time.isValid() ? local : QDateTime(date, time, Qt::UTC);
+}
+
 namespace {
 
 // The stored form "yyyy-MM-dd hh:mm:ss", read without the general parser (grids
@@ -86,7 +92,7 @@ QDateTime ToDateTime(const QVariant& value)
         return QDateTime();
     switch (value.typeId()) {
     case QMetaType::QDate:
-        return QDateTime(value.toDate(), QTime(0, 0));
+        return WallTime(value.toDate(), QTime(0, 0));
     case QMetaType::QDateTime:
         return value.toDateTime();
     case QMetaType::QTime:
@@ -99,11 +105,8 @@ QDateTime ToDateTime(const QVariant& value)
         return QDateTime();
     QDate storedDate;
     QTime storedTime;
-    if (readStoredForm(text, storedDate, storedTime)) {
-        const QDateTime stored(storedDate, storedTime);
-        if (stored.isValid())
-            return stored;
-    }
+    if (readStoredForm(text, storedDate, storedTime))
+        return WallTime(storedDate, storedTime);
     // Every form below has a "-": a number such as "123.9" or a long real is
     // none of them (grids ask this of every amount).
     if (!text.contains(QLatin1Char('-')))
@@ -114,7 +117,7 @@ QDateTime ToDateTime(const QVariant& value)
     // A bare date, or the ISO form with a "T" that other tools write.
     const QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
     if (d.isValid())
-        return QDateTime(d, QTime(0, 0));
+        return WallTime(d, QTime(0, 0));
     dt = QDateTime::fromString(text, Qt::ISODate);
     if (dt.isValid())
         return QDateTime(dt.date(), dt.time());

@@ -18,6 +18,10 @@ QDate TimeBaseDate();
 QString FromDate(const QDate& date);            // "2024-02-29 00:00:00"
 QString FromDateTime(const QDateTime& dt);      // "2024-02-29 13:05:00"
 QString FromTime(const QTime& time);            // "1899-12-30 13:05:00"
+// A date and time of day as a wall time, valid on every day: where the local
+// clock skips it (a midnight that a change of clock leaves out) it is held
+// without a zone, so its date, time and text stay what was given.
+QDateTime WallTime(const QDate& date, const QTime& time = QTime(0, 0));
 
 // A QDate, QDateTime or QTime as its database text; null and invalid give a null.
 QVariant DateToDb(const QVariant& value);

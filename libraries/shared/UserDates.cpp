@@ -226,7 +226,7 @@ std::optional<QDateTime> ReadDateTime(const QString& input, const QLocale& userL
     if (auto t = ReadTime(text, locale))
         return QDateTime(zx::DbValue::TimeBaseDate(), *t);
     if (auto d = ReadDate(text, locale))
-        return QDateTime(*d, QTime(0, 0));
+        return zx::DbValue::WallTime(*d);
     // A date, a blank, a time: try every blank as the split.
     for (qsizetype i = text.indexOf(QLatin1Char(' ')); i > 0; i = text.indexOf(QLatin1Char(' '), i + 1)) {
         const auto d = ReadDate(text.left(i), locale);

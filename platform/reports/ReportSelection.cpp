@@ -377,7 +377,7 @@ private:
         case ColumnType::DateTime: {
             QDateTime dt;
             if (v.typeId() == QMetaType::QDate)
-                dt = QDateTime(v.toDate(), QTime(0, 0));
+                dt = zx::DbValue::WallTime(v.toDate());
             else if (lit.kind != Literal::Number && lit.kind != Literal::Bool)
                 dt = zx::DbValue::ReadUserDate(text.trimmed());
             if (!dt.isValid())

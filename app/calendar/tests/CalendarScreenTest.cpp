@@ -529,3 +529,33 @@ TEST_F(CalendarScreen, EveryTextFitsAtTheSmallestSize)
 }
 
 }  // namespace
+
+// Another program holds the database exclusively while the calendar opens: the
+// load fails on the lock, the screen says once that the database is busy (not
+// the message about typed input), builds nothing half-way and closes. Opened
+// again once the lock is gone, it comes up whole.
+TEST_F(CalendarScreen, OpeningWhileAnotherProgramHoldsTheDatabaseSaysSoAndCloses)
+{
+    {
+        testsupport::WriteLockHolder holder(path);
+        ASSERT_TRUE(holder.held());
+        screen = new RecordingCalendar;
+        screen->setPFormId(7);
+        screen->setPInstance(1);
+        screen->show();
+        EXPECT_FALSE(screen->IsLoaded());
+        EXPECT_EQ(messages(), QStringList{quorvel::Message(8073)});
+        EXPECT_FALSE(messages().contains(quorvel::Message(8072)));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(!screen || !screen->isVisible());
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM ErrorLog")).toInt(), 0);
+    delete screen;
+    prompter->asked.clear();
+    open();
+    EXPECT_TRUE(screen->IsLoaded());
+    EXPECT_GT(screen->cboView->count(), 0);
+    EXPECT_GT(screen->cboDisplay->count(), 0);
+    EXPECT_GT(screen->cboTimeslots->count(), 0);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
+}

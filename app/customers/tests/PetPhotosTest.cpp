@@ -3,8 +3,10 @@
 // paging, the number box, add, remove and captions, missing and unreadable
 // files, the window fitting its picture, printing, and the strip picking up
 // what a window changed.
+#include "GenericDbSql.h"
 #include "PetPhotoStrip.h"
 #include "PetPhotos.h"
+#include "QuorvelStrings.h"
 #include "RecordsTestSupport.h"
 #include "ReportPrinting.h"
 #include "Twips.h"
@@ -102,6 +104,11 @@ protected:
         mdi = new QMdiArea;
         mdi->resize(1400, 900);
         mdi->show();
+        OpenCustomersInArea();
+    }
+    // The same in the document area the test has made.
+    void OpenCustomersInArea()
+    {
         formengine::services().ShowScreen = [this](ScreenForm* s) { mdi->addSubWindow(s->Widget())->show(); };
         form = new frmMasterChildren;
         form->setPFormId(1);
@@ -118,6 +125,13 @@ protected:
                 g->selectionModel()->setCurrentIndex(g->model()->index(r - 1, 1), QItemSelectionModel::ClearAndSelect);
     }
     QWidget* Hint(int i) { return form->ExtraElement(QStringLiteral("lblDisplay"), i); }
+
+    static QString NotAPicture(const QString& path)
+    {
+        return QStringLiteral("The file '%1' is not a picture that can be shown: it may be empty, damaged or of "
+                              "another kind. Please select another photo.")
+            .arg(path);
+    }
 
     QString png, jpg, bmp;
     QStringList statusTexts;
@@ -141,7 +155,9 @@ TEST_F(PetPhotos, WindowOpensOnTheOpenersPhotoAndPagesWithoutWrapping)
     EXPECT_EQ(w->Caption(), QStringLiteral("Pet Photos: Rex"));
     EXPECT_EQ(Strip(w->txtPhotoNbr, w->lblPhotoTotal), QStringLiteral("2/3"));
     EXPECT_EQ(w->lblFilename->text(), QStringLiteral("Photo Filename: ") + jpg);
-    EXPECT_EQ(w->picPhoto->pixmap().size(), QSize(1800, 1200));
+    // Larger than the screen: shown scaled down, keeping its shape.
+    const QSize shown = w->picPhoto->pixmap().size();
+    EXPECT_TRUE(shown.width() <= 1800 && std::abs(shown.width() * 2 - shown.height() * 3) <= 3) << shown.width() << "x" << shown.height();
     EXPECT_TRUE(w->cmdRemove->isEnabled());
     EXPECT_TRUE(w->cmdPrint->isEnabled());
     EXPECT_EQ(statusTexts.mid(statusTexts.size() - 2), (QStringList{"Loading the pet photo...", "Ready."}));
@@ -289,26 +305,104 @@ TEST_F(PetPhotos, MissingFilesWarnOnlyOnceTheWindowIsOpenAndUnreadableOnesAreRep
     w->txtPhotoNbr->setText(QStringLiteral("4"));
     w->txtPhotoNbr_LostFocus();
     EXPECT_EQ(Messages().last(), missing.arg(pipe));
-    // The unreadable picture is reported; the picture before stays.
+    // A file that is no picture is named in a plain message; no picture is shown.
     w->btnMoveFirst->click();
     prompter->asked.clear();
     w->txtPhotoNbr->setText(QStringLiteral("5"));
     w->txtPhotoNbr_LostFocus();
-    ASSERT_EQ(Messages().size(), 1);
-    EXPECT_TRUE(Messages().first().contains(QStringLiteral("DisplayPetPhoto")));
-    EXPECT_EQ(w->picPhoto->pixmap().size(), QSize(400, 300));
+    EXPECT_EQ(Messages(), QStringList{NotAPicture(junk)});
+    EXPECT_TRUE(w->picPhoto->pixmap().isNull());
     EXPECT_EQ(w->lblFilename->text(), QStringLiteral("Photo Filename: ") + junk);
+}
+
+// Files that are no picture it can show (of another kind, truncated, empty):
+// the window and the strip name the file in a plain message, show no picture
+// for it (not the one before), put the status back and log no error.
+TEST_F(PetPhotos, FilesThatAreNoPictureAreNamedAndShowNothing)
+{
+    QByteArray png8;
+    {
+        QFile f(png);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        png8 = f.readAll();
+    }
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {{"text.jpg", "just some text, not a picture"},
+                          {"truncated.png", png8.left(40)},
+                          {"empty.bmp", QByteArray()}};
+    QStringList paths;
+    for (const Case& c : cases) {
+        const QString path = folder + QLatin1Char('/') + QLatin1String(c.name);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        paths << path;
+    }
+    // Rex: front.png, big.jpg, small.bmp, then the three bad files (4 to 6).
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("INSERT INTO PetPhotos (pphId, pphPetId, pphFilename) VALUES "
+                                               "(20, 10, '%1'), (21, 10, '%2'), (22, 10, '%3')")
+                                        .arg(paths[0], paths[1], paths[2])));
+    const QString ready = quorvel::GetResourceString(8000);
+
+    frmPhoto* w = Window();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(cases[i].name);
+        w->btnMoveFirst->click();
+        ASSERT_FALSE(w->picPhoto->pixmap().isNull());
+        prompter->asked.clear();
+        statusTexts.clear();
+        w->txtPhotoNbr->setText(QString::number(4 + i));
+        w->txtPhotoNbr_LostFocus();
+        EXPECT_EQ(Messages(), QStringList{NotAPicture(paths[i])});
+        EXPECT_TRUE(w->picPhoto->pixmap().isNull());
+        EXPECT_EQ(w->lblFilename->text(), QStringLiteral("Photo Filename: ") + paths[i]);
+        ASSERT_FALSE(statusTexts.isEmpty());
+        EXPECT_EQ(statusTexts.last(), ready);
+        EXPECT_TRUE(w->cmdRemove->isEnabled());
+    }
+
+    OpenCustomers();
+    ChoosePet(QStringLiteral("Rex"));
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(cases[i].name);
+        form->txtPhotoNbr->setText(QStringLiteral("1"));
+        form->DisplayPetPhoto();
+        ASSERT_FALSE(form->imgPhoto->pixmap().isNull());
+        prompter->asked.clear();
+        statusTexts.clear();
+        form->txtPhotoNbr->setText(QString::number(4 + i));
+        form->DisplayPetPhoto();
+        EXPECT_EQ(Messages(), QStringList{NotAPicture(paths[i])});
+        EXPECT_TRUE(form->imgPhoto->pixmap().isNull());
+        EXPECT_EQ(form->imgPhoto->toolTip(), NotAPicture(paths[i]));
+        ASSERT_FALSE(statusTexts.isEmpty());
+        EXPECT_EQ(statusTexts.last(), ready);
+    }
+    // The user's file never reached the error reporter.
+    EXPECT_EQ(GenericDbSql::PendingErrorLogRows(), 0);
+    EXPECT_EQ(enginetest::QueryOne(dbPath, "SELECT count(*) FROM ErrorLog"), "0");
 }
 
 TEST_F(PetPhotos, WindowGrowsToALargePictureAndPrintsWithoutItsButtons)
 {
+    // A work area with room for the whole picture.
+    mdi = new QMdiArea;
+    mdi->resize(2600, 1800);
+    mdi->show();
+    formengine::services().ShowScreen = [this](ScreenForm* s) { mdi->addSubWindow(s->Widget())->show(); };
     frmPhoto* w = Window();
     const qint64 designHeight = w->DesignHeight, designWidth = w->DesignWidth;
     w->btnMoveNext->click();
     const auto near = [w](qint64 actual, qint64 expected) { return std::abs(actual - expected) <= 15 * 2; };
-    EXPECT_TRUE(near(twips::Width(w), twips::Left(w->picPhoto) + twips::FromPixels(1800, w) + 240)) << twips::Width(w);
-    EXPECT_TRUE(near(twips::Height(w), twips::Top(w->picPhoto) + twips::FromPixels(1200, w) + 600)) << twips::Height(w);
-    EXPECT_GT(twips::Height(w), designHeight);
+    QWidget* frame = w->ScreenWindow();
+    EXPECT_TRUE(near(twips::Width(frame), twips::Left(w->picPhoto) + twips::FromPixels(1800, w) + 240))
+        << twips::Width(frame);
+    EXPECT_TRUE(near(twips::Height(frame), twips::Top(w->picPhoto) + twips::FromPixels(1200, w) + 600))
+        << twips::Height(frame);
+    EXPECT_GT(twips::Height(frame), designHeight);
     // The strip spans the picture and holds the whole caption box.
     EXPECT_GE(w->picPhotoBtns->width(), 1800);
     EXPECT_TRUE(near(twips::Width(w->txtCaption), twips::FromPixels(1800, w) - 2000));
@@ -420,6 +514,94 @@ TEST_F(PetPhotos, StripAnnouncesAMissingFileAtEveryDisplay)
     // A window opened on it says nothing.
     QTest::mouseClick(form->imgPhoto, Qt::LeftButton);
     EXPECT_EQ(Messages().size(), shown.size() + 1);
+}
+
+// Geometry of a child window inside its document area's viewport.
+bool InsideArea(QWidget* window, QMdiArea* area)
+{
+    return area->viewport()->rect().contains(window->geometry());
+}
+
+// Child windows open wholly inside the work area: a screen larger than the
+// area is shrunk into it, a photo window fits its picture only as far as the
+// area allows (a larger picture is scaled down), and one opened from a
+// maximised screen opens maximised over the whole area. Cascade keeps the
+// photo window's size.
+TEST_F(PetPhotos, ChildWindowsOpenWhollyInsideTheWorkArea)
+{
+    // An area smaller than the customers screen's design.
+    mdi = new QMdiArea;
+    mdi->resize(640, 420);
+    mdi->show();
+    formengine::services().ShowScreen = [this](ScreenForm* s) { mdi->addSubWindow(s->Widget())->show(); };
+    form = new frmMasterChildren;
+    form->setPFormId(1);
+    form->setPInstance(1);
+    formengine::services().ShowScreen(form);
+    ASSERT_TRUE(form->IsLoaded()) << Messages().join("\n").toStdString();
+    QWidget* customers = form->ScreenWindow();
+    EXPECT_TRUE(InsideArea(customers, mdi)) << customers->geometry().width() << "x" << customers->geometry().height();
+    delete form;
+
+    // A 1600 x 1000 work area, the customers screen not maximised: the big
+    // picture (1800 x 1200) is scaled down, keeping its shape.
+    mdi->resize(1600, 1000);
+    OpenCustomersInArea();
+    ChoosePet(QStringLiteral("Rex"));
+    form->txtPhotoNbr->setText(QStringLiteral("2"));
+    QTest::mouseClick(form->imgPhoto, Qt::LeftButton);
+    QList<frmPhoto*> windows = mdi->findChildren<frmPhoto*>();
+    ASSERT_EQ(windows.size(), 1);
+    frmPhoto* w = windows.first();
+    EXPECT_TRUE(InsideArea(w->ScreenWindow(), mdi)) << w->ScreenWindow()->geometry().width() << "x"
+                                                    << w->ScreenWindow()->geometry().height();
+    const QSize shown = w->picPhoto->pixmap().size();
+    EXPECT_LT(shown.width(), 1800);
+    EXPECT_NEAR(double(shown.width()) / shown.height(), 1.5, 0.02);
+    EXPECT_TRUE(w->rect().contains(w->picPhoto->geometry()));
+    // Cascade leaves it its size, not a bare title bar.
+    const QSize before = w->ScreenWindow()->size();
+    mdi->cascadeSubWindows();
+    EXPECT_GE(w->ScreenWindow()->height(), before.height() - 2);
+    EXPECT_GE(w->ScreenWindow()->width(), before.width() - 2);
+    EXPECT_TRUE(InsideArea(w->ScreenWindow(), mdi) || w->ScreenWindow()->pos().y() > 0);
+    w->ScreenWindow()->close();
+    delete w->ScreenWindow();
+
+    // The customers screen maximised: the photo window opens maximised, whole.
+    auto* sub = qobject_cast<QMdiSubWindow*>(customers = form->ScreenWindow());
+    ASSERT_NE(sub, nullptr);
+    sub->showMaximized();
+    ASSERT_TRUE(sub->isMaximized());
+    QTest::mouseClick(form->imgPhoto, Qt::LeftButton);
+    windows = mdi->findChildren<frmPhoto*>();
+    ASSERT_EQ(windows.size(), 1);
+    w = windows.first();
+    QWidget* photo = w->ScreenWindow();
+    EXPECT_TRUE(photo->isMaximized());
+    EXPECT_EQ(photo->geometry(), mdi->viewport()->rect());
+    EXPECT_LE(w->picPhoto->geometry().right(), w->width());
+    EXPECT_LE(w->picPhoto->geometry().bottom(), w->height());
+    EXPECT_FALSE(w->picPhoto->pixmap().isNull());
+    // Closed, the customers screen comes back maximised.
+    photo->close();
+    delete photo;
+    QCoreApplication::processEvents();
+
+    // A second record screen opened from the maximised one carries the state
+    // over whole, as the calendar's "View in C and P" does.
+    sub->showMaximized();
+    auto* second = new frmMasterChildren;
+    second->setPFormId(1);
+    second->setPInstance(2);
+    formengine::services().ShowScreen(second);
+    ASSERT_TRUE(second->IsLoaded()) << Messages().join("\n").toStdString();
+    EXPECT_TRUE(second->ScreenWindow()->isMaximized());
+    EXPECT_EQ(second->ScreenWindow()->geometry(), mdi->viewport()->rect());
+    second->ScreenWindow()->showNormal();
+    EXPECT_TRUE(InsideArea(second->ScreenWindow(), mdi));
+    delete second->ScreenWindow();
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("\n").toStdString();
 }
 
 }  // namespace

@@ -117,3 +117,42 @@ TEST(DbValue, DatesAndTimesAsUsersTypeThem)
     EXPECT_FALSE(dv::ReadUserTime(QStringLiteral("9")).isValid());
     EXPECT_FALSE(dv::ReadUserTime(QStringLiteral("10:60")).isValid());
 }
+
+// A day whose local midnight the clock skips (a change at midnight) is still
+// read, written and typed as that day at 00:00:00.
+TEST(DbValue, DaysWithoutALocalMidnightKeepTheirDay)
+{
+    const QByteArray saved = qgetenv("TZ");
+    const bool wasSet = qEnvironmentVariableIsSet("TZ");
+    struct Case {
+        const char* zone;
+        QDate day;
+    };
+    const Case cases[] = {{"America/Santiago", QDate(2024, 9, 8)}, {"Asia/Beirut", QDate(2024, 3, 31)},
+                          {"Africa/Cairo", QDate(2024, 4, 26)},    {"America/Havana", QDate(2024, 3, 10)},
+                          {"Atlantic/Azores", QDate(2025, 3, 30)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        qputenv("TZ", c.zone);
+        tzset();
+        const QString stored = zx::DbValue::FromDate(c.day);
+        EXPECT_EQ(zx::DbValue::ToDate(stored), c.day);
+        EXPECT_EQ(zx::DbValue::ToTime(stored), QTime(0, 0));
+        EXPECT_EQ(zx::DbValue::FromDateTime(zx::DbValue::ToDateTime(stored)), stored);
+        EXPECT_EQ(zx::DbValue::DateToDb(zx::DbValue::WallTime(c.day)).toString(), stored);
+        EXPECT_EQ(zx::DbValue::FromDateTime(zx::DbValue::WallTime(c.day).addDays(1)),
+                  zx::DbValue::FromDate(c.day.addDays(1)));
+        const QDateTime typed = zx::DbValue::ReadUserDate(c.day.toString(QStringLiteral("M/d/yyyy")),
+                                                          QLocale(QLocale::English, QLocale::UnitedStates));
+        ASSERT_TRUE(typed.isValid());
+        EXPECT_EQ(zx::DbValue::FromDateTime(typed), stored);
+        // An ordinary time of the same day stays a local time.
+        EXPECT_EQ(zx::DbValue::ToDateTime(zx::DbValue::FromDate(c.day).left(11) + QStringLiteral("12:00:00")).timeSpec(),
+                  Qt::LocalTime);
+    }
+    if (wasSet)
+        qputenv("TZ", saved);
+    else
+        qunsetenv("TZ");
+    tzset();
+}
