@@ -37,6 +37,7 @@ basMain::AddressFields customerAddress(qint64* newCityId)
 void frmMasterChildren::wireFieldRules()
 {
     WireFieldEvents();
+    WireFieldButtons();
     connect(this, &DefinitionScreen::FieldEdited, this, [this](int i) { fieldEdited(i); });
     for (auto it = cboData.cbegin(); it != cboData.cend(); ++it) {
         const int i = it.key();

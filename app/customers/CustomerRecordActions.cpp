@@ -255,7 +255,16 @@ bool frmMasterChildren::Undo()
         basFormActions::ResetDataChangedFlags(*this);
         FlexGrid* g = grdData[k];
         g->setEnabled(true);
-        if (g->Rows() >= 2 && object.SelectedRow >= 0 && !g->TextMatrix(1, 0).isEmpty()) {
+        const bool listed = g->Rows() >= 2 && object.SelectedRow >= 0 && !g->TextMatrix(1, 0).isEmpty();
+        const qint64 key = listed ? rowKey(g, int(object.SelectedRow)) : 0;
+        if (key > 0 && !basFormActions::RecordExists(*this, object, key)) {
+            // Another desk deleted the record: there is nothing to go back to.
+            object.SelectedRow = -1;
+            m_dataEntered = false;
+            done = PrepareForSearch();
+            return;
+        }
+        if (listed) {
             SetGridRow(g, int(object.SelectedRow));
             object.SelectedRow = -1;
             grdData_RowColChange(k);

@@ -344,14 +344,16 @@ void frmMasterChildren::buildPanels()
         auto* g = new QGridLayout(fraAddProduct);
         g->setContentsMargins(4, 2, 4, 2);
         g->setVerticalSpacing(2);
-        g->addWidget(makeLabel(fraAddProduct, 1991), 0, 0);
+        // The entry reads as it is filled in: a serial number scanned first
+        // chooses the product, then its quantity and price; Tab follows it.
+        g->addWidget(makeLabel(fraAddProduct, 1994), 0, 0);
+        g->addWidget(txtProduct[2], 0, 1);
+        g->addWidget(makeLabel(fraAddProduct, 1991), 0, 2);
         cboProduct = new QComboBox(fraAddProduct);
         cboProduct->setObjectName(QStringLiteral("cboProduct"));
         cboProduct->setEditable(true);
         cboProduct->setInsertPolicy(QComboBox::NoInsert);
-        g->addWidget(cboProduct, 0, 1, 1, 3);
-        g->addWidget(makeLabel(fraAddProduct, 1994), 0, 4);
-        g->addWidget(txtProduct[2], 0, 5);
+        g->addWidget(cboProduct, 0, 3, 1, 3);
         g->addWidget(makeLabel(fraAddProduct, 1992), 1, 0);
         g->addWidget(txtProduct[0], 1, 1);
         g->addWidget(makeLabel(fraAddProduct, 1993), 1, 2);
@@ -360,6 +362,10 @@ void frmMasterChildren::buildPanels()
         cmdAddInvoiceItem[1]->setObjectName(QStringLiteral("cmdAddInvoiceItem_1"));
         cmdAddInvoiceItem[1]->setToolTip(QStringLiteral("1296"));
         g->addWidget(cmdAddInvoiceItem[1], 1, 5);
+        QWidget::setTabOrder(txtProduct[2], cboProduct);
+        QWidget::setTabOrder(cboProduct, txtProduct[0]);
+        QWidget::setTabOrder(txtProduct[0], txtProduct[1]);
+        QWidget::setTabOrder(txtProduct[1], cmdAddInvoiceItem[1]);
     }
     single(fraAddProduct, "fraAddProduct");
     cmdPrintInvoice = makeButton(p, 1985);
@@ -509,6 +515,20 @@ bool frmMasterChildren::finishSetup()
 
 void frmMasterChildren::wireGrids()
 {
+    // An empty grid's one blank row is no record: it is never shown as chosen,
+    // however the grid came to select it (once the grid's own move is over).
+    for (const QVector<FlexGrid*>* grids : {&grdData, &grdItems})
+        for (FlexGrid* g : *grids)
+            connect(g->selectionModel(), &QItemSelectionModel::selectionChanged, this, [g] {
+                QMetaObject::invokeMethod(
+                    g,
+                    [g] {
+                        if (g->selectionModel()->hasSelection() && g->Row() >= 1 && g->Row() < g->Rows()
+                            && g->TextMatrix(g->Row(), 0).isEmpty())
+                            g->selectionModel()->clearSelection();
+                    },
+                    Qt::QueuedConnection);
+            });
     for (int k = 0; k < ListGridCount; ++k) {
         FlexGrid* g = grdData[k];
         connect(g->selectionModel(), &QItemSelectionModel::currentChanged, this, [this, k] {
@@ -707,20 +727,10 @@ bool frmMasterChildren::keyFromScreen(QObject* watched, QKeyEvent* key)
         }
         return true;
     }
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        // The product's serial number takes its own Enter.
-        if (watched == txtProduct[2])
-            return false;
-        const int mode = pEditMode();
-        const QString action = mode == EditNew || mode == EditEdit ? QStringLiteral("Save")
-                               : mode == EditSearch                ? QStringLiteral("ApplyFilter")
-                                                                   : QString();
-        if (!action.isEmpty())
-            QMetaObject::invokeMethod(
-                this, [action] { formengine::services().DoFormAction(action, QString()); }, Qt::QueuedConnection);
-        return true;
-    }
-    return false;
+    // The product's serial number takes its own Enter.
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && watched == txtProduct[2])
+        return false;
+    return ScreenKeyPress(key);
 }
 
 bool frmMasterChildren::eventFilter(QObject* watched, QEvent* event)

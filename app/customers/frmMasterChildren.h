@@ -184,7 +184,6 @@ public:
     QStringList ItemGridOrderClauses;
     int MinFormWidth = 0;   // pixels: the window never becomes smaller
     int MinFormHeight = 0;
-    int PendingComboRow = -1;
     qint64 ChosenCityId = -1;
     bool PanelComboFilling = false;
     int PreviousTabIndex = 1;  // 1-based tab position selected before a click

@@ -6,19 +6,25 @@
 #include "EngineServices.h"
 #include "LoadingControls.h"
 #include "NullableDateTimeEdit.h"
+#include "ProgramExit.h"
 #include "Prompter.h"
 #include "QuorvelStrings.h"
 #include "Twips.h"
 #include "ZXError.h"
 #include "basFormSetup.h"
 #include "basFormActions.h"
+#include "basFunctions.h"
 #include "basListPrompt.h"
+#include "cmnDbExecute.h"
 #include "Common.h"
 #include "WidgetFactory.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QComboBox>
@@ -43,6 +49,8 @@ void RaiseNoControl(int i)
 DefinitionScreen::DefinitionScreen(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    // The pointer over the screen itself puts "Ready." back.
+    setMouseTracking(true);
 }
 
 DefinitionScreen::~DefinitionScreen()
@@ -464,6 +472,9 @@ void DefinitionScreen::WireFieldEvents(int from)
         if (!w)
             continue;
         w->installEventFilter(m_fieldFilter);
+        // A memo's context menu comes to its viewport.
+        if (QPlainTextEdit* mem = memData.value(i))
+            mem->viewport()->installEventFilter(m_fieldFilter);
         // Keys sent to a combo's edit field directly are the combo's.
         if (QComboBox* cbo = cboData.value(i); cbo && cbo->lineEdit())
             cbo->lineEdit()->installEventFilter(m_fieldFilter);
@@ -476,10 +487,134 @@ void DefinitionScreen::WireFieldEvents(int from)
     }
 }
 
+void DefinitionScreen::WireFieldButtons()
+{
+    for (auto it = btnData.cbegin(); it != btnData.cend(); ++it) {
+        const int i = it.key();
+        QPushButton* button = it.value();
+        connect(button, &QPushButton::clicked, this, [this, i, button] {
+            basFormSetup::Trap(pObjectName(), QStringLiteral("btnData Click"), 1, [&] {
+                basFunctions::DoButtonFunction(*this, button->property("Tag").toString(), i, QString());
+            });
+        });
+    }
+}
+
+bool DefinitionScreen::ScreenKeyPress(const QKeyEvent* key)
+{
+    const int keyAscii = KeyAscii(key);
+    if (keyAscii == 0 || keyAscii == 9)
+        return false;
+    if (keyAscii == 13) {
+        const int mode = pEditMode();
+        const QString action = mode == EditNew || mode == EditEdit ? QStringLiteral("Save")
+                               : mode == EditSearch                ? QStringLiteral("ApplyFilter")
+                                                                   : QString();
+        // Queued so the key's own handling ends before the record moves on.
+        if (!action.isEmpty())
+            QMetaObject::invokeMethod(
+                this,
+                [this, action] {
+                    // What Tab would refuse or ask about is never saved unseen.
+                    if (action == QLatin1String("Save") && !CheckFocusedField())
+                        return;
+                    formengine::services().DoFormAction(action, QString());
+                },
+                Qt::QueuedConnection);
+        return true;
+    }
+    setPDataEntered(true);
+    return false;
+}
+
+bool DefinitionScreen::CheckFocusedField()
+{
+    const int i = FieldIndexOf(QApplication::focusWidget());
+    if (i < 0 || i >= Fields.size() || !FieldEventsLive())
+        return true;
+    switch (Fields.at(i).ControlType) {
+    case CtlType::Text: {
+        QLineEdit* box = txtData.value(i);
+        return !box || basFormActions::ValidateEnteredText(*this, box) == 0;
+    }
+    case CtlType::Combo: {
+        QComboBox* cbo = cboData.value(i);
+        if (!cbo)
+            return true;
+        basFormSetup::Trap(pObjectName(), QStringLiteral("cboData LostFocus"), 1, [&] { cboDataLostFocus(i); });
+        KeepFocusColour();
+        const int k = cbo->currentIndex();
+        return cbo->currentText().trimmed().isEmpty() || (k >= 0 && cbo->itemText(k) == cbo->currentText());
+    }
+    default: return true;
+    }
+}
+
+bool DefinitionScreen::PasteIntoField(int i)
+{
+    QLineEdit* box = txtData.value(i);
+    QPlainTextEdit* mem = memData.value(i);
+    if ((!box && !mem) || i < 0 || i >= Fields.size())
+        return false;
+    if ((box && box->isReadOnly()) || (mem && mem->isReadOnly()))
+        return false;
+    bool pasted = false;
+    basFormSetup::Trap(pObjectName(), mem ? QStringLiteral("memData KeyPress") : QStringLiteral("txtData KeyPress"), 1,
+                       [&] {
+        const QString clip = QGuiApplication::clipboard()->text();
+        if (!cmnDbExecute::StorableText(clip)) {
+            zx::MsgBox(cmnDbExecute::UnstorableTextMessage(), zx::mb::Information, quorvel::ProductName);
+            return;
+        }
+        int maxLength = Fields.at(i).MaxChars;
+        if (maxLength <= 0 && box && box->maxLength() < 32767)
+            maxLength = box->maxLength();
+        // What stays of the text once the paste replaced the selection.
+        const qsizetype kept = box ? box->text().size() - box->selectedText().size()
+                                   : mem->toPlainText().size() - mem->textCursor().selectedText().size();
+        if (maxLength > 0 && kept + clip.size() > maxLength) {
+            zx::MsgBox(quorvel::Message(5081, QString::number(maxLength)), zx::mb::Information, quorvel::ProductName);
+            return;
+        }
+        if (box)
+            box->paste();
+        else
+            mem->paste();
+        pasted = true;
+    });
+    return pasted;
+}
+
+namespace {
+
+void showReady()
+{
+    try {
+        basFormSetup::SetStatusBarText(1, formengine::Session().sReadyText);
+    } catch (const zx::ProgramExited&) {
+        throw;
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+void DefinitionScreen::mouseMoveEvent(QMouseEvent* event)
+{
+    showReady();
+    QWidget::mouseMoveEvent(event);
+}
+
 void DefinitionScreen::WireToolbar()
 {
     if (!tbToolBar)
         return;
+    // A button's text in the status bar goes when the pointer leaves the toolbar.
+    tbToolBar->installEventFilter(new FieldEventFilter(tbToolBar, [](QObject*, QEvent* e) {
+        if (e->type() == QEvent::Leave)
+            showReady();
+        return false;
+    }));
     for (QAction* a : tbToolBar->actions()) {
         const QString key = a->data().toString();
         connect(a, &QAction::triggered, this, [key] { formengine::services().DoFormAction(key, QString()); });
@@ -553,6 +688,18 @@ int DefinitionScreen::FieldIndexOf(const QObject* watched) const
 
 void DefinitionScreen::SetFocusColour(int i, bool focused)
 {
+    // One field at a time shows the focus colour: a field the focus left
+    // without its leaving running to the end (a question answered while the
+    // focus moved on) gives it up to the next.
+    if (focused && m_focusColoured >= 0 && m_focusColoured != i) {
+        const int before = m_focusColoured;
+        m_focusColoured = -1;
+        SetFocusColour(before, false);
+    }
+    if (focused)
+        m_focusColoured = i;
+    else if (m_focusColoured == i)
+        m_focusColoured = -1;
     QWidget* w = FieldControl(i);
     if (!w || i >= Fields.size() || Fields[i].DataType == DbType::Colour)
         return;  // a colour field shows its value as its colour
@@ -687,6 +834,11 @@ bool DefinitionScreen::fieldKeyPress(int i, QKeyEvent* key)
     case CtlType::Memo: {
         const bool memo = f.ControlType == CtlType::Memo;
         const QString label = memo ? QStringLiteral("memData KeyPress") : QStringLiteral("txtData KeyPress");
+        // A paste is checked whole: the control would cut or drop it silently.
+        if (key->matches(QKeySequence::Paste)) {
+            PasteIntoField(i);
+            return true;
+        }
         if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
             basFormSetup::Trap(pObjectName(), memo ? QStringLiteral("memData KeyDown") : QStringLiteral("txtData KeyDown"),
                                1, [&] { KeyTyped(i); });
@@ -775,14 +927,32 @@ bool DefinitionScreen::fieldKeyPress(int i, QKeyEvent* key)
 bool DefinitionScreen::fieldEvent(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (type != QEvent::KeyPress && type != QEvent::FocusIn && type != QEvent::FocusOut)
+    if (type != QEvent::KeyPress && type != QEvent::FocusIn && type != QEvent::FocusOut && type != QEvent::ContextMenu)
         return false;
     if (!FieldEventsLive())
         return false;
     const int i = FieldIndexOf(watched);
-    if (i < 0 || i >= Fields.size() || (type != QEvent::KeyPress && FieldControl(i) != watched))
+    if (i < 0 || i >= Fields.size()
+        || (type != QEvent::KeyPress && type != QEvent::ContextMenu && FieldControl(i) != watched))
         return false;
     switch (type) {
+    case QEvent::ContextMenu: {
+        // The control's own menu, its Paste checked as the paste key is.
+        QLineEdit* box = txtData.value(i);
+        QPlainTextEdit* mem = memData.value(i);
+        if (!box && !mem)
+            return false;
+        QMenu* menu = box ? box->createStandardContextMenu() : mem->createStandardContextMenu();
+        for (QAction* a : menu->actions()) {
+            if (a->objectName() != QLatin1String("edit-paste"))
+                continue;
+            QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+            connect(a, &QAction::triggered, this, [this, i] { PasteIntoField(i); });
+        }
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    }
     case QEvent::FocusIn: {
         const bool returning = focusStaysInField(static_cast<QFocusEvent*>(event)) || m_focusStayedIn == i;
         m_focusStayedIn = -1;

@@ -194,7 +194,24 @@ public:
     static QString KeyText(int keyAscii);
     // The combo to reload and focus when the screen is next activated, which
     // PromptAddDataList sets when another screen takes the new value; -1 none.
+    // The one such row of every screen.
     int PendingComboRow = -1;
+    // Each field button runs its code (its Tag) on its field.
+    void WireFieldButtons();
+    // The screen's look at every key before the control gets it: Enter saves in
+    // NEW and EDIT, once the field that has the focus passed the checks of its
+    // leaving, and applies the filter in SEARCH, and never reaches a control
+    // (Ctrl+Enter is another key: a memo's line break); any other typed key
+    // marks unsaved input, in every mode. True when the key was eaten.
+    bool ScreenKeyPress(const QKeyEvent* key);
+    // The leaving checks of the field that has the focus, run as Tab would run
+    // them while the focus stays: false when it still holds what cannot be
+    // stored (a refused text, a combo text that names no entry).
+    bool CheckFocusedField();
+    // A paste into text or memo field i: refused with 5081 when the text would
+    // not fit, with the unstorable-text message when it holds a character that
+    // cannot be stored; otherwise pasted. True when pasted.
+    bool PasteIntoField(int i);
 
 signals:
     // The user changed field i (not the program).
@@ -210,6 +227,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     bool event(QEvent* event) override;
 
     // A child window at the end of its load: the size it has now is the smallest
@@ -295,6 +313,8 @@ private:
     // The field the focus went out of without leaving it (a drop-down, a
     // message box): its return is no new entry.
     int m_focusStayedIn = -1;
+    // The field that shows the focus colour; -1 none.
+    int m_focusColoured = -1;
 
     struct ExtraFamily {
         QMap<int, QPointer<QWidget>> elements;

@@ -6,10 +6,12 @@
 #include "LoadingControls.h"
 #include "Prompter.h"
 #include "QuorvelStrings.h"
+#include "Recordset.h"
 #include "basFormActions.h"
 #include "basFormSetup.h"
 #include "basFunctions.h"
 #include "basRecordDelete.h"
+#include "cmnDbExecute.h"
 #include "Common.h"
 
 #include <QGuiApplication>
@@ -67,6 +69,13 @@ bool DoSave(DefinitionScreen& screen, const QString& sViewTable, int iObjectInde
             // What the control holds is the user's text; the data layer gets
             // the database's form, so it never reads the user's text again.
             r.FieldValue = TypedTextToDb(f.DataType, GetControlValue(screen, f.ControlType, f.DataType, i, false));
+            // The user's own text that the database would refuse is named
+            // here, before anything is written: no error of the program.
+            if (!cmnDbExecute::StorableText(r.FieldValue)) {
+                zx::MsgBox(cmnDbExecute::UnstorableTextMessage(), zx::mb::Information, quorvel::ProductName);
+                SetControlFocus(screen, i, f.ControlType);
+                return;
+            }
             if (f.TimeInDateColumn) {
                 // "hh:nn" goes in on the base day.
                 r.DataType = DataTypeCode(DbType::Date);
@@ -142,6 +151,22 @@ bool DoView(DefinitionScreen& screen, const QString& sViewTable, int iObjectInde
 // --- Deleting a record (basRecordDelete.h) -------------------------------------
 
 namespace basFormActions {
+
+bool RecordExists(const DefinitionScreen& screen, const ObjectDef& object, qint64 iKey)
+{
+    if (object.KeyControl < 0 || object.KeyControl >= screen.Fields.size())
+        return false;
+    const FieldDef& keyField = screen.Fields.at(object.KeyControl);
+    DbField criterion;
+    criterion.TableName = object.ViewTable;
+    criterion.FieldName = keyField.FieldName;
+    criterion.DataType = DataTypeCode(keyField.DataType);
+    criterion.FieldValue = QString::number(iKey);
+    zx::Recordset rs = formengine::GenericDb().GenericSearch(keyField.FieldName, QString(), object.ViewTable, {criterion});
+    const bool found = !rs.eof();
+    rs.close();
+    return found;
+}
 
 bool RefusedForDependentRecords(const ObjectDef& object, qint64 iKey)
 {

@@ -13,6 +13,10 @@ namespace basFormActions {
 // position, ~1 the count) is shown and nothing is deleted. Errors are raised.
 bool RefusedForDependentRecords(const ObjectDef& object, qint64 iKey);
 
+// Whether the record of the key is still in the object's view (another desk
+// may have deleted it meanwhile). Errors are raised.
+bool RecordExists(const DefinitionScreen& screen, const ObjectDef& object, qint64 iKey);
+
 // Deletes the record of the key from the object's master table (its view when
 // it has none) through the generic delete; its answer.
 bool DeleteObjectRecord(DefinitionScreen& screen, const ObjectDef& object, qint64 iKey);

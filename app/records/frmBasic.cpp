@@ -255,15 +255,7 @@ void frmBasic::wireFields()
             chkDataClick(i);
         });
     }
-    for (auto it = btnData.cbegin(); it != btnData.cend(); ++it) {
-        const int i = it.key();
-        QPushButton* button = it.value();
-        connect(button, &QPushButton::clicked, this, [this, i, button] {
-            basFormSetup::Trap(pObjectName(), QStringLiteral("btnData Click"), 1, [&] {
-                basFunctions::DoButtonFunction(*this, button->property("Tag").toString(), i, QString());
-            });
-        });
-    }
+    WireFieldButtons();
     connect(lstData, &RecordList::currentRowChanged, this, [this] { lstDataClick(); });
     connect(chkListFilter, &QCheckBox::clicked, this, [this] { Search(false); });
     WireToolbar();
@@ -548,7 +540,7 @@ bool frmBasic::Undo()
         enableList(true);
         const qint64 row = object.SelectedRow;
         const bool listed = lstData->count() > 0 && row >= 0 && row < lstData->count();
-        if (listed && recordExists(lstData->key(int(row)).toLongLong())) {
+        if (listed && basFormActions::RecordExists(*this, object, lstData->key(int(row)).toLongLong())) {
             object.SelectedRow = -1;
             selectListRow(int(row));
         } else if (listed) {
@@ -563,23 +555,6 @@ bool frmBasic::Undo()
     });
     showStatus(8000);
     return done;
-}
-
-bool frmBasic::recordExists(qint64 key)
-{
-    const ObjectDef& object = Objects[0];
-    if (object.KeyControl < 0 || object.KeyControl >= Fields.size())
-        return false;
-    const FieldDef& keyField = Fields.at(object.KeyControl);
-    DbField criterion;
-    criterion.TableName = object.ViewTable;
-    criterion.FieldName = keyField.FieldName;
-    criterion.DataType = DataTypeCode(keyField.DataType);
-    criterion.FieldValue = QString::number(key);
-    zx::Recordset rs = formengine::GenericDb().GenericSearch(keyField.FieldName, QString(), object.ViewTable, {criterion});
-    const bool found = !rs.eof();
-    rs.close();
-    return found;
 }
 
 bool frmBasic::Delete()
@@ -782,24 +757,7 @@ void frmBasic::chkDataClick(int i)
 
 bool frmBasic::formKeyPress(QObject*, QKeyEvent* key)
 {
-    const int keyAscii = KeyAscii(key);
-    if (keyAscii == 0 || keyAscii == 9)
-        return false;
-    if (keyAscii == 13) {
-        const int mode = pEditMode();
-        // Queued so the key's own handling ends before the record moves on.
-        if (mode == EditNew || mode == EditEdit)
-            QMetaObject::invokeMethod(
-                this, [] { formengine::services().DoFormAction(QStringLiteral("Save"), QString()); },
-                Qt::QueuedConnection);
-        else if (mode == EditSearch)
-            QMetaObject::invokeMethod(
-                this, [] { formengine::services().DoFormAction(QStringLiteral("ApplyFilter"), QString()); },
-                Qt::QueuedConnection);
-        return true;
-    }
-    m_dataEntered = true;
-    return false;
+    return ScreenKeyPress(key);
 }
 
 bool frmBasic::eventFilter(QObject* watched, QEvent* event)

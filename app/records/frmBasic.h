@@ -120,7 +120,6 @@ private:
     void wireFields();
     // Whether the record of the key is still in the database (another desk may
     // have deleted it).
-    bool recordExists(qint64 key);
     // The list's click: views the line picked.
     void lstDataClick();
     // Puts line row at its sorted place and returns it.

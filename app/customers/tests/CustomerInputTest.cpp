@@ -1,0 +1,516 @@
+// The customers screen driven by its user's keys and mouse on a seeded copy of
+// the real database: the field buttons, the status bar, keys in SEARCH, Enter
+// and Ctrl+Enter, pastes, the product entry's order, empty grids, the combo a
+// new-value screen waits on, and Undo of a record another desk deleted.
+#include "CustomerFormRules.h"
+#include "Internet.h"
+#include "LoadingControls.h"
+#include "Prompter.h"
+#include "MasterChildrenTestSupport.h"
+#include "QuorvelStrings.h"
+#include "ShellServices.h"
+#include "basCombo.h"
+#include "cmnDbExecute.h"
+#include "frmMasterChildren.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+using namespace recordstest;
+
+namespace {
+
+// Smith (1) with Rex and an unprinted invoice, Jones (2) and Smyth (3) with
+// nothing; a city, a rabbit's breed and two products.
+const char* Seed = R"(
+INSERT INTO Customer (cstId, cstFName, cstLName, cstEmail, cstIsInactive) VALUES
+  (1, 'Anna', 'Smith', 'anna@example.com', 0), (2, 'Bob', 'Jones', NULL, 0), (3, 'Carl', 'Smyth', NULL, 0);
+INSERT INTO Pet (petId, petCustId, petName, petDeceased) VALUES (10, 1, 'Rex', 0);
+INSERT INTO ListValues (lstId, lstTypeId, lstValue, lstSubsetOf) VALUES
+  (801, 17, 'Springfield', NULL), (701, 2, 'Rabbit', NULL), (711, 9, 'Lionhead', 701);
+INSERT INTO Invoice (invId, invNbr, invCustId, invDate, invTotal, invHasPrinted) VALUES
+  (900, 1001, 1, '2026-02-02 00:00:00', 0, 0);
+INSERT INTO Product (prdId, prdDescr, prdSerialNbr, prdRetail, prdOnHand, prdUseInventory, prdUseTax1, prdUseTax2,
+                     prdObsolete) VALUES
+  (1, 'Shampoo', 'SH-1', 20, 10, 0, 0, 0, 0), (3, 'Bow', 'BW-3', 1, 0, 0, 0, 0, 0);
+)";
+
+class CustomerInput : public MasterChildrenScreen {
+protected:
+    void PrepareDatabase() override { ASSERT_TRUE(ExecSql(dbPath, QString::fromLatin1(Seed))); }
+
+    void SetUp() override
+    {
+        MasterChildrenScreen::SetUp();
+        formengine::services().SetStatusBarText = [this](int panel, const QString& text) { status[panel] = text; };
+    }
+    void TearDown() override
+    {
+        Internet::SetUrlOpener(nullptr);
+        Internet::SetBrowserCheck(nullptr);
+        shell::ResetServices();
+        MasterChildrenScreen::TearDown();
+    }
+
+    // The screen in VIEW, with the main window's actions as it runs them.
+    void OpenScreen()
+    {
+        Open();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        formengine::services().DoFormAction = [this](const QString& action, const QString&) {
+            actions << action;
+            if (action == QLatin1String("Save") && form->Save()) {
+                form->setPEditMode(EditView);
+                form->setPDataEntered(false);
+            }
+        };
+    }
+    QString Db(const QString& sql) { return enginetest::QueryOne(dbPath, sql); }
+    QLineEdit* Text(int fieldId) { return form->txtData.value(Index(fieldId)); }
+    QComboBox* Combo(int fieldId) { return form->cboData.value(Index(fieldId)); }
+    QPlainTextEdit* Memo(int fieldId) { return form->memData.value(Index(fieldId)); }
+    void Show(const char* customer) { ChooseRow(0, RowOf(0, 2, QString::fromLatin1(customer))); }
+    // The queued work of a key (the main window's actions) done.
+    void Settle() { QCoreApplication::processEvents(); }
+    void TypeInCombo(int fieldId, const QString& text)
+    {
+        QComboBox* c = Combo(fieldId);
+        c->setFocus();
+        c->lineEdit()->selectAll();
+        QTest::keyClick(c->lineEdit(), Qt::Key_Delete);
+        QTest::keyClicks(c->lineEdit(), text);
+    }
+    void PressEnter(QWidget* w)
+    {
+        QTest::keyClick(w, Qt::Key_Return);
+        Settle();
+    }
+
+    QMap<int, QString> status;
+    QStringList actions;
+};
+
+TEST_F(CustomerInput, FieldButtonsRunTheirCodeOnTheirField)
+{
+    QList<QStringList> loads;
+    shell::services().LoadForm = [&](int formId, int mode, const QString& listType, const QString& initial) {
+        loads << QStringList{QString::number(formId), QString::number(mode), listType, initial};
+        return true;
+    };
+    QList<QUrl> opened;
+    Internet::SetBrowserCheck([] { return true; });
+    Internet::SetUrlOpener([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    OpenScreen();
+    Show("Smith");
+    // The city's new-value button opens the data lists screen on the city list.
+    QPushButton* cityButton = form->btnData.value(Index(custfld::City));
+    ASSERT_NE(cityButton, nullptr);
+    ASSERT_TRUE(cityButton->isVisible());
+    QTest::mouseClick(cityButton, Qt::LeftButton);
+    ASSERT_EQ(loads.size(), 1);
+    EXPECT_EQ(loads[0], (QStringList{"2", "2", "17", ""}));
+    EXPECT_TRUE(form->Fields[Index(custfld::City)].ComboReloadDue);
+    // The e-mail button starts a message to the address beside it.
+    QPushButton* mailButton = form->btnData.value(Index(custfld::Email));
+    ASSERT_NE(mailButton, nullptr);
+    QTest::mouseClick(mailButton, Qt::LeftButton);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].toString(), QStringLiteral("mailto:anna@example.com"));
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("\n").toStdString();
+}
+
+TEST_F(CustomerInput, ThePointerOffTheToolbarPutsReadyBack)
+{
+    OpenScreen();
+    const QString ready = formengine::Session().sReadyText;
+    ASSERT_FALSE(ready.isEmpty());
+    QAction* save = nullptr;
+    for (QAction* a : form->tbToolBar->actions())
+        if (a->data().toString() == QLatin1String("Delete"))
+            save = a;
+    ASSERT_NE(save, nullptr);
+    save->setEnabled(true);
+    save->setToolTip(QStringLiteral("Delete Customer"));
+    emit save->hovered();
+    ASSERT_EQ(status[1], QStringLiteral("Delete Customer"));
+    // Onto the screen itself, where no control lies.
+    QPoint spot(-1, -1);
+    for (int y = form->tbToolBar->geometry().bottom() + 2; y < form->height() && spot.x() < 0; y += 3)
+        for (int x = 1; x < form->width(); x += 3)
+            if (!form->childAt(x, y)) {
+                spot = QPoint(x, y);
+                break;
+            }
+    ASSERT_GE(spot.x(), 0);
+    QTest::mouseMove(form, spot);
+    Settle();
+    EXPECT_EQ(status[1], ready);
+    // Leaving the toolbar for a control puts it back too.
+    emit save->hovered();
+    ASSERT_EQ(status[1], QStringLiteral("Delete Customer"));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(form->tbToolBar, &leave);
+    EXPECT_EQ(status[1], ready);
+}
+
+TEST_F(CustomerInput, AKeyTypedIntoACriterionIsUnsavedInputInEveryMode)
+{
+    OpenScreen();
+    ASSERT_TRUE(form->PrepareForSearch());
+    form->setPDataEntered(false);
+    QLineEdit* last = Text(40);
+    last->setFocus();
+    QTest::keyClicks(last, QStringLiteral("Smi"));
+    EXPECT_EQ(form->pEditMode(), EditSearch);
+    EXPECT_TRUE(form->pDataEntered());
+    // Enter in SEARCH applies the filter and never reaches the box.
+    PressEnter(last);
+    EXPECT_EQ(actions, QStringList{"ApplyFilter"});
+    EXPECT_EQ(last->text(), QStringLiteral("Smi"));
+
+    // In VIEW a key into a read-only field marks input too, though nothing changes.
+    form->setPEditMode(EditView);
+    ASSERT_TRUE(form->Search(false));
+    form->setPDataEntered(false);
+    QLineEdit* key = Text(1);
+    ASSERT_TRUE(key->isReadOnly());
+    QTest::keyClicks(key, QStringLiteral("9"));
+    EXPECT_TRUE(form->pDataEntered());
+    EXPECT_EQ(form->pEditMode(), EditView);
+}
+
+TEST_F(CustomerInput, CtrlEnterBreaksAMemosLineAndEnterSaves)
+{
+    OpenScreen();
+    Show("Jones");
+    QPlainTextEdit* notes = Memo(180);
+    ASSERT_NE(notes, nullptr);
+    notes->setFocus();
+    QTest::keyClicks(notes, QStringLiteral("line1"));
+    QTest::keyClick(notes, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClicks(notes, QStringLiteral("line2"));
+    Settle();
+    EXPECT_EQ(notes->toPlainText(), QStringLiteral("line1\nline2"));
+    EXPECT_TRUE(actions.isEmpty());
+    PressEnter(notes);
+    EXPECT_EQ(actions, QStringList{"Save"});
+    EXPECT_EQ(notes->toPlainText(), QStringLiteral("line1\nline2"));
+    EXPECT_EQ(Db("SELECT cstNotes FROM Customer WHERE cstId = 2"), QStringLiteral("line1\nline2"));
+    EXPECT_EQ(form->pEditMode(), EditView);
+}
+
+TEST_F(CustomerInput, TheProductEntryTabsFromSerialToProductToQuantityToRetail)
+{
+    OpenScreen();
+    Show("Smith");
+    form->tabData->setCurrentIndex(4);
+    ChooseRow(4, 1);
+    ASSERT_EQ(Value(2000), QStringLiteral("900"));
+    // It reads as it tabs: the serial number first.
+    EXPECT_LT(form->txtProduct[2]->mapTo(form, QPoint()).x(), form->cboProduct->mapTo(form, QPoint()).x());
+    form->txtProduct[2]->setFocus();
+    Settle();
+    // An empty serial number is passed over; the product is chosen by name.
+    QTest::keyClick(form->txtProduct[2], Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form->cboProduct->lineEdit() ? static_cast<QWidget*>(form->cboProduct)
+                                                                        : form->cboProduct);
+    QTest::keyClicks(form->cboProduct->lineEdit(), QStringLiteral("Bow"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form->txtProduct[0]);
+    EXPECT_EQ(form->cboProduct->currentText(), QStringLiteral("Bow"));
+    QTest::keyClicks(form->txtProduct[0], QStringLiteral("2"));
+    QTest::keyClick(form->txtProduct[0], Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form->txtProduct[1]);
+    // The natural path kept what was entered.
+    EXPECT_EQ(form->cboProduct->currentText(), QStringLiteral("Bow"));
+    EXPECT_TRUE(form->txtProduct[0]->text().endsWith(QLatin1Char('2')));
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("\n").toStdString();
+
+    // A serial number scanned first chooses its product on leaving.
+    form->txtProduct[2]->setFocus();
+    QTest::keyClicks(form->txtProduct[2], QStringLiteral("SH-1"));
+    QTest::keyClick(form->txtProduct[2], Qt::Key_Tab);
+    EXPECT_EQ(form->cboProduct->currentText(), QStringLiteral("Shampoo"));
+    EXPECT_EQ(form->txtProduct[0]->text(), QStringLiteral("1"));
+}
+
+TEST_F(CustomerInput, APasteThatDoesNotFitOrCannotBeStoredIsRefusedWithTheMessageOfTyping)
+{
+    OpenScreen();
+    Show("Jones");
+    QLineEdit* initials = Text(25);  // ten characters at most
+    const QString unstorable = cmnDbExecute::UnstorableTextMessage();
+    struct Case {
+        const char* name;
+        QString clip;
+        QString before;
+        QString after;
+        QString message;
+    };
+    const Case cases[] = {
+        {"too long", QStringLiteral("ABCDEFGHIJK"), QString(), QString(),
+         QStringLiteral("Maximum characters reached; you can't enter more than 10 characters in this field.")},
+        {"too long with what is there", QStringLiteral("ABCDEFGH"), QStringLiteral("XYZ"), QStringLiteral("XYZ"),
+         QStringLiteral("Maximum characters reached; you can't enter more than 10 characters in this field.")},
+        {"a NUL", QStringLiteral("ab") + QChar(0) + QStringLiteral("c"), QString(), QString(), unstorable},
+        {"half a pair", QStringLiteral("ab") + QChar(0xD83D), QString(), QString(), unstorable},
+        {"fits exactly", QStringLiteral("ABCDEFG"), QStringLiteral("XYZ"), QStringLiteral("XYZABCDEFG"), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            basFormSetup::LoadingControlsGuard filling;
+            initials->setText(c.before);
+        }
+        initials->setFocus();
+        initials->setCursorPosition(initials->text().size());
+        QApplication::clipboard()->setText(c.clip);
+        prompter->asked.clear();
+        QTest::keyClick(initials, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(initials->text(), c.after);
+        EXPECT_EQ(Messages(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+    }
+    EXPECT_EQ(form->pEditMode(), EditEdit);
+
+    // A memo takes the same check.
+    QPlainTextEdit* notes = Memo(180);
+    notes->setFocus();
+    QApplication::clipboard()->setText(QStringLiteral("x") + QChar(0) + QStringLiteral("y"));
+    prompter->asked.clear();
+    QTest::keyClick(notes, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(notes->toPlainText().isEmpty());
+    EXPECT_EQ(Messages(), QStringList{unstorable});
+    QApplication::clipboard()->setText(QStringLiteral("calm dog"));
+    QTest::keyClick(notes, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(notes->toPlainText(), QStringLiteral("calm dog"));
+}
+
+TEST_F(CustomerInput, ANulReachingAMemoOnSaveIsNamedPlainlyAndNothingIsWritten)
+{
+    int reported = 0;
+    shell::services().ReportError = [&](qint32, const QString&, const QString&, const QString&, const QString&, int) {
+        ++reported;
+    };
+    OpenScreen();
+    Show("Jones");
+    QPlainTextEdit* notes = Memo(180);
+    notes->setFocus();
+    QTest::keyClicks(notes, QStringLiteral("ok"));
+    {
+        basFormSetup::LoadingControlsGuard filling;
+        notes->setPlainText(QStringLiteral("bad") + QChar(0) + QStringLiteral("text"));
+    }
+    prompter->asked.clear();
+    EXPECT_FALSE(form->Save());
+    EXPECT_EQ(Messages(), QStringList{cmnDbExecute::UnstorableTextMessage()});
+    ASSERT_FALSE(prompter->asked.isEmpty());
+    EXPECT_EQ(prompter->asked[0].style & 0xF0, zx::mb::Information);
+    EXPECT_EQ(reported, 0);
+    EXPECT_EQ(Db("SELECT COUNT(*) FROM ErrorLog"), QStringLiteral("0"));
+    EXPECT_EQ(Db("SELECT ifnull(cstNotes, '-') FROM Customer WHERE cstId = 2"), QStringLiteral("-"));
+    EXPECT_EQ(form->pEditMode(), EditEdit);
+    EXPECT_TRUE(notes->hasFocus());
+}
+
+TEST_F(CustomerInput, AnEmptyChildGridShowsItsBlankRowUnselected)
+{
+    OpenScreen();
+    Show("Smyth");
+    Settle();
+    for (int k : {1, 2, 3, 4}) {
+        SCOPED_TRACE(k);
+        ASSERT_TRUE(form->grdData[k]->TextMatrix(1, 0).isEmpty());
+        EXPECT_FALSE(form->grdData[k]->selectionModel()->hasSelection());
+    }
+    // A grid with records shows its current one chosen.
+    EXPECT_TRUE(form->grdData[0]->selectionModel()->hasSelection());
+    Show("Smith");
+    Settle();
+    EXPECT_TRUE(form->grdData[1]->selectionModel()->hasSelection());
+    EXPECT_TRUE(form->grdData[4]->selectionModel()->hasSelection());
+    EXPECT_FALSE(form->grdData[2]->selectionModel()->hasSelection());
+}
+
+TEST_F(CustomerInput, TheComboANewValueScreenTookIsReloadedAndFocusedOnReturn)
+{
+    OpenScreen();
+    Show("Jones");
+    const int city = Index(custfld::City);
+    QComboBox* combo = Combo(custfld::City);
+    TypeInCombo(custfld::City, QStringLiteral("Shelbyville"));
+    // As the prompt leaves it when another screen takes the new value.
+    static_cast<DefinitionScreen&>(*form).PendingComboRow = city;
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("INSERT INTO ListValues (lstId, lstTypeId, lstValue) "
+                                               "VALUES (802, 17, 'Shelbyville')")));
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    basFormSetup::CurrentForm = nullptr;
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    EXPECT_EQ(static_cast<DefinitionScreen&>(*form).PendingComboRow, -1);
+    ASSERT_GE(combo->currentIndex(), 0);
+    EXPECT_EQ(basCombo::ItemId(combo, combo->currentIndex()), 802);
+    EXPECT_TRUE(combo->hasFocus());
+}
+
+TEST_F(CustomerInput, EnterRunsTheLeavingChecksOfTheFocusedComboBeforeItSaves)
+{
+    OpenScreen();
+    // A breed that is in no list: Tab's refusal, and nothing saved.
+    Show("Smith");
+    form->tabData->setCurrentIndex(1);
+    ChooseRow(1, 1);
+    ASSERT_EQ(Value(520), QStringLiteral("Rex"));
+    TypeInCombo(custfld::Breed, QStringLiteral("Holland Lop"));
+    ASSERT_EQ(form->pEditMode(), EditEdit);
+    prompter->asked.clear();
+    PressEnter(Combo(custfld::Breed)->lineEdit());
+    EXPECT_EQ(Messages(), QStringList{quorvel::Message(5018, QStringLiteral("Breed"))});
+    EXPECT_TRUE(actions.isEmpty());
+    EXPECT_EQ(form->pEditMode(), EditEdit);
+    EXPECT_EQ(Combo(custfld::Breed)->currentText(), QStringLiteral("Holland Lop"));
+    EXPECT_EQ(Db("SELECT ifnull(petBreedLid, '-') FROM Pet WHERE petId = 10"), QStringLiteral("-"));
+    form->Undo();
+    form->setPDataEntered(false);
+
+    // A new city: Yes adds it and the customer is saved with it; No saves nothing.
+    form->tabData->setCurrentIndex(0);
+    Show("Jones");
+    for (int answer : {zx::mb::No, zx::mb::Yes}) {
+        SCOPED_TRACE(answer);
+        TypeInCombo(custfld::City, QStringLiteral("Shelbyville"));
+        prompter->asked.clear();
+        prompter->answers = {answer};
+        actions.clear();
+        PressEnter(Combo(custfld::City)->lineEdit());
+        ASSERT_EQ(Messages().size(), 1);
+        EXPECT_TRUE(Messages()[0].contains(QStringLiteral("do you wish to add it?")));
+        const QString stored = Db("SELECT ifnull(cstCityLid, '-') FROM Customer WHERE cstId = 2");
+        if (answer == zx::mb::No) {
+            EXPECT_TRUE(actions.isEmpty());
+            EXPECT_EQ(stored, QStringLiteral("-"));
+            EXPECT_EQ(form->pEditMode(), EditEdit);
+            EXPECT_EQ(Combo(custfld::City)->currentText(), QStringLiteral("Shelbyville"));
+        } else {
+            EXPECT_EQ(actions, QStringList{"Save"});
+            EXPECT_EQ(stored, Db("SELECT lstId FROM ListValues WHERE lstValue = 'Shelbyville'"));
+            EXPECT_EQ(form->pEditMode(), EditView);
+            EXPECT_EQ(Value(custfld::City), stored);
+            EXPECT_EQ(Combo(custfld::City)->currentText(), QStringLiteral("Shelbyville"));
+        }
+    }
+}
+
+TEST_F(CustomerInput, UndoOfARecordAnotherDeskDeletedGoesToSearchWithOneMessage)
+{
+    OpenScreen();
+    Show("Smyth");
+    QLineEdit* first = Text(20);
+    first->setFocus();
+    QTest::keyClicks(first, QStringLiteral("x"));
+    ASSERT_EQ(form->pEditMode(), EditEdit);
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("DELETE FROM Customer WHERE cstId = 3")));
+    prompter->asked.clear();
+    EXPECT_FALSE(form->Save());
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages()[0].contains(QStringLiteral("does not appear to exist anymore")));
+    for (int undo = 0; undo < 2; ++undo) {
+        SCOPED_TRACE(undo);
+        prompter->asked.clear();
+        EXPECT_TRUE(form->Undo());
+        EXPECT_TRUE(Messages().isEmpty()) << Messages().join("\n").toStdString();
+        EXPECT_EQ(form->pEditMode(), EditSearch);
+        EXPECT_TRUE(Value(40).isEmpty());
+        EXPECT_FALSE(Text(40)->isReadOnly());
+        EXPECT_TRUE(form->grdData[0]->TextMatrix(1, 0).isEmpty());
+        EXPECT_FALSE(form->pDataEntered());
+    }
+    // The search from there finds the customers left.
+    QTest::keyClicks(Text(40), QStringLiteral("Sm"));
+    ASSERT_TRUE(form->Search(false));
+    EXPECT_EQ(Column(0, 2), QStringList{"Smith"});
+    // Undo of a record that is still there shows it again.
+    QTest::keyClicks(Text(20), QStringLiteral("y"));
+    ASSERT_EQ(form->pEditMode(), EditEdit);
+    EXPECT_TRUE(form->Undo());
+    EXPECT_EQ(Value(20), QStringLiteral("Anna"));
+    EXPECT_EQ(form->pEditMode(), EditView);
+}
+
+TEST_F(CustomerInput, TheCityGivesItsFocusColourBackOnLeaving)
+{
+    OpenScreen();
+    Show("Jones");
+    QComboBox* city = Combo(custfld::City);
+    const QColor plain = city->palette().color(QPalette::Base);
+    const QColor focused = basFormSetup::OptionColour(formengine::Session().optCurrentColour);
+    ASSERT_NE(plain, focused);
+    for (const char* how : {"empty", "chosen"}) {
+        SCOPED_TRACE(how);
+        city->setFocus();
+        Settle();
+        EXPECT_EQ(city->palette().color(QPalette::Base), focused);
+        if (QLatin1String(how) == QLatin1String("chosen"))
+            QTest::keyClicks(city->lineEdit(), QStringLiteral("Spring"));
+        QTest::keyClick(city->lineEdit(), Qt::Key_Tab);
+        Settle();
+        EXPECT_FALSE(city->hasFocus());
+        EXPECT_EQ(city->palette().color(QPalette::Base), plain);
+        EXPECT_EQ(city->lineEdit()->palette().color(QPalette::Base), plain);
+    }
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("\n").toStdString();
+}
+
+TEST_F(CustomerInput, OnlyTheFieldWithTheFocusKeepsTheFocusColourAfterTheCitysQuestion)
+{
+    OpenScreen();
+    Show("Jones");
+    QComboBox* city = Combo(custfld::City);
+    QLineEdit* first = Text(20);
+    const QColor plain = first->palette().color(QPalette::Base);
+    const QColor focused = basFormSetup::OptionColour(formengine::Session().optCurrentColour);
+    // A real question, which takes the window's activation as it does for the
+    // user; it is answered No as soon as it shows.
+    zx::SetPrompter(std::make_shared<zx::QtPrompter>());
+    int asked = 0;
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            ++asked;
+            box->button(QMessageBox::No)->click();
+        }
+    });
+    answer.start();
+    TypeInCombo(custfld::City, QStringLiteral("Shelbyville"));
+    QTest::mouseClick(first, Qt::LeftButton);
+    EXPECT_EQ(asked, 1);
+    // The window active again, with the focus where the click put it, as the
+    // window system gives it back.
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    first->setFocus(Qt::ActiveWindowFocusReason);
+    Settle();
+    answer.stop();
+    QWidget* now = QApplication::focusWidget();
+    const bool inCity = now == city || now == city->lineEdit();
+    // Only the field that has the focus shows the colour.
+    EXPECT_EQ(city->palette().color(QPalette::Base), inCity ? focused : plain);
+    EXPECT_EQ(first->palette().color(QPalette::Base), now == first ? focused : plain);
+}
+
+}  // namespace
