@@ -182,6 +182,9 @@ frmMasterChildren::~frmMasterChildren()
     // Its widgets send focus events while they are deleted; the filter would
     // read this part of the window, already gone.
     delete m_lineEvents;
+    basApptService::ReleasePanel(*this);
+    // The focus leaving a deleted control is no leaving of the vaccination combo.
+    QObject::disconnect(qApp, nullptr, this, nullptr);
     tabData->disconnect(this);
     for (const QVector<FlexGrid*>* grids : {&grdData, &grdItems})
         for (FlexGrid* g : *grids)

@@ -20,6 +20,7 @@
 #include "basFormSetup.h"
 #include "basGrid.h"
 
+#include <QAbstractItemModel>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace basApptService {
 
@@ -65,7 +67,10 @@ void place(QWidget* w, int left, int top, int width, int height = -1)
 // The panel's events, forwarded to the handlers with the control's index.
 class PanelEvents : public QObject {
 public:
-    PanelEvents(DefinitionScreen& host) : QObject(&host), m_host(host) {}
+    PanelEvents(DefinitionScreen& host) : QObject(&host), m_host(host)
+    {
+        setObjectName(QStringLiteral("basApptServicePanelEvents"));
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -138,36 +143,38 @@ QString CurrencyText(zx::Currency amount)
 
 void CreatePanel(DefinitionScreen& host, QWidget* fraAddService)
 {
+    // Three columns (rate, time taken, sub-total), each wide enough for the
+    // time taken's two-line caption, under the service.
+    const int lefts[4] = {120, 1620, 3120, 3120};
     auto* cbo = new QComboBox(fraAddService);
     cbo->setObjectName(QStringLiteral("cboService"));
-    place(cbo, 120, 300, 3600, WidgetFactory::ComboHeight);
+    place(cbo, 120, 300, 4300, WidgetFactory::ComboHeight);
     host.AddExtraFamily(QStringLiteral("cboService"), cbo, [](QWidget* p) { return new QComboBox(p); });
 
     auto* rateLabel = new QLabel(fraAddService);
     rateLabel->setObjectName(QStringLiteral("Label5"));
     rateLabel->setText(quorvel::GetResourceString(1381));
-    place(rateLabel, 120, 780, 1100, 255);
+    place(rateLabel, lefts[0], 900, 1300, 255);
 
     auto* timeLabel = new QLabel(fraAddService);
     timeLabel->setObjectName(QStringLiteral("lblTimeTaken"));
     timeLabel->setText(quorvel::GetResourceString(1383));
     timeLabel->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
-    place(timeLabel, 1320, 540, 1200, 495);
+    place(timeLabel, lefts[1], 660, 1480, 495);
     host.AddExtraControl(QStringLiteral("lblTimeTaken"), timeLabel);
 
     auto* subtotalLabel = new QLabel(fraAddService);
     subtotalLabel->setObjectName(QStringLiteral("lblServiceSubtotal"));
     subtotalLabel->setText(quorvel::GetResourceString(1386));
-    place(subtotalLabel, 2520, 780, 1200, 255);
+    place(subtotalLabel, lefts[2], 900, 1300, 255);
     host.AddExtraControl(QStringLiteral("lblServiceSubtotal"), subtotalLabel);
 
     auto* first = new QLineEdit(fraAddService);
     host.AddExtraFamily(QStringLiteral("txtService"), first, [](QWidget* p) { return new QLineEdit(p); });
-    const int lefts[4] = {120, 1320, 2520, 2520};
     for (int k = 0; k < 4; ++k) {
         auto* t = k == 0 ? first : qobject_cast<QLineEdit*>(host.CreateExtraElement(QStringLiteral("txtService"), k));
         t->setObjectName(QStringLiteral("txtService"));
-        place(t, lefts[k], 1080, 1100, WidgetFactory::TextHeight);
+        place(t, lefts[k], 1200, 1300, WidgetFactory::TextHeight);
         t->show();
     }
 
@@ -176,7 +183,7 @@ void CreatePanel(DefinitionScreen& host, QWidget* fraAddService)
     add->setText(quorvel::GetResourceString(1353));
     add->setToolTip(quorvel::GetResourceString(1384));
     add->setAutoDefault(false);
-    place(add, 120, 1440, 1500, 375);
+    place(add, 120, 1530, 1500, 375);
     host.AddExtraControl(QStringLiteral("cmdAddService"), add);
     if (formengine::services().ToolbarIcon)
         add->setIcon(formengine::services().ToolbarIcon(QStringLiteral("AddItem")));
@@ -192,7 +199,31 @@ void WirePanel(DefinitionScreen& host)
     cbo->setInsertPolicy(QComboBox::NoInsert);
     cbo->setProperty("PanelIndex", 0);
     cbo->installEventFilter(events);
-    QObject::connect(cbo, &QComboBox::activated, &host, [&host] { cboService_Click(host, 0); });
+    // A choice the host makes itself (a service line shown) is a choice as
+    // much as a click; choosing the entry already shown runs it again.
+    // Filling or emptying the list moves the selection too; that is no choice.
+    QAbstractItemModel* model = cbo->model();
+    auto filling = [cbo](bool on) { cbo->setProperty("PanelFilling", on); };
+    QObject::connect(model, &QAbstractItemModel::rowsAboutToBeInserted, cbo, [filling] { filling(true); });
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, cbo, [filling] { filling(false); });
+    QObject::connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, cbo, [filling] { filling(true); });
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, cbo, [filling] { filling(false); });
+    QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, cbo, [filling] { filling(true); });
+    QObject::connect(model, &QAbstractItemModel::modelReset, cbo, [filling] { filling(false); });
+    QObject::connect(cbo, &QComboBox::currentIndexChanged, &host, [&host, cbo](int k) {
+        if (cbo->property("PanelFilling").toBool())
+            return;
+        // A click on another entry brings its activation right after this.
+        cbo->setProperty("PanelChosen", k);
+        QTimer::singleShot(0, cbo, [cbo] { cbo->setProperty("PanelChosen", QVariant()); });
+        cboService_Click(host, 0);
+    });
+    QObject::connect(cbo, &QComboBox::activated, &host, [&host, cbo](int k) {
+        const QVariant chosen = cbo->property("PanelChosen");
+        cbo->setProperty("PanelChosen", QVariant());
+        if (!chosen.isValid() || chosen.toInt() != k)
+            cboService_Click(host, 0);
+    });
 
     QLineEdit* boxes[4] = {};
     for (int k = 0; k < 4; ++k) {
@@ -212,6 +243,11 @@ void WirePanel(DefinitionScreen& host)
                        host.ExtraControl(QStringLiteral("lblServiceSubtotal")), static_cast<QWidget*>(boxes[2])})
         if (w)
             w->hide();
+}
+
+void ReleasePanel(DefinitionScreen& host)
+{
+    delete host.findChild<QObject*>(QStringLiteral("basApptServicePanelEvents"), Qt::FindDirectChildrenOnly);
 }
 
 QComboBox* cboService(DefinitionScreen& host)
@@ -278,10 +314,8 @@ void cboService_KeyPress(DefinitionScreen& host, int index, int& keyAscii)
         QComboBox* cbo = element<QComboBox>(host, QStringLiteral("cboService"), index);
         if (Locked(cbo))
             return;
-        const int before = cbo->currentIndex();
+        // An entry chosen this way runs cboService_Click through the selection's change.
         Common().ComboExtendedMatching(cbo, keyAscii);
-        if (cbo->currentIndex() != before)
-            cboService_Click(host, index);
     });
 }
 
@@ -295,8 +329,11 @@ void cboService_LostFocus(DefinitionScreen& host, int index)
             // A typed text that names an entry is that entry chosen.
             const int k = cbo->findText(text, Qt::MatchFixedString);
             if (k >= 0) {
-                cbo->setCurrentIndex(k);
-                cboService_Click(host, index);
+                // A new selection runs cboService_Click through its change.
+                if (cbo->currentIndex() == k)
+                    cboService_Click(host, index);
+                else
+                    cbo->setCurrentIndex(k);
             } else {
                 cbo->setCurrentIndex(-1);
                 cbo->setEditText(text);
