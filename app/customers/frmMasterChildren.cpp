@@ -1087,6 +1087,8 @@ void frmMasterChildren::grdItems_RowColChange(int index)
             PanelComboFilling = true;
             Common common;
             common.FindListItemFromId(cboService, g->TextMatrix(g->Row(), 1), false);
+            // Choosing the line's service is a choice as a click is.
+            basApptService::cboService_Click(*this, 0);
             txtService[3]->setText(g->TextMatrix(g->Row(), 7));
             txtService[0]->setText(g->TextMatrix(g->Row(), 3));
             txtService[1]->setText(g->TextMatrix(g->Row(), 9));

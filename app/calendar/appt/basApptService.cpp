@@ -20,7 +20,6 @@
 #include "basFormSetup.h"
 #include "basGrid.h"
 
-#include <QAbstractItemModel>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
@@ -28,7 +27,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 namespace basApptService {
 
@@ -199,31 +197,7 @@ void WirePanel(DefinitionScreen& host)
     cbo->setInsertPolicy(QComboBox::NoInsert);
     cbo->setProperty("PanelIndex", 0);
     cbo->installEventFilter(events);
-    // A choice the host makes itself (a service line shown) is a choice as
-    // much as a click; choosing the entry already shown runs it again.
-    // Filling or emptying the list moves the selection too; that is no choice.
-    QAbstractItemModel* model = cbo->model();
-    auto filling = [cbo](bool on) { cbo->setProperty("PanelFilling", on); };
-    QObject::connect(model, &QAbstractItemModel::rowsAboutToBeInserted, cbo, [filling] { filling(true); });
-    QObject::connect(model, &QAbstractItemModel::rowsInserted, cbo, [filling] { filling(false); });
-    QObject::connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, cbo, [filling] { filling(true); });
-    QObject::connect(model, &QAbstractItemModel::rowsRemoved, cbo, [filling] { filling(false); });
-    QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, cbo, [filling] { filling(true); });
-    QObject::connect(model, &QAbstractItemModel::modelReset, cbo, [filling] { filling(false); });
-    QObject::connect(cbo, &QComboBox::currentIndexChanged, &host, [&host, cbo](int k) {
-        if (cbo->property("PanelFilling").toBool())
-            return;
-        // A click on another entry brings its activation right after this.
-        cbo->setProperty("PanelChosen", k);
-        QTimer::singleShot(0, cbo, [cbo] { cbo->setProperty("PanelChosen", QVariant()); });
-        cboService_Click(host, 0);
-    });
-    QObject::connect(cbo, &QComboBox::activated, &host, [&host, cbo](int k) {
-        const QVariant chosen = cbo->property("PanelChosen");
-        cbo->setProperty("PanelChosen", QVariant());
-        if (!chosen.isValid() || chosen.toInt() != k)
-            cboService_Click(host, 0);
-    });
+    QObject::connect(cbo, &QComboBox::activated, &host, [&host] { cboService_Click(host, 0); });
 
     QLineEdit* boxes[4] = {};
     for (int k = 0; k < 4; ++k) {
@@ -314,8 +288,10 @@ void cboService_KeyPress(DefinitionScreen& host, int index, int& keyAscii)
         QComboBox* cbo = element<QComboBox>(host, QStringLiteral("cboService"), index);
         if (Locked(cbo))
             return;
-        // An entry chosen this way runs cboService_Click through the selection's change.
+        const int before = cbo->currentIndex();
         Common().ComboExtendedMatching(cbo, keyAscii);
+        if (cbo->currentIndex() != before)
+            cboService_Click(host, index);
     });
 }
 
@@ -329,11 +305,8 @@ void cboService_LostFocus(DefinitionScreen& host, int index)
             // A typed text that names an entry is that entry chosen.
             const int k = cbo->findText(text, Qt::MatchFixedString);
             if (k >= 0) {
-                // A new selection runs cboService_Click through its change.
-                if (cbo->currentIndex() == k)
-                    cboService_Click(host, index);
-                else
-                    cbo->setCurrentIndex(k);
+                cbo->setCurrentIndex(k);
+                cboService_Click(host, index);
             } else {
                 cbo->setCurrentIndex(-1);
                 cbo->setEditText(text);

@@ -47,7 +47,7 @@ QPushButton* cmdDeleteService(DefinitionScreen& host);
 FlexGrid* grdItems(DefinitionScreen& host, int index);
 
 // A service was chosen (or the choice cleared) in cboService(index), by the
-// user or by the host setting the selection.
+// user or by the host setting the selection (a host that sets it calls this).
 void cboService_Click(DefinitionScreen& host, int index);
 void cboService_GotFocus(DefinitionScreen& host, int index);
 // Type-ahead; a key that chose an entry runs cboService_Click.

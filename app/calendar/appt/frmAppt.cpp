@@ -442,8 +442,8 @@ void frmAppt::grdItems_RowColChange(int index)
         if (row < 1 || grdItems0->TextMatrix(row, ColLineId).isEmpty())
             return;
         QComboBox* cbo = basApptService::cboService(*this);
-        // The panel's click behaviour follows the choice.
         Common().FindListItemFromId(cbo, grdItems0->TextMatrix(row, ColServiceId));
+        basApptService::cboService_Click(*this, 0);
         basApptService::txtService(*this, 3)->setText(grdItems0->TextMatrix(row, ColChargeType));
         basApptService::txtService(*this, 0)->setText(grdItems0->TextMatrix(row, ColRate));
         basApptService::txtService(*this, 1)->setText(grdItems0->TextMatrix(row, ColTimeTaken));

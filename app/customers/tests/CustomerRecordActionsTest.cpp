@@ -10,6 +10,7 @@
 #include "NullableDateTimeEdit.h"
 #include "QuorvelStrings.h"
 #include "ReportsTestSupport.h"
+#include "basApptService.h"
 #include "basCombo.h"
 #include "basFormActions.h"
 #include "basListPrompt.h"
@@ -579,6 +580,7 @@ TEST_F(CustomerActions, ClosingWithAServiceOrProductControlFocusedEndsCleanly)
             ClickTab(4);
             ChooseRow(3, RowOf(3, 0, "500"));
             form->cboService->setCurrentIndex(form->cboService->findText(QStringLiteral("Clip")));
+            basApptService::cboService_Click(*form, 0);
             w = control == 0 ? static_cast<QWidget*>(form->cboService) : form->txtService[control - 1];
         } else {
             ChooseRow(0, RowOf(0, 2, "Jones"));
@@ -675,6 +677,7 @@ TEST_F(CustomerActions, TheServicesPanelShowsItsTextsWhole)
     ChooseRow(3, RowOf(3, 0, "500"));
     basFormActions::RefreshCombo(form->cboService, 29, true);
     form->cboService->setCurrentIndex(form->cboService->findText(QStringLiteral("Clip")));
+    basApptService::cboService_Click(*form, 0);
     ASSERT_TRUE(form->txtService[1]->isVisible());
     const QStringList clipped =
         enginetest::ClippedTexts(form->fraAddService) + enginetest::ClippedTexts(form->grdItems[3]);

@@ -610,14 +610,6 @@ TEST_F(ApptDialogTest, ChoosingALineShowsItsServiceAsAClickWould)
         if (step.hourly)
             EXPECT_EQ(time->text(), "1:30");
     }
-    // The host choosing a service itself runs the click behaviour.
-    QComboBox* cbo = basApptService::cboService(*dlg);
-    cbo->setCurrentIndex(cbo->findText(QStringLiteral("Wash")));
-    EXPECT_FALSE(time->isVisible());
-    EXPECT_EQ(basApptService::MoneyFromText(basApptService::txtService(*dlg, 0)->text()), Currency::fromRaw(125000));
-    cbo->setCurrentIndex(cbo->findText(QStringLiteral("Clip")));
-    EXPECT_TRUE(time->isVisible());
-    EXPECT_EQ(basApptService::txtService(*dlg, 3)->text(), "2");
 }
 
 TEST_F(ApptDialogTest, AddingAServiceAfterTheSeriesWasCreatedFindsNoClashWithItsOwnCopies)
