@@ -55,12 +55,74 @@ struct BusyCursor {
     }
 };
 
+// The overlap queries of the questions since BeginClashRecord and what each found.
+struct ClashQuery {
+    QDate date;
+    qint64 groomerId;
+    QString start, end, exclude;
+    QStringList found;
+};
+struct ClashRecord {
+    bool active = false;
+    QList<ClashQuery> queries;
+};
+ClashRecord& clashRecord()
+{
+    static ClashRecord record;
+    return record;
+}
+
+// Every booking of an overlap answer, read whole, each as one text.
+QStringList bookingsOf(zx::Recordset& rs)
+{
+    QStringList out;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        out << rs.value(QStringLiteral("aptType")).toString() + QLatin1Char('|')
+                   + rs.value(QStringLiteral("aptStartTime")).toString() + QLatin1Char('|')
+                   + rs.value(QStringLiteral("aptEndTime")).toString();
+    return out;
+}
+
+// The overlap answer for one date, recorded while a record runs.
+zx::Recordset overlapQuery(AppDbSql& db, const QDate& day, qint64 lGroomerId, const QString& sStartTime,
+                           const QString& sEndTime, const QString& sExcludeId)
+{
+    zx::Recordset rs = db.CheckTimeNotOverlapping(day, lGroomerId, sStartTime, sEndTime, sExcludeId);
+    ClashRecord& record = clashRecord();
+    if (record.active) {
+        record.queries.append({day, lGroomerId, sStartTime, sEndTime, sExcludeId, bookingsOf(rs)});
+        rs.moveFirst();
+    }
+    return rs;
+}
+
 }  // namespace
+
+void BeginClashRecord()
+{
+    clashRecord() = ClashRecord{true, {}};
+}
+
+bool ClashesAsShown(AppDbSql& db)
+{
+    ClashRecord record = clashRecord();
+    clashRecord() = ClashRecord();
+    for (const ClashQuery& q : record.queries) {
+        zx::Recordset rs = db.CheckTimeNotOverlapping(q.date, q.groomerId, q.start, q.end, q.exclude);
+        QStringList known = q.found;
+        const QStringList now = bookingsOf(rs);
+        rs.close();
+        for (const QString& booking : now)
+            if (!known.removeOne(booking))
+                return false;
+    }
+    return true;
+}
 
 bool CheckTimeNotOverlapping(AppDbSql& db, const QDate& dteTheDate, qint64 lGroomerId, const QString& sStartTime,
                              const QString& sEndTime, const QString& sExcludeId, int iTimeFormatSid)
 {
-    zx::Recordset rs = db.CheckTimeNotOverlapping(dteTheDate, lGroomerId, sStartTime, sEndTime, sExcludeId);
+    zx::Recordset rs = overlapQuery(db, dteTheDate, lGroomerId, sStartTime, sEndTime, sExcludeId);
     if (rs.eof()) {
         rs.close();
         return true;
@@ -73,6 +135,14 @@ bool CheckTimeNotOverlapping(AppDbSql& db, const QDate& dteTheDate, qint64 lGroo
     const int answer = zx::prompter().Message(fill(calendar::CalendarText(5042), lines),
                                               zx::mb::YesNo | zx::mb::Question, Title);
     return answer == zx::mb::Yes;
+}
+
+SlotEnd EndOfSlot(const QTime& start, qint64 lSeconds)
+{
+    constexpr qint64 Day = 24 * 3600;
+    const qint64 end = start.msecsSinceStartOfDay() / 1000 + lSeconds;
+    const qint64 within = ((end % Day) + Day) % Day;
+    return {QTime::fromMSecsSinceStartOfDay(int(within * 1000)), end >= Day};
 }
 
 bool StartsOutsideWorkingHours(const QString& sStartTime, const QString& sWorkStartTime,
@@ -113,7 +183,7 @@ bool CheckRecurringApptsNotOverlapping(AppDbSql& db, const QDate& dteFirst, qint
     const QLocale locale = zxcommon::regional::UserLocale();
     QString lines;
     for (QDate day = dteFirst; day.isValid() && day <= horizon;) {
-        zx::Recordset rs = db.CheckTimeNotOverlapping(day, lGroomerId, sStartTime, sEndTime, sExcludeId);
+        zx::Recordset rs = overlapQuery(db, day, lGroomerId, sStartTime, sEndTime, sExcludeId);
         const QString shownDay = locale.toString(day, QStringLiteral("dd-MMM-yy"));
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
             lines += shownDay + QStringLiteral(", ") + clashLine(rs, iTimeFormatSid) + QLatin1Char('\n');

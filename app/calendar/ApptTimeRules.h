@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QTime>
 
 class AppDbSql;
 
@@ -19,6 +20,23 @@ namespace basMain {
 // iTimeFormatSid (1: 12-hour clock). Errors of the data layer are raised.
 bool CheckTimeNotOverlapping(AppDbSql& db, const QDate& dteTheDate, qint64 lGroomerId, const QString& sStartTime,
                              const QString& sEndTime, const QString& sExcludeId, int iTimeFormatSid);
+
+// Where a slot of lSeconds from the start ends: its time of day, and whether
+// that falls on a later day (from midnight on). The book keeps no zone, so a
+// day that changes the clock counts 24 hours like any other.
+struct SlotEnd {
+    QTime time;
+    bool nextDay = false;
+};
+SlotEnd EndOfSlot(const QTime& start, qint64 lSeconds);
+
+// A save asks its overlap questions before it takes the write lock, and looks
+// again inside its write: BeginClashRecord starts a record of every overlap
+// query the questions run and of the bookings each found (asked about, or
+// none); ClashesAsShown ends it and runs those queries again, true when none
+// finds a booking the user was not asked about. Errors are raised.
+void BeginClashRecord();
+bool ClashesAsShown(AppDbSql& db);
 
 // Whether the start lies strictly before the working day's start or strictly
 // after its end. A working time that cannot be read bounds nothing.

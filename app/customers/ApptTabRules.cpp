@@ -60,7 +60,10 @@ bool frmMasterChildren::ValidateAppointment()
         NullableDateTimeEdit* date = ControlAt(dteData, at(ApptDate));
         QLineEdit* duration = ControlAt(txtData, at(ApptDuration));
         QComboBox* status = ControlAt(cboData, at(ApptStatus));
-        // Missing values are the required-field check's.
+        // A missing value, or a start that is no time, is refused naming its
+        // field before anything below reads it.
+        if (!basFormActions::CheckRequiredFields(*this, Objects[KindAppt].ViewTable, true))
+            return;
         if (date->value().isNull() || duration->text().trimmed().isEmpty() || status->currentIndex() < 0) {
             goOn = true;
             return;
@@ -70,8 +73,8 @@ bool frmMasterChildren::ValidateAppointment()
             return;
         // The end is the start plus the duration, so an appointment may pass midnight.
         const QTime startTime = userTime(ControlAt(cboData, at(ApptStart))->currentText());
-        const QDateTime start(zx::Clock::Today(), startTime);
-        const QDateTime end = start.addSecs(userTime(duration->text()).msecsSinceStartOfDay() / 1000);
+        const basMain::SlotEnd end =
+            basMain::EndOfSlot(startTime, userTime(duration->text()).msecsSinceStartOfDay() / 1000);
         const bool recurring = ControlAt(chkData, at(ApptRecurring))->checkState() != Qt::Unchecked;
 
         if (!ControlAt(txtData, at(ApptInvoiceId))->text().trimmed().isEmpty()) {
@@ -86,7 +89,7 @@ bool frmMasterChildren::ValidateAppointment()
                 basFormActions::SetControlFocus(*this, at(ApptDate), CtlType::Date);
                 return;
             }
-            if (start.date() == end.date() && start >= end) {
+            if (!end.nextDay && startTime >= end.time) {
                 inform(5051);
                 return;
             }
@@ -97,11 +100,11 @@ bool frmMasterChildren::ValidateAppointment()
                                           quorvel::ProductName)
                        != zx::mb::Yes)
                 return;
-            if (!recurring && start.time() < end.time()) {
+            if (!recurring && startTime < end.time) {
                 QComboBox* groomer = ControlAt(cboData, at(ApptGroomer));
                 const QString exclude = QStringLiteral("A") + ControlAt(txtData, Objects[KindAppt].KeyControl)->text().trimmed();
                 if (!basMain::CheckTimeNotOverlapping(formengine::AppDb(), day, chosen(groomer), startText,
-                                                      end.time().toString(QStringLiteral("HH:mm")), exclude,
+                                                      end.time.toString(QStringLiteral("HH:mm")), exclude,
                                                       formengine::Session().sopTimeFormatSid))
                     return;
             }

@@ -5,7 +5,9 @@
 
 #include "AppDbSql.h"
 #include "ApptRecurrenceRules.h"
+#include "ApptTimeRules.h"
 #include "CustomerFormRules.h"
+#include "DbTransaction.h"
 #include "EngineServices.h"
 #include "FlexGrid.h"
 #include "GenericDbSql.h"
@@ -68,6 +70,32 @@ int findRow(FlexGrid* grid, qint64 key, int from)
 // ---------------------------------------------------------------------------
 // Save
 
+bool frmMasterChildren::saveAppointment(int mode, int& autoNumberFieldId, qint64& newKey)
+{
+    for (;;) {
+        // The questions first, with no lock held while they wait.
+        basMain::BeginClashRecord();
+        if (!ValidateAppointment() || !basMain::UpdateRecurringAppointments_PreSave(*this, pFormId()))
+            return false;
+        const basMain::SeriesFieldState before = basMain::KeepSeriesField(*this, pFormId());
+        DbTransaction tx;
+        // Another desk may have booked the time since: asked again.
+        if (!basMain::ClashesAsShown(formengine::AppDb())) {
+            tx.Rollback();
+            continue;
+        }
+        if (!basMain::SaveSeriesRow(*this, pFormId())
+            || !basFormActions::DoSave(*this, Objects[KindAppt].ViewTable, KindAppt, mode, true, autoNumberFieldId,
+                                       newKey)) {
+            tx.Rollback();
+            basMain::RestoreSeriesField(*this, pFormId(), before);
+            return false;
+        }
+        tx.Commit();
+        return true;
+    }
+}
+
 bool frmMasterChildren::Save()
 {
     bool saved = false;
@@ -84,14 +112,15 @@ bool frmMasterChildren::Save()
                 basFormActions::SetControlFocus(*this, Row(custfld::Email), CtlType::Text);
                 return;
             }
-        } else if (k == KindAppt) {
-            if (!ValidateAppointment() || !basMain::UpdateRecurringAppointments_PreSave(*this, pFormId()))
-                return;
         }
         int autoNumberFieldId = -1;
         qint64 newKey = 0;
-        if (!basFormActions::DoSave(*this, Objects[k].ViewTable, k, mode, true, autoNumberFieldId, newKey))
+        if (k != KindAppt) {
+            if (!basFormActions::DoSave(*this, Objects[k].ViewTable, k, mode, true, autoNumberFieldId, newKey))
+                return;
+        } else if (!saveAppointment(mode, autoNumberFieldId, newKey)) {
             return;
+        }
         if (mode == EditNew && autoNumberFieldId >= 0) {
             if (QLineEdit* box = txtData.value(basFormActions::LocateByFieldId(*this, autoNumberFieldId))) {
                 basFormSetup::LoadingControlsGuard filling;
@@ -109,8 +138,11 @@ bool frmMasterChildren::Save()
         if (!listed)
             return;
         if (k == KindAppt) {
-            if (basMain::bNewRecurringAppt)
+            if (basMain::bNewRecurringAppt) {
                 basMain::CreateNewSeriesAppointments();
+                // The series exists now: a later save of this appointment is no new one.
+                basMain::bNewRecurringAppt = false;
+            }
             if (!basMain::UpdateRecurringAppointments_PostSave(*this, pFormId()))
                 return;
             // The grid again, with the appointments the save created or changed.

@@ -182,6 +182,9 @@ frmMasterChildren::~frmMasterChildren()
     // Its widgets send focus events while they are deleted; the filter would
     // read this part of the window, already gone.
     delete m_lineEvents;
+    basApptService::ReleasePanel(*this);
+    // The focus leaving a deleted control is no leaving of the vaccination combo.
+    QObject::disconnect(qApp, nullptr, this, nullptr);
     tabData->disconnect(this);
     for (const QVector<FlexGrid*>* grids : {&grdData, &grdItems})
         for (FlexGrid* g : *grids)
@@ -1096,6 +1099,8 @@ void frmMasterChildren::grdItems_RowColChange(int index)
             PanelComboFilling = true;
             Common common;
             common.FindListItemFromId(cboService, g->TextMatrix(g->Row(), 1), false);
+            // Choosing the line's service is a choice as a click is.
+            basApptService::cboService_Click(*this, 0);
             txtService[3]->setText(g->TextMatrix(g->Row(), 7));
             txtService[0]->setText(g->TextMatrix(g->Row(), 3));
             txtService[1]->setText(g->TextMatrix(g->Row(), 9));

@@ -74,6 +74,9 @@ public:
     // --- The appointment tab ------------------------------------------------------
     // The checks before an appointment is saved; true lets the save go on.
     bool ValidateAppointment();
+    // An appointment's checks and questions, then, in one write transaction,
+    // the check again, its series row and the appointment itself.
+    bool saveAppointment(int mode, int& autoNumberFieldId, qint64& newKey);
     // The breed list holds the chosen pet type's breeds (the chosen breed kept
     // when it is one of them).
     void LoadPetTypeBreeds();

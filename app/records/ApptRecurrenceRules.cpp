@@ -27,6 +27,7 @@ bool bApptDateChanged = false;
 bool bApptDetailsChanged = false;
 bool bRecurDetailsChanged = false;
 bool bNewRecurringAppt = false;
+bool bSeriesRowDue = false;
 
 namespace {
 
@@ -107,13 +108,16 @@ bool UpdateRecurringAppointments_PreSave(DefinitionScreen& screen, int iFormId)
                                                 locate(screen, ids.secondRunLast));
         }
         const bool recurring = ticked(screen, ids.recurring);
+        bSeriesRowDue = false;
+        // Without a series the box as it is now decides: a rule refused before
+        // and then unticked saves a single appointment.
+        if (seriesId.isEmpty())
+            bNewRecurringAppt = recurring;
         for (int i = seriesIndex; i <= unitIndex; ++i) {
             if (!screen.Fields[i].DataChanged)
                 continue;
             if (!seriesId.isEmpty())
                 bRecurDetailsChanged = true;
-            else if (recurring)
-                bNewRecurringAppt = true;
             // The rule lives in the series row, not in the appointment.
             screen.Fields[i].DataChanged = false;
         }
@@ -145,7 +149,23 @@ bool UpdateRecurringAppointments_PreSave(DefinitionScreen& screen, int iFormId)
                                                formengine::Session().sopTimeFormatSid))
             return;
 
-        const QString savedId = formengine::AppDb().UpdateRecurringAppt(seriesId, recurring, nbr, int(unit));
+        bSeriesRowDue = true;
+        goOn = true;
+    });
+    return goOn;
+}
+
+bool SaveSeriesRow(DefinitionScreen& screen, int iFormId)
+{
+    if (!bSeriesRowDue)
+        return true;
+    bool saved = false;
+    basFormSetup::Trap(Module, QStringLiteral("UpdateRecurringAppointments_PreSave"), 1, [&] {
+        const ApptFieldIds ids = ApptFields(iFormId);
+        const int seriesIndex = locate(screen, ids.seriesId);
+        const QString savedId = formengine::AppDb().UpdateRecurringAppt(
+            text(screen, ids.seriesId), ticked(screen, ids.recurring), intervalNbr(screen, ids),
+            int(chosenId(screen, ids.intervalUnit)));
         if (savedId == QLatin1String("-1"))
             return;
         {
@@ -153,9 +173,27 @@ bool UpdateRecurringAppointments_PreSave(DefinitionScreen& screen, int iFormId)
             ControlAt(screen.txtData, seriesIndex)->setText(savedId);
         }
         screen.Fields[seriesIndex].DataChanged = true;
-        goOn = true;
+        bSeriesRowDue = false;
+        saved = true;
     });
-    return goOn;
+    return saved;
+}
+
+SeriesFieldState KeepSeriesField(DefinitionScreen& screen, int iFormId)
+{
+    const int i = locate(screen, ApptFields(iFormId).seriesId);
+    return {ControlAt(screen.txtData, i)->text(), screen.Fields[i].DataChanged, bSeriesRowDue};
+}
+
+void RestoreSeriesField(DefinitionScreen& screen, int iFormId, const SeriesFieldState& state)
+{
+    const int i = locate(screen, ApptFields(iFormId).seriesId);
+    {
+        basFormSetup::LoadingControlsGuard filling;
+        ControlAt(screen.txtData, i)->setText(state.text);
+    }
+    screen.Fields[i].DataChanged = state.changed;
+    bSeriesRowDue = state.rowDue;
 }
 
 bool UpdateRecurringAppointments_PostSave(DefinitionScreen& screen, int iFormId)

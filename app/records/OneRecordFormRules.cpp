@@ -3,7 +3,6 @@
 #include "AppDbSql.h"
 #include "ApptRecurrenceRules.h"
 #include "ApptTimeRules.h"
-#include "Clock.h"
 #include "DbValue.h"
 #include "DefinitionScreen.h"
 #include "EngineServices.h"
@@ -72,26 +71,25 @@ bool OneRecordForm_PreSave(DefinitionScreen& screen, int iFormId)
         QComboBox* groomer = fieldControl(screen.cboData, screen, appointment ? 20 : 30);
         const qint64 groomerId = groomer->currentIndex() < 0 ? 0 : basCombo::ItemId(groomer, groomer->currentIndex());
         const QTime start = comboTime(screen, 40);
-        // An appointment runs for its duration from today's start, so one that
+        // An appointment runs for its duration from its start, so one that
         // passes midnight ends on the next day.
-        const QDateTime startAt(zx::Clock::Today(), start);
-        const QDateTime endAt = appointment ? startAt.addSecs(durationSeconds(screen, 130))
-                                            : QDateTime(zx::Clock::Today(), comboTime(screen, 50));
+        const SlotEnd endAt = appointment ? EndOfSlot(start, durationSeconds(screen, 130))
+                                          : SlotEnd{comboTime(screen, 50), false};
         const bool recurring =
             appointment && fieldControl(screen.chkData, screen, 170)->checkState() == Qt::Checked;
         QLineEdit* key = screen.txtData.value(0);
         const QString excludeId =
             QLatin1String(appointment ? "A" : "U") + (key ? key->text().trimmed() : QString());
 
-        if (startAt.date() == endAt.date() && startAt.time() >= endAt.time()) {
+        if (!endAt.nextDay && start >= endAt.time) {
             zx::prompter().Message(quorvel::GetResourceString(appointment ? 5051 : 5052), zx::mb::Information,
                                    quorvel::ProductName);
             return;
         }
         const QString startText = start.toString(QStringLiteral("HH:mm"));
-        if (!recurring && startAt.time() < endAt.time()
+        if (!recurring && start < endAt.time
             && !CheckTimeNotOverlapping(formengine::AppDb(), date, groomerId, startText,
-                                        endAt.time().toString(QStringLiteral("HH:mm")), excludeId,
+                                        endAt.time.toString(QStringLiteral("HH:mm")), excludeId,
                                         formengine::Session().sopTimeFormatSid))
             return;
         const SessionState& session = Session();

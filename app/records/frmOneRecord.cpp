@@ -1,6 +1,9 @@
 #include "frmOneRecord.h"
 
+#include "AppDbSql.h"
+#include "ApptTimeRules.h"
 #include "Common.h"
+#include "DbTransaction.h"
 #include "EngineServices.h"
 #include "NullableDateTimeEdit.h"
 #include "OneRecordFormRules.h"
@@ -241,14 +244,27 @@ bool frmOneRecord::Save()
     bool saved = false;
     basFormSetup::Trap(pObjectName(), QStringLiteral("Save"), 1, [&] {
         const QString table = Objects.at(0).ViewTable;
-        if (!basFormActions::CheckRequiredFields(*this, table, false))
-            return;
-        if (!basMain::OneRecordForm_PreSave(*this, pFormId()))
-            return;
         int autoField = -1;
         qint64 newKey = 0;
-        if (!basFormActions::DoSave(*this, table, 0, pEditMode(), false, autoField, newKey))
-            return;
+        for (;;) {
+            if (!basFormActions::CheckRequiredFields(*this, table, false))
+                return;
+            // The questions first, with no lock held while they wait; then the
+            // look again and the write as one.
+            basMain::BeginClashRecord();
+            if (!basMain::OneRecordForm_PreSave(*this, pFormId()))
+                return;
+            DbTransaction tx;
+            // Another desk may have booked the time since: asked again.
+            if (!basMain::ClashesAsShown(formengine::AppDb())) {
+                tx.Rollback();
+                continue;
+            }
+            if (!basFormActions::DoSave(*this, table, 0, pEditMode(), false, autoField, newKey))
+                return;
+            tx.Commit();
+            break;
+        }
         m_dataEntered = false;
         saved = true;
     });

@@ -65,7 +65,10 @@ void place(QWidget* w, int left, int top, int width, int height = -1)
 // The panel's events, forwarded to the handlers with the control's index.
 class PanelEvents : public QObject {
 public:
-    PanelEvents(DefinitionScreen& host) : QObject(&host), m_host(host) {}
+    PanelEvents(DefinitionScreen& host) : QObject(&host), m_host(host)
+    {
+        setObjectName(QStringLiteral("basApptServicePanelEvents"));
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -138,36 +141,38 @@ QString CurrencyText(zx::Currency amount)
 
 void CreatePanel(DefinitionScreen& host, QWidget* fraAddService)
 {
+    // Three columns (rate, time taken, sub-total), each wide enough for the
+    // time taken's two-line caption, under the service.
+    const int lefts[4] = {120, 1620, 3120, 3120};
     auto* cbo = new QComboBox(fraAddService);
     cbo->setObjectName(QStringLiteral("cboService"));
-    place(cbo, 120, 300, 3600, WidgetFactory::ComboHeight);
+    place(cbo, 120, 300, 4300, WidgetFactory::ComboHeight);
     host.AddExtraFamily(QStringLiteral("cboService"), cbo, [](QWidget* p) { return new QComboBox(p); });
 
     auto* rateLabel = new QLabel(fraAddService);
     rateLabel->setObjectName(QStringLiteral("Label5"));
     rateLabel->setText(quorvel::GetResourceString(1381));
-    place(rateLabel, 120, 780, 1100, 255);
+    place(rateLabel, lefts[0], 900, 1300, 255);
 
     auto* timeLabel = new QLabel(fraAddService);
     timeLabel->setObjectName(QStringLiteral("lblTimeTaken"));
     timeLabel->setText(quorvel::GetResourceString(1383));
     timeLabel->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
-    place(timeLabel, 1320, 540, 1200, 495);
+    place(timeLabel, lefts[1], 660, 1480, 495);
     host.AddExtraControl(QStringLiteral("lblTimeTaken"), timeLabel);
 
     auto* subtotalLabel = new QLabel(fraAddService);
     subtotalLabel->setObjectName(QStringLiteral("lblServiceSubtotal"));
     subtotalLabel->setText(quorvel::GetResourceString(1386));
-    place(subtotalLabel, 2520, 780, 1200, 255);
+    place(subtotalLabel, lefts[2], 900, 1300, 255);
     host.AddExtraControl(QStringLiteral("lblServiceSubtotal"), subtotalLabel);
 
     auto* first = new QLineEdit(fraAddService);
     host.AddExtraFamily(QStringLiteral("txtService"), first, [](QWidget* p) { return new QLineEdit(p); });
-    const int lefts[4] = {120, 1320, 2520, 2520};
     for (int k = 0; k < 4; ++k) {
         auto* t = k == 0 ? first : qobject_cast<QLineEdit*>(host.CreateExtraElement(QStringLiteral("txtService"), k));
         t->setObjectName(QStringLiteral("txtService"));
-        place(t, lefts[k], 1080, 1100, WidgetFactory::TextHeight);
+        place(t, lefts[k], 1200, 1300, WidgetFactory::TextHeight);
         t->show();
     }
 
@@ -176,7 +181,7 @@ void CreatePanel(DefinitionScreen& host, QWidget* fraAddService)
     add->setText(quorvel::GetResourceString(1353));
     add->setToolTip(quorvel::GetResourceString(1384));
     add->setAutoDefault(false);
-    place(add, 120, 1440, 1500, 375);
+    place(add, 120, 1530, 1500, 375);
     host.AddExtraControl(QStringLiteral("cmdAddService"), add);
     if (formengine::services().ToolbarIcon)
         add->setIcon(formengine::services().ToolbarIcon(QStringLiteral("AddItem")));
@@ -212,6 +217,11 @@ void WirePanel(DefinitionScreen& host)
                        host.ExtraControl(QStringLiteral("lblServiceSubtotal")), static_cast<QWidget*>(boxes[2])})
         if (w)
             w->hide();
+}
+
+void ReleasePanel(DefinitionScreen& host)
+{
+    delete host.findChild<QObject*>(QStringLiteral("basApptServicePanelEvents"), Qt::FindDirectChildrenOnly);
 }
 
 QComboBox* cboService(DefinitionScreen& host)

@@ -34,6 +34,10 @@ void CreatePanel(DefinitionScreen& host, QWidget* fraAddService);
 // its own way) to the handlers: the combo's and boxes' events, key filters, the
 // locked subtotal and the hidden charge type.
 void WirePanel(DefinitionScreen& host);
+// Takes the panel's event handling off the host's controls. A host calls it
+// as it is destroyed, before its controls go: the control with the focus sends
+// its leaving while it is deleted, and the handlers read the host.
+void ReleasePanel(DefinitionScreen& host);
 
 // The host's panel controls by name (raise 340 when the host has none).
 QComboBox* cboService(DefinitionScreen& host);
@@ -42,7 +46,8 @@ QPushButton* cmdAddService(DefinitionScreen& host);
 QPushButton* cmdDeleteService(DefinitionScreen& host);
 FlexGrid* grdItems(DefinitionScreen& host, int index);
 
-// A service was chosen (or the choice cleared) in cboService(index).
+// A service was chosen (or the choice cleared) in cboService(index), by the
+// user or by the host setting the selection (a host that sets it calls this).
 void cboService_Click(DefinitionScreen& host, int index);
 void cboService_GotFocus(DefinitionScreen& host, int index);
 // Type-ahead; a key that chose an entry runs cboService_Click.

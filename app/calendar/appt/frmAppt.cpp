@@ -2,8 +2,10 @@
 
 #include "AppDbSql.h"
 #include "ApptRecurrenceRules.h"
+#include "ApptTimeRules.h"
 #include "Common.h"
 #include "DbField.h"
+#include "DbTransaction.h"
 #include "EngineServices.h"
 #include "FlexGrid.h"
 #include "GenericDbSql.h"
@@ -104,6 +106,13 @@ frmAppt::frmAppt(QWidget* owner) : frmOneRecord(owner)
             });
 }
 
+frmAppt::~frmAppt()
+{
+    // The panel's controls go with the dialog; the one with the focus sends its
+    // leaving while it is deleted, when this dialog is already half gone.
+    basApptService::ReleasePanel(*this);
+}
+
 bool frmAppt::Open(const QString& sDefaultValues, qint64 lKeyId, int iEditMode, QWidget* owner)
 {
     QPointer<frmAppt> dlg = new frmAppt(owner);
@@ -189,7 +198,7 @@ bool frmAppt::SetUp()
     }
     if (!session.sopUseTax2) {
         grdItems0->SetColWidth(ColTax2, 0);
-        grdItems0->SetColWidth(ColName, 2800);
+        grdItems0->SetColWidth(ColName, 2700);
         hide(m_afterTax2);
         if (session.sopUseTax1) {
             QLineEdit* tax1 = txtData.value(m_afterTax1);
@@ -365,24 +374,44 @@ bool frmAppt::Save()
         if (!m_setUp)
             return;
         const QString table = Objects.at(0).ViewTable;
-        if (!basFormActions::CheckRequiredFields(*this, table, false))
-            return;
-        if (!basMain::OneRecordForm_PreSave(*this, pFormId()))
-            return;
         // A new appointment that is in the database already (a later step of
         // its first save failed) is updated, never inserted again.
         const bool inserted = pEditMode() == EditNew && apptId() > 0;
         const int mode = inserted ? EditEdit : pEditMode();
         int autoField = -1;
         qint64 newKey = 0;
-        if (!basFormActions::DoSave(*this, table, 0, mode, false, autoField, newKey))
-            return;
+        for (;;) {
+            if (!basFormActions::CheckRequiredFields(*this, table, false))
+                return;
+            // The questions first, with no lock held while they wait.
+            basMain::BeginClashRecord();
+            if (!basMain::OneRecordForm_PreSave(*this, pFormId()))
+                return;
+            const basMain::SeriesFieldState before = basMain::KeepSeriesField(*this, pFormId());
+            DbTransaction tx;
+            // Another desk may have booked the time since: asked again.
+            if (!basMain::ClashesAsShown(formengine::AppDb())) {
+                tx.Rollback();
+                continue;
+            }
+            if (!basMain::SaveSeriesRow(*this, pFormId())
+                || !basFormActions::DoSave(*this, table, 0, mode, false, autoField, newKey)) {
+                tx.Rollback();
+                basMain::RestoreSeriesField(*this, pFormId(), before);
+                return;
+            }
+            tx.Commit();
+            break;
+        }
         if (mode == EditNew && autoField >= 0) {
             basFormSetup::LoadingControlsGuard filling;
             ControlAt(txtData, m_key)->setText(QString::number(newKey));
         }
-        if (basMain::bNewRecurringAppt)
+        if (basMain::bNewRecurringAppt) {
             basMain::CreateNewSeriesAppointments();
+            // The series exists now: a later save of this appointment is no new one.
+            basMain::bNewRecurringAppt = false;
+        }
         if (!basMain::UpdateRecurringAppointments_PostSave(*this, pFormId()))
             return;
         setPEditMode(EditView);

@@ -17,6 +17,7 @@ class frmAppt : public frmOneRecord {
     Q_OBJECT
 public:
     explicit frmAppt(QWidget* owner = nullptr);
+    ~frmAppt() override;
 
     // Opens a new dialog modally and returns when it has closed: in NEW (2)
     // with sDefaultValues preset ("~30~2026-03-02~40~09:30~20~4"), or in VIEW
@@ -44,7 +45,7 @@ public:
 
 protected:
     void FillPlan(RecordScreenPlan& plan) override;
-    QSize DefaultSize() const override { return {9780, 7260}; }
+    QSize DefaultSize() const override { return {10680, 7260}; }
     bool SetUp() override;
     bool OpenRecord() override;
     bool FieldEvent(int i) override;

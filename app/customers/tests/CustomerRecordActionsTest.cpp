@@ -10,7 +10,12 @@
 #include "NullableDateTimeEdit.h"
 #include "QuorvelStrings.h"
 #include "ReportsTestSupport.h"
+#include "basApptService.h"
 #include "basCombo.h"
+#include "basFormActions.h"
+#include "basListPrompt.h"
+#include "frmMasterChildren.h"
+#include "FlexGrid.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -555,6 +560,141 @@ TEST_F(CustomerActions, TheChosenReportPrintsForTheRecordShown)
     EXPECT_FALSE(text.contains(QStringLiteral("Bella")));
     basMain::Session().sProgramFolder.clear();
     basMain::Session().sDatabaseFolder.clear();
+}
+
+TEST_F(CustomerActions, ClosingWithAServiceOrProductControlFocusedEndsCleanly)
+{
+    // Each control of the services panel (appointment tab) and of the product
+    // entry (invoice tab) holds the focus as the screen is deleted; under the
+    // address sanitizer a read of the half-deleted screen fails here.
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("INSERT INTO Service (srvId, srvDescr, srvChargeTypeSid, srvRate) "
+                                               "VALUES (52, 'Clip', 2, 20)")));
+    for (int control = 0; control < 8; ++control) {
+        SCOPED_TRACE(control);
+        Open();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        QWidget* w = nullptr;
+        if (control < 4) {
+            ShowPet("Smith", "Rex");
+            ClickTab(4);
+            ChooseRow(3, RowOf(3, 0, "500"));
+            form->cboService->setCurrentIndex(form->cboService->findText(QStringLiteral("Clip")));
+            basApptService::cboService_Click(*form, 0);
+            w = control == 0 ? static_cast<QWidget*>(form->cboService) : form->txtService[control - 1];
+        } else {
+            ChooseRow(0, RowOf(0, 2, "Jones"));
+            ClickTab(5);
+            w = control == 4 ? static_cast<QWidget*>(form->cboProduct) : form->txtProduct[control - 5];
+        }
+        ASSERT_TRUE(w->isVisible());
+        w->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(w->hasFocus());
+        prompter->asked.clear();
+        delete form.data();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+    }
+}
+
+TEST_F(CustomerActions, ChoosingAServiceLineShowsItsTimeForAnHourlyServiceOnly)
+{
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+        "INSERT INTO Service (srvId, srvDescr, srvChargeTypeSid, srvRate) VALUES (51, 'Wash', 1, 12.5), "
+        "(52, 'Clip', 2, 20);"
+        "INSERT INTO AppointmentServices (apsApptId, apsServiceLid, apsRateTypeSid, apsRate, apsTimeTaken, "
+        "apsSubTotal, apsTotal) VALUES (500, 51, 1, 12.5, NULL, 12.5, 12.5), (500, 52, 2, 20, '1:30', 30, 30)")));
+    Open();
+    ShowPet("Smith", "Rex");
+    ClickTab(4);
+    ChooseRow(3, RowOf(3, 0, "500"));
+    FlexGrid* lines = form->grdItems[3];
+    ASSERT_EQ(lines->Rows(), 3);
+    const struct {
+        int row;
+        const char* service;
+        bool hourly;
+    } steps[] = {{1, "Clip", true}, {2, "Wash", false}, {1, "Clip", true}, {2, "Wash", false}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.row);
+        lines->selectionModel()->setCurrentIndex(lines->model()->index(step.row - 1, 2),
+                                                 QItemSelectionModel::ClearAndSelect);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form->cboService->currentText(), QString::fromLatin1(step.service));
+        EXPECT_EQ(form->txtService[1]->isVisible(), step.hourly);
+        EXPECT_EQ(form->txtService[2]->isVisible(), step.hourly);
+        EXPECT_EQ(form->lblTimeTaken->isVisible(), step.hourly);
+        if (step.hourly) {
+            EXPECT_EQ(form->txtService[1]->text(), QStringLiteral("1:30"));
+        }
+    }
+}
+
+TEST_F(CustomerActions, AnAppointmentWithoutAStartTimeOrWithNoTimeIsRefusedNamingTheField)
+{
+    Open();
+    for (const QString& start : {QString(), QStringLiteral("9.30"), QStringLiteral("abc")}) {
+        SCOPED_TRACE(start.toStdString());
+        form->setPEditMode(EditView);
+        ClickTab(1);
+        NewRexAppt(QStringLiteral("2026-03-05"), QStringLiteral("10:00"));
+        QComboBox* time = Combo(custfld::ApptStart);
+        time->setCurrentIndex(-1);
+        time->setEditText(start);
+        form->Fields[Index(custfld::ApptStart)].DataChanged = true;
+        const QString before = Count("SELECT count(*) FROM Appointment");
+        prompter->asked.clear();
+        EXPECT_FALSE(form->Save());
+        const QStringList asked = Messages();
+        ASSERT_EQ(asked.size(), 1) << asked.join("|").toStdString();
+        EXPECT_FALSE(asked.first().contains(QStringLiteral("Error #"))) << asked.first().toStdString();
+        const QString label = form->lblData.value(Index(custfld::ApptStart))->text().remove(QLatin1Char('&'));
+        EXPECT_TRUE(asked.first().contains(label)) << label.toStdString() << ": "
+            << asked.first().toStdString();
+        EXPECT_EQ(Count("SELECT count(*) FROM Appointment"), before);
+        form->Undo();
+    }
+}
+
+TEST_F(CustomerActions, TheServicesPanelShowsItsTextsWhole)
+{
+    Open();
+    basMain::Session().sopTax1Name = basMain::Session().sopTax2Name = QStringLiteral("Sales Tax");
+    session.sopTax1Name = session.sopTax2Name = QStringLiteral("Sales Tax");
+    delete form.data();
+    form = new frmMasterChildren;
+    form->setPFormId(1);
+    form->setPInstance(1);
+    form->resize(1000, 700);
+    ASSERT_TRUE(form->Load()) << Messages().join("\n").toStdString();
+    form->show();
+    form->setPEditMode(EditView);
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("INSERT INTO Service (srvId, srvDescr, srvChargeTypeSid, srvRate) "
+                                               "VALUES (52, 'Clip', 2, 20)")));
+    ShowPet("Smith", "Rex");
+    ClickTab(4);
+    ChooseRow(3, RowOf(3, 0, "500"));
+    basFormActions::RefreshCombo(form->cboService, 29, true);
+    form->cboService->setCurrentIndex(form->cboService->findText(QStringLiteral("Clip")));
+    basApptService::cboService_Click(*form, 0);
+    ASSERT_TRUE(form->txtService[1]->isVisible());
+    const QStringList clipped =
+        enginetest::ClippedTexts(form->fraAddService) + enginetest::ClippedTexts(form->grdItems[3]);
+    EXPECT_TRUE(clipped.isEmpty()) << clipped.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(CustomerActions, AnAppointmentWithoutAGroomerIsSaved)
+{
+    Open();
+    NewRexAppt(QStringLiteral("2026-03-05"), QStringLiteral("13:00"));
+    Combo(custfld::ApptGroomer)->setCurrentIndex(-1);
+    form->Fields[Index(custfld::ApptGroomer)].DataChanged = true;
+    prompter->asked.clear();
+    ASSERT_TRUE(form->Save()) << Messages().join("|").toStdString();
+    EXPECT_EQ(Count(QStringLiteral("SELECT ifnull(aptGroomerId, 'none') FROM Appointment WHERE aptId = %1")
+                        .arg(Value(custfld::ApptId))),
+              QStringLiteral("none"));
 }
 
 }  // namespace

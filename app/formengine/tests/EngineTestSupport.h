@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QAbstractButton>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMap>
 #include <QTabBar>
@@ -177,6 +178,45 @@ inline int TextRoom(const QWidget* w, QString& text)
         return g->width() - 16;
     }
     return -1;
+}
+
+// The texts shown under root that do not fit their room: each visible label,
+// button, check box and frame caption line by line, and each visible grid
+// column's heading with the cell's margins. One line per clipped text.
+inline QStringList ClippedTexts(const QWidget* root)
+{
+    QStringList out;
+    QList<const QWidget*> all{root};
+    for (const QWidget* w : root->findChildren<QWidget*>())
+        all << w;
+    for (const QWidget* w : all) {
+        if (!w->isVisible())
+            continue;
+        QString text;
+        const int room = TextRoom(w, text);
+        if (room >= 0) {
+            const QFontMetrics fm(w->font());
+            for (const QString& line : text.split(QLatin1Char('\n')))
+                if (fm.horizontalAdvance(QString(line).remove(QLatin1Char('&'))) > room)
+                    out << QStringLiteral("%1: %2 px in %3").arg(Describe(w)).arg(fm.horizontalAdvance(line)).arg(room);
+        }
+        if (auto* g = qobject_cast<const FlexGrid*>(w)) {
+            const QFontMetrics fm(g->font());
+            for (int c = 0; c < g->Cols(); ++c) {
+                const int width = g->columnWidth(c);
+                const QString heading = g->TextMatrix(0, c);
+                // The cell keeps a few pixels each side of its text.
+                if (width > 0 && !g->isColumnHidden(c) && fm.horizontalAdvance(heading) + 8 > width)
+                    out << QStringLiteral("%1 column %2 \"%3\": %4 px in %5")
+                               .arg(g->objectName())
+                               .arg(c)
+                               .arg(heading)
+                               .arg(fm.horizontalAdvance(heading) + 8)
+                               .arg(width);
+            }
+        }
+    }
+    return out;
 }
 
 // What every screen test has: copies of the built Defs.db and blank.db,

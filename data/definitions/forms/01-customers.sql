@@ -87,7 +87,7 @@ INSERT INTO ScreenFieldControls (ctlFormId, ctlObjectId, ctlFieldId, ctlUpdateTa
   (1, 3, 1500, 8, 1, -1, 'A', 'T', NULL, NULL, NULL, 1250, 60, 1000, NULL, 10, 1, -1, 0, 0, NULL, NULL, 4, NULL, NULL, NULL, NULL),
   (1, 3, 1510, 8, 2, 0, 'K', 'T', NULL, NULL, NULL, 0, 0, 1000, NULL, 10, 1, -1, 0, 0, NULL, NULL, 4, NULL, NULL, NULL, NULL),
   (1, 3, 1610, 8, 24, 0, 'N', 'T', NULL, NULL, NULL, 10, 0, 1000, NULL, 10, 1, -1, 0, 0, NULL, NULL, 4, NULL, NULL, NULL, NULL),
-  (1, 3, 1520, 8, 6, 0, 'N', 'C', 'Groomer', 60, 105, 1250, 60, 1900, NULL, NULL, NULL, 0, -1, -1, NULL, NULL, 4, 28, NULL, NULL, NULL),
+  (1, 3, 1520, 8, 6, 0, 'N', 'C', 'Groomer', 60, 105, 1250, 60, 1900, NULL, NULL, NULL, 0, 0, -1, NULL, NULL, 4, 28, NULL, NULL, NULL),
   (1, 3, 1590, 8, 7, 0, 'N', 'C', 'Status', 3250, 105, 3850, 60, 2350, NULL, NULL, NULL, 0, -1, -1, NULL, '1', 4, 7, NULL, NULL, NULL),
   (1, 3, 1530, 8, 3, 0, 'D', 'D', 'Date', 60, 465, 1250, 420, 1800, NULL, NULL, NULL, 0, -1, -1, 'Short Date', '~CurrentDate~', 4, NULL, NULL, NULL, NULL),
   (1, 3, 1540, 8, 4, 0, 'T', 'C', 'Time', 3080, 465, 3530, 420, 1350, NULL, NULL, NULL, 0, -1, -1, NULL, NULL, 4, NULL, NULL, NULL, NULL),
@@ -171,10 +171,10 @@ INSERT INTO ScreenGrids (grdFormId, grdId, grdColumnNbr, grdCaption, grdWidth, g
   (1, 8, 2, 'Service', 1800, NULL, NULL, NULL, 0, NULL, NULL),
   (1, 8, 3, 'Rate', 900, NULL, NULL, NULL, 1, NULL, NULL),
   (1, 8, 4, 'Total', 900, NULL, NULL, NULL, 1, NULL, NULL),
-  (1, 8, 5, '~TaxName1~', 950, NULL, NULL, NULL, 1, NULL, NULL),
+  (1, 8, 5, '~TaxName1~', 1100, NULL, NULL, NULL, 1, NULL, NULL),
   (1, 8, 6, '', 0, NULL, NULL, NULL, 1, NULL, NULL),
   (1, 8, 7, '', 0, NULL, NULL, NULL, 1, NULL, NULL),
-  (1, 8, 8, '~TaxName2~', 950, NULL, NULL, NULL, 1, NULL, NULL),
+  (1, 8, 8, '~TaxName2~', 1100, NULL, NULL, NULL, 1, NULL, NULL),
   (1, 8, 9, '', 0, NULL, NULL, NULL, 1, NULL, NULL);
 
 -- The reports offered in the toolbar's list for the record shown, by kind.

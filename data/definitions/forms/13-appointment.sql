@@ -9,7 +9,7 @@
 -- ScreenMiscControls put them.
 
 INSERT INTO FormMaster (frmId, frmHeight, frmWidth, frmAllowedActions, frmDefaultFieldId) VALUES
-  (13, 7260, 9780, NULL, 50);
+  (13, 7260, 10680, NULL, 50);
 
 INSERT INTO FormObjects (fobFormId, fobObjectIndex, fobViewTableId, fobUpdateTableId, fobJoiningField, fobChildOf,
                          fobResourceOffset, fobDefaultTabIndex, fobCaptionText, fobDeleteCheckCommand) VALUES
@@ -21,7 +21,7 @@ INSERT INTO ScreenFieldControls (ctlFormId, ctlObjectId, ctlFieldId, ctlUpdateTa
     ctlTab, ctlComboLookupId, ctlButtonId) VALUES
   (13, 0, 10, 8, 1, -1, 'A', 'T', NULL, NULL, NULL, 1350, 0, 1000, NULL, 10, 1, -1, 0, 0, NULL, NULL, 0, NULL, NULL),
   -- first run of details
-  (13, 0, 20, 8, 6, 0, 'N', 'C', 'Groomer', 0, 150, 1350, 120, 3000, NULL, NULL, NULL, 0, -1, -1, NULL, NULL, 0, 28, NULL),
+  (13, 0, 20, 8, 6, 0, 'N', 'C', 'Groomer', 0, 150, 1350, 120, 3000, NULL, NULL, NULL, 0, 0, -1, NULL, NULL, 0, 28, NULL),
   (13, 0, 30, 8, 3, 0, 'D', 'D', 'Date', 5000, 150, 6300, 120, 1800, NULL, NULL, NULL, 0, -1, -1, NULL, '~CurrentDate~', 0, NULL, NULL),
   (13, 0, 50, NULL, NULL, 0, 'N', 'C', 'Customer', 0, 540, 1350, 510, 3000, NULL, NULL, NULL, 0, 0, -1, NULL, NULL, 0, 33, NULL),
   (13, 0, 40, 8, 4, 0, 'T', 'C', 'Start Time', 5000, 540, 6300, 510, 1500, NULL, NULL, NULL, 0, -1, -1, NULL, '~CurrentTime~', 0, NULL, NULL),
@@ -54,9 +54,9 @@ INSERT INTO ScreenFieldControls (ctlFormId, ctlObjectId, ctlFieldId, ctlUpdateTa
 -- and the pet's breed beside the pet.
 INSERT INTO ScreenMiscControls (mscFormId, mscControlName, mscIndex, mscLeft, mscTop, mscHeight, mscWidth, mscCaption,
                                 mscVisible, mscTabNbr, mscType) VALUES
-  (13, 'fraAddService', NULL, 0, 3240, 1920, 3840, NULL, -1, NULL, NULL),
-  (13, 'grdItems', 0, 3960, 3300, 1440, 5400, NULL, -1, NULL, 'G'),
-  (13, 'cmdDeleteService', NULL, 3960, 4800, 375, 1300, NULL, -1, NULL, NULL),
+  (13, 'fraAddService', NULL, 0, 3240, 1980, 4560, NULL, -1, NULL, NULL),
+  (13, 'grdItems', 0, 4680, 3300, 1440, 5760, NULL, -1, NULL, 'G'),
+  (13, 'cmdDeleteService', NULL, 4680, 4800, 375, 1300, NULL, -1, NULL, NULL),
   (13, 'lblPetBreed', NULL, 3210, 930, 255, 1650, NULL, -1, NULL, NULL);
 
 -- The service lines of the appointment, in the columns of SelectApptsServices.
@@ -67,8 +67,8 @@ INSERT INTO ScreenGrids (grdFormId, grdId, grdColumnNbr, grdCaption, grdWidth, g
   (13, 0, 2, 'Service', 1700, NULL, NULL, NULL, 0, NULL, NULL),
   (13, 0, 3, 'Rate', 850, NULL, NULL, NULL, 1, NULL, NULL),
   (13, 0, 4, 'Total', 900, NULL, NULL, NULL, 1, NULL, NULL),
-  (13, 0, 5, '~TaxName1~', 750, NULL, NULL, NULL, 1, NULL, NULL),
+  (13, 0, 5, '~TaxName1~', 1000, NULL, NULL, NULL, 1, NULL, NULL),
   (13, 0, 6, 'Sub Total', 0, NULL, NULL, NULL, 1, NULL, NULL),
   (13, 0, 7, 'Charge Type', 0, NULL, NULL, NULL, 1, NULL, NULL),
-  (13, 0, 8, '~TaxName2~', 750, NULL, NULL, NULL, 1, NULL, NULL),
+  (13, 0, 8, '~TaxName2~', 1000, NULL, NULL, NULL, 1, NULL, NULL),
   (13, 0, 9, 'Time Taken', 0, NULL, NULL, NULL, 1, NULL, NULL);

@@ -20,6 +20,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimeZone>
+
+#include <cstdlib>
+#include <ctime>
+#include <functional>
 
 namespace dialogtest {
 namespace {
@@ -205,10 +214,10 @@ TEST_F(ApptDialogTest, TaxesNotInUseLeaveTheGridAndTheTotals)
         bool show270, show275, moved;
     };
     const Case cases[] = {
-        {true, false, 750, 0, 2800, true, false, true},
-        {false, true, 0, 750, 1700, false, true, false},
-        {false, false, 0, 0, 2800, false, false, false},
-        {true, true, 750, 750, 1700, true, true, false},
+        {true, false, 1000, 0, 2700, true, false, true},
+        {false, true, 0, 1000, 1700, false, true, false},
+        {false, false, 0, 0, 2700, false, false, false},
+        {true, true, 1000, 1000, 1700, true, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("tax1 %1 tax2 %2").arg(c.tax1).arg(c.tax2).toStdString());
@@ -503,6 +512,344 @@ TEST_F(ApptDialogTest, TotalCostAfterTheDiscount)
         EXPECT_EQ(Amount(280), Currency::fromRaw(c.all * 100));
         EXPECT_EQ(Messages(), c.written ? QStringList() : QStringList{quorvel::GetResourceString(5034)});
     }
+}
+
+// The prompter of the fixture, with something done when a question comes.
+class HookedPrompter : public zx::ScriptedPrompter {
+public:
+    explicit HookedPrompter(zx::ScriptedPrompter& inner) : m_inner(inner) {}
+    int Message(const QString& text, int style, const QString& title) override
+    {
+        if (onMessage)
+            onMessage(text);
+        return m_inner.Message(text, style, title);
+    }
+    std::function<void(const QString&)> onMessage;
+
+private:
+    zx::ScriptedPrompter& m_inner;
+};
+
+// The dialog shown and active, as a user has it.
+void ShowActive(QWidget* w)
+{
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+}
+
+TEST_F(ApptDialogTest, ClosingWithAPanelControlFocusedEndsCleanly)
+{
+    // Each of the panel's controls holds the focus as the dialog is deleted;
+    // under the address sanitizer a read of the half-deleted dialog fails here.
+    for (int control = 0; control < 4; ++control) {
+        SCOPED_TRACE(control);
+        NewRexAt(QStringLiteral("10:00"));
+        ShowActive(dlg);
+        Choose(basApptService::cboService(*dlg), QStringLiteral("Clip"));
+        QWidget* w = control == 0 ? static_cast<QWidget*>(basApptService::cboService(*dlg))
+                                  : basApptService::txtService(*dlg, control - 1);
+        ASSERT_TRUE(w->isVisible());
+        w->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(w->hasFocus());
+        prompter->asked.clear();
+        delete dlg.data();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+    }
+
+    // As a user gets there: the recurring box ticked without a rule, OK, the
+    // refusal, then Cancel with the focus in the service combo.
+    NewRexAt(QStringLiteral("10:00"));
+    ShowActive(dlg);
+    QCheckBox* recurring = dlg->chkData.value(Index(170));
+    QTest::mouseClick(recurring, Qt::LeftButton, {}, QPoint(6, recurring->height() / 2));
+    ASSERT_EQ(recurring->checkState(), Qt::Checked);
+    prompter->asked.clear();
+    QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
+    EXPECT_EQ(Messages(), QStringList{quorvel::GetResourceString(5094)});
+    basApptService::cboService(*dlg)->setFocus();
+    QCoreApplication::processEvents();
+    QTest::mouseClick(dlg->cmdCancel, Qt::LeftButton);
+    delete dlg.data();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Count("Appointment"), 0);
+}
+
+TEST_F(ApptDialogTest, ChoosingALineShowsItsServiceAsAClickWould)
+{
+    // Filling the list chooses nothing: no time box before a service is chosen.
+    NewRexAt(QStringLiteral("10:00"));
+    dlg->show();
+    EXPECT_FALSE(basApptService::txtService(*dlg, 1)->isVisible());
+    EXPECT_FALSE(basApptService::txtService(*dlg, 2)->isVisible());
+
+    const qint64 id = Appt("2026-03-09", "10:00");
+    ASSERT_TRUE(Exec(QStringLiteral("INSERT INTO AppointmentServices (apsApptId, apsServiceLid, apsRateTypeSid, "
+                                    "apsRate, apsTimeTaken, apsSubTotal, apsTotal) VALUES "
+                                    "(%1, 51, 1, 12.5, NULL, 12.5, 12.5), (%1, 52, 2, 20, '1:30', 30, 30)")
+                         .arg(id)));
+    ASSERT_TRUE(Open(EditView, QStringLiteral("~50~17"), id));
+    dlg->show();
+    QLineEdit* time = basApptService::txtService(*dlg, 1);
+    // The hourly line first, then the flat one, then the hourly one again.
+    const struct {
+        int row;
+        QString service;
+        bool hourly;
+    } steps[] = {{1, "Clip", true}, {2, "Wash", false}, {1, "Clip", true}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.row);
+        dlg->grdItems0->SetRow(step.row);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(basApptService::cboService(*dlg)->currentText(), step.service);
+        EXPECT_EQ(time->isVisible(), step.hourly);
+        EXPECT_EQ(basApptService::txtService(*dlg, 2)->isVisible(), step.hourly);
+        EXPECT_EQ(dlg->findChild<QLabel*>(QStringLiteral("lblTimeTaken"))->isVisible(), step.hourly);
+        if (step.hourly)
+            EXPECT_EQ(time->text(), "1:30");
+    }
+}
+
+TEST_F(ApptDialogTest, AddingAServiceAfterTheSeriesWasCreatedFindsNoClashWithItsOwnCopies)
+{
+    NewRexAt(QStringLiteral("10:00"));
+    ShowActive(dlg);
+    QCheckBox* recurring = dlg->chkData.value(Index(170));
+    QTest::mouseClick(recurring, Qt::LeftButton, {}, QPoint(6, recurring->height() / 2));
+    QTest::keyClicks(Text(180), QStringLiteral("2"));
+    Choose(Combo(190), QStringLiteral("Weeks"));
+    Choose(basApptService::cboService(*dlg), QStringLiteral("Wash"));
+    // Add on a new appointment saves it first, which creates the series; the
+    // save after the line asks about the later copies only.
+    prompter->asked.clear();
+    prompter->answers = {zx::mb::Yes};
+    QTest::mouseClick(basApptService::cmdAddService(*dlg), Qt::LeftButton);
+    EXPECT_EQ(Messages(), QStringList{quorvel::GetResourceString(5058)});
+    EXPECT_EQ(Count("RecurringAppointment"), 1);
+    EXPECT_EQ(Count("Appointment"), 5);
+    EXPECT_EQ(Count("AppointmentServices"), 5);
+    EXPECT_FALSE(basMain::bNewRecurringAppt);
+
+    // A second service: only the question about the later copies, never a clash
+    // with them nor a second series.
+    prompter->asked.clear();
+    prompter->answers = {zx::mb::Yes};
+    Choose(basApptService::cboService(*dlg), QStringLiteral("Clip"));
+    QTest::mouseClick(basApptService::cmdAddService(*dlg), Qt::LeftButton);
+    EXPECT_EQ(Messages(), QStringList{quorvel::GetResourceString(5058)});
+    EXPECT_EQ(Count("RecurringAppointment"), 1);
+    EXPECT_EQ(Count("Appointment"), 5);
+    // Yes gave the later copies the two lines.
+    EXPECT_EQ(Count("AppointmentServices"), 10);
+}
+
+TEST_F(ApptDialogTest, UntickingRecurringAfterARefusedRuleSavesASingleAppointment)
+{
+    NewRexAt(QStringLiteral("10:00"));
+    ShowActive(dlg);
+    QCheckBox* recurring = dlg->chkData.value(Index(170));
+    const QPoint box(6, recurring->height() / 2);
+    QTest::mouseClick(recurring, Qt::LeftButton, {}, box);
+    prompter->asked.clear();
+    QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
+    EXPECT_EQ(Messages(), QStringList{quorvel::GetResourceString(5094)});
+    // Still ticked: refused again.
+    prompter->asked.clear();
+    QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
+    EXPECT_EQ(Messages(), QStringList{quorvel::GetResourceString(5094)});
+    EXPECT_EQ(Count("Appointment"), 0);
+
+    QTest::mouseClick(recurring, Qt::LeftButton, {}, box);
+    ASSERT_EQ(recurring->checkState(), Qt::Unchecked);
+    prompter->asked.clear();
+    QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+    EXPECT_EQ(Count("Appointment"), 1);
+    EXPECT_EQ(Count("RecurringAppointment"), 0);
+    EXPECT_EQ(One("SELECT ifnull(aptRecurringAppt, 'none') FROM Appointment"), "none");
+}
+
+TEST_F(ApptDialogTest, SeriesRowAndAppointmentAreWrittenTogether)
+{
+    // The appointment's insert fails after the series row was written.
+    ASSERT_TRUE(Exec("CREATE TRIGGER refuse BEFORE INSERT ON Appointment BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+    NewRexAt(QStringLiteral("10:00"));
+    Tick(170, true);
+    Type(180, QStringLiteral("2"));
+    Choose(Combo(190), QStringLiteral("Weeks"));
+    prompter->asked.clear();
+    EXPECT_FALSE(dlg->Save());
+    EXPECT_EQ(Count("RecurringAppointment"), 0);
+    EXPECT_EQ(Count("Appointment"), 0);
+    EXPECT_EQ(Text(160)->text(), "");
+    // Once the insert goes through, the series comes with it.
+    ASSERT_TRUE(Exec("DROP TRIGGER refuse"));
+    prompter->asked.clear();
+    ASSERT_TRUE(dlg->Save()) << Messages().join("|").toStdString();
+    EXPECT_EQ(Count("RecurringAppointment"), 1);
+    EXPECT_EQ(One("SELECT count(*) FROM Appointment WHERE aptRecurringAppt = (SELECT rapId FROM RecurringAppointment)"),
+              "5");
+}
+
+TEST_F(ApptDialogTest, ABookingMadeByAnotherDeskWhileTheQuestionsWaitIsAskedAbout)
+{
+    // Another desk books Gina at 07:30 while this one is asked about the
+    // working hours (after its own look for clashes found none).
+    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("otherDesk"));
+    other.setDatabaseName(dbPath);
+    ASSERT_TRUE(other.open());
+    auto hooked = std::make_shared<HookedPrompter>(*prompter);
+    bool booked = false;
+    hooked->onMessage = [&](const QString& text) {
+        if (booked || !text.startsWith(quorvel::GetResourceString(5047).left(30)))
+            return;
+        booked = true;
+        QSqlQuery q(other);
+        ASSERT_TRUE(q.exec("INSERT INTO Appointment (aptPetId, aptDate, aptTime, aptEstDuration, aptGroomerId, "
+                           "aptStatusSid) VALUES (33, '2026-03-02 00:00:00', '1899-12-30 07:30:00', "
+                           "'1899-12-30 01:00:00', 7, 1)"))
+            << q.lastError().text().toStdString();
+    };
+    const auto previous = zx::SetPrompter(hooked);
+    struct Case {
+        const char* name;
+        QList<int> answers;
+        qint64 appointments;
+    };
+    const Case cases[] = {
+        {"declined once asked", {zx::mb::Yes, zx::mb::No}, 1},
+        {"accepted once asked", {zx::mb::Yes, zx::mb::Yes, zx::mb::Yes}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec("DELETE FROM Appointment");
+        booked = false;
+        NewRexAt(QStringLiteral("07:30"));
+        prompter->asked.clear();
+        prompter->answers = c.answers;
+        dlg->Save();
+        const QStringList asked = Messages();
+        ASSERT_GE(asked.size(), 2) << asked.join("|").toStdString();
+        EXPECT_TRUE(asked[0].startsWith(quorvel::GetResourceString(5047).left(30)));
+        EXPECT_TRUE(asked[1].startsWith(quorvel::GetResourceString(5042).left(30))) << asked[1].toStdString();
+        EXPECT_EQ(Count("Appointment"), c.appointments);
+    }
+    zx::SetPrompter(previous);
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("otherDesk"));
+}
+
+TEST_F(ApptDialogTest, ASlotEndsByItsLengthOnADayTheClockChanges)
+{
+    struct Case {
+        const char* zone;
+        QDateTime now;      // the program's clock, on the change day
+        QString start, duration;
+        QString booking;    // Gina's booking on the appointment's day, "hh:mm"
+        int question;       // the one question expected, 0 none
+    };
+    const Case cases[] = {
+        // Spring forward: 01:30 and one hour ends at 02:30 in the book.
+        {"Europe/Berlin", QDateTime(QDate(2025, 3, 30), QTime(9, 0)), "08:30", "1:00", "09:30", 0},
+        {"Europe/Berlin", QDateTime(QDate(2025, 3, 30), QTime(9, 0)), "01:30", "1:00", "03:00", 5047},
+        {"Europe/Berlin", QDateTime(QDate(2025, 3, 30), QTime(9, 0)), "01:30", "1:00", "02:00", 5042},
+        // Fall back: 02:30 and an hour ends at 03:30, not at a second 02:30.
+        {"Europe/Berlin", QDateTime(QDate(2025, 10, 26), QTime(9, 0)), "02:30", "1:00", "04:00", 5047},
+        {"Europe/Berlin", QDateTime(QDate(2025, 10, 26), QTime(9, 0)), "01:45", "1:00", "02:30", 5042},
+        // A change at midnight, the hour before it twice.
+        {"America/Santiago", QDateTime(QDate(2025, 4, 5), QTime(9, 0)), "23:00", "0:45", "23:45", 5047},
+        {"America/Santiago", QDateTime(QDate(2025, 4, 5), QTime(9, 0)), "23:00", "1:30", "23:15", 5047},
+        {"America/New_York", QDateTime(QDate(2025, 3, 9), QTime(9, 0)), "01:30", "1:00", "03:00", 5047},
+        {"America/New_York", QDateTime(QDate(2025, 11, 2), QTime(9, 0)), "01:30", "1:00", "02:45", 5047},
+    };
+    const QByteArray savedTz = qgetenv("TZ");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3+%4").arg(c.zone, c.now.toString(Qt::ISODate), c.start, c.duration)
+                         .toStdString());
+        qputenv("TZ", c.zone);
+        tzset();
+        zx::Clock::SetFixed(c.now);
+        Exec("DELETE FROM Appointment");
+        // The appointment's day is another than the clock's.
+        const QString day = c.now.date().addDays(3).toString(Qt::ISODate);
+        Exec(QStringLiteral("INSERT INTO Appointment (aptPetId, aptDate, aptTime, aptEstDuration, aptGroomerId, "
+                            "aptStatusSid) VALUES (33, '%1 00:00:00', '1899-12-30 %2:00', '1899-12-30 01:00:00', "
+                            "7, 1)")
+                 .arg(day, c.booking));
+        ASSERT_TRUE(Open(EditNew, QStringLiteral("~30~%1~40~%2~20~7~50~17").arg(day, c.start)))
+            << Messages().join("|").toStdString();
+        Choose(Combo(60), QStringLiteral("Rex"));
+        Type(130, c.duration);
+        prompter->asked.clear();
+        prompter->answers = {zx::mb::No};
+        dlg->Save();
+        if (c.question == 0) {
+            EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+        } else {
+            ASSERT_EQ(Messages().size(), 1) << Messages().join("|").toStdString();
+            EXPECT_TRUE(Messages().first().startsWith(quorvel::GetResourceString(c.question).left(30)))
+                << Messages().first().toStdString();
+        }
+    }
+    if (savedTz.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", savedTz);
+    tzset();
+}
+
+TEST_F(ApptDialogTest, TheServicesPanelShowsItsTextsWhole)
+{
+    basMain::SessionState& s = basMain::Session();
+    const QString tax1 = s.sopTax1Name, tax2 = s.sopTax2Name;
+    struct Case {
+        bool tax1, tax2;
+    };
+    for (const Case c : {Case{true, true}, Case{true, false}, Case{false, true}}) {
+        SCOPED_TRACE(QStringLiteral("tax1 %1 tax2 %2").arg(c.tax1).arg(c.tax2).toStdString());
+        s.sopUseTax1 = c.tax1;
+        s.sopUseTax2 = c.tax2;
+        s.sopTax1Name = QStringLiteral("Sales Tax");
+        s.sopTax2Name = QStringLiteral("Sales Tax");
+        session.sopTax1Name = session.sopTax2Name = QStringLiteral("Sales Tax");
+        NewRexAt(QStringLiteral("10:00"));
+        dlg->show();
+        // The hourly service shows the time taken and the sub-total.
+        Choose(basApptService::cboService(*dlg), QStringLiteral("Clip"));
+        ASSERT_TRUE(basApptService::txtService(*dlg, 1)->isVisible());
+        const QStringList clipped = enginetest::ClippedTexts(dlg->fraAddService) + enginetest::ClippedTexts(dlg->grdItems0);
+        EXPECT_TRUE(clipped.isEmpty()) << clipped.join(QLatin1Char('\n')).toStdString();
+        // The panel's controls stand apart.
+        QList<QWidget*> shown;
+        for (QWidget* w : dlg->fraAddService->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible())
+                shown << w;
+        for (int a = 0; a < shown.size(); ++a)
+            for (int b = a + 1; b < shown.size(); ++b)
+                EXPECT_FALSE(shown[a]->geometry().intersects(shown[b]->geometry()))
+                    << enginetest::Describe(shown[a]).toStdString() << " overlaps "
+                    << enginetest::Describe(shown[b]).toStdString();
+        EXPECT_TRUE(dlg->fraAddService->rect().contains(dlg->fraAddService->childrenRect()))
+            << dlg->fraAddService->width() << "x" << dlg->fraAddService->height() << " holds "
+            << dlg->fraAddService->childrenRect().right() << ", " << dlg->fraAddService->childrenRect().bottom();
+    }
+    s.sopTax1Name = tax1;
+    s.sopTax2Name = tax2;
+}
+
+TEST_F(ApptDialogTest, AnAppointmentWithoutAGroomerIsBooked)
+{
+    // A month cell gives no groomer; the unassigned column shows the booking.
+    ASSERT_TRUE(Open(EditNew, QStringLiteral("~30~2026-03-05~40~10:00~50~17")));
+    Choose(Combo(60), QStringLiteral("Rex"));
+    EXPECT_EQ(Value(20), "");
+    prompter->asked.clear();
+    ASSERT_TRUE(dlg->Save()) << Messages().join("|").toStdString();
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+    EXPECT_EQ(One("SELECT ifnull(aptGroomerId, 'none') FROM Appointment"), "none");
 }
 
 TEST(ServiceSubTotal, RateTimesTimeOrTheRate)
