@@ -307,7 +307,12 @@ void frmBackup::Form_Load()
         // Present on the database from here on; a restore or compaction under way
         // elsewhere is waited for a little. Then what interrupted runs left.
         const QString live = mDatabaseFolder + basBackup::DatabaseFile;
-        m_presence.Acquire(live, PresenceWaitMs);
+        // Still had alone by another program when the wait is over: nothing here
+        // may touch the database, so the program ends as Quorvel's start does.
+        if (!m_presence.Acquire(live, PresenceWaitMs)) {
+            zx::MsgBox(Res(5180), zx::mb::OKOnly | zx::mb::Exclamation, Title());
+            zx::EndProgram(1);
+        }
         {
             GenericDbSql generic;
             AppDbSql app;

@@ -12,13 +12,13 @@
 #include "QuorvelStrings.h"
 #include "RecordList.h"
 #include "Session.h"
+#include "ShellServices.h"
 #include "Twips.h"
 #include "ZXError.h"
 #include "basCombo.h"
 #include "basFormActions.h"
 #include "basFormSetup.h"
 #include "basGrid.h"
-#include "basMain.h"
 #include "basReportRunner.h"
 #include "cmnResource.h"
 #include "frmBulkEmail.h"
@@ -269,7 +269,7 @@ frmAlerts::frmAlerts(QWidget* parent) : DefinitionScreen(parent)
     connect(cmdEditLetter, &QPushButton::clicked, this, [this] { EditLetter(); });
     connect(cmdConfigure, &QPushButton::clicked, this, [] {
         basFormSetup::Trap(kModule, QStringLiteral("cmdConfigure Click"), 1,
-                           [] { basMain::LoadForm(AlertTypesFormId, EditView); });
+                           [] { shell::services().LoadForm(AlertTypesFormId, EditView, QString(), QString()); });
     });
     connect(cmdRefresh, &QPushButton::clicked, this, [this] { Refresh(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { ScreenWindow()->close(); });
@@ -709,7 +709,7 @@ void frmAlerts::EditLetter()
 {
     basFormSetup::Trap(kModule, QStringLiteral("cmdEditLetter Click"), 1, [this] {
         const qint64 letterId = cboLetter->isEnabled() && cboLetter->currentIndex() >= 0 ? SelectedId(cboLetter) : 0;
-        if (!basMain::LoadForm(LettersFormId, EditView))
+        if (!shell::services().LoadForm(LettersFormId, EditView, QString(), QString()))
             return;
         if (letterId == 0)
             return;

@@ -27,6 +27,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
 #include <QWindow>
 #include <memory>
 
@@ -193,6 +194,22 @@ bool CheckCompactDatabase()
     return usable;
 }
 
+namespace {
+
+// Shows the splash and draws it at once, as the steps after it keep the program busy.
+void showSplash(frmSplash& splash)
+{
+    splash.show();
+    // The window system shows it once it is mapped; a short wait for that.
+    QDeadlineTimer mapped(500);
+    while (!mapped.hasExpired() && !(splash.windowHandle() && splash.windowHandle()->isExposed()))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    splash.repaint();
+    QCoreApplication::processEvents();
+}
+
+}  // namespace
+
 frmMain* Main(const StartupOptions& options)
 {
     ConnectShellServices();
@@ -239,9 +256,24 @@ frmMain* Main(const StartupOptions& options)
         // The program's presence on the database for as long as it runs, so that
         // no other program restores or compacts it meanwhile.
         Session().objPresence = std::make_shared<zx::DbPresence>();
-        if (!Session().objPresence->Acquire(DatabasePath(), PresenceWaitMs)) {
-            zx::MsgBox(quorvel::Message(5180), zx::mb::OKOnly | zx::mb::Exclamation, quorvel::ProductName);
-            EndStartup();
+        if (!Session().objPresence->Acquire(DatabasePath(), 0)) {
+            // Another program has the database alone (a restore, a compaction): the
+            // splash comes early and says what the start waits for.
+            splash = std::make_unique<frmSplash>();
+            splash->ShowStatus(quorvel::Message(5181));
+            showSplash(*splash);
+            const QDeadlineTimer wait(PresenceWaitMs);
+            bool present = false;
+            while (!(present = Session().objPresence->Acquire(DatabasePath(), 0)) && !wait.hasExpired()) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+                QThread::msleep(50);
+            }
+            if (!present) {
+                zx::MsgBox(quorvel::Message(5180), zx::mb::OKOnly | zx::mb::Exclamation, quorvel::ProductName);
+                EndStartup();
+            }
+            splash->ShowStatus(QString());
+            QCoreApplication::processEvents();
         }
 
         // 8: compaction when due.
@@ -294,15 +326,7 @@ frmMain* Main(const StartupOptions& options)
         // 17: the splash, drawn now, as the steps below keep the program busy.
         ProbeStartupStep(StartupStep::Splash);
         splash = std::make_unique<frmSplash>();
-        splash->show();
-        {
-            // The window system shows it once it is mapped; a short wait for that.
-            QDeadlineTimer mapped(500);
-            while (!mapped.hasExpired() && !(splash->windowHandle() && splash->windowHandle()->isExposed()))
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-        splash->repaint();
-        QCoreApplication::processEvents();
+        showSplash(*splash);
 
         // 18: the upgrade of an older database.
         if (!basFunctions::CheckUpdateDatabaseVersion(sDbVersion))

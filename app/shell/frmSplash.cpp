@@ -74,6 +74,9 @@ frmSplash::frmSplash(QWidget* parent)
     lblPlatform->hide();
     lblCompany = label(this, "lblCompany", QRect(300, 290, 309, 22));
     lblCompany->hide();
+    lblStatus = label(this, "lblStatus", QRect(24, 290, 585, 22));
+    lblStatus->setFont(arial(9.75, true));
+    lblStatus->hide();
 
     Form_Load();
 
@@ -84,8 +87,17 @@ frmSplash::frmSplash(QWidget* parent)
 void frmSplash::Form_Load()
 {
     quorvel::LoadLocalizedResources(this);
+    // Shown before the database's version is read (a wait for the database), the
+    // splash leaves the version out.
     lblVersion->setText(lblVersion->text().trimmed() + QLatin1Char(' ') + basMain::Session().sVersion);
+    lblVersion->setVisible(!basMain::Session().sVersion.isEmpty());
     lblProductName->setText(quorvel::ProductName);
     lblEdition->setText(quorvel::ResourceStringOrEmpty(basMain::Session().bMultiUser ? 1 : 2) + QLatin1Char(' ')
                         + quorvel::ResourceStringOrEmpty(3));
+}
+
+void frmSplash::ShowStatus(const QString& text)
+{
+    lblStatus->setText(text);
+    lblStatus->setVisible(!text.isEmpty());
 }

@@ -15,6 +15,10 @@ public:
     QLabel* lblPlatform = nullptr;
     QLabel* lblCompany = nullptr;
     QLabel* lblNotice[2] = {};
+    // What the start is waiting for, when it waits before the splash's usual time.
+    QLabel* lblStatus = nullptr;
+
+    void ShowStatus(const QString& text);
 
 private:
     void Form_Load();

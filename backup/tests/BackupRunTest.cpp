@@ -450,6 +450,66 @@ TEST_F(BackupRun, ARestoreWhileAnotherProgramHasTheDatabaseOpenSays5008UntilItIs
     }
 }
 
+// The lock file beside the database removed, or replaced by another file of its
+// name, while another program has the database open (a user tidying the shared
+// folder, a sync tool): the Backup program started after it makes a new one, but
+// the other program locks that one too at its next check, so a restore still says
+// 5008 and leaves the file alone. Once that program has quit it goes ahead.
+TEST_F(BackupRun, ARestoreAfterTheLockFileWasRemovedUnderAnOpenDeskSays5008)
+{
+    sql(QStringLiteral("UPDATE SystemOptions SET sopEdition = 'USA', sopHasDisplayed = -1"));
+    const QString archive = rawArchive(QStringLiteral("ok.zip"), {{QStringLiteral("Quorvel_250101_0800.db"), bytes(snapshot())}}, Comment);
+    const QString lock = live + QStringLiteral(".lock");
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "replaced" : "removed");
+        QProcess desk;
+        ASSERT_EQ(testsupport::StartDesk(desk, QStringLiteral("QuorvelDesk"), {QStringLiteral("open"), testsupport::BinDir()}),
+                  QStringLiteral("open"));
+        ASSERT_TRUE(QFile::remove(lock));
+        if (replaced) {
+            QFile other(lock);
+            ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+            other.write("tidied");
+        }
+        frmBackup& w = open();
+        const QByteArray before = fileHash(live);
+        restoreFrom(w, archive);
+        EXPECT_EQ(prompter->messages().value(1), res(5008));
+        EXPECT_EQ(fileHash(live), before);
+        EXPECT_TRUE(QFile::exists(lock));
+
+        desk.write("\n");
+        desk.closeWriteChannel();
+        ASSERT_TRUE(desk.waitForFinished(30000));
+        restoreFrom(w, archive);
+        EXPECT_EQ(prompter->messages().value(1), res(5005));
+        window.reset();
+        for (const QString& name : QDir(dbFolder).entryList({QStringLiteral("Quorvel_B4Restored_*")}))
+            QFile::remove(dbFolder + name);
+    }
+}
+
+// A start while another program has the database to itself (a restore under way
+// on another desk) waits a while for it, then says 5180 and ends without opening
+// the database.
+TEST_F(BackupRun, AStartWhileARestoreIsUnderWayElsewhereSays5180AndEnds)
+{
+    const QString archive = rawArchive(QStringLiteral("ok.zip"), {{QStringLiteral("Quorvel_250101_0800.db"), bytes(snapshot())}}, Comment);
+    QProcess desk;
+    ASSERT_EQ(testsupport::StartDesk(desk, QStringLiteral("BackupDesk"),
+                                     {QStringLiteral("restore"), archive, QStringLiteral("SafetyCopy:Written"), QStringLiteral("1")}),
+              QStringLiteral("stopped"));
+    try {
+        open();
+        ADD_FAILURE() << "the start went on";
+    } catch (const zx::ProgramExited& e) {
+        EXPECT_EQ(e.code, 1);
+    }
+    EXPECT_EQ(prompter->messages(), QStringList{res(5180)});
+    desk.kill();
+    desk.waitForFinished(30000);
+}
+
 // A restore killed at any moment leaves no safety copy under its final name that
 // is not whole, and the database either as it was or fully restored; the next
 // start of the program removes what the killed run left.

@@ -1,17 +1,21 @@
 #include "DbPresence.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QThread>
+#include <QTimer>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zx {
@@ -23,6 +27,8 @@ struct Lock {
     int fd = -1;
     int shared = 0;
     int exclusive = 0;
+    QString lockPath;
+    QElapsedTimer since;  // since fd's file has been the one at lockPath
 };
 
 // Both live as long as the process and are never destroyed: a presence held by
@@ -47,13 +53,29 @@ QString keyOf(const QString& databasePath)
     return canonical.isEmpty() ? QDir::cleanPath(fi.absoluteFilePath()) : canonical;
 }
 
-int openLockFile(const QString& databasePath)
+int openLockPath(const QString& lockPath)
 {
-    const QByteArray path = QFile::encodeName(PresenceLockPath(databasePath));
+    const QByteArray path = QFile::encodeName(lockPath);
     int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
         fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     return fd;
+}
+
+int openLockFile(const QString& databasePath)
+{
+    return openLockPath(PresenceLockPath(databasePath));
+}
+
+// Whether the open file fd is still the file at lockPath: not removed, not
+// replaced by another of the same name.
+bool stillAtPath(int fd, const QString& lockPath)
+{
+    struct stat mine = {};
+    struct stat there = {};
+    if (::fstat(fd, &mine) != 0 || ::stat(QFile::encodeName(lockPath).constData(), &there) != 0)
+        return false;
+    return mine.st_dev == there.st_dev && mine.st_ino == there.st_ino && mine.st_nlink > 0;
 }
 
 // Sets the lock of fd without waiting: 0, or the errno of the refusal.
@@ -75,6 +97,47 @@ int setLock(int fd, short type)
 bool isRefusal(int e)
 {
     return e == EAGAIN || e == EACCES || e == EWOULDBLOCK;
+}
+
+// A lock file removed (by a user tidying the folder, a sync tool) or replaced
+// while held: the lock on it no longer tells anyone anything, so the holder
+// makes the file at the path again and takes the same lock on it. Refused (a
+// restore elsewhere holds the new file), it keeps the old one and tries at the
+// next check. Called with the registry locked.
+void renewLocked(Lock& l)
+{
+    if (stillAtPath(l.fd, l.lockPath))
+        return;
+    const int fd = openLockPath(l.lockPath);
+    if (fd < 0)
+        return;
+    if (setLock(fd, l.exclusive > 0 ? F_WRLCK : F_RDLCK) != 0) {
+        ::close(fd);
+        return;
+    }
+    ::close(l.fd);
+    l.fd = fd;
+    l.since.start();
+}
+
+// How long a lock file must have been the one at its path before a program takes
+// the database alone: every holder has checked it at least twice by then.
+qint64 settleMs()
+{
+    return 3 * qint64(PresenceCheckIntervalMs());
+}
+
+// Checks every presence of this process at the check interval, on the
+// application's thread, for as long as the process lives.
+void startChecks()
+{
+    static QTimer* timer = nullptr;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (timer || !app || QThread::currentThread() != app->thread())
+        return;
+    timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [] { RenewPresences(); });
+    timer->start(PresenceCheckIntervalMs());
 }
 
 void dropOne(const QString& key, bool exclusive)
@@ -105,6 +168,20 @@ QString PresenceLockPath(const QString& databasePath)
     return databasePath + QStringLiteral(".lock");
 }
 
+int PresenceCheckIntervalMs()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("QUORVEL_PRESENCE_CHECK_MS", &ok);
+    return ok && ms > 0 ? ms : 1000;
+}
+
+void RenewPresences()
+{
+    const std::lock_guard<std::mutex> hold(registryMutex());
+    for (Lock& l : registry())
+        renewLocked(l);
+}
+
 DbPresence::~DbPresence()
 {
     Release();
@@ -118,11 +195,13 @@ bool DbPresence::Acquire(const QString& databasePath, int waitMs)
         const std::lock_guard<std::mutex> hold(registryMutex());
         auto it = registry().find(key);
         if (it != registry().end()) {
+            renewLocked(*it);
             ++it->shared;
             m_key = key;
             return true;
         }
     }
+    startChecks();
     const int fd = openLockFile(databasePath);
     if (fd < 0)
         return true;
@@ -147,7 +226,9 @@ bool DbPresence::Acquire(const QString& databasePath, int waitMs)
         ::close(fd);  // another thread of ours got there first
         ++it->shared;
     } else {
-        registry().insert(key, Lock{fd, 1, 0});
+        Lock l{fd, 1, 0, PresenceLockPath(databasePath), {}};
+        l.since.start();
+        registry().insert(key, l);
     }
     m_key = key;
     return true;
@@ -161,27 +242,69 @@ void DbPresence::Release()
     m_key.clear();
 }
 
-DbExclusiveUse::DbExclusiveUse(const QString& databasePath)
+DbExclusiveUse::DbExclusiveUse(const QString& databasePath, Holders holders)
 {
     const QString key = keyOf(databasePath);
-    const std::lock_guard<std::mutex> hold(registryMutex());
-    auto it = registry().find(key);
-    if (it != registry().end()) {
-        if (it->exclusive == 0 && setLock(it->fd, F_WRLCK) != 0)
+    const QString lockPath = PresenceLockPath(databasePath);
+    const bool settle = holders == Holders::WaitUntilSettled;
+    // A lock file made or replaced just now may have holders of the one before
+    // it that have not yet checked: its exclusive lock proves nothing until each
+    // of them has had time to lock the new file too.
+    const QDeadlineTimer giveUp(settle ? 4 * settleMs() : 0);
+    int fd = -1;
+    QElapsedTimer fdSince;
+    for (;;) {
+        {
+            const std::lock_guard<std::mutex> hold(registryMutex());
+            auto it = registry().find(key);
+            if (it != registry().end()) {
+                if (fd >= 0)
+                    ::close(fd);
+                fd = -1;
+                if (it->exclusive > 0) {
+                    ++it->exclusive;
+                    m_key = key;
+                    return;
+                }
+                renewLocked(*it);
+                const bool settled = stillAtPath(it->fd, it->lockPath) && it->since.elapsed() >= settleMs();
+                if (settled || !settle) {
+                    if ((settled || stillAtPath(it->fd, it->lockPath)) && setLock(it->fd, F_WRLCK) == 0) {
+                        ++it->exclusive;
+                        m_key = key;
+                    }
+                    return;
+                }
+            } else {
+                if (fd >= 0 && !stillAtPath(fd, lockPath)) {
+                    ::close(fd);
+                    fd = -1;
+                }
+                if (fd < 0) {
+                    fd = openLockFile(databasePath);
+                    if (fd < 0)
+                        return;
+                    fdSince.start();
+                }
+                if (!settle || fdSince.elapsed() >= settleMs()) {
+                    if (setLock(fd, F_WRLCK) == 0) {
+                        Lock l{fd, 0, 1, lockPath, fdSince};
+                        registry().insert(key, l);
+                        m_key = key;
+                    } else {
+                        ::close(fd);
+                    }
+                    return;
+                }
+            }
+        }
+        if (giveUp.hasExpired()) {
+            if (fd >= 0)
+                ::close(fd);
             return;
-        ++it->exclusive;
-        m_key = key;
-        return;
+        }
+        QThread::msleep(25);
     }
-    const int fd = openLockFile(databasePath);
-    if (fd < 0)
-        return;
-    if (setLock(fd, F_WRLCK) != 0) {
-        ::close(fd);
-        return;
-    }
-    registry().insert(key, Lock{fd, 0, 1});
-    m_key = key;
 }
 
 DbExclusiveUse::~DbExclusiveUse()
@@ -223,7 +346,7 @@ bool IsCompleteDatabaseFile(const QString& path)
 
 int RemoveLeftovers(const QString& databasePath, const QStringList& archiveFolders)
 {
-    const DbExclusiveUse alone(databasePath);
+    const DbExclusiveUse alone(databasePath, DbExclusiveUse::Holders::Now);
     if (!alone.IsHeld())
         return 0;
     static const QRegularExpression workFolder(QStringLiteral("^\\.Quorvel(Backup|Restore)-[A-Za-z0-9]{6}$"));

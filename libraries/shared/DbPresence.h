@@ -7,6 +7,8 @@
 // alone takes that lock exclusively, or does not go ahead. The operating system
 // holds the locks (open-file-description locks), so a program that crashes
 // releases its own. Within one process the presences on a file are one lock.
+// A lock file removed or replaced while held (by a user tidying the folder, a
+// sync tool) is made again and locked again by every holder at its next check.
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +16,14 @@ namespace zx {
 
 // The lock file beside a database: the database's path and ".lock".
 QString PresenceLockPath(const QString& databasePath);
+
+// How often a program checks that the lock files it holds are still the ones at
+// their paths (QUORVEL_PRESENCE_CHECK_MS when set, for the tests). The checks run
+// on the application's thread while its event loop runs.
+int PresenceCheckIntervalMs();
+// Checks every presence of this process now, making and locking again a lock
+// file that was removed or replaced.
+void RenewPresences();
 
 // This process's presence on a database, shared with every other program's.
 class DbPresence {
@@ -40,7 +50,12 @@ private:
 // is turned into it and turned back into a shared one afterwards.
 class DbExclusiveUse {
 public:
-    explicit DbExclusiveUse(const QString& databasePath);
+    // WaitUntilSettled (a restore, a compaction): a lock file missing or made
+    // within the last three check intervals is first given that time, so that
+    // holders of a removed one have locked the new one; if it keeps changing, it
+    // is refused. Now: the lock as it stands, without waiting.
+    enum class Holders { WaitUntilSettled, Now };
+    explicit DbExclusiveUse(const QString& databasePath, Holders holders = Holders::WaitUntilSettled);
     ~DbExclusiveUse();
     DbExclusiveUse(const DbExclusiveUse&) = delete;
     DbExclusiveUse& operator=(const DbExclusiveUse&) = delete;

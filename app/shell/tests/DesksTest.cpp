@@ -6,8 +6,12 @@
 #include "ShellTestSupport.h"
 #include "Startup.h"
 #include "ZipArchive.h"
+#include "frmSplash.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
+#include <QLabel>
+#include <QTimer>
 #include <QProcess>
 
 namespace {
@@ -140,12 +144,23 @@ TEST_F(Desks, AStartWhileARestoreIsUnderWayElsewhereSaysSoAndEnds)
     ASSERT_EQ(testsupport::StartDesk(desk, QStringLiteral("BackupDesk"),
                                      {QStringLiteral("restore"), archive, QStringLiteral("SafetyCopy:Written"), QStringLiteral("1")}),
               QStringLiteral("stopped"));
+    // Meanwhile the splash says what the start waits for.
+    QString status;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&status] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* splash = qobject_cast<frmSplash*>(w); splash && splash->isVisible() && splash->lblStatus->isVisible())
+                status = splash->lblStatus->text();
+    });
+    look.start(100);
     try {
         mainWindow = basMain::Main({testsupport::BinDir()});
         ADD_FAILURE() << "the start went on";
     } catch (const zx::ProgramExited& e) {
         EXPECT_EQ(e.code, 1);
     }
+    look.stop();
+    EXPECT_EQ(status, quorvel::Message(5181));
     EXPECT_EQ(Messages(), QStringList{quorvel::Message(5180)});
     desk.kill();
     desk.waitForFinished(30000);

@@ -5,9 +5,13 @@
 #include "ProgramExit.h"
 #include "Prompter.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
+#include <QThread>
+#include <atomic>
 #include <cstdio>
+#include <thread>
 #include <memory>
 
 namespace desk {
@@ -19,11 +23,25 @@ inline void Say(const QString& line)
     std::fflush(stdout);
 }
 
-// Waits for the test's next line; false when it closed the channel.
+// Waits for the test's next line; false when it closed the channel. Meanwhile
+// the program's events and timers run, as they do in the program while it idles.
 inline bool WaitForLine()
 {
-    char line[64];
-    return std::fgets(line, sizeof line, stdin) != nullptr;
+    if (!QCoreApplication::instance()) {
+        char line[64];
+        return std::fgets(line, sizeof line, stdin) != nullptr;
+    }
+    std::atomic<int> got{0};  // 1 a line, 2 the channel closed
+    std::thread reader([&got] {
+        char line[64];
+        got = std::fgets(line, sizeof line, stdin) != nullptr ? 1 : 2;
+    });
+    while (got == 0) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(20);
+    }
+    reader.join();
+    return got == 1;
 }
 
 // Before the application object: offscreen (unless a platform is set), the end

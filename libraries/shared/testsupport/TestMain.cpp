@@ -19,6 +19,10 @@ int main(int argc, char** argv)
     qputenv("XDG_RUNTIME_DIR", (root + QStringLiteral("/runtime")).toUtf8());
     QFile::setPermissions(root + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
+    // Lock files are checked often, so a restore after a fresh presence waits little.
+    if (qEnvironmentVariableIsEmpty("QUORVEL_PRESENCE_CHECK_MS"))
+        qputenv("QUORVEL_PRESENCE_CHECK_MS", "100");
+
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Zentorix"));
     QApplication::setApplicationName(QStringLiteral("QuorvelTests"));
