@@ -163,6 +163,8 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The process set up as the program sets itself up.
+    reports::KeepPrintBuffersAcrossPages();
     QApplication app(argc, argv);
     bench::Args args;
     args.reps = 3;
