@@ -1,5 +1,6 @@
 #include "Clock.h"
 #include "Prompter.h"
+#include "ReportRenderer.h"
 #include "Screens.h"
 #include "Startup.h"
 #include "basMain.h"
@@ -10,6 +11,7 @@
 int main(int argc, char** argv)
 {
     zx::Clock::KeepLocalZone();
+    reports::KeepPrintBuffersAcrossPages();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Zentorix"));
     QApplication::setApplicationName(QStringLiteral("Quorvel"));

@@ -351,6 +351,7 @@ struct FlowLayout::Impl {
     QHash<QString, CellStyle> styles;
     QHash<int, QFont> fonts;
     QHash<int, QFontMetricsF> metrics;
+    QHash<QPair<int, QString>, double> advances;
 
     // The run
     QPainter* painter = nullptr;
@@ -401,6 +402,21 @@ struct FlowLayout::Impl {
         if (it != metrics.end())
             return *it;
         return *metrics.insert(key, QFontMetricsF(font(key), device));
+    }
+
+    // The width of a run: shaping is the dearest part of a row, and both passes
+    // (and many rows) measure the same texts again.
+    double advance(int key, const QString& text)
+    {
+        const QPair<int, QString> k(key, text);
+        auto it = advances.constFind(k);
+        if (it != advances.constEnd())
+            return *it;
+        if (advances.size() > 200000)
+            advances.clear();
+        const double w = fm(key).horizontalAdvance(text);
+        advances.insert(k, w);
+        return w;
     }
 
     // --- pages ---
@@ -623,7 +639,7 @@ struct FlowLayout::Impl {
             double w = 0, ascent = 0, descent = 0;
             for (const Run& r : line) {
                 const QFontMetricsF& m = fm(r.format);
-                w += m.horizontalAdvance(r.text);
+                w += advance(r.format, r.text);
                 ascent = qMax(ascent, m.ascent());
                 descent = qMax(descent, m.descent());
             }
@@ -681,10 +697,10 @@ struct FlowLayout::Impl {
         double w = 0;
         for (qsizetype k = 0; k < line.size(); ++k) {
             const QFontMetricsF& m = fm(line[k].format);
-            const double rw = m.horizontalAdvance(line[k].text);
+            const double rw = advance(line[k].format, line[k].text);
             if (w + rw > avail) {
                 line[k].text = m.elidedText(line[k].text, Qt::ElideRight, qMax(0.0, avail - w));
-                w += m.horizontalAdvance(line[k].text);
+                w += advance(line[k].format, line[k].text);
                 line.resize(k + 1);
                 return w;
             }
@@ -741,7 +757,7 @@ struct FlowLayout::Impl {
                         }
                         p.drawText(QPointF(x, top + piece.ascent), r.text);
                         if (&r != &piece.runs.last())
-                            x += fm(r.format).horizontalAdvance(r.text);
+                            x += advance(r.format, r.text);
                     }
                 }
                 top += piece.height;

@@ -23,6 +23,9 @@
 #include <QTextDocument>
 #include <cmath>
 #include <functional>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace reports {
 
@@ -370,6 +373,18 @@ void SetupPrinter(QPrinter& printer, const ReportDefinition& report, int paperSi
     printer.setPageLayout(QPageLayout(PaperSize(paperSizeCode), report.orientation, report.marginsMm,
                                       QPageLayout::Millimeter));
     printer.setDocName(report.title.isEmpty() ? report.stem : report.title);
+}
+
+void KeepPrintBuffersAcrossPages()
+{
+#if defined(__GLIBC__)
+    // Each PDF page is compressed through two 10 MB buffers. Once one of them
+    // has been freed, glibc serves them from the heap and, on freeing them,
+    // returns the top of the heap to the system, only to fault it in again for
+    // the next page: a fixed trim threshold (which also fixes the mmap
+    // threshold) keeps them mapped per page instead, touching only what is used.
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+#endif
 }
 
 // --- Rendering -------------------------------------------------------------

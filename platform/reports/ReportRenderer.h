@@ -44,6 +44,11 @@ QPageSize PaperSize(int paperSizeCode);
 // Gives printer the report's page: paper of the code, orientation and margins.
 void SetupPrinter(QPrinter& printer, const ReportDefinition& report, int paperSizeCode);
 
+// Keeps the C library from handing back and taking again the large buffers
+// Qt's PDF output takes for every page it writes. A setting of the whole
+// process: called once, at its start.
+void KeepPrintBuffersAcrossPages();
+
 class ReportDocument {
 public:
     ReportDocument(ReportDefinition report, ReportData data);

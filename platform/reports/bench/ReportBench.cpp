@@ -69,10 +69,10 @@ QString StatementOf(const reports::ReportDefinition& report, const reports::Sele
 }
 
 // The reference: the rows read bare on a read-only connection of the same
-// kind, then printed as plain lines, page by page, on the report's paper.
-// Returns the rows.
+// kind, then printed as plain lines, page by page, on the report's paper,
+// as many pages as the report takes (pages; 0: as many as fit). Returns the rows.
 long Bare(const reports::ReportDefinition& report, const QString& sql, const QVariantList& bindings,
-          const QString& dbPath, const QString& pdf)
+          const QString& dbPath, const QString& pdf, int pages)
 {
     std::vector<QStringList> rows;
     {
@@ -117,12 +117,18 @@ long Bare(const reports::ReportDefinition& report, const QString& sql, const QVa
     const QFontMetricsF fm(font, &printer);
     const double line = fm.height() * 1.3;
     const double column = area.width() / qMax<qsizetype>(1, report.columns.size());
+    // The same number of pages as the report: its rows spread alike over them.
+    const long fit = qMax(1L, long(area.height() / line));
+    const long perPage = pages > 0 ? qMin(fit, qMax(1L, long((rows.size() + pages - 1) / pages))) : fit;
     double y = 0;
+    long onPage = 0;
     for (const QStringList& row : rows) {
-        if (y + line > area.height()) {
+        if (onPage == perPage) {
             printer.newPage();
             y = 0;
+            onPage = 0;
         }
+        ++onPage;
         for (int k = 0; k < row.size(); ++k)
             p.drawText(QPointF(k * column, y + fm.ascent()), row[k]);
         y += line;
@@ -157,6 +163,8 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The process set up as the program sets itself up.
+    reports::KeepPrintBuffersAcrossPages();
     QApplication app(argc, argv);
     bench::Args args;
     args.reps = 3;
@@ -193,10 +201,13 @@ int main(int argc, char** argv)
             std::vector<double> a, b;
             Result r;
             r.name = QString::fromLatin1(c.name);
+            // A first print, not timed, gives the report's page count for the
+            // reference to print as many pages.
+            const int reportPages = Ours(report, formula, dbPath, oursPdf);
             for (int i = 0; i < args.reps; ++i) {
                 // Sides alternate, and each goes first every other time.
                 const auto ours = [&] { a.push_back(TimeMs([&] { r.pages = Ours(report, formula, dbPath, oursPdf); })); };
-                const auto bare = [&] { b.push_back(TimeMs([&] { r.rows = Bare(report, sql, bindings, dbPath, barePdf); })); };
+                const auto bare = [&] { b.push_back(TimeMs([&] { r.rows = Bare(report, sql, bindings, dbPath, barePdf, reportPages); })); };
                 if (i % 2 == 0) {
                     ours();
                     bare();
