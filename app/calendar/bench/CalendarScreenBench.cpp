@@ -19,6 +19,9 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QSet>
 #include <QWindow>
 #include <cstdio>
 #include <memory>
@@ -39,6 +42,69 @@ struct PaintCounter : QObject {
         return false;
     }
 };
+
+// What the grid shows of one drawing: each visible cell's rectangle in the
+// viewport, its background (none when invalid) and its text.
+struct ShownCell {
+    QRect rect;
+    QColor back;
+    QString text;
+};
+struct Shown {
+    QSize size;
+    QFont font;
+    std::vector<ShownCell> cells;
+};
+
+Shown ShownOf(FlexGrid& grid)
+{
+    Shown shown;
+    shown.size = grid.viewport()->size();
+    shown.font = grid.font();
+    const QRect area(QPoint(0, 0), shown.size);
+    QAbstractItemModel* model = grid.model();
+    QSet<quint64> seen;  // a spanned cell once
+    for (int r = 0; r < model->rowCount(); ++r)
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QModelIndex index = model->index(r, c);
+            const QRect rect = grid.visualRect(index);
+            if (!rect.isValid() || !rect.intersects(area))
+                continue;
+            const quint64 key = (quint64(quint32(rect.x() + 0x8000)) << 48) ^ (quint64(quint32(rect.y() + 0x8000)) << 32)
+                                ^ (quint64(quint32(rect.width())) << 16) ^ quint64(quint32(rect.height()));
+            if (seen.contains(key))
+                continue;
+            seen.insert(key);
+            const QVariant back = index.data(Qt::BackgroundRole);
+            shown.cells.push_back({rect, back.isValid() ? back.value<QBrush>().color() : QColor(),
+                                   index.data(Qt::DisplayRole).toString()});
+        }
+    return shown;
+}
+
+// The least code that paints what the grid shows: an image of the viewport's
+// size, each cell's background and border filled, and its text drawn into the
+// cell by QPainter::drawText, word-wrapped at the cell's width and clipped to it
+// as the grid shows it. No style, no cached layout.
+void PlainPaint(const Shown& shown, QImage& image)
+{
+    if (image.size() != shown.size)
+        image = QImage(shown.size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setFont(shown.font);
+    const QPen border(QColor(192, 192, 192)), ink(Qt::black);
+    for (const ShownCell& c : shown.cells) {
+        if (c.back.isValid())
+            p.fillRect(c.rect, c.back);
+        p.setPen(border);
+        p.drawRect(c.rect.adjusted(0, 0, -1, -1));
+        if (c.text.isEmpty())
+            continue;
+        p.setPen(ink);
+        p.drawText(c.rect.adjusted(3, 1, -3, -1), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, c.text);
+    }
+}
 
 }  // namespace
 
@@ -119,17 +185,30 @@ bool RunScreenBench(AppDbSql& app, bench::BareCommands& bare, const CalendarSett
             screen->mthAppt_SelChange(dates[size_t(i)]);
             settle();
         };
+        // What the screen shows of each date, taken beforehand, for the bare side to paint.
+        std::vector<Shown> shown;
+        for (int i = 0; i < reps; ++i) {
+            viaScreen(i);
+            shown.push_back(ShownOf(*screen->grdAppt));
+        }
+        QImage image;
+        // The bare side: the reads, then the same texts painted plainly into cells of the same size.
+        const auto viaBare = [&](int i) {
+            const long n = BareReads(bare, view, dates[size_t(i)]);
+            PlainPaint(shown[size_t(i)], image);
+            return n;
+        };
         viaScreen(0);
-        BareReads(bare, view, dates[0]);
+        viaBare(0);
         std::vector<double> a, b;
         double rows = 0;
         for (int i = 0; i < reps; ++i) {
             BareReads(bare, view, dates[size_t(i)]);
             if (i % 2) {
                 a.push_back(bench::TimeMs([&] { viaScreen(i); }));
-                b.push_back(bench::TimeMs([&] { rows += double(BareReads(bare, view, dates[size_t(i)])); }));
+                b.push_back(bench::TimeMs([&] { rows += double(viaBare(i)); }));
             } else {
-                b.push_back(bench::TimeMs([&] { rows += double(BareReads(bare, view, dates[size_t(i)])); }));
+                b.push_back(bench::TimeMs([&] { rows += double(viaBare(i)); }));
                 a.push_back(bench::TimeMs([&] { viaScreen(i); }));
             }
         }
@@ -206,18 +285,22 @@ bool RunScreenBench(AppDbSql& app, bench::BareCommands& bare, const CalendarSett
     }
     screen->grdAppt->viewport()->removeEventFilter(&paints);
 
-    std::printf("%-24s %8s %22s %15s %7s\n", "median of each (ms)", "rows", "through the screen", "bare reads",
-                "ratio");
+    std::printf("%-24s %8s %22s %22s %7s\n", "median of each (ms)", "rows", "through the screen",
+                "bare reads (+ paint)", "ratio");
     bool ok = paints.count > 0;
     for (const Result& r : results) {
         const double ratio = r.bare > 0 ? r.screen / r.bare : 0.0;
         const bool within = r.aim > 0 ? r.screen <= r.aim : ratio <= Limit;
         ok = ok && within;
-        std::printf("%-24s %8.0f %22.3f %15.3f %7.2f  %s%s\n", r.name, r.rows, r.screen, r.bare, ratio,
+        std::printf("%-24s %8.0f %22.3f %22.3f %7.2f  %s%s\n", r.name, r.rows, r.screen, r.bare, ratio,
                     r.aim > 0 ? "aim 100 ms" : "limit 2.0", within ? "" : "  OVER");
     }
     std::printf("\nThe screen's side reads, builds the grid's content and paints it on the exposed screen "
                 "(offscreen platform), %d of each; the grid painted %d times in all.\n"
+                "The drawings' bare side runs the reads and then paints the same texts plainly into cells of the "
+                "same size:\nan image of the grid's size, each cell filled and bordered and its text drawn by "
+                "QPainter::drawText,\nword-wrapped and clipped to the cell. The switch and the move compare "
+                "against the reads alone.\n"
                 "The drawings are judged by their ratio, the switch and the move by the time the user waits.\n%s\n",
                 reps, paints.count,
                 ok ? "Every figure through the screen within its limit."
