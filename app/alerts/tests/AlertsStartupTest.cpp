@@ -144,9 +144,11 @@ TEST_F(AlertsAtStart, OpenedAfterTheCustomersScreenItRunsItsLoadActivationAndClo
     EXPECT_TRUE(BubbleTips::IsInstalled());
     EXPECT_EQ(BubbleTips::MaxWidth(), 400);
     // A size the user gives it is stored at close and comes back at the next opening.
+    // Taller only: the offscreen work area is just the screen's smallest width
+    // wide, and a window never grows past the work area.
     QWidget* window = alerts->ScreenWindow();
-    const QSize bigger = window->size() + QSize(120, 90);
-    window->resize(bigger);
+    const QSize stored = window->size() + QSize(0, 40);
+    window->resize(stored);
     window->close();
     QApplication::processEvents();
     EXPECT_FALSE(BubbleTips::IsInstalled());
@@ -166,12 +168,13 @@ TEST_F(AlertsAtStart, OpenedAfterTheCustomersScreenItRunsItsLoadActivationAndClo
         EXPECT_FALSE(item(name)) << name;
     EXPECT_TRUE(item("mnuFileClose"));
     EXPECT_TRUE(item("mnuFilePrintScreen"));
-    EXPECT_EQ(alerts->ScreenWindow()->size(), bigger);
-    // It stands lower and further right than the screen opened before it.
+    EXPECT_EQ(alerts->ScreenWindow()->size(), stored);
+    // It stands lower than the screen opened before it; the narrow work area
+    // keeps it from standing further right as well.
     const QList<QMdiSubWindow*> open = main->findChildren<QMdiSubWindow*>();
     for (QMdiSubWindow* other : open) {
         if (other != alerts->ScreenWindow() && other->isVisible()) {
-            EXPECT_GT(alerts->ScreenWindow()->pos().x(), other->pos().x());
+            EXPECT_GT(alerts->ScreenWindow()->pos().y(), other->pos().y());
         }
     }
     // Back to the customers screen and again to this one: the menus follow each.
