@@ -152,7 +152,7 @@ FlexGridModel::Cell FlexGridModel::cell(int dataRow, int col) const
     if (at < 0)
         return c;
     const int n = int(m_heading.size());
-    const char* base = m_arena.constData() + at;
+    const char* base = rowBase(at);
     quint32 end = 0, start = 0;
     std::memcpy(&end, base + sizeof(quint32) * col, sizeof end);
     if (col > 0)
@@ -231,14 +231,26 @@ void FlexGridModel::Staged::append(const QByteArrayView* text, const bool* pictu
         m_rows.append(-1);
         return;
     }
-    const qint64 at = m_arena.size();
-    const qint64 need = at + qint64(n) * (sizeof(quint32) + 1) + textSize;
-    // Room grows in doubling steps, so the rows are not copied again for each
-    // row added; takeFill gives back what is left over.
-    if (need > m_arena.capacity())
-        m_arena.reserve(qMax(need, 2 * m_arena.capacity() + 4096));
-    m_arena.resize(need);
-    char* base = m_arena.data() + at;
+    const qint64 rowBytes = qint64(n) * (sizeof(quint32) + 1) + textSize;
+    if (m_blocks.empty() || m_blocks.back().size() + rowBytes > m_blocks.back().capacity()) {
+        // A new block, twice the last up to a megabyte: a full block stays
+        // where it is.
+        const qint64 last = m_blocks.empty() ? 0 : m_blocks.back().capacity();
+        while (!m_spare.empty() && m_spare.back().capacity() < rowBytes)
+            m_spare.pop_back();
+        if (!m_spare.empty()) {
+            m_blocks.push_back(std::move(m_spare.back()));
+            m_spare.pop_back();
+            m_blocks.back().resize(0);  // keeps its room
+        } else {
+            m_blocks.emplace_back();
+            m_blocks.back().reserve(qMax(rowBytes, qBound(qint64(16384), 2 * last, qint64(1) << 20)));
+        }
+    }
+    QByteArray& block = m_blocks.back();
+    const qint64 at = block.size();
+    block.resize(at + rowBytes);
+    char* base = block.data() + at;
     char* texts = base + n * (sizeof(quint32) + 1);
     quint32 end = 0;
     for (int col = 0; col < n; ++col) {
@@ -249,7 +261,7 @@ void FlexGridModel::Staged::append(const QByteArrayView* text, const bool* pictu
         std::memcpy(base + sizeof(quint32) * col, &end, sizeof end);
         base[n * sizeof(quint32) + col] = char(picture[col] ? 1 : 0);
     }
-    m_rows.append(at);
+    m_rows.append((qint64(m_blocks.size()) << 32) | at);
 }
 
 QByteArrayView FlexGridModel::cellText(int row, int col) const
@@ -318,8 +330,10 @@ void FlexGridModel::takeFill(Staged&& staged)
     else if (n > old)
         beginInsertRows({}, old, n - 1);
     m_rows = std::move(staged.m_rows);
-    m_arena = std::move(staged.m_arena);
-    m_arena.squeeze();
+    m_arena = QByteArray();
+    m_blocks = std::move(staged.m_blocks);
+    if (!m_blocks.empty())
+        m_blocks.back().squeeze();  // the last block's room left over
     m_rows.squeeze();
     m_waste = 0;
     if (n < old) {
@@ -343,21 +357,47 @@ void FlexGridModel::endFill()
 
 void FlexGridModel::compactIfWasteful()
 {
-    if (m_waste == 0 || m_waste * 2 < m_arena.size())
+    const qint64 stored = storedBytes();
+    if (m_waste == 0 || m_waste * 2 < stored)
         return;
     QByteArray fresh;
-    fresh.reserve(m_arena.size() - m_waste);
+    fresh.reserve(stored - m_waste);
     for (qint64& at : m_rows) {
         if (at < 0)
             continue;
-        const char* base = m_arena.constData() + at;
+        const char* base = rowBase(at);
         const qint64 size = storedSize(at);
         const qint64 now = fresh.size();
         fresh.append(base, size);
         at = now;
     }
     m_arena = fresh;
+    dropBlocks();
     m_waste = 0;
+}
+
+void FlexGridModel::dropBlocks()
+{
+    // A few dozen megabytes at most are kept for the next fill.
+    for (QByteArray& block : m_blocks)
+        if (m_spare.size() < 64)
+            m_spare.push_back(std::move(block));
+    m_blocks.clear();
+}
+
+void FlexGridModel::lendSpare(Staged& staged)
+{
+    // The fill takes blocks from the back: the first block first.
+    staged.m_spare.assign(std::make_move_iterator(m_spare.rbegin()), std::make_move_iterator(m_spare.rend()));
+    m_spare.clear();
+}
+
+qint64 FlexGridModel::storedBytes() const
+{
+    qint64 bytes = m_arena.size();
+    for (const QByteArray& block : m_blocks)
+        bytes += block.size();
+    return bytes;
 }
 
 qint64 FlexGridModel::storedSize(qint64 at) const
@@ -366,13 +406,16 @@ qint64 FlexGridModel::storedSize(qint64 at) const
     if (at < 0 || n == 0)
         return 0;
     quint32 end = 0;
-    std::memcpy(&end, m_arena.constData() + at + sizeof(quint32) * (n - 1), sizeof end);
+    std::memcpy(&end, rowBase(at) + sizeof(quint32) * (n - 1), sizeof end);
     return qint64(n) * (sizeof(quint32) + 1) + end;
 }
 
 qint64 FlexGridModel::memoryUsed() const
 {
-    return m_arena.capacity() + m_rows.capacity() * qint64(sizeof(qint64));
+    qint64 bytes = m_arena.capacity() + m_rows.capacity() * qint64(sizeof(qint64));
+    for (const QByteArray& block : m_blocks)
+        bytes += block.capacity();
+    return bytes;
 }
 
 void FlexGridModel::setCols(int n)
@@ -387,6 +430,7 @@ void FlexGridModel::setCols(int n)
     m_heading.resize(n);
     m_align.resize(n);
     m_arena.clear();
+    dropBlocks();
     m_waste = 0;
     for (int r = 0; r < m_rows.size(); ++r) {
         m_rows[r] = -1;
@@ -416,6 +460,7 @@ void FlexGridModel::setDataRows(int n)
             it = int(it.key() >> 32) >= n ? m_style.erase(it) : std::next(it);
         if (n == 0) {
             m_arena.clear();
+            dropBlocks();
             m_waste = 0;
         }
         endRemoveRows();

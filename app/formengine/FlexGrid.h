@@ -88,8 +88,16 @@ public:
         friend class FlexGridModel;
         int m_cols;
         QVector<qint64> m_rows;
-        QByteArray m_arena;
+        // Rows go into blocks that are never grown, so no row is copied while
+        // the rows are read, nor when they are shown: the model keeps the
+        // blocks. A row's offset holds its block's number in the high half.
+        std::vector<QByteArray> m_blocks;
+        // Blocks of rows the grid no longer shows, written over before new
+        // memory is taken: fresh memory costs a page fault per page.
+        std::vector<QByteArray> m_spare;
     };
+    // Hands the staging the blocks of rows no longer shown.
+    void lendSpare(Staged& staged);
     // The UTF-8 text and picture of a cell of data row `row` (from 1); the text
     // stays valid until the rows change.
     QByteArrayView cellText(int row, int col) const;
@@ -128,9 +136,20 @@ private:
     QVector<int> m_align;
     // Each data row: its offset in the arena, or -1 for a blank row. A stored row
     // is: per column a quint32 end offset of its text, per column one flag byte,
-    // then the texts one after the other.
+    // then the texts one after the other. An offset's high half numbers the
+    // block: 0 is the arena, n is m_blocks[n - 1] (a fill's rows).
     QVector<qint64> m_rows;
     QByteArray m_arena;
+    std::vector<QByteArray> m_blocks;
+    const char* rowBase(qint64 at) const
+    {
+        const qint64 block = at >> 32;
+        return (block == 0 ? m_arena.constData() : m_blocks[size_t(block - 1)].constData()) + (at & 0xFFFFFFFF);
+    }
+    qint64 storedBytes() const;
+    // Drops the blocks; no row may point into them any more.
+    void dropBlocks();
+    std::vector<QByteArray> m_spare;  // dropped blocks, until the next fill
     qint64 m_waste = 0;
     QHash<quint64, CellStyle> m_style;  // (data row << 32 | column) -> style
 };

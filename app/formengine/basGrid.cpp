@@ -587,6 +587,7 @@ public:
         : m_model(grid->gridModel()), m_staged(grid->Cols()), m_oldRows(m_model->dataRows()),
           m_text(grid->Cols()), m_picture(grid->Cols())
     {
+        m_model->lendSpare(m_staged);
     }
     qint64 rows() const { return m_staged.rows(); }
     void beginRow()

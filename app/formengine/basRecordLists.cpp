@@ -131,14 +131,14 @@ int compareFolded(const QString& a, const QString& b, qsizetype fromA = 0, qsize
     return fa.atEnd() ? (fb.atEnd() ? 0 : -1) : 1;
 }
 
-// Sorts once on the first twelve folded units of each entry, held as numbers,
+// Sorts once on the first twenty folded units of each entry, held as numbers,
 // so that most comparisons are of numbers; equal beginnings compare the rest.
 // Nothing large is allocated but the keys: fresh memory costs a page fault per
 // page.
 void sortEntries(QList<Entry>& entries)
 {
     struct Key {
-        quint64 head[3];  // folded units 0-11, 0 past the end
+        quint64 head[5];  // folded units 0-19, 0 past the end
         qint32 row;
         qint32 rest;  // where the text goes on after those units; -1: compare it whole
     };
@@ -159,7 +159,7 @@ void sortEntries(QList<Entry>& entries)
     }
     const Entry* rows = entries.constData();
     const auto before = [rows](const Key& a, const Key& b) {
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 5; ++i)
             if (a.head[i] != b.head[i])
                 return a.head[i] < b.head[i];
         const QString& ta = rows[a.row].text;

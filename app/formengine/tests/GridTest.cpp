@@ -539,6 +539,46 @@ TEST_F(GridTest, FillsFromRowsShowWhatRecordsetFillsShow)
         EXPECT_FALSE(byRows.gridModel()->picture(1, c)) << c;
 }
 
+// Fills larger than a block of staged rows, one after another on one grid (a
+// search again after a reset, and again without one), then cells changed and
+// rows removed: every text is the one written last.
+TEST_F(GridTest, RepeatedLargeFillsShowTheirOwnRows)
+{
+    const auto rowsSql = [](int count, const char* tag) {
+        return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                              "SELECT i, '%2' || i || printf('%.*c', i % 700, 'x'), CASE WHEN i % 3 THEN 'True' "
+                              "ELSE 'False' END FROM n")
+            .arg(count)
+            .arg(QLatin1String(tag));
+    };
+    const auto expected = [](int i, const char* tag) {
+        return QLatin1String(tag) + QString::number(i) + QString(i % 700, QLatin1Char('x'));
+    };
+    FlexGrid grid;
+    shape(grid, 3);
+    ASSERT_EQ(basGrid::FillGenericGridFromRows(&grid, rowsOf(rowsSql(6000, "a"))), 6000);
+    basGrid::ResetGrid(&grid);
+    ASSERT_EQ(basGrid::FillGenericGridFromRows(&grid, rowsOf(rowsSql(4000, "b"))), 4000);
+    ASSERT_EQ(grid.Rows(), 4001);
+    for (int i = 1; i <= 4000; i += 7) {
+        ASSERT_EQ(grid.TextMatrix(i, 0), QString::number(i));
+        ASSERT_EQ(grid.TextMatrix(i, 1), expected(i, "b")) << i;
+        ASSERT_EQ(grid.gridModel()->picture(i, 2), i % 3 != 0) << i;
+    }
+    // Again without a reset, on fewer rows.
+    ASSERT_EQ(basGrid::FillGenericGridFromRows(&grid, rowsOf(rowsSql(2500, "c"))), 2500);
+    ASSERT_EQ(grid.Rows(), 2501);
+    grid.SetTextMatrix(10, 1, QStringLiteral("changed"));
+    for (int k = 0; k < 2000; ++k)
+        grid.RemoveItem(grid.Rows() - 1);
+    basGrid::ResetGrid(&grid);
+    ASSERT_EQ(basGrid::FillGenericGridFromRows(&grid, rowsOf(rowsSql(3000, "d"))), 3000);
+    for (int i = 1; i <= 3000; i += 5)
+        ASSERT_EQ(grid.TextMatrix(i, 1), expected(i, "d")) << i;
+    EXPECT_EQ(grid.TextMatrix(3000, 1), expected(3000, "d"));
+    EXPECT_TRUE(Messages().isEmpty());
+}
+
 // A read that fails part-way, or rows wider than the grid: reported, and the
 // grid keeps every row it had.
 TEST_F(GridTest, FailedFillFromRowsWritesNothing)
