@@ -444,7 +444,11 @@ QString StartupFolder(const QString& root, const QString& name, const QString& d
     QDir().mkpath(folder);
     CopyFile(database, QDir(folder).filePath(QStringLiteral("Quorvel.db")));
     CopyFile(blank, QDir(folder).filePath(basMain::CompactCopyName(QDateTime::currentDateTime())));
-    return folder + QLatin1Char('/');
+    const QString located = folder + QLatin1Char('/');
+    RegistrySettings reg;
+    reg.OpenKey(RegistrySettings::MachineRoot, basMain::SettingsKey);
+    reg.SetValue(QStringLiteral("Database Location"), located, RegistrySettings::TextValue);
+    return located;
 }
 
 // The program's end after a start: the main window and everything shown go.
@@ -480,11 +484,6 @@ double TimeStartup(StartSite& site)
         QDir(site.folder).removeRecursively();
     site.folder = StartupFolder(site.root, site.name + QString::number(++site.runs), site.database, site.blank);
     const QString& folder = site.folder;
-    {
-        RegistrySettings reg;
-        reg.OpenKey(RegistrySettings::MachineRoot, basMain::SettingsKey);
-        reg.SetValue(QStringLiteral("Database Location"), folder, RegistrySettings::TextValue);
-    }
     basMain::ResetSession();
     frmMain* main = nullptr;
     static const bool steps = qEnvironmentVariableIsSet("APPTBENCH_STEPS");
@@ -791,11 +790,6 @@ int main(int argc, char** argv)
             const QString lists = StartupFolder(tmp.path(), QStringLiteral("lists"), dbPath, blank);
             const QString listsDb = lists + QStringLiteral("Quorvel.db");
             AddListRows(listsDb, ListRows);
-            {
-                RegistrySettings reg;
-                reg.OpenKey(RegistrySettings::MachineRoot, basMain::SettingsKey);
-                reg.SetValue(QStringLiteral("Database Location"), lists, RegistrySettings::TextValue);
-            }
             auto prompter = std::make_shared<zx::ScriptedPrompter>();
             prompter->defaultAnswer = zx::mb::Yes;
             zx::SetPrompter(prompter);
@@ -877,11 +871,6 @@ int main(int argc, char** argv)
             const QString folder = StartupFolder(tmp.path(), QStringLiteral("alerts"), dbPath, blank);
             const QString alertsDb = folder + QStringLiteral("Quorvel.db");
             AddAlerts(alertsDb, AlertRows);
-            {
-                RegistrySettings reg;
-                reg.OpenKey(RegistrySettings::MachineRoot, basMain::SettingsKey);
-                reg.SetValue(QStringLiteral("Database Location"), folder, RegistrySettings::TextValue);
-            }
             auto prompter = std::make_shared<zx::ScriptedPrompter>();
             prompter->defaultAnswer = zx::mb::No;  // nothing cancelled or completed by a question
             zx::SetPrompter(prompter);
