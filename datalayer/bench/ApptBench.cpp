@@ -403,17 +403,22 @@ struct Row {
 };
 
 // Runs both sides reps times in turns, the order changing every turn, so that
-// neither always finds the caches as the other left them; the medians.
+// neither always finds the caches as the other left them; the medians. An
+// untimed step after ours (closing what it opened) runs before the other side.
 void Alternate(int reps, const std::function<void()>& ours, const std::function<void()>& bare, std::vector<double>& a,
-               std::vector<double>& b)
+               std::vector<double>& b, const std::function<void()>& afterOurs = {})
 {
     for (int i = 0; i < reps; ++i) {
         if (i % 2) {
             a.push_back(TimeMs(ours));
+            if (afterOurs)
+                afterOurs();
             b.push_back(TimeMs(bare));
         } else {
             b.push_back(TimeMs(bare));
             a.push_back(TimeMs(ours));
+            if (afterOurs)
+                afterOurs();
         }
     }
 }
@@ -837,17 +842,7 @@ int main(int argc, char** argv)
                 ours();  // the first opening loads what every opening needs
                 close();
                 std::vector<double> a, b;
-                for (int i = 0; i < heavyReps * 2 + 1; ++i) {
-                    if (i % 2) {
-                        a.push_back(TimeMs(ours));
-                        close();
-                        b.push_back(TimeMs(theirs));
-                    } else {
-                        b.push_back(TimeMs(theirs));
-                        a.push_back(TimeMs(ours));
-                        close();
-                    }
-                }
+                Alternate(heavyReps * 2 + 1, ours, theirs, a, b, close);
                 sqlite3_finalize(ordered);
                 if (shown < ListRows || read < ListRows)
                     throw std::runtime_error(std::string(screen.name) + ": the list shows " + std::to_string(shown)
@@ -936,17 +931,7 @@ int main(int argc, char** argv)
                     close();
                     theirs();
                     std::vector<double> a, b;
-                    for (int i = 0; i < heavyReps * 2 + 1; ++i) {
-                        if (i % 2) {
-                            a.push_back(TimeMs(open));
-                            close();
-                            b.push_back(TimeMs(theirs));
-                        } else {
-                            b.push_back(TimeMs(theirs));
-                            a.push_back(TimeMs(open));
-                            close();
-                        }
-                    }
+                    Alternate(heavyReps * 2 + 1, open, theirs, a, b, close);
                     if (shown < AlertRows || read < AlertRows)
                         throw std::runtime_error("the alerts screen shows " + std::to_string(shown) + " of "
                                                  + std::to_string(read) + " alerts");
@@ -964,15 +949,7 @@ int main(int argc, char** argv)
                     reload();
                     theirs();
                     std::vector<double> a, b;
-                    for (int i = 0; i < heavyReps * 2 + 1; ++i) {
-                        if (i % 2) {
-                            a.push_back(TimeMs(reload));
-                            b.push_back(TimeMs(theirs));
-                        } else {
-                            b.push_back(TimeMs(theirs));
-                            a.push_back(TimeMs(reload));
-                        }
-                    }
+                    Alternate(heavyReps * 2 + 1, reload, theirs, a, b);
                     if (shown < AlertRows || read < AlertRows)
                         throw std::runtime_error("the reloaded alerts screen shows " + std::to_string(shown) + " of "
                                                  + std::to_string(read) + " alerts");
