@@ -2,6 +2,7 @@
 
 #include "AppDbSql.h"
 #include "CalendarModel.h"
+#include "DbTransaction.h"
 #include "Prompter.h"
 #include "Common.h"
 #include "Recordset.h"
@@ -117,6 +118,30 @@ bool ClashesAsShown(AppDbSql& db)
                 return false;
     }
     return true;
+}
+
+bool SaveBookingAsAsked(AppDbSql& db, const std::function<bool()>& ask, const std::function<bool()>& write,
+                        const std::function<void()>& undo)
+{
+    for (;;) {
+        BeginClashRecord();
+        if (!ask())
+            return false;
+        DbTransaction tx;
+        // Another desk may have booked the time since: asked again.
+        if (!ClashesAsShown(db)) {
+            tx.Rollback();
+            continue;
+        }
+        if (!write()) {
+            tx.Rollback();
+            if (undo)
+                undo();
+            return false;
+        }
+        tx.Commit();
+        return true;
+    }
 }
 
 bool CheckTimeNotOverlapping(AppDbSql& db, const QDate& dteTheDate, qint64 lGroomerId, const QString& sStartTime,

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QTime>
 
+#include <functional>
+
 class AppDbSql;
 
 namespace basMain {
@@ -37,6 +39,13 @@ SlotEnd EndOfSlot(const QTime& start, qint64 lSeconds);
 // finds a booking the user was not asked about. Errors are raised.
 void BeginClashRecord();
 bool ClashesAsShown(AppDbSql& db);
+
+// One booking's save: ask (the checks and questions) runs with no lock held;
+// then, in one write transaction, the look again and write. A booking that
+// appeared meanwhile rolls back and asks again; a refused write rolls back and
+// runs undo. True when written.
+bool SaveBookingAsAsked(AppDbSql& db, const std::function<bool()>& ask, const std::function<bool()>& write,
+                        const std::function<void()>& undo = {});
 
 // Whether the start lies strictly before the working day's start or strictly
 // after its end. A working time that cannot be read bounds nothing.

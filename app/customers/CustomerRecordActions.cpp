@@ -7,7 +7,6 @@
 #include "ApptRecurrenceRules.h"
 #include "ApptTimeRules.h"
 #include "CustomerFormRules.h"
-#include "DbTransaction.h"
 #include "EngineServices.h"
 #include "FlexGrid.h"
 #include "GenericDbSql.h"
@@ -72,28 +71,21 @@ int findRow(FlexGrid* grid, qint64 key, int from)
 
 bool frmMasterChildren::saveAppointment(int mode, int& autoNumberFieldId, qint64& newKey)
 {
-    for (;;) {
-        // The questions first, with no lock held while they wait.
-        basMain::BeginClashRecord();
-        if (!ValidateAppointment() || !basMain::UpdateRecurringAppointments_PreSave(*this, pFormId()))
-            return false;
-        const basMain::SeriesFieldState before = basMain::KeepSeriesField(*this, pFormId());
-        DbTransaction tx;
-        // Another desk may have booked the time since: asked again.
-        if (!basMain::ClashesAsShown(formengine::AppDb())) {
-            tx.Rollback();
-            continue;
-        }
-        if (!basMain::SaveSeriesRow(*this, pFormId())
-            || !basFormActions::DoSave(*this, Objects[KindAppt].ViewTable, KindAppt, mode, true, autoNumberFieldId,
-                                       newKey)) {
-            tx.Rollback();
-            basMain::RestoreSeriesField(*this, pFormId(), before);
-            return false;
-        }
-        tx.Commit();
-        return true;
-    }
+    basMain::SeriesFieldState before;
+    return basMain::SaveBookingAsAsked(
+        formengine::AppDb(),
+        [&] {
+            if (!ValidateAppointment() || !basMain::UpdateRecurringAppointments_PreSave(*this, pFormId()))
+                return false;
+            before = basMain::KeepSeriesField(*this, pFormId());
+            return true;
+        },
+        [&] {
+            return basMain::SaveSeriesRow(*this, pFormId())
+                && basFormActions::DoSave(*this, Objects[KindAppt].ViewTable, KindAppt, mode, true,
+                                          autoNumberFieldId, newKey);
+        },
+        [&] { basMain::RestoreSeriesField(*this, pFormId(), before); });
 }
 
 bool frmMasterChildren::Save()

@@ -3,7 +3,6 @@
 #include "AppDbSql.h"
 #include "ApptTimeRules.h"
 #include "Common.h"
-#include "DbTransaction.h"
 #include "EngineServices.h"
 #include "NullableDateTimeEdit.h"
 #include "OneRecordFormRules.h"
@@ -246,25 +245,15 @@ bool frmOneRecord::Save()
         const QString table = Objects.at(0).ViewTable;
         int autoField = -1;
         qint64 newKey = 0;
-        for (;;) {
-            if (!basFormActions::CheckRequiredFields(*this, table, false))
-                return;
-            // The questions first, with no lock held while they wait; then the
-            // look again and the write as one.
-            basMain::BeginClashRecord();
-            if (!basMain::OneRecordForm_PreSave(*this, pFormId()))
-                return;
-            DbTransaction tx;
-            // Another desk may have booked the time since: asked again.
-            if (!basMain::ClashesAsShown(formengine::AppDb())) {
-                tx.Rollback();
-                continue;
-            }
-            if (!basFormActions::DoSave(*this, table, 0, pEditMode(), false, autoField, newKey))
-                return;
-            tx.Commit();
-            break;
-        }
+        const bool written = basMain::SaveBookingAsAsked(
+            formengine::AppDb(),
+            [&] {
+                return basFormActions::CheckRequiredFields(*this, table, false)
+                    && basMain::OneRecordForm_PreSave(*this, pFormId());
+            },
+            [&] { return basFormActions::DoSave(*this, table, 0, pEditMode(), false, autoField, newKey); });
+        if (!written)
+            return;
         m_dataEntered = false;
         saved = true;
     });

@@ -5,7 +5,6 @@
 #include "ApptTimeRules.h"
 #include "Common.h"
 #include "DbField.h"
-#include "DbTransaction.h"
 #include "EngineServices.h"
 #include "FlexGrid.h"
 #include "GenericDbSql.h"
@@ -380,29 +379,23 @@ bool frmAppt::Save()
         const int mode = inserted ? EditEdit : pEditMode();
         int autoField = -1;
         qint64 newKey = 0;
-        for (;;) {
-            if (!basFormActions::CheckRequiredFields(*this, table, false))
-                return;
-            // The questions first, with no lock held while they wait.
-            basMain::BeginClashRecord();
-            if (!basMain::OneRecordForm_PreSave(*this, pFormId()))
-                return;
-            const basMain::SeriesFieldState before = basMain::KeepSeriesField(*this, pFormId());
-            DbTransaction tx;
-            // Another desk may have booked the time since: asked again.
-            if (!basMain::ClashesAsShown(formengine::AppDb())) {
-                tx.Rollback();
-                continue;
-            }
-            if (!basMain::SaveSeriesRow(*this, pFormId())
-                || !basFormActions::DoSave(*this, table, 0, mode, false, autoField, newKey)) {
-                tx.Rollback();
-                basMain::RestoreSeriesField(*this, pFormId(), before);
-                return;
-            }
-            tx.Commit();
-            break;
-        }
+        basMain::SeriesFieldState before;
+        const bool written = basMain::SaveBookingAsAsked(
+            formengine::AppDb(),
+            [&] {
+                if (!basFormActions::CheckRequiredFields(*this, table, false)
+                    || !basMain::OneRecordForm_PreSave(*this, pFormId()))
+                    return false;
+                before = basMain::KeepSeriesField(*this, pFormId());
+                return true;
+            },
+            [&] {
+                return basMain::SaveSeriesRow(*this, pFormId())
+                    && basFormActions::DoSave(*this, table, 0, mode, false, autoField, newKey);
+            },
+            [&] { basMain::RestoreSeriesField(*this, pFormId(), before); });
+        if (!written)
+            return;
         if (mode == EditNew && autoField >= 0) {
             basFormSetup::LoadingControlsGuard filling;
             ControlAt(txtData, m_key)->setText(QString::number(newKey));
