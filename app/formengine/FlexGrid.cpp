@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVarLengthArray>
 #include <cstring>
@@ -63,6 +64,121 @@ QPixmap drawnTick()
     return p;
 }
 
+// A cell's text laid out once and drawn as the style draws it (the style lays
+// it out three times over, which a busy calendar pays for in every cell):
+// from the top, the lines that show, a line cut with an ellipsis when less
+// than half of the next one would show; centred or at the bottom, a text of
+// one line that fits; first the cell's panel (background and selection) as
+// the style draws it. False, with nothing drawn, for any other text.
+bool drawPlainCell(QPainter* painter, const QStyleOptionViewItem& opt, const QStyle* style)
+{
+    const QString& text = opt.text;
+    const Qt::Alignment align = QStyle::visualAlignment(opt.direction, opt.displayAlignment);
+    const bool fromTop = align & Qt::AlignTop;
+    if (opt.direction != Qt::LeftToRight || (fromTop && !(align & Qt::AlignLeft))
+        || (opt.textElideMode != Qt::ElideRight && opt.textElideMode != Qt::ElideNone))
+        return false;
+    if (text.isEmpty()) {
+        painter->save();
+        painter->setClipRect(opt.rect);
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, opt.widget);
+        painter->restore();
+        return true;
+    }
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
+    const QRect area = opt.rect.adjusted(margin, 0, -margin, 0);
+    QTextLayout layout(text, opt.font);
+    QTextOption option;
+    option.setWrapMode((opt.features & QStyleOptionViewItem::WrapText) ? QTextOption::WordWrap : QTextOption::ManualWrap);
+    option.setTextDirection(opt.direction);
+    option.setAlignment(align & Qt::AlignHorizontal_Mask);
+    layout.setTextOption(option);
+    // Kept after the layout, or drawing shapes every line again.
+    layout.setCacheEnabled(true);
+    const int width = area.width();
+    // Lines as far as the first that starts below the cell, which only tells
+    // whether the line above it is the last.
+    qreal y = 0;
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        if (y >= area.height())
+            break;
+        y += line.height();
+    }
+    layout.endLayout();
+    const int count = layout.lineCount();
+    QPoint at = area.topLeft();
+    if (!fromTop) {
+        if (count != 1 || layout.lineAt(0).naturalTextWidth() > width || layout.lineAt(0).height() > area.height())
+            return false;
+        const int height = qRound(layout.lineAt(0).height());
+        at.ry() += (align & Qt::AlignBottom) ? area.height() - height : (area.height() - height) / 2;
+    }
+
+    QPalette::ColorGroup group = (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
+        group = QPalette::Inactive;
+    painter->save();
+    painter->setClipRect(opt.rect);
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, opt.widget);
+    painter->setPen(opt.palette.color(group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
+    painter->setFont(opt.font);
+    // From the first line cut or too wide on, the rest is the style's text:
+    // those lines cut with an ellipsis (which may wrap again) and the lines
+    // after them, laid out anew below the lines drawn as they are.
+    QString rest;
+    qreal restAt = -1;
+    qreal bottom = 0;
+    for (int i = 0; i < count; ++i) {
+        const QTextLine line = layout.lineAt(i);
+        if (line.y() >= area.height())
+            break;
+        bottom += line.height();
+        const bool wide = line.naturalTextWidth() > width;
+        const bool cut = !wide && i + 1 < count && int(bottom + layout.lineAt(i + 1).height() / 2) > area.height();
+        if (wide || cut) {
+            if (restAt < 0)
+                restAt = line.y();
+            QString part = text.mid(line.textStart(), line.textLength());
+            if (cut) {
+                if (part.endsWith(QChar::LineSeparator))
+                    part.chop(1);
+                part += QChar(0x2026);
+            }
+            rest += QFontMetrics(opt.font).elidedText(part, opt.textElideMode, width);
+            if (i + 1 < count && !rest.endsWith(QChar::LineSeparator))
+                rest += QChar::LineSeparator;
+        } else if (restAt >= 0) {
+            rest += text.mid(line.textStart(), line.textLength());
+        } else {
+            line.draw(painter, at);
+        }
+        if (bottom >= area.height() - 1)
+            break;
+    }
+    if (restAt >= 0) {
+        QTextLayout tail(rest, opt.font);
+        tail.setTextOption(option);
+        tail.setCacheEnabled(true);
+        qreal ty = 0;
+        tail.beginLayout();
+        for (QTextLine line = tail.createLine(); line.isValid(); line = tail.createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, ty));
+            ty += line.height();
+        }
+        tail.endLayout();
+        tail.draw(painter, QPointF(at.x(), at.y() + restAt));
+    }
+    painter->restore();
+    return true;
+}
+
 // Draws a cell's text as usual and its tick centred over it.
 class TickDelegate : public QStyledItemDelegate {
 public:
@@ -71,13 +187,18 @@ public:
     {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
-        // A cell of many lines (a busy day of the month) is laid out only as far
-        // as it can show: the rest would be laid out and clipped away.
-        if ((opt.displayAlignment & Qt::AlignTop) && (opt.displayAlignment & Qt::AlignLeft))
-            opt.text = FlexGrid::LinesThatShow(opt.text, opt.rect.height(), opt.fontMetrics.lineSpacing());
         const QWidget* widget = option.widget;
         QStyle* style = widget ? widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        // A cell of many lines (a calendar's day or appointment) is laid out
+        // only as far as it can show, and only once.
+        if ((opt.displayAlignment & Qt::AlignTop) && (opt.displayAlignment & Qt::AlignLeft))
+            opt.text = FlexGrid::LinesThatShow(opt.text, opt.rect.height(), opt.fontMetrics.lineSpacing());
+        // A cell without picture or focus is drawn here when its text allows,
+        // as the style would draw it.
+        const bool plain = !(opt.features & (QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasCheckIndicator))
+                           && !(opt.state & (QStyle::State_Editing | QStyle::State_HasFocus));
+        if (!plain || !drawPlainCell(painter, opt, style))
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
         const QVariant own = index.data(PixmapRole);
         if (!own.isValid() && !index.data(PictureRole).toBool())
             return;
@@ -880,7 +1001,9 @@ void FlexGrid::SetRedraw(bool on)
 {
     if (on && m_mergesPending)
         applyMerges();
-    setUpdatesEnabled(on);
+    // The cells alone: suspending the whole grid would repaint its frame,
+    // header and scroll bars on resuming, changed or not.
+    viewport()->setUpdatesEnabled(on);
 }
 
 void FlexGrid::SetSelectionMode(int mode)

@@ -178,9 +178,20 @@ bool RunScreenBench(AppDbSql& app, bench::BareCommands& bare, const CalendarSett
                                      std::pair{"day view", int(ViewDay)}}) {
         chooseView(view);
         // A drawing as the Refresh button asks for it, painted onto the screen.
+        // The date to draw is chosen in the month calendar beforehand and the
+        // calendar repainted for it, untimed: a drawing itself is what is timed
+        // (the calendar's own repaint when the user picks a day is in the
+        // month move below).
+        auto pickDate = [&](int i) {
+            {
+                const QSignalBlocker quiet(screen->mthAppt);
+                screen->mthAppt->setSelectedDate(dates[size_t(i)]);
+            }
+            QCoreApplication::processEvents();
+        };
         auto viaScreen = [&](int i) {
-            const QSignalBlocker quiet(screen->mthAppt);
-            screen->mthAppt->setSelectedDate(dates[size_t(i)]);
+            if (screen->mthAppt->selectedDate() != dates[size_t(i)])
+                pickDate(i);
             screen->Drawing.RebuildPending = screen->Drawing.RefreshPending = true;
             screen->mthAppt_SelChange(dates[size_t(i)]);
             settle();
@@ -204,6 +215,7 @@ bool RunScreenBench(AppDbSql& app, bench::BareCommands& bare, const CalendarSett
         double rows = 0;
         for (int i = 0; i < reps; ++i) {
             BareReads(bare, view, dates[size_t(i)]);
+            pickDate(i);
             if (i % 2) {
                 a.push_back(bench::TimeMs([&] { viaScreen(i); }));
                 b.push_back(bench::TimeMs([&] { rows += double(viaBare(i)); }));
@@ -297,6 +309,7 @@ bool RunScreenBench(AppDbSql& app, bench::BareCommands& bare, const CalendarSett
     }
     std::printf("\nThe screen's side reads, builds the grid's content and paints it on the exposed screen "
                 "(offscreen platform), %d of each; the grid painted %d times in all.\n"
+                "Each drawing's date is picked in the month calendar, and the calendar repainted, before its timing.\n"
                 "The drawings' bare side runs the reads and then paints the same texts plainly into cells of the "
                 "same size:\nan image of the grid's size, each cell filled and bordered and its text drawn by "
                 "QPainter::drawText,\nword-wrapped and clipped to the cell. The switch and the move compare "

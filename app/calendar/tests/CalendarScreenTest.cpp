@@ -29,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QProxyStyle>
+#include <QSet>
 #include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
 #include <QTextCharFormat>
@@ -304,9 +305,11 @@ TEST_F(CalendarScreen, ABusyMonthDayPaintsWhatShowsAndKeepsItsWholeText)
     EXPECT_LT(shown.count(QLatin1Char('\n')), 10);
     EXPECT_GE(shown.count(QLatin1Char('\n')) + 1, height / spacing);
 
-    // What the grid hands to the style to lay out: a few lines of the busy cell.
+    // The busy cell is drawn by the grid itself: the style draws its panel, and
+    // is handed a few of its lines at most, never the whole text.
     struct Recorder : QProxyStyle {
         QHash<QPair<int, int>, qsizetype> lines;
+        QSet<QPair<int, int>> panels;
         void drawControl(ControlElement e, const QStyleOption* o, QPainter* p, const QWidget* w) const override
         {
             if (e == CE_ItemViewItem)
@@ -315,12 +318,19 @@ TEST_F(CalendarScreen, ABusyMonthDayPaintsWhatShowsAndKeepsItsWholeText)
                         v->text.count(QChar::LineSeparator) + v->text.count(QLatin1Char('\n')) + 1;
             QProxyStyle::drawControl(e, o, p, w);
         }
+        void drawPrimitive(PrimitiveElement e, const QStyleOption* o, QPainter* p, const QWidget* w) const override
+        {
+            if (e == PE_PanelItemViewItem)
+                if (const auto* v = qstyleoption_cast<const QStyleOptionViewItem*>(o))
+                    const_cast<Recorder*>(this)->panels.insert({v->index.row() + 1, v->index.column()});
+            QProxyStyle::drawPrimitive(e, o, p, w);
+        }
     };
     auto* recorder = new Recorder;
     grid->setStyle(recorder);
     grid->viewport()->grab();
-    ASSERT_TRUE(recorder->lines.contains({row, col}));
-    EXPECT_LE(recorder->lines.value({row, col}), height / spacing + 2);
+    EXPECT_TRUE(recorder->panels.contains({row, col}));
+    EXPECT_LE(recorder->lines.value({row, col}, 0), height / spacing + 2);
     grid->setStyle(nullptr);
     delete recorder;
 

@@ -13,6 +13,9 @@
 #include <QFont>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStyledItemDelegate>
+
+#include <iterator>
 
 using namespace enginetest;
 
@@ -709,4 +712,65 @@ TEST_F(GridTest, PrefixSearchFollowsStartsWithInAnyCase)
     }
     EXPECT_EQ(model->findPrefix(3, QStringLiteral("s")), 0);
     EXPECT_EQ(model->findPrefix(-1, QString()), 0);
+}
+
+// The grid draws most cells itself: every kind of cell it draws must come out
+// as the style draws it, pixel for pixel.
+TEST(GridPaint, CellsDrawnAsTheStyleDrawsThem)
+{
+    const QString texts[] = {
+        QString(),
+        QStringLiteral("08:00 AM"),
+        QStringLiteral("Short"),
+        QStringLiteral("Words that wrap over several lines of a narrow cell"),
+        QStringLiteral("Averyveryverylongwordthatcannotwrapatall"),
+        QStringLiteral("First line\r\nSecond line\r\nThird\r\nFourth\r\nFifth\r\nSixth\r\nSeventh"),
+        QStringLiteral("O'Brien \"Rex\" Ålund, Özdemir"),
+        QStringLiteral("Ends with a break\n"),
+    };
+    const int alignments[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    const int nTexts = int(std::size(texts));
+    const int nAligns = int(std::size(alignments));
+    for (const bool wrap : {true, false})
+        for (const Qt::TextElideMode elide : {Qt::ElideRight, Qt::ElideNone}) {
+            FlexGrid own, styled;
+            for (FlexGrid* g : {&own, &styled}) {
+                g->SetCols(nAligns);
+                g->SetRows(nTexts * 2 + 1);
+                for (int c = 0; c < nAligns; ++c) {
+                    g->SetColAlignment(c, alignments[c]);
+                    g->setColumnWidth(c, c % 2 ? 60 : 110);
+                }
+                for (int t = 0; t < nTexts; ++t)
+                    for (int c = 0; c < nAligns; ++c) {
+                        g->SetTextMatrix(1 + t, c, texts[t]);
+                        g->SetTextMatrix(1 + nTexts + t, c, texts[t]);
+                    }
+                for (int r = 1; r < g->Rows(); ++r)
+                    g->setRowHeight(r - 1, r % 3 == 0 ? 20 : 44);
+                // Colours and bold on the second half's cells.
+                for (int t = 0; t < nTexts; ++t)
+                    for (int c = 0; c < nAligns; ++c)
+                        g->gridModel()->setCellStyle(1 + nTexts + t, c, c % 3 ? QColor(255, 255, 192) : QColor(),
+                                                     c % 2 ? QColor(Qt::darkRed) : QColor(), t % 2 == 0);
+                g->gridModel()->stylesChanged();
+                g->setWordWrap(wrap);
+                g->setTextElideMode(elide);
+                g->SetRow(3);  // a selected row
+                g->resize(nAligns * 110, (nTexts * 2 + 1) * 44);
+            }
+            styled.setItemDelegate(new QStyledItemDelegate(&styled));
+            const QImage a = own.viewport()->grab().toImage(), b = styled.viewport()->grab().toImage();
+            ASSERT_EQ(a.size(), b.size());
+            for (int r = 0; r < own.gridModel()->rowCount(); ++r)
+                for (int c = 0; c < nAligns; ++c) {
+                    const QRect cell = own.visualRect(own.gridModel()->index(r, c)) & a.rect();
+                    bool same = true;
+                    for (int y = cell.top(); same && y <= cell.bottom(); ++y)
+                        for (int x = cell.left(); same && x <= cell.right(); ++x)
+                            same = a.pixel(x, y) == b.pixel(x, y);
+                    EXPECT_TRUE(same) << "wrap " << wrap << ", elide " << int(elide) << ", row " << r << ", alignment "
+                                      << alignments[c] << ": " << qPrintable(own.gridModel()->text(r + 1, c));
+                }
+        }
 }
