@@ -71,6 +71,8 @@ constexpr int SeriesCount = 5'000;
 constexpr int UnavailTimes = 20'000;
 constexpr int Invoices = 20'000;
 constexpr int ProductsCount = 50;
+constexpr int Vaccinations = 20'000;
+constexpr int Contacts = 1'000;
 // As in a busy shop: ten years of history up to today, and the next four weeks
 // booked. Today is the real date, so that the program opens the database as it
 // would on the day.
@@ -313,6 +315,38 @@ void Generate(const QString& path)
                 add.real(1, sub).real(2, tax).real(3, sub + tax).whole(4, inv).run();
             }
         }
+    }
+    // Vaccinations of a quarter of the pets, some expired, most due within
+    // three years, and the business's contacts: vendors, vets and others.
+    // A stream of their own leaves everything above as it was.
+    {
+        std::mt19937_64 more(20261215);
+        auto draw = [&](int n) { return int(more() % unsigned(n)); };
+        std::vector<sqlite3_int64> kinds;
+        sqlite3_stmt* q = nullptr;
+        bench::Check(db, sqlite3_prepare_v2(db, "SELECT lstId FROM ListValues WHERE lstTypeId = 16", -1, &q, nullptr),
+                     "vaccines");
+        while (sqlite3_step(q) == SQLITE_ROW)
+            kinds.push_back(sqlite3_column_int64(q, 0));
+        sqlite3_finalize(q);
+        if (kinds.empty())
+            throw std::runtime_error("the blank database lists no vaccines");
+        Insert vacc(db, "INSERT INTO PetVaccinations (pvcPetId, pvcVaccLid, pvcDateVaccinated, pvcDateExpires) "
+                        "VALUES (?, ?, ?, ?)");
+        for (int i = 0; i < Vaccinations; ++i) {
+            const QDate given = Today.addDays(-draw(3 * 365));
+            vacc.whole(1, 1 + draw(Pets)).whole(2, kinds[size_t(draw(int(kinds.size())))]).text(3, dayText(given))
+                .text(4, dayText(given.addYears(1 + draw(3)))).run();
+        }
+        static const char* const companies[] = {"Pet Supplies", "Animal Clinic", "Grooming Wholesale", "Vet Care",
+                                                "Shampoo Co", "Clippers Direct"};
+        Insert contact(db, "INSERT INTO Contact (cntTypeSid, cntCompany, cntFName, cntLName, cntCityLid, cntPhone, "
+                           "cntEmail) VALUES (?, ?, ?, ?, ?, ?, ?)");
+        for (int i = 0; i < Contacts; ++i)
+            contact.whole(1, 1 + draw(3)).text(2, std::string(companies[draw(6)]) + " " + std::to_string(i))
+                .text(3, first[draw(20)]).text(4, last[draw(16)]).whole(5, cities[size_t(draw(200))])
+                .text(6, "(555) " + std::to_string(100 + draw(900)) + "-" + std::to_string(1000 + draw(9000)))
+                .text(7, "contact" + std::to_string(i) + "@example.test").run();
     }
     execSql(db, "UPDATE SystemOptions SET sopEdition = 'USA', sopCountrySid = 210, sopHasDisplayed = -1, "
                 "sopSetPastApptsNoShows = -1");
@@ -657,9 +691,9 @@ int main(int argc, char** argv)
         const QString dbPath = bench::GeneratedDatabase(args.dbPath, tmp.path(), [&](const QString& path) {
             CopyFile(blank, path);
             const double ms = TimeMs([&] { Generate(path); });
-            std::printf("Generated %d customers, %d pets, %d appointments with their service lines and %d invoices "
-                        "in %.1f s\n",
-                        Customers, Pets, Appointments, Invoices, ms / 1000.0);
+            std::printf("Generated %d customers, %d pets, %d appointments with their service lines, %d invoices, "
+                        "%d vaccinations and %d contacts in %.1f s\n",
+                        Customers, Pets, Appointments, Invoices, Vaccinations, Contacts, ms / 1000.0);
         });
         std::vector<Row> results;
         const auto wanted = [&](const char* name) {

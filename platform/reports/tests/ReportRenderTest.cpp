@@ -113,6 +113,32 @@ TEST_F(Render, AddressesAndPhonesAreCutNotSplit)
     }
 }
 
+// A business contact's kind, phone and e-mail address of everyday length print
+// whole on the contact's line.
+TEST_F(Render, ContactsPrintTheirKindPhoneAndMailWhole)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("contacts"));
+        db.setDatabaseName(dbPath);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO Contact (cntTypeSid, cntCompany, cntFName, cntLName, cntPhone, cntEmail) "
+                                          "VALUES (2, 'Animal Clinic 121', 'Cara', 'Lee', '(555) 905-9514', "
+                                          "'contact121@example.test')")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("contacts"));
+    const ReportDefinition def = Shipped(QStringLiteral("ContactList"));
+    const ReportDocument doc(def, FetchReportData(def, dbPath, SelectionFormula()));
+    const QString text = PdfText(RenderPdf(doc, 1, QStringLiteral("contacts.pdf")));
+    QString line;
+    for (const QString& l : text.split(QLatin1Char('\n')))
+        if (l.contains(QStringLiteral("Cara Lee")))
+            line = l;
+    EXPECT_TRUE(line.contains(QStringLiteral("Veterinarian"))) << text.toStdString();
+    EXPECT_TRUE(line.contains(QStringLiteral("(555) 905-9514"))) << text.toStdString();
+    EXPECT_TRUE(line.contains(QStringLiteral("contact121@example.test"))) << text.toStdString();
+}
+
 TEST_F(Render, WorksheetOfOneAppointment)
 {
     const ReportDefinition def = Shipped(QStringLiteral("GroomersWorksheet"));
