@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QThread>
 #include <QTimer>
 
@@ -125,6 +126,23 @@ void renewLocked(Lock& l)
 qint64 settleMs()
 {
     return 3 * qint64(PresenceCheckIntervalMs());
+}
+
+// How long the file at path has stood there, by the clock of the file system
+// that holds it (a share's server may keep another time than this machine):
+// its status change time against that of a file made beside it just now.
+// Opening and locking the file leave that time alone. -1 when unknown.
+qint64 standingMs(const QString& path, struct stat& at)
+{
+    if (::stat(QFile::encodeName(path).constData(), &at) != 0)
+        return -1;
+    QTemporaryFile probe(QFileInfo(path).absolutePath() + QStringLiteral("/.presence-clock-XXXXXX"));
+    struct stat now = {};
+    if (!probe.open() || ::fstat(probe.handle(), &now) != 0)
+        return -1;
+    const qint64 ms = (qint64(now.st_ctim.tv_sec) - qint64(at.st_ctim.tv_sec)) * 1000
+                      + (qint64(now.st_ctim.tv_nsec) - qint64(at.st_ctim.tv_nsec)) / 1000000;
+    return qMax<qint64>(0, ms);
 }
 
 // Checks every presence of this process at the check interval, on the
@@ -251,6 +269,17 @@ DbExclusiveUse::DbExclusiveUse(const QString& databasePath, Holders holders)
     // it that have not yet checked: its exclusive lock proves nothing until each
     // of them has had time to lock the new file too.
     const QDeadlineTimer giveUp(settle ? 4 * settleMs() : 0);
+    // A lock file that has stood at its path for that time already (the usual
+    // case: it stays from the first start on) needs no wait.
+    struct stat measured = {};
+    const qint64 standing = settle ? standingMs(lockPath, measured) : -1;
+    QElapsedTimer clock;
+    clock.start();
+    const auto longStanding = [&](int openFd) {
+        struct stat st = {};
+        return standing >= 0 && ::fstat(openFd, &st) == 0 && st.st_dev == measured.st_dev && st.st_ino == measured.st_ino
+               && standing + clock.elapsed() >= settleMs();
+    };
     int fd = -1;
     QElapsedTimer fdSince;
     for (;;) {
@@ -267,7 +296,8 @@ DbExclusiveUse::DbExclusiveUse(const QString& databasePath, Holders holders)
                     return;
                 }
                 renewLocked(*it);
-                const bool settled = stillAtPath(it->fd, it->lockPath) && it->since.elapsed() >= settleMs();
+                const bool settled = stillAtPath(it->fd, it->lockPath)
+                                     && (it->since.elapsed() >= settleMs() || longStanding(it->fd));
                 if (settled || !settle) {
                     if ((settled || stillAtPath(it->fd, it->lockPath)) && setLock(it->fd, F_WRLCK) == 0) {
                         ++it->exclusive;
@@ -286,7 +316,7 @@ DbExclusiveUse::DbExclusiveUse(const QString& databasePath, Holders holders)
                         return;
                     fdSince.start();
                 }
-                if (!settle || fdSince.elapsed() >= settleMs()) {
+                if (!settle || fdSince.elapsed() >= settleMs() || longStanding(fd)) {
                     if (setLock(fd, F_WRLCK) == 0) {
                         Lock l{fd, 0, 1, lockPath, fdSince};
                         registry().insert(key, l);

@@ -1,9 +1,13 @@
 // Compaction, edition change, password and the row copier.
 #include "DatabaseInternal.h"
+#include "DbPresence.h"
 #include "UpgradeTestSupport.h"
 #include "zxdatabase/basMain.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
 
 using namespace upgradetest;
 
@@ -352,4 +356,36 @@ TEST_F(Maintenance, TheSplitCheckFindsWhatTheWholeCheckFinds)
         ASSERT_NE(whole, "ok") << path.toStdString();
         EXPECT_NE(zxdatabase::internal::CheckDatabaseFile(path), "ok") << path.toStdString();
     }
+}
+
+// Taking the database alone waits until a lock file made just now has stood for
+// three check intervals (by then every holder of a removed one has locked it),
+// but not when the lock file has stood there that long already, as it does from
+// the first start on.
+TEST(ExclusiveUse, WaitsOnlyForALockFileMadeJustNow)
+{
+    const QByteArray interval = qgetenv("QUORVEL_PRESENCE_CHECK_MS");
+    qputenv("QUORVEL_PRESENCE_CHECK_MS", "500");  // stood long enough after 1.5 s
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("Quorvel.db"));
+    {
+        QFile file(db);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QElapsedTimer taken;
+    taken.start();
+    {
+        const zx::DbExclusiveUse alone(db);
+        EXPECT_TRUE(alone.IsHeld());
+    }
+    EXPECT_GE(taken.elapsed(), 1500);  // no lock file: made now, so given the time
+    ASSERT_TRUE(QFile::exists(zx::PresenceLockPath(db)));
+    QThread::msleep(300);
+    taken.restart();
+    {
+        const zx::DbExclusiveUse alone(db);
+        EXPECT_TRUE(alone.IsHeld());
+    }
+    EXPECT_LT(taken.elapsed(), 1500);  // it has stood there long enough
+    qputenv("QUORVEL_PRESENCE_CHECK_MS", interval);
 }
