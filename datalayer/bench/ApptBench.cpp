@@ -50,6 +50,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <sqlite3.h>
@@ -517,7 +518,7 @@ struct StartSite {
 // connection to a path for the life of the process, so a copy put in under the
 // last start's path would be read and written through the connection to the
 // file it replaced.
-double TimeStartup(StartSite& site)
+double TimeStartup(StartSite& site, const std::function<void(basMain::StartupStep)>& watch = {})
 {
     if (!site.folder.isEmpty())
         QDir(site.folder).removeRecursively();
@@ -525,6 +526,8 @@ double TimeStartup(StartSite& site)
     const QString& folder = site.folder;
     basMain::ResetSession();
     frmMain* main = nullptr;
+    if (watch)
+        basMain::SetStartupProbe(watch);
     static const bool steps = qEnvironmentVariableIsSet("APPTBENCH_STEPS");
     auto last = Clock::now();
     int lastStep = -1;
@@ -539,10 +542,61 @@ double TimeStartup(StartSite& site)
     if (steps) {
         std::fprintf(stderr, "  step %d: %.2f ms (%s)\n", lastStep,
                      std::chrono::duration<double, std::milli>(Clock::now() - last).count(), qPrintable(folder));
-        basMain::SetStartupProbe({});
     }
+    if (watch || steps)
+        basMain::SetStartupProbe({});
+    if (watch)
+        watch(basMain::StartupStep(-1));  // the start is over
     EndProgram(main);
     return ms;
+}
+
+// The statements the start's last step (the alerts check, and the alerts
+// screen when it opens) runs on its database, with their values, in order:
+// one start's, untimed, for the reference to run bare.
+std::vector<std::string> StatementsOfAlertsStep(StartSite& site)
+{
+    struct Capture {
+        std::vector<std::string> sql;
+        sqlite3* db = nullptr;
+    } capture;
+    const auto trace = [](unsigned, void* ctx, void* p, void*) -> int {
+        auto* c = static_cast<Capture*>(ctx);
+        char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
+        if (sql && std::strncmp(sql, "--", 2) != 0)  // not a trigger's own statement
+            c->sql.emplace_back(sql);
+        sqlite3_free(sql);
+        return 0;
+    };
+    TimeStartup(site, [&](basMain::StartupStep step) {
+        if (step == basMain::StartupStep::Alerts) {
+            capture.db = zx::SqliteHandle(quorveldbsql::DataEnv::instance().database());
+            sqlite3_trace_v2(capture.db, SQLITE_TRACE_STMT, trace, &capture);
+        } else if (capture.db) {
+            sqlite3_trace_v2(capture.db, 0, nullptr, nullptr);
+            capture.db = nullptr;
+        }
+    });
+    if (capture.sql.empty())
+        throw std::runtime_error("the start ran nothing at its alerts step");
+    return capture.sql;
+}
+
+// Runs each statement to its end, reading every column of every row.
+void RunStatements(sqlite3* db, const std::vector<std::string>& statements)
+{
+    for (const std::string& sql : statements) {
+        sqlite3_stmt* st = nullptr;
+        bench::Check(db, sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &st, nullptr), sql.c_str());
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            for (int c = 0, n = sqlite3_column_count(st); c < n; ++c)
+                if (sqlite3_column_type(st, c) == SQLITE_TEXT)
+                    (void)sqlite3_column_text(st, c);
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE)
+            throw std::runtime_error("bare: " + std::string(sqlite3_errmsg(db)) + " in " + sql);
+    }
 }
 
 // Opening a list screen of many rows, timed from the menu's LoadForm to the
@@ -754,8 +808,9 @@ int main(int argc, char** argv)
             // The reference does the large start's work on its data bare: the
             // start on the empty database, then, on a fresh copy of the large one
             // (copied untimed) through a connection of the program's mode, the
-            // past bookings counted and set as no-shows and the due series
-            // created up to the start's horizon, statement for statement.
+            // past bookings counted and set as no-shows, the due series created
+            // up to the start's horizon and the alerts step's statements run,
+            // statement for statement.
             QDateTime horizon;
             {
                 sqlite3* o = nullptr;
@@ -770,6 +825,8 @@ int main(int argc, char** argv)
                                                   : today.addYears(nbr);
                 horizon = until.startOfDay();
             }
+            // The alerts step's statements, as one large start runs them.
+            const std::vector<std::string> alertsStep = StatementsOfAlertsStep(large);
             const QString bareCopy = QDir(tmp.path()).filePath(QStringLiteral("bare-start.db"));
             long bareCreated = 0;
             const auto bareStartWork = [&] {
@@ -786,6 +843,7 @@ int main(int argc, char** argv)
                         if (any)
                             bare.run(bare.get(QStringLiteral("SetPastFutureApptsNoShows")));
                         BareCreateRecurring(bare, c.handle, horizon);
+                        RunStatements(c.handle, alertsStep);
                     });
                     bareCreated = countIn(c.handle, "SELECT count(*) FROM Appointment") - before;
                 }
@@ -815,9 +873,9 @@ int main(int argc, char** argv)
                 if (!asked.text.contains(QStringLiteral("No Show")))
                     throw std::runtime_error("the start-up asked: " + asked.text.toStdString());
             zx::SetPrompter(nullptr);
-            std::printf("Each start-up on the large database set %ld past bookings as no-shows and created %ld "
-                        "appointments of due series.\n",
-                        noShows, created);
+            std::printf("Each start-up on the large database set %ld past bookings as no-shows, created %ld "
+                        "appointments of due series and ran %zu statements at its alerts step.\n",
+                        noShows, created, alertsStep.size());
             results.push_back({"start-up to the main window", Median(a), Median(b), 0, 1.3});
         }
 
@@ -997,8 +1055,13 @@ int main(int argc, char** argv)
             zx::SetPrompter(nullptr);
         }
 
+        // The timings that write (the series, the export) write into a copy, so
+        // that the database given keeps its due series and past bookings for
+        // the next run's start-up.
+        const QString workPath = QDir(tmp.path()).filePath(QStringLiteral("work.db"));
+        CopyFile(dbPath, workPath);
         AppDbSql app;
-        app.DSNName(dbPath);
+        app.DSNName(workPath);
         sqlite3* db = zx::SqliteHandle(quorveldbsql::DataEnv::instance().database());
         Bare bare(db);
         auto count = [&](const char* sql) {
@@ -1278,7 +1341,7 @@ int main(int argc, char** argv)
         std::printf("\nbare: the same SQL through the sqlite3 C API on the same connection; for the overlap check, the\n"
                     "groomer's two days read from the view by the indexes and the clashes counted; for a list screen,\n"
                     "the ordered read of its rows on a connection of its own; for the start-up, the\n"
-                    "start-up on an empty database and the large start's no-shows and due series done bare; for the backup, sqlite3 .backup and zip -6; for the compaction,\n"
+                    "start-up on an empty database and the large start's no-shows, due series and alerts step done bare; for the backup, sqlite3 .backup and zip -6; for the compaction,\n"
                     "a plain VACUUM. %d runs of each read, %d series runs, %d of each start-up, export, backup and\n"
                     "compaction, the two sides in turns.\n",
                     reps, seriesReps, heavyReps);
