@@ -1,6 +1,9 @@
 # The two commands: `make run` and `make test`. Both install what is missing first.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
+# Many tests spend their time waiting on another program, a lock or a timer, so
+# twice as many tests run at once as there are build jobs.
+TEST_JOBS ?= $(shell echo $$(( 2 * $(JOBS) )))
 
 .PHONY: all deps configure build run test clean
 
@@ -21,7 +24,7 @@ run: build
 	$(BUILD_DIR)/bin/Quorvel
 
 test: build
-	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(TEST_JOBS)
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -7,6 +7,7 @@ PACKAGES=(
   g++ cmake ninja-build ccache make pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6opengl6-dev
   libsqlite3-dev sqlite3
+  lld
   libzip-dev zip
   libcurl4-openssl-dev
   libsodium-dev
