@@ -44,16 +44,9 @@ TEST_F(Render, ProductListOnBothPapers)
 
 TEST_F(Render, LongListsBreakIntoNumberedPages)
 {
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("more"));
-        db.setDatabaseName(dbPath);
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 150) "
-                                          "INSERT INTO Product (prdDescr, prdRetail) SELECT 'Item ' || printf('%03d', i) "
-                                          "|| ' ' || substr(replace(hex(zeroblob(150)), '0', 'x'), 1, 300 * (i = 77)), i FROM n")));
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("more"));
+    Exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 150) "
+                        "INSERT INTO Product (prdDescr, prdRetail) SELECT 'Item ' || printf('%03d', i) "
+                        "|| ' ' || substr(replace(hex(zeroblob(150)), '0', 'x'), 1, 300 * (i = 77)), i FROM n"));
     const ReportDefinition def = Shipped(QStringLiteral("ProductList"));
     const ReportDocument doc(def, FetchReportData(def, dbPath, SelectionFormula()));
     const QString text = PdfText(RenderPdf(doc, 9, QStringLiteral("long.pdf")));
@@ -74,19 +67,10 @@ TEST_F(Render, LongListsBreakIntoNumberedPages)
 TEST_F(Render, AddressesAndPhonesAreCutNotSplit)
 {
     const QString longMail = QStringLiteral("bartholomew.fitzgerald-montgomery.the.third@longdomain-example.test");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("mail"));
-        db.setDatabaseName(dbPath);
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE Customer SET cstEmail = 'alice@example.test', cstHphone = '(555) 010-2030' "
-                                          "WHERE cstId = 1")));
-        ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO Customer (cstId, cstFName, cstLName, cstHphone, cstEmail) "
-                                             "VALUES (2, 'Bart', 'Zed', '(555) 010-9999 ext. 12345678', ?)")));
-        q.addBindValue(longMail);
-        ASSERT_TRUE(q.exec());
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("mail"));
+    Exec(QStringLiteral("UPDATE Customer SET cstEmail = 'alice@example.test', cstHphone = '(555) 010-2030' WHERE cstId = 1"));
+    Exec(QStringLiteral("INSERT INTO Customer (cstId, cstFName, cstLName, cstHphone, cstEmail) "
+                        "VALUES (2, 'Bart', 'Zed', '(555) 010-9999 ext. 12345678', ?)"),
+         {longMail});
     const ReportDefinition def = Shipped(QStringLiteral("CustomerList"));
     const ReportDocument doc(def, FetchReportData(def, dbPath, SelectionFormula()));
     for (int code : {9, 1}) {
@@ -117,16 +101,8 @@ TEST_F(Render, AddressesAndPhonesAreCutNotSplit)
 // whole on the contact's line.
 TEST_F(Render, ContactsPrintTheirKindPhoneAndMailWhole)
 {
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("contacts"));
-        db.setDatabaseName(dbPath);
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO Contact (cntTypeSid, cntCompany, cntFName, cntLName, cntPhone, cntEmail) "
-                                          "VALUES (2, 'Animal Clinic 121', 'Cara', 'Lee', '(555) 905-9514', "
-                                          "'contact121@example.test')")));
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("contacts"));
+    Exec(QStringLiteral("INSERT INTO Contact (cntTypeSid, cntCompany, cntFName, cntLName, cntPhone, cntEmail) "
+                        "VALUES (2, 'Animal Clinic 121', 'Cara', 'Lee', '(555) 905-9514', 'contact121@example.test')"));
     const ReportDefinition def = Shipped(QStringLiteral("ContactList"));
     const ReportDocument doc(def, FetchReportData(def, dbPath, SelectionFormula()));
     const QString text = PdfText(RenderPdf(doc, 1, QStringLiteral("contacts.pdf")));

@@ -115,6 +115,22 @@ protected:
         QSqlDatabase::removeDatabase(QStringLiteral("seed"));
     }
 
+    // Runs one statement on the database, its ? bound to values in order.
+    void Exec(const QString& sql, const QVariantList& values = {})
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("exec"));
+            db.setDatabaseName(dbPath);
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.prepare(sql)) << sql.toStdString() << q.lastError().text().toStdString();
+            for (const QVariant& v : values)
+                q.addBindValue(v);
+            EXPECT_TRUE(q.exec()) << sql.toStdString() << q.lastError().text().toStdString();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("exec"));
+    }
+
     // Renders to a PDF file of dir and returns its path.
     QString RenderPdf(const reports::ReportDocument& doc, int paperSizeCode, const QString& name)
     {
