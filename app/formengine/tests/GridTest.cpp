@@ -727,6 +727,7 @@ TEST(GridPaint, CellsDrawnAsTheStyleDrawsThem)
         QStringLiteral("First line\r\nSecond line\r\nThird\r\nFourth\r\nFifth\r\nSixth\r\nSeventh"),
         QStringLiteral("O'Brien \"Rex\" Ålund, Özdemir"),
         QStringLiteral("Ends with a break\n"),
+        QStringLiteral("Fido's \"long\" notes ").repeated(15),  // 300 characters
     };
     const int alignments[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     const int nTexts = int(std::size(texts));
