@@ -454,38 +454,48 @@ TEST_F(BackupRun, ARestoreWhileAnotherProgramHasTheDatabaseOpenSays5008UntilItIs
 // name, while another program has the database open (a user tidying the shared
 // folder, a sync tool): the Backup program started after it makes a new one, but
 // the other program locks that one too at its next check, so a restore still says
-// 5008 and leaves the file alone. Once that program has quit it goes ahead.
+// 5008 and leaves the file alone. That holds as well while the other program's
+// main thread runs no events (a long report printing, a stall). Once that program
+// has quit the restore goes ahead.
 TEST_F(BackupRun, ARestoreAfterTheLockFileWasRemovedUnderAnOpenDeskSays5008)
 {
     sql(QStringLiteral("UPDATE SystemOptions SET sopEdition = 'USA', sopHasDisplayed = -1"));
     const QString archive = rawArchive(QStringLiteral("ok.zip"), {{QStringLiteral("Quorvel_250101_0800.db"), bytes(snapshot())}}, Comment);
     const QString lock = live + QStringLiteral(".lock");
-    for (const bool replaced : {false, true}) {
-        SCOPED_TRACE(replaced ? "replaced" : "removed");
-        QProcess desk;
-        ASSERT_EQ(testsupport::StartDesk(desk, QStringLiteral("QuorvelDesk"), {QStringLiteral("open"), testsupport::BinDir()}),
-                  QStringLiteral("open"));
-        ASSERT_TRUE(QFile::remove(lock));
-        if (replaced) {
-            QFile other(lock);
-            ASSERT_TRUE(other.open(QIODevice::WriteOnly));
-            other.write("tidied");
-        }
-        frmBackup& w = open();
-        const QByteArray before = fileHash(live);
-        restoreFrom(w, archive);
-        EXPECT_EQ(prompter->messages().value(1), res(5008));
-        EXPECT_EQ(fileHash(live), before);
-        EXPECT_TRUE(QFile::exists(lock));
+    for (const bool stalled : {false, true}) {
+        for (const bool replaced : {false, true}) {
+            SCOPED_TRACE(replaced ? "replaced" : "removed");
+            SCOPED_TRACE(stalled ? "main thread stalled" : "idle");
+            QProcess desk;
+            ASSERT_EQ(testsupport::StartDesk(desk, QStringLiteral("QuorvelDesk"),
+                                             {stalled ? QStringLiteral("stall") : QStringLiteral("open"), testsupport::BinDir()}),
+                      QStringLiteral("open"));
+            if (stalled) {
+                desk.write("\n");
+                ASSERT_EQ(testsupport::NextLine(desk), QStringLiteral("stalled"));
+            }
+            ASSERT_TRUE(QFile::remove(lock));
+            if (replaced) {
+                QFile other(lock);
+                ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+                other.write("tidied");
+            }
+            frmBackup& w = open();
+            const QByteArray before = fileHash(live);
+            restoreFrom(w, archive);
+            EXPECT_EQ(prompter->messages().value(1), res(5008));
+            EXPECT_EQ(fileHash(live), before);
+            EXPECT_TRUE(QFile::exists(lock));
 
-        desk.write("\n");
-        desk.closeWriteChannel();
-        ASSERT_TRUE(desk.waitForFinished(30000));
-        restoreFrom(w, archive);
-        EXPECT_EQ(prompter->messages().value(1), res(5005));
-        window.reset();
-        for (const QString& name : QDir(dbFolder).entryList({QStringLiteral("Quorvel_B4Restored_*")}))
-            QFile::remove(dbFolder + name);
+            desk.write("\n");
+            desk.closeWriteChannel();
+            ASSERT_TRUE(desk.waitForFinished(30000));
+            restoreFrom(w, archive);
+            EXPECT_EQ(prompter->messages().value(1), res(5005));
+            window.reset();
+            for (const QString& name : QDir(dbFolder).entryList({QStringLiteral("Quorvel_B4Restored_*")}))
+                QFile::remove(dbFolder + name);
+        }
     }
 }
 

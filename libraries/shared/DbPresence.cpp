@@ -1,6 +1,5 @@
 #include "DbPresence.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -10,11 +9,14 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QThread>
-#include <QTimer>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
+#include <thread>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -145,38 +147,120 @@ qint64 standingMs(const QString& path, struct stat& at)
     return qMax<qint64>(0, ms);
 }
 
-// Checks every presence of this process at the check interval, on the
-// application's thread, for as long as the process lives.
+// Checks every presence of this process at the check interval on a thread of its
+// own, so that a program whose main thread is busy (printing, a slow dialog, a
+// stall) still locks a replaced lock file within an interval. It runs while the
+// process holds a lock and is stopped and joined when the last one goes, or at
+// exit. Its state lives as long as the process and is never destroyed, as the
+// registry. Lock order: Checks::mutex before registryMutex, never the other way.
+struct Checks {
+    std::mutex mutex;            // held while starting or stopping the thread
+    std::mutex waitMutex;        // guards stop, for the thread's wait
+    std::condition_variable wake;
+    bool stop = false;
+    bool closed = false;         // the process is exiting: no new thread
+    bool atExitSet = false;
+    std::thread thread;
+};
+
+Checks& checks()
+{
+    static auto* c = new Checks;
+    return *c;
+}
+
+void checkLoop()
+{
+    Checks& c = checks();
+    std::unique_lock<std::mutex> lock(c.waitMutex);
+    while (!c.stop) {
+        c.wake.wait_for(lock, std::chrono::milliseconds(PresenceCheckIntervalMs()), [&c] { return c.stop; });
+        if (c.stop)
+            break;
+        lock.unlock();
+        RenewPresences();
+        lock.lock();
+    }
+}
+
+// Called with checks().mutex held.
+void stopChecksLocked(Checks& c)
+{
+    if (!c.thread.joinable())
+        return;
+    {
+        const std::lock_guard<std::mutex> hold(c.waitMutex);
+        c.stop = true;
+    }
+    c.wake.notify_all();
+    c.thread.join();
+}
+
+void stopChecksAtExit()
+{
+    Checks& c = checks();
+    const std::lock_guard<std::mutex> hold(c.mutex);
+    c.closed = true;
+    stopChecksLocked(c);
+}
+
+// After a lock went into the registry: the checks run from now on.
 void startChecks()
 {
-    static QTimer* timer = nullptr;
-    QCoreApplication* app = QCoreApplication::instance();
-    if (timer || !app || QThread::currentThread() != app->thread())
+    Checks& c = checks();
+    const std::lock_guard<std::mutex> hold(c.mutex);
+    if (c.thread.joinable() || c.closed)
         return;
-    timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [] { RenewPresences(); });
-    timer->start(PresenceCheckIntervalMs());
+    {
+        const std::lock_guard<std::mutex> reg(registryMutex());
+        if (registry().isEmpty())
+            return;
+    }
+    if (!c.atExitSet) {
+        // Registered after whatever static object took this presence, so it runs
+        // before that object's destructor releases it.
+        std::atexit(stopChecksAtExit);
+        c.atExitSet = true;
+    }
+    c.stop = false;
+    c.thread = std::thread(checkLoop);
+}
+
+// After a lock left the registry: no thread is left running for an empty one.
+void stopChecksWhenIdle()
+{
+    Checks& c = checks();
+    const std::lock_guard<std::mutex> hold(c.mutex);
+    {
+        const std::lock_guard<std::mutex> reg(registryMutex());
+        if (!registry().isEmpty())
+            return;
+    }
+    stopChecksLocked(c);
 }
 
 void dropOne(const QString& key, bool exclusive)
 {
-    const std::lock_guard<std::mutex> hold(registryMutex());
-    auto it = registry().find(key);
-    if (it == registry().end())
-        return;
-    Lock& l = it.value();
-    if (exclusive)
-        --l.exclusive;
-    else
-        --l.shared;
-    if (l.exclusive > 0)
-        return;
-    if (l.shared > 0) {
-        setLock(l.fd, F_RDLCK);  // a lock made weaker is never refused
-        return;
+    {
+        const std::lock_guard<std::mutex> hold(registryMutex());
+        auto it = registry().find(key);
+        if (it == registry().end())
+            return;
+        Lock& l = it.value();
+        if (exclusive)
+            --l.exclusive;
+        else
+            --l.shared;
+        if (l.exclusive > 0)
+            return;
+        if (l.shared > 0) {
+            setLock(l.fd, F_RDLCK);  // a lock made weaker is never refused
+            return;
+        }
+        ::close(l.fd);
+        registry().erase(it);
     }
-    ::close(l.fd);
-    registry().erase(it);
+    stopChecksWhenIdle();
 }
 
 }  // namespace
@@ -219,7 +303,6 @@ bool DbPresence::Acquire(const QString& databasePath, int waitMs)
             return true;
         }
     }
-    startChecks();
     const int fd = openLockFile(databasePath);
     if (fd < 0)
         return true;
@@ -238,17 +321,20 @@ bool DbPresence::Acquire(const QString& databasePath, int waitMs)
         }
         QThread::msleep(50);
     }
-    const std::lock_guard<std::mutex> hold(registryMutex());
-    auto it = registry().find(key);
-    if (it != registry().end()) {
-        ::close(fd);  // another thread of ours got there first
-        ++it->shared;
-    } else {
-        Lock l{fd, 1, 0, PresenceLockPath(databasePath), {}};
-        l.since.start();
-        registry().insert(key, l);
+    {
+        const std::lock_guard<std::mutex> hold(registryMutex());
+        auto it = registry().find(key);
+        if (it != registry().end()) {
+            ::close(fd);  // another thread of ours got there first
+            ++it->shared;
+        } else {
+            Lock l{fd, 1, 0, PresenceLockPath(databasePath), {}};
+            l.since.start();
+            registry().insert(key, l);
+        }
     }
     m_key = key;
+    startChecks();
     return true;
 }
 
@@ -282,6 +368,15 @@ DbExclusiveUse::DbExclusiveUse(const QString& databasePath, Holders holders)
     };
     int fd = -1;
     QElapsedTimer fdSince;
+    // Once the registry lock is let go (declared before it, so destroyed after it).
+    struct ChecksAfterInsert {
+        bool inserted = false;
+        ~ChecksAfterInsert()
+        {
+            if (inserted)
+                startChecks();
+        }
+    } checksAfter;
     for (;;) {
         {
             const std::lock_guard<std::mutex> hold(registryMutex());
@@ -321,6 +416,7 @@ DbExclusiveUse::DbExclusiveUse(const QString& databasePath, Holders holders)
                         Lock l{fd, 0, 1, lockPath, fdSince};
                         registry().insert(key, l);
                         m_key = key;
+                        checksAfter.inserted = true;
                     } else {
                         ::close(fd);
                     }

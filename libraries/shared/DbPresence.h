@@ -9,6 +9,8 @@
 // releases its own. Within one process the presences on a file are one lock.
 // A lock file removed or replaced while held (by a user tidying the folder, a
 // sync tool) is made again and locked again by every holder at its next check.
+// The checks run on a thread of their own, whatever the program's screens are
+// doing; a process that is stopped or a machine that sleeps checks nothing.
 #include <QString>
 #include <QStringList>
 
@@ -19,7 +21,7 @@ QString PresenceLockPath(const QString& databasePath);
 
 // How often a program checks that the lock files it holds are still the ones at
 // their paths (QUORVEL_PRESENCE_CHECK_MS when set, for the tests). The checks run
-// on the application's thread while its event loop runs.
+// on a thread of this library's while the process holds a lock.
 int PresenceCheckIntervalMs();
 // Checks every presence of this process now, making and locking again a lock
 // file that was removed or replaced.

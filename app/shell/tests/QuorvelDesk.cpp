@@ -3,7 +3,10 @@
 // database of the machine settings, then
 //   open <bin>        says "open" and keeps the database open until it reads a line;
 //   autobackup <bin>  says "open", waits for a line, runs the automatic backup's
-//                     check once and says "done" with every message it showed.
+//                     check once and says "done" with every message it showed;
+//   stall <bin>       says "open", waits for a line, says "stalled" and then
+//                     blocks its main thread (no events, no timers, as while a
+//                     long report prints) until it reads another line.
 // A start that ends says "ended" with its exit code and messages.
 #include "AutoBackup.h"
 #include "DeskProcess.h"
@@ -11,6 +14,7 @@
 #include "frmMain.h"
 
 #include <QApplication>
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
@@ -33,6 +37,11 @@ int main(int argc, char** argv)
         main->autoBackup().Tick();
         main->autoBackup().WaitForBackup();
         desk::Say(QStringLiteral("done %1").arg(desk::Shown(*prompter)));
+    } else if (args[1] == QLatin1String("stall")) {
+        desk::Say(QStringLiteral("stalled"));
+        char line[64];
+        if (std::fgets(line, sizeof line, stdin) == nullptr)
+            return 0;
     }
     return 0;
 }
