@@ -19,6 +19,7 @@
 #include "basFormSetup.h"
 #include "basMain.h"
 #include "cmnResource.h"
+#include "frmDataExport.h"
 #include "frmLogin.h"
 #include "frmMain.h"
 #include "frmSplash.h"
@@ -368,11 +369,14 @@ frmMain* Main(const StartupOptions& options)
         }
 
         // 26: the working folders. The program's folder is not the user's to
-        // write, so photos and exports live beside the database as well.
+        // write, so photos live beside the database as well. The one Export
+        // folder is the one the accounting export's prompt opens in; where none
+        // can be made that prompt opens where the user last was, so start-up
+        // goes on.
         ProbeStartupStep(StartupStep::WorkingFolders);
         makeFolder(Session().sDatabaseFolder + QStringLiteral("Photos"));
         makeFolder(Session().sDatabaseFolder + QStringLiteral("AutoBackup"));
-        makeFolder(Session().sDatabaseFolder + QStringLiteral("Export"));
+        frmDataExport::ExportFolder(Session().sProgramFolder);
 
         // 27: past appointments still booked, offered as no-shows.
         ProbeStartupStep(StartupStep::PastAppointments);

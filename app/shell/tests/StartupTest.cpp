@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "frmChooseCountry.h"
+#include "frmDataExport.h"
 #include "frmLogin.h"
 #include "frmSplash.h"
 #include "ZXDatabaseHooks.h"
@@ -145,7 +146,7 @@ TEST_F(StartupTest, FreshMachineStartsIntoTheMainWindow)
     EXPECT_TRUE(QFile::exists(basMain::DatabasePath()));
     // Compacted on the first start; the copy dates the next check.
     EXPECT_TRUE(QFile::exists(basMain::Session().sDatabaseFolder + QStringLiteral("Compact260310093015.db")));
-    for (const char* sub : {"Photos", "AutoBackup", "Export"})
+    for (const char* sub : {"Photos", "AutoBackup"})
         EXPECT_TRUE(QDir(basMain::Session().sDatabaseFolder + QLatin1String(sub)).exists()) << sub;
     EXPECT_FALSE(basMain::Session().sEdition.isEmpty());
     EXPECT_EQ(basMain::Session().sVersion, "2.71");
@@ -250,6 +251,42 @@ TEST_F(StartupTest, RealFailuresEndTheProgram)
         if (!c.firstMessageStart.isEmpty()) {
             EXPECT_TRUE(Messages().first().startsWith(c.firstMessageStart)) << Messages().first().toStdString();
         }
+    }
+}
+
+// Start-up makes the one Export folder the accounting export's prompt opens in:
+// in the program's folder, or in the user's data folder when the program's
+// folder cannot hold one; never a second one beside the database.
+TEST_F(StartupTest, MakesTheExportFolderThePromptOpensIn)
+{
+    struct Case {
+        const char* name;
+        bool programExportIsAFile;
+        QString expected;  // relative to the program folder, or absolute
+    };
+    const QString userExport = QDir::cleanPath(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Quorvel/Export"));
+    const QList<Case> cases = {
+        {"in the program folder", false, QStringLiteral("Export")},
+        {"in the user's data folder", true, userExport},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        basMain::ResetSession();
+        QDir(userExport).removeRecursively();
+        const QString database = NewDatabaseFolder();
+        const QString program = testsupport::NewTempDir(QStringLiteral("prog"));
+        for (const char* built : {"Defs.db", "blank.db"})
+            ASSERT_FALSE(testsupport::CopyOfBuiltFile(QLatin1String(built), QLatin1String(built), program).isEmpty());
+        if (c.programExportIsAFile) {
+            QFile f(program + QStringLiteral("/Export"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        ASSERT_EQ(Start(program), -1) << Messages().join(QLatin1Char('|')).toStdString();
+        const QString expected = QDir(program).absoluteFilePath(c.expected);
+        EXPECT_TRUE(QFileInfo(expected).isDir()) << expected.toStdString();
+        EXPECT_EQ(frmDataExport::ExportFolder(basMain::Session().sProgramFolder), expected);
+        EXPECT_FALSE(QFileInfo::exists(database + QStringLiteral("/Export")));
+        delete mainWindow.data();
     }
 }
 
