@@ -1,6 +1,7 @@
 #include "basBackup.h"
 
 #include "DbPresence.h"
+#include "UserDates.h"
 #include "ZXError.h"
 
 #include <QDir>
@@ -171,8 +172,7 @@ QString FreeStamp(const QString& folder, const QDateTime& moment)
 
 QString ArchiveComment(const QDateTime& moment, const QLocale& locale)
 {
-    return locale.toString(moment.date(), QLocale::LongFormat) + QLatin1Char(' ') +
-           locale.toString(moment.time(), QStringLiteral("h:mm AP"));
+    return zx::UserDates::LongDateAndTime(moment, locale);
 }
 
 bool IsBackupMemberName(const QString& name)

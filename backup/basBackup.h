@@ -18,7 +18,8 @@ QString Stamp(const QDateTime& moment);
 // when an archive (or its first volume) of that name is already there, so two
 // backups in one minute never replace each other.
 QString FreeStamp(const QString& folder, const QDateTime& moment);
-// The archive comment: the long date, a blank and the time as "h:mm AM".
+// The archive comment: the long date, a blank and the short time, in one
+// locale (UserDates::LongDateAndTime).
 QString ArchiveComment(const QDateTime& moment, const QLocale& locale = QLocale());
 // Whether name is the one member a backup archive holds: a plain file name
 // "Quorvel_yymmdd_hhmm.db", or with a numbered suffix "_N" before ".db".

@@ -4,6 +4,7 @@
 #include "DbSnapshot.h"
 #include "File.h"
 #include "ProgramExit.h"
+#include "UserDates.h"
 #include "ZXError.h"
 #include "ZipArchive.h"
 
@@ -48,8 +49,7 @@ QString AutoBackup::BaseName(const QDateTime& moment)
 
 QString AutoBackup::ArchiveComment(const QDateTime& moment, const QLocale& locale)
 {
-    return locale.toString(moment.date(), QLocale::LongFormat) + QLatin1Char(' ') +
-           locale.toString(moment.time(), QStringLiteral("h:mm AP"));
+    return zx::UserDates::LongDateAndTime(moment, locale);
 }
 
 QDateTime AutoBackup::AddPeriod(const QDateTime& moment, int nbr, int period)

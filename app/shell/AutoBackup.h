@@ -75,7 +75,8 @@ public:
 
     // The archive and copy name without extension, e.g. "Quorvel_071215_1430".
     static QString BaseName(const QDateTime& moment);
-    // The archive comment: the long date, a blank and the time as "h:mm AM".
+    // The archive comment: the long date, a blank and the short time, in one
+    // locale (UserDates::LongDateAndTime).
     static QString ArchiveComment(const QDateTime& moment, const QLocale& locale = QLocale());
     // moment plus nbr units of period (1 hours, 2 days, 3 weeks); another code raises error 5.
     static QDateTime AddPeriod(const QDateTime& moment, int nbr, int period);

@@ -279,6 +279,31 @@ TEST_F(BackupRun, RefusedArchivesLeaveTheDatabaseAsItWas)
     }
 }
 
+// The restore warning names the backup's moment with its date and its time in
+// one locale: the locale's long date and its own time form (the bare C locale
+// reads as American English, as everywhere in the program).
+TEST_F(BackupRun, TheRestoreWarningNamesTheMomentInOneLocale)
+{
+    struct Case {
+        QLocale locale;
+        QString moment;
+    };
+    const QList<Case> cases = {
+        {QLocale(QLocale::German, QLocale::Germany), QStringLiteral("Freitag, 14. März 2025 09:30")},
+        {QLocale::c(), Comment},
+        {QLocale(QLocale::English, QLocale::UnitedStates), Comment},
+    };
+    frmBackup& w = open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        QLocale::setDefault(c.locale);
+        const QString usb = backUpTo(w, root + QStringLiteral("/") + c.locale.name());
+        restoreFrom(w, usb + QStringLiteral("/Quorvel_250314_0930.zip"), {zx::mb::No});
+        EXPECT_EQ(prompter->messages().value(0).toStdString(),
+                  frmBackup::Res(5007).replace(QStringLiteral("~1"), c.moment).toStdString());
+    }
+}
+
 TEST_F(BackupRun, ARestoreWhileAnotherConnectionHoldsTheDatabaseSays5008)
 {
     const QString archive = rawArchive(QStringLiteral("ok.zip"), {{QStringLiteral("Quorvel_250101_0800.db"), bytes(snapshot())}}, Comment);

@@ -98,6 +98,12 @@ QLocale ReadingLocale(const QLocale& locale)
     return locale;
 }
 
+QString LongDateAndTime(const QDateTime& moment, const QLocale& locale)
+{
+    const QLocale l = ReadingLocale(locale);
+    return l.toString(moment.date(), QLocale::LongFormat) + QLatin1Char(' ') + l.toString(moment.time(), QLocale::ShortFormat);
+}
+
 QString DateSeparator(const QLocale& locale)
 {
     return SeparatorIn(ReadingLocale(locale).dateFormat(QLocale::ShortFormat));

@@ -17,6 +17,11 @@ namespace zx::UserDates {
 // for the bare C locale, which has no regional settings of its own.
 QLocale ReadingLocale(const QLocale& locale = QLocale());
 
+// A moment as a reader of that locale writes it: the long date, a blank and the
+// short time form, both of the reading locale (so never a German date with an
+// English "3:18 PM").
+QString LongDateAndTime(const QDateTime& moment, const QLocale& locale = QLocale());
+
 // The separator of the short date and of the short time form.
 QString DateSeparator(const QLocale& locale);
 QString TimeSeparator(const QLocale& locale);

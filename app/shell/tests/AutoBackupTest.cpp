@@ -129,7 +129,7 @@ TEST_F(AutoBackupTest, WritesAVerifiedArchiveOfACommittedSnapshot)
     EXPECT_EQ(backupFolder(), (QStringList{"Quorvel_071215_1430.zip"}));
     ZipArchive zip;
     zip.OpenArchive(folder + QStringLiteral("AutoBackup/Quorvel_071215_1430.zip"));
-    EXPECT_EQ(zip.GetComment(), "Saturday, 15 December 2007 2:30 PM");
+    EXPECT_EQ(zip.GetComment(), "Saturday, 15 December 2007 14:30");
     ASSERT_EQ(zip.Entries().size(), 1);
     EXPECT_EQ(zip.Entries().first().name, "Quorvel_071215_1430.db");
     const QString out = testsupport::NewTempDir();
@@ -328,8 +328,15 @@ TEST(AutoBackupNames, NamesCommentsAndPeriods)
 {
     const QDateTime moment(QDate(2025, 3, 4), QTime(9, 5));
     EXPECT_EQ(AutoBackup::BaseName(moment), "Quorvel_250304_0905");
-    EXPECT_EQ(AutoBackup::ArchiveComment(moment, QLocale(QLocale::English, QLocale::UnitedKingdom)),
-              "Tuesday, 4 March 2025 9:05 AM");
+    // The date and the time in one locale; the bare C locale as American English.
+    const std::pair<QLocale, QString> comments[] = {
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), "Tuesday, 4 March 2025 09:05"},
+        {QLocale(QLocale::English, QLocale::Australia), "Tuesday, 4 March 2025 9:05 AM"},
+        {QLocale(QLocale::German, QLocale::Germany), "Dienstag, 4. März 2025 09:05"},
+        {QLocale::c(), "Tuesday, March 4, 2025 9:05 AM"},
+    };
+    for (const auto& [locale, comment] : comments)
+        EXPECT_EQ(AutoBackup::ArchiveComment(moment, locale).toStdString(), comment.toStdString()) << locale.name().toStdString();
     EXPECT_EQ(AutoBackup::AddPeriod(moment, 3, 1), moment.addSecs(3 * 3600));
     EXPECT_EQ(AutoBackup::AddPeriod(moment, 2, 2), moment.addDays(2));
     EXPECT_EQ(AutoBackup::AddPeriod(moment, 2, 3), moment.addDays(14));
