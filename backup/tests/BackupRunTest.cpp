@@ -48,6 +48,24 @@ protected:
         w.cmdDo->click();
     }
 
+    // Once desk has ended (killed, or told to quit), the open window restores
+    // archive; the safety copy that restore keeps is removed for the next case.
+    void restoresOnceDeskHasEnded(QProcess& desk, const QString& archive, bool killed = false)
+    {
+        if (killed) {
+            desk.kill();
+        } else {
+            desk.write("\n");
+            desk.closeWriteChannel();
+        }
+        ASSERT_TRUE(desk.waitForFinished(30000));
+        restoreFrom(*window, archive);
+        EXPECT_EQ(prompter->messages().value(1), res(5005));
+        window.reset();
+        for (const QString& name : QDir(dbFolder).entryList({QStringLiteral("Quorvel_B4Restored_*")}))
+            QFile::remove(dbFolder + name);
+    }
+
     // A database copy with the given change, as a backup would hold it.
     QString snapshot(const QString& change = QString())
     {
@@ -460,18 +478,7 @@ TEST_F(BackupRun, ARestoreWhileAnotherProgramHasTheDatabaseOpenSays5008UntilItIs
         EXPECT_EQ(fileHash(live), before);
         EXPECT_EQ(files(dbFolder), beside);
 
-        if (killed) {
-            desk.kill();
-        } else {
-            desk.write("\n");
-            desk.closeWriteChannel();
-        }
-        ASSERT_TRUE(desk.waitForFinished(30000));
-        restoreFrom(w, archive);
-        EXPECT_EQ(prompter->messages().value(1), res(5005));
-        window.reset();
-        for (const QString& name : QDir(dbFolder).entryList({QStringLiteral("Quorvel_B4Restored_*")}))
-            QFile::remove(dbFolder + name);
+        restoresOnceDeskHasEnded(desk, archive, killed);
     }
 }
 
@@ -512,14 +519,7 @@ TEST_F(BackupRun, ARestoreAfterTheLockFileWasRemovedUnderAnOpenDeskSays5008)
             EXPECT_EQ(fileHash(live), before);
             EXPECT_TRUE(QFile::exists(lock));
 
-            desk.write("\n");
-            desk.closeWriteChannel();
-            ASSERT_TRUE(desk.waitForFinished(30000));
-            restoreFrom(w, archive);
-            EXPECT_EQ(prompter->messages().value(1), res(5005));
-            window.reset();
-            for (const QString& name : QDir(dbFolder).entryList({QStringLiteral("Quorvel_B4Restored_*")}))
-                QFile::remove(dbFolder + name);
+            restoresOnceDeskHasEnded(desk, archive);
         }
     }
 }
