@@ -172,3 +172,32 @@ TEST_F(Render, ADatabaseThatIsMissingIsNamed)
     EXPECT_TRUE(e.description().contains(QStringLiteral("none.db")));
     EXPECT_FALSE(QFile::exists(QDir(dir).filePath(QStringLiteral("none.db"))));  // not created by the attempt
 }
+
+// An invoice's number prints as the invoice itself prints it, without the
+// grouping of an amount, in every report and locale; an invoice without a
+// number of its own goes by its id.
+TEST_F(Render, InvoiceNumbersPrintAsTheInvoicePrintsThem)
+{
+    Exec(QStringLiteral("INSERT INTO Invoice (invId, invNbr, invCustId, invDate, invSubTotal, invTotal) "
+                        "VALUES (1, 1001, 1, '2026-03-05 00:00:00', 25, 25)"));
+    Exec(QStringLiteral("INSERT INTO Invoice (invId, invNbr, invCustId, invDate, invSubTotal, invTotal) "
+                        "VALUES (23456, NULL, 1, '2026-03-06 00:00:00', 8.95, 8.95)"));
+    Exec(QStringLiteral("INSERT INTO InvoiceProducts (ipdInvId, ipdProductId, ipdQuantity, ipdRetail, ipdTotal) "
+                        "VALUES (1, 1, 2, 12.5, 25), (23456, 2, 1, 8.95, 8.95)"));
+    const QLocale previous;
+    for (const char* locale : {"de_DE", "en_US", "C"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        for (const char* stem : {"Invoice", "InvoiceList", "ProductSales"}) {
+            SCOPED_TRACE(std::string(locale) + " " + stem);
+            const ReportDefinition def = Shipped(QString::fromLatin1(stem));
+            const ReportDocument doc(def, FetchReportData(def, dbPath, SelectionFormula()));
+            const QString text = PdfText(RenderPdf(doc, 9, QStringLiteral("%1-%2.pdf").arg(stem, locale)));
+            for (const char* number : {"1001", "23456"})
+                EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(number))))
+                    << number << "\n" << text.toStdString();
+            for (const char* grouped : {"1.001", "1,001", "23.456", "23,456"})
+                EXPECT_FALSE(text.contains(QString::fromLatin1(grouped))) << grouped << "\n" << text.toStdString();
+        }
+    }
+    QLocale::setDefault(previous);
+}
