@@ -134,6 +134,41 @@ TEST_F(Render, WorksheetOfOneAppointment)
     }
 }
 
+// A pet's type and breed print joined by " / " only where both are known; the
+// appointment lists put the type in brackets only where there is one.
+TEST_F(Render, EmptyValuesLeaveOutTheirSeparators)
+{
+    struct Case {
+        const char* typeLid;
+        const char* breedLid;
+        const char* typeBreed;  // on the worksheet's line, after its label
+        const char* pet;        // in the appointment lists
+    };
+    for (const Case& c : {Case{"9001", "9002", "Dog / Poodle", "Biscuit (Dog)"}, Case{"9001", "NULL", "Dog", "Biscuit (Dog)"},
+                          Case{"NULL", "9002", "Poodle", "Biscuit"}, Case{"NULL", "NULL", "", "Biscuit"}}) {
+        SCOPED_TRACE(std::string(c.typeLid) + " " + c.breedLid);
+        Exec(QStringLiteral("UPDATE Pet SET petTypeLid = %1, petBreedLid = %2 WHERE petId = 1")
+                 .arg(QLatin1String(c.typeLid), QLatin1String(c.breedLid)));
+        const ReportDefinition sheet = Shipped(QStringLiteral("GroomersWorksheet"));
+        const QString text = PdfText(RenderPdf(ReportDocument(sheet, FetchReportData(sheet, dbPath, OneAppointment(1))), 9,
+                                               QStringLiteral("sheet.pdf")));
+        QString line;
+        for (const QString& l : text.split(QLatin1Char('\n')))
+            if (l.contains(QStringLiteral("Type / Breed")))
+                line = l;
+        EXPECT_EQ(line.section(QStringLiteral("Type / Breed"), 1).trimmed(), QString::fromUtf8(c.typeBreed))
+            << text.toStdString();
+        for (const char* stem : {"ApptList", "ApptListByGroomer"}) {
+            const ReportDefinition list = Shipped(QString::fromLatin1(stem));
+            const QString listed = PdfText(RenderPdf(ReportDocument(list, FetchReportData(list, dbPath, SelectionFormula())),
+                                                     9, QStringLiteral("list.pdf")));
+            EXPECT_TRUE(listed.contains(QRegularExpression(QStringLiteral("Biscuit\\S*")))) << stem;
+            for (auto it = QRegularExpression(QStringLiteral("Biscuit( \\(\\S*\\))?")).globalMatch(listed); it.hasNext();)
+                EXPECT_EQ(it.next().captured(), QString::fromUtf8(c.pet)) << stem << "\n" << listed.toStdString();
+        }
+    }
+}
+
 TEST_F(Render, WorksheetsPrintOneAppointmentPerPage)
 {
     const ReportDefinition def = Shipped(QStringLiteral("GroomersWorksheet"));
