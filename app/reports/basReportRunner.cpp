@@ -76,6 +76,7 @@ ReportSession CurrentReportSession()
     ReportSession s;
     s.iUserId = session.iUserId;
     s.sopPaperSize = session.sopPaperSize;
+    s.sopTimeFormatSid = session.sopTimeFormatSid;
     s.sDatabasePath = basMain::DatabasePath();
     const QString program =
         session.sProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() : session.sProgramFolder;
@@ -165,7 +166,7 @@ bool RunFormReport(const ReportRequest& request)
                 reports::LoadReportFile(reports::ReportFilePath(session.sReportsFolder, request.sInternalName));
             const int paper = PaperSizeCode(session.sopPaperSize);
             auto document = std::make_shared<reports::ReportDocument>(
-                def, reports::FetchReportData(def, session.sDatabasePath, build.formula));
+                def, reports::FetchReportData(def, session.sDatabasePath, build.formula), session.sopTimeFormatSid);
             if (request.iPrintType == 2) {
                 try {
                     // A cancelled print dialog prints nothing and says nothing.

@@ -76,6 +76,7 @@ bool PrintFormReport(DefinitionScreen& screen, qint64 iReportId, int iPrintType,
 struct ReportSession {
     qint64 iUserId = 0;
     int sopPaperSize = 0;        // 1 A4, else Letter
+    int sopTimeFormatSid = 0;    // 1 twelve-hour times, else 24-hour
     QString sDatabasePath;       // the application database
     QString sReportsFolder;      // Reports/ beside the program
 };

@@ -7,8 +7,10 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -17,6 +19,8 @@ namespace reports::detail {
 namespace {
 
 constexpr double BaseFontPt = 10.0;
+// Device pixels within which two positions count as one.
+constexpr double Epsilon = 0.5;
 
 // --- The style sheet's rules for table cells -------------------------------
 
@@ -235,11 +239,33 @@ int formatKey(bool bold, bool italic, bool underline, int sizeStep)
 
 using Line = QList<Run>;
 
-bool isBlockMarkup(const QString& html)
+// Whether a cell needs a QTextDocument of its own: anything but text and the
+// bare inline tags laid out here (b, strong, i, em, u, small, big, span, br).
+// A tag with attributes (a styled span, a classed b) or any other tag would
+// otherwise lose what it says.
+bool needsDocument(const QString& html)
 {
-    static const QRegularExpression re(QStringLiteral("<\\s*(h[1-6]|p|div|table|ul|ol|li|blockquote|pre|hr|img|center)\\b"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    return html.contains(re);
+    static const QStringList inlineTags = {QStringLiteral("b"),     QStringLiteral("strong"), QStringLiteral("i"),
+                                           QStringLiteral("em"),    QStringLiteral("u"),      QStringLiteral("small"),
+                                           QStringLiteral("big"),   QStringLiteral("span"),   QStringLiteral("br")};
+    qsizetype i = 0;
+    while ((i = html.indexOf(QLatin1Char('<'), i)) >= 0) {
+        const qsizetype gt = html.indexOf(QLatin1Char('>'), i);
+        if (gt < 0)
+            return true;
+        const QString name = tagName(html, i);
+        const bool closing = name.startsWith(QLatin1Char('/'));
+        if (!inlineTags.contains(closing ? name.mid(1) : name))
+            return true;
+        const qsizetype rest = i + 1 + name.size();
+        QStringView attrs = QStringView(html).mid(rest, gt - rest).trimmed();
+        if (attrs.endsWith(QLatin1Char('/')))
+            attrs.chop(1);
+        if (!attrs.trimmed().isEmpty())
+            return true;
+        i = gt + 1;
+    }
+    return false;
 }
 
 // A cell's inline markup as lines of formatted runs, white space folded as
@@ -359,6 +385,7 @@ struct FlowLayout::Impl {
     bool painting = false;
     int page = -1;
     double y = 0;
+    double freshY = 0;  // where the body of the page starts, under repeated headings
 
     // The table being laid out
     struct Table {
@@ -366,6 +393,7 @@ struct FlowLayout::Impl {
         double x = 0, width = 0, padding = 0, spacing = 0, border = 0;
         std::vector<double> columns;  // widths, fixed by the first row
         std::vector<QString> headHtml;  // its heading rows, repeated on each page
+        double headHeight = 0;          // what they take of a page
         bool inHead = false;
     } table;
 
@@ -429,6 +457,7 @@ struct FlowLayout::Impl {
     {
         ++page;
         y = 0;
+        freshY = 0;
         painting = painter && startPage(page);
     }
 
@@ -555,25 +584,34 @@ struct FlowLayout::Impl {
                 i = gt + 1;
             }
         }
+        // The columns each cell spans.
+        std::vector<int> spans;
+        int spanned = 0;
+        for (const Raw& r : raws) {
+            spans.push_back(qBound(1, attributes(r.attrs).value(QStringLiteral("colspan")).toInt(), 1000));
+            spanned += spans.back();
+        }
         if (table.columns.empty()) {
-            // The first row fixes the columns: widths given in percent or pixels,
-            // the rest shared alike.
-            const double inner = table.width - table.spacing * (double(raws.size()) + 1) - 2 * table.border;
+            // The first row fixes the columns: widths given in percent or pixels
+            // (a spanning cell's shared by its columns), the rest shared alike.
+            const double inner = table.width - table.spacing * (double(spanned) + 1) - 2 * table.border;
             double given = 0;
             int free = 0;
             std::vector<double> w;
-            for (const Raw& r : raws) {
-                const QString v = attributes(r.attrs).value(QStringLiteral("width"));
+            for (size_t k = 0; k < raws.size(); ++k) {
+                const QString v = attributes(raws[k].attrs).value(QStringLiteral("width"));
                 double cw = -1;
                 if (v.endsWith(QLatin1Char('%')))
                     cw = table.width * v.chopped(1).toDouble() / 100.0;
                 else if (!v.isEmpty() && v.toDouble() > 0)
                     cw = v.toDouble() * scale;
-                w.push_back(cw);
-                if (cw >= 0)
-                    given += cw;
-                else
-                    ++free;
+                for (int n = 0; n < spans[k]; ++n) {
+                    w.push_back(cw < 0 ? cw : cw / spans[k]);
+                    if (cw >= 0)
+                        given += cw / spans[k];
+                    else
+                        ++free;
+                }
             }
             const double rest = free > 0 ? qMax(0.0, inner - given) / free : 0;
             double total = 0;
@@ -590,6 +628,7 @@ struct FlowLayout::Impl {
         }
         Row row;
         double x = table.x + table.border + table.spacing;
+        size_t column = 0;
         for (size_t k = 0; k < raws.size(); ++k) {
             const Raw& r = raws[k];
             Cell cell;
@@ -599,7 +638,9 @@ struct FlowLayout::Impl {
                 it = styles.insert(r.attrs, styleOf(r.tag, r.attrs));
             cell.style = *it;
             cell.x = x;
-            cell.width = k < table.columns.size() ? table.columns[k] : 0;
+            // A spanning cell takes its columns and the spacing between them.
+            for (int n = 0; n < spans[k] && column < table.columns.size(); ++n, ++column)
+                cell.width += table.columns[column] + (n > 0 ? table.spacing : 0);
             x += cell.width + table.spacing;
             measure(cell, r.content);
             row.height = qMax(row.height, cell.height);
@@ -612,7 +653,7 @@ struct FlowLayout::Impl {
     void measure(Cell& cell, const QString& content)
     {
         const double avail = qMax(1.0, cell.width - 2 * table.padding);
-        if (content.contains(QLatin1Char('<')) && isBlockMarkup(content)) {
+        if (content.contains(QLatin1Char('<')) && needsDocument(content)) {
             cell.document = std::make_unique<QTextDocument>();
             QTextDocument& doc = *cell.document;
             doc.documentLayout()->setPaintDevice(device);
@@ -709,14 +750,24 @@ struct FlowLayout::Impl {
         return w;
     }
 
-    void drawRow(const Row& row)
+    // A slice of a row split over pages: each cell shows its content from
+    // from[k] to to[k], line boundaries both, in a box height high.
+    struct Slice {
+        const std::vector<double>& from;
+        const std::vector<double>& to;
+        double height;
+        bool forced;  // cut through a line no page can hold
+    };
+
+    void drawRow(const Row& row, const Slice* slice = nullptr)
     {
         if (!painting)
             return;
         QPainter& p = *painter;
         int current = -1;
-        for (const Cell& cell : row.cells) {
-            const QRectF box(cell.x, y, cell.width, row.height);
+        for (size_t k = 0; k < row.cells.size(); ++k) {
+            const Cell& cell = row.cells[k];
+            const QRectF box(cell.x, y, cell.width, slice ? slice->height : row.height);
             if (cell.style.background.isValid())
                 p.fillRect(box, cell.style.background);
             if (table.border > 0) {
@@ -729,39 +780,193 @@ struct FlowLayout::Impl {
             }
             const double avail = cell.width - 2 * table.padding;
             double top = y + table.padding;
-            if (cell.style.middle)
+            if (cell.style.middle && !slice)
                 top += (row.height - 2 * table.padding - cell.height) / 2;
             const double left = cell.x + table.padding;
+            // What this page shows of the cell, in the cell's own offsets: a
+            // line drawn is wholly inside it (partly only where a single line
+            // is taller than a page, clipped).
+            const double from = slice ? slice->from[k] : 0;
+            const double to = slice ? slice->to[k] : cell.height;
+            if (slice) {
+                if (to <= from)
+                    continue;
+                top -= from;
+                if (slice->forced) {
+                    p.save();
+                    p.setClipRect(box);
+                }
+            }
+            auto shown = [&](double lineTop, double lineBottom) {
+                if (!slice)
+                    return true;
+                if (slice->forced)
+                    return lineBottom > from && lineTop < to;
+                return lineTop >= from - Epsilon && lineBottom <= to + Epsilon;
+            };
             if (cell.document) {
                 p.save();
                 p.translate(left, top);
-                cell.document->drawContents(&p);
+                if (slice) {
+                    // The document's layout would draw every line of a block
+                    // that reaches the page, clipped but still in the output:
+                    // the blocks' lines are drawn here, those of the page only.
+                    p.setClipRect(QRectF(-left, from, width, to - from));
+                    const QAbstractTextDocumentLayout* layout = cell.document->documentLayout();
+                    for (QTextBlock b = cell.document->begin(); b.isValid(); b = b.next()) {
+                        const QTextLayout* tl = b.layout();
+                        const QRectF r = layout->blockBoundingRect(b);
+                        if (!tl || r.bottom() < from || r.top() > to)
+                            continue;
+                        const QPointF origin = r.topLeft() - tl->boundingRect().topLeft();
+                        for (int i = 0; i < tl->lineCount(); ++i) {
+                            const QTextLine line = tl->lineAt(i);
+                            if (shown(origin.y() + line.y(), origin.y() + line.y() + line.height()))
+                                line.draw(&p, origin);
+                        }
+                    }
+                } else
+                    cell.document->drawContents(&p);
                 p.restore();
                 current = -1;
-                continue;
-            }
-            for (const Cell::Piece& piece : cell.pieces) {
-                if (piece.layout) {
-                    piece.layout->draw(&p, QPointF(left, top));
-                    current = -1;
-                } else {
-                    double x = left;
-                    if (cell.style.align == Qt::AlignRight)
-                        x += avail - piece.width;
-                    else if (cell.style.align == Qt::AlignHCenter)
-                        x += (avail - piece.width) / 2;
-                    for (const Run& r : piece.runs) {
-                        if (r.format != current) {
-                            p.setFont(font(r.format));
-                            current = r.format;
+            } else {
+                double at = 0;  // the piece's offset in the cell
+                for (const Cell::Piece& piece : cell.pieces) {
+                    if (piece.layout && slice) {
+                        for (int i = 0; i < piece.layout->lineCount(); ++i) {
+                            const QTextLine line = piece.layout->lineAt(i);
+                            if (shown(at + line.y(), at + line.y() + line.height()))
+                                line.draw(&p, QPointF(left, top + at));
                         }
-                        p.drawText(QPointF(x, top + piece.ascent), r.text);
-                        if (&r != &piece.runs.last())
-                            x += advance(r.format, r.text);
+                        current = -1;
+                    } else if (piece.layout) {
+                        piece.layout->draw(&p, QPointF(left, top + at));
+                        current = -1;
+                    } else if (shown(at, at + piece.height)) {
+                        double x = left;
+                        if (cell.style.align == Qt::AlignRight)
+                            x += avail - piece.width;
+                        else if (cell.style.align == Qt::AlignHCenter)
+                            x += (avail - piece.width) / 2;
+                        for (const Run& r : piece.runs) {
+                            if (r.format != current) {
+                                p.setFont(font(r.format));
+                                current = r.format;
+                            }
+                            p.drawText(QPointF(x, top + at + piece.ascent), r.text);
+                            if (&r != &piece.runs.last())
+                                x += advance(r.format, r.text);
+                        }
                     }
+                    at += piece.height;
                 }
+            }
+            if (slice && slice->forced) {
+                p.restore();
+                current = -1;
+            }
+        }
+    }
+
+    // Where a cell's content may be cut between pages, in increasing order:
+    // the places no line straddles, the end of its content last.
+    std::vector<double> cutsOf(const Cell& cell) const
+    {
+        std::vector<std::pair<double, double>> lines;  // top, bottom
+        if (cell.document) {
+            const QAbstractTextDocumentLayout* layout = cell.document->documentLayout();
+            for (QTextBlock b = cell.document->begin(); b.isValid(); b = b.next()) {
+                const QTextLayout* tl = b.layout();
+                if (!tl)
+                    continue;
+                const double origin = layout->blockBoundingRect(b).top() - tl->boundingRect().top();
+                for (int i = 0; i < tl->lineCount(); ++i) {
+                    const QTextLine l = tl->lineAt(i);
+                    lines.emplace_back(origin + l.y(), origin + l.y() + l.height());
+                }
+            }
+            std::sort(lines.begin(), lines.end());
+        } else {
+            double top = 0;
+            for (const Cell::Piece& piece : cell.pieces) {
+                if (piece.layout)
+                    for (int i = 0; i < piece.layout->lineCount(); ++i) {
+                        const QTextLine l = piece.layout->lineAt(i);
+                        lines.emplace_back(top + l.y(), top + l.y() + l.height());
+                    }
+                else
+                    lines.emplace_back(top, top + piece.height);
                 top += piece.height;
             }
+        }
+        std::vector<double> cuts;
+        double bottom = 0;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            bottom = qMax(bottom, lines[i].second);
+            if (i + 1 == lines.size() || lines[i + 1].first >= bottom - Epsilon)
+                cuts.push_back(bottom);
+        }
+        if (cuts.empty() || cuts.back() < cell.height)
+            cuts.push_back(cell.height);
+        return cuts;
+    }
+
+    // A new page for the table, its heading rows again at the top.
+    void continueTable()
+    {
+        newPage();
+        for (const QString& h : table.headHtml) {
+            const Row head = buildRow(h);
+            y += table.spacing;
+            drawRow(head);
+            y += head.height;
+        }
+        freshY = y;
+    }
+
+    // A row taller than a page: each page takes the lines of each cell that fit
+    // it whole, the rest goes on under the headings of the next.
+    void splitRow(const Row& row)
+    {
+        const size_t n = row.cells.size();
+        std::vector<std::vector<double>> cuts(n);
+        for (size_t k = 0; k < n; ++k)
+            cuts[k] = cutsOf(row.cells[k]);
+        std::vector<double> from(n, 0), to(n, 0);
+        for (;;) {
+            const double top = y + table.spacing + (table.border > 0 && y == 0 ? table.border : 0);
+            const double room = pageHeight - top - 2 * table.padding;
+            bool progress = false;
+            for (size_t k = 0; k < n; ++k) {
+                // The furthest cut that fits.
+                const auto it = std::upper_bound(cuts[k].begin(), cuts[k].end(), from[k] + room + Epsilon);
+                to[k] = it == cuts[k].begin() ? from[k] : qMax(from[k], *(it - 1));
+                progress = progress || to[k] > from[k];
+            }
+            if (!progress && y > freshY + Epsilon) {
+                // Not even one line fits under what the page holds already.
+                continueTable();
+                continue;
+            }
+            const bool forced = !progress;
+            if (forced)
+                // A single line taller than the page: cut where the page ends.
+                for (size_t k = 0; k < n; ++k)
+                    to[k] = qMin(cuts[k].back(), from[k] + qMax(room, pageHeight / 4));
+            double height = 0;
+            for (size_t k = 0; k < n; ++k)
+                height = qMax(height, to[k] - from[k]);
+            y = top;
+            const Slice slice{from, to, height + 2 * table.padding, forced};
+            drawRow(row, &slice);
+            y += slice.height;
+            bool done = true;
+            for (size_t k = 0; k < n; ++k)
+                done = done && to[k] >= cuts[k].back() - Epsilon;
+            if (done)
+                return;
+            from = to;
+            continueTable();
         }
     }
 
@@ -770,19 +975,22 @@ struct FlowLayout::Impl {
         ensurePage();
         Row row = buildRow(html);
         const double pitch = row.height + table.spacing;
-        if (y > 0 && y + pitch > pageHeight) {
-            newPage();
-            // The table's headings again at the top of the page it continues on.
-            if (!heading)
-                for (const QString& h : table.headHtml) {
-                    const Row head = buildRow(h);
-                    y += table.spacing;
-                    drawRow(head);
-                    y += head.height;
-                }
+        // A row that even a fresh page of the table cannot hold is split.
+        const double freshTop = table.headHtml.empty() ? table.border : table.headHeight;
+        if (!heading && freshTop + pitch > pageHeight) {
+            splitRow(row);
+            return;
         }
-        if (heading)
+        if (y > 0 && y + pitch > pageHeight) {
+            if (heading)
+                newPage();
+            else
+                continueTable();
+        }
+        if (heading) {
             table.headHtml.push_back(html);
+            table.headHeight += pitch;
+        }
         y += table.spacing + (table.border > 0 && y == 0 ? table.border : 0);
         drawRow(row);
         y += row.height;

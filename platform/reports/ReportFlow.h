@@ -6,11 +6,14 @@
 // QTextDocument of its own. Time and memory grow with the rows, not faster.
 //
 // The markup understood inside a table is the report files' own: <thead>,
-// <tbody>, <tr>, <th>/<td> with width, align and class, and within a cell
-// text with <b>, <i>, <u>, <small>, <big>, <span> and <br/>. A cell holding
-// anything else (a heading, a paragraph, a table) is laid out by a
-// QTextDocument of its own. A cell that does not wrap (white-space: nowrap)
-// is cut at its column's edge with an ellipsis rather than widened.
+// <tbody>, <tr>, <th>/<td> with width, colspan, align, bgcolor, nowrap, class
+// and style, and within a cell text with bare <b>, <strong>, <i>, <em>, <u>,
+// <small>, <big>, <span> and <br/>. A cell holding anything else (a heading,
+// a paragraph, a table, a styled span) is laid out by a QTextDocument of its
+// own. A cell that does not wrap (white-space: nowrap) is cut at its column's
+// edge with an ellipsis rather than widened. A row taller than a page is split
+// between lines, each cell where its own lines allow, and goes on under the
+// repeated headings; nothing is drawn below the body.
 #include <QString>
 #include <functional>
 #include <memory>

@@ -145,7 +145,7 @@ QString escaped(const QString& s)
     return clean.toHtmlEscaped();
 }
 
-QString formatted(const QVariant& v, ColumnType type, const QString& format)
+QString formatted(const QVariant& v, ColumnType type, const QString& format, int timeFormatSid)
 {
     if (!v.isValid() || v.isNull())
         return QString();
@@ -169,7 +169,9 @@ QString formatted(const QVariant& v, ColumnType type, const QString& format)
     if (f == QLatin1String("longdate"))
         return dt.isValid() ? loc.toString(dt.date(), QLocale::LongFormat) : escaped(v.toString());
     if (f == QLatin1String("time"))
-        return dt.isValid() ? loc.toString(dt.time(), QLocale::ShortFormat) : escaped(v.toString());
+        // A time of day on the business's clock, as every screen shows it.
+        return dt.isValid() ? dt.time().toString(timeFormatSid == 1 ? QStringLiteral("hh:mm AP") : QStringLiteral("HH:mm"))
+                            : escaped(v.toString());
     if (f == QLatin1String("time24"))
         return dt.isValid() ? dt.time().toString(QStringLiteral("HH:mm")) : escaped(v.toString());
     if (f == QLatin1String("datetime"))
@@ -196,7 +198,7 @@ QString formatted(const QVariant& v, ColumnType type, const QString& format)
 
 class Expander {
 public:
-    Expander(const ReportDefinition& report) : m_report(report) {}
+    Expander(const ReportDefinition& report, int timeFormatSid) : m_report(report), m_timeFormatSid(timeFormatSid) {}
 
     // Fills a template from row (whose columns are declared in columns), the
     // record's detail lines, and the page values.
@@ -221,7 +223,7 @@ public:
                         col = &c;
                 if (!col)
                     Fail(IdCannotRead, {m_report.stem, Text(IdNotDeclared, {name})});
-                out += formatted(row.value(col->name), col->type, piece.format);
+                out += formatted(row.value(col->name), col->type, piece.format, m_timeFormatSid);
             }
         }
         return out;
@@ -285,6 +287,7 @@ private:
     }
 
     const ReportDefinition& m_report;
+    const int m_timeFormatSid;
     mutable QHash<QString, QList<Piece>> m_parsed;
 };
 
@@ -389,17 +392,18 @@ void KeepPrintBuffersAcrossPages()
 
 // --- Rendering -------------------------------------------------------------
 
-ReportDocument::ReportDocument(ReportDefinition report, ReportData data)
-    : m_report(std::move(report)), m_data(std::move(data))
+ReportDocument::ReportDocument(ReportDefinition report, ReportData data, int timeFormatSid)
+    : m_report(std::move(report)), m_data(std::move(data)), m_timeFormatSid(timeFormatSid)
 {
 }
 
 namespace {
 
 // The body's HTML band by band, in order: out takes each piece.
-void produceBody(const ReportDefinition& m_report, const ReportData& m_data, const std::function<void(const QString&)>& out)
+void produceBody(const ReportDefinition& m_report, const ReportData& m_data, int timeFormatSid,
+                 const std::function<void(const QString&)>& out)
 {
-    const Expander ex(m_report);
+    const Expander ex(m_report, timeFormatSid);
     const PageValues none;
     const QList<ReportRecord>& records = m_data.records;
     const qint64 total = records.size();
@@ -470,7 +474,7 @@ void produceBody(const ReportDefinition& m_report, const ReportData& m_data, con
 QString ReportDocument::bodyHtml() const
 {
     QString html;
-    produceBody(m_report, m_data, [&](const QString& piece) { html += piece; });
+    produceBody(m_report, m_data, m_timeFormatSid, [&](const QString& piece) { html += piece; });
     return wrapHtml(m_report, html);
 }
 
@@ -484,7 +488,7 @@ int ReportDocument::print(QPrinter* printer) const
     const double width = area.width();
     const double height = area.height();
     const double gap = mmToPixels(3, printer);
-    const Expander ex(m_report);
+    const Expander ex(m_report, m_timeFormatSid);
     const QString footerTemplate = m_report.bands.pageFooter.isEmpty()
                                      ? QStringLiteral("<p align=\"center\">%1</p>")
                                            .arg(Text(IdPageNofM, {QStringLiteral("{{@page}}"), QStringLiteral("{{@pages}}")}))
@@ -613,7 +617,7 @@ int ReportDocument::print(QPrinter* printer) const
         layOut = [&](const std::function<bool(int)>& begin) {
             detail::FlowLayout flow(m_report.style, printer, width, bodyHeight);
             // The first pass, counting the pages, needs no painter.
-            return flow.run([&](const std::function<void(const QString&)>& piece) { produceBody(m_report, m_data, piece); },
+            return flow.run([&](const std::function<void(const QString&)>& piece) { produceBody(m_report, m_data, m_timeFormatSid, piece); },
                             pages > 0 ? &painter : nullptr, begin);
         };
     }

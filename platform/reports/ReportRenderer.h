@@ -4,8 +4,9 @@
 // HTML-escaped; the body is laid out by a QTextDocument cut into pages, with the
 // page header and footer ("Page n of m") drawn on every page.
 //
-// Placeholders: {{column}} and {{column|format}} (formats: date, longdate, time,
-// time24, datetime, currency, number, number:N, yesno, multiline), {{#detail}}
+// Placeholders: {{column}} and {{column|format}} (formats: date, longdate, time
+// (a time of day on the business's clock), time24 (hours and minutes, as for a
+// length), datetime, currency, number, number:N, yesno, multiline), {{#detail}}
 // for a detail query's lines, and {{@title}}, {{@page}}, {{@pages}}, {{@today}},
 // {{@count}} (records of the report or of the group).
 #include "ReportFile.h"
@@ -51,7 +52,9 @@ void KeepPrintBuffersAcrossPages();
 
 class ReportDocument {
 public:
-    ReportDocument(ReportDefinition report, ReportData data);
+    // timeFormatSid: the business's clock for times of day, 1 the twelve-hour
+    // clock with AM/PM ("02:05 PM"), any other value the 24-hour one ("14:05").
+    ReportDocument(ReportDefinition report, ReportData data, int timeFormatSid = 0);
 
     const ReportDefinition& report() const { return m_report; }
     const ReportData& data() const { return m_data; }
@@ -65,6 +68,7 @@ public:
 private:
     ReportDefinition m_report;
     ReportData m_data;
+    int m_timeFormatSid = 0;
 };
 
 }  // namespace reports

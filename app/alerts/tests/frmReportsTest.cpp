@@ -303,7 +303,7 @@ TEST_F(ReportsScreen, EmptyCriteriaTakeInEveryRecord)
     ChooseCategory(QStringLiteral("Invoices and Sales"));
     ChooseEntry(QStringLiteral("Invoice List"));
     QString text = Printed();
-    for (const char* nbr : {"101", "102", "1,500,000"})
+    for (const char* nbr : {"101", "102", "1500000"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(nbr))) << nbr << "\n" << text.toStdString();
     Set(1320, QStringLiteral("102"));
     Set(1330, QStringLiteral("102"));

@@ -310,6 +310,31 @@ TEST_F(Runner, NoPrinterIsAMessageNotASuccess)
     ExpectReady();
 }
 
+// The worksheet prints the appointment's time on the business's clock, whatever
+// the locale would show.
+TEST_F(Runner, TheWorksheetsTimeFollowsTheBusinessClock)
+{
+    Exec(QStringLiteral("UPDATE Appointment SET aptTime = '1899-12-30 14:05:00' WHERE aptId = 1"));
+    struct Case {
+        int timeFormatSid;
+        const char* locale;
+        const char* shown;
+    };
+    const QLocale previous;
+    for (const Case& c : {Case{1, "de_DE", "02:05 PM"}, Case{1, "C", "02:05 PM"}, Case{2, "de_DE", "14:05"},
+                          Case{2, "C", "14:05"}, Case{2, "en_US", "14:05"}}) {
+        SCOPED_TRACE(std::to_string(c.timeFormatSid) + " " + c.locale);
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        basMain::Session().sopTimeFormatSid = c.timeFormatSid;
+        ASSERT_TRUE(RunFormReport(Worksheet(2, N("1"))));
+        const QString text = PdfText(pdf);
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Time +%1 \\(estimated 01:30\\)").arg(QLatin1String(c.shown)))))
+            << text.toStdString();
+    }
+    QLocale::setDefault(previous);
+    ExpectReady();
+}
+
 TEST(SelectionTokens, DatesAndNumbersReadInTheUsersLocale)
 {
     const QLocale previous;

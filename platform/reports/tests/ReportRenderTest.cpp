@@ -134,6 +134,41 @@ TEST_F(Render, WorksheetOfOneAppointment)
     }
 }
 
+// A pet's type and breed print joined by " / " only where both are known; the
+// appointment lists put the type in brackets only where there is one.
+TEST_F(Render, EmptyValuesLeaveOutTheirSeparators)
+{
+    struct Case {
+        const char* typeLid;
+        const char* breedLid;
+        const char* typeBreed;  // on the worksheet's line, after its label
+        const char* pet;        // in the appointment lists
+    };
+    for (const Case& c : {Case{"9001", "9002", "Dog / Poodle", "Biscuit (Dog)"}, Case{"9001", "NULL", "Dog", "Biscuit (Dog)"},
+                          Case{"NULL", "9002", "Poodle", "Biscuit"}, Case{"NULL", "NULL", "", "Biscuit"}}) {
+        SCOPED_TRACE(std::string(c.typeLid) + " " + c.breedLid);
+        Exec(QStringLiteral("UPDATE Pet SET petTypeLid = %1, petBreedLid = %2 WHERE petId = 1")
+                 .arg(QLatin1String(c.typeLid), QLatin1String(c.breedLid)));
+        const ReportDefinition sheet = Shipped(QStringLiteral("GroomersWorksheet"));
+        const QString text = PdfText(RenderPdf(ReportDocument(sheet, FetchReportData(sheet, dbPath, OneAppointment(1))), 9,
+                                               QStringLiteral("sheet.pdf")));
+        QString line;
+        for (const QString& l : text.split(QLatin1Char('\n')))
+            if (l.contains(QStringLiteral("Type / Breed")))
+                line = l;
+        EXPECT_EQ(line.section(QStringLiteral("Type / Breed"), 1).trimmed(), QString::fromUtf8(c.typeBreed))
+            << text.toStdString();
+        for (const char* stem : {"ApptList", "ApptListByGroomer"}) {
+            const ReportDefinition list = Shipped(QString::fromLatin1(stem));
+            const QString listed = PdfText(RenderPdf(ReportDocument(list, FetchReportData(list, dbPath, SelectionFormula())),
+                                                     9, QStringLiteral("list.pdf")));
+            EXPECT_TRUE(listed.contains(QRegularExpression(QStringLiteral("Biscuit\\S*")))) << stem;
+            for (auto it = QRegularExpression(QStringLiteral("Biscuit( \\(\\S*\\))?")).globalMatch(listed); it.hasNext();)
+                EXPECT_EQ(it.next().captured(), QString::fromUtf8(c.pet)) << stem << "\n" << listed.toStdString();
+        }
+    }
+}
+
 TEST_F(Render, WorksheetsPrintOneAppointmentPerPage)
 {
     const ReportDefinition def = Shipped(QStringLiteral("GroomersWorksheet"));
@@ -171,4 +206,33 @@ TEST_F(Render, ADatabaseThatIsMissingIsNamed)
     EXPECT_EQ(e.number(), 13241);
     EXPECT_TRUE(e.description().contains(QStringLiteral("none.db")));
     EXPECT_FALSE(QFile::exists(QDir(dir).filePath(QStringLiteral("none.db"))));  // not created by the attempt
+}
+
+// An invoice's number prints as the invoice itself prints it, without the
+// grouping of an amount, in every report and locale; an invoice without a
+// number of its own goes by its id.
+TEST_F(Render, InvoiceNumbersPrintAsTheInvoicePrintsThem)
+{
+    Exec(QStringLiteral("INSERT INTO Invoice (invId, invNbr, invCustId, invDate, invSubTotal, invTotal) "
+                        "VALUES (1, 1001, 1, '2026-03-05 00:00:00', 25, 25)"));
+    Exec(QStringLiteral("INSERT INTO Invoice (invId, invNbr, invCustId, invDate, invSubTotal, invTotal) "
+                        "VALUES (23456, NULL, 1, '2026-03-06 00:00:00', 8.95, 8.95)"));
+    Exec(QStringLiteral("INSERT INTO InvoiceProducts (ipdInvId, ipdProductId, ipdQuantity, ipdRetail, ipdTotal) "
+                        "VALUES (1, 1, 2, 12.5, 25), (23456, 2, 1, 8.95, 8.95)"));
+    const QLocale previous;
+    for (const char* locale : {"de_DE", "en_US", "C"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        for (const char* stem : {"Invoice", "InvoiceList", "ProductSales"}) {
+            SCOPED_TRACE(std::string(locale) + " " + stem);
+            const ReportDefinition def = Shipped(QString::fromLatin1(stem));
+            const ReportDocument doc(def, FetchReportData(def, dbPath, SelectionFormula()));
+            const QString text = PdfText(RenderPdf(doc, 9, QStringLiteral("%1-%2.pdf").arg(stem, locale)));
+            for (const char* number : {"1001", "23456"})
+                EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(number))))
+                    << number << "\n" << text.toStdString();
+            for (const char* grouped : {"1.001", "1,001", "23.456", "23,456"})
+                EXPECT_FALSE(text.contains(QString::fromLatin1(grouped))) << grouped << "\n" << text.toStdString();
+        }
+    }
+    QLocale::setDefault(previous);
 }

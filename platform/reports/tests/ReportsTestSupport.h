@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
+#include <QRectF>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -40,6 +42,36 @@ inline QString Run(const QString& program, const QStringList& args)
 inline QString PdfText(const QString& pdf)
 {
     return Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+}
+
+// The words of a PDF with their boxes (points from the page's top left), page
+// by page.
+struct PdfWord {
+    int page = 0;  // 0-based
+    QString text;
+    QRectF box;
+};
+inline QList<PdfWord> PdfWords(const QString& pdf)
+{
+    const QString html = Run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    static const QRegularExpression re(QStringLiteral(
+        "<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    QList<PdfWord> words;
+    int page = -1;
+    for (auto it = re.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.capturedStart(1) < 0) {
+            ++page;
+            continue;
+        }
+        const QPointF a(m.captured(1).toDouble(), m.captured(2).toDouble());
+        const QPointF b(m.captured(3).toDouble(), m.captured(4).toDouble());
+        QString text = m.captured(5);
+        text.replace(QStringLiteral("&lt;"), QStringLiteral("<")).replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+        text.replace(QStringLiteral("&quot;"), QStringLiteral("\"")).replace(QStringLiteral("&apos;"), QStringLiteral("'"));
+        words.append({page, text.replace(QStringLiteral("&amp;"), QStringLiteral("&")), QRectF(a, b)});
+    }
+    return words;
 }
 
 // "Page size:      595.276 x 841.89 pts (A4)" and the like.
