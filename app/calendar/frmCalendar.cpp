@@ -558,6 +558,12 @@ void frmCalendar::paintGrid()
         grid->SetColAlignment(0, 1);
         for (int r = 1; r < g.Rows; ++r)
             grid->SetMergeRow(r, g.View != ViewMonth);
+        // A day of the month shows an appointment a line, cut at the right
+        // with "…", as many whole lines as fit, and "…" when it holds more.
+        const bool month = g.View == ViewMonth;
+        grid->SetWholeLines(month);
+        grid->setWordWrap(!month);
+        grid->setTextElideMode(month ? Qt::ElideRight : Qt::ElideNone);
         grid->SetColWidth(0, g.Col0WidthTwips >= 0 ? g.Col0WidthTwips
                                                     : twips::FromPixels(grid->fontMetrics().horizontalAdvance(
                                                                             QStringLiteral("00:00 AMM")) + 8,
@@ -917,8 +923,14 @@ void frmCalendar::Form_Resize()
             grdAppt->SetColWidth(c, std::max<qint64>(colWidth, 600));
         // Never lower than the font's rows.
         const qint64 least = twips::FromPixels(grdAppt->verticalHeader()->defaultSectionSize(), grdAppt);
-        const qint64 rowHeight =
-            std::max(RowHeightFor(gridHeight, grdAppt->RowHeight(0), grdAppt->Rows(), month), least);
+        qint64 rowHeight = RowHeightFor(gridHeight, grdAppt->RowHeight(0), grdAppt->Rows(), month);
+        // The whole month stays in view: its weeks share the room below the
+        // heading, whatever the least height of a month row would ask.
+        if (month && grdAppt->Rows() > 1) {
+            const int room = grdAppt->height() - 2 * grdAppt->frameWidth() - grdAppt->horizontalHeader()->height();
+            rowHeight = std::min(rowHeight, twips::FromPixels(room / (grdAppt->Rows() - 1), grdAppt));
+        }
+        rowHeight = std::max(rowHeight, least);
         for (int r = 1; r < grdAppt->Rows(); ++r)
             grdAppt->SetRowHeight(r, rowHeight);
 

@@ -11,6 +11,9 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <QVarLengthArray>
+
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -183,16 +186,30 @@ bool drawPlainCell(QPainter* painter, const QStyleOptionViewItem& opt, const QSt
 class TickDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    // The option a cell is drawn with, its text cut to what the cell shows.
+    QStyleOptionViewItem cellOption(const QStyleOptionViewItem& option, const QModelIndex& index) const
     {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
-        const QWidget* widget = option.widget;
-        QStyle* style = widget ? widget->style() : QApplication::style();
         // A cell of many lines (a calendar's day or appointment) is laid out
         // only as far as it can show, and only once.
-        if ((opt.displayAlignment & Qt::AlignTop) && (opt.displayAlignment & Qt::AlignLeft))
-            opt.text = FlexGrid::LinesThatShow(opt.text, opt.rect.height(), opt.fontMetrics.lineSpacing());
+        if ((opt.displayAlignment & Qt::AlignTop) && (opt.displayAlignment & Qt::AlignLeft)) {
+            opt.text = FlexGrid::LinesThatShow(opt.text, opt.rect.height(), QFontMetricsF(opt.font).height());
+            const auto* grid = qobject_cast<const FlexGrid*>(opt.widget);
+            if (grid && grid->WholeLines()) {
+                const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+                opt.text = FlexGrid::WholeLinesThatFit(opt.text, opt.font, opt.rect.width() - 2 * margin,
+                                                       opt.rect.height(),
+                                                       opt.features & QStyleOptionViewItem::WrapText);
+            }
+        }
+        return opt;
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt = cellOption(option, index);
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
         // A cell without picture or focus is drawn here when its text allows,
         // as the style would draw it.
         const bool plain = !(opt.features & (QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasCheckIndicator))
@@ -851,10 +868,12 @@ qint64 FlexGrid::ColWidth(int col) const
     return twips::FromPixels(columnWidth(col), this);
 }
 
-QString FlexGrid::LinesThatShow(const QString& text, int height, int lineSpacing)
+QString FlexGrid::LinesThatShow(const QString& text, int height, qreal lineHeight)
 {
-    // Every line takes at least one line's height; one more than fit may show in part.
-    const qsizetype keep = lineSpacing > 0 ? qsizetype(qMax(0, height) / lineSpacing) + 2 : 0;
+    // Every line takes at least one line's height (more when it wraps); one
+    // more than fit may show in part, and the one after tells whether it is
+    // the last.
+    const qsizetype keep = lineHeight > 0 ? qsizetype(std::floor(qMax(0, height) / lineHeight)) + 2 : 0;
     if (keep == 0)
         return text;
     // The delegate's text has its line feeds as line separators.
@@ -865,6 +884,65 @@ QString FlexGrid::LinesThatShow(const QString& text, int height, int lineSpacing
             return text.left(at);
     }
     return text;
+}
+
+QString FlexGrid::WholeLinesThatFit(const QString& text, const QFont& font, int width, int height, bool wrap)
+{
+    if (text.isEmpty())
+        return text;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::ManualWrap);
+    layout.setTextOption(option);
+    // Laid out as far as the first line that does not fit whole.
+    int fit = 0;
+    qreal y = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        if (y > height)
+            break;
+        ++fit;
+    }
+    layout.endLayout();
+    const QTextLine last = layout.lineAt(qMax(1, fit) - 1);
+    const qsizetype start = last.textStart();
+    QString part = text.mid(start, last.textLength());
+    const auto blank = [](QChar c) { return c.isSpace() || c == QChar::LineSeparator; };
+    const QStringView after = QStringView(text).mid(start + last.textLength());
+    if (std::all_of(after.begin(), after.end(), blank))
+        return text;
+    while (!part.isEmpty() && blank(part.back()))
+        part.chop(1);
+    QString shown = text.left(start);
+    // A line begun by wrapping begins on its own line once the cut line is shorter.
+    if (start > 0 && text.at(start - 1) != QChar::LineSeparator && text.at(start - 1) != QLatin1Char('\n'))
+        shown += QChar::LineSeparator;
+    return shown + QFontMetrics(font).elidedText(part + QChar(0x2026), Qt::ElideRight, width);
+}
+
+void FlexGrid::SetWholeLines(bool on)
+{
+    if (on == m_wholeLines)
+        return;
+    m_wholeLines = on;
+    viewport()->update();
+}
+
+QString FlexGrid::ShownText(int row, int col) const
+{
+    if (row < 1 || row >= Rows() || col < 0 || col >= Cols())
+        return {};
+    const QModelIndex index = m_model->index(row - 1, col);
+    const auto* own = dynamic_cast<const TickDelegate*>(itemDelegateForIndex(index));
+    if (!own)
+        return m_model->text(row, col);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    return own->cellOption(option, index).text;
 }
 
 void FlexGrid::SetColWidth(int col, qint64 t)

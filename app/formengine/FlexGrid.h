@@ -164,8 +164,22 @@ public:
     // The first lines of a cell's text that a cell `height` pixels high can show
     // of text laid out from its top (lines end at "\n" or a line separator), one
     // more that may show in part, and none after; the text as it is when it has
-    // no more lines.
-    static QString LinesThatShow(const QString& text, int height, int lineSpacing);
+    // no more lines. `lineHeight` is the height of one laid-out line: the font's
+    // ascent plus descent, without its leading.
+    static QString LinesThatShow(const QString& text, int height, qreal lineHeight);
+    // Of a text laid out from the top in `font`, `width` pixels wide (wrapped
+    // at words when `wrap`), the lines whose whole height fits in `height`
+    // pixels (the first at least), the last of them ending with "…" when more
+    // lines follow; the text as it is when every line fits.
+    static QString WholeLinesThatFit(const QString& text, const QFont& font, int width, int height, bool wrap);
+
+    // Cells laid out from the top show whole lines only, the last of them
+    // ending with "…" when the cell holds more.
+    bool WholeLines() const { return m_wholeLines; }
+    void SetWholeLines(bool on);
+    // The text a cell shows as it is drawn now, its lines ending at line
+    // separators: cut to what its height shows.
+    QString ShownText(int row, int col) const;
 
     // The grid's index in its screen's grids (the grid id of its definitions).
     int Index() const { return m_index; }
@@ -293,6 +307,7 @@ private:
     int m_rowSel = 0;
     int m_colSel = 0;
     int m_pictureAlignment = 4;
+    bool m_wholeLines = false;
     int m_selectionMode = SelectionByRow;
     bool m_syncing = false;
     int m_syncDeferred = 0;  // ViewSyncBatch guards open

@@ -33,6 +33,9 @@
 #include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
 #include <QTextCharFormat>
+#include <QTextLayout>
+
+#include <cmath>
 
 using namespace caltest;
 
@@ -269,8 +272,8 @@ TEST_F(CalendarScreen, SelectionOffersWhatTheCellAllows)
 }
 
 // A busy day of the month: the cell keeps every appointment in its text and its
-// tooltip, and is painted exactly as its whole text would be, though only the
-// lines a cell can show are laid out.
+// tooltip, and is painted exactly as the style paints the lines it shows,
+// though only the lines a cell can show are laid out.
 TEST_F(CalendarScreen, ABusyMonthDayPaintsWhatShowsAndKeepsItsWholeText)
 {
     const QDate busy(2024, 3, 12);
@@ -299,11 +302,11 @@ TEST_F(CalendarScreen, ABusyMonthDayPaintsWhatShowsAndKeepsItsWholeText)
 
     // What is laid out: a few lines of the sixty-one.
     const int height = grid->rowHeight(row - 1);
-    const int spacing = grid->fontMetrics().lineSpacing();
-    const QString shown = FlexGrid::LinesThatShow(text, height, spacing);
+    const qreal lineHeight = QFontMetricsF(grid->font()).height();
+    const QString shown = FlexGrid::LinesThatShow(text, height, lineHeight);
     EXPECT_TRUE(text.startsWith(shown));
     EXPECT_LT(shown.count(QLatin1Char('\n')), 10);
-    EXPECT_GE(shown.count(QLatin1Char('\n')) + 1, height / spacing);
+    EXPECT_GE(shown.count(QLatin1Char('\n')) + 1, int(height / lineHeight));
 
     // The busy cell is drawn by the grid itself: the style draws its panel, and
     // is handed a few of its lines at most, never the whole text.
@@ -330,18 +333,102 @@ TEST_F(CalendarScreen, ABusyMonthDayPaintsWhatShowsAndKeepsItsWholeText)
     grid->setStyle(recorder);
     grid->viewport()->grab();
     EXPECT_TRUE(recorder->panels.contains({row, col}));
-    EXPECT_LE(recorder->lines.value({row, col}, 0), height / spacing + 2);
+    EXPECT_LE(recorder->lines.value({row, col}, 0), int(height / lineHeight) + 2);
     grid->setStyle(nullptr);
     delete recorder;
 
-    // The grid painted as a plain delegate paints every line.
+    // The grid painted as a plain delegate paints the texts its cells show.
     const QImage ours = grid->viewport()->grab().toImage();
+    for (int r = 1; r < g.Rows; ++r)
+        for (int c = 1; c < g.Cols; ++c)
+            grid->SetTextMatrix(r, c, grid->ShownText(r, c).replace(QChar::LineSeparator, QLatin1Char('\n')));
     QAbstractItemDelegate* own = grid->itemDelegate();
     QStyledItemDelegate plain;
     grid->setItemDelegate(&plain);
-    const QImage everyLine = grid->viewport()->grab().toImage();
+    const QImage asShown = grid->viewport()->grab().toImage();
     grid->setItemDelegate(own);
-    EXPECT_EQ(ours, everyLine);
+    EXPECT_EQ(ours, asShown);
+}
+
+// The month at the screen's usual size: all six weeks in view whichever day is
+// picked; each day shows as many whole lines as fit, the last ending with "…"
+// when it holds more; the tooltip stays the cell's text.
+TEST_F(CalendarScreen, TheMonthShowsWholeInWholeLines)
+{
+    const QDate busy(2024, 3, 27);
+    for (int i = 0; i < 12; ++i)
+        appt(busy, QTime(8, 0).addSecs(i * 1800), 30, i % 2 ? bea : al);
+    open();
+    screen->show();
+    view(ViewMonth);
+    FlexGrid* grid = screen->grdAppt;
+    // As it opens on today, and on days of its first and last weeks.
+    for (const QDate& d : {QDate(), QDate(2024, 3, 1), busy, QDate(2024, 3, 31)}) {
+        if (d.isValid())
+            click(d);
+        QApplication::processEvents();
+        EXPECT_EQ(grid->TopRow(), 1) << d.toString(Qt::ISODate).toStdString();
+        for (int r = 1; r < grid->Rows(); ++r) {
+            EXPECT_GE(grid->rowViewportPosition(r - 1), 0) << "row " << r;
+            EXPECT_LE(grid->rowViewportPosition(r - 1) + grid->rowHeight(r - 1), grid->viewport()->height())
+                << "row " << r;
+        }
+    }
+
+    // The height of a text laid out as the cells lay it out.
+    const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+    const auto laidOutHeight = [&](QString text, int col) {
+        text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        QTextLayout layout(text, grid->font());
+        QTextOption option;
+        option.setWrapMode(grid->wordWrap() ? QTextOption::WordWrap : QTextOption::ManualWrap);
+        layout.setTextOption(option);
+        qreal y = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(grid->columnWidth(col) - 2 * margin);
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+        }
+        layout.endLayout();
+        return y;
+    };
+    const CalendarGrid& g = screen->Content();
+    for (int r = 1; r < g.Rows; ++r)
+        for (int c = 1; c < g.Cols; ++c) {
+            const QDate day = g.DayEntries[size_t(g.dayIndex(r, c))].DayDate;
+            const QString whole = grid->TextMatrix(r, c);
+            const QString shown = grid->ShownText(r, c).replace(QChar::LineSeparator, QLatin1Char('\n'));
+            const std::string at = day.toString(Qt::ISODate).toStdString();
+            const int height = grid->rowHeight(r - 1);
+            EXPECT_LE(laidOutHeight(shown, c), height) << at;
+            if (laidOutHeight(whole, c) <= height) {
+                EXPECT_EQ(shown, whole) << at;
+                continue;
+            }
+            // Cut: one line more would not fit, and the lines before the last are the text's own.
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << at << ": " << shown.toStdString();
+            EXPECT_GT(laidOutHeight(shown + QStringLiteral("\nX"), c), height) << at;
+            const QString before = shown.left(qMax(0, shown.lastIndexOf(QLatin1Char('\n'))));
+            EXPECT_TRUE(whole.startsWith(before)) << at;
+        }
+    // The day with two appointments shows both, the busy day a few lines.
+    const auto cellOf = [&](const QDate& d) {
+        for (int r = 1; r < g.Rows; ++r)
+            for (int c = 1; c < g.Cols; ++c)
+                if (g.DayEntries[size_t(g.dayIndex(r, c))].DayDate == d)
+                    return std::pair(r, c);
+        return std::pair(0, 0);
+    };
+    const auto [twoRow, twoCol] = cellOf(QDate(2024, 3, 18));
+    EXPECT_EQ(grid->TextMatrix(twoRow, twoCol).count(QLatin1Char('\n')), 2);
+    EXPECT_EQ(grid->ShownText(twoRow, twoCol).replace(QChar::LineSeparator, QLatin1Char('\n')),
+              grid->TextMatrix(twoRow, twoCol));
+    const auto [busyRow, busyCol] = cellOf(busy);
+    EXPECT_TRUE(grid->ShownText(busyRow, busyCol).endsWith(QChar(0x2026)));
+    select(busyRow, busyCol);
+    const QString tip = g.gridCell(busyRow, busyCol).Text;
+    EXPECT_EQ(grid->toolTip(), tip.size() > 254 ? tip.left(252) + QStringLiteral("...") : tip);
 }
 
 // The lines of a cell's text laid out for a cell of a given height.
@@ -349,12 +436,14 @@ TEST(GridCellLines, OnlyTheLinesThatCanShow)
 {
     const struct {
         const char* text;
-        int height, spacing;
+        int height;
+        qreal spacing;
         const char* shown;
     } cases[] = {
         {"1\r\na\r\nb\r\nc\r\nd\r\ne", 30, 15, "1\r\na\r\nb\r\nc\r"},  // two lines fit, two more may show in part
         {"1\r\na\r\nb\r\nc\r\nd\r\ne", 44, 15, "1\r\na\r\nb\r\nc\r"},
         {"1\r\na\r\nb\r\nc\r\nd\r\ne", 45, 15, "1\r\na\r\nb\r\nc\r\nd\r"},
+        {"1\r\na\r\nb\r\nc\r\nd\r\ne", 42, 14.5, "1\r\na\r\nb\r\nc\r"},  // lines of a fraction of a pixel
         {"1\r\na\r\nb", 30, 15, "1\r\na\r\nb"},                                   // fewer lines than fit
         {"1\r\na\r\nb\r\nc", 30, 15, "1\r\na\r\nb\r\nc"},                         // just as many
         {"one long line without a break", 10, 15, "one long line without a break"},
@@ -367,6 +456,40 @@ TEST(GridCellLines, OnlyTheLinesThatCanShow)
     for (const auto& c : cases)
         EXPECT_EQ(FlexGrid::LinesThatShow(QString::fromUtf8(c.text), c.height, c.spacing), QString::fromUtf8(c.shown))
             << c.text << " " << c.height;
+}
+
+// The whole lines of a text that fit a cell's height, in the program's font.
+TEST(GridCellLines, WholeLinesThatFit)
+{
+    const QFont font = QApplication::font();
+    const qreal line = QFontMetricsF(font).height();
+    const QChar sep = QChar::LineSeparator, more = QChar(0x2026);
+    const struct {
+        QString text;
+        int room;  // lines
+        QString shown;
+    } cases[] = {
+        {QString(), 2, QString()},
+        {QStringLiteral("1") + sep + QStringLiteral("a"), 2, QStringLiteral("1") + sep + QStringLiteral("a")},
+        {QStringLiteral("1") + sep + QStringLiteral("a") + sep + QStringLiteral("b"), 2,
+         QStringLiteral("1") + sep + QStringLiteral("a") + more},
+        {QStringLiteral("1\r") + sep + QStringLiteral("a\r") + sep + QStringLiteral("b"), 2,
+         QStringLiteral("1\r") + sep + QStringLiteral("a") + more},
+        {QStringLiteral("1") + sep + QStringLiteral("a") + sep, 2, QStringLiteral("1") + sep + QStringLiteral("a") + sep},
+        {QStringLiteral("1") + sep + QStringLiteral("a"), 0, QStringLiteral("1") + more},  // the first line at least
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FlexGrid::WholeLinesThatFit(c.text, font, 400, int(std::ceil(c.room * line)), false), c.shown)
+            << c.text.toStdString() << " in " << c.room;
+    // A line begun by wrapping: the cut line stands on its own line, cut to the width.
+    const QString words = QStringLiteral("0900 Bernadette Villanueva-Schmidt with Fluffy and Rex");
+    const int width = QFontMetrics(font).horizontalAdvance(QStringLiteral("0900 Bernadette"));
+    const QString wrapped = FlexGrid::WholeLinesThatFit(words, font, width, int(std::ceil(2 * line)), true);
+    const QStringList lines = wrapped.split(sep);
+    ASSERT_EQ(lines.size(), 2) << wrapped.toStdString();
+    EXPECT_TRUE(words.startsWith(lines[0]));
+    EXPECT_TRUE(lines[1].endsWith(more));
+    EXPECT_LE(QFontMetrics(font).horizontalAdvance(lines[1]), width);
 }
 
 // The tooltip is the cell's text, cut at 255 characters; Enter prefers a new

@@ -10,7 +10,10 @@
 #include "basGrid.h"
 #include "cmnDbExecute.h"
 
+#include <QApplication>
 #include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
@@ -714,10 +717,15 @@ TEST_F(GridTest, PrefixSearchFollowsStartsWithInAnyCase)
     EXPECT_EQ(model->findPrefix(-1, QString()), 0);
 }
 
+namespace {
+
 // The grid draws most cells itself: every kind of cell it draws must come out
-// as the style draws it, pixel for pixel.
-TEST(GridPaint, CellsDrawnAsTheStyleDrawsThem)
+// as the style draws it, pixel for pixel, in the grid's own font or `font`.
+void expectCellsDrawnAsTheStyleDrawsThem(const QFont* font)
 {
+    QStringList manyLines;
+    for (int i = 1; i <= 30; ++i)
+        manyLines << QStringLiteral("Line %1").arg(i);
     const QString texts[] = {
         QString(),
         QStringLiteral("08:00 AM"),
@@ -728,14 +736,22 @@ TEST(GridPaint, CellsDrawnAsTheStyleDrawsThem)
         QStringLiteral("O'Brien \"Rex\" Ålund, Özdemir"),
         QStringLiteral("Ends with a break\n"),
         QStringLiteral("Fido's \"long\" notes ").repeated(15),  // 300 characters
+        manyLines.join(QStringLiteral("\r\n")),
     };
     const int alignments[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     const int nTexts = int(std::size(texts));
     const int nAligns = int(std::size(alignments));
+    // Short rows, rows of a few lines, and rows as tall as a busy day's cell.
+    const auto rowHeight = [](int r) { return r % 3 == 0 ? 20 : r % 3 == 1 ? 44 : 260; };
+    int height = 0;
+    for (int r = 1; r <= nTexts * 2; ++r)
+        height += rowHeight(r);
     for (const bool wrap : {true, false})
         for (const Qt::TextElideMode elide : {Qt::ElideRight, Qt::ElideNone}) {
             FlexGrid own, styled;
             for (FlexGrid* g : {&own, &styled}) {
+                if (font)
+                    g->setFont(*font);
                 g->SetCols(nAligns);
                 g->SetRows(nTexts * 2 + 1);
                 for (int c = 0; c < nAligns; ++c) {
@@ -748,7 +764,7 @@ TEST(GridPaint, CellsDrawnAsTheStyleDrawsThem)
                         g->SetTextMatrix(1 + nTexts + t, c, texts[t]);
                     }
                 for (int r = 1; r < g->Rows(); ++r)
-                    g->setRowHeight(r - 1, r % 3 == 0 ? 20 : 44);
+                    g->setRowHeight(r - 1, rowHeight(r));
                 // Colours and bold on the second half's cells.
                 for (int t = 0; t < nTexts; ++t)
                     for (int c = 0; c < nAligns; ++c)
@@ -758,7 +774,7 @@ TEST(GridPaint, CellsDrawnAsTheStyleDrawsThem)
                 g->setWordWrap(wrap);
                 g->setTextElideMode(elide);
                 g->SetRow(3);  // a selected row
-                g->resize(nAligns * 110, (nTexts * 2 + 1) * 44);
+                g->resize(nAligns * 110, height + 60);
             }
             styled.setItemDelegate(new QStyledItemDelegate(&styled));
             const QImage a = own.viewport()->grab().toImage(), b = styled.viewport()->grab().toImage();
@@ -774,4 +790,24 @@ TEST(GridPaint, CellsDrawnAsTheStyleDrawsThem)
                                       << alignments[c] << ": " << qPrintable(own.gridModel()->text(r + 1, c));
                 }
         }
+}
+
+}  // namespace
+
+TEST(GridPaint, CellsDrawnAsTheStyleDrawsThem)
+{
+    expectCellsDrawnAsTheStyleDrawsThem(nullptr);
+}
+
+// A font whose lines are spaced wider than they are laid out (its leading):
+// a tall cell still shows every line the style shows.
+TEST(GridPaint, CellsDrawnAsTheStyleDrawsThemInAFontWithLeading)
+{
+    if (!QFontDatabase::hasFamily(QStringLiteral("Lato")))
+        GTEST_SKIP() << "the Lato font is not installed";
+    QFont font(QStringLiteral("Lato"));
+    font.setPointSizeF(QApplication::font().pointSizeF());
+    ASSERT_EQ(QFontInfo(font).family(), QStringLiteral("Lato"));
+    ASSERT_GT(QFontMetricsF(font).leading(), 0);
+    expectCellsDrawnAsTheStyleDrawsThem(&font);
 }
