@@ -744,6 +744,54 @@ TEST_F(ApptDialogTest, ABookingMadeByAnotherDeskWhileTheQuestionsWaitIsAskedAbou
     QSqlDatabase::removeDatabase(QStringLiteral("otherDesk"));
 }
 
+// A write the database refuses (a trigger's refusal, 1811) is rolled back
+// before its error box shows, so other desks write meanwhile, and the box's
+// log row is kept: in the appointment dialog and in a groomer's unavailable time.
+TEST_F(ApptDialogTest, AnErrorOfTheWriteShowsAndIsLoggedOnceTheLockIsLetGo)
+{
+    struct Case {
+        const char* table;
+        std::function<frmOneRecord*()> open;
+    };
+    const Case cases[] = {
+        {"Appointment",
+         [this]() -> frmOneRecord* {
+             NewRexAt(QStringLiteral("10:00"));
+             return dlg;
+         }},
+        {"EmployeeUnavailTimes",
+         []() -> frmOneRecord* {
+             auto* d = new frmOneRecord;
+             d->setPFormId(14);
+             d->setPDefaultValues(QStringLiteral("~30~7~20~2026-03-02~40~09:00~50~10:00"));
+             d->setPEditMode(EditNew);
+             EXPECT_TRUE(d->Load());
+             return d;
+         }},
+    };
+    const auto writes = OtherDeskWritesAtEachBox();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        Exec("DELETE FROM ErrorLog");
+        ASSERT_TRUE(Exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 "
+                                        "BEGIN SELECT RAISE(ABORT, 'refused'); END;")
+                             .arg(QLatin1String(c.table))));
+        QPointer<frmOneRecord> screen = c.open();
+        ASSERT_TRUE(screen);
+        prompter->asked.clear();
+        const qsizetype before = writes->size();
+        EXPECT_FALSE(screen->Save());
+        ASSERT_EQ(Messages().size(), 1) << Messages().join("|").toStdString();
+        EXPECT_TRUE(Messages().first().contains(QStringLiteral(" #1811: "))) << Messages().first().toStdString();
+        EXPECT_EQ(writes->mid(before), QList<bool>{true});
+        EXPECT_EQ(One("SELECT group_concat(errCode) FROM ErrorLog"), "1811");
+        EXPECT_EQ(Count(QLatin1String(c.table)), 0);
+        Exec("DROP TRIGGER refuse");
+        if (screen != dlg)
+            delete screen.data();
+    }
+}
+
 TEST_F(ApptDialogTest, ASlotEndsByItsLengthOnADayTheClockChanges)
 {
     struct Case {
