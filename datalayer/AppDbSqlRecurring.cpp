@@ -280,7 +280,8 @@ bool AppDbSql::UpdateFutureRecurringAppts(qint64 iRecurId, const QDateTime& dtPa
 QDateTime AppDbSql::CalculateNextRecurringDate(int iRecurNbr, int iRecurPeriod, const QDateTime& dteFrom)
 {
     return zx::Guard(Source("CalculateNextRecurringDate"), [&] {
-        return QDateTime(NextDate(SelectWorkDayStatus(), iRecurNbr, iRecurPeriod, dteFrom.date()), dteFrom.time());
+        return zx::DbValue::WallTime(NextDate(SelectWorkDayStatus(), iRecurNbr, iRecurPeriod, dteFrom.date()),
+                                     dteFrom.time());
     });
 }
 

@@ -127,6 +127,9 @@ bool SaveBookingAsAsked(AppDbSql& db, const std::function<bool()>& ask, const st
         BeginClashRecord();
         if (!ask())
             return false;
+        // What the write has to say (a refused insert's error box and its log
+        // row) waits until the write lock is let go.
+        zx::MessageHold hold;
         DbTransaction tx;
         // Another desk may have booked the time since: asked again.
         if (!ClashesAsShown(db)) {
@@ -137,9 +140,11 @@ bool SaveBookingAsAsked(AppDbSql& db, const std::function<bool()>& ask, const st
             tx.Rollback();
             if (undo)
                 undo();
+            hold.Release();
             return false;
         }
         tx.Commit();
+        hold.Release();
         return true;
     }
 }

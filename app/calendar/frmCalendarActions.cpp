@@ -78,7 +78,8 @@ QString PresetDate(const QDate& d)
 
 QString PresetTime(qint64 secs)
 {
-    const QDateTime t = QDateTime(QDate(1899, 12, 30), QTime(0, 0)).addSecs(secs);
+    // Counted without a zone: the book keeps wall times.
+    const QDateTime t = QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC).addSecs(secs);
     return secs >= 24 * 3600 ? t.toString(QStringLiteral("yyyy-MM-dd HH:mm")) : t.toString(QStringLiteral("HH:mm"));
 }
 

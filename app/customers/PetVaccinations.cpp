@@ -85,7 +85,7 @@ QDate reapplyDate(frmMasterChildren& s, const QDate& given)
 void showDate(NullableDateTimeEdit* d, const QDate& date)
 {
     if (date.isValid())
-        d->setDateTime(QDateTime(date, QTime(0, 0)));
+        d->setDateTime(zx::DbValue::WallTime(date));
     else
         d->setNullShowing(d->shownDateTime());
 }

@@ -1,5 +1,7 @@
 #include "NullableDateTimeEdit.h"
 
+#include "DbValue.h"
+
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
@@ -16,7 +18,11 @@ NullableDateTimeEdit::NullableDateTimeEdit(QWidget* parent)
     m_check->setFocusPolicy(Qt::TabFocus);
     setFocusProxy(m_edit);
     m_edit->setCalendarPopup(true);
-    m_edit->setDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
+    // The field holds a wall time, a day and a time of day: in the local zone
+    // the editor would move a midnight that a change of clock skips onto
+    // another day or hour.
+    m_edit->setTimeSpec(Qt::UTC);
+    m_edit->setDateTime(editorValue(QDateTime(QDate::currentDate(), QTime(0, 0), Qt::UTC)));
     setCustomFormat(QString());
     connect(m_check, &QCheckBox::clicked, this, [this] {
         updateEnabled();
@@ -38,20 +44,26 @@ bool NullableDateTimeEdit::isNull() const
 
 QDateTime NullableDateTimeEdit::value() const
 {
-    return isNull() ? QDateTime() : m_edit->dateTime();
+    return isNull() ? QDateTime() : shownDateTime();
 }
 
 void NullableDateTimeEdit::setDateTime(const QDateTime& dt)
 {
     const QSignalBlocker block(m_edit);
-    m_edit->setDateTime(dt);
+    m_edit->setDateTime(editorValue(dt));
     m_check->setChecked(true);
     updateEnabled();
 }
 
 QDateTime NullableDateTimeEdit::shownDateTime() const
 {
-    return m_edit->dateTime();
+    return zx::DbValue::WallTime(m_edit->date(), m_edit->time());
+}
+
+QDateTime NullableDateTimeEdit::editorValue(const QDateTime& dt)
+{
+    // The day and time as given, whatever zone dt is in.
+    return QDateTime(dt.date(), dt.time(), Qt::UTC);
 }
 
 void NullableDateTimeEdit::setNullShowing(const QDateTime& shown)
@@ -63,7 +75,7 @@ void NullableDateTimeEdit::setNullShowing(const QDateTime& shown)
     }
     const QSignalBlocker blockEdit(m_edit);
     const QSignalBlocker blockCheck(m_check);
-    m_edit->setDateTime(shown);
+    m_edit->setDateTime(editorValue(shown));
     m_check->setChecked(false);
     updateEnabled();
 }

@@ -13,9 +13,11 @@ public:
     explicit NullableDateTimeEdit(QWidget* parent = nullptr);
 
     bool isNull() const;
-    // The value; an invalid QDateTime when empty.
+    // The value as a wall time (zx::DbValue::WallTime); an invalid QDateTime
+    // when empty.
     QDateTime value() const;
-    // Shows dt; the field stays empty or ticked as it is.
+    // Shows dt's own day and time of day, in whatever zone it is; the field
+    // is ticked.
     void setDateTime(const QDateTime& dt);
     QDateTime shownDateTime() const;
     // Empty, with shown as the date it offers when ticked.
@@ -39,6 +41,7 @@ signals:
 
 private:
     void updateEnabled();
+    static QDateTime editorValue(const QDateTime& dt);
 
     QCheckBox* m_check;
     QDateTimeEdit* m_edit;

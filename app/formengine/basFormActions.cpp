@@ -235,14 +235,14 @@ struct DateAdapter {
         NullableDateTimeEdit* d = ControlAt(s.dteData, i);
         const QDateTime now = zx::Clock::Now();
         if (v.trimmed().isEmpty()) {
-            d->setNullShowing(t == DbType::Time ? now : QDateTime(now.date(), QTime(0, 0)));
+            d->setNullShowing(t == DbType::Time ? now : zx::DbValue::WallTime(now.date()));
             return;
         }
         if (t == DbType::Time) {
             const QTime time = zx::DbValue::ReadUserTime(v.trimmed());
             if (!time.isValid())
                 typeMismatch();
-            d->setDateTime(QDateTime(now.date(), time));
+            d->setDateTime(zx::DbValue::WallTime(now.date(), time));
             return;
         }
         const QDateTime dt = zx::DbValue::ReadUserDate(v.trimmed(), zxcommon::regional::UserLocale());

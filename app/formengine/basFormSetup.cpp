@@ -97,6 +97,12 @@ void ReportError(qint32 lNumber, const QString& sDescription, const QString& sSo
 {
     if (lNumber == errnum::Ignored)
         return;
+    // Inside a write that holds the lock the box would stop every other desk,
+    // and the log row would go with the write's rollback: both wait for its end.
+    if (zx::MessagesHeld()) {
+        zx::AfterHold([=] { ReportError(lNumber, sDescription, sSource, sModule, sProcedure, byContinue); });
+        return;
+    }
     const bool mayContinue = quint8(byContinue) != 0;
 
     // Another workstation holding the database past the wait is expected in a

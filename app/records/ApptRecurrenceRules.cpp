@@ -214,7 +214,7 @@ bool UpdateRecurringAppointments_PostSave(DefinitionScreen& screen, int iFormId)
         const qint64 seriesId = seriesText.toLongLong(&ok);
         if (!ok)
             zx::Raise(13, QStringLiteral("Type mismatch"), quorvel::ProductName);
-        const QDateTime date = apptDate(screen, ids.date).startOfDay();
+        const QDateTime date = zx::DbValue::WallTime(apptDate(screen, ids.date));
         AppDbSql& db = formengine::AppDb();
         const qint64 count = db.CountFutureRecurringAppts(seriesId, date);
         if (count <= 0) {

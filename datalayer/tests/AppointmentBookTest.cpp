@@ -748,27 +748,10 @@ TEST_F(Series, UpdatingTheFutureLeavesHistoryAlone)
 
 namespace {
 
-// The process runs in another zone while it lives.
-class InZone {
-public:
-    explicit InZone(const char* zone) : m_saved(qgetenv("TZ")), m_wasSet(qEnvironmentVariableIsSet("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~InZone()
-    {
-        if (m_wasSet)
-            qputenv("TZ", m_saved);
-        else
-            qunsetenv("TZ");
-        tzset();
-        zx::Clock::Release();
-    }
-
-private:
-    QByteArray m_saved;
-    bool m_wasSet;
+// The process runs in another zone while it lives; the clock is free again after.
+struct InZone : testsupport::InZone {
+    using testsupport::InZone::InZone;
+    ~InZone() { zx::Clock::Release(); }
 };
 
 }  // namespace

@@ -96,7 +96,7 @@ QDateTime ToDateTime(const QVariant& value)
     case QMetaType::QDateTime:
         return value.toDateTime();
     case QMetaType::QTime:
-        return QDateTime(TimeBaseDate(), value.toTime());
+        return WallTime(TimeBaseDate(), value.toTime());
     default:
         break;
     }
@@ -120,7 +120,7 @@ QDateTime ToDateTime(const QVariant& value)
         return WallTime(d, QTime(0, 0));
     dt = QDateTime::fromString(text, Qt::ISODate);
     if (dt.isValid())
-        return QDateTime(dt.date(), dt.time());
+        return WallTime(dt.date(), dt.time());
     return QDateTime();
 }
 

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QMutex>
 #include <QSet>
+#include <utility>
 
 namespace zx {
 namespace {
@@ -178,9 +179,66 @@ std::shared_ptr<Prompter> SetPrompter(std::shared_ptr<Prompter> p)
     return previous;
 }
 
+namespace {
+
+struct HeldSteps {
+    int depth = 0;
+    QList<std::function<void()>> steps;
+};
+HeldSteps& held()
+{
+    static HeldSteps h;
+    return h;
+}
+
+}  // namespace
+
 int MsgBox(const QString& text, int style, const QString& title)
 {
+    constexpr int Buttons = 7;
+    if (MessagesHeld() && (style & Buttons) == mb::OKOnly) {
+        AfterHold([=] { prompter().Message(text, style, title); });
+        return mb::OK;
+    }
     return prompter().Message(text, style, title);
+}
+
+MessageHold::MessageHold()
+{
+    ++held().depth;
+}
+
+MessageHold::~MessageHold()
+{
+    if (!m_open)
+        return;
+    if (--held().depth == 0)
+        held().steps.clear();
+}
+
+void MessageHold::Release()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    if (--held().depth > 0)
+        return;
+    const QList<std::function<void()>> steps = std::exchange(held().steps, {});
+    for (const std::function<void()>& step : steps)
+        step();
+}
+
+bool MessagesHeld()
+{
+    return held().depth > 0;
+}
+
+void AfterHold(std::function<void()> step)
+{
+    if (MessagesHeld())
+        held().steps.append(std::move(step));
+    else
+        step();
 }
 
 BusyPointer::BusyPointer()

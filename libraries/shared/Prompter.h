@@ -92,8 +92,31 @@ Prompter& prompter();
 // Replaces the prompter; returns the previous one so a test can put it back.
 std::shared_ptr<Prompter> SetPrompter(std::shared_ptr<Prompter> p);
 
-// Convenience for the common case.
+// Convenience for the common case. While a MessageHold is open, a plain
+// message (OK only) waits for its release and answers OK; a question is asked.
 int MsgBox(const QString& text, int style, const QString& title);
+
+// While a unit of work holds the database's write lock, no box may wait for
+// the user: every other workstation's write would wait on it and fail. Inside
+// a hold, plain messages and the steps given to AfterHold wait, in order, until
+// Release (called once the unit has ended); the outermost hold runs them then.
+// A hold left without Release (an error leaving) drops what waits: the error
+// leaving is the one to tell. The program's own thread only.
+class MessageHold {
+public:
+    MessageHold();
+    ~MessageHold();
+    MessageHold(const MessageHold&) = delete;
+    MessageHold& operator=(const MessageHold&) = delete;
+    void Release();
+
+private:
+    bool m_open = true;
+};
+// Whether a MessageHold is open.
+bool MessagesHeld();
+// Runs step now, or when the open holds are released.
+void AfterHold(std::function<void()> step);
 
 // From now on, while any modal box or dialog of the process waits for the user,
 // the normal pointer shows, even when a busy pointer was set around the work that

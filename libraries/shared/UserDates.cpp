@@ -239,7 +239,7 @@ std::optional<QDateTime> ReadDateTime(const QString& input, const QLocale& userL
         if (!d)
             continue;
         if (const auto t = ReadTime(text.mid(i + 1), locale))
-            return QDateTime(*d, *t);
+            return zx::DbValue::WallTime(*d, *t);
     }
     return std::nullopt;
 }

@@ -408,6 +408,26 @@ TEST_F(CustomerActions, ASaveAfterAFailedStepAfterTheInsertStoresOneRow)
     EXPECT_EQ(Value(custfld::ApptId), id);
 }
 
+// A write the database refuses (a trigger's refusal, 1811) is rolled back
+// before its error box shows, so another desk writes meanwhile, and the box's
+// log row is kept.
+TEST_F(CustomerActions, AnErrorOfTheAppointmentsWriteShowsAndIsLoggedOnceTheLockIsLetGo)
+{
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("DELETE FROM ErrorLog; CREATE TRIGGER refuse BEFORE INSERT ON "
+                                               "Appointment BEGIN SELECT RAISE(ABORT, 'refused'); END;")));
+    Open();
+    NewRexAppt(QStringLiteral("2026-03-04"), QStringLiteral("11:00"));
+    const QString before = Count("SELECT count(*) FROM Appointment");
+    const auto writes = OtherDeskWritesAtEachBox();
+    prompter->asked.clear();
+    EXPECT_FALSE(form->Save());
+    ASSERT_EQ(Messages().size(), 1) << Messages().join("|").toStdString();
+    EXPECT_TRUE(Messages().first().contains(QStringLiteral(" #1811: "))) << Messages().first().toStdString();
+    EXPECT_EQ(*writes, QList<bool>{true});
+    EXPECT_EQ(Count("SELECT group_concat(errCode) FROM ErrorLog"), "1811");
+    EXPECT_EQ(Count("SELECT count(*) FROM Appointment"), before);
+}
+
 TEST_F(CustomerActions, TheCalendarFindsAnAppointmentOfTheSecondPetOrSaysItIsGone)
 {
     Open();

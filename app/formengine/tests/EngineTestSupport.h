@@ -259,6 +259,42 @@ protected:
         zx::SetPrompter(prompter);
     }
 
+    // From now on each box, as it would show, first has another desk write to
+    // the database (a connection of its own that waits for no lock); whether
+    // each write went through is listed, box by box. Answers and the record of
+    // what was asked stay `prompter`'s.
+    std::shared_ptr<const QList<bool>> OtherDeskWritesAtEachBox()
+    {
+        class DeskAtBox : public zx::ScriptedPrompter {
+        public:
+            DeskAtBox(std::shared_ptr<zx::ScriptedPrompter> inner, QString path)
+                : m_inner(std::move(inner)), m_path(std::move(path))
+            {
+            }
+            int Message(const QString& text, int style, const QString& title) override
+            {
+                sqlite3* db = nullptr;
+                bool written = false;
+                if (sqlite3_open(m_path.toUtf8().constData(), &db) == SQLITE_OK) {
+                    sqlite3_busy_timeout(db, 0);
+                    written = sqlite3_exec(db, "DELETE FROM Appointment WHERE aptId = -1", nullptr, nullptr, nullptr)
+                              == SQLITE_OK;
+                }
+                sqlite3_close(db);
+                writes->append(written);
+                return m_inner->Message(text, style, title);
+            }
+            std::shared_ptr<QList<bool>> writes = std::make_shared<QList<bool>>();
+
+        private:
+            std::shared_ptr<zx::ScriptedPrompter> m_inner;
+            QString m_path;
+        };
+        auto desk = std::make_shared<DeskAtBox>(prompter, dbPath);
+        zx::SetPrompter(desk);
+        return desk->writes;
+    }
+
     // The engine's services, current screen and combo lists, and the message
     // boxes, as they were before the test.
     void ResetEngine()

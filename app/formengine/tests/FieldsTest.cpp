@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QTest>
 #include <QFrame>
 #include <QGroupBox>
@@ -253,6 +254,48 @@ TEST_F(EngineTest, ValuesCrossAsText)
     prompter->asked.clear();
     EXPECT_FALSE(set(22, QStringLiteral("not a date")));
     EXPECT_EQ(Messages().size(), 1);
+}
+
+// A date field holds a calendar day and a time field a time of day, also on a
+// day whose local midnight the clock skips: what is written is read back, and
+// an empty date field offers today.
+TEST_F(EngineTest, DateAndTimeFieldsKeepDaysWhoseMidnightTheClockSkips)
+{
+    BuildFixture();
+    ASSERT_TRUE(built);
+    FixtureScreen& s = *screen;
+    auto set = [&](int fieldId, const QString& v) { return SetFieldValue(s, s.Index(fieldId), v); };
+    auto get = [&](int fieldId) { return GetFieldValue(s, s.Index(fieldId), false); };
+    NullableDateTimeEdit* date = s.dteData[s.Index(22)];
+
+    struct Case {
+        const char* zone;
+        QDate day;
+    };
+    const Case cases[] = {{"America/Santiago", QDate(2024, 9, 8)}, {"America/Santiago", QDate(2024, 9, 7)},
+                          {"Asia/Beirut", QDate(2024, 3, 31)},     {"Asia/Beirut", QDate(2024, 3, 30)}};
+    testsupport::InZone zone("UTC");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.zone, c.day.toString(Qt::ISODate)).toStdString());
+        zone.Set(c.zone);
+        zx::Clock::SetFixed(QDateTime(c.day, QTime(9, 0)));
+        const QString day = c.day.toString(Qt::ISODate);
+        for (const QString& v : {day, day + QStringLiteral(" 00:30:00"), day + QStringLiteral(" 12:00:00")}) {
+            ASSERT_TRUE(set(22, v)) << v.toStdString();
+            EXPECT_EQ(date->editor()->date(), c.day) << v.toStdString();
+            EXPECT_EQ(get(22).toStdString(), v.toStdString());
+        }
+        ASSERT_TRUE(set(23, QStringLiteral("00:30")));
+        EXPECT_EQ(get(23).toStdString(), "00:30");
+
+        // Emptied, the field offers today; ticking it takes that day.
+        ASSERT_TRUE(set(22, QStringLiteral("2020-01-15")));
+        ASSERT_TRUE(set(22, QString()));
+        EXPECT_EQ(date->editor()->date(), c.day);
+        date->checkBox()->click();
+        EXPECT_EQ(get(22).toStdString(), day.toStdString());
+    }
+    zx::Clock::Release();
 }
 
 TEST_F(EngineTest, ClearEnableAndTheFillingGuard)

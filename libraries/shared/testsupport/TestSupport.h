@@ -10,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QTimer>
+#include <ctime>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -87,6 +88,35 @@ public:
 private:
     QProcess* m_process;
     bool m_held = false;
+};
+
+// The process runs in the time zone given (TZ) while this lives, and in the
+// one it had before afterwards.
+class InZone {
+public:
+    explicit InZone(const char* zone) : m_saved(qgetenv("TZ")), m_wasSet(qEnvironmentVariableIsSet("TZ"))
+    {
+        Set(zone);
+    }
+    ~InZone()
+    {
+        if (m_wasSet)
+            qputenv("TZ", m_saved);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+    InZone(const InZone&) = delete;
+    InZone& operator=(const InZone&) = delete;
+    void Set(const char* zone)
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+
+private:
+    QByteArray m_saved;
+    bool m_wasSet;
 };
 
 }  // namespace testsupport

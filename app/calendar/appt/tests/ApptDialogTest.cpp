@@ -8,6 +8,7 @@
 #include "Clock.h"
 #include "DialogTestSupport.h"
 #include "FlexGrid.h"
+#include "NullableDateTimeEdit.h"
 #include "QuorvelStrings.h"
 #include "SharedRules.h"
 #include "basFunctions.h"
@@ -16,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -742,6 +744,54 @@ TEST_F(ApptDialogTest, ABookingMadeByAnotherDeskWhileTheQuestionsWaitIsAskedAbou
     QSqlDatabase::removeDatabase(QStringLiteral("otherDesk"));
 }
 
+// A write the database refuses (a trigger's refusal, 1811) is rolled back
+// before its error box shows, so other desks write meanwhile, and the box's
+// log row is kept: in the appointment dialog and in a groomer's unavailable time.
+TEST_F(ApptDialogTest, AnErrorOfTheWriteShowsAndIsLoggedOnceTheLockIsLetGo)
+{
+    struct Case {
+        const char* table;
+        std::function<frmOneRecord*()> open;
+    };
+    const Case cases[] = {
+        {"Appointment",
+         [this]() -> frmOneRecord* {
+             NewRexAt(QStringLiteral("10:00"));
+             return dlg;
+         }},
+        {"EmployeeUnavailTimes",
+         []() -> frmOneRecord* {
+             auto* d = new frmOneRecord;
+             d->setPFormId(14);
+             d->setPDefaultValues(QStringLiteral("~30~7~20~2026-03-02~40~09:00~50~10:00"));
+             d->setPEditMode(EditNew);
+             EXPECT_TRUE(d->Load());
+             return d;
+         }},
+    };
+    const auto writes = OtherDeskWritesAtEachBox();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        Exec("DELETE FROM ErrorLog");
+        ASSERT_TRUE(Exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 "
+                                        "BEGIN SELECT RAISE(ABORT, 'refused'); END;")
+                             .arg(QLatin1String(c.table))));
+        QPointer<frmOneRecord> screen = c.open();
+        ASSERT_TRUE(screen);
+        prompter->asked.clear();
+        const qsizetype before = writes->size();
+        EXPECT_FALSE(screen->Save());
+        ASSERT_EQ(Messages().size(), 1) << Messages().join("|").toStdString();
+        EXPECT_TRUE(Messages().first().contains(QStringLiteral(" #1811: "))) << Messages().first().toStdString();
+        EXPECT_EQ(writes->mid(before), QList<bool>{true});
+        EXPECT_EQ(One("SELECT group_concat(errCode) FROM ErrorLog"), "1811");
+        EXPECT_EQ(Count(QLatin1String(c.table)), 0);
+        Exec("DROP TRIGGER refuse");
+        if (screen != dlg)
+            delete screen.data();
+    }
+}
+
 TEST_F(ApptDialogTest, ASlotEndsByItsLengthOnADayTheClockChanges)
 {
     struct Case {
@@ -799,6 +849,52 @@ TEST_F(ApptDialogTest, ASlotEndsByItsLengthOnADayTheClockChanges)
     else
         qputenv("TZ", savedTz);
     tzset();
+}
+
+TEST_F(ApptDialogTest, ADayWhoseMidnightTheClockSkipsIsBookedOnThatDay)
+{
+    struct Case {
+        const char* zone;
+        QDate day;    // the clock's day and the appointment's
+        bool preset;  // the date given by a day cell, else the field's default of today
+    };
+    const Case cases[] = {
+        {"America/Santiago", QDate(2024, 9, 8), true},  {"America/Santiago", QDate(2024, 9, 8), false},
+        {"America/Santiago", QDate(2024, 9, 7), true},  {"Asia/Beirut", QDate(2024, 3, 31), true},
+        {"Asia/Beirut", QDate(2024, 3, 31), false},     {"Asia/Beirut", QDate(2024, 3, 30), false},
+    };
+    testsupport::InZone zone("UTC");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(c.zone, c.day.toString(Qt::ISODate)).arg(c.preset).toStdString());
+        zone.Set(c.zone);
+        zx::Clock::SetFixed(QDateTime(c.day, QTime(9, 0)));
+        Exec("DELETE FROM Appointment");
+        const QString day = c.day.toString(Qt::ISODate);
+        const QString date = c.preset ? QStringLiteral("~30~") + day : QString();
+        ASSERT_TRUE(Open(EditNew, date + QStringLiteral("~40~10:00~20~7~50~17")));
+        EXPECT_EQ(dlg->dteData.value(Index(30))->editor()->date(), c.day);
+        EXPECT_EQ(Value(30), day);
+        Choose(Combo(60), QStringLiteral("Rex"));
+        prompter->asked.clear();
+        ASSERT_TRUE(dlg->Save()) << Messages().join("|").toStdString();
+        EXPECT_EQ(One("SELECT group_concat(aptDate) FROM Appointment"), day + QStringLiteral(" 00:00:00"));
+
+        const calendar::CalendarData data =
+            calendar::ReadCalendarData(*app, calendar::ViewDay, c.day, calendar::CalendarSettings());
+        ASSERT_EQ(data.Appts.size(), 1u);
+        EXPECT_EQ(data.Appts[0].startSecs, 10 * 3600);
+
+        // Another pet with the same groomer at the same time is asked about.
+        ASSERT_TRUE(Open(EditNew, date + QStringLiteral("~40~10:00~20~7~50~18")));
+        Choose(Combo(60), QStringLiteral("Fifi"));
+        prompter->asked.clear();
+        prompter->answers = {zx::mb::No};
+        EXPECT_FALSE(dlg->Save());
+        ASSERT_EQ(Messages().size(), 1) << Messages().join("|").toStdString();
+        EXPECT_TRUE(Messages().first().startsWith(quorvel::GetResourceString(5042).left(30)))
+            << Messages().first().toStdString();
+        EXPECT_EQ(Count("Appointment"), 1);
+    }
 }
 
 TEST_F(ApptDialogTest, TheServicesPanelShowsItsTextsWhole)
