@@ -2,8 +2,11 @@
 // book and the accounting export beside the same SQL run through the sqlite3 C
 // API on the same connection, the start-up beside the start-up on an empty
 // database with the large start's data work done bare, the alerts screen
-// beside its list's SQL read bare, the automatic backup beside the sqlite3 tool's .backup and zip -6,
-// the compaction beside a plain VACUUM. Only the ratios are judged.
+// (opening, and reloading after a change of filter) beside its list's rows read
+// bare with the dates as stored and formatted by a plain C++ loop (never the
+// program's own command or format()), the automatic backup beside the sqlite3
+// tool's .backup and zip -6, the compaction beside a plain VACUUM. Only the
+// ratios are judged.
 //
 //   ApptBench [--db FILE] [--reps N] [--heavy-reps N] [--only TEXT]
 //
@@ -40,6 +43,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QLocale>
 #include <QSqlDatabase>
 #include <QDate>
 #include <QDir>
@@ -640,6 +645,82 @@ void AddAlerts(const QString& database, int rows)
     sqlite3_close(db);
 }
 
+// The alerts list's reference: its rows read bare, the dates as stored, then
+// formatted as the list shows them (the raised date as a short date, the window
+// "start - end" in general dates, the end alone when both read the same) by a
+// plain loop over QLocale with the locale's patterns read once.
+class BareAlerts {
+public:
+    explicit BareAlerts(sqlite3* db)
+    {
+        bench::Check(db, sqlite3_prepare_v2(db,
+            "SELECT Alert.altId, altDateRaised, Alert.altTypeSid, altMethodSid, AlertTypes.attDescr, '' AS ContactPic, "
+            "Alert.altNbrItems, Alert.altStartDate, Alert.altEndDate, altStatusSid, svlValue AS StatusName, "
+            "attDefaultAction FROM Alert, AlertTypes, SystemValues "
+            "WHERE Alert.altTypeSid = AlertTypes.attId AND altMethodSid = attMethodId AND altStatusSid = svlId "
+            "AND svlTypeId = 9 AND altTypeSid BETWEEN 0 AND 99 AND altStatusSid BETWEEN 0 AND 9 "
+            "AND altMethodSid BETWEEN 0 AND 9 ORDER BY svlValue, attDescr, altStartDate DESC",
+            -1, &m_stmt, nullptr), "alerts");
+        m_shortDate = m_locale.dateFormat(QLocale::ShortFormat);
+        if (!m_shortDate.contains(QLatin1String("yyyy")))
+            m_shortDate.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+        m_longTime = m_locale.timeFormat(QLocale::LongFormat).remove(QRegularExpression(QStringLiteral("\\s*t+"))).trimmed();
+    }
+    ~BareAlerts() { sqlite3_finalize(m_stmt); }
+
+    // Every row read and its three dates formatted; the rows.
+    long read()
+    {
+        m_rows.clear();
+        while (sqlite3_step(m_stmt) == SQLITE_ROW) {
+            const QString start = general(m_stmt, 7), end = general(m_stmt, 8);
+            m_rows.push_back({sqlite3_column_int64(m_stmt, 0), date(m_stmt, 1),
+                              start != end ? start + QStringLiteral(" - ") + end : end, text(m_stmt, 4),
+                              text(m_stmt, 10), {}});
+            Shown& row = m_rows.back();
+            for (int c : {2, 3, 6, 9, 11})
+                row.numbers.push_back(sqlite3_column_int64(m_stmt, c));
+        }
+        sqlite3_reset(m_stmt);
+        return long(m_rows.size());
+    }
+
+private:
+    static QString text(sqlite3_stmt* s, int column)
+    {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, column)),
+                                 sqlite3_column_bytes(s, column));
+    }
+    static QDateTime stored(sqlite3_stmt* s, int column)
+    {
+        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+        if (!t || std::strlen(t) < 19)
+            return QDateTime();
+        return QDateTime(QDate(std::atoi(t), std::atoi(t + 5), std::atoi(t + 8)),
+                         QTime(std::atoi(t + 11), std::atoi(t + 14), std::atoi(t + 17)), Qt::UTC);
+    }
+    QString date(sqlite3_stmt* s, int column) const
+    {
+        return m_locale.toString(stored(s, column).date(), m_shortDate);
+    }
+    QString general(sqlite3_stmt* s, int column) const
+    {
+        const QDateTime dt = stored(s, column);
+        const QString d = m_locale.toString(dt.date(), m_shortDate);
+        return dt.time() == QTime(0, 0) ? d : d + QLatin1Char(' ') + m_locale.toString(dt.time(), m_longTime);
+    }
+
+    struct Shown {
+        sqlite3_int64 id;
+        QString raised, range, type, status;
+        std::vector<sqlite3_int64> numbers;
+    };
+    sqlite3_stmt* m_stmt = nullptr;
+    QLocale m_locale;
+    QString m_shortDate, m_longTime;
+    std::vector<Shown> m_rows;
+};
+
 // Every timing's name, as --only picks them.
 const char* const Timings[] = {
     "start-up to the main window",
@@ -950,9 +1031,9 @@ int main(int argc, char** argv)
 
         // The alerts screen with 10,000 alerts, on a copy of its own, the program
         // started once: opening it from the menu, and its reload after a change
-        // of the view filter, each until painted, beside the list's SQL (its
-        // dates formatted by the program's functions) read bare on a connection
-        // of the program's mode.
+        // of the view filter, each until painted, beside the list's rows read
+        // bare (its dates as stored) on a connection of the program's mode and
+        // their dates formatted by a plain C++ loop (BareAlerts).
         if (wanted("opening Alerts") || wanted("reloading Alerts")) {
             constexpr int AlertRows = 10'000;
             const QString folder = StartupFolder(tmp.path(), QStringLiteral("alerts"), dbPath, blank);
@@ -973,8 +1054,8 @@ int main(int argc, char** argv)
             ProgramModeConnection reader(QStringLiteral("bare-alerts"), alertsDb, true);
             long read = 0, shown = 0;
             {
-                Bare bare(reader.handle);
-                const auto theirs = [&] { read = bare.read(QStringLiteral("SelectAlerts"), {0, 99, 0, 9, 0, 9}); };
+                BareAlerts bare(reader.handle);
+                const auto theirs = [&] { read = bare.read(); };
                 const auto screen = [&]() -> frmAlerts* {
                     for (QWidget* w : QApplication::topLevelWidgets())
                         if (auto* a = w->findChild<frmAlerts*>())
@@ -1027,7 +1108,7 @@ int main(int argc, char** argv)
                     if (shown < AlertRows || read < AlertRows)
                         throw std::runtime_error("the alerts screen shows " + std::to_string(shown) + " of "
                                                  + std::to_string(read) + " alerts");
-                    results.push_back({"opening Alerts (10,000 alerts)", Median(a), Median(b), shown, 2.0});
+                    results.push_back({"opening Alerts (10,000 alerts)", Median(a), Median(b), shown, 1.5});
                 }
                 if (wanted("reloading Alerts")) {
                     open();
@@ -1340,7 +1421,8 @@ int main(int argc, char** argv)
         sqlite3_finalize(twoDays);
         std::printf("\nbare: the same SQL through the sqlite3 C API on the same connection; for the overlap check, the\n"
                     "groomer's two days read from the view by the indexes and the clashes counted; for a list screen,\n"
-                    "the ordered read of its rows on a connection of its own; for the start-up, the\n"
+                    "the ordered read of its rows on a connection of its own; for the alerts screen, its rows read\n"
+                    "with the dates as stored and formatted by a plain C++ loop; for the start-up, the\n"
                     "start-up on an empty database and the large start's no-shows, due series and alerts step done bare; for the backup, sqlite3 .backup and zip -6; for the compaction,\n"
                     "a plain VACUUM. %d runs of each read, %d series runs, %d of each start-up, export, backup and\n"
                     "compaction, the two sides in turns.\n",
