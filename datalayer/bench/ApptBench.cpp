@@ -25,6 +25,7 @@
 #include "DbSnapshot.h"
 #include "cmnDbExecute.h"
 #include "Database.h"
+#include "ZXDatabaseHooks.h"
 #include "JetSqlFunctions.h"
 #include "ProgramExit.h"
 #include "Prompter.h"
@@ -1393,8 +1394,26 @@ int main(int argc, char** argv)
                 execSql(v, "VACUUM");
                 sqlite3_close(v);
             };
+            // APPTBENCH_STEPS: the time to each step of ours, on stderr.
+            auto last = Clock::now();
+            zxdatabase::StepHook before;
+            if (qEnvironmentVariableIsSet("APPTBENCH_STEPS"))
+                before = zxdatabase::SetStepHook([&](const QString& step) {
+                    if (step == QLatin1String("Compact:CopyStep"))
+                        return;
+                    const auto now = Clock::now();
+                    std::fprintf(stderr, "  %s: %.1f ms\n", qPrintable(step),
+                                 std::chrono::duration<double, std::milli>(now - last).count());
+                    last = now;
+                });
+            const auto timedOurs = [&] {
+                last = Clock::now();
+                ours();
+            };
             std::vector<double> a, b;
-            Alternate(heavyReps, ours, theirs, a, b);
+            Alternate(heavyReps, timedOurs, theirs, a, b);
+            if (qEnvironmentVariableIsSet("APPTBENCH_STEPS"))
+                zxdatabase::SetStepHook(before);
             results.push_back({"compaction", Median(a), Median(b), 0, 2.0});
         }
 
