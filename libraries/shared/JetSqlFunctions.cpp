@@ -822,7 +822,21 @@ void fnFoldLike(sqlite3_context* ctx, int, sqlite3_value** argv)
             return;
         }
     }
-    sqlite3_result_int(ctx, likeMatch(*pattern, folded(argText(argv[1]))) ? 1 : 0);
+    // Most values are ASCII: folded in place into a buffer kept for the thread,
+    // as toCaseFolded folds ASCII (A-Z to a-z), without a text made per row.
+    const auto* bytes = sqlite3_value_text(argv[1]);
+    const int size = sqlite3_value_bytes(argv[1]);
+    thread_local std::u32string value;
+    value.resize(size_t(size));
+    bool ascii = true;
+    for (int i = 0; i < size && ascii; ++i) {
+        const unsigned char c = bytes[i];
+        ascii = c < 0x80;
+        value[size_t(i)] = c >= 'A' && c <= 'Z' ? char32_t(c + ('a' - 'A')) : char32_t(c);
+    }
+    if (!ascii)
+        value = folded(argText(argv[1]));
+    sqlite3_result_int(ctx, likeMatch(*pattern, value) ? 1 : 0);
 }
 
 }  // namespace
