@@ -12,8 +12,9 @@
 //     first time in the run and on one whose pages are in the cache;
 //   - quick find of two letters that match: the list moved to the first match,
 //     its customer's cascade read and the grid painted, beside the walk to the
-//     same row over the last names held as strings and the same customer's
-//     reads bare; and of two letters that match nothing (the whole grid walked).
+//     same row over the last names held as strings, the same customer's reads
+//     bare and the grid's visible rows from there painted as plain text; and of
+//     two letters that match nothing (the whole grid walked).
 //
 //   CustomerBench [--db FILE] [--reps N] [--step open|search|fold|row|find]
 //
@@ -25,7 +26,10 @@
 #include "basFormActions.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
@@ -314,8 +318,29 @@ int main(int argc, char** argv)
 
             // Two letters that match, turn about, so that each find moves the
             // list: ours until the grid is painted; the reference walks to the
-            // same row and reads its customer bare.
+            // same row, reads its customer bare and paints the rows from there
+            // that the grid shows, as plain text into an image of its size.
             const QString typedFinds[] = {QStringLiteral("wa"), QStringLiteral("or")};
+            const int columns = grid->model()->columnCount();
+            std::vector<QStringList> cells(size_t(rows) + 1);
+            for (int r = 1; r <= rows; ++r)
+                for (int c = 0; c < columns; ++c)
+                    cells[size_t(r)] << grid->TextMatrix(r, c);
+            std::vector<int> widths;
+            for (int c = 0; c < columns; ++c)
+                widths.push_back(grid->columnWidth(c));
+            const int pitch = std::max(1, grid->verticalHeader()->defaultSectionSize());
+            QImage canvas(grid->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+            const auto barePaint = [&](int from) {
+                canvas.fill(Qt::white);
+                QPainter p(&canvas);
+                p.setFont(grid->font());
+                for (int r = from, y = 0; r <= rows && y < canvas.height(); ++r, y += pitch)
+                    for (int c = 0, x = 0; c < columns; x += widths[size_t(c)], ++c)
+                        if (widths[size_t(c)] > 0)
+                            p.drawText(QRect(x + 2, y, widths[size_t(c)] - 4, pitch), Qt::AlignLeft | Qt::AlignVCenter,
+                                       cells[size_t(r)][c]);
+            };
             std::vector<double> ma, mb;
             int moved = 0;
             for (int i = 0; i <= reps; ++i) {
@@ -328,7 +353,8 @@ int main(int argc, char** argv)
                 const auto theirs = [&] {
                     for (int r = 0; r < names.size(); ++r)
                         if (names[r].startsWith(find, Qt::CaseInsensitive)) {
-                            bareCustomer(grid->TextMatrix(r + 1, 0).toLongLong());
+                            bareCustomer(cells[size_t(r) + 1][0].toLongLong());
+                            barePaint(r + 1);
                             break;
                         }
                 };
