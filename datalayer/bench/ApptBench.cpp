@@ -20,6 +20,7 @@
 // timing creates).
 #include "AppDbSql.h"
 #include "BareCommands.h"
+#include "Painted.h"
 #include "AutoBackup.h"
 #include "DataEnv.h"
 #include "DbSnapshot.h"
@@ -1067,24 +1068,9 @@ int main(int argc, char** argv)
                     return nullptr;
                 };
                 // Until painted: the screen's grid counts its paints.
-                int paints = 0;
-                struct Counter : QObject {
-                    int* n;
-                    explicit Counter(int* to) : n(to) {}
-                    bool eventFilter(QObject*, QEvent* e) override
-                    {
-                        if (e->type() == QEvent::Paint)
-                            ++*n;
-                        return false;
-                    }
-                } counter(&paints);
+                bench::PaintCounter counter;
                 const auto painted = [&](frmAlerts* a) {
-                    a->grdAlert->viewport()->installEventFilter(&counter);
-                    const int before = paints;
-                    QApplication::processEvents();
-                    if (paints == before)
-                        a->grdAlert->viewport()->repaint();
-                    a->grdAlert->viewport()->removeEventFilter(&counter);
+                    counter.painted(a->grdAlert);
                     shown = a->grdAlert->Rows() - 1;
                 };
                 const auto open = [&] {
@@ -1130,7 +1116,7 @@ int main(int argc, char** argv)
                     results.push_back({"reloading Alerts (10,000 alerts)", Median(a), Median(b), shown, 2.0});
                     close();
                 }
-                if (paints == 0)
+                if (counter.paints == 0)
                     throw std::runtime_error("the alerts screen's list was never painted");
             }
             EndProgram(main);

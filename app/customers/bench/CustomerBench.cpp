@@ -23,6 +23,7 @@
 #include "Clock.h"
 #include "CustomerScreenBench.h"
 #include "FlexGrid.h"
+#include "Painted.h"
 #include "basFormActions.h"
 
 #include <QApplication>
@@ -142,25 +143,8 @@ int main(int argc, char** argv)
         const auto wanted = [&](const char* step) { return args.wanted(step); };
         std::vector<Result> results;
         // Until painted: the grid's paints counted, one forced when none came.
-        int paints = 0;
-        struct Counter : QObject {
-            int* n;
-            explicit Counter(int* to) : n(to) {}
-            bool eventFilter(QObject*, QEvent* e) override
-            {
-                if (e->type() == QEvent::Paint)
-                    ++*n;
-                return false;
-            }
-        } counter(&paints);
-        const auto painted = [&](FlexGrid* g) {
-            g->viewport()->installEventFilter(&counter);
-            const int before = paints;
-            QApplication::processEvents();
-            if (paints == before)
-                g->viewport()->repaint();
-            g->viewport()->removeEventFilter(&counter);
-        };
+        bench::PaintCounter counter;
+        const auto painted = [&](FlexGrid* g) { counter.painted(g); };
         // Opening the screen as the menu opens it, until its list is painted.
         if (wanted("open")) {
             frmMasterChildren* opened = nullptr;
