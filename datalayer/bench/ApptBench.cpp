@@ -1,7 +1,9 @@
 // Timings on a large database, each beside its bare reference: the appointment
 // book and the accounting export beside the same SQL run through the sqlite3 C
 // API on the same connection, the start-up beside the start-up on an empty
-// database with the large start's data work done bare, the alerts screen
+// database with the large start's data work done bare, the Services and
+// Products lists beside their rows read bare and sorted by a C++ sort without
+// case (as the program sorts them, in C++), the alerts screen
 // (opening, and reloading after a change of filter) beside its list's rows read
 // bare with the dates as stored and formatted by a plain C++ loop (never the
 // program's own command or format()), the automatic backup beside the sqlite3
@@ -607,12 +609,12 @@ void RunStatements(sqlite3* db, const std::vector<std::string>& statements)
 }
 
 // Opening a list screen of many rows, timed from the menu's LoadForm to the
-// filled list shown, beside the bare ordered read of the same rows.
+// filled list shown, beside the bare read of the same rows sorted in C++.
 struct ListScreen {
     const char* name;
     int formId;
     const char* table;
-    const char* orderedRead;
+    const char* read;  // its rows, unordered
 };
 
 // Alerts of every type in the database's own type and method pairs, most of
@@ -964,7 +966,8 @@ int main(int argc, char** argv)
 
         // The list screens with 50,000 services and 50,000 products, on a copy of
         // their own, the program started once; each opening beside the bare
-        // ordered read of the list's rows on a connection of its own.
+        // read of the list's rows on a connection of its own, sorted in C++ by
+        // their text without case as the program sorts them.
         if (wanted("opening Services") || wanted("opening Products")) {
             constexpr int ListRows = 50'000;
             const QString lists = StartupFolder(tmp.path(), QStringLiteral("lists"), dbPath, blank);
@@ -990,15 +993,17 @@ int main(int argc, char** argv)
                          "open");
             execSql(listDb, "PRAGMA cache_size = -65536");
             Bare reader(listDb);
+            // The program reads these lists unordered and sorts them in C++ by
+            // their text without case: so does the reference, with std::sort.
             const ListScreen screens[] = {
-                {"opening Services (50,000 rows)", 10, "Service", "SELECT srvId, srvDescr FROM Service ORDER BY srvDescr"},
-                {"opening Products (50,000 rows)", 5, "Product", "SELECT prdId, prdDescr FROM Product ORDER BY prdDescr"},
+                {"opening Services (50,000 rows)", 10, "Service", "SELECT srvId, srvDescr FROM Service"},
+                {"opening Products (50,000 rows)", 5, "Product", "SELECT prdId, prdDescr FROM Product"},
             };
             for (const ListScreen& screen : screens) {
                 if (!wanted(screen.name))
                     continue;
                 sqlite3_stmt* ordered = nullptr;
-                bench::Check(listDb, sqlite3_prepare_v2(listDb, screen.orderedRead, -1, &ordered, nullptr), screen.orderedRead);
+                bench::Check(listDb, sqlite3_prepare_v2(listDb, screen.read, -1, &ordered, nullptr), screen.read);
                 long shown = 0, read = 0;
                 const auto ours = [&] {
                     if (!basMain::LoadForm(screen.formId, 1))  // VIEW, as the launcher opens it
@@ -1013,7 +1018,19 @@ int main(int argc, char** argv)
                         throw std::runtime_error("a screen stayed open");
                     QApplication::processEvents();
                 };
-                const auto theirs = [&] { read = reader.readAll(ordered); };
+                std::vector<std::pair<QString, sqlite3_int64>> entries;
+                const auto theirs = [&] {
+                    entries.clear();
+                    read = reader.readAll(ordered, [&](sqlite3_stmt* row) {
+                        entries.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(row, 1)),
+                                                               sqlite3_column_bytes(row, 1)),
+                                             sqlite3_column_int64(row, 0));
+                    });
+                    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+                        const int c = a.first.compare(b.first, Qt::CaseInsensitive);
+                        return c != 0 ? c < 0 : a.second < b.second;
+                    });
+                };
                 ours();  // the first opening loads what every opening needs
                 close();
                 std::vector<double> a, b;
@@ -1426,7 +1443,7 @@ int main(int argc, char** argv)
         sqlite3_finalize(twoDays);
         std::printf("\nbare: the same SQL through the sqlite3 C API on the same connection; for the overlap check, the\n"
                     "groomer's two days read from the view by the indexes and the clashes counted; for a list screen,\n"
-                    "the ordered read of its rows on a connection of its own; for the alerts screen, its rows read\n"
+                    "its rows read on a connection of its own and sorted in C++ without case; for the alerts screen, its rows read\n"
                     "with the dates as stored and formatted by a plain C++ loop; for the start-up, the\n"
                     "start-up on an empty database and the large start's no-shows, due series and alerts step done bare; for the backup, sqlite3 .backup and zip -6; for the compaction,\n"
                     "a plain VACUUM. %d runs of each read, %d series runs, %d of each start-up, export, backup and\n"
