@@ -13,9 +13,11 @@ public:
     int paints = 0;
 
     // Runs the pending events until view's viewport has been painted.
-    void painted(QAbstractScrollArea* view)
+    void painted(QAbstractScrollArea* view) { painted(view->viewport()); }
+
+    // Runs the pending events until widget has been painted.
+    void painted(QWidget* port)
     {
-        QWidget* port = view->viewport();
         port->installEventFilter(this);
         const int before = paints;
         QApplication::processEvents();
