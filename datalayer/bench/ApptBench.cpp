@@ -1,7 +1,8 @@
 // Timings on a large database, each beside its bare reference: the appointment
 // book and the accounting export beside the same SQL run through the sqlite3 C
 // API on the same connection, the start-up beside the start-up on an empty
-// database with the large start's data work done bare, the Services and
+// database (the start's fixed cost, counted once) with the large start's data
+// work done bare after it, both until the main window is painted, the Services and
 // Products lists beside their rows read bare and sorted by a C++ sort without
 // case (as the program sorts them, in C++), the alerts screen
 // (opening, and reloading after a change of filter) beside its list's rows read
@@ -520,7 +521,8 @@ struct StartSite {
     QString file() const { return folder + QStringLiteral("Quorvel.db"); }
 };
 
-// One start-up of the program, from Main to the main window shown, and its end.
+// One start-up of the program, from Main to the main window shown and painted,
+// and its end.
 // Every start has a new folder with a fresh copy of the database (untimed), so
 // that it finds the past bookings and the due series the first one found and
 // opens its database anew, as a new process does: the data layer keeps its
@@ -547,7 +549,13 @@ double TimeStartup(StartSite& site, const std::function<void(basMain::StartupSte
             last = now;
             lastStep = int(step);
         });
-    const double ms = TimeMs([&] { main = basMain::Main({QCoreApplication::applicationDirPath()}); });
+    // Until the main window is painted, as the user sees the start end.
+    bench::PaintCounter painter;
+    const double ms = TimeMs([&] {
+        main = basMain::Main({QCoreApplication::applicationDirPath()});
+        if (main)
+            painter.painted(main);
+    });
     if (steps) {
         std::fprintf(stderr, "  step %d: %.2f ms (%s)\n", lastStep,
                      std::chrono::duration<double, std::milli>(Clock::now() - last).count(), qPrintable(folder));
