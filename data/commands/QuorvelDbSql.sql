@@ -972,7 +972,9 @@ FROM PetBDaysTemp
 WHERE Customer.cstReminders = -1 AND (BDThisYear BETWEEN ? AND ? OR BDNextYear BETWEEN ? AND ?)
     AND (Customer.cstRemindTypeSid BETWEEN ? AND ?) AND cstIsInactive = 0;
 
--- The time in the configured format (1 twelve-hour).
+-- The time in the configured format (1 twelve-hour). The one options row joins
+-- last: the appointments of the window come by their date index, never through
+-- an index built over every appointment.
 -- @command SelectApptRemindDetails
 -- @param 1 text(15)
 -- @param 2 text(15)
@@ -980,7 +982,7 @@ WHERE Customer.cstReminders = -1 AND (BDThisYear BETWEEN ? AND ? OR BDNextYear B
 -- @param 4 int
 SELECT Pet.petId, Customer.cstLName, Customer.cstFName, Pet.petName, aptDate,
     format(aptTime, CASE WHEN sopTimeFormatSid = 1 THEN 'Medium Time' ELSE 'Short Time' END) AS ApptTime
-FROM Pet, Customer, Appointment, SystemOptions
+FROM Pet, Customer, Appointment CROSS JOIN SystemOptions
 WHERE Pet.petCustId = Customer.cstId AND Pet.petId = Appointment.aptPetId AND (Pet.petDeceased = 0)
     AND (Customer.cstReminders = -1) AND (aptDate BETWEEN ? AND ?) AND (Customer.cstRemindTypeSid BETWEEN ? AND ?)
     AND aptReminder = -1 AND aptStatusSid = 1 AND cstIsInactive = 0

@@ -15,6 +15,9 @@ SELECT TableMaster.tblTableName, TableMaster1.tblTableName AS tblMasterTableName
  WHERE FormObjects.fobFormId = ?
  ORDER BY FormObjects.fobObjectIndex
 
+-- The field rows of one object of a form, joined left to right so that the
+-- form's own rows come by their index (written with right joins, every form's
+-- fields were read for each call).
 -- @command GetFormFields
 -- @param frm int
 -- @param obj int
@@ -31,13 +34,13 @@ SELECT ScreenFieldControls.ctlFieldId, FieldMaster.fldName, ScreenFieldControls.
        ScreenButtons.btnFunction, btnImageKey, btnTooltip, TableMaster.tblTableName AS ViewTableName,
        FormObjects.fobObjectIndex, TableMaster1.tblTableName AS UpdateTableName, FieldMaster.fldLength,
        FieldMaster.fldDataType
-  FROM (TableMaster AS TableMaster1 RIGHT JOIN (TableMaster RIGHT JOIN ((((ScreenFieldControls
-        LEFT JOIN ComboList ON ScreenFieldControls.ctlComboLookupId = ComboList.cblId)
-        LEFT JOIN ScreenButtons ON ScreenFieldControls.ctlButtonId = ScreenButtons.btnId)
-        INNER JOIN FormObjects ON (ScreenFieldControls.ctlFormId = FormObjects.fobFormId) AND (ScreenFieldControls.ctlObjectId = FormObjects.fobObjectIndex))
-        LEFT JOIN SqlCommands ON ComboList.cblSqlCommandId = SqlCommands.scdId)
-        ON TableMaster.tblId = FormObjects.fobViewTableId)
-        ON TableMaster1.tblId = ScreenFieldControls.ctlUpdateTableId)
+  FROM ScreenFieldControls
+        LEFT JOIN ComboList ON ScreenFieldControls.ctlComboLookupId = ComboList.cblId
+        LEFT JOIN ScreenButtons ON ScreenFieldControls.ctlButtonId = ScreenButtons.btnId
+        INNER JOIN FormObjects ON (ScreenFieldControls.ctlFormId = FormObjects.fobFormId) AND (ScreenFieldControls.ctlObjectId = FormObjects.fobObjectIndex)
+        LEFT JOIN SqlCommands ON ComboList.cblSqlCommandId = SqlCommands.scdId
+        LEFT JOIN TableMaster ON TableMaster.tblId = FormObjects.fobViewTableId
+        LEFT JOIN TableMaster AS TableMaster1 ON TableMaster1.tblId = ScreenFieldControls.ctlUpdateTableId
         LEFT JOIN FieldMaster ON (ScreenFieldControls.ctlUpdateTableId = FieldMaster.fldTableId) AND (ScreenFieldControls.ctlDbField = FieldMaster.fldId)
  WHERE (((ScreenFieldControls.ctlFormId) = ?) AND ((FormObjects.fobObjectIndex) = ?)
         AND ((ScreenFieldControls.ctlEditionId) = ? OR (ScreenFieldControls.ctlEditionId) IS NULL)

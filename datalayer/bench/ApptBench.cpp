@@ -1,9 +1,15 @@
 // Timings on a large database, each beside its bare reference: the appointment
 // book and the accounting export beside the same SQL run through the sqlite3 C
 // API on the same connection, the start-up beside the start-up on an empty
-// database with the large start's data work done bare, the alerts screen
-// beside its list's SQL read bare, the automatic backup beside the sqlite3 tool's .backup and zip -6,
-// the compaction beside a plain VACUUM. Only the ratios are judged.
+// database (the start's fixed cost, counted once) with the large start's data
+// work done bare after it, both until the main window is painted, the Services and
+// Products lists beside their rows read bare and sorted by a C++ sort without
+// case (as the program sorts them, in C++), the alerts screen
+// (opening, and reloading after a change of filter) beside its list's rows read
+// bare with the dates as stored and formatted by a plain C++ loop (never the
+// program's own command or format()), the automatic backup beside the sqlite3
+// tool's .backup and zip -6, the compaction beside a plain VACUUM. Only the
+// ratios are judged.
 //
 //   ApptBench [--db FILE] [--reps N] [--heavy-reps N] [--only TEXT]
 //
@@ -17,11 +23,13 @@
 // timing creates).
 #include "AppDbSql.h"
 #include "BareCommands.h"
+#include "Painted.h"
 #include "AutoBackup.h"
 #include "DataEnv.h"
 #include "DbSnapshot.h"
 #include "cmnDbExecute.h"
 #include "Database.h"
+#include "ZXDatabaseHooks.h"
 #include "JetSqlFunctions.h"
 #include "ProgramExit.h"
 #include "Prompter.h"
@@ -40,6 +48,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QLocale>
 #include <QSqlDatabase>
 #include <QDate>
 #include <QDir>
@@ -511,7 +521,8 @@ struct StartSite {
     QString file() const { return folder + QStringLiteral("Quorvel.db"); }
 };
 
-// One start-up of the program, from Main to the main window shown, and its end.
+// One start-up of the program, from Main to the main window shown and painted,
+// and its end.
 // Every start has a new folder with a fresh copy of the database (untimed), so
 // that it finds the past bookings and the due series the first one found and
 // opens its database anew, as a new process does: the data layer keeps its
@@ -538,7 +549,13 @@ double TimeStartup(StartSite& site, const std::function<void(basMain::StartupSte
             last = now;
             lastStep = int(step);
         });
-    const double ms = TimeMs([&] { main = basMain::Main({QCoreApplication::applicationDirPath()}); });
+    // Until the main window is painted, as the user sees the start end.
+    bench::PaintCounter painter;
+    const double ms = TimeMs([&] {
+        main = basMain::Main({QCoreApplication::applicationDirPath()});
+        if (main)
+            painter.painted(main);
+    });
     if (steps) {
         std::fprintf(stderr, "  step %d: %.2f ms (%s)\n", lastStep,
                      std::chrono::duration<double, std::milli>(Clock::now() - last).count(), qPrintable(folder));
@@ -600,12 +617,12 @@ void RunStatements(sqlite3* db, const std::vector<std::string>& statements)
 }
 
 // Opening a list screen of many rows, timed from the menu's LoadForm to the
-// filled list shown, beside the bare ordered read of the same rows.
+// filled list shown, beside the bare read of the same rows sorted in C++.
 struct ListScreen {
     const char* name;
     int formId;
     const char* table;
-    const char* orderedRead;
+    const char* read;  // its rows, unordered
 };
 
 // Alerts of every type in the database's own type and method pairs, most of
@@ -639,6 +656,82 @@ void AddAlerts(const QString& database, int rows)
     execSql(db, "COMMIT");
     sqlite3_close(db);
 }
+
+// The alerts list's reference: its rows read bare, the dates as stored, then
+// formatted as the list shows them (the raised date as a short date, the window
+// "start - end" in general dates, the end alone when both read the same) by a
+// plain loop over QLocale with the locale's patterns read once.
+class BareAlerts {
+public:
+    explicit BareAlerts(sqlite3* db)
+    {
+        bench::Check(db, sqlite3_prepare_v2(db,
+            "SELECT Alert.altId, altDateRaised, Alert.altTypeSid, altMethodSid, AlertTypes.attDescr, '' AS ContactPic, "
+            "Alert.altNbrItems, Alert.altStartDate, Alert.altEndDate, altStatusSid, svlValue AS StatusName, "
+            "attDefaultAction FROM Alert, AlertTypes, SystemValues "
+            "WHERE Alert.altTypeSid = AlertTypes.attId AND altMethodSid = attMethodId AND altStatusSid = svlId "
+            "AND svlTypeId = 9 AND altTypeSid BETWEEN 0 AND 99 AND altStatusSid BETWEEN 0 AND 9 "
+            "AND altMethodSid BETWEEN 0 AND 9 ORDER BY svlValue, attDescr, altStartDate DESC",
+            -1, &m_stmt, nullptr), "alerts");
+        m_shortDate = m_locale.dateFormat(QLocale::ShortFormat);
+        if (!m_shortDate.contains(QLatin1String("yyyy")))
+            m_shortDate.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+        m_longTime = m_locale.timeFormat(QLocale::LongFormat).remove(QRegularExpression(QStringLiteral("\\s*t+"))).trimmed();
+    }
+    ~BareAlerts() { sqlite3_finalize(m_stmt); }
+
+    // Every row read and its three dates formatted; the rows.
+    long read()
+    {
+        m_rows.clear();
+        while (sqlite3_step(m_stmt) == SQLITE_ROW) {
+            const QString start = general(m_stmt, 7), end = general(m_stmt, 8);
+            m_rows.push_back({sqlite3_column_int64(m_stmt, 0), date(m_stmt, 1),
+                              start != end ? start + QStringLiteral(" - ") + end : end, text(m_stmt, 4),
+                              text(m_stmt, 10), {}});
+            Shown& row = m_rows.back();
+            for (int c : {2, 3, 6, 9, 11})
+                row.numbers.push_back(sqlite3_column_int64(m_stmt, c));
+        }
+        sqlite3_reset(m_stmt);
+        return long(m_rows.size());
+    }
+
+private:
+    static QString text(sqlite3_stmt* s, int column)
+    {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, column)),
+                                 sqlite3_column_bytes(s, column));
+    }
+    static QDateTime stored(sqlite3_stmt* s, int column)
+    {
+        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+        if (!t || std::strlen(t) < 19)
+            return QDateTime();
+        return QDateTime(QDate(std::atoi(t), std::atoi(t + 5), std::atoi(t + 8)),
+                         QTime(std::atoi(t + 11), std::atoi(t + 14), std::atoi(t + 17)), Qt::UTC);
+    }
+    QString date(sqlite3_stmt* s, int column) const
+    {
+        return m_locale.toString(stored(s, column).date(), m_shortDate);
+    }
+    QString general(sqlite3_stmt* s, int column) const
+    {
+        const QDateTime dt = stored(s, column);
+        const QString d = m_locale.toString(dt.date(), m_shortDate);
+        return dt.time() == QTime(0, 0) ? d : d + QLatin1Char(' ') + m_locale.toString(dt.time(), m_longTime);
+    }
+
+    struct Shown {
+        sqlite3_int64 id;
+        QString raised, range, type, status;
+        std::vector<sqlite3_int64> numbers;
+    };
+    sqlite3_stmt* m_stmt = nullptr;
+    QLocale m_locale;
+    QString m_shortDate, m_longTime;
+    std::vector<Shown> m_rows;
+};
 
 // Every timing's name, as --only picks them.
 const char* const Timings[] = {
@@ -881,7 +974,8 @@ int main(int argc, char** argv)
 
         // The list screens with 50,000 services and 50,000 products, on a copy of
         // their own, the program started once; each opening beside the bare
-        // ordered read of the list's rows on a connection of its own.
+        // read of the list's rows on a connection of its own, sorted in C++ by
+        // their text without case as the program sorts them.
         if (wanted("opening Services") || wanted("opening Products")) {
             constexpr int ListRows = 50'000;
             const QString lists = StartupFolder(tmp.path(), QStringLiteral("lists"), dbPath, blank);
@@ -907,15 +1001,17 @@ int main(int argc, char** argv)
                          "open");
             execSql(listDb, "PRAGMA cache_size = -65536");
             Bare reader(listDb);
+            // The program reads these lists unordered and sorts them in C++ by
+            // their text without case: so does the reference, with std::sort.
             const ListScreen screens[] = {
-                {"opening Services (50,000 rows)", 10, "Service", "SELECT srvId, srvDescr FROM Service ORDER BY srvDescr"},
-                {"opening Products (50,000 rows)", 5, "Product", "SELECT prdId, prdDescr FROM Product ORDER BY prdDescr"},
+                {"opening Services (50,000 rows)", 10, "Service", "SELECT srvId, srvDescr FROM Service"},
+                {"opening Products (50,000 rows)", 5, "Product", "SELECT prdId, prdDescr FROM Product"},
             };
             for (const ListScreen& screen : screens) {
                 if (!wanted(screen.name))
                     continue;
                 sqlite3_stmt* ordered = nullptr;
-                bench::Check(listDb, sqlite3_prepare_v2(listDb, screen.orderedRead, -1, &ordered, nullptr), screen.orderedRead);
+                bench::Check(listDb, sqlite3_prepare_v2(listDb, screen.read, -1, &ordered, nullptr), screen.read);
                 long shown = 0, read = 0;
                 const auto ours = [&] {
                     if (!basMain::LoadForm(screen.formId, 1))  // VIEW, as the launcher opens it
@@ -930,7 +1026,19 @@ int main(int argc, char** argv)
                         throw std::runtime_error("a screen stayed open");
                     QApplication::processEvents();
                 };
-                const auto theirs = [&] { read = reader.readAll(ordered); };
+                std::vector<std::pair<QString, sqlite3_int64>> entries;
+                const auto theirs = [&] {
+                    entries.clear();
+                    read = reader.readAll(ordered, [&](sqlite3_stmt* row) {
+                        entries.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(row, 1)),
+                                                               sqlite3_column_bytes(row, 1)),
+                                             sqlite3_column_int64(row, 0));
+                    });
+                    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+                        const int c = a.first.compare(b.first, Qt::CaseInsensitive);
+                        return c != 0 ? c < 0 : a.second < b.second;
+                    });
+                };
                 ours();  // the first opening loads what every opening needs
                 close();
                 std::vector<double> a, b;
@@ -950,9 +1058,9 @@ int main(int argc, char** argv)
 
         // The alerts screen with 10,000 alerts, on a copy of its own, the program
         // started once: opening it from the menu, and its reload after a change
-        // of the view filter, each until painted, beside the list's SQL (its
-        // dates formatted by the program's functions) read bare on a connection
-        // of the program's mode.
+        // of the view filter, each until painted, beside the list's rows read
+        // bare (its dates as stored) on a connection of the program's mode and
+        // their dates formatted by a plain C++ loop (BareAlerts).
         if (wanted("opening Alerts") || wanted("reloading Alerts")) {
             constexpr int AlertRows = 10'000;
             const QString folder = StartupFolder(tmp.path(), QStringLiteral("alerts"), dbPath, blank);
@@ -973,8 +1081,8 @@ int main(int argc, char** argv)
             ProgramModeConnection reader(QStringLiteral("bare-alerts"), alertsDb, true);
             long read = 0, shown = 0;
             {
-                Bare bare(reader.handle);
-                const auto theirs = [&] { read = bare.read(QStringLiteral("SelectAlerts"), {0, 99, 0, 9, 0, 9}); };
+                BareAlerts bare(reader.handle);
+                const auto theirs = [&] { read = bare.read(); };
                 const auto screen = [&]() -> frmAlerts* {
                     for (QWidget* w : QApplication::topLevelWidgets())
                         if (auto* a = w->findChild<frmAlerts*>())
@@ -985,24 +1093,9 @@ int main(int argc, char** argv)
                     return nullptr;
                 };
                 // Until painted: the screen's grid counts its paints.
-                int paints = 0;
-                struct Counter : QObject {
-                    int* n;
-                    explicit Counter(int* to) : n(to) {}
-                    bool eventFilter(QObject*, QEvent* e) override
-                    {
-                        if (e->type() == QEvent::Paint)
-                            ++*n;
-                        return false;
-                    }
-                } counter(&paints);
+                bench::PaintCounter counter;
                 const auto painted = [&](frmAlerts* a) {
-                    a->grdAlert->viewport()->installEventFilter(&counter);
-                    const int before = paints;
-                    QApplication::processEvents();
-                    if (paints == before)
-                        a->grdAlert->viewport()->repaint();
-                    a->grdAlert->viewport()->removeEventFilter(&counter);
+                    counter.painted(a->grdAlert);
                     shown = a->grdAlert->Rows() - 1;
                 };
                 const auto open = [&] {
@@ -1027,7 +1120,7 @@ int main(int argc, char** argv)
                     if (shown < AlertRows || read < AlertRows)
                         throw std::runtime_error("the alerts screen shows " + std::to_string(shown) + " of "
                                                  + std::to_string(read) + " alerts");
-                    results.push_back({"opening Alerts (10,000 alerts)", Median(a), Median(b), shown, 2.0});
+                    results.push_back({"opening Alerts (10,000 alerts)", Median(a), Median(b), shown, 1.5});
                 }
                 if (wanted("reloading Alerts")) {
                     open();
@@ -1048,7 +1141,7 @@ int main(int argc, char** argv)
                     results.push_back({"reloading Alerts (10,000 alerts)", Median(a), Median(b), shown, 2.0});
                     close();
                 }
-                if (paints == 0)
+                if (counter.paints == 0)
                     throw std::runtime_error("the alerts screen's list was never painted");
             }
             EndProgram(main);
@@ -1312,8 +1405,26 @@ int main(int argc, char** argv)
                 execSql(v, "VACUUM");
                 sqlite3_close(v);
             };
+            // APPTBENCH_STEPS: the time to each step of ours, on stderr.
+            auto last = Clock::now();
+            zxdatabase::StepHook before;
+            if (qEnvironmentVariableIsSet("APPTBENCH_STEPS"))
+                before = zxdatabase::SetStepHook([&](const QString& step) {
+                    if (step == QLatin1String("Compact:CopyStep"))
+                        return;
+                    const auto now = Clock::now();
+                    std::fprintf(stderr, "  %s: %.1f ms\n", qPrintable(step),
+                                 std::chrono::duration<double, std::milli>(now - last).count());
+                    last = now;
+                });
+            const auto timedOurs = [&] {
+                last = Clock::now();
+                ours();
+            };
             std::vector<double> a, b;
-            Alternate(heavyReps, ours, theirs, a, b);
+            Alternate(heavyReps, timedOurs, theirs, a, b);
+            if (qEnvironmentVariableIsSet("APPTBENCH_STEPS"))
+                zxdatabase::SetStepHook(before);
             results.push_back({"compaction", Median(a), Median(b), 0, 2.0});
         }
 
@@ -1340,7 +1451,8 @@ int main(int argc, char** argv)
         sqlite3_finalize(twoDays);
         std::printf("\nbare: the same SQL through the sqlite3 C API on the same connection; for the overlap check, the\n"
                     "groomer's two days read from the view by the indexes and the clashes counted; for a list screen,\n"
-                    "the ordered read of its rows on a connection of its own; for the start-up, the\n"
+                    "its rows read on a connection of its own and sorted in C++ without case; for the alerts screen, its rows read\n"
+                    "with the dates as stored and formatted by a plain C++ loop; for the start-up, the\n"
                     "start-up on an empty database and the large start's no-shows, due series and alerts step done bare; for the backup, sqlite3 .backup and zip -6; for the compaction,\n"
                     "a plain VACUUM. %d runs of each read, %d series runs, %d of each start-up, export, backup and\n"
                     "compaction, the two sides in turns.\n",

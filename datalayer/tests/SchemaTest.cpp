@@ -206,6 +206,7 @@ TEST_F(Schema, CommandsUseIndexes)
         {"CheckExistingAlert", "ixAlertTypeMethod"},    {"CountPastFutureAppts", "ixAppointmentBooked"},
         {"SelectCalendarDays", "sqlite_autoindex_CalendarDay_1"},
         {"DeleteBlankCustomers", "ixCustomerBlankName"}, {"DeleteBlankPets", "ixPetBlankName"},
+        {"SelectApptRemindDetails", "ixAppointmentBooked"},
     };
     for (const auto& [name, index] : cases) {
         QString plan;

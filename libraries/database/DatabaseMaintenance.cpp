@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <algorithm>
 #include <atomic>
+#include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <sqlite3.h>
@@ -174,7 +176,10 @@ quint32 ChangeCounter(const QString& path)
 // The backup's first step locks the database file before any page is written;
 // a file whose change counter has moved since the copy was taken holds a commit
 // the copy lacks, so it is left alone (InUse) rather than overwritten.
-CopyBack copyInto(QSqlDatabase& live, const QString& compactPath, quint32 copiedAt)
+// beforeCommit runs before the last step, the one that commits: the copy's check
+// runs meanwhile, and a copy that fails it never reaches the file.
+CopyBack copyInto(QSqlDatabase& live, const QString& compactPath, quint32 copiedAt,
+                  const std::function<void()>& beforeCommit)
 {
     Connection copy(compactPath, true);
     sqlite3* dst = zx::SqliteHandle(live);
@@ -192,7 +197,12 @@ CopyBack copyInto(QSqlDatabase& live, const QString& compactPath, quint32 copied
                 return CopyBack::InUse;
             }
         }
+        bool cleared = false;
         while (rc == SQLITE_OK) {
+            if (!cleared && sqlite3_backup_remaining(backup) <= kCopyPagesPerStep) {
+                beforeCommit();
+                cleared = true;
+            }
             rc = sqlite3_backup_step(backup, kCopyPagesPerStep);
             if (rc == SQLITE_OK)
                 zxdatabase::ReportStep(QStringLiteral("Compact:CopyStep"));
@@ -267,11 +277,20 @@ bool Database::CompactDatabase(const QString& sDatabasePath, const QString& sDat
             zxdatabase::ReportStep(QStringLiteral("Compact:Copied"));
             if (!QFileInfo::exists(partialFile))
                 return true;
-            const QString result = zxdatabase::internal::CheckDatabaseFile(partialFile);
-            if (result != QLatin1String("ok"))
-                RaiseString(10208, {result}, kCompact);
-            zxdatabase::ReportStep(QStringLiteral("Compact:Checked"));
-            if (copyInto(live->db(), partialFile, copiedAt) == CopyBack::InUse) {
+            // The check of the copy (CPU) runs while the copy is written back
+            // (the file): the write's last step, which commits it, waits for it.
+            std::future<QString> check = std::async(std::launch::async, [&partialFile] {
+                return zxdatabase::internal::CheckDatabaseFile(partialFile);
+            });
+            const auto checked = [&] {
+                const QString result = check.get();
+                if (result != QLatin1String("ok"))
+                    RaiseString(10208, {result}, kCompact);
+                zxdatabase::ReportStep(QStringLiteral("Compact:Checked"));
+            };
+            if (copyInto(live->db(), partialFile, copiedAt, checked) == CopyBack::InUse) {
+                if (check.valid())
+                    check.wait();  // it reads the copy, which goes now
                 removeCopy();
                 return true;
             }

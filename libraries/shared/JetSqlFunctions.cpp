@@ -5,10 +5,12 @@
 #include "DbValue.h"
 #include "ZXError.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <optional>
 #include <sqlite3.h>
@@ -284,15 +286,12 @@ QString applyPattern(const QDateTime& dt, const QString& pat, const QLocale& loc
 
 QString generalDate(const QDateTime& dt, const QLocale& loc)
 {
-    const bool noTime = dt.time() == QTime(0, 0);
-    const bool noDate = dt.date() == DbValue::TimeBaseDate();
+    if (dt.date() == DbValue::TimeBaseDate())
+        return loc.toString(dt.time(), longTimeFormat(loc));
     const QString date = loc.toString(dt.date(), shortDateFormat(loc));
-    const QString time = loc.toString(dt.time(), longTimeFormat(loc));
-    if (noDate)
-        return time;
-    if (noTime)
+    if (dt.time() == QTime(0, 0))
         return date;
-    return date + QLatin1Char(' ') + time;
+    return date + QLatin1Char(' ') + loc.toString(dt.time(), longTimeFormat(loc));
 }
 
 QString plainNumber(double x)
@@ -310,15 +309,142 @@ QString currencyText(double x, const QLocale& loc)
     return loc.toCurrencyString(double(cents) / 100.0, loc.currencySymbol(), 2);
 }
 
+// The stored forms "yyyy-MM-dd hh:mm:ss" and "yyyy-MM-dd", read in place; false
+// for anything else (spaces, other forms, no such day), which the general
+// reading below then takes.
+bool readStoredBytes(const unsigned char* p, int n, QDate& date, QTime& time)
+{
+    if (!p || (n != 19 && n != 10) || p[4] != '-' || p[7] != '-')
+        return false;
+    if (n == 19 && (p[10] != ' ' || p[13] != ':' || p[16] != ':'))
+        return false;
+    bool ok = true;
+    const auto number = [&](int from, int count) {
+        int v = 0;
+        for (int i = from; i < from + count; ++i) {
+            ok = ok && p[i] >= '0' && p[i] <= '9';
+            v = v * 10 + (p[i] - '0');
+        }
+        return v;
+    };
+    date = QDate(number(0, 4), number(5, 2), number(8, 2));
+    time = n == 19 ? QTime(number(11, 2), number(14, 2), number(17, 2)) : QTime(0, 0);
+    return ok && date.isValid() && time.isValid();
+}
+
+enum class Named { None, Currency, GeneralDate, ShortDate, LongTime, MediumTime, ShortTime, Pattern };
+
+// What one format() call site needs for every row: the locale read once, the
+// pattern named once, and the texts of the dates and times already formatted
+// (a list repeats the same few days and times over thousands of rows).
+struct Formatter {
+    QLocale locale;
+    QByteArray patternBytes;
+    QString pattern;
+    Named named = Named::None;
+    QHash<qint64, QByteArray> dates;
+    QHash<int, QByteArray> times;
+
+    Formatter(const QByteArray& bytes, bool hasPattern) : patternBytes(bytes)
+    {
+        if (!hasPattern)
+            return;
+        pattern = QString::fromUtf8(bytes);
+        const QString n = pattern.trimmed().toLower();
+        named = n.isEmpty()                          ? Named::None
+              : n == QLatin1String("currency")     ? Named::Currency
+              : n == QLatin1String("general date") ? Named::GeneralDate
+              : n == QLatin1String("short date")   ? Named::ShortDate
+              : n == QLatin1String("long time")    ? Named::LongTime
+              : n == QLatin1String("medium time")  ? Named::MediumTime
+              : n == QLatin1String("short time")   ? Named::ShortTime
+                                                   : Named::Pattern;
+    }
+
+    static constexpr qsizetype Kept = 4096;  // texts kept of each kind
+
+    const QByteArray& date(const QDate& d)
+    {
+        const auto it = dates.constFind(d.toJulianDay());
+        if (it != dates.constEnd())
+            return *it;
+        if (dates.size() >= Kept)
+            dates.clear();
+        return *dates.insert(d.toJulianDay(), locale.toString(d, shortDateFormat(locale)).toUtf8());
+    }
+    const QByteArray& time(const QTime& t)
+    {
+        const auto it = times.constFind(t.msecsSinceStartOfDay());
+        if (it != times.constEnd())
+            return *it;
+        if (times.size() >= Kept)
+            times.clear();
+        return *times.insert(t.msecsSinceStartOfDay(), locale.toString(t, longTimeFormat(locale)).toUtf8());
+    }
+    // As generalDate: the time alone on the time base day, the date alone at midnight.
+    void general(sqlite3_context* ctx, const QDateTime& dt)
+    {
+        if (dt.date() == DbValue::TimeBaseDate())
+            return resultBytes(ctx, time(dt.time()));
+        const QByteArray& d = date(dt.date());
+        if (dt.time() == QTime(0, 0))
+            return resultBytes(ctx, d);
+        const QByteArray& t = time(dt.time());
+        QByteArray both;
+        both.reserve(d.size() + 1 + t.size());
+        both.append(d).append(' ').append(t);
+        resultBytes(ctx, both);
+    }
+    static void resultBytes(sqlite3_context* ctx, const QByteArray& u)
+    {
+        sqlite3_result_text(ctx, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+    }
+};
+
+// The call site's formatter: with a pattern, kept by SQLite with the pattern
+// for the statement's run (a locale change takes effect at the next statement);
+// without one, kept for the thread while the locale stays the same.
+struct FormatterOf {
+    Formatter* formatter = nullptr;
+    bool made = false;
+    sqlite3_context* ctx;
+    FormatterOf(sqlite3_context* c, int argc, sqlite3_value** argv) : ctx(c)
+    {
+        if (argc < 2) {
+            thread_local std::optional<Formatter> plain;
+            const QLocale now;
+            if (!plain || !(plain->locale == now))
+                plain.emplace(QByteArray(), false);
+            formatter = &*plain;
+            return;
+        }
+        const bool hasPattern = !isNull(argv[1]);
+        const char* bytes = hasPattern ? reinterpret_cast<const char*>(sqlite3_value_text(argv[1])) : "";
+        const int size = hasPattern ? sqlite3_value_bytes(argv[1]) : 0;
+        formatter = static_cast<Formatter*>(sqlite3_get_auxdata(ctx, 1));
+        if (formatter && formatter->patternBytes.size() == size && (hasPattern || formatter->named == Named::None)
+            && std::memcmp(formatter->patternBytes.constData(), bytes, size_t(size)) == 0)
+            return;
+        formatter = new Formatter(QByteArray(bytes, size), hasPattern);
+        made = true;
+    }
+    // Handed to SQLite once this call is done with it (SQLite may free it at once).
+    ~FormatterOf()
+    {
+        if (made)
+            sqlite3_set_auxdata(ctx, 1, formatter, [](void* p) { delete static_cast<Formatter*>(p); });
+    }
+};
+
 void fnFormat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     if (isNull(argv[0])) {
         sqlite3_result_null(ctx);
         return;
     }
-    const QLocale loc;
-    const QString pattern = (argc > 1 && !isNull(argv[1])) ? argText(argv[1]) : QString();
-    const QString named = pattern.trimmed().toLower();
+    FormatterOf of(ctx, argc, argv);
+    Formatter& f = *of.formatter;
+    const QLocale& loc = f.locale;
 
     // What the value is: a date, a number or a plain text.
     std::optional<QDateTime> date;
@@ -328,24 +454,31 @@ void fnFormat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
         number = sqlite3_value_double(argv[0]);
     } else {
-        text = argText(argv[0]);
-        const QString t = text.trimmed();
-        if (isDateShaped(t)) {
-            const QDateTime dt = DbValue::ToDateTime(t);
-            if (dt.isValid())
-                date = naive(dt);
+        QDate d;
+        QTime t;
+        if (readStoredBytes(sqlite3_value_text(argv[0]), sqlite3_value_bytes(argv[0]), d, t)) {
+            // The wall time as stored, as the general reading below gives it.
+            date = naive(d, t);
+        } else {
+            text = argText(argv[0]);
+            const QString trimmed = text.trimmed();
+            if (isDateShaped(trimmed)) {
+                const QDateTime dt = DbValue::ToDateTime(trimmed);
+                if (dt.isValid())
+                    date = naive(dt);
+            }
+            if (!date)
+                number = argNumber(argv[0]);
         }
-        if (!date)
-            number = argNumber(argv[0]);
     }
 
-    if (pattern.isEmpty()) {
-        if (date) resultText(ctx, generalDate(*date, loc));
+    if (f.named == Named::None) {
+        if (date) f.general(ctx, *date);
         else if (number && type != SQLITE_TEXT) resultText(ctx, plainNumber(*number));
         else resultText(ctx, text);
         return;
     }
-    if (named == QLatin1String("currency")) {
+    if (f.named == Named::Currency) {
         if (number) resultText(ctx, currencyText(*number, loc));
         else resultText(ctx, date ? dbText(*date) : text);
         return;
@@ -358,12 +491,14 @@ void fnFormat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         resultText(ctx, text);
         return;
     }
-    if (named == QLatin1String("general date")) resultText(ctx, generalDate(*date, loc));
-    else if (named == QLatin1String("short date")) resultText(ctx, loc.toString(date->date(), shortDateFormat(loc)));
-    else if (named == QLatin1String("long time")) resultText(ctx, loc.toString(date->time(), longTimeFormat(loc)));
-    else if (named == QLatin1String("medium time")) resultText(ctx, applyPattern(*date, QStringLiteral("hh:nn AM/PM"), loc));
-    else if (named == QLatin1String("short time")) resultText(ctx, applyPattern(*date, QStringLiteral("hh:nn"), loc));
-    else resultText(ctx, applyPattern(*date, pattern, loc));
+    switch (f.named) {
+    case Named::GeneralDate: f.general(ctx, *date); break;
+    case Named::ShortDate: Formatter::resultBytes(ctx, f.date(date->date())); break;
+    case Named::LongTime: Formatter::resultBytes(ctx, f.time(date->time())); break;
+    case Named::MediumTime: resultText(ctx, applyPattern(*date, QStringLiteral("hh:nn AM/PM"), loc)); break;
+    case Named::ShortTime: resultText(ctx, applyPattern(*date, QStringLiteral("hh:nn"), loc)); break;
+    default: resultText(ctx, applyPattern(*date, f.pattern, loc)); break;
+    }
 }
 
 // ---- timevalue(), timeseconds() ----
@@ -687,7 +822,21 @@ void fnFoldLike(sqlite3_context* ctx, int, sqlite3_value** argv)
             return;
         }
     }
-    sqlite3_result_int(ctx, likeMatch(*pattern, folded(argText(argv[1]))) ? 1 : 0);
+    // Most values are ASCII: folded in place into a buffer kept for the thread,
+    // as toCaseFolded folds ASCII (A-Z to a-z), without a text made per row.
+    const auto* bytes = sqlite3_value_text(argv[1]);
+    const int size = sqlite3_value_bytes(argv[1]);
+    thread_local std::u32string value;
+    value.resize(size_t(size));
+    bool ascii = true;
+    for (int i = 0; i < size && ascii; ++i) {
+        const unsigned char c = bytes[i];
+        ascii = c < 0x80;
+        value[size_t(i)] = c >= 'A' && c <= 'Z' ? char32_t(c + ('a' - 'A')) : char32_t(c);
+    }
+    if (!ascii)
+        value = folded(argText(argv[1]));
+    sqlite3_result_int(ctx, likeMatch(*pattern, value) ? 1 : 0);
 }
 
 }  // namespace

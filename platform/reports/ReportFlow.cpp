@@ -433,14 +433,16 @@ struct FlowLayout::Impl {
     }
 
     // The width of a run: shaping is the dearest part of a row, and both passes
-    // (and many rows) measure the same texts again.
+    // (and many rows) measure the same texts again. Kept for every text of a
+    // long report (50,000 rows of five cells), so that the painting pass finds
+    // what the counting pass measured; emptied only past a size no list reaches.
     double advance(int key, const QString& text)
     {
         const QPair<int, QString> k(key, text);
         auto it = advances.constFind(k);
         if (it != advances.constEnd())
             return *it;
-        if (advances.size() > 200000)
+        if (advances.size() > 1000000)
             advances.clear();
         const double w = fm(key).horizontalAdvance(text);
         advances.insert(k, w);

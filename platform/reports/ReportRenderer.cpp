@@ -381,11 +381,13 @@ void SetupPrinter(QPrinter& printer, const ReportDefinition& report, int paperSi
 void KeepPrintBuffersAcrossPages()
 {
 #if defined(__GLIBC__)
-    // Each PDF page is compressed through two 10 MB buffers. Once one of them
-    // has been freed, glibc serves them from the heap and, on freeing them,
-    // returns the top of the heap to the system, only to fault it in again for
-    // the next page: a fixed trim threshold (which also fixes the mmap
-    // threshold) keeps them mapped per page instead, touching only what is used.
+    // Each PDF page is compressed through two 16 MB buffers. Mapped afresh for
+    // every page, each page faults in again what it touches and unmaps it after
+    // (half of a long report's time); taken from the heap, they come back for the
+    // next page already in place, as long as freeing them never trims the heap
+    // top away: buffers up to 32 MB (the most glibc allows) from the heap, and a
+    // trim threshold above the two of them.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
 #endif
 }

@@ -1,7 +1,8 @@
 // Timings of opening the appointment dialog on a large database: loaded for a
 // new appointment and for a viewed one (with its customer's 50,000-entry list,
-// the pets, groom styles and service lines), beside the bare reads of the
-// dialog's combo lists through the sqlite3 C API on the same connection.
+// the pets, groom styles and service lines), shown and painted, beside the bare
+// reads of the dialog's combo lists through the sqlite3 C API on the same
+// connection.
 //
 //   ApptDialogBench [--db FILE] [--reps N] [--shots DIR]
 //
@@ -10,6 +11,7 @@
 // offscreen when no display is set.
 #include "AppDbSql.h"
 #include "BareCommands.h"
+#include "Painted.h"
 #include "DataEnv.h"
 #include "DefsSql.h"
 #include "EngineServices.h"
@@ -139,19 +141,34 @@ int main(int argc, char** argv)
         }
 
         std::vector<Row> results;
+        bench::PaintCounter counter;
         for (bool view : {false, true}) {
-            delete open(view);  // warms both sides
+            frmAppt* shown = nullptr;
+            // Ours until the dialog is shown and painted; it goes untimed.
+            auto ours = [&] {
+                shown = open(view);
+                shown->show();
+                counter.painted(shown);
+            };
+            auto close = [&] {
+                delete shown;
+                shown = nullptr;
+                QApplication::processEvents();
+            };
+            ours();  // warms both sides
+            close();
             bareLists(view);
             std::vector<double> a, b;
             for (int i = 0; i < reps; ++i) {
-                auto ours = [&] { delete open(view); };
                 auto theirs = [&] { bareLists(view); };
                 if (i % 2) {
                     a.push_back(TimeMs(ours));
+                    close();
                     b.push_back(TimeMs(theirs));
                 } else {
                     b.push_back(TimeMs(theirs));
                     a.push_back(TimeMs(ours));
+                    close();
                 }
             }
             results.push_back({view ? "viewed appointment" : "new appointment", Median(a), Median(b)});

@@ -2,6 +2,13 @@
 // busy month, week and day, its reads included, beside the same reads run bare
 // through the sqlite3 C API on the same connection.
 //
+// On the calendar screen (CalendarScreenBench.cpp), the month, week and day
+// view drawings stand for a Refresh: the date is picked beforehand, untimed,
+// and the drawing is timed until the grid is painted. "switch to month view"
+// stands for the user changing the view list, and "move a month" for the user
+// clicking a day of the next month: the date pick, the grid's drawing and
+// paint, and the month calendar's repaint are all timed.
+//
 //   CalendarBench [--db FILE] [--reps N]
 //
 // Without an existing FILE, ApptBench (built beside this program) generates the

@@ -14,6 +14,7 @@
 #include "basFormSetup.h"
 #include "frmCalendar.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -268,11 +269,23 @@ bool RunScreenBench(AppDbSql& app, bench::BareCommands& bare, const CalendarSett
             n += bare.read(QStringLiteral("SelectMonthsApptDays"), {sqlite3_int64(d.year()), sqlite3_int64(d.month())});
             return n;
         };
-        // A day clicked in the month view's calendar, as the user moves on.
+        // A day clicked in the month view's calendar, as the user moves on: the
+        // date picked, the grid drawn and painted, and the month calendar
+        // repainted for its new month.
+        QAbstractItemView* days = screen->mthAppt->findChild<QAbstractItemView*>();
+        PaintCounter calendarPaints;
         const auto clickDay = [&](const QDate& d) {
+            if (days)
+                days->viewport()->installEventFilter(&calendarPaints);
+            const int before = calendarPaints.count;
             screen->mthAppt->setSelectedDate(d);
             emit screen->mthAppt->clicked(d);
             settle();
+            if (days) {
+                if (calendarPaints.count == before)
+                    days->viewport()->repaint();
+                days->viewport()->removeEventFilter(&calendarPaints);
+            }
         };
         // Each move starts from the month before the date, shown and painted.
         const auto moveMonth = [&](int i) {

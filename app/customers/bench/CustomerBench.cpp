@@ -1,21 +1,37 @@
 // Timings of the customers screen on a large database, each beside the same
 // reads run bare through the sqlite3 C API on the same connection:
+//   - opening the screen (built from its definitions, every active customer
+//     listed, shown and painted), beside its search SQL with no criteria read
+//     bare (limit 1.5);
 //   - Apply Search with no criteria: every active customer into the grid (no
 //     paging), with the first customer shown and its kinds refilled;
+//   - Apply Search on a last name beyond ASCII ("ÖZ", compared by the program's
+//     own case folding) beside the same search on an ASCII one ("OZ", which
+//     LIKE and the index serve), both through the screen (limit 2);
 //   - one customer-row change with its cascade, on a customer read for the
 //     first time in the run and on one whose pages are in the cache;
-//   - quick find of two letters over the customer grid's last names.
+//   - quick find of two letters that match: the list moved to the first match,
+//     its customer's cascade read and the grid painted, beside the walk to the
+//     same row over the last names held as strings, the same customer's reads
+//     bare and the grid's visible rows from there painted as plain text; and of
+//     two letters that match nothing (the whole grid walked).
 //
-//   CustomerBench [--db FILE] [--reps N] [--step search|row|find]
+//   CustomerBench [--db FILE] [--reps N] [--step open|search|fold|row|find]
 //
 // Without an existing FILE, ApptBench (built beside this program) generates the
 // database of 50,000 customers first, at FILE or in a temporary folder.
 #include "Clock.h"
 #include "CustomerScreenBench.h"
 #include "FlexGrid.h"
+#include "Painted.h"
+#include "basFormActions.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
+#include <QTest>
 #include <algorithm>
 #include <cstdio>
 #include <random>
@@ -72,7 +88,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
     bench::Args args;
-    if (!args.read(qapp.arguments(), "CustomerBench [--db FILE] [--reps N] [--step search|row|find]"))
+    if (!args.read(qapp.arguments(), "CustomerBench [--db FILE] [--reps N] [--step open|search|fold|row|find]"))
         return 2;
     const int reps = args.reps;
 
@@ -126,6 +142,50 @@ int main(int argc, char** argv)
         std::printf("Customer grid: %d rows\n\n", rows);
         const auto wanted = [&](const char* step) { return args.wanted(step); };
         std::vector<Result> results;
+        // Until painted: the grid's paints counted, one forced when none came.
+        bench::PaintCounter counter;
+        const auto painted = [&](FlexGrid* g) { counter.painted(g); };
+        // Opening the screen as the menu opens it, until its list is painted.
+        if (wanted("open")) {
+            frmMasterChildren* opened = nullptr;
+            int listed = 0;
+            const auto open = [&] {
+                opened = new frmMasterChildren;
+                opened->setPFormId(1);
+                opened->setPInstance(2);
+                opened->resize(1000, 700);
+                if (!opened->Load())
+                    throw std::runtime_error("the screen does not build");
+                opened->show();
+                opened->setPEditMode(EditView);  // as the menu opens it: every customer listed
+                painted(opened->grdData[0]);
+                listed = opened->grdData[0]->Rows() - 1;
+            };
+            const auto close = [&] {
+                opened->setPDataEntered(false);
+                opened->close();
+                delete opened;
+                opened = nullptr;
+                QApplication::processEvents();
+            };
+            open();  // the first opening loads what every opening needs
+            close();
+            std::vector<double> a, b;
+            for (int i = 0; i < reps; ++i) {
+                if (i % 2) {
+                    a.push_back(TimeMs(open));
+                    close();
+                    b.push_back(TimeMs([&] { bare.read(customers); }));
+                } else {
+                    b.push_back(TimeMs([&] { bare.read(customers); }));
+                    a.push_back(TimeMs(open));
+                    close();
+                }
+            }
+            if (listed != rows)
+                throw std::runtime_error("the opened screen lists " + std::to_string(listed) + " customers");
+            results.push_back({"opening the screen", Median(a), Median(b), 1.5});
+        }
         // Apply Search with no criteria.
         if (wanted("search")) {
             std::vector<double> a, b;
@@ -139,6 +199,39 @@ int main(int argc, char** argv)
                 }
             }
             results.push_back({"search, no criteria", Median(a), Median(b), 1.5});
+        }
+        // A last name beyond ASCII against an ASCII one, each typed into the
+        // search form and applied, the full list put back (untimed) after.
+        if (wanted("fold")) {
+            const int lastName = basFormActions::LocateByFieldId(*form, 40);
+            QLineEdit* name = form->txtData.value(lastName);
+            if (!name)
+                throw std::runtime_error("the screen has no last name field");
+            const auto searchFor = [&](const QString& typed) {
+                return [&, typed] {
+                    if (!form->PrepareForSearch())
+                        throw std::runtime_error("cannot prepare a search");
+                    QTest::keyClicks(name, typed);
+                    return TimeMs([&] { form->Search(false); });
+                };
+            };
+            const auto folded = searchFor(QStringLiteral("ÖZ"));
+            const auto plain = searchFor(QStringLiteral("OZ"));
+            folded();
+            plain();
+            std::vector<double> a, b;
+            for (int i = 0; i < reps; ++i) {
+                if (i % 2) {
+                    a.push_back(folded());
+                    b.push_back(plain());
+                } else {
+                    b.push_back(plain());
+                    a.push_back(folded());
+                }
+            }
+            form->PrepareForSearch();
+            form->Search(false);
+            results.push_back({"search \"ÖZ\" against \"OZ\"", Median(a), Median(b), 2.0});
         }
         // One customer-row change with its cascade. A customer's pages are read
         // from the file the first time only, so each side is timed twice per
@@ -204,16 +297,78 @@ int main(int argc, char** argv)
                     a.push_back(TimeMs([&] { form->txtGridSearch_KeyUp(0); }));
                 }
             }
-            results.push_back({"quick find, 2 letters", Median(a), Median(b), 2.0});
+            results.push_back({"quick find, no match", Median(a), Median(b), 2.0});
             (void)found;
+
+            // Two letters that match, turn about, so that each find moves the
+            // list: ours until the grid is painted; the reference walks to the
+            // same row, reads its customer bare and paints the rows from there
+            // that the grid shows, as plain text into an image of its size.
+            const QString typedFinds[] = {QStringLiteral("wa"), QStringLiteral("or")};
+            const int columns = grid->model()->columnCount();
+            std::vector<QStringList> cells(size_t(rows) + 1);
+            for (int r = 1; r <= rows; ++r)
+                for (int c = 0; c < columns; ++c)
+                    cells[size_t(r)] << grid->TextMatrix(r, c);
+            std::vector<int> widths;
+            for (int c = 0; c < columns; ++c)
+                widths.push_back(grid->columnWidth(c));
+            const int pitch = std::max(1, grid->verticalHeader()->defaultSectionSize());
+            QImage canvas(grid->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+            const auto barePaint = [&](int from) {
+                canvas.fill(Qt::white);
+                QPainter p(&canvas);
+                p.setFont(grid->font());
+                for (int r = from, y = 0; r <= rows && y < canvas.height(); ++r, y += pitch)
+                    for (int c = 0, x = 0; c < columns; x += widths[size_t(c)], ++c)
+                        if (widths[size_t(c)] > 0)
+                            p.drawText(QRect(x + 2, y, widths[size_t(c)] - 4, pitch), Qt::AlignLeft | Qt::AlignVCenter,
+                                       cells[size_t(r)][c]);
+            };
+            std::vector<double> ma, mb;
+            int moved = 0;
+            for (int i = 0; i <= reps; ++i) {
+                const QString& find = typedFinds[i % 2];
+                box->setText(find);
+                const auto ours = [&] {
+                    form->txtGridSearch_KeyUp(0);
+                    painted(grid);
+                };
+                const auto theirs = [&] {
+                    for (int r = 0; r < names.size(); ++r)
+                        if (names[r].startsWith(find, Qt::CaseInsensitive)) {
+                            bareCustomer(cells[size_t(r) + 1][0].toLongLong());
+                            barePaint(r + 1);
+                            break;
+                        }
+                };
+                const int before = grid->Row();
+                double ta = 0, tb = 0;
+                if (i % 2) {
+                    ta = TimeMs(ours);
+                    tb = TimeMs(theirs);
+                } else {
+                    tb = TimeMs(theirs);
+                    ta = TimeMs(ours);
+                }
+                moved += grid->Row() != before;
+                if (i > 0) {  // the first find reads the first match's pages
+                    ma.push_back(ta);
+                    mb.push_back(tb);
+                }
+            }
+            if (moved < reps)
+                throw std::runtime_error("the quick find did not move the list");
+            results.push_back({"quick find, a match", Median(ma), Median(mb), 2.0});
         }
 
-        std::printf("%-24s %12s %12s %7s %7s\n", "median (ms)", "screen", "bare", "ratio", "limit");
+        std::printf("%-26s %12s %12s %7s %7s\n", "median (ms)", "screen", "bare", "ratio", "limit");
         bool ok = true;
         for (const Result& r : results) {
             const double ratio = r.bare > 0 ? r.ours / r.bare : 0.0;
             ok = ok && ratio <= r.limit;
-            std::printf("%-24s %12.3f %12.3f %7.2f %7.2f\n", r.name, r.ours, r.bare, ratio, r.limit);
+            std::printf("%-26s %12.3f %12.3f %7.2f %7.2f%s\n", r.name, r.ours, r.bare, ratio, r.limit,
+                        ratio <= r.limit ? "" : "  OVER");
         }
         std::printf("\n%d runs of each, alternated; the bare side runs the same SELECTs through the sqlite3 C API "
                     "and reads every column of every row.\n%s\n",

@@ -127,11 +127,40 @@ TEST_F(Maintenance, FailedCompactionLeavesTheDatabaseAsItWas)
     EXPECT_EQ(Raised([&] { compact("Quorvel.db", "Other.db", true, "pw"); }).number(), 10207);
 }
 
+// A copy that fails its check (checked while it is written back) never reaches
+// the database: the error is raised, the file is unchanged to the byte, no copy
+// is left.
+TEST_F(Maintenance, CopyFailingItsCheckNeverReachesTheDatabase)
+{
+    const QString path = bloated();
+    const QByteArray hash = FileHash(path);
+    const QString partial = dir + "/" + kCopy + ".partial";
+    zxdatabase::SetStepHook([&](const QString& step) {
+        steps << step;
+        if (step != QLatin1String("Compact:Copied"))
+            return;
+        // Every page past the first two overwritten: no tree of the copy holds.
+        QFile f(partial);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const qint64 size = f.size();
+        f.seek(8192);
+        f.write(QByteArray(int(size - 8192), '\x5a'));
+    });
+    const zx::ZXError e = Raised([&] { compact("Quorvel.db", kCopy, false); });
+    EXPECT_EQ(e.number(), 10208);
+    EXPECT_EQ(e.source(), "ZXDatabase - CompactDatabase");
+    EXPECT_FALSE(steps.contains("Compact:Checked"));
+    EXPECT_EQ(FileHash(path), hash);
+    EXPECT_EQ(Db(path).scalar("PRAGMA integrity_check").toString(), "ok");
+    EXPECT_FALSE(QFileInfo::exists(dir + "/" + kCopy));
+    EXPECT_FALSE(QFileInfo::exists(partial));
+}
+
 // Another connection, idle until then, commits a row at each step of the
 // compaction: a commit that went through is never lost. Before the copy and
-// while the copy is written back the compaction holds a lock, so the commit
-// waits (here it gives up at once); between the two the compaction notices the
-// commit and leaves the file alone.
+// while the copy is checked and written back the compaction holds a lock, so
+// the commit waits (here it gives up at once); between the two the compaction
+// notices the commit and leaves the file alone.
 TEST_F(Maintenance, CompactionNeverLosesACommittedRow)
 {
     struct Case {
@@ -140,7 +169,7 @@ TEST_F(Maintenance, CompactionNeverLosesACommittedRow)
         bool compacted;  // whether the file is compacted all the same
     };
     const Case cases[] = {{"Compact:Start", false, true},   {"Compact:Copied", true, false},
-                          {"Compact:Checked", true, false}, {"Compact:Locked", false, true},
+                          {"Compact:Checked", false, true}, {"Compact:Locked", false, true},
                           {"Compact:CopyStep", false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);

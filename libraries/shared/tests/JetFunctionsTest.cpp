@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -246,5 +247,81 @@ TEST_F(JetFunctions, GeneralDateFollowsTheLocale)
         QLocale::setDefault(l.locale);
         SCOPED_TRACE(l.locale.name().toStdString());
         check(l.cases);
+    }
+}
+
+// One statement formatting many rows gives each row what the value gives alone:
+// days and times repeated and not, the stored forms and the other readings, in
+// the C and German locales, the same prepared statement run again after the
+// locale changed.
+TEST_F(JetFunctions, FormatOverManyRowsInEachLocale)
+{
+    QSqlDatabase db = QSqlDatabase::database(kConn, false);
+    QSqlQuery make(db);
+    ASSERT_TRUE(make.exec(QStringLiteral("CREATE TABLE Dates (n INTEGER PRIMARY KEY, v)")));
+    const QVariant values[] = {
+        QStringLiteral("2024-02-03 21:05:09"), QStringLiteral("2024-02-03 08:00:00"),
+        QStringLiteral("2024-12-31 21:05:09"), QStringLiteral("2024-12-31"),
+        QStringLiteral("1899-12-30 08:07:00"), QStringLiteral(" 2024-02-03 21:05:09 "),
+        QStringLiteral("2024-02-30 00:00:00"), 45326.5,
+        QStringLiteral("2024-02-03 21:05:09"), QStringLiteral("abc"),
+    };
+    for (const QVariant& v : values) {
+        QSqlQuery add(db);
+        add.prepare(QStringLiteral("INSERT INTO Dates (v) VALUES (?)"));
+        add.addBindValue(v);
+        ASSERT_TRUE(add.exec());
+    }
+    struct Expected {
+        const char* shortDate;
+        const char* general;
+        const char* longTime;
+    };
+    struct LocaleCase {
+        QLocale locale;
+        std::vector<Expected> rows;
+    };
+    const LocaleCase table[] = {
+        {QLocale::c(),
+         {{"3 Feb 2024", "3 Feb 2024 21:05:09", "21:05:09"},
+          {"3 Feb 2024", "3 Feb 2024 08:00:00", "08:00:00"},
+          {"31 Dec 2024", "31 Dec 2024 21:05:09", "21:05:09"},
+          {"31 Dec 2024", "31 Dec 2024", "00:00:00"},
+          {"30 Dec 1899", "08:07:00", "08:07:00"},
+          {"3 Feb 2024", "3 Feb 2024 21:05:09", "21:05:09"},
+          {"2024-02-30 00:00:00", "2024-02-30 00:00:00", "2024-02-30 00:00:00"},
+          {"4 Feb 2024", "4 Feb 2024 12:00:00", "12:00:00"},
+          {"3 Feb 2024", "3 Feb 2024 21:05:09", "21:05:09"},
+          {"abc", "abc", "abc"}}},
+        {QLocale(QLocale::German, QLocale::Germany),
+         {{"03.02.2024", "03.02.2024 21:05:09", "21:05:09"},
+          {"03.02.2024", "03.02.2024 08:00:00", "08:00:00"},
+          {"31.12.2024", "31.12.2024 21:05:09", "21:05:09"},
+          {"31.12.2024", "31.12.2024", "00:00:00"},
+          {"30.12.1899", "08:07:00", "08:07:00"},
+          {"03.02.2024", "03.02.2024 21:05:09", "21:05:09"},
+          {"2024-02-30 00:00:00", "2024-02-30 00:00:00", "2024-02-30 00:00:00"},
+          {"04.02.2024", "04.02.2024 12:00:00", "12:00:00"},
+          {"03.02.2024", "03.02.2024 21:05:09", "21:05:09"},
+          {"abc", "abc", "abc"}}},
+    };
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.prepare(QStringLiteral("SELECT format(v, 'Short Date'), format(v, 'General Date'), "
+                                         "format(v, 'Long Time'), format(v) FROM Dates ORDER BY n")));
+    for (const LocaleCase& l : table) {
+        QLocale::setDefault(l.locale);
+        SCOPED_TRACE(l.locale.name().toStdString());
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        size_t row = 0;
+        for (; q.next() && row < l.rows.size(); ++row) {
+            const Expected& e = l.rows[row];
+            SCOPED_TRACE(values[row].toString().toStdString());
+            EXPECT_EQ(q.value(0).toString(), QString::fromUtf8(e.shortDate));
+            EXPECT_EQ(q.value(1).toString(), QString::fromUtf8(e.general));
+            EXPECT_EQ(q.value(2).toString(), QString::fromUtf8(e.longTime));
+            // Without a pattern: the general date, the text as it was, the number as a number.
+            EXPECT_EQ(q.value(3).toString(), row == 7 ? QStringLiteral("45326.5") : QString::fromUtf8(e.general));
+        }
+        EXPECT_EQ(row, l.rows.size());
     }
 }

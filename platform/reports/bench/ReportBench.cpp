@@ -2,6 +2,8 @@
 // reference: the same SQL read through a plain forward-only query, and the
 // same rows printed as plain lines of text (one line a row, its columns side
 // by side) on pages of the same size. Sides alternate; medians are judged.
+// Customer List runs at four sizes: our time over the reference's may grow by
+// at most 1.3 times from 6,250 rows to 50,000.
 //
 //   ReportBench [--db FILE] [--reps N] [--step NAME]
 //
@@ -36,7 +38,7 @@ using bench::Median;
 using bench::TimeMs;
 
 constexpr double Limit = 3.0;        // ours against the bare read and plain print
-constexpr double LinearLimit = 1.3;  // time a row at the largest size against the smallest
+constexpr double LinearLimit = 1.3;  // ours over the reference at the largest size against the smallest
 
 struct Case {
     const char* name;  // the step's name
@@ -227,8 +229,9 @@ int main(int argc, char** argv)
         bool within = true;
         for (const Result& r : results)
             within = within && r.ours / r.bare <= Limit;
-        // Growth with the rows: the time of a row at the largest size against
-        // the smallest, ours beside the reference's.
+        // Growth with the rows: our time over the reference's at the largest
+        // size against the same ratio at the smallest. Our time a row alone
+        // would hide a cost that grows faster than the reference's.
         const Result* small = nullptr;
         const Result* large = nullptr;
         for (const Result& r : results) {
@@ -240,11 +243,14 @@ int main(int argc, char** argv)
                 large = &r;
         }
         if (small && large && small != large) {
-            const double ours = (large->ours / large->rows) / (small->ours / small->rows);
-            const double bare = (large->bare / large->rows) / (small->bare / small->rows);
-            std::printf("Customer List, time a row at %ld rows against %ld rows: ours %.2fx, reference %.2fx (limit %.1fx)%s\n",
-                        large->rows, small->rows, ours, bare, LinearLimit, ours <= LinearLimit ? "" : "  OVER");
-            within = within && ours <= LinearLimit;
+            const double largeRatio = large->ours / large->bare;
+            const double smallRatio = small->ours / small->bare;
+            const double growth = largeRatio / smallRatio;
+            std::printf("Customer List, ours over the reference: %.2fx at %ld rows, %.2fx at %ld rows; grown %.2fx "
+                        "(limit %.1fx)%s\n",
+                        largeRatio, large->rows, smallRatio, small->rows, growth, LinearLimit,
+                        growth <= LinearLimit ? "" : "  OVER");
+            within = within && growth <= LinearLimit;
         }
         QFile status(QStringLiteral("/proc/self/status"));
         if (status.open(QIODevice::ReadOnly))
