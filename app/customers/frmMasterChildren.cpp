@@ -674,7 +674,11 @@ void frmMasterChildren::layoutControls()
                 filterLeft = twips::Left(c);
             }
             if (QLineEdit* s = txtGridSearch[k]) {
-                const qint64 left = twips::Left(t) + SearchBoxLeft;
+                // The box starts after the title with the widest count it shows.
+                const QString widest = QLatin1Char(' ') + KindName(k) + res(1201) + QStringLiteral("99999");
+                const int titleWidth = t->fontMetrics().horizontalAdvance(widest) + 2 * t->frameWidth()
+                                       + t->margin() + t->fontMetrics().averageCharWidth();
+                const qint64 left = twips::Left(t) + qMax<qint64>(SearchBoxLeft, twips::FromPixels(titleWidth, this));
                 twips::Place(s, left, twips::Top(t) + 20, qMax<qint64>(0, qMin<qint64>(850, filterLeft - left - 90)), 200);
                 s->raise();
             }
