@@ -518,20 +518,6 @@ bool frmMasterChildren::finishSetup()
 
 void frmMasterChildren::wireGrids()
 {
-    // An empty grid's one blank row is no record: it is never shown as chosen,
-    // however the grid came to select it (once the grid's own move is over).
-    for (const QVector<FlexGrid*>* grids : {&grdData, &grdItems})
-        for (FlexGrid* g : *grids)
-            connect(g->selectionModel(), &QItemSelectionModel::selectionChanged, this, [g] {
-                QMetaObject::invokeMethod(
-                    g,
-                    [g] {
-                        if (g->selectionModel()->hasSelection() && g->Row() >= 1 && g->Row() < g->Rows()
-                            && g->TextMatrix(g->Row(), 0).isEmpty())
-                            g->selectionModel()->clearSelection();
-                    },
-                    Qt::QueuedConnection);
-            });
     for (int k = 0; k < ListGridCount; ++k) {
         FlexGrid* g = grdData[k];
         connect(g->selectionModel(), &QItemSelectionModel::currentChanged, this, [this, k] {
