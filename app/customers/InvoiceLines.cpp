@@ -323,14 +323,18 @@ void frmMasterChildren::FillInvoiceGrids()
             cmdPrintInvoice->setEnabled(print);
             cmdPreviewInvoice->setEnabled(print);
         }
-        const bool entry = !id.isEmpty();
-        cboProduct->setEnabled(entry);
-        basFormSetup::ControlEnableColours(cboProduct, CtlType::Combo, entry);
-        for (QLineEdit* box : txtProduct) {
-            box->setEnabled(entry);
-            basFormSetup::ControlEnableColours(box, CtlType::Text, entry);
-        }
+        EnableProductEntry(!id.isEmpty());
     });
+}
+
+void frmMasterChildren::EnableProductEntry(bool enable)
+{
+    cboProduct->setEnabled(enable);
+    basFormSetup::ControlEnableColours(cboProduct, CtlType::Combo, enable);
+    for (QLineEdit* box : txtProduct) {
+        box->setEnabled(enable);
+        basFormSetup::ControlEnableColours(box, CtlType::Text, enable);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -440,8 +444,8 @@ void frmMasterChildren::GetProductInfoFromSerial()
 void frmMasterChildren::cmdAddInvoiceItem_Click(int index)
 {
     basFormSetup::Trap(pObjectName(), QStringLiteral("cmdAddInvoiceItem Click"), 1, [&] {
-        // A new invoice is saved first: its key is the database's own, so it is
-        // empty until then.
+        // A new invoice is saved first (its key is the database's own, so it is
+        // empty until then); the product chosen meanwhile is added to it after.
         if (pEditMode() == EditNew) {
             formengine::services().DoFormAction(QStringLiteral("Save"), QString());
             if (pEditMode() == EditNew)
