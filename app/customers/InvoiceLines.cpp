@@ -46,6 +46,7 @@ constexpr int FldInvoiceCustomer = 2020;
 constexpr qint64 InvoiceReport = 5;
 enum ProductCol { ColLineId = 0, ColProductId = 1, ColQuantity = 3, ColRetail = 4, ColLineTotal = 5 };
 enum ApptCol { ColApptDate = 1, ColApptCost = 3 };
+enum ServiceCol { ColServiceRate = 3, ColServiceTotal = 4, ColServiceTax1 = 5, ColServiceTax2 = 8 };
 
 // The lines of grdItems(k) from its recordset, dates and amounts shown in their
 // display formats. The lines shown; -1 after a reported error.
@@ -226,6 +227,20 @@ void frmMasterChildren::WireLinePanels()
         return keyAscii == '-' || Common().ValidateWholeNumberKeyPress(keyAscii);
     });
     WidgetFactory::InstallKeyFilter(txtProduct[1], WidgetFactory::KeyFilter::Currency);
+    // Quantities and amounts show whole, up to the largest money holds.
+    basGrid::FitColumnsToText(grdItems[0], {ColApptCost});
+    basGrid::FitColumnsToText(grdItems[1], {ColQuantity, ColRetail, ColLineTotal});
+    basGrid::FitColumnsToText(grdItems[3], {ColServiceRate, ColServiceTotal, ColServiceTax1, ColServiceTax2});
+    for (int k = 0; k < ListGridCount; ++k) {
+        QList<int> amounts;
+        for (int n = 0; k < GridMap.GridCount() && n < GridMap.ColumnCount(); ++n) {
+            const int i = GridMap.At(k, n) ? basFormActions::LocateByFieldId(*this, GridMap.At(k, n)) : -1;
+            if (i >= 0 && Fields[i].DataType == DbType::Money)
+                amounts << n;
+        }
+        if (!amounts.isEmpty())
+            basGrid::FitColumnsToText(grdData[k], amounts);
+    }
 
     cmdAddInvoiceItem[0]->setToolTip(res(1276));
     cmdDeleteInvoiceItem[0]->setToolTip(res(1277));

@@ -18,6 +18,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
@@ -571,6 +572,36 @@ TEST_F(InvoiceLines, ANewInvoiceTakesAProductTypedInItsBoxesAndAddSavesItThenAdd
     EXPECT_FALSE(form->cboProduct->isEnabled());
     EXPECT_FALSE(form->txtProduct[2]->isEnabled());
     EXPECT_FALSE(form->cmdAddInvoiceItem[1]->isEnabled());
+}
+
+TEST_F(InvoiceLines, TheLargestAmountsAndQuantitiesShowWholeInTheInvoiceGrids)
+{
+    // Lines at the limits: a quantity of five digits either way, amounts as large as money holds.
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+        "INSERT INTO InvoiceProducts (ipdInvId, ipdProductId, ipdQuantity, ipdRetail, ipdTotal) VALUES "
+        "(901, 1, 32000, 99999999.9999, 99999999999.9999), (901, 3, -32000, 720986.5, -99999999999.9999);"
+        "UPDATE Invoice SET invSubTotal = 99999999999.9999, invTotal = -99999999999.9999 WHERE invId = 901;"
+        "UPDATE Appointment SET aptInvoiceId = 901, aptTotalCost = -99999999999.9999 WHERE aptId = 600")));
+    OpenScreen();
+    ShowInvoice("40000", "901");
+    // The cells whose text runs past their column, as the cell painter leaves room.
+    const auto cut = [](FlexGrid* g) {
+        const int margin = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
+        QStringList out;
+        for (int c = 0; c < g->Cols(); ++c)
+            for (int r = 1; r < g->Rows() && g->columnWidth(c) > 0; ++r)
+                if (g->fontMetrics().horizontalAdvance(g->TextMatrix(r, c)) + margin > g->columnWidth(c))
+                    out << QStringLiteral("%1 (%2, %3) %4").arg(g->objectName()).arg(r).arg(c).arg(g->TextMatrix(r, c));
+        return out;
+    };
+    ASSERT_EQ(GridColumn(form->grdItems[1], 3), (QStringList{"-32000", "32000"}));
+    for (FlexGrid* g : {form->grdItems[0], form->grdItems[1], form->grdData[3], form->grdData[4]})
+        EXPECT_EQ(cut(g), QStringList());
+    // A total rewritten after a line is added shows whole too.
+    EnterProduct(3, "1", "1.00");
+    form->cmdAddInvoiceItem[1]->click();
+    EXPECT_EQ(cut(form->grdData[4]), QStringList());
+    EXPECT_EQ(cut(form->grdItems[1]), QStringList());
 }
 
 TEST_F(InvoiceLines, QuantitiesAndPricesAtAndPastTheLimitsAreRefusedAtEntryAndNothingIsStored)
