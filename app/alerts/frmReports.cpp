@@ -78,6 +78,7 @@ frmReports::frmReports(QWidget* parent) : DefinitionScreen(parent)
     lblRpt = Tagged(new QLabel(this), QStringLiteral("lblRpt"), txt::Category);
     cboType = new QComboBox(this);
     cboType->setObjectName(QStringLiteral("cboType"));
+    cboType->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     lstData = new QListWidget(this);
     lstData->setObjectName(QStringLiteral("lstData"));
     lstData->setSortingEnabled(true);
@@ -132,6 +133,7 @@ bool frmReports::BuildScreen()
         // The categories show in alphabetical order.
         cboType->model()->sort(0);
     }
+    layoutControls();
     if (cboType->count() > 0) {
         {
             basFormSetup::LoadingControlsGuard filling;
@@ -158,9 +160,11 @@ void frmReports::layoutControls()
     twips::Place(lblRpt, 60, 120);
     lblRpt->adjustSize();
     twips::Place(cboType, 2190, 90, 2895, 315);
-    // The category list starts after its label's text, wherever the font puts its end.
+    // The category list starts after its label's text, wherever the font puts its end,
+    // and reaches further left where its longest category needs the room.
     const int comboRight = cboType->geometry().right();
-    const int comboLeft = qMax(cboType->x(), lblRpt->geometry().right() + twips::ToPixels(90, this));
+    const int comboLeft = qMax(lblRpt->geometry().right() + twips::ToPixels(90, this),
+                               qMin(cboType->x(), comboRight + 1 - cboType->sizeHint().width()));
     cboType->setGeometry(comboLeft, cboType->y(), comboRight - comboLeft + 1, cboType->height());
     twips::Place(lstData, 45, 495, 4815, 2010);
     twips::Place(fraData, 60, 3195, 5055, 2835);

@@ -259,6 +259,8 @@ bool frmMasterChildren::NewRecord()
             }
             cmdPrintInvoice->setEnabled(false);
             cmdPreviewInvoice->setEnabled(false);
+            // Products are chosen as on a saved invoice; Add saves it first.
+            EnableProductEntry(true);
         }
         done = true;
     });
@@ -294,6 +296,9 @@ bool frmMasterChildren::Undo()
             grdData_RowColChange(k);
         } else {
             setPEditMode(EditSearch);
+            // No invoice is left to take lines.
+            if (k == KindInvoice)
+                FillInvoiceGrids();
         }
         m_dataEntered = false;
         done = true;

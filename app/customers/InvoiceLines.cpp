@@ -46,6 +46,7 @@ constexpr int FldInvoiceCustomer = 2020;
 constexpr qint64 InvoiceReport = 5;
 enum ProductCol { ColLineId = 0, ColProductId = 1, ColQuantity = 3, ColRetail = 4, ColLineTotal = 5 };
 enum ApptCol { ColApptDate = 1, ColApptCost = 3 };
+enum ServiceCol { ColServiceRate = 3, ColServiceTotal = 4, ColServiceTax1 = 5, ColServiceTax2 = 8 };
 
 // The lines of grdItems(k) from its recordset, dates and amounts shown in their
 // display formats. The lines shown; -1 after a reported error.
@@ -226,6 +227,20 @@ void frmMasterChildren::WireLinePanels()
         return keyAscii == '-' || Common().ValidateWholeNumberKeyPress(keyAscii);
     });
     WidgetFactory::InstallKeyFilter(txtProduct[1], WidgetFactory::KeyFilter::Currency);
+    // Quantities and amounts show whole, up to the largest money holds.
+    basGrid::FitColumnsToText(grdItems[0], {ColApptCost});
+    basGrid::FitColumnsToText(grdItems[1], {ColQuantity, ColRetail, ColLineTotal});
+    basGrid::FitColumnsToText(grdItems[3], {ColServiceRate, ColServiceTotal, ColServiceTax1, ColServiceTax2});
+    for (int k = 0; k < ListGridCount; ++k) {
+        QList<int> amounts;
+        for (int n = 0; k < GridMap.GridCount() && n < GridMap.ColumnCount(); ++n) {
+            const int i = GridMap.At(k, n) ? basFormActions::LocateByFieldId(*this, GridMap.At(k, n)) : -1;
+            if (i >= 0 && Fields[i].DataType == DbType::Money)
+                amounts << n;
+        }
+        if (!amounts.isEmpty())
+            basGrid::FitColumnsToText(grdData[k], amounts);
+    }
 
     cmdAddInvoiceItem[0]->setToolTip(res(1276));
     cmdDeleteInvoiceItem[0]->setToolTip(res(1277));
@@ -323,14 +338,18 @@ void frmMasterChildren::FillInvoiceGrids()
             cmdPrintInvoice->setEnabled(print);
             cmdPreviewInvoice->setEnabled(print);
         }
-        const bool entry = !id.isEmpty();
-        cboProduct->setEnabled(entry);
-        basFormSetup::ControlEnableColours(cboProduct, CtlType::Combo, entry);
-        for (QLineEdit* box : txtProduct) {
-            box->setEnabled(entry);
-            basFormSetup::ControlEnableColours(box, CtlType::Text, entry);
-        }
+        EnableProductEntry(!id.isEmpty());
     });
+}
+
+void frmMasterChildren::EnableProductEntry(bool enable)
+{
+    cboProduct->setEnabled(enable);
+    basFormSetup::ControlEnableColours(cboProduct, CtlType::Combo, enable);
+    for (QLineEdit* box : txtProduct) {
+        box->setEnabled(enable);
+        basFormSetup::ControlEnableColours(box, CtlType::Text, enable);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -440,8 +459,8 @@ void frmMasterChildren::GetProductInfoFromSerial()
 void frmMasterChildren::cmdAddInvoiceItem_Click(int index)
 {
     basFormSetup::Trap(pObjectName(), QStringLiteral("cmdAddInvoiceItem Click"), 1, [&] {
-        // A new invoice is saved first: its key is the database's own, so it is
-        // empty until then.
+        // A new invoice is saved first (its key is the database's own, so it is
+        // empty until then); the product chosen meanwhile is added to it after.
         if (pEditMode() == EditNew) {
             formengine::services().DoFormAction(QStringLiteral("Save"), QString());
             if (pEditMode() == EditNew)

@@ -518,20 +518,6 @@ bool frmMasterChildren::finishSetup()
 
 void frmMasterChildren::wireGrids()
 {
-    // An empty grid's one blank row is no record: it is never shown as chosen,
-    // however the grid came to select it (once the grid's own move is over).
-    for (const QVector<FlexGrid*>* grids : {&grdData, &grdItems})
-        for (FlexGrid* g : *grids)
-            connect(g->selectionModel(), &QItemSelectionModel::selectionChanged, this, [g] {
-                QMetaObject::invokeMethod(
-                    g,
-                    [g] {
-                        if (g->selectionModel()->hasSelection() && g->Row() >= 1 && g->Row() < g->Rows()
-                            && g->TextMatrix(g->Row(), 0).isEmpty())
-                            g->selectionModel()->clearSelection();
-                    },
-                    Qt::QueuedConnection);
-            });
     for (int k = 0; k < ListGridCount; ++k) {
         FlexGrid* g = grdData[k];
         connect(g->selectionModel(), &QItemSelectionModel::currentChanged, this, [this, k] {
@@ -674,7 +660,11 @@ void frmMasterChildren::layoutControls()
                 filterLeft = twips::Left(c);
             }
             if (QLineEdit* s = txtGridSearch[k]) {
-                const qint64 left = twips::Left(t) + SearchBoxLeft;
+                // The box starts after the title with the widest count it shows.
+                const QString widest = QLatin1Char(' ') + KindName(k) + res(1201) + QStringLiteral("99999");
+                const int titleWidth = t->fontMetrics().horizontalAdvance(widest) + 2 * t->frameWidth()
+                                       + t->margin() + t->fontMetrics().averageCharWidth();
+                const qint64 left = twips::Left(t) + qMax<qint64>(SearchBoxLeft, twips::FromPixels(titleWidth, this));
                 twips::Place(s, left, twips::Top(t) + 20, qMax<qint64>(0, qMin<qint64>(850, filterLeft - left - 90)), 200);
                 s->raise();
             }

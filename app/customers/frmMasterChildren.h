@@ -88,6 +88,8 @@ public:
     // --- Members of the panels, report list and pet details -----------------------
     void FillReportCombo();
     void FillInvoiceGrids();
+    // The product entry boxes usable (an invoice shown or being made) or not.
+    void EnableProductEntry(bool enable);
     // The pet's age beside its birth date; false after a reported error.
     bool CalculatePetAge();
     void DisplayPetPhoto();

@@ -791,6 +791,22 @@ void FlexGridModel::removeDataRow(int row)
     compactIfWasteful();
 }
 
+bool FlexGridModel::isBlankRow(int row) const
+{
+    const int r = row - 1;
+    // A row of no text and no tick is stored as none.
+    if (r < 0 || r >= m_rows.size() || m_rows[r] >= 0)
+        return false;
+    if (m_style.isEmpty())
+        return true;
+    for (int col = 0; col < m_heading.size(); ++col) {
+        const auto it = m_style.constFind(cellKey(r, col));
+        if (it != m_style.cend() && !it->picture.isNull())
+            return false;
+    }
+    return true;
+}
+
 // --- Grid ------------------------------------------------------------------------------
 
 FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridModel(this))
@@ -814,6 +830,9 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridMo
         if (!m_syncing)
             m_shownValid = false;
         syncFromView();
+        // A selection made straight on the view finds no record in an empty grid.
+        if (!m_syncing && IsEmpty() && selectionModel()->hasSelection())
+            contentChanged();
     });
     // Rows or columns coming and going can move the view's selection without a word.
     const auto reshaped = [this] { m_shownValid = false; };
@@ -830,6 +849,10 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridMo
         m_row = qMin(m_row, Rows() - 1);
         m_rowSel = qMin(m_rowSel, Rows() - 1);
     });
+    for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(m_model, signal, this, [this] { contentChanged(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { contentChanged(); });
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { contentChanged(); });
     // Merged cells follow the texts; grids without a merge column pay nothing.
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { scheduleMerges(); });
     connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { scheduleMerges(); });
@@ -1158,7 +1181,12 @@ void FlexGrid::syncToView()
         return;
     m_syncing = true;
     QItemSelectionModel* sel = selectionModel();
-    if (m_row >= 1 && m_row < Rows() && Cols() > 0) {
+    const bool onRow = m_row >= 1 && m_row < Rows() && Cols() > 0;
+    m_selectionHeld = onRow && IsEmpty();
+    if (m_selectionHeld) {
+        sel->setCurrentIndex(m_model->index(m_row - 1, qBound(0, m_col, Cols() - 1)), QItemSelectionModel::NoUpdate);
+        sel->clearSelection();
+    } else if (onRow) {
         const QModelIndex current = m_model->index(m_row - 1, qBound(0, m_col, Cols() - 1));
         sel->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
         const int from = qMax(1, qMin(m_row, m_rowSel)), to = qMax(m_row, m_rowSel);
@@ -1176,6 +1204,25 @@ void FlexGrid::syncToView()
     m_syncing = false;
     m_shown = wantedState;
     m_shownValid = true;
+}
+
+void FlexGrid::contentChanged()
+{
+    if (m_syncing || !selectionModel())
+        return;
+    const bool empty = IsEmpty();
+    if (empty ? selectionModel()->hasSelection() : m_selectionHeld) {
+        m_shownValid = false;
+        syncToView();
+    }
+}
+
+QItemSelectionModel::SelectionFlags FlexGrid::selectionCommand(const QModelIndex& index, const QEvent* event) const
+{
+    // A click or key on an empty grid's blank row moves to it without choosing it.
+    if (IsEmpty())
+        return QItemSelectionModel::NoUpdate;
+    return QTableView::selectionCommand(index, event);
 }
 
 // The user moved the current cell or dragged a selection.

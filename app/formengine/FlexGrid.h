@@ -60,6 +60,8 @@ public:
     void setAlignment(int col, int code);
     int alignment(int col) const;
     void removeDataRow(int row);  // row counts from 1
+    // Whether data row `row` (from 1) holds no text and no picture.
+    bool isBlankRow(int row) const;
 
     // One data row being filled: its cells' UTF-8 text and picture flags.
     struct RowBuffer {
@@ -189,6 +191,9 @@ public:
     void SetCols(int n);
     // Heading plus data rows.
     int Rows() const { return m_model->dataRows() + 1; }
+    // No record shown: the one data row is blank. That row stays current but is
+    // never shown selected, however the grid came to be emptied.
+    bool IsEmpty() const { return m_model->dataRows() == 1 && m_model->isBlankRow(1); }
     void SetRows(int n);
     int FixedRows() const { return 1; }
     int FixedCols() const { return m_fixedCols; }
@@ -290,6 +295,9 @@ signals:
     // The current cell changed, by the user or by the program.
     void RowColChange();
 
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index, const QEvent* event) const override;
+
 private:
     template <typename Set>
     void forEachSelectedCell(Set set);
@@ -298,6 +306,9 @@ private:
     void currentMoved(int oldRow, int oldCol);
     void syncToView();
     void syncFromView();
+    // The rows' content changed: an emptied grid drops its selection, a grid
+    // filled again shows its current row selected.
+    void contentChanged();
 
     FlexGridModel* m_model;
     int m_index = 0;
@@ -319,6 +330,7 @@ private:
     };
     Shown m_shown{};
     bool m_shownValid = false;
+    bool m_selectionHeld = false;  // the view's selection left off while the grid is empty
     QSet<int> m_mergeCols;
     QSet<int> m_mergeRows;
     std::vector<MergedCell> m_applied;  // the spans the view shows

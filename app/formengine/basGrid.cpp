@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QStyle>
 #include <limits>
 #include <optional>
 #include <cmath>
@@ -747,6 +748,57 @@ void FormatGridColumn(FlexGrid* grid, int col, const QString& sFormat)
         return;
     for (int r = 1; r < grid->Rows(); ++r)
         grid->SetTextMatrix(r, col, FormatDisplayValue(grid->TextMatrix(r, col), sFormat));
+}
+
+namespace {
+
+const char* const FitColumnsProperty = "FitColumnsToText";
+
+// Widens the grid's fitted columns among [firstCol, lastCol] to the texts of
+// data rows firstRow to lastRow.
+void fitColumns(FlexGrid* grid, int firstRow, int lastRow, int firstCol, int lastCol)
+{
+    const QList<int> cols = grid->property(FitColumnsProperty).value<QList<int>>();
+    // The room the cell painter leaves beside a text.
+    const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 2;
+    const QFontMetrics plain = grid->fontMetrics();
+    QFont boldFont = grid->font();
+    boldFont.setBold(true);
+    const QFontMetrics bold(boldFont);
+    FlexGridModel* model = grid->gridModel();
+    for (int col : cols) {
+        if (col < firstCol || col > lastCol || col >= grid->Cols() || grid->columnWidth(col) <= 0)
+            continue;
+        int need = 0;
+        for (int r = qMax(1, firstRow); r <= lastRow && r < grid->Rows(); ++r) {
+            const QString text = model->text(r, col);
+            if (!text.isEmpty())
+                need = qMax(need, (model->bold(r, col) ? bold : plain).horizontalAdvance(text) + margin);
+        }
+        if (need > grid->columnWidth(col))
+            grid->setColumnWidth(col, need);
+    }
+}
+
+}  // namespace
+
+void FitColumnsToText(FlexGrid* grid, const QList<int>& cols)
+{
+    if (!grid)
+        return;
+    const bool watched = grid->property(FitColumnsProperty).isValid();
+    grid->setProperty(FitColumnsProperty, QVariant::fromValue(cols));
+    fitColumns(grid, 1, grid->Rows() - 1, 0, grid->Cols() - 1);
+    if (watched)
+        return;
+    FlexGridModel* model = grid->gridModel();
+    QObject::connect(model, &QAbstractItemModel::dataChanged, grid,
+                     [grid](const QModelIndex& from, const QModelIndex& to) {
+                         fitColumns(grid, from.row() + 1, to.row() + 1, from.column(), to.column());
+                     });
+    const auto fitAll = [grid] { fitColumns(grid, 1, grid->Rows() - 1, 0, grid->Cols() - 1); };
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, grid, fitAll);
+    QObject::connect(model, &QAbstractItemModel::modelReset, grid, fitAll);
 }
 
 qint64 FillGenericGridFromRecordset(FlexGrid* grid, zx::Recordset& rs)

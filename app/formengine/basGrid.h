@@ -74,5 +74,9 @@ QString FormatDisplayValue(const QString& sValue, const QString& sFormat);
 // generic fillers show a recordset's values as they come: dates as the
 // database's text).
 void FormatGridColumn(FlexGrid* grid, int col, const QString& sFormat);
+// Columns whose every text shows whole (amounts, quantities): each of them is
+// widened at once, and again whenever the grid's texts change, to its widest
+// text; never narrowed, and a hidden column (width 0) stays hidden.
+void FitColumnsToText(FlexGrid* grid, const QList<int>& cols);
 
 }  // namespace basGrid

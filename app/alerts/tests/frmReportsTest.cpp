@@ -162,6 +162,9 @@ TEST_F(ReportsScreen, OpensOnTheFirstCategoryAndReportWithItsCriteria)
     EXPECT_EQ(rpt->pObjectName(), QStringLiteral("Reports and Mailouts"));
     EXPECT_EQ(rpt->windowTitle(), QStringLiteral("Reports and Mailouts"));
     EXPECT_EQ(rpt->cboType->currentText(), QStringLiteral("Appointments"));
+    // Every category shows whole, the longest too.
+    EXPECT_GE(rpt->cboType->findText(QStringLiteral("Employees and Contacts")), 0);
+    EXPECT_EQ(enginetest::ClippedComboItems(rpt->cboType), QStringList());
     ASSERT_NE(rpt->lstData->currentItem(), nullptr);
     EXPECT_EQ(rpt->lstData->currentItem()->text(), QStringLiteral("Appointment History"));
     EXPECT_EQ(ShownLabels(), (QStringList{"From Date", "To Date", "Groomer", "Status"}));

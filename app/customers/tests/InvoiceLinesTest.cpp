@@ -18,6 +18,8 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QStyle>
+#include <QTest>
 #include <QTimer>
 
 using namespace recordstest;
@@ -527,6 +529,79 @@ TEST_F(InvoiceLines, AddOnANewInvoiceSavesItFirstAndKeepsItsNumber)
     ExpectTotalsStored(id.toLatin1().constData());
     // The list row of the new invoice shows its total at once.
     EXPECT_EQ(Money(InvoiceGridCell(*form, id, 2050)), zx::Currency::fromUnits(2));
+}
+
+TEST_F(InvoiceLines, ANewInvoiceTakesAProductTypedInItsBoxesAndAddSavesItThenAddsTheProduct)
+{
+    // Customers without invoices: the invoice tab shows none before New.
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("INSERT INTO Customer (cstId, cstFName, cstLName, cstIsInactive) "
+                                               "VALUES (8, 'Nora', 'None', 0), (9, 'Olga', 'Other', 0)")));
+    OpenScreen();
+    const auto startNew = [&](const char* customer) {
+        ChooseRow(0, RowOf(0, 0, customer));
+        form->tabData->setCurrentIndex(4);
+        ASSERT_TRUE(form->grdData[4]->IsEmpty());
+        form->setPEditMode(EditNew);
+        ASSERT_EQ(form->pEditMode(), EditNew);
+    };
+    startNew("8");
+    for (QWidget* box : {static_cast<QWidget*>(form->cboProduct), static_cast<QWidget*>(form->txtProduct[0]),
+                         static_cast<QWidget*>(form->txtProduct[1]), static_cast<QWidget*>(form->txtProduct[2])})
+        EXPECT_TRUE(box->isEnabled()) << box->objectName().toStdString();
+    // The user's keys: the serial number chooses the product, the quantity is typed over.
+    QTest::keyClicks(form->txtProduct[2], QStringLiteral("BW-3"));
+    QTest::keyClick(form->txtProduct[2], Qt::Key_Return);
+    EXPECT_EQ(form->cboProduct->currentText(), QStringLiteral("Bow"));
+    QTest::keyClick(form->txtProduct[0], Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(form->txtProduct[0], QStringLiteral("2"));
+    QTest::mouseClick(form->cmdAddInvoiceItem[1], Qt::LeftButton);
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("\n").toStdString();
+    EXPECT_EQ(form->pEditMode(), EditView);
+    const QString id = Value(2000);
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(Db("SELECT invCustId || ':' || ipdProductId || '/' || ipdQuantity FROM InvoiceProducts "
+                 "JOIN Invoice ON invId = ipdInvId WHERE ipdInvId = " + id),
+              QStringLiteral("8:3/2"));
+    EXPECT_EQ(GridColumn(form->grdItems[1], 2), QStringList{"Bow"});
+
+    // A new invoice given up where the customer has none leaves no invoice to take products.
+    startNew("9");
+    EXPECT_TRUE(form->cboProduct->isEnabled());
+    ASSERT_TRUE(form->Undo());
+    EXPECT_EQ(form->pEditMode(), EditSearch);
+    EXPECT_FALSE(form->cboProduct->isEnabled());
+    EXPECT_FALSE(form->txtProduct[2]->isEnabled());
+    EXPECT_FALSE(form->cmdAddInvoiceItem[1]->isEnabled());
+}
+
+TEST_F(InvoiceLines, TheLargestAmountsAndQuantitiesShowWholeInTheInvoiceGrids)
+{
+    // Lines at the limits: a quantity of five digits either way, amounts as large as money holds.
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+        "INSERT INTO InvoiceProducts (ipdInvId, ipdProductId, ipdQuantity, ipdRetail, ipdTotal) VALUES "
+        "(901, 1, 32000, 99999999.9999, 99999999999.9999), (901, 3, -32000, 720986.5, -99999999999.9999);"
+        "UPDATE Invoice SET invSubTotal = 99999999999.9999, invTotal = -99999999999.9999 WHERE invId = 901;"
+        "UPDATE Appointment SET aptInvoiceId = 901, aptTotalCost = -99999999999.9999 WHERE aptId = 600")));
+    OpenScreen();
+    ShowInvoice("40000", "901");
+    // The cells whose text runs past their column, as the cell painter leaves room.
+    const auto cut = [](FlexGrid* g) {
+        const int margin = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
+        QStringList out;
+        for (int c = 0; c < g->Cols(); ++c)
+            for (int r = 1; r < g->Rows() && g->columnWidth(c) > 0; ++r)
+                if (g->fontMetrics().horizontalAdvance(g->TextMatrix(r, c)) + margin > g->columnWidth(c))
+                    out << QStringLiteral("%1 (%2, %3) %4").arg(g->objectName()).arg(r).arg(c).arg(g->TextMatrix(r, c));
+        return out;
+    };
+    ASSERT_EQ(GridColumn(form->grdItems[1], 3), (QStringList{"-32000", "32000"}));
+    for (FlexGrid* g : {form->grdItems[0], form->grdItems[1], form->grdData[3], form->grdData[4]})
+        EXPECT_EQ(cut(g), QStringList());
+    // A total rewritten after a line is added shows whole too.
+    EnterProduct(3, "1", "1.00");
+    form->cmdAddInvoiceItem[1]->click();
+    EXPECT_EQ(cut(form->grdData[4]), QStringList());
+    EXPECT_EQ(cut(form->grdItems[1]), QStringList());
 }
 
 TEST_F(InvoiceLines, QuantitiesAndPricesAtAndPastTheLimitsAreRefusedAtEntryAndNothingIsStored)

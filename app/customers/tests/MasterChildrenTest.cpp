@@ -405,3 +405,39 @@ TEST_F(MasterChildren, ClosingWithUnsavedInputClosesOnlyAfterNoOrASaveThatWorked
 }
 
 }  // namespace
+
+TEST_F(MasterChildren, EveryTitleShowsItsWholeCountBesideItsBoxesAtAnySize)
+{
+    // Rex with thirteen appointments, as a shop's regular has.
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12) "
+        "INSERT INTO Appointment (aptPetId, aptDate, aptStatusSid) "
+        "SELECT 10, printf('2024-07-%02d 00:00:00', i), 2 FROM n")));
+    Open();
+    ChooseRow(0, RowOf(0, 2, "Smith"));
+    ChooseRow(1, RowOf(1, 2, "Rex"));
+    ASSERT_EQ(Title(3), QStringLiteral(" Appointments - 13"));
+    // Where a title's text ends, as the label lays it out.
+    const auto textEnd = [](QLabel* t) {
+        const QFontMetrics fm = t->fontMetrics();
+        const int indent = t->indent() >= 0 ? t->indent() : (t->frameWidth() > 0 ? fm.horizontalAdvance(QLatin1Char('x')) / 2 : 0);
+        return t->x() + t->contentsRect().left() + indent + fm.horizontalAdvance(t->text());
+    };
+    for (const QSize size : {QSize(300, 200), QSize(1000, 700), QSize(1600, 1000)}) {
+        form->resize(size);
+        for (int k = 0; k < frmMasterChildren::ListGridCount; ++k) {
+            QLabel* t = form->lblGridTitle[k];
+            const QString shown = Title(k);
+            for (const QString& count : {shown.mid(shown.lastIndexOf(QLatin1Char(' ')) + 1), QStringLiteral("99999")}) {
+                SCOPED_TRACE(QStringLiteral("%1x%2 kind %3 count %4").arg(size.width()).arg(size.height()).arg(k).arg(count).toStdString());
+                t->setText(shown.left(shown.lastIndexOf(QLatin1Char(' ')) + 1) + count);
+                EXPECT_LE(textEnd(t), t->geometry().right());
+                for (QWidget* box : {static_cast<QWidget*>(form->txtGridSearch[k]), static_cast<QWidget*>(form->chkGridFilter[k])})
+                    if (box && box->isVisible() && box->width() > 0) {
+                        EXPECT_LE(textEnd(t), box->x());
+                    }
+            }
+            t->setText(shown);
+        }
+    }
+}

@@ -15,6 +15,8 @@
 #include "basFormSetup.h"
 
 #include <QPushButton>
+#include <QComboBox>
+#include <QStyleOptionComboBox>
 #include <QGroupBox>
 #include <QCheckBox>
 #include <QAbstractButton>
@@ -178,6 +180,25 @@ inline int TextRoom(const QWidget* w, QString& text)
         return g->width() - 16;
     }
     return -1;
+}
+
+// The entries of a combo box that its text field, at its present width, cannot
+// show whole.
+inline QStringList ClippedComboItems(const QComboBox* c)
+{
+    QStyleOptionComboBox opt;
+    opt.initFrom(c);
+    opt.editable = c->isEditable();
+    opt.frame = c->hasFrame();
+    const int room =
+        c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c).width();
+    QStringList out;
+    for (int i = 0; i < c->count(); ++i) {
+        const int need = c->fontMetrics().horizontalAdvance(c->itemText(i)) + 4;
+        if (need > room)
+            out << QStringLiteral("%1 \"%2\": %3 px in %4").arg(c->objectName(), c->itemText(i)).arg(need).arg(room);
+    }
+    return out;
 }
 
 // The texts shown under root that do not fit their room: each visible label,

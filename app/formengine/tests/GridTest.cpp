@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
+#include <QTest>
 
 #include <iterator>
 
@@ -309,6 +310,73 @@ TEST_F(GridTest, RowSetAgainShowsAfterTheViewMoved)
     EXPECT_EQ(sel->currentIndex().column(), 1);
     EXPECT_TRUE(sel->isRowSelected(3));
     EXPECT_FALSE(sel->isRowSelected(0));
+}
+
+TEST_F(GridTest, AnEmptiedGridKeepsItsBlankRowCurrentButNeverShowsItSelected)
+{
+    const auto fill = [](FlexGrid& g, int rows) {
+        QList<QVariantList> data;
+        for (int r = 1; r <= rows; ++r)
+            data << QVariantList{QStringLiteral("r%1").arg(r), QStringLiteral("x")};
+        zx::Recordset rs = records({"a", "b"}, data);
+        return basGrid::FillGenericGridFromRecordset(&g, rs);
+    };
+    struct Case {
+        const char* way;
+        std::function<void(FlexGrid&)> empty;
+    };
+    const Case cases[] = {
+        {"reset", [](FlexGrid& g) { basGrid::ResetGrid(&g); }},
+        {"fill of no records", [&](FlexGrid& g) { fill(g, 0); }},
+        {"last row deleted", [&](FlexGrid& g) {
+             fill(g, 1);
+             basGrid::DeleteGridRow(&g);
+         }},
+        {"texts cleared", [](FlexGrid& g) {
+             g.SetRows(2);
+             g.SetRow(1);
+             g.SetTextMatrix(1, 0, QString());
+             g.SetTextMatrix(1, 1, QString());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        FlexGrid grid;
+        shape(grid, 2);
+        grid.resize(300, 200);
+        grid.show();
+        grid.setFocus();
+        QItemSelectionModel* sel = grid.selectionModel();
+        const QModelIndex first = grid.gridModel()->index(0, 0);
+        // What the blank row shows: the grid's own background, not the highlight.
+        const auto drawnBack = [&] {
+            const QImage shot = grid.viewport()->grab().toImage();
+            return QColor(shot.pixel(grid.visualRect(first).center() + QPoint(grid.columnWidth(0) / 2 - 2, 0)));
+        };
+        ASSERT_EQ(fill(grid, 3), 3);
+        grid.SetRow(2);
+        ASSERT_TRUE(sel->isRowSelected(1));
+
+        c.empty(grid);
+        EXPECT_EQ(grid.Rows(), 2);
+        EXPECT_TRUE(grid.IsEmpty());
+        EXPECT_EQ(grid.Row(), 1);
+        EXPECT_EQ(sel->currentIndex().row(), 0);
+        EXPECT_FALSE(sel->hasSelection());
+        EXPECT_EQ(drawnBack(), grid.palette().color(QPalette::Base));
+
+        // A click on the blank row moves to it but does not choose it.
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(first).center());
+        EXPECT_EQ(grid.Row(), 1);
+        EXPECT_FALSE(sel->hasSelection());
+        EXPECT_EQ(drawnBack(), grid.palette().color(QPalette::Base));
+
+        // Rows again: the current one shows chosen.
+        ASSERT_EQ(fill(grid, 1), 1);
+        EXPECT_FALSE(grid.IsEmpty());
+        EXPECT_TRUE(sel->isRowSelected(0));
+        EXPECT_NE(drawnBack(), grid.palette().color(QPalette::Base));
+    }
 }
 
 TEST_F(GridTest, CalendarGridsClearAndColourBelowTheirFixedColumn)
