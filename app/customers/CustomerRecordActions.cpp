@@ -75,7 +75,9 @@ bool frmMasterChildren::saveAppointment(int mode, int& autoNumberFieldId, qint64
     return basMain::SaveBookingAsAsked(
         formengine::AppDb(),
         [&] {
-            if (!ValidateAppointment() || !basMain::UpdateRecurringAppointments_PreSave(*this, pFormId()))
+            // Its questions come before the write, as every other.
+            if (!CheckListFields(Objects[KindAppt].ViewTable) || !ValidateAppointment()
+                || !basMain::UpdateRecurringAppointments_PreSave(*this, pFormId()))
                 return false;
             before = basMain::KeepSeriesField(*this, pFormId());
             return true;
