@@ -384,6 +384,14 @@ bool frmMasterChildren::PrintReport(int iPrintType, bool bShowPrintDialog)
 void frmMasterChildren::searchByKey(int iKind, qint64 lKey)
 {
     const int key = Objects[iKind].KeyControl;
+    // The key alone finds the record: what was typed or shown before is no
+    // criterion of this search.
+    {
+        basFormSetup::LoadingControlsGuard filling;
+        for (int k = 0; k < Objects.size() && k < ListGridCount; ++k)
+            basFormActions::ClearFields(*this, Objects[k].ViewTable);
+    }
+    basFormActions::ResetDataChangedFlags(*this);
     // A record asked for by its key is found whatever the Inactive and Deceased
     // boxes say: they are set to show its customer and its pet.
     {

@@ -235,7 +235,8 @@ private:
     void cboDataClick(int i);
     void chkDataClick(int i);
     void txtDataChange(int i);
-    // Lists the customers of the record of iKind with the key (the calendar's ways in).
+    // Lists the customers of the record of iKind with the key (the calendar's
+    // ways in), by the key alone: the fields are emptied of what they held first.
     void searchByKey(int iKind, qint64 lKey);
     void layoutControls();
     void fieldEdited(int i);
