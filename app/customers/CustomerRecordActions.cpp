@@ -10,6 +10,7 @@
 #include "EngineServices.h"
 #include "FlexGrid.h"
 #include "GenericDbSql.h"
+#include "PetVaccinations.h"
 #include "LoadingControls.h"
 #include "ProgramExit.h"
 #include "Prompter.h"
@@ -115,6 +116,9 @@ bool frmMasterChildren::Save()
         } else if (!saveAppointment(mode, autoNumberFieldId, newKey)) {
             return;
         }
+        // The pet just entered keeps the vaccination entry made for it.
+        if (k == KindPet && mode == EditNew)
+            VaccEntryPet = newKey;
         if (mode == EditNew && autoNumberFieldId >= 0) {
             if (QLineEdit* box = txtData.value(basFormActions::LocateByFieldId(*this, autoNumberFieldId))) {
                 basFormSetup::LoadingControlsGuard filling;
@@ -221,6 +225,8 @@ bool frmMasterChildren::NewRecord()
             basFormActions::SetControlFocus(*this, focus, Fields[focus].ControlType);
         if (k == KindPet) {
             lblPetAge->clear();
+            petvaccinations::ClearEntry(*this);
+            VaccEntryPet = 0;
             LoadPetPhotoList();
             DisplayPetPhoto();
             basGrid::ResetGrid(grdItems[2]);

@@ -200,6 +200,8 @@ public:
         QString IntervalUnit;  // "d", "ww", "m" or "yyyy"
     };
     QVector<VaccinationInterval> VaccinationIntervals;
+    // The pet whose vaccination entry the panel holds (0: a pet being entered).
+    qint64 VaccEntryPet = 0;
     QVector<PetPhotoEntry> PhotoList;
 
     // The field row of a field id the screen's procedures use (-1 when none).
