@@ -10,6 +10,7 @@
 #include "EngineServices.h"
 #include "FlexGrid.h"
 #include "GenericDbSql.h"
+#include "PetVaccinations.h"
 #include "LoadingControls.h"
 #include "ProgramExit.h"
 #include "Prompter.h"
@@ -75,7 +76,9 @@ bool frmMasterChildren::saveAppointment(int mode, int& autoNumberFieldId, qint64
     return basMain::SaveBookingAsAsked(
         formengine::AppDb(),
         [&] {
-            if (!ValidateAppointment() || !basMain::UpdateRecurringAppointments_PreSave(*this, pFormId()))
+            // Its questions come before the write, as every other.
+            if (!CheckListFields(Objects[KindAppt].ViewTable) || !ValidateAppointment()
+                || !basMain::UpdateRecurringAppointments_PreSave(*this, pFormId()))
                 return false;
             before = basMain::KeepSeriesField(*this, pFormId());
             return true;
@@ -113,6 +116,9 @@ bool frmMasterChildren::Save()
         } else if (!saveAppointment(mode, autoNumberFieldId, newKey)) {
             return;
         }
+        // The pet just entered keeps the vaccination entry made for it.
+        if (k == KindPet && mode == EditNew)
+            VaccEntryPet = newKey;
         if (mode == EditNew && autoNumberFieldId >= 0) {
             if (QLineEdit* box = txtData.value(basFormActions::LocateByFieldId(*this, autoNumberFieldId))) {
                 basFormSetup::LoadingControlsGuard filling;
@@ -219,6 +225,8 @@ bool frmMasterChildren::NewRecord()
             basFormActions::SetControlFocus(*this, focus, Fields[focus].ControlType);
         if (k == KindPet) {
             lblPetAge->clear();
+            petvaccinations::ClearEntry(*this);
+            VaccEntryPet = 0;
             LoadPetPhotoList();
             DisplayPetPhoto();
             basGrid::ResetGrid(grdItems[2]);
@@ -387,6 +395,14 @@ bool frmMasterChildren::PrintReport(int iPrintType, bool bShowPrintDialog)
 void frmMasterChildren::searchByKey(int iKind, qint64 lKey)
 {
     const int key = Objects[iKind].KeyControl;
+    // The key alone finds the record: what was typed or shown before is no
+    // criterion of this search.
+    {
+        basFormSetup::LoadingControlsGuard filling;
+        for (int k = 0; k < Objects.size() && k < ListGridCount; ++k)
+            basFormActions::ClearFields(*this, Objects[k].ViewTable);
+    }
+    basFormActions::ResetDataChangedFlags(*this);
     // A record asked for by its key is found whatever the Inactive and Deceased
     // boxes say: they are set to show its customer and its pet.
     {

@@ -212,6 +212,14 @@ qint64 FillGrid(frmMasterChildren& s, qint64 petId)
     return shown;
 }
 
+void ClearEntry(frmMasterChildren& s)
+{
+    s.cboVacc->setCurrentIndex(-1);
+    s.cboVacc->setEditText(QString());
+    for (NullableDateTimeEdit* d : s.dteVacc)
+        d->setNullShowing(QDateTime(zx::Clock::Today(), QTime(0, 0)));
+}
+
 void cboVacc_Click(frmMasterChildren& s)
 {
     basFormSetup::Trap(s.pObjectName(), QStringLiteral("cboVacc Click"), 1, [&] {
@@ -368,6 +376,11 @@ void frmMasterChildren::FillPetVaccGrid()
     basFormSetup::Trap(pObjectName(), QStringLiteral("FillPetVaccGrid"), 1, [&] {
         const qint64 pet = petId(*this);
         const bool shown = pet > 0;
+        // The entry is one pet's: another pet starts with it empty.
+        if (pet != VaccEntryPet) {
+            ClearEntry(*this);
+            VaccEntryPet = pet;
+        }
         if (!shown) {
             basGrid::ResetGrid(grdItems[VaccGrid]);
             cmdAddVacc->setEnabled(false);

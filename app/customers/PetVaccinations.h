@@ -40,6 +40,9 @@ void LoadVaccinationIntervals(frmMasterChildren& screen);
 // listed, -1 after a reported error.
 qint64 FillGrid(frmMasterChildren& screen, qint64 petId);
 
+// Empties the entry: no vaccination chosen, no dates.
+void ClearEntry(frmMasterChildren& screen);
+
 // The panel's events.
 void cboVacc_Click(frmMasterChildren& screen);
 void cboVacc_GotFocus(frmMasterChildren& screen);

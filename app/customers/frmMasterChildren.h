@@ -202,6 +202,8 @@ public:
         QString IntervalUnit;  // "d", "ww", "m" or "yyyy"
     };
     QVector<VaccinationInterval> VaccinationIntervals;
+    // The pet whose vaccination entry the panel holds (0: a pet being entered).
+    qint64 VaccEntryPet = 0;
     QVector<PetPhotoEntry> PhotoList;
 
     // The field row of a field id the screen's procedures use (-1 when none).
@@ -237,7 +239,8 @@ private:
     void cboDataClick(int i);
     void chkDataClick(int i);
     void txtDataChange(int i);
-    // Lists the customers of the record of iKind with the key (the calendar's ways in).
+    // Lists the customers of the record of iKind with the key (the calendar's
+    // ways in), by the key alone: the fields are emptied of what they held first.
     void searchByKey(int iKind, qint64 lKey);
     void layoutControls();
     void fieldEdited(int i);

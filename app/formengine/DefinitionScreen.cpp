@@ -527,6 +527,20 @@ bool DefinitionScreen::ScreenKeyPress(const QKeyEvent* key)
     return false;
 }
 
+namespace {
+
+// Whether a combo holds what it shows: the entry whose text it shows, or no
+// entry when it shows nothing.
+bool holdsWhatItShows(const QComboBox* cbo)
+{
+    const int k = cbo->currentIndex();
+    if (cbo->currentText().trimmed().isEmpty())
+        return k < 0 || cbo->itemText(k).trimmed().isEmpty();
+    return k >= 0 && cbo->itemText(k) == cbo->currentText();
+}
+
+}  // namespace
+
 bool DefinitionScreen::CheckFocusedField()
 {
     const int i = FieldIndexOf(QApplication::focusWidget());
@@ -543,11 +557,39 @@ bool DefinitionScreen::CheckFocusedField()
             return true;
         basFormSetup::Trap(pObjectName(), QStringLiteral("cboData LostFocus"), 1, [&] { cboDataLostFocus(i); });
         KeepFocusColour();
-        const int k = cbo->currentIndex();
-        return cbo->currentText().trimmed().isEmpty() || (k >= 0 && cbo->itemText(k) == cbo->currentText());
+        return holdsWhatItShows(cbo);
     }
     default: return true;
     }
+}
+
+bool DefinitionScreen::CheckListFields(const QString& sViewTable)
+{
+    const int focused = FieldIndexOf(QApplication::focusWidget());
+    for (int i = 0; i < Fields.size(); ++i) {
+        const FieldDef& f = Fields.at(i);
+        // Time lists take any time typed: the save checks those itself.
+        if (f.ControlType != CtlType::Combo || f.DataType == DbType::Time || f.ViewTable != sViewTable
+            || (i != focused && !f.DataChanged))
+            continue;
+        QComboBox* cbo = cboData.value(i);
+        if (!cbo || holdsWhatItShows(cbo))
+            continue;
+        // As the focus leaving it would: a text that names an entry in another
+        // case selects it, any other is refused or offered to the list.
+        basFormSetup::Trap(pObjectName(), QStringLiteral("cboData LostFocus"), 1, [&] { cboDataLostFocus(i); });
+        if (holdsWhatItShows(cbo)) {
+            KeepFocusColour();
+            continue;
+        }
+        // Refused, answered No, or handed to another screen: nothing is written
+        // and the text stays for the user to mend.
+        basFormActions::SetControlFocus(*this, i, CtlType::Combo);
+        if (cbo->hasFocus())
+            SetFocusColour(i, true);
+        return false;
+    }
+    return true;
 }
 
 bool DefinitionScreen::PasteIntoField(int i)
@@ -780,7 +822,11 @@ void DefinitionScreen::cboDataLostFocus(int i)
     const QString shown = cbo->currentText();
     const QString typed = shown.trimmed();
     const int selected = cbo->currentIndex();
-    if (!typed.isEmpty() && (selected < 0 || cbo->itemText(selected) != shown)) {
+    if (typed.isEmpty() && selected >= 0 && !cbo->itemText(selected).trimmed().isEmpty()) {
+        // Emptied by the user: the entry it showed is no longer chosen.
+        cbo->setCurrentIndex(-1);
+        cbo->setEditText(QString());
+    } else if (!typed.isEmpty() && (selected < 0 || cbo->itemText(selected) != shown)) {
         // The text left in the combo, typed or pasted, is looked up whole.
         const int k = cbo->findText(typed, Qt::MatchFixedString);
         if (k >= 0) {

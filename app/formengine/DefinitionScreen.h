@@ -208,6 +208,13 @@ public:
     // them while the focus stays: false when it still holds what cannot be
     // stored (a refused text, a combo text that names no entry).
     bool CheckFocusedField();
+    // What every save runs before it writes: the leaving checks of the list
+    // fields of one view table that have the focus or were changed and do not
+    // hold what they show: a text that names no entry of their list (refused,
+    // asked about, added), or nothing shown over an entry still chosen (the
+    // user emptied it: it holds nothing). False when one still names no entry:
+    // nothing may be written, and that field has the focus.
+    bool CheckListFields(const QString& sViewTable);
     // A paste into text or memo field i: refused with 5081 when the text would
     // not fit, with the unstorable-text message when it holds a character that
     // cannot be stored; otherwise pasted. True when pasted.

@@ -533,6 +533,9 @@ int ValidateEnteredText(DefinitionScreen& screen, QLineEdit* box)
 
 bool CheckRequiredFields(DefinitionScreen& screen, const QString& sViewTable, bool bCheckHidden)
 {
+    // A list text that names no entry is never saved as an empty field.
+    if (!screen.CheckListFields(sViewTable))
+        return false;
     // A time combo holding what is no time is named as such, not as missing.
     if (!CheckTypedTimes(screen, sViewTable))
         return false;

@@ -54,8 +54,9 @@ void SetControlFocus(DefinitionScreen& screen, int iIndex, CtlType type);
 // acceptable, else the message shown (5011, 5013), the box emptied.
 int ValidateEnteredText(DefinitionScreen& screen, QLineEdit* box);
 // True when every required field of the view table has a value; else says
-// which (5007, or 5006 without a label), shows its tab and focuses it. A time
-// combo holding what is no time is refused first (CheckTypedTimes).
+// which (5007, or 5006 without a label), shows its tab and focuses it. The
+// list fields' leaving checks run first (DefinitionScreen::CheckListFields), and
+// a time combo holding what is no time is refused next (CheckTypedTimes).
 bool CheckRequiredFields(DefinitionScreen& screen, const QString& sViewTable, bool bCheckHidden);
 // Saves the fields of one object (its view table) as a new record (mode 2) or
 // an update: keys always, in NEW the values that are not empty, else the changed

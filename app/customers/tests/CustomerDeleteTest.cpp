@@ -20,6 +20,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+
+#include <functional>
 
 using namespace recordstest;
 
@@ -193,6 +196,47 @@ TEST_F(CustomerDelete, TheCalendarFindsAnInactiveCustomersDeceasedPetByKeyAndTic
     EXPECT_FALSE(form->chkGridFilter[0]->isChecked());
     EXPECT_FALSE(form->chkGridFilter[1]->isChecked());
     EXPECT_FALSE(Messages().contains(quorvel::GetResourceString(5095))) << Messages().join("|").toStdString();
+}
+
+TEST_F(CustomerDelete, TheCalendarsWaysInFindTheirRecordByTheKeyAloneWhateverWasTyped)
+{
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("DELETE FROM PetPhotos")));
+    Open();
+    struct Typed {
+        const char* name;
+        int tab;
+        int fieldId;
+        const char* text;
+    };
+    const Typed typed[] = {{"a last name", 1, 40, "Zed"}, {"a pet's name", 2, 520, "Spot"}};
+    struct WayIn {
+        const char* name;
+        std::function<bool()> run;
+        int shownFieldId;  // the record it shows, by one of its fields
+        const char* shown;
+    };
+    const WayIn ways[] = {{"View in C and P", [&] { return form->ApptIdSearch(30, 600); }, custfld::ApptId, "600"},
+                          {"View Pet", [&] { return form->PetIdSearch(30); }, 520, "Fido"}};
+    for (const Typed& t : typed) {
+        for (const WayIn& w : ways) {
+            SCOPED_TRACE(std::string(t.name) + ", " + w.name);
+            form->setPEditMode(EditView);
+            ASSERT_TRUE(form->PrepareForSearch());
+            ClickTab(t.tab);
+            QLineEdit* box = form->txtData.value(Index(t.fieldId));
+            ASSERT_NE(box, nullptr);
+            box->setFocus();
+            QTest::keyClicks(box, QString::fromLatin1(t.text));
+            ASSERT_EQ(form->pEditMode(), EditSearch);
+            prompter->asked.clear();
+            EXPECT_TRUE(w.run());
+            EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+            EXPECT_EQ(form->pEditMode(), EditView);
+            EXPECT_EQ(Column(0, 2), QStringList{"Orphan"});
+            EXPECT_EQ(form->grdData[1]->TextMatrix(form->grdData[1]->Row(), 2), QStringLiteral("Fido"));
+            EXPECT_EQ(Value(w.shownFieldId), QString::fromLatin1(w.shown));
+        }
+    }
 }
 
 }  // namespace

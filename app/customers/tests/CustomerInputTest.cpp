@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <functional>
+
 using namespace recordstest;
 
 namespace {
@@ -413,6 +415,117 @@ TEST_F(CustomerInput, EnterRunsTheLeavingChecksOfTheFocusedComboBeforeItSaves)
             EXPECT_EQ(Combo(custfld::City)->currentText(), QStringLiteral("Shelbyville"));
         }
     }
+}
+
+TEST_F(CustomerInput, AListTextThatNamesNoEntryIsNeverSavedByAnyWayOfSaving)
+{
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("UPDATE Pet SET petTypeLid = 701, petBreedLid = 711 WHERE petId = 10; "
+                                               "UPDATE Customer SET cstCityLid = 801 WHERE cstId = 2")));
+    OpenScreen();
+    prompter->defaultAnswer = zx::mb::No;
+    QAction* saveAction = nullptr;
+    for (QAction* a : form->tbToolBar->actions())
+        if (a->data().toString() == QLatin1String("Save"))
+            saveAction = a;
+    ASSERT_NE(saveAction, nullptr);
+    struct Field {
+        const char* name;
+        int fieldId;
+        const char* customer;
+        int tab;  // 0 customer, 1 pet
+        QString typed;
+        QString refusal;
+        QString stored;
+    };
+    const Field fields[] = {
+        {"breed, not in its list", custfld::Breed, "Smith", 1, QStringLiteral("Holland Lop"),
+         quorvel::Message(5018, QStringLiteral("Breed")), "SELECT ifnull(petBreedLid, '-') FROM Pet WHERE petId = 10"},
+        {"city, not added", custfld::City, "Jones", 0, QStringLiteral("Shelbyville"),
+         quorvel::Message(5016, QStringLiteral("City")), "SELECT ifnull(cstCityLid, '-') FROM Customer WHERE cstId = 2"},
+    };
+    struct Path {
+        const char* name;
+        std::function<void()> save;
+    };
+    const Path paths[] = {
+        {"Enter", [&] { PressEnter(QApplication::focusWidget()); }},
+        {"Enter, the message box a real one",
+         [&] {
+             // The box takes the window's activation and gives it back, as for the user.
+             const std::shared_ptr<zx::Prompter> scripted = zx::SetPrompter(std::make_shared<zx::QtPrompter>());
+             QTimer answer;
+             answer.setInterval(5);
+             QObject::connect(&answer, &QTimer::timeout, [&] {
+                 if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                     prompter->asked.append({QStringLiteral("message"), box->text()});
+                     QAbstractButton* no = box->button(QMessageBox::No);
+                     (no ? no : box->button(QMessageBox::Ok))->click();
+                 }
+             });
+             answer.start();
+             PressEnter(QApplication::focusWidget());
+             answer.stop();
+             zx::SetPrompter(scripted);
+             form->activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+             Settle();
+         }},
+        {"the toolbar's Save",
+         [&] {
+             QWidget* button = form->tbToolBar->widgetForAction(saveAction);
+             ASSERT_TRUE(button && button->isEnabled());
+             QTest::mouseClick(button, Qt::LeftButton);
+             Settle();
+         }},
+        {"the main window's Save", [&] { EXPECT_FALSE(form->Save()); }},
+        {"closing, answered Yes", [&] {
+             prompter->answers = {zx::mb::Yes};
+             EXPECT_FALSE(form->close());
+         }},
+    };
+    for (const Field& f : fields) {
+        const QString before = Db(f.stored);
+        ASSERT_NE(before, QStringLiteral("-"));
+        for (const Path& p : paths) {
+            SCOPED_TRACE(std::string(f.name) + ", " + p.name);
+            form->tabData->setCurrentIndex(0);
+            Show(f.customer);
+            if (f.tab == 1) {
+                form->tabData->setCurrentIndex(1);
+                ChooseRow(1, 1);
+            }
+            QComboBox* combo = Combo(f.fieldId);
+            TypeInCombo(f.fieldId, f.typed);
+            ASSERT_EQ(form->pEditMode(), EditEdit);
+            // The second try is refused as the first.
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                SCOPED_TRACE(attempt);
+                prompter->asked.clear();
+                p.save();
+                EXPECT_TRUE(Messages().contains(f.refusal)) << Messages().join("\n").toStdString();
+                EXPECT_EQ(Db(f.stored), before);
+                EXPECT_EQ(form->pEditMode(), EditEdit);
+                EXPECT_EQ(combo->currentText(), f.typed);
+                EXPECT_TRUE(combo->hasFocus());
+            }
+            form->Undo();
+            form->setPDataEntered(false);
+            EXPECT_EQ(Value(f.fieldId), before);
+        }
+    }
+
+    // A list box emptied on purpose saves empty, and shows what is stored.
+    form->tabData->setCurrentIndex(0);
+    Show("Smith");
+    form->tabData->setCurrentIndex(1);
+    ChooseRow(1, 1);
+    TypeInCombo(custfld::Breed, QString());
+    prompter->asked.clear();
+    PressEnter(Combo(custfld::Breed)->lineEdit());
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("\n").toStdString();
+    EXPECT_EQ(Db("SELECT ifnull(petBreedLid, '-') FROM Pet WHERE petId = 10"), QStringLiteral("-"));
+    EXPECT_EQ(form->pEditMode(), EditView);
+    EXPECT_TRUE(Combo(custfld::Breed)->currentText().isEmpty());
 }
 
 TEST_F(CustomerInput, UndoOfARecordAnotherDeskDeletedGoesToSearchWithOneMessage)

@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <functional>
+
 using namespace recordstest;
 namespace pv = petvaccinations;
 
@@ -306,6 +308,33 @@ TEST_F(PetVaccinations, ANewPetIsSavedBeforeItsFirstVaccinationAndWithoutANameNo
     ASSERT_EQ(pip.size(), 1);
     EXPECT_EQ(Stored(pip[0][0].toInt()), QStringList{"Flea Bath 2027-01-31 2027-02-14"});
     EXPECT_EQ(GridRows().size(), 1);
+}
+
+TEST_F(PetVaccinations, AnotherPetStartsWithAnEmptyEntry)
+{
+    Open();
+    struct Move {
+        const char* from;
+        const char* to;
+        std::function<void()> go;
+    };
+    const Move moves[] = {
+        {"Rex", "another pet", [&] { ShowPet(QStringLiteral("Bella")); }},
+        {"Bella", "a new pet", [&] { form->setPEditMode(EditNew); }},
+    };
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.to);
+        ShowPet(QString::fromLatin1(m.from));
+        Choose(QStringLiteral("Flea Dip"));
+        SetGiven(0, QDate(2027, 3, 1));
+        ASSERT_EQ(Shown(1), QDate(2027, 4, 1));
+        m.go();
+        EXPECT_EQ(form->cboVacc->currentIndex(), -1);
+        EXPECT_TRUE(form->cboVacc->currentText().isEmpty());
+        EXPECT_TRUE(form->dteVacc[0]->isNull());
+        EXPECT_TRUE(form->dteVacc[1]->isNull());
+    }
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("\n").toStdString();
 }
 
 TEST_F(PetVaccinations, ATypedNameThatIsNoVaccinationIsRefusedOnLeavingAndOneThatIsIsChosen)

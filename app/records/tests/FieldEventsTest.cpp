@@ -160,6 +160,37 @@ TEST_F(FieldEvents, APastedCityIsLookedUpAsATypedOne)
     EXPECT_EQ(One("SELECT COUNT(*) FROM ListValues WHERE lstTypeId = 17 AND lstValue = 'Ogdenville'"), "1");
 }
 
+TEST_F(FieldEvents, ASaveRunsTheCitysLeavingChecksFirst)
+{
+    OpenShown(Employees);
+    basic->setPEditMode(EditNew);
+    FocusTo(Box(10));
+    QTest::keyClicks(Box(10), QStringLiteral("Dana"));
+    QComboBox* city = Combo(City);
+    FocusTo(city);
+    QTest::keyClicks(city->lineEdit(), QStringLiteral("Shelbyville"));
+    // Saved from the menu, the focus still in the city.
+    for (int answer : {zx::mb::No, zx::mb::Yes}) {
+        SCOPED_TRACE(answer);
+        prompter->asked.clear();
+        prompter->answers = {answer};
+        const bool saved = SaveAsDispatcher();
+        EXPECT_EQ(Asked(), QStringList{quorvel::Message(5016, QStringLiteral("City"))});
+        const QString stored = One("SELECT ifnull(empCityLid, '-') FROM Employee WHERE empName = 'Dana'");
+        EXPECT_EQ(city->currentText(), QStringLiteral("Shelbyville"));
+        if (answer == zx::mb::No) {
+            EXPECT_FALSE(saved);
+            EXPECT_EQ(stored, QStringLiteral("<none>"));
+            EXPECT_EQ(basic->pEditMode(), EditNew);
+            EXPECT_TRUE(city->hasFocus());
+        } else {
+            EXPECT_TRUE(saved);
+            EXPECT_EQ(stored, One("SELECT lstId FROM ListValues WHERE lstTypeId = 17 AND lstValue = 'Shelbyville'"));
+            EXPECT_EQ(Value(City), stored);
+        }
+    }
+}
+
 TEST_F(FieldEvents, TheAlertCutoffTakesAMinusSignTypedOrPasted)
 {
     OpenShown(AlertTypes);
