@@ -4,6 +4,8 @@
 #include "DataEnv.h"
 #include "cmnDbExecute.h"
 
+class DbTransaction;
+
 #include <QString>
 #include <QVariant>
 
@@ -54,6 +56,15 @@ struct InvoiceSums {
     zx::Currency tax2;
 };
 InvoiceSums SelectInvoiceTotal(qint64 invoiceId);
+
+// Deletes leave printed and exported invoices as they stand. The number of such
+// invoices a delete would change, as the count command finds them.
+qint64 PrintedOrExportedInvoices(const char* countCommand, const QVariantList& params);
+// True, the user told (11024) and nothing changed, when there is any: the
+// delete's transaction, when given, is rolled back before the message shows, so
+// no other workstation waits on the question.
+bool RefusedForPrintedOrExportedInvoices(const char* countCommand, const QVariantList& params,
+                                         DbTransaction* tx = nullptr);
 // Stores the invoice's sums on it; runs inside the caller's transaction.
 InvoiceSums UpdateInvoiceTotal(qint64 invoiceId);
 

@@ -90,6 +90,22 @@ InvoiceSums SelectInvoiceTotal(qint64 invoiceId)
     return sums;
 }
 
+qint64 PrintedOrExportedInvoices(const char* countCommand, const QVariantList& params)
+{
+    return Commands().ExecuteScalar(QLatin1String(countCommand), params).toLongLong();
+}
+
+bool RefusedForPrintedOrExportedInvoices(const char* countCommand, const QVariantList& params, DbTransaction* tx)
+{
+    const qint64 count = PrintedOrExportedInvoices(countCommand, params);
+    if (count <= 0)
+        return false;
+    if (tx)
+        tx->Rollback();
+    Warn(Message(11024, {QString::number(count)}));
+    return true;
+}
+
 // Stores the invoice's sums on it; runs inside the caller's transaction.
 InvoiceSums UpdateInvoiceTotal(qint64 invoiceId)
 {
