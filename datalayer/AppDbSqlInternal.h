@@ -37,16 +37,14 @@ inline QVariant Money(zx::Currency c)
     return QVariant::fromValue(c);
 }
 
-// The largest amount stored: fourteen whole digits and four decimals, what a
-// REAL keeps exactly and what the program reads back as money.
-inline constexpr qint64 MoneyLimitRaw = 999999999999999999;
-
-// An amount worked out wider than money holds, as money: a result beyond
-// MoneyLimitRaw either way raises 6 (Overflow) naming the column it was meant
-// for, so a wrapped or unreadable figure is never stored.
+// An amount worked out wider than money holds, as money to be stored: a result
+// outside the money range (zx::Currency::LimitRaw) raises 6 (Overflow) naming
+// the column it was meant for, so a figure that would not read back as it was
+// worked out is never stored.
 zx::Currency CheckedMoney(__int128 raw, const char* column);
-// A REAL read back (a sum, say) as money, checked as above.
-zx::Currency CheckedMoney(const QVariant& value, const char* column);
+// A REAL read back (a sum, say) as money. Figures stored when the range was
+// wider read as they are; only one that no money can hold raises 6 as above.
+zx::Currency ReadMoney(const QVariant& value, const char* column);
 
 // An invoice's sums over its appointments and its product lines.
 struct InvoiceSums {

@@ -298,6 +298,44 @@ TEST_F(Invoices, DeletesLeavePrintedAndExportedInvoicesAsTheyStand)
     EXPECT_EQ(stored(), strings({"0", "0", "0", "0"}));
 }
 
+// Lines at the money range's end are stored and read back as entered, a total
+// just past it is refused with nothing stored, and a figure stored when the range
+// was wider reads back without an error.
+TEST_F(Invoices, AmountsAtTheMoneyLimitReadBackAsEnteredAndPastItAreRefused)
+{
+    const Currency limit = Currency::fromRaw(Currency::LimitRaw);
+    const Currency nearly = M("99999999999.99");
+    Currency sub, t1, t2;
+    for (const Currency& retail : {nearly, -limit, limit}) {
+        SCOPED_TRACE(retail.toString().toStdString());
+        exec(QStringLiteral("DELETE FROM InvoiceProducts"));
+        EXPECT_EQ(app.AddProductToInvoice(invoice, unstocked, 1, retail, 1, sub, M("10"), M("8"), false, t1, t2),
+                  retail);
+        EXPECT_EQ(Currency::fromVariant(scalar(QStringLiteral("SELECT ipdRetail FROM InvoiceProducts"))), retail);
+        EXPECT_EQ(Currency::fromVariant(scalar(QStringLiteral("SELECT invTotal FROM Invoice WHERE invId = ?"),
+                                               {invoice})),
+                  retail);
+        EXPECT_EQ(app.GetInvoiceTotal(invoice, sub, t1, t2), retail);
+    }
+    // One ten-thousandth past the end: refused, naming the invoice's total.
+    const QStringList before = stored();
+    const auto e = Raised([&] {
+        app.AddProductToInvoice(invoice, unstocked, 1, M("0.0001"), 1, sub, M("10"), M("8"), false, t1, t2);
+    });
+    EXPECT_EQ(e.number(), 6);
+    EXPECT_EQ(e.description(), QStringLiteral("invTotal"));
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM InvoiceProducts")).toInt(), 1);
+
+    // The old range's end, stored on an appointment of another invoice, reads back.
+    const qint64 old = exec(QStringLiteral("INSERT INTO Invoice (invCustId, invNbr) VALUES (?, 2)"), {customer});
+    exec(QStringLiteral("UPDATE Appointment SET aptInvoiceId = ?, aptSubTotal = 99999999999999.9999, aptTax = 0, "
+                        "aptTax2 = 0, aptTotalCost = 99999999999999.9999 WHERE aptId = ?"),
+         {old, appt1});
+    EXPECT_EQ(app.GetInvoiceTotal(old, sub, t1, t2), Currency::fromDouble(99999999999999.9999));
+    EXPECT_EQ(quorveldbsql::DataEnv::instance().transLevel(), 0);
+}
+
 TEST_F(Invoices, ProductLookUps)
 {
     Currency price = M("7");
