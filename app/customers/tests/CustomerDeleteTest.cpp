@@ -96,6 +96,16 @@ protected:
         form->chkGridFilter[0]->setChecked(true);
         form->chkGridFilter_Click(0);
     }
+    // Keeper's deceased Ghost on the pet tab, the list showing deceased pets.
+    void ShowGhost()
+    {
+        ChooseRow(0, RowOf(0, 2, "Keeper"));
+        ClickTab(2);
+        form->chkGridFilter[1]->setChecked(true);
+        form->chkGridFilter_Click(1);
+        ChooseRow(1, RowOf(1, 2, "Ghost"));
+        ASSERT_EQ(Value(520), QStringLiteral("Ghost"));
+    }
 };
 
 TEST_F(CustomerDelete, ACustomerGoesWithEverythingOfItsAndTheBookAndTheOverlapCheckAgree)
@@ -134,12 +144,7 @@ TEST_F(CustomerDelete, APetGoesWithItsOwnRowsAndItsCustomerStays)
 {
     Open();
     ShowInactive();
-    ChooseRow(0, RowOf(0, 2, "Keeper"));
-    ClickTab(2);
-    form->chkGridFilter[1]->setChecked(true);
-    form->chkGridFilter_Click(1);
-    ChooseRow(1, RowOf(1, 2, "Ghost"));
-    ASSERT_EQ(Value(520), QStringLiteral("Ghost"));
+    ShowGhost();
     prompter->asked.clear();
     ASSERT_TRUE(form->Delete()) << Messages().join("|").toStdString();
     EXPECT_EQ(DayCounted(), QStringList{"600"});
@@ -187,12 +192,7 @@ TEST_F(CustomerDelete, APetOnAPrintedOrExportedInvoiceIsRefusedAndTheInvoiceStan
         const QString before = Count(invoice);
         form->setPEditMode(EditView);
         ClickTab(1);
-        ChooseRow(0, RowOf(0, 2, "Keeper"));
-        ClickTab(2);
-        form->chkGridFilter[1]->setChecked(true);
-        form->chkGridFilter_Click(1);
-        ChooseRow(1, RowOf(1, 2, "Ghost"));
-        ASSERT_EQ(Value(520), QStringLiteral("Ghost"));
+        ShowGhost();
         prompter->asked.clear();
         EXPECT_FALSE(form->Delete());
         const QString text = quorvel::GetResourceString(1213);
