@@ -51,12 +51,17 @@ bool AppDbSql::DeleteAppt(qint64 lApptId)
         const bool rapActive = zx::DbValue::ToBool(rs.value(QStringLiteral("rapActive")));
         const QVariant invoiceId = rs.value(QStringLiteral("aptInvoiceId"));
         rs.close();
+        if (RefusedForPrintedOrExportedInvoices("CountApptsPrintedOrExportedInvoices", {lApptId}))
+            return false;
 
         // Asked before the transaction takes the write lock, so that no other
         // workstation waits on the database while the question is open.
         const bool wholeSeries = rapActive && rapId > 0 && quorveldbsql::Ask(quorveldbsql::Message(5000));
 
         DbTransaction tx;
+        // Printed meanwhile on another workstation: refused all the same.
+        if (RefusedForPrintedOrExportedInvoices("CountApptsPrintedOrExportedInvoices", {lApptId}, &tx))
+            return false;
         const auto deleteThisOne = [&] {
             Commands().ExecuteAction(QStringLiteral("DeleteApptAllServices"), {lApptId});
             ExpectOneRow(Commands().ExecuteAction(QStringLiteral("DeleteAppt"), {lApptId}), 11002);

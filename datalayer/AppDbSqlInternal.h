@@ -4,6 +4,8 @@
 #include "DataEnv.h"
 #include "cmnDbExecute.h"
 
+class DbTransaction;
+
 #include <QString>
 #include <QVariant>
 
@@ -35,16 +37,14 @@ inline QVariant Money(zx::Currency c)
     return QVariant::fromValue(c);
 }
 
-// The largest amount stored: fourteen whole digits and four decimals, what a
-// REAL keeps exactly and what the program reads back as money.
-inline constexpr qint64 MoneyLimitRaw = 999999999999999999;
-
-// An amount worked out wider than money holds, as money: a result beyond
-// MoneyLimitRaw either way raises 6 (Overflow) naming the column it was meant
-// for, so a wrapped or unreadable figure is never stored.
+// An amount worked out wider than money holds, as money to be stored: a result
+// outside the money range (zx::Currency::LimitRaw) raises 6 (Overflow) naming
+// the column it was meant for, so a figure that would not read back as it was
+// worked out is never stored.
 zx::Currency CheckedMoney(__int128 raw, const char* column);
-// A REAL read back (a sum, say) as money, checked as above.
-zx::Currency CheckedMoney(const QVariant& value, const char* column);
+// A REAL read back (a sum, say) as money. Figures stored when the range was
+// wider read as they are; only one that no money can hold raises 6 as above.
+zx::Currency ReadMoney(const QVariant& value, const char* column);
 
 // An invoice's sums over its appointments and its product lines.
 struct InvoiceSums {
@@ -54,6 +54,15 @@ struct InvoiceSums {
     zx::Currency tax2;
 };
 InvoiceSums SelectInvoiceTotal(qint64 invoiceId);
+
+// Deletes leave printed and exported invoices as they stand. The number of such
+// invoices a delete would change, as the count command finds them.
+qint64 PrintedOrExportedInvoices(const char* countCommand, const QVariantList& params);
+// True, the user told (11024) and nothing changed, when there is any: the
+// delete's transaction, when given, is rolled back before the message shows, so
+// no other workstation waits on the question.
+bool RefusedForPrintedOrExportedInvoices(const char* countCommand, const QVariantList& params,
+                                         DbTransaction* tx = nullptr);
 // Stores the invoice's sums on it; runs inside the caller's transaction.
 InvoiceSums UpdateInvoiceTotal(qint64 invoiceId);
 

@@ -49,51 +49,84 @@ ProductInfo GetProductInfo(qint64 productId)
 
 namespace quorveldbsql {
 
-Currency CheckedMoney(__int128 raw, const char* column)
+namespace {
+
+// What a 64-bit count of ten-thousandths holds, with room for a few sums.
+constexpr __int128 HeldRaw = std::numeric_limits<qint64>::max() / 4;
+
+Currency Within(__int128 raw, __int128 limit, const char* column)
 {
-    if (raw > MoneyLimitRaw || raw < -MoneyLimitRaw)
+    if (raw > limit || raw < -limit)
         zx::Raise(6, QLatin1String(column), QString());
     return Currency::fromRaw(static_cast<qint64>(raw));
 }
 
-Currency CheckedMoney(const QVariant& value, const char* column)
+}  // namespace
+
+Currency CheckedMoney(__int128 raw, const char* column)
+{
+    return Within(raw, Currency::LimitRaw, column);
+}
+
+Currency ReadMoney(const QVariant& value, const char* column)
 {
     if (value.isNull())
         return Currency();
     bool ok = false;
     const double d = value.toDouble(&ok);
-    if (ok && !(std::fabs(d) * Currency::Scale <= double(MoneyLimitRaw)))
+    if (ok && !(std::fabs(d) * Currency::Scale <= double(HeldRaw)))
         zx::Raise(6, QLatin1String(column), QString());
     return Currency::fromVariant(value);
 }
 
 // The invoice's sums over its appointments and its product lines; no rows sum to 0.
-// A sum beyond money raises 6 naming the invoice's column.
+// A sum that no money holds raises 6 naming the invoice's column.
 InvoiceSums SelectInvoiceTotal(qint64 invoiceId)
 {
     __int128 total = 0, subTotal = 0, tax1 = 0, tax2 = 0;
     for (const char* command : {"SumInvoicesAppts", "SumInvoicesProducts"}) {
         zx::Recordset rs = Commands().ExecuteRecordset(QLatin1String(command), {invoiceId});
         if (!rs.eof()) {
-            total += CheckedMoney(rs.value(QStringLiteral("InvSum")), "invTotal").raw();
-            subTotal += CheckedMoney(rs.value(QStringLiteral("InvSubSum")), "invSubTotal").raw();
-            tax1 += CheckedMoney(rs.value(QStringLiteral("InvTax1Sum")), "invTax").raw();
-            tax2 += CheckedMoney(rs.value(QStringLiteral("InvTax2Sum")), "invTax2").raw();
+            total += ReadMoney(rs.value(QStringLiteral("InvSum")), "invTotal").raw();
+            subTotal += ReadMoney(rs.value(QStringLiteral("InvSubSum")), "invSubTotal").raw();
+            tax1 += ReadMoney(rs.value(QStringLiteral("InvTax1Sum")), "invTax").raw();
+            tax2 += ReadMoney(rs.value(QStringLiteral("InvTax2Sum")), "invTax2").raw();
         }
         rs.close();
     }
     InvoiceSums sums;
-    sums.total = CheckedMoney(total, "invTotal");
-    sums.subTotal = CheckedMoney(subTotal, "invSubTotal");
-    sums.tax1 = CheckedMoney(tax1, "invTax");
-    sums.tax2 = CheckedMoney(tax2, "invTax2");
+    sums.total = Within(total, HeldRaw, "invTotal");
+    sums.subTotal = Within(subTotal, HeldRaw, "invSubTotal");
+    sums.tax1 = Within(tax1, HeldRaw, "invTax");
+    sums.tax2 = Within(tax2, HeldRaw, "invTax2");
     return sums;
 }
 
-// Stores the invoice's sums on it; runs inside the caller's transaction.
+qint64 PrintedOrExportedInvoices(const char* countCommand, const QVariantList& params)
+{
+    return Commands().ExecuteScalar(QLatin1String(countCommand), params).toLongLong();
+}
+
+bool RefusedForPrintedOrExportedInvoices(const char* countCommand, const QVariantList& params, DbTransaction* tx)
+{
+    const qint64 count = PrintedOrExportedInvoices(countCommand, params);
+    if (count <= 0)
+        return false;
+    if (tx)
+        tx->Rollback();
+    Warn(Message(11024, {QString::number(count)}));
+    return true;
+}
+
+// Stores the invoice's sums on it; runs inside the caller's transaction. A sum
+// outside the money range raises 6 naming its column and stores nothing.
 InvoiceSums UpdateInvoiceTotal(qint64 invoiceId)
 {
     const InvoiceSums sums = SelectInvoiceTotal(invoiceId);
+    CheckedMoney(sums.total.raw(), "invTotal");
+    CheckedMoney(sums.subTotal.raw(), "invSubTotal");
+    CheckedMoney(sums.tax1.raw(), "invTax");
+    CheckedMoney(sums.tax2.raw(), "invTax2");
     ExpectOneRow(Commands().ExecuteAction(QStringLiteral("UpdateInvoiceTotal"),
                                           {Money(sums.total), Money(sums.subTotal), Money(sums.tax1),
                                            Money(sums.tax2), invoiceId}),

@@ -24,7 +24,8 @@ QList<qint64> keysOf(const QString& command, qint64 key)
     return keys;
 }
 
-// The pet's own rows and then the pet; inside the caller's transaction.
+// The pet's own rows and then the pet; inside the caller's transaction, which
+// has made sure no printed or exported invoice holds its appointments.
 void deletePetAndDependents(qint64 petId)
 {
     const QList<qint64> invoices = keysOf(QStringLiteral("SelectPetsApptInvoices"), petId);
@@ -44,6 +45,8 @@ bool AppDbSql::DeletePet(qint64 lPetId)
 {
     return zx::Guard(Source("DeletePet"), [&] {
         DbTransaction tx;
+        if (RefusedForPrintedOrExportedInvoices("CountPetsPrintedOrExportedInvoices", {lPetId}, &tx))
+            return false;
         deletePetAndDependents(lPetId);
         tx.Commit();
         return true;
@@ -54,6 +57,8 @@ bool AppDbSql::DeleteCustomer(qint64 lCustId)
 {
     return zx::Guard(Source("DeleteCustomer"), [&] {
         DbTransaction tx;
+        if (RefusedForPrintedOrExportedInvoices("CountCustomersPrintedOrExportedInvoices", {lCustId, lCustId}, &tx))
+            return false;
         // The stock comes back as removing each line would give it back.
         zx::Recordset lines = Commands().ExecuteRecordset(QStringLiteral("SelectCustomersOpenInvoiceLines"), {lCustId});
         QList<std::pair<qint64, qint64>> sold;

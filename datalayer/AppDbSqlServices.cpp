@@ -159,6 +159,9 @@ Currency AppDbSql::RemoveServiceFromAppt(qint64 lId, qint64 lServiceId, qint64 l
 {
     return zx::Guard(Source("RemoveServiceFromAppt"), [&] {
         DbTransaction tx;
+        // The appointment's printed or exported invoice keeps what it says.
+        if (const qint64 fixed = PrintedOrExportedInvoices("CountApptsPrintedOrExportedInvoices", {lApptId}))
+            quorveldbsql::RaiseString(11024, {QString::number(fixed)}, QString());
         ExpectOneRow(Commands().ExecuteAction(QStringLiteral("RemoveServiceFromAppt"), {lId}), 11002);
         const ServiceSums sums = StoreApptTotals(lApptId, std::nullopt);
         tx.Commit();

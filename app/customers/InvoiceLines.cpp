@@ -123,7 +123,8 @@ std::optional<zx::Currency> enteredMoney(const QString& text, bool& tooLarge)
         closing.prepend(tail.back());
         tail.chop(1);
     }
-    // Beyond fourteen whole digits is beyond what money holds here.
+    // More whole digits than the money range has is beyond it.
+    static const qsizetype rangeDigits = QString::number(zx::Currency::LimitRaw / zx::Currency::Scale).size();
     qsizetype wholeDigits = 0;
     for (QChar c : head)
         if (c.isDigit() && !(wholeDigits == 0 && c == u'0'))
@@ -131,7 +132,7 @@ std::optional<zx::Currency> enteredMoney(const QString& text, bool& tooLarge)
     bool digitsOnly = !tail.isEmpty();
     for (QChar c : tail)
         digitsOnly = digitsOnly && c >= u'0' && c <= u'9';
-    if (wholeDigits > 14) {
+    if (wholeDigits > rangeDigits) {
         // An amount in shape (each run of digits taken as one) that is too long.
         QString shape = text;
         static const QRegularExpression digits(QStringLiteral("\\d+"));
@@ -152,6 +153,11 @@ std::optional<zx::Currency> enteredMoney(const QString& text, bool& tooLarge)
         const bool negative = text.contains(QLatin1Char('-')) || text.contains(locale.negativeSign())
                               || text.trimmed().startsWith(QLatin1Char('('));
         kept = zx::Currency::fromRaw(kept->raw() + (negative ? -1 : 1));
+    }
+    // Rounded up past the range's last amount.
+    if (!kept->inRange()) {
+        tooLarge = true;
+        return std::nullopt;
     }
     return kept;
 }
@@ -512,10 +518,9 @@ void frmMasterChildren::cmdAddInvoiceItem_Click(int index)
                 refuse(txtProduct[1], quorvel::Message(tooLarge ? 5272 : 5273, res(1993)));
                 return;
             }
-            // Fourteen whole digits and four decimals: what is stored and read back.
-            constexpr qint64 largest = 999999999999999999;
+            // Within the money range: what is stored reads back as it was worked out.
             const __int128 amount = static_cast<__int128>(retail->raw()) * *quantity;
-            if (amount > largest || amount < -largest) {
+            if (amount > zx::Currency::LimitRaw || amount < -zx::Currency::LimitRaw) {
                 refuse(txtProduct[0], quorvel::Message(5274, res(1992), res(1993)));
                 return;
             }

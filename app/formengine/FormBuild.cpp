@@ -208,7 +208,13 @@ bool SetupFormObjects(DefinitionScreen& screen, const QString& sFormName, int iF
             o.JoiningField = row.text("JoiningField", QString());
             o.DefaultTab = int(row.id("fobDefaultTabIndex", -1));
             o.CaptionText = row.text("fobCaptionText", QString());
-            o.DeleteCheckCommand = row.text("fobDeleteCheckCommand", QString());
+            QStringList checks;
+            for (const QString& entry : row.text("fobDeleteCheckCommand", QString()).split(QLatin1Char('~'))) {
+                const qsizetype at = entry.indexOf(QLatin1Char('='));
+                checks << (at < 0 ? entry : entry.left(at));
+                o.DeleteCheckMessages << (at < 0 ? 0 : entry.mid(at + 1).toInt());
+            }
+            o.DeleteCheckCommand = checks.join(QLatin1Char('~'));
             screen.Objects.append(o);
         }
         rs.close();

@@ -65,7 +65,10 @@ struct ObjectDef {
     QString JoiningField;
     int DefaultTab = -1;
     QString CaptionText;
-    QString DeleteCheckCommand;
+    QString DeleteCheckCommand;  // count command names joined by "~"
+    // Per count command, its refusal string when the definitions name one
+    // ("Command=1213"); 0: string 1205 + offset + position.
+    QList<qint32> DeleteCheckMessages;
 };
 
 // One field of a screen; row index = control index.

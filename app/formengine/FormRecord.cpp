@@ -176,8 +176,9 @@ bool RefusedForDependentRecords(const ObjectDef& object, qint64 iKey)
     const qint64 count = formengine::GenericDb().CheckDeleteSubObjectCount(object.DeleteCheckCommand, iKey, found);
     if (count <= 0)
         return false;
-    zx::MsgBox(Common().ParseMessageParameters(
-                   quorvel::GetResourceString(1205 + object.ResourceOffset + qMax(found, 0)), QString::number(count)),
+    const qint32 named = object.DeleteCheckMessages.value(found, 0);
+    const qint32 message = named > 0 ? named : 1205 + object.ResourceOffset + qMax(found, 0);
+    zx::MsgBox(Common().ParseMessageParameters(quorvel::GetResourceString(message), QString::number(count)),
                zx::mb::Exclamation, quorvel::ProductName);
     return true;
 }

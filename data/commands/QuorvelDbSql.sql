@@ -176,6 +176,31 @@ WHERE Appointment.aptPetId = Pet.petId AND Pet.petCustId = ? AND Appointment.apt
 -- @param PetId int
 SELECT COUNT(aptId) FROM Appointment WHERE Appointment.aptPetId = ? AND Appointment.aptStatusSid = 2;
 
+-- The printed or exported invoices that hold the pet's appointments: a delete
+-- would change what they say.
+-- @command CountPetsPrintedOrExportedInvoices
+-- @param PetId int
+SELECT COUNT(invId) FROM Invoice
+WHERE invId IN (SELECT aptInvoiceId FROM Appointment WHERE aptPetId = ?)
+    AND (invHasPrinted = -1 OR invFinExported IS NOT NULL);
+
+-- The customer's own printed or exported invoices and those that hold its pets'
+-- appointments.
+-- @command CountCustomersPrintedOrExportedInvoices
+-- @param CustId int
+-- @param CustIdAgain int
+SELECT COUNT(invId) FROM Invoice
+WHERE (invHasPrinted = -1 OR invFinExported IS NOT NULL)
+    AND (invCustId = ? OR invId IN (SELECT aptInvoiceId FROM Appointment, Pet
+                                    WHERE Appointment.aptPetId = Pet.petId AND Pet.petCustId = ?));
+
+-- The appointment's invoice when it is printed or exported (0 or 1).
+-- @command CountApptsPrintedOrExportedInvoices
+-- @param ApptId int
+SELECT COUNT(invId) FROM Invoice
+WHERE invId = (SELECT aptInvoiceId FROM Appointment WHERE aptId = ?)
+    AND (invHasPrinted = -1 OR invFinExported IS NOT NULL);
+
 -- @command CountEmployeesAppts
 -- @param emp int
 SELECT COUNT(aptId) FROM Appointment WHERE Appointment.aptGroomerId = ?;

@@ -36,6 +36,9 @@ CREATE TABLE FormObjects (
   fobResourceOffset INTEGER NOT NULL DEFAULT 0,
   fobDefaultTabIndex INTEGER,
   fobCaptionText TEXT,
+  -- Count commands joined by "~"; a refusal is string 1205 + offset + position,
+  -- or the string a command names after "=" ("CountX=1213") where that numbering
+  -- would reach a string of another use.
   fobDeleteCheckCommand TEXT,
   PRIMARY KEY (fobFormId, fobObjectIndex)
 );

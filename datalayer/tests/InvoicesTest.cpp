@@ -2,7 +2,10 @@
 // failures that leave nothing half done, and the next invoice number.
 #include "BlankDbCopy.h"
 #include "LineTax.h"
+#include "Prompter.h"
 
+#include <QScopeGuard>
+#include <functional>
 #include <future>
 #include <sqlite3.h>
 #include <thread>
@@ -227,6 +230,109 @@ TEST_F(Invoices, AFailedChangeLeavesLinesStockAndTotalsAsTheyWere)
     e = Raised([&] { app.RemoveApptFromInvoice(appt1 + 100, invoice, sub, t1, t2); });
     EXPECT_EQ(e.number(), 11002);
     EXPECT_EQ(stored(), before);
+    EXPECT_EQ(quorveldbsql::DataEnv::instance().transLevel(), 0);
+}
+
+// A delete that would change what a printed or exported invoice says is refused,
+// the user told, and nothing changes: the pet, its customer, its appointment
+// (alone or with its series, before the series question) and its service lines.
+TEST_F(Invoices, DeletesLeavePrintedAndExportedInvoicesAsTheyStand)
+{
+    auto script = std::make_shared<zx::ScriptedPrompter>();
+    const auto restore = qScopeGuard([previous = zx::SetPrompter(script)] { zx::SetPrompter(previous); });
+    const qint64 series = exec(QStringLiteral("INSERT INTO RecurringAppointment (rapActive, rapIntervalNbr, "
+                                              "rapIntervalPeriod) VALUES (-1, 1, 2)"));
+    exec(QStringLiteral("UPDATE Appointment SET aptRecurringAppt = ? WHERE aptId = ?"), {series, appt1});
+    const qint64 line = exec(QStringLiteral("INSERT INTO AppointmentServices (apsApptId, apsServiceLid, apsRate, "
+                                            "apsTotal) VALUES (?, 1, 40, 40)"),
+                             {appt1});
+    app.AddApptToInvoice(invoice, appt1);
+    app.AddApptToInvoice(invoice, appt2);
+    const QString everything = QStringLiteral(
+        "SELECT (SELECT count(*) FROM Customer) || '/' || (SELECT count(*) FROM Pet) || '/' || "
+        "(SELECT count(*) FROM Appointment WHERE aptInvoiceId IS NOT NULL) || '/' || "
+        "(SELECT count(*) FROM AppointmentServices) || '/' || (SELECT rapActive FROM RecurringAppointment) || '/' || "
+        "(SELECT invHasPrinted || ifnull(invFinExported, '') FROM Invoice)");
+    const QString refusal = quorveldbsql::Message(11024, {QStringLiteral("1")});
+    ASSERT_TRUE(refusal.contains(QLatin1String("printed or exported invoice(s)")));
+
+    for (const char* mark : {"invHasPrinted = -1", "invFinExported = '2024-03-10 12:00:00'"}) {
+        SCOPED_TRACE(mark);
+        exec(QStringLiteral("UPDATE Invoice SET invHasPrinted = 0, invFinExported = NULL"));
+        exec(QStringLiteral("UPDATE Invoice SET ") + QLatin1String(mark));
+        const QStringList figures = stored();
+        ASSERT_EQ(figures, strings({"67.60", "60", "6", "1.60"}));
+        const QString before = scalar(everything).toString();
+        const struct {
+            const char* name;
+            std::function<bool()> remove;
+        } deletes[] = {
+            {"pet", [&] { return app.DeletePet(pet); }},
+            {"customer", [&] { return app.DeleteCustomer(customer); }},
+            {"appointment of a series", [&] { return app.DeleteAppt(appt1); }},
+            {"appointment", [&] { return app.DeleteAppt(appt2); }},
+        };
+        for (const auto& d : deletes) {
+            SCOPED_TRACE(d.name);
+            script->asked.clear();
+            EXPECT_FALSE(d.remove());
+            ASSERT_EQ(script->asked.size(), 1);
+            EXPECT_EQ(script->asked[0].text, refusal);
+            EXPECT_EQ(stored(), figures);
+            EXPECT_EQ(scalar(everything).toString(), before);
+        }
+        Currency t1, t2;
+        const auto e = Raised([&] { app.RemoveServiceFromAppt(line, 1, appt1, t1, t2); });
+        EXPECT_EQ(e.number(), 11024);
+        EXPECT_EQ(e.description(), refusal);
+        EXPECT_EQ(stored(), figures);
+        EXPECT_EQ(scalar(everything).toString(), before);
+        EXPECT_EQ(quorveldbsql::DataEnv::instance().transLevel(), 0);
+    }
+
+    // Neither printed nor exported: the pet goes and the invoice follows its lines.
+    exec(QStringLiteral("UPDATE Invoice SET invHasPrinted = 0, invFinExported = NULL"));
+    script->asked.clear();
+    EXPECT_TRUE(app.DeletePet(pet));
+    EXPECT_TRUE(script->asked.isEmpty());
+    EXPECT_EQ(stored(), strings({"0", "0", "0", "0"}));
+}
+
+// Lines at the money range's end are stored and read back as entered, a total
+// just past it is refused with nothing stored, and a figure stored when the range
+// was wider reads back without an error.
+TEST_F(Invoices, AmountsAtTheMoneyLimitReadBackAsEnteredAndPastItAreRefused)
+{
+    const Currency limit = Currency::fromRaw(Currency::LimitRaw);
+    const Currency nearly = M("99999999999.99");
+    Currency sub, t1, t2;
+    for (const Currency& retail : {nearly, -limit, limit}) {
+        SCOPED_TRACE(retail.toString().toStdString());
+        exec(QStringLiteral("DELETE FROM InvoiceProducts"));
+        EXPECT_EQ(app.AddProductToInvoice(invoice, unstocked, 1, retail, 1, sub, M("10"), M("8"), false, t1, t2),
+                  retail);
+        EXPECT_EQ(Currency::fromVariant(scalar(QStringLiteral("SELECT ipdRetail FROM InvoiceProducts"))), retail);
+        EXPECT_EQ(Currency::fromVariant(scalar(QStringLiteral("SELECT invTotal FROM Invoice WHERE invId = ?"),
+                                               {invoice})),
+                  retail);
+        EXPECT_EQ(app.GetInvoiceTotal(invoice, sub, t1, t2), retail);
+    }
+    // One ten-thousandth past the end: refused, naming the invoice's total.
+    const QStringList before = stored();
+    const auto e = Raised([&] {
+        app.AddProductToInvoice(invoice, unstocked, 1, M("0.0001"), 1, sub, M("10"), M("8"), false, t1, t2);
+    });
+    EXPECT_EQ(e.number(), 6);
+    EXPECT_EQ(e.description(), QStringLiteral("invTotal"));
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM InvoiceProducts")).toInt(), 1);
+
+    // The old range's end, stored on an appointment of another invoice, reads back.
+    const qint64 old = exec(QStringLiteral("INSERT INTO Invoice (invCustId, invNbr) VALUES (?, 2)"), {customer});
+    exec(QStringLiteral("UPDATE Appointment SET aptInvoiceId = ?, aptSubTotal = 99999999999999.9999, aptTax = 0, "
+                        "aptTax2 = 0, aptTotalCost = 99999999999999.9999 WHERE aptId = ?"),
+         {old, appt1});
+    EXPECT_EQ(app.GetInvoiceTotal(old, sub, t1, t2), Currency::fromDouble(99999999999999.9999));
     EXPECT_EQ(quorveldbsql::DataEnv::instance().transLevel(), 0);
 }
 

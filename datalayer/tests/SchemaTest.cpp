@@ -46,7 +46,7 @@ protected:
         qdb_ = cmnDbExecute::OpenDatabase(QStringLiteral("schema-test"), path_);
         db_ = zx::SqliteHandle(qdb_);
         ASSERT_NE(db_, nullptr);
-        ASSERT_EQ(catalogue().size(), 193);
+        ASSERT_EQ(catalogue().size(), 196);
     }
 
     void TearDown() override
@@ -201,6 +201,7 @@ TEST_F(Schema, CommandsUseIndexes)
     const QList<QPair<QString, QString>> cases = {
         {"SelectDaysAppts", "ixAppointmentDate"},       {"SelectMonthsApptDays", "ixAppointmentDate"},
         {"CountPetsCompletedAppts", "ixAppointmentPet"}, {"CountFutureRecurringAppts", "ixAppointmentSeries"},
+        {"CountPetsPrintedOrExportedInvoices", "ixAppointmentPet"},
         {"DeleteApptAllServices", "ixAppointmentServicesAppt"}, {"ListCustomersCurrentPets", "ixPetCustomer"},
         {"CountCustomersPrintedInvoices", "ixInvoiceCustomer"}, {"g_SelectListValues", "ixListValuesType"},
         {"CheckExistingAlert", "ixAlertTypeMethod"},    {"CountPastFutureAppts", "ixAppointmentBooked"},

@@ -143,15 +143,20 @@ std::optional<Currency> Currency::parse(const QString& input, const QLocale& loc
         frac.chop(1);
     if (frac.size() > 4)
         return std::nullopt;
-    if (whole.size() > 14)
+    qsizetype lead = 0;
+    while (lead < whole.size() - 1 && whole.at(lead) == QLatin1Char('0'))
+        ++lead;
+    if (whole.size() - lead > 15)  // far past the range: not read at all
         return std::nullopt;
     bool ok = true;
-    const qint64 w = whole.isEmpty() ? 0 : whole.toLongLong(&ok);
+    const qint64 w = whole.isEmpty() ? 0 : whole.mid(lead).toLongLong(&ok);
     if (!ok)
         return std::nullopt;
     const qint64 f = frac.isEmpty() ? 0 : frac.leftJustified(4, QLatin1Char('0')).toLongLong();
-    const qint64 raw = w * Scale + f;
-    return fromRaw(negative ? -raw : raw);
+    const Currency amount = fromRaw(negative ? -(w * Scale + f) : w * Scale + f);
+    if (!amount.inRange())
+        return std::nullopt;
+    return amount;
 }
 
 QString Currency::toDbText() const

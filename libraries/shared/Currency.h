@@ -12,6 +12,10 @@ namespace zx {
 class Currency {
 public:
     static constexpr qint64 Scale = 10000;
+    // The money range, either way: 99,999,999,999.9999. Every amount with four
+    // decimals in it reads back exactly from the REAL it is stored in (a double
+    // keeps fifteen significant digits); typed amounts past it are refused.
+    static constexpr qint64 LimitRaw = 999'999'999'999'999;
 
     constexpr Currency() = default;
     static constexpr Currency fromRaw(qint64 tenThousandths) { Currency c; c.m_raw = tenThousandths; return c; }
@@ -22,7 +26,8 @@ public:
     // Null, empty or non-numeric values read as zero.
     static Currency fromVariant(const QVariant& value);
     // Parses a typed amount in the user's locale ("1,234.5678", "$12.50", "(3.00)", "-3").
-    // Fails on anything else and on more than 4 decimals that are not zeros.
+    // Fails on anything else, on more than 4 decimals that are not zeros and on
+    // an amount outside the money range.
     static std::optional<Currency> parse(const QString& text, const QLocale& locale = QLocale());
     // An amount as the user typed it: parse() in the locale typed dates are read
     // in (the bare C locale reads as English, United States), as the validators do.
@@ -34,6 +39,7 @@ public:
     static std::optional<Currency> parseDbText(const QString& text);
 
     constexpr qint64 raw() const { return m_raw; }
+    constexpr bool inRange() const { return m_raw >= -LimitRaw && m_raw <= LimitRaw; }
     double toDouble() const { return double(m_raw) / Scale; }
     QVariant toVariant() const { return QVariant(toDouble()); }
 

@@ -99,6 +99,16 @@ protected:
         form->chkGridFilter[0]->setChecked(true);
         form->chkGridFilter_Click(0);
     }
+    // Keeper's deceased Ghost on the pet tab, the list showing deceased pets.
+    void ShowGhost()
+    {
+        ChooseRow(0, RowOf(0, 2, "Keeper"));
+        ClickTab(2);
+        form->chkGridFilter[1]->setChecked(true);
+        form->chkGridFilter_Click(1);
+        ChooseRow(1, RowOf(1, 2, "Ghost"));
+        ASSERT_EQ(Value(520), QStringLiteral("Ghost"));
+    }
 };
 
 TEST_F(CustomerDelete, ACustomerGoesWithEverythingOfItsAndTheBookAndTheOverlapCheckAgree)
@@ -137,12 +147,7 @@ TEST_F(CustomerDelete, APetGoesWithItsOwnRowsAndItsCustomerStays)
 {
     Open();
     ShowInactive();
-    ChooseRow(0, RowOf(0, 2, "Keeper"));
-    ClickTab(2);
-    form->chkGridFilter[1]->setChecked(true);
-    form->chkGridFilter_Click(1);
-    ChooseRow(1, RowOf(1, 2, "Ghost"));
-    ASSERT_EQ(Value(520), QStringLiteral("Ghost"));
+    ShowGhost();
     prompter->asked.clear();
     ASSERT_TRUE(form->Delete()) << Messages().join("|").toStdString();
     EXPECT_EQ(DayCounted(), QStringList{"600"});
@@ -168,6 +173,38 @@ TEST_F(CustomerDelete, ARefusalStillComesFirstAndDeletesNothing)
     EXPECT_EQ(Count("SELECT (SELECT count(*) FROM Pet WHERE petId = 30) || (SELECT count(*) FROM Appointment "
                     "WHERE aptPetId = 30) || (SELECT count(*) FROM InvoiceProducts)"),
               QStringLiteral("131"));
+}
+
+// Ghost's booked appointment 660 on invoice 910 (total 120), printed or exported:
+// the pet's delete is refused by name and the invoice keeps its figures and its mark.
+TEST_F(CustomerDelete, APetOnAPrintedOrExportedInvoiceIsRefusedAndTheInvoiceStandsAsItWas)
+{
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("UPDATE Appointment SET aptInvoiceId = 910 WHERE aptId = 660;"
+                                               "UPDATE Invoice SET invSubTotal = 120, invTotal = 120 WHERE invId = 910")));
+    const QString invoice = QStringLiteral("SELECT (invTotal = 120 AND invSubTotal = 120) || '/' || invHasPrinted || "
+                                           "'/' || ifnull(invFinExported, '') FROM Invoice WHERE invId = 910");
+    const QString pet = QStringLiteral("SELECT (SELECT count(*) FROM Pet WHERE petId = 41) || "
+                                       "(SELECT count(*) FROM Appointment WHERE aptPetId = 41)");
+    const char* marks[] = {"invHasPrinted = -1", "invFinExported = '2026-02-03 10:00:00'"};
+    Open();
+    ShowInactive();
+    for (const char* mark : marks) {
+        SCOPED_TRACE(mark);
+        ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("UPDATE Invoice SET invHasPrinted = 0, invFinExported = NULL; "
+                                                   "UPDATE Invoice SET %1").arg(QLatin1String(mark))));
+        const QString before = Count(invoice);
+        form->setPEditMode(EditView);
+        ClickTab(1);
+        ShowGhost();
+        prompter->asked.clear();
+        EXPECT_FALSE(form->Delete());
+        const QString text = quorvel::GetResourceString(1213);
+        ASSERT_TRUE(text.contains(QLatin1String("~1")));
+        EXPECT_EQ(Messages(), QStringList{QString(text).replace(QStringLiteral("~1"), QStringLiteral("1"))});
+        EXPECT_EQ(Count(invoice), before);
+        EXPECT_TRUE(before.startsWith(QLatin1String("1/"))) << before.toStdString();
+        EXPECT_EQ(Count(pet), QStringLiteral("11"));
+    }
 }
 
 TEST_F(CustomerDelete, TheCalendarFindsAnInactiveCustomersDeceasedPetByKeyAndTicksTheBoxes)

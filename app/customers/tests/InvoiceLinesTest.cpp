@@ -623,17 +623,21 @@ TEST_F(InvoiceLines, QuantitiesAndPricesAtAndPastTheLimitsAreRefusedAtEntryAndNo
         {3, "-32769", "1.00", quorvel::Message(5271, quantity), nullptr},
         {1, "40000", "1.00", quorvel::Message(5271, quantity), nullptr},
         {3, "99999999999999999999", "1.00", quorvel::Message(5271, quantity), nullptr},
-        {3, "30000", "900000000000", quorvel::Message(5274, quantity, retail), nullptr},
-        {3, "-30000", "900000000000", quorvel::Message(5274, quantity, retail), nullptr},
+        {3, "30000", "9000000", quorvel::Message(5274, quantity, retail), nullptr},
+        {3, "-30000", "9000000", quorvel::Message(5274, quantity, retail), nullptr},
         {3, "1", "10.12345", {}, "1|10.1234"},
         {3, "1", "10.12346", {}, "1|10.1235"},
         {3, "1", "1234567890123456789", quorvel::Message(5272, retail), nullptr},
-        {3, "10", "90000000000000", quorvel::Message(5274, quantity, retail), nullptr},
+        {3, "10", "90000000000", quorvel::Message(5274, quantity, retail), nullptr},
         // Fits as a line before tax; with 10 % and 5 % on top its total does not.
-        {1, "1", "90000000000000", quorvel::Message(5274, quantity, retail), nullptr},
+        {1, "1", "90000000000", quorvel::Message(5274, quantity, retail), nullptr},
         // Each line fits; the second takes the invoice past the largest total.
-        {3, "1", "60000000000000", {}, "1|60000000000000"},
-        {3, "1", "60000000000000", quorvel::Message(5272, quorvel::GetResourceString(5276)), nullptr},
+        {3, "1", "60000000000", {}, "1|60000000000"},
+        {3, "1", "60000000000", quorvel::Message(5272, quorvel::GetResourceString(5276)), nullptr},
+        // The range's end is kept as typed; just past it, or rounded past it, is refused.
+        {3, "-1", "99,999,999,999.9999", {}, "-1|99999999999.9999"},
+        {3, "1", "100,000,000,000", quorvel::Message(5272, retail), nullptr},
+        {3, "1", "99999999999.99995", quorvel::Message(5272, retail), nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.quantity << " x " << c.retail);
@@ -663,8 +667,8 @@ TEST_F(InvoiceLines, QuantitiesAndPricesAtAndPastTheLimitsAreRefusedAtEntryAndNo
 
 TEST_F(InvoiceLines, AnAppointmentThatWouldTakeTheInvoicePastTheLargestTotalIsRefusedInTheDialog)
 {
-    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("UPDATE Appointment SET aptTotalCost = 99999999999999, "
-                                               "aptSubTotal = 99999999999999 WHERE aptId = 501")));
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("UPDATE Appointment SET aptTotalCost = 99999999999.9999, "
+                                               "aptSubTotal = 99999999999.9999 WHERE aptId = 501")));
     OpenScreen();
     frmAddInvoiceItems d;
     d.setPCustomerId(1);

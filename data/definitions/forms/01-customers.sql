@@ -14,7 +14,7 @@ INSERT INTO FormMaster (frmId, frmHeight, frmWidth, frmAllowedActions, frmDefaul
 INSERT INTO FormObjects (fobFormId, fobObjectIndex, fobViewTableId, fobUpdateTableId, fobJoiningField, fobChildOf,
                          fobResourceOffset, fobDefaultTabIndex, fobCaptionText, fobDeleteCheckCommand) VALUES
   (1, 0, 1, 1, NULL, NULL, 0, 1, '~20~ ~40~', 'CountCustomersPrintedInvoices~CountCustomersCompletedAppts'),
-  (1, 1, 39, 2, 2, 0, 10, 2, '~520~', 'CountPetsCompletedAppts'),
+  (1, 1, 39, 2, 2, 0, 10, 2, '~520~', 'CountPetsCompletedAppts~CountPetsPrintedOrExportedInvoices=1213'),
   (1, 2, 40, 3, 2, 1, 140, 3, '~720~', NULL),
   (1, 3, 41, 8, 2, 1, 20, 4, '~1530~', NULL),
   (1, 4, 42, 13, 3, 0, 70, 5, '~2010~', 'CountInvoicesAppts');

@@ -218,6 +218,9 @@ TEST(ValidateTimeAndCurrency, ReadTypedValuesInTheUsersSettings)
     const Case amounts[] = {
         {"", false}, {"12.50", true}, {"abc", false}, {"1,234.5", true}, {"-3", true}, {"12.5.1", false},
         {"99999999999999999999", false}, {"$7", true},
+        // The money range's ends, and just past them.
+        {"99,999,999,999.9999", true}, {"-99,999,999,999.9999", true}, {"100,000,000,000", false},
+        {"-100000000000", false}, {"99,999,999,999,999.9999", false},
     };
     for (const auto& t : amounts)
         EXPECT_EQ(c.ValidateCurrency(t.text), t.valid) << t.text.toStdString();

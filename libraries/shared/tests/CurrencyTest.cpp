@@ -51,6 +51,39 @@ TEST(Currency, RealRoundTripsToFourPlaces)
     EXPECT_FALSE(Currency::parseTyped(QStringLiteral("170.10000000000002")).has_value());
 }
 
+// The money range: typed amounts in it are taken, and each one reads back from
+// the double a REAL column gives exactly; amounts just past it are refused.
+TEST(Currency, AmountsInTheMoneyRangeReadBackExactlyAndPastItAreRefused)
+{
+    const QLocale en(QLocale::English, QLocale::UnitedStates);
+    struct Case { const char* text; std::optional<qint64> raw; };
+    const Case cases[] = {
+        {"99,999,999,999.9999", Currency::LimitRaw},
+        {"-99,999,999,999.9999", -Currency::LimitRaw},
+        {"(99999999999.9999)", -Currency::LimitRaw},
+        {"0000099999999999.9999", Currency::LimitRaw},
+        {"99,999,999,999.99", 999999999999900},
+        {"12,345,678,901.2345", 123456789012345},
+        {"100,000,000,000", std::nullopt},
+        {"-100000000000", std::nullopt},
+        {"100000000000.0000", std::nullopt},
+        {"99,999,999,999,999.9999", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto got = Currency::parse(QString::fromLatin1(c.text), en);
+        ASSERT_EQ(got.has_value(), c.raw.has_value());
+        if (!got)
+            continue;
+        EXPECT_EQ(got->raw(), *c.raw);
+        EXPECT_TRUE(got->inRange());
+        EXPECT_EQ(Currency::fromDouble(got->toDouble()), *got);
+        EXPECT_EQ(Currency::fromVariant(QVariant(got->toDouble())), *got);
+    }
+    EXPECT_FALSE(Currency::fromRaw(Currency::LimitRaw + 1).inRange());
+    EXPECT_FALSE(Currency::fromRaw(-Currency::LimitRaw - 1).inRange());
+}
+
 TEST(Currency, TaxRoundingIsHalfEvenToTwoPlaces)
 {
     struct Case { double in; const char* out; };
