@@ -165,7 +165,11 @@ void frmReports::layoutControls()
     const int comboRight = cboType->geometry().right();
     const int comboLeft = qMax(lblRpt->geometry().right() + twips::ToPixels(90, this),
                                qMin(cboType->x(), comboRight + 1 - cboType->sizeHint().width()));
-    cboType->setGeometry(comboLeft, cboType->y(), comboRight - comboLeft + 1, cboType->height());
+    // Where the label leaves too little room on the left, the list reaches right,
+    // as far as the window's margin.
+    const int comboWidth = qMax(comboRight - comboLeft + 1,
+                                qMin(cboType->sizeHint().width(), width() - twips::ToPixels(60, this) - comboLeft));
+    cboType->setGeometry(comboLeft, cboType->y(), comboWidth, cboType->height());
     twips::Place(lstData, 45, 495, 4815, 2010);
     twips::Place(fraData, 60, 3195, 5055, 2835);
     twips::Place(cmdPrint[1], 180, 90, 1245, 585);

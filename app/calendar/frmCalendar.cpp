@@ -131,9 +131,11 @@ void frmCalendar::buildControls()
     combos->addWidget(cboDisplay, 3, 0);
     combos->addWidget(lblTimeslots, 4, 0);
     combos->addWidget(cboTimeslots, 5, 0);
-    combos->addWidget(label(picTop, "lblReports"), 6, 0);
-    auto* reportsRow = new QHBoxLayout;
-    reportsRow->addWidget(cboReports, 1);
+    // The report names are the longest entries: the Reports box runs under the
+    // combos and the day's notes both, so it shows the longest name whole; the
+    // Preview and Print buttons stand on its label's row.
+    cboReports->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    combos->addWidget(label(picTop, "lblReports"), 7, 0, Qt::AlignBottom);
     tbReports = new QToolBar(picTop);
     tbReports->setObjectName(QStringLiteral("tbReports"));
     tbReports->setIconSize(QSize(16, 16));
@@ -145,19 +147,21 @@ void frmCalendar::buildControls()
                                [&] { PrintReport(QByteArray(key) == "Preview" ? 1 : 2, false); });
         });
     }
-    reportsRow->addWidget(tbReports);
-    combos->addLayout(reportsRow, 7, 0);
-    combos->setRowStretch(8, 1);
-    top->addLayout(combos);
+    combos->addWidget(tbReports, 7, 1, Qt::AlignRight);
+    combos->addWidget(cboReports, 8, 0, 1, 2);
+    combos->setRowStretch(6, 1);
 
-    auto* notes = new QVBoxLayout;
-    notes->addWidget(label(picTop, "lblDayNotes"));
+    combos->addWidget(label(picTop, "lblDayNotes"), 0, 1);
     txtDayNotes = new QPlainTextEdit(picTop);
     txtDayNotes->setObjectName(QStringLiteral("txtDayNotes"));
     txtDayNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtDayNotes->installEventFilter(this);
-    notes->addWidget(txtDayNotes, 1);
-    top->addLayout(notes, 1);
+    // The notes take the height the combos beside them leave; they do not
+    // make the panel taller.
+    txtDayNotes->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    combos->addWidget(txtDayNotes, 1, 1, 6, 1);
+    combos->setColumnStretch(1, 1);
+    top->addLayout(combos, 1);
 
     auto* legend = new QGroupBox(picTop);
     legend->setObjectName(QStringLiteral("fraLegend"));
@@ -903,6 +907,7 @@ void frmCalendar::Form_Resize()
         const QSize cal = mthAppt->sizeHint();
         mthAppt->setGeometry(gap, gap, cal.width(), cal.height());
         const int topHeight = std::max(cal.height(), picTop->sizeHint().height());
+        qDebug() << "DBGTOP" << cal << picTop->sizeHint() << size();
         picTop->setGeometry(cal.width() + 2 * gap, gap, std::max(0, w - cal.width() - 3 * gap), topHeight);
         const int btnTop = gap + topHeight + gap;
         const int btnHeight = fraBtns->sizeHint().height();

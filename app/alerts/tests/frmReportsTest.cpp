@@ -164,7 +164,7 @@ TEST_F(ReportsScreen, OpensOnTheFirstCategoryAndReportWithItsCriteria)
     EXPECT_EQ(rpt->cboType->currentText(), QStringLiteral("Appointments"));
     // Every category shows whole, the longest too.
     EXPECT_GE(rpt->cboType->findText(QStringLiteral("Employees and Contacts")), 0);
-    EXPECT_EQ(enginetest::ClippedComboItems(rpt->cboType), QStringList());
+    EXPECT_EQ(enginetest::ClippedComboItems(rpt->cboType).join(QLatin1Char('\n')).toStdString(), "") << rpt->width();
     ASSERT_NE(rpt->lstData->currentItem(), nullptr);
     EXPECT_EQ(rpt->lstData->currentItem()->text(), QStringLiteral("Appointment History"));
     EXPECT_EQ(ShownLabels(), (QStringList{"From Date", "To Date", "Groomer", "Status"}));

@@ -645,6 +645,9 @@ TEST_F(CalendarScreen, EveryTextFitsAtTheSmallestSize)
             EXPECT_LE(QFontMetrics(w->font()).horizontalAdvance(QString(text).remove(QLatin1Char('&'))), room)
                 << "clipped: " << enginetest::Describe(w).toStdString();
         }
+        // Every entry of a list shows whole in its box, not only in the drop-down.
+        if (auto* c = qobject_cast<const QComboBox*>(w))
+            EXPECT_EQ(enginetest::ClippedComboItems(c).join(QLatin1Char('\n')).toStdString(), "");
     }
     for (const char* name : {"frmCalendar", "picTop_1", "fraBtns_1", "Picture1", "fraLegend"}) {
         QWidget* panel = name == QByteArray("frmCalendar") ? screen.data() : screen->findChild<QWidget*>(QLatin1String(name));

@@ -761,3 +761,30 @@ TEST_F(InvoiceLines, TheInvoicePrintsTheBusinessAddressWithItsCityStateAndZip)
 }
 
 }  // namespace
+
+TEST_F(InvoiceLines, TheInvoiceTotalsShowTheLargestAmountsWholeInEveryLocale)
+{
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+        "UPDATE Invoice SET invSubTotal = -99999999999.9999, invTax = -99999999999.9999, "
+        "invTax2 = 99999999999.9999, invTotal = -99999999999.9999 WHERE invId = 901")));
+    const QLocale previous;
+    for (const char* name : {"C", "en_US", "de_DE"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        OpenScreen();
+        ShowInvoice("40000", "901");
+        for (int fieldId : {2040, 2045, 2047, 2050}) {
+            const QLineEdit* t = form->txtData.value(Index(fieldId));
+            ASSERT_TRUE(t) << fieldId;
+            const QString shown = t->text();
+            // 100,000,000,000.00 however the locale writes it: no digit cut off.
+            EXPECT_EQ(shown.count(QRegularExpression(QStringLiteral("[0-9]"))), 14)
+                << name << " " << fieldId << " " << shown.toStdString();
+            // The frame and the box's own margin of two pixels each side take their share.
+            const int room = t->width() - 2 * t->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, t) - 4;
+            EXPECT_LE(t->fontMetrics().horizontalAdvance(shown), room)
+                << name << " " << fieldId << " " << shown.toStdString();
+        }
+        delete form;
+    }
+    QLocale::setDefault(previous);
+}

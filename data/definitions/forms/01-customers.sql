@@ -119,10 +119,10 @@ INSERT INTO ScreenFieldControls (ctlFormId, ctlObjectId, ctlFieldId, ctlUpdateTa
   (1, 4, 2010, 13, 2, 0, 'N', 'T', 'Invoice No.', 60, 105, 1250, 60, 1000, NULL, 9, 1, -1, 0, -1, NULL, NULL, 5, NULL, NULL, NULL, NULL),
   (1, 4, 2030, 13, 4, 0, 'D', 'D', 'Date', 2350, 105, 2800, 60, 1950, NULL, NULL, NULL, 0, -1, -1, 'Short Date', '~CurrentDate~', 5, NULL, NULL, NULL, NULL),
   (1, 4, 2055, 13, 9, 0, 'B', 'X', 'Printed', 5120, 85, 4850, 60, NULL, NULL, NULL, NULL, -1, 0, -1, NULL, NULL, 5, NULL, NULL, NULL, NULL),
-  (1, 4, 2040, 13, 5, 0, 'C', 'T', 'Sub-total', 3700, 3945, 4750, 3900, 1300, NULL, 12, 1, -1, 0, -1, 'Currency', NULL, 5, NULL, NULL, NULL, NULL),
-  (1, 4, 2045, 13, 6, 0, 'C', 'T', '~TaxName1~', 3700, 4275, 4750, 4230, 1300, NULL, 12, 1, -1, 0, -1, 'Currency', NULL, 5, NULL, NULL, NULL, NULL),
-  (1, 4, 2047, 13, 7, 0, 'C', 'T', '~TaxName2~', 3700, 4605, 4750, 4560, 1300, NULL, 12, 1, -1, 0, -1, 'Currency', NULL, 5, NULL, NULL, NULL, NULL),
-  (1, 4, 2050, 13, 8, 0, 'C', 'T', 'Total', 3700, 4935, 4750, 4890, 1300, NULL, 12, 1, -1, 0, -1, 'Currency', NULL, 5, NULL, NULL, NULL, NULL);
+  (1, 4, 2040, 13, 5, 0, 'C', 'T', 'Sub-total', 2700, 3945, 3800, 3900, 2250, NULL, 24, 1, -1, 0, -1, 'Currency', NULL, 5, NULL, NULL, NULL, NULL),
+  (1, 4, 2045, 13, 6, 0, 'C', 'T', '~TaxName1~', 2700, 4275, 3800, 4230, 2250, NULL, 24, 1, -1, 0, -1, 'Currency', NULL, 5, NULL, NULL, NULL, NULL),
+  (1, 4, 2047, 13, 7, 0, 'C', 'T', '~TaxName2~', 2700, 4605, 3800, 4560, 2250, NULL, 24, 1, -1, 0, -1, 'Currency', NULL, 5, NULL, NULL, NULL, NULL),
+  (1, 4, 2050, 13, 8, 0, 'C', 'T', 'Total', 2700, 4935, 3800, 4890, 2250, NULL, 24, 1, -1, 0, -1, 'Currency', NULL, 5, NULL, NULL, NULL, NULL);
 
 -- The list grids (0 to 4, one per kind) and the item grids: 5 the invoice's
 -- appointments, 6 its products, 7 the pet's vaccinations, 8 the appointment's
