@@ -322,6 +322,7 @@ void FlexGridModel::readRow(int row, RowBuffer& buf) const
 
 void FlexGridModel::storeRow(int row, const RowBuffer& buf)
 {
+    textsChanged();
     const int r = row - 1;
     if (r < 0 || r >= m_rows.size())
         return;
@@ -435,7 +436,16 @@ int FlexGridModel::findPrefix(int col, QStringView prefix, int fromRow) const
         return taken >= chars
                && QAnyStringView::compare(QUtf8StringView(cell.first(bytes)), prefix, Qt::CaseInsensitive) == 0;
     };
-    for (int r = qMax(1, fromRow) - 1; r < m_rows.size(); ++r) {
+    int start = qMax(1, fromRow) - 1;
+    if (chars > 0 && folded[0] < 0x80) {
+        const FirstRows& first = firstRows(col);
+        const int a = first.ascii[folded[0]], b = first.beyond;
+        const int from = a < 0 ? b : b < 0 ? a : qMin(a, b);
+        if (from < 0)
+            return 0;
+        start = qMax(start, from);
+    }
+    for (int r = start; r < m_rows.size(); ++r) {
         const Cell stored = this->cell(r, col);
         const QByteArrayView cell(stored.text, stored.size);
         qsizetype i = 0;
@@ -457,8 +467,32 @@ int FlexGridModel::findPrefix(int col, QStringView prefix, int fromRow) const
     return 0;
 }
 
+const FlexGridModel::FirstRows& FlexGridModel::firstRows(int col) const
+{
+    if (m_firstRows.col == col)
+        return m_firstRows;
+    m_firstRows.ascii.fill(-1);
+    m_firstRows.beyond = -1;
+    int unset = int(m_firstRows.ascii.size()) + 1;
+    for (int r = 0; r < m_rows.size() && unset > 0; ++r) {
+        const Cell c = cell(r, col);
+        if (c.size == 0)
+            continue;
+        const quint8 lead = quint8(c.text[0]);
+        int& first = lead >= 0x80 ? m_firstRows.beyond
+                                  : m_firstRows.ascii[lead >= 'A' && lead <= 'Z' ? lead + ('a' - 'A') : lead];
+        if (first < 0) {
+            first = r;
+            --unset;
+        }
+    }
+    m_firstRows.col = col;
+    return m_firstRows;
+}
+
 void FlexGridModel::takeFill(Staged&& staged)
 {
+    textsChanged();
     if (staged.m_cols != m_heading.size())
         return;
     const int n = int(staged.m_rows.size());
@@ -558,6 +592,7 @@ qint64 FlexGridModel::memoryUsed() const
 
 void FlexGridModel::setCols(int n)
 {
+    textsChanged();
     n = qMax(0, n);
     beginResetModel();
     // Rows are stored for one column count: carry the texts over.
@@ -585,6 +620,7 @@ void FlexGridModel::setCols(int n)
 
 void FlexGridModel::setDataRows(int n)
 {
+    textsChanged();
     n = qMax(0, n);
     const int old = int(m_rows.size());
     if (n == old)
@@ -772,6 +808,7 @@ int FlexGridModel::alignment(int col) const
 
 void FlexGridModel::removeDataRow(int row)
 {
+    textsChanged();
     const int r = row - 1;
     if (r < 0 || r >= m_rows.size())
         return;

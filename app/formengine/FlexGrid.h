@@ -21,6 +21,7 @@
 #include <QTableView>
 #include <QVector>
 
+#include <array>
 #include <vector>
 
 class FlexGridModel : public QAbstractTableModel {
@@ -121,6 +122,19 @@ private:
         bool picture = false;
     };
     Cell cell(int dataRow, int col) const;
+    // Where a find of a text beginning with an ASCII letter may start: per
+    // folded first byte, the first data row (from 0) whose text in the column
+    // begins with it, and the first that begins beyond ASCII (which may fold
+    // to anything); -1 for none. Built by a find, forgotten when texts change,
+    // so each key of a quick find skips the rows no other letter can match.
+    struct FirstRows {
+        int col = -1;
+        std::array<int, 128> ascii;
+        int beyond = -1;
+    };
+    const FirstRows& firstRows(int col) const;
+    void textsChanged() { m_firstRows.col = -1; }
+    mutable FirstRows m_firstRows;
     void compactIfWasteful();
     qint64 storedSize(qint64 at) const;
     // What a cell carries beside its text; only cells given one are kept.

@@ -19,6 +19,7 @@
 #include <QStyledItemDelegate>
 #include <QTest>
 
+#include <functional>
 #include <iterator>
 
 using namespace enginetest;
@@ -783,6 +784,53 @@ TEST_F(GridTest, PrefixSearchFollowsStartsWithInAnyCase)
     }
     EXPECT_EQ(model->findPrefix(3, QStringLiteral("s")), 0);
     EXPECT_EQ(model->findPrefix(-1, QString()), 0);
+}
+
+// A find remembers where each first letter starts; every change of the rows
+// between two finds must be seen by the next.
+TEST_F(GridTest, PrefixSearchSeesTheRowsChangedSinceTheLastFind)
+{
+    FlexGrid grid;
+    shape(grid, 3);
+    const FlexGridModel* model = grid.gridModel();
+    const auto expectFinds = [&](const char* step) {
+        for (const QString& p : {QStringLiteral("z"), QStringLiteral("ZE"), QStringLiteral("a"),
+                                 QStringLiteral("\u212a"), QStringLiteral("k")}) {
+            int expected = 0;
+            for (int r = 1; r < grid.Rows() && expected == 0; ++r)
+                if (grid.TextMatrix(r, 2).startsWith(p, Qt::CaseInsensitive))
+                    expected = r;
+            EXPECT_EQ(model->findPrefix(2, p), expected) << step << ": " << p.toStdString();
+        }
+    };
+    const struct {
+        const char* step;
+        std::function<void()> change;
+    } steps[] = {
+        {"filled", [&] {
+             grid.SetRows(5);
+             for (int r = 1; r < 5; ++r)
+                 grid.SetTextMatrix(r, 2, QStringList{"adam", "bert", "zed", "cora"}[r - 1]);
+         }},
+        {"a text changed", [&] { grid.SetTextMatrix(2, 2, QStringLiteral("Zeta")); }},
+        {"a text changed to a sign that folds", [&] { grid.SetTextMatrix(1, 2, QStringLiteral("Kai")); }},
+        {"a row removed", [&] { grid.RemoveItem(1); }},
+        {"a text emptied", [&] { grid.SetTextMatrix(1, 2, QString()); }},
+        {"rows added", [&] {
+             grid.SetRows(7);
+             grid.SetTextMatrix(6, 2, QStringLiteral("kim"));
+             grid.SetTextMatrix(5, 2, QStringLiteral("zora"));
+         }},
+        {"rows cut", [&] { grid.SetRows(3); }},
+        {"columns reset", [&] {
+             grid.SetCols(3);
+             grid.SetTextMatrix(2, 2, QStringLiteral("ann"));
+         }},
+    };
+    for (const auto& s : steps) {
+        s.change();
+        expectFinds(s.step);
+    }
 }
 
 namespace {
