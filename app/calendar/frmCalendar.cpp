@@ -907,7 +907,6 @@ void frmCalendar::Form_Resize()
         const QSize cal = mthAppt->sizeHint();
         mthAppt->setGeometry(gap, gap, cal.width(), cal.height());
         const int topHeight = std::max(cal.height(), picTop->sizeHint().height());
-        qDebug() << "DBGTOP" << cal << picTop->sizeHint() << size();
         picTop->setGeometry(cal.width() + 2 * gap, gap, std::max(0, w - cal.width() - 3 * gap), topHeight);
         const int btnTop = gap + topHeight + gap;
         const int btnHeight = fraBtns->sizeHint().height();
