@@ -118,6 +118,10 @@ void frmCalendar::buildControls()
         auto* c = new QComboBox(picTop);
         c->setObjectName(QLatin1String(name));
         c->setMinimumContentsLength(12);
+        // The notes beside them stretch: the combos keep the width of their
+        // longest entry rather than give it up to the notes.
+        c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        c->setSizePolicy(QSizePolicy::Minimum, c->sizePolicy().verticalPolicy());
         return c;
     };
     cboView = combo("cboView_1");
@@ -134,7 +138,6 @@ void frmCalendar::buildControls()
     // The report names are the longest entries: the Reports box runs under the
     // combos and the day's notes both, so it shows the longest name whole; the
     // Preview and Print buttons stand on its label's row.
-    cboReports->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     combos->addWidget(label(picTop, "lblReports"), 7, 0, Qt::AlignBottom);
     tbReports = new QToolBar(picTop);
     tbReports->setObjectName(QStringLiteral("tbReports"));

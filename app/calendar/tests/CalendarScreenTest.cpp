@@ -632,22 +632,25 @@ TEST_F(CalendarScreen, DayViewComparesTodayWithTheDrawnDay)
 TEST_F(CalendarScreen, EveryTextFitsAtTheSmallestSize)
 {
     open();
-    view(ViewMonth);
     screen->show();
-    QApplication::processEvents();
-    for (QWidget* w : screen->findChildren<QWidget*>()) {
-        if (!w->isVisible())
-            continue;
-        QString text;
-        const int room = enginetest::TextRoom(w, text);
-        if (room >= 0 && !text.isEmpty()) {
-            // The mnemonic's "&" is not drawn.
-            EXPECT_LE(QFontMetrics(w->font()).horizontalAdvance(QString(text).remove(QLatin1Char('&'))), room)
-                << "clipped: " << enginetest::Describe(w).toStdString();
+    // The day view shows the Display list too.
+    for (int v : {ViewDay, ViewMonth}) {
+        view(v);
+        QApplication::processEvents();
+        for (QWidget* w : screen->findChildren<QWidget*>()) {
+            if (!w->isVisible())
+                continue;
+            QString text;
+            const int room = enginetest::TextRoom(w, text);
+            if (room >= 0 && !text.isEmpty()) {
+                // The mnemonic's "&" is not drawn.
+                EXPECT_LE(QFontMetrics(w->font()).horizontalAdvance(QString(text).remove(QLatin1Char('&'))), room)
+                    << "view " << v << ", clipped: " << enginetest::Describe(w).toStdString();
+            }
+            // Every entry of a list shows whole in its box, not only in the drop-down.
+            if (auto* c = qobject_cast<const QComboBox*>(w))
+                EXPECT_EQ(enginetest::ClippedComboItems(c).join(QLatin1Char('\n')).toStdString(), "") << "view " << v;
         }
-        // Every entry of a list shows whole in its box, not only in the drop-down.
-        if (auto* c = qobject_cast<const QComboBox*>(w))
-            EXPECT_EQ(enginetest::ClippedComboItems(c).join(QLatin1Char('\n')).toStdString(), "");
     }
     for (const char* name : {"frmCalendar", "picTop_1", "fraBtns_1", "Picture1", "fraLegend"}) {
         QWidget* panel = name == QByteArray("frmCalendar") ? screen.data() : screen->findChild<QWidget*>(QLatin1String(name));
