@@ -284,16 +284,6 @@ QString applyPattern(const QDateTime& dt, const QString& pat, const QLocale& loc
     return out;
 }
 
-QString generalDate(const QDateTime& dt, const QLocale& loc)
-{
-    if (dt.date() == DbValue::TimeBaseDate())
-        return loc.toString(dt.time(), longTimeFormat(loc));
-    const QString date = loc.toString(dt.date(), shortDateFormat(loc));
-    if (dt.time() == QTime(0, 0))
-        return date;
-    return date + QLatin1Char(' ') + loc.toString(dt.time(), longTimeFormat(loc));
-}
-
 QString plainNumber(double x)
 {
     if (std::trunc(x) == x && std::fabs(x) < 1e15)
@@ -363,25 +353,27 @@ struct Formatter {
 
     static constexpr qsizetype Kept = 4096;  // texts kept of each kind
 
+    // The text kept under key, made once; the store starts again when full.
+    template <typename Map, typename Make>
+    static const QByteArray& kept(Map& texts, typename Map::key_type key, Make make)
+    {
+        const auto it = texts.constFind(key);
+        if (it != texts.constEnd())
+            return *it;
+        if (texts.size() >= Kept)
+            texts.clear();
+        return *texts.insert(key, make());
+    }
     const QByteArray& date(const QDate& d)
     {
-        const auto it = dates.constFind(d.toJulianDay());
-        if (it != dates.constEnd())
-            return *it;
-        if (dates.size() >= Kept)
-            dates.clear();
-        return *dates.insert(d.toJulianDay(), locale.toString(d, shortDateFormat(locale)).toUtf8());
+        return kept(dates, d.toJulianDay(), [&] { return locale.toString(d, shortDateFormat(locale)).toUtf8(); });
     }
     const QByteArray& time(const QTime& t)
     {
-        const auto it = times.constFind(t.msecsSinceStartOfDay());
-        if (it != times.constEnd())
-            return *it;
-        if (times.size() >= Kept)
-            times.clear();
-        return *times.insert(t.msecsSinceStartOfDay(), locale.toString(t, longTimeFormat(locale)).toUtf8());
+        return kept(times, t.msecsSinceStartOfDay(),
+                    [&] { return locale.toString(t, longTimeFormat(locale)).toUtf8(); });
     }
-    // As generalDate: the time alone on the time base day, the date alone at midnight.
+    // General Date: the time alone on the time base day, the date alone at midnight.
     void general(sqlite3_context* ctx, const QDateTime& dt)
     {
         if (dt.date() == DbValue::TimeBaseDate())
