@@ -40,6 +40,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QToolBar>
@@ -1034,7 +1035,7 @@ void frmMasterChildren::grdData_RowColChange(int index)
                         --m_movingRows;
                     }
                     object.SelectedRow = g->Row();
-                    if (g->isEnabled() && g->isVisible())
+                    if (!m_finding && g->isEnabled() && g->isVisible())
                         g->setFocus();
                 }
                 for (int d = index + 1; d <= last; ++d) {
@@ -1135,7 +1136,10 @@ void frmMasterChildren::txtGridSearch_KeyUp(int index)
         ++m_movingRows;
         g->scrollTo(g->model()->index(r - 1, 0), QAbstractItemView::PositionAtTop);
         --m_movingRows;
-        grdData_RowColChange(index);
+        {
+            const QScopedValueRollback<bool> finding(m_finding, true);
+            grdData_RowColChange(index);
+        }
         box->setFocus();
     });
 }

@@ -261,6 +261,9 @@ private:
     // Set while the screen itself moves a grid's current row or fills it, so
     // the grid's row-change event does not run the cascade a second time.
     int m_movingRows = 0;
+    // Set while a quick find moves its list: the focus stays in the find box
+    // rather than passing through the grid and back (each pass repaints both).
+    bool m_finding = false;
     int m_listsEnabled = -1;  // the lists' state last set; -1 before the first
     QHash<int, int> m_rows;
 };

@@ -796,9 +796,13 @@ void FitColumnsToText(FlexGrid* grid, const QList<int>& cols)
                      [grid](const QModelIndex& from, const QModelIndex& to) {
                          fitColumns(grid, from.row() + 1, to.row() + 1, from.column(), to.column());
                      });
-    const auto fitAll = [grid] { fitColumns(grid, 1, grid->Rows() - 1, 0, grid->Cols() - 1); };
-    QObject::connect(model, &QAbstractItemModel::rowsInserted, grid, fitAll);
-    QObject::connect(model, &QAbstractItemModel::modelReset, grid, fitAll);
+    // Columns only widen: the rows there before were fitted already.
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, grid,
+                     [grid](const QModelIndex&, int first, int last) {
+                         fitColumns(grid, first + 1, last + 1, 0, grid->Cols() - 1);
+                     });
+    QObject::connect(model, &QAbstractItemModel::modelReset, grid,
+                     [grid] { fitColumns(grid, 1, grid->Rows() - 1, 0, grid->Cols() - 1); });
 }
 
 qint64 FillGenericGridFromRecordset(FlexGrid* grid, zx::Recordset& rs)

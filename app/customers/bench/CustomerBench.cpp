@@ -11,10 +11,14 @@
 //   - one customer-row change with its cascade, on a customer read for the
 //     first time in the run and on one whose pages are in the cache;
 //   - quick find of two letters that match: the list moved to the first match,
-//     its customer's cascade read and the grid painted, beside the walk to the
-//     same row over the last names held as strings, the same customer's reads
-//     bare and the grid's visible rows from there painted as plain text; and of
-//     two letters that match nothing (the whole grid walked).
+//     its customer's cascade read and the screen painted, beside the walk to
+//     the same row over the last names held as strings, the same customer's
+//     reads bare, and what the screen then shows painted as plain text from
+//     those bare reads: the customer grid's visible rows from the match on, the
+//     customer's value of each field its tab shows, in that field's place, and
+//     the visible rows of the pet, groom-style, appointment and invoice grids,
+//     each into an image of the size of the part it stands for; and of two
+//     letters that match nothing (the whole grid walked).
 //
 //   CustomerBench [--db FILE] [--reps N] [--step open|search|fold|row|find]
 //
@@ -113,19 +117,48 @@ int main(int argc, char** argv)
             "SELECT DISTINCT invId, invCustId, invNbr, invDate, invTotal FROM vwCustInvoice WHERE invCustId = ? "
             "ORDER BY invNbr DESC");
         // A customer's reads as the cascade makes them: the customer, its pets,
-        // the first pet's groom styles and appointments, its invoices.
-        auto bareCustomer = [&](sqlite3_int64 id) {
-            bare.read(customer, id);
+        // the first pet's groom styles and appointments, its invoices. With
+        // shown, the rows' texts are kept too: [0] the customer's columns by
+        // name, [1] to [4] the four child lists' rows.
+        struct Shown {
+            std::vector<std::pair<QByteArray, QString>> customer;
+            std::vector<QStringList> lists[4];
+        };
+        const auto keep = [](Shown* shown, int list) {
+            return [shown, list](sqlite3_stmt* st) {
+                QStringList row;
+                for (int c = 0, n = sqlite3_column_count(st); c < n; ++c)
+                    row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                                             sqlite3_column_bytes(st, c));
+                shown->lists[list].push_back(row);
+            };
+        };
+        auto bareCustomer = [&](sqlite3_int64 id, Shown* shown = nullptr) {
+            if (shown) {
+                for (auto& list : shown->lists)
+                    list.clear();
+                shown->customer.clear();
+            }
+            bare.read(customer, id, [&](sqlite3_stmt* st) {
+                if (shown)
+                    for (int c = 0, n = sqlite3_column_count(st); c < n; ++c)
+                        shown->customer.emplace_back(
+                            QByteArray(sqlite3_column_name(st, c)),
+                            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                                              sqlite3_column_bytes(st, c)));
+            });
             sqlite3_int64 firstPet = -1;
             bare.read(pets, id, [&](sqlite3_stmt* st) {
                 if (firstPet < 0)
                     firstPet = sqlite3_column_int64(st, 0);
+                if (shown)
+                    keep(shown, 0)(st);
             });
             if (firstPet >= 0) {
-                bare.read(grooms, firstPet);
-                bare.read(appts, firstPet);
+                bare.read(grooms, firstPet, shown ? keep(shown, 1) : std::function<void(sqlite3_stmt*)>());
+                bare.read(appts, firstPet, shown ? keep(shown, 2) : std::function<void(sqlite3_stmt*)>());
             }
-            bare.read(invoices, id);
+            bare.read(invoices, id, shown ? keep(shown, 3) : std::function<void(sqlite3_stmt*)>());
         };
         std::vector<sqlite3_int64> firstIds;
         auto bareSearch = [&] {
@@ -302,29 +335,75 @@ int main(int argc, char** argv)
 
             // Two letters that match, turn about, so that each find moves the
             // list: ours until the grid is painted; the reference walks to the
-            // same row, reads its customer bare and paints the rows from there
-            // that the grid shows, as plain text into an image of its size.
+            // same row, reads its customer bare and paints, as plain text, what
+            // the screen then shows (see the opening comment), each part into
+            // an image of its size.
             const QString typedFinds[] = {QStringLiteral("wa"), QStringLiteral("or")};
             const int columns = grid->model()->columnCount();
             std::vector<QStringList> cells(size_t(rows) + 1);
             for (int r = 1; r <= rows; ++r)
                 for (int c = 0; c < columns; ++c)
                     cells[size_t(r)] << grid->TextMatrix(r, c);
-            std::vector<int> widths;
-            for (int c = 0; c < columns; ++c)
-                widths.push_back(grid->columnWidth(c));
-            const int pitch = std::max(1, grid->verticalHeader()->defaultSectionSize());
-            QImage canvas(grid->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-            const auto barePaint = [&](int from) {
-                canvas.fill(Qt::white);
-                QPainter p(&canvas);
-                p.setFont(grid->font());
-                for (int r = from, y = 0; r <= rows && y < canvas.height(); ++r, y += pitch)
-                    for (int c = 0, x = 0; c < columns; x += widths[size_t(c)], ++c)
-                        if (widths[size_t(c)] > 0)
-                            p.drawText(QRect(x + 2, y, widths[size_t(c)] - 4, pitch), Qt::AlignLeft | Qt::AlignVCenter,
-                                       cells[size_t(r)][c]);
+            // A grid's look: its column widths, row pitch, font and viewport.
+            struct Look {
+                std::vector<int> widths;
+                int pitch = 1;
+                QFont font;
+                QImage canvas;
             };
+            const auto lookOf = [](FlexGrid* g) {
+                Look look;
+                for (int c = 0; c < g->model()->columnCount(); ++c)
+                    look.widths.push_back(g->columnWidth(c));
+                look.pitch = std::max(1, g->verticalHeader()->defaultSectionSize());
+                look.font = g->font();
+                look.canvas = QImage(g->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+                return look;
+            };
+            Look customerLook = lookOf(grid);
+            Look childLooks[4];
+            for (int k = 0; k < 4; ++k)
+                childLooks[k] = lookOf(form->grdData[k + 1]);
+            // Rows [from, from + n) of a table, each column in its grid's width.
+            const auto paintRows = [](Look& look, const std::vector<QStringList>& table, size_t from) {
+                look.canvas.fill(Qt::white);
+                QPainter p(&look.canvas);
+                p.setFont(look.font);
+                for (size_t r = from, y = 0; r < table.size() && int(y) < look.canvas.height(); ++r, y += look.pitch)
+                    for (int c = 0, x = 0; c < int(look.widths.size()) && c < table[r].size();
+                         x += look.widths[size_t(c)], ++c)
+                        if (look.widths[size_t(c)] > 0)
+                            p.drawText(QRect(x + 2, int(y), look.widths[size_t(c)] - 4, look.pitch),
+                                       Qt::AlignLeft | Qt::AlignVCenter, table[r][c]);
+            };
+            // The customer tab's fields shown: each one's place and column.
+            struct Place {
+                QRect rect;
+                QByteArray column;
+            };
+            std::vector<Place> places;
+            for (int i = 0; i < form->Fields.size(); ++i) {
+                const FieldDef& f = form->Fields.at(i);
+                QWidget* w = form->FieldControl(i);
+                if (f.ObjectIndex == 0 && !f.FieldName.isEmpty() && w && w->isVisible())
+                    places.push_back({QRect(w->mapTo(form->picData, QPoint(0, 0)), w->size()), f.FieldName.toUtf8()});
+            }
+            if (places.empty())
+                throw std::runtime_error("the customer tab shows no fields");
+            QImage fieldCanvas(form->picData->size(), QImage::Format_ARGB32_Premultiplied);
+            const QFont fieldFont = form->picData->font();
+            const auto paintFields = [&](const Shown& shown) {
+                fieldCanvas.fill(Qt::white);
+                QPainter p(&fieldCanvas);
+                p.setFont(fieldFont);
+                for (const Place& place : places)
+                    for (const auto& [name, text] : shown.customer)
+                        if (name.compare(place.column, Qt::CaseInsensitive) == 0) {
+                            p.drawText(place.rect.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+                            break;
+                        }
+            };
+            Shown shown;
             std::vector<double> ma, mb;
             int moved = 0;
             for (int i = 0; i <= reps; ++i) {
@@ -337,8 +416,11 @@ int main(int argc, char** argv)
                 const auto theirs = [&] {
                     for (int r = 0; r < names.size(); ++r)
                         if (names[r].startsWith(find, Qt::CaseInsensitive)) {
-                            bareCustomer(cells[size_t(r) + 1][0].toLongLong());
-                            barePaint(r + 1);
+                            bareCustomer(cells[size_t(r) + 1][0].toLongLong(), &shown);
+                            paintRows(customerLook, cells, size_t(r) + 1);
+                            paintFields(shown);
+                            for (int k = 0; k < 4; ++k)
+                                paintRows(childLooks[k], shown.lists[k], 0);
                             break;
                         }
                 };

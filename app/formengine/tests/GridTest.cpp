@@ -17,6 +17,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTest>
 
 #include <functional>
@@ -926,4 +929,40 @@ TEST(GridPaint, CellsDrawnAsTheStyleDrawsThemInAFontWithLeading)
     ASSERT_EQ(QFontInfo(font).family(), QStringLiteral("Lato"));
     ASSERT_GT(QFontMetricsF(font).leading(), 0);
     expectCellsDrawnAsTheStyleDrawsThem(&font);
+}
+
+// The list's scroll bar is painted in bands; every pixel comes out as the style
+// paints the whole bar at once, wherever its slider stands.
+TEST(GridPaint, ScrollBarDrawnAsTheStyleDrawsIt)
+{
+    struct StyleView : QScrollBar {
+        using QScrollBar::initStyleOption;
+    };
+    FlexGrid grid;
+    grid.SetCols(2);
+    grid.SetRows(5001);
+    for (int r = 1; r < grid.Rows(); ++r)
+        grid.SetTextMatrix(r, 0, QString::number(r));
+    grid.resize(240, 520);
+    grid.show();
+    QApplication::processEvents();
+    QScrollBar* bar = grid.verticalScrollBar();
+    ASSERT_GT(bar->height(), 200);
+    for (const bool enabled : {true, false})
+        for (const int at : {0, bar->maximum() / 3, bar->maximum()}) {
+            grid.setEnabled(enabled);
+            bar->setValue(at);
+            QStyleOptionSlider option;
+            static_cast<StyleView*>(bar)->initStyleOption(&option);
+            option.subControls = QStyle::SC_All;
+            QPixmap whole(bar->size());
+            whole.fill(Qt::transparent);
+            {
+                QPainter painter(&whole);
+                bar->style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, bar);
+            }
+            const QImage shown = bar->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            EXPECT_EQ(shown, whole.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied))
+                << "enabled " << enabled << ", value " << at;
+        }
 }
