@@ -1132,10 +1132,12 @@ void frmMasterChildren::txtGridSearch_KeyUp(int index)
         const int r = g->gridModel()->findPrefix(2, box->text());
         if (r < 1)
             return;
-        SetGridRow(g, r);
+        // The row at the top first: made current, it is then in view already
+        // and the list scrolls once.
         ++m_movingRows;
         g->scrollTo(g->model()->index(r - 1, 0), QAbstractItemView::PositionAtTop);
         --m_movingRows;
+        SetGridRow(g, r);
         {
             const QScopedValueRollback<bool> finding(m_finding, true);
             grdData_RowColChange(index);

@@ -213,7 +213,11 @@ struct CheckAdapter {
     static void set(DefinitionScreen& s, int i, const QString& v)
     {
         const bool on = !v.isEmpty() && zx::DbValue::ToBool(v.trimmed());
-        ControlAt(s.chkData, i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+        // Setting the state it shows already would only repaint the box.
+        QCheckBox* box = ControlAt(s.chkData, i);
+        const Qt::CheckState state = on ? Qt::Checked : Qt::Unchecked;
+        if (box->checkState() != state)
+            box->setCheckState(state);
     }
 };
 

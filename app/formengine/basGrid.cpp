@@ -765,6 +765,31 @@ void fitColumns(FlexGrid* grid, int firstRow, int lastRow, int firstCol, int las
     QFont boldFont = grid->font();
     boldFont.setBold(true);
     const QFontMetrics bold(boldFont);
+    // Widths measured before: a list refilled at each row move shows mostly
+    // amounts it has measured already, and shaping a text is not cheap.
+    struct Measured {
+        QFont font;
+        int dpi = 0;
+        QHash<QString, int> widths[2];
+    };
+    static Measured measured;
+    if (measured.dpi != grid->logicalDpiY() || measured.font != grid->font()) {
+        measured.font = grid->font();
+        measured.dpi = grid->logicalDpiY();
+        measured.widths[0].clear();
+        measured.widths[1].clear();
+    }
+    const auto width = [&](const QString& text, bool inBold) {
+        QHash<QString, int>& known = measured.widths[inBold];
+        const auto it = known.constFind(text);
+        if (it != known.cend())
+            return *it;
+        if (known.size() > 4096)
+            known.clear();
+        const int w = (inBold ? bold : plain).horizontalAdvance(text);
+        known.insert(text, w);
+        return w;
+    };
     FlexGridModel* model = grid->gridModel();
     for (int col : cols) {
         if (col < firstCol || col > lastCol || col >= grid->Cols() || grid->columnWidth(col) <= 0)
@@ -773,7 +798,7 @@ void fitColumns(FlexGrid* grid, int firstRow, int lastRow, int firstCol, int las
         for (int r = qMax(1, firstRow); r <= lastRow && r < grid->Rows(); ++r) {
             const QString text = model->text(r, col);
             if (!text.isEmpty())
-                need = qMax(need, (model->bold(r, col) ? bold : plain).horizontalAdvance(text) + margin);
+                need = qMax(need, width(text, model->bold(r, col)) + margin);
         }
         if (need > grid->columnWidth(col))
             grid->setColumnWidth(col, need);

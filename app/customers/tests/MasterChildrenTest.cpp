@@ -9,7 +9,9 @@
 #include "basGrid.h"
 #include "frmMasterChildren.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -212,6 +214,78 @@ TEST_F(MasterChildren, QuickFindTakesTheFirstRowBeginningWithTheTextInAnyCase)
         box->setText(odd);
         QTest::keyRelease(box, Qt::Key_End);
         EXPECT_EQ(Value(40), QStringLiteral("Smith"));
+    }
+}
+
+// A quick find shows the customer it finds with that customer's kinds, and
+// repaints only what changed: the focus stays in the box (the list never takes
+// it), the list's heading and a check box showing the same state again are
+// not repainted.
+TEST_F(MasterChildren, QuickFindShowsTheFoundCustomersKindsAndRepaintsOnlyWhatChanged)
+{
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("UPDATE Customer SET cstReminders = CASE cstId WHEN 3 THEN -1 ELSE 0 END")));
+    Open();
+    form->activateWindow();
+    QLineEdit* box = form->txtGridSearch[0];
+    FlexGrid* list = form->grdData[0];
+    QCheckBox* reminders = nullptr;
+    for (int i = 0; i < form->Fields.size(); ++i)
+        if (form->Fields.at(i).FieldName == QLatin1String("cstReminders"))
+            reminders = form->chkData.value(i);
+    ASSERT_TRUE(reminders);
+    struct Counter : QObject {
+        QHash<QObject*, int> paints, focus;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++paints[o];
+            else if (e->type() == QEvent::FocusIn)
+                ++focus[o];
+            return false;
+        }
+    } counter;
+    for (QObject* o : {static_cast<QObject*>(list), static_cast<QObject*>(list->horizontalHeader()->viewport()),
+                       static_cast<QObject*>(reminders)})
+        o->installEventFilter(&counter);
+    box->setFocus();
+    QApplication::processEvents();
+    const struct {
+        const char* typed;
+        const char* lastName;
+        QStringList pets, grooms, invoices;
+        bool reminders;
+    } cases[] = {
+        {"sm", "Smith", {"Bella", "Rex"}, {}, {"1002", "1001"}, false},
+        {"smy", "Smyth", {}, {}, {}, true},
+        {"j", "Jones", {"Max"}, {"Short"}, {"1003"}, false},
+        {"S", "Smith", {"Bella", "Rex"}, {}, {"1002", "1001"}, false},
+    };
+    const auto listed = [&](int k) {
+        QStringList out = Column(k, 2);
+        out.removeAll(QString());
+        return out;
+    };
+    for (const auto& c : cases) {
+        const bool before = reminders->isChecked();
+        counter.paints.clear();
+        counter.focus.clear();
+        box->clear();
+        QTest::keyClicks(box, QString::fromLatin1(c.typed));
+        QApplication::processEvents();
+        EXPECT_EQ(Value(40), QString::fromLatin1(c.lastName)) << c.typed;
+        EXPECT_EQ(list->TextMatrix(list->Row(), 2), QString::fromLatin1(c.lastName)) << c.typed;
+        EXPECT_EQ(listed(1), c.pets) << c.typed;
+        EXPECT_EQ(listed(2), c.grooms) << c.typed;
+        EXPECT_EQ(listed(4), c.invoices) << c.typed;
+        EXPECT_EQ(Title(1), QStringLiteral(" Pets - %1").arg(c.pets.size())) << c.typed;
+        EXPECT_EQ(reminders->isChecked(), c.reminders) << c.typed;
+        EXPECT_EQ(QApplication::focusWidget(), box) << c.typed;
+        EXPECT_EQ(counter.focus.value(list), 0) << c.typed;
+        EXPECT_EQ(counter.paints.value(list->horizontalHeader()->viewport()), 0) << c.typed;
+        if (reminders->isChecked() == before)
+            EXPECT_EQ(counter.paints.value(reminders), 0) << c.typed;
+        else
+            EXPECT_GT(counter.paints.value(reminders), 0) << c.typed;
     }
 }
 
