@@ -223,7 +223,9 @@ TEST_F(MasterChildren, QuickFindTakesTheFirstRowBeginningWithTheTextInAnyCase)
 // not repainted.
 TEST_F(MasterChildren, QuickFindShowsTheFoundCustomersKindsAndRepaintsOnlyWhatChanged)
 {
-    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("UPDATE Customer SET cstReminders = CASE cstId WHEN 3 THEN -1 ELSE 0 END")));
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("INSERT INTO Customer (cstId, cstFName, cstLName, cstIsInactive) "
+                                               "VALUES (5, 'Eve', 'Smythe', 0);"
+                                               "UPDATE Customer SET cstReminders = CASE cstId WHEN 3 THEN -1 ELSE 0 END")));
     Open();
     form->activateWindow();
     QLineEdit* box = form->txtGridSearch[0];
@@ -257,6 +259,7 @@ TEST_F(MasterChildren, QuickFindShowsTheFoundCustomersKindsAndRepaintsOnlyWhatCh
     } cases[] = {
         {"sm", "Smith", {"Bella", "Rex"}, {}, {"1002", "1001"}, false},
         {"smy", "Smyth", {}, {}, {}, true},
+        {"smythe", "Smythe", {}, {}, {}, false},
         {"j", "Jones", {"Max"}, {"Short"}, {"1003"}, false},
         {"S", "Smith", {"Bella", "Rex"}, {}, {"1002", "1001"}, false},
     };
@@ -272,6 +275,8 @@ TEST_F(MasterChildren, QuickFindShowsTheFoundCustomersKindsAndRepaintsOnlyWhatCh
         box->clear();
         QTest::keyClicks(box, QString::fromLatin1(c.typed));
         QApplication::processEvents();
+        // A repaint now paints every part of the window waiting for one.
+        form->tabData->repaint();
         EXPECT_EQ(Value(40), QString::fromLatin1(c.lastName)) << c.typed;
         EXPECT_EQ(list->TextMatrix(list->Row(), 2), QString::fromLatin1(c.lastName)) << c.typed;
         EXPECT_EQ(listed(1), c.pets) << c.typed;
