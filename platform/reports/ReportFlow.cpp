@@ -163,21 +163,37 @@ QString tagName(const QString& text, qsizetype at)
     return name.size() > (name.startsWith(QLatin1Char('/')) ? 1 : 0) ? name : QString();
 }
 
+// Whether tagName(text, at) is name (lower case), or "/name" with closing:
+// read in place, as every tag of every row is looked at.
+bool tagIs(const QString& text, qsizetype at, QLatin1String name, bool closing)
+{
+    qsizetype i = at + 1;
+    const bool slash = i < text.size() && text[i] == QLatin1Char('/');
+    if (slash != closing)
+        return false;
+    if (slash)
+        ++i;
+    qsizetype k = 0;
+    for (; i < text.size() && text[i].isLetterOrNumber(); ++i, ++k)
+        if (k >= name.size() || text[i].toLower() != QChar(name[k]))
+            return false;
+    return k > 0 && k == name.size();
+}
+
 // Where the element opened by the tag ending before from ends: the start of
 // its closing tag </name>, counting nested elements of the same name; -1 when
 // the text does not hold it yet.
-qsizetype closingTag(const QString& text, qsizetype from, const QString& name, qsizetype* after)
+qsizetype closingTag(const QString& text, qsizetype from, QLatin1String name, qsizetype* after)
 {
     int depth = 0;
     qsizetype i = from;
     while ((i = text.indexOf(QLatin1Char('<'), i)) >= 0) {
-        const QString t = tagName(text, i);
         const qsizetype end = text.indexOf(QLatin1Char('>'), i);
         if (end < 0)
             return -1;
-        if (t == name && text[end - 1] != QLatin1Char('/')) {
+        if (tagIs(text, i, name, false) && text[end - 1] != QLatin1Char('/')) {
             ++depth;
-        } else if (t.size() == name.size() + 1 && t.startsWith(QLatin1Char('/')) && t.mid(1) == name) {
+        } else if (tagIs(text, i, name, true)) {
             if (depth == 0) {
                 *after = end + 1;
                 return i;
@@ -374,7 +390,12 @@ struct FlowLayout::Impl {
     double pageHeight;
     double scale;  // CSS pixels to device pixels, as QTextDocument scales them
 
-    QHash<QString, CellStyle> styles;
+    // What a cell's opening tag says; cells repeat the same few tags, each read once.
+    struct CellTag {
+        CellStyle style;
+        int span = 1;  // the columns the cell takes
+    };
+    QHash<QString, CellTag> cellTags;
     QHash<int, QFont> fonts;
     QHash<int, QFontMetricsF> metrics;
     QHash<QPair<int, QString>, double> advances;
@@ -561,6 +582,15 @@ struct FlowLayout::Impl {
         return st;
     }
 
+    const CellTag& cellTag(const QString& tag, const QString& openingTag)
+    {
+        auto it = cellTags.find(openingTag);
+        if (it == cellTags.end())
+            it = cellTags.insert(openingTag, {styleOf(tag, openingTag),
+                                              qBound(1, attributes(openingTag).value(QStringLiteral("colspan")).toInt(), 1000)});
+        return *it;
+    }
+
     Row buildRow(const QString& html)
     {
         struct Raw {
@@ -569,18 +599,19 @@ struct FlowLayout::Impl {
         std::vector<Raw> raws;
         qsizetype i = 0;
         while ((i = html.indexOf(QLatin1Char('<'), i)) >= 0) {
-            const QString name = tagName(html, i);
             const qsizetype gt = html.indexOf(QLatin1Char('>'), i);
             if (gt < 0)
                 break;
-            if (name == QLatin1String("td") || name == QLatin1String("th")) {
+            const bool td = tagIs(html, i, QLatin1String("td"), false);
+            if (td || tagIs(html, i, QLatin1String("th"), false)) {
+                const QLatin1String name(td ? "td" : "th");
                 qsizetype after = -1;
                 qsizetype close = closingTag(html, gt + 1, name, &after);
                 if (close < 0) {
                     close = html.size();
                     after = html.size();
                 }
-                raws.push_back({name, html.mid(i, gt - i + 1), html.mid(gt + 1, close - gt - 1)});
+                raws.push_back({QString(name), html.mid(i, gt - i + 1), html.mid(gt + 1, close - gt - 1)});
                 i = after;
             } else {
                 i = gt + 1;
@@ -590,7 +621,7 @@ struct FlowLayout::Impl {
         std::vector<int> spans;
         int spanned = 0;
         for (const Raw& r : raws) {
-            spans.push_back(qBound(1, attributes(r.attrs).value(QStringLiteral("colspan")).toInt(), 1000));
+            spans.push_back(cellTag(r.tag, r.attrs).span);
             spanned += spans.back();
         }
         if (table.columns.empty()) {
@@ -634,11 +665,7 @@ struct FlowLayout::Impl {
         for (size_t k = 0; k < raws.size(); ++k) {
             const Raw& r = raws[k];
             Cell cell;
-            // Cells repeat the same few opening tags: each is read once.
-            auto it = styles.find(r.attrs);
-            if (it == styles.end())
-                it = styles.insert(r.attrs, styleOf(r.tag, r.attrs));
-            cell.style = *it;
+            cell.style = cellTag(r.tag, r.attrs).style;
             cell.x = x;
             // A spanning cell takes its columns and the spacing between them.
             for (int n = 0; n < spans[k] && column < table.columns.size(); ++n, ++column)
@@ -1012,7 +1039,7 @@ struct FlowLayout::Impl {
                 qsizetype at = pos;
                 qsizetype found = -1;
                 while ((at = buf.indexOf(QLatin1Char('<'), at)) >= 0) {
-                    if (tagName(buf, at) == QLatin1String("table")) {
+                    if (tagIs(buf, at, QLatin1String("table"), false)) {
                         found = at;
                         break;
                     }
@@ -1048,7 +1075,7 @@ struct FlowLayout::Impl {
                 break;
             if (name == QLatin1String("tr")) {
                 qsizetype after = -1;
-                const qsizetype close = closingTag(buf, gt + 1, QStringLiteral("tr"), &after);
+                const qsizetype close = closingTag(buf, gt + 1, QLatin1String("tr"), &after);
                 if (close < 0) {
                     if (!atEnd)
                         break;

@@ -116,6 +116,15 @@ TEST_F(Rows, RowsPrintTheTextOfOneDocument)
         "<tr><td colspan=\"6\" style=\"white-space: nowrap\">Every product above is listed with its vendor and "
         "its prices</td><td class=\"n\">end</td></tr></table><p><b>Products: {{@count}}</b></p>");
     defs << marked;
+    // Tags in any letter case, a name that only begins like a cell's, and a cell
+    // holding a table of its own.
+    ReportDefinition cased = Shipped(QStringLiteral("ContactList"));
+    cased.stem += QStringLiteral("-cased");
+    cased.bands.detail = QStringLiteral(
+        "<TR><Td>{{cntCompany}}</Td><TD>{{ContactName}} <tdx>kept</tdx></TD>"
+        "<td><TABLE><Tr><TD>{{KindName}}</TD><td>inner</td></Tr></TABLE></td>"
+        "<td>{{cntAddressMultiLine|multiline}}</td><TD class=\"c\">{{cntPhone}}</TD><td class=\"c\">{{cntEmail}}</td></TR>");
+    defs << cased;
 
     for (ReportDefinition def : defs) {
         SCOPED_TRACE(def.stem.toStdString());
