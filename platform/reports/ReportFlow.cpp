@@ -294,6 +294,7 @@ QList<Line> inlineLines(const QString& html, bool boldCell, bool italicCell)
     bool space = false;  // a folded space is pending
     auto addText = [&](const QString& raw) {
         QString text;
+        text.reserve(raw.size());
         for (const QChar c : raw) {
             if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
                 space = true;
@@ -397,6 +398,7 @@ struct FlowLayout::Impl {
     };
     QHash<QString, CellTag> cellTags;
     QHash<int, QFont> fonts;
+    QHash<int, QTextCharFormat> charFormats;  // the fonts as formats of a wrapping line's runs
     QHash<int, QFontMetricsF> metrics;
     QHash<QPair<int, QString>, double> advances;
 
@@ -440,6 +442,15 @@ struct FlowLayout::Impl {
         f.setItalic(key & 2);
         f.setUnderline(key & 4);
         return *fonts.insert(key, f);
+    }
+    const QTextCharFormat& charFormat(int key)
+    {
+        auto it = charFormats.find(key);
+        if (it != charFormats.end())
+            return *it;
+        QTextCharFormat f;
+        f.setFont(font(key));
+        return *charFormats.insert(key, f);
     }
     // Point size travels in the key's upper bits (tenths of a point).
     static double fontPtOf(int key) { return ((unsigned(key) >> 16) & 0x3FF) / 10.0; }
@@ -734,7 +745,7 @@ struct FlowLayout::Impl {
                     QTextLayout::FormatRange fr;
                     fr.start = int(text.size());
                     fr.length = int(r.text.size());
-                    fr.format.setFont(font(r.format));
+                    fr.format = charFormat(r.format);
                     formats.append(fr);
                     text += r.text;
                 }
