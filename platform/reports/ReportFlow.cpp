@@ -364,7 +364,7 @@ struct Cell {
     // Inline content: one entry per visual line group.
     struct Piece {
         Line runs;                            // drawn on one line when layout is null
-        std::unique_ptr<QTextLayout> layout;  // a line that wraps
+        std::shared_ptr<QTextLayout> layout;  // a line that wraps
         double height = 0;
         double ascent = 0;
         double width = 0;
@@ -401,6 +401,11 @@ struct FlowLayout::Impl {
     QHash<int, QTextCharFormat> charFormats;  // the fonts as formats of a wrapping line's runs
     QHash<int, QFontMetricsF> metrics;
     QHash<QPair<int, QString>, double> advances;
+    // The wrapping lines the counting pass laid out, by text, runs, width and
+    // alignment, which the painting pass draws instead of laying them out
+    // again; as many as a report's first pages hold, each let go once drawn.
+    QHash<QString, std::shared_ptr<QTextLayout>> wrapped;
+    static constexpr qsizetype KeptWrapped = 4096;
 
     // The run
     QPainter* painter = nullptr;
@@ -749,19 +754,34 @@ struct FlowLayout::Impl {
                     formats.append(fr);
                     text += r.text;
                 }
-                auto layout = std::make_unique<QTextLayout>(text, font(line.first().format), device);
-                QTextOption option(cell.style.align);
-                option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-                layout->setTextOption(option);
-                layout->setFormats(formats);
-                layout->beginLayout();
+                QString key = text;
+                key += QChar(0);
+                for (const Run& r : line)
+                    key += QString::number(r.format) + QLatin1Char(':') + QString::number(r.text.size()) + QLatin1Char(';');
+                key += QString::number(avail, 'g', 17) + QLatin1Char(';') + QString::number(int(cell.style.align));
+                std::shared_ptr<QTextLayout> layout = painter ? wrapped.take(key) : nullptr;
                 double h = 0;
-                for (QTextLine l = layout->createLine(); l.isValid(); l = layout->createLine()) {
-                    l.setLineWidth(avail);
-                    l.setPosition(QPointF(0, h));
-                    h += l.height();
+                if (layout) {
+                    for (int i = 0; i < layout->lineCount(); ++i)
+                        h += layout->lineAt(i).height();
+                } else {
+                    layout = std::make_shared<QTextLayout>(text, font(line.first().format), device);
+                    QTextOption option(cell.style.align);
+                    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+                    layout->setTextOption(option);
+                    layout->setFormats(formats);
+                    // Drawn from the glyphs shaped here, not shaped again.
+                    layout->setCacheEnabled(true);
+                    layout->beginLayout();
+                    for (QTextLine l = layout->createLine(); l.isValid(); l = layout->createLine()) {
+                        l.setLineWidth(avail);
+                        l.setPosition(QPointF(0, h));
+                        h += l.height();
+                    }
+                    layout->endLayout();
+                    if (!painter && wrapped.size() < KeptWrapped && !wrapped.contains(key))
+                        wrapped.insert(key, layout);
                 }
-                layout->endLayout();
                 piece.layout = std::move(layout);
                 piece.height = h;
                 piece.width = avail;
@@ -1126,12 +1146,16 @@ struct FlowLayout::Impl {
         buf.clear();
         pos = 0;
         chunk.clear();
+        if (!painter)
+            wrapped.clear();
         produce([this](const QString& piece) { feed(piece); });
         consume(true);
         if (table.open)
             closeTable();
         flushChunk();
         ensurePage();
+        if (painter)
+            wrapped.clear();
         return page + 1;
     }
 };
