@@ -23,6 +23,7 @@
 #include <QTextDocument>
 #include <cmath>
 #include <functional>
+#include <optional>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
