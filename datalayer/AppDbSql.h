@@ -258,6 +258,10 @@ public:
     bool CheckForNewAlerts(bool bCheckOnlyUncheckedAlerts);
     // Alerts by type, status and method; 0 stands for every code.
     zx::Recordset SelectAlerts(int iType, int iStatus, int iMethod);
+    // The same rows handed to onRow as they are read (the alerts list fills
+    // from them without a recordset in between).
+    void SelectAlerts(int iType, int iStatus, int iMethod,
+                      const std::function<void(const cmnDbExecute::RowView&)>& onRow);
     // The rows behind an alert of type iType over dtStart..dtEnd for method iMethod
     // (0 every method): its detail list when iAction is 0, else its letter
     // recipients with their merge values. 11202 for a type other than 1 to 4.

@@ -147,12 +147,29 @@ bool AppDbSql::CheckForNewAlerts(bool bCheckOnlyUncheckedAlerts)
     });
 }
 
+namespace {
+
+// Each code and the end of its range: a code of 0 stands for every code.
+QVariantList AlertRanges(int iType, int iStatus, int iMethod)
+{
+    return {iType, RangeTo(iType, 99), iStatus, RangeTo(iStatus, 9), iMethod, RangeTo(iMethod, 9)};
+}
+
+}  // namespace
+
 zx::Recordset AppDbSql::SelectAlerts(int iType, int iStatus, int iMethod)
 {
     return zx::Guard(Source("SelectAlerts"), [&] {
-        return Commands().ExecuteRecordset(QStringLiteral("SelectAlerts"),
-                                           {iType, RangeTo(iType, 99), iStatus, RangeTo(iStatus, 9), iMethod,
-                                            RangeTo(iMethod, 9)});
+        return Commands().ExecuteRecordset(QStringLiteral("SelectAlerts"), AlertRanges(iType, iStatus, iMethod));
+    });
+}
+
+void AppDbSql::SelectAlerts(int iType, int iStatus, int iMethod,
+                            const std::function<void(const cmnDbExecute::RowView&)>& onRow)
+{
+    zx::Guard(Source("SelectAlerts"), [&] {
+        Commands().ExecuteEach(QStringLiteral("SelectAlerts"), AlertRanges(iType, iStatus, iMethod), onRow);
+        return 0;
     });
 }
 

@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <exception>
 
 namespace {
 
@@ -380,15 +381,36 @@ bool frmAlerts::GetAlerts()
     zx::BusyPointer busy;
     return basFormSetup::Trap(kModule, QStringLiteral("GetAlerts"), 1, [this] {
         AppDbSql& db = *basMain::Session().objAppDbSql;
-        zx::Recordset rs = db.SelectAlerts(int(SelectedId(cboViewType)), int(SelectedId(cboViewStatus)),
-                                           int(SelectedId(cboViewMethod)));
+        const int type = int(SelectedId(cboViewType)), status = int(SelectedId(cboViewStatus)),
+                  method = int(SelectedId(cboViewMethod));
         // The fill and the colouring move the current cell; the row change runs once, at the end.
         m_inRowChange = true;
         struct Reset {
             bool& flag;
             ~Reset() { flag = false; }
         } reset{m_inRowChange};
-        if (basGrid::FillGenericGridFromRecordset(grdAlert, rs) < 0)
+        // The rows go to the grid as they are read. A failed read is this
+        // screen's failure, reported here once with the grid untouched; the
+        // fill reports only its own.
+        std::exception_ptr readError;
+        const qint64 shown = basGrid::FillGenericGridFromRows(grdAlert, [&](const auto& onRow) {
+            bool inFill = false;
+            try {
+                db.SelectAlerts(type, status, method, [&](const cmnDbExecute::RowView& row) {
+                    inFill = true;
+                    onRow(row);
+                    inFill = false;
+                });
+            } catch (...) {
+                if (inFill)
+                    throw;
+                readError = std::current_exception();
+                throw zx::ZXError(basFormSetup::errnum::Ignored, QString(), quorvel::ProductName);
+            }
+        });
+        if (readError)
+            std::rethrow_exception(readError);
+        if (shown < 0)
             zx::Raise(5, QStringLiteral("The alerts could not be listed"), quorvel::ProductName);
         const bool empty = grdAlert->Rows() == 2 && grdAlert->TextMatrix(1, ColId).isEmpty();
         if (empty) {

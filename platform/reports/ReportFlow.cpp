@@ -163,21 +163,37 @@ QString tagName(const QString& text, qsizetype at)
     return name.size() > (name.startsWith(QLatin1Char('/')) ? 1 : 0) ? name : QString();
 }
 
+// Whether tagName(text, at) is name (lower case), or "/name" with closing:
+// read in place, as every tag of every row is looked at.
+bool tagIs(const QString& text, qsizetype at, QLatin1String name, bool closing)
+{
+    qsizetype i = at + 1;
+    const bool slash = i < text.size() && text[i] == QLatin1Char('/');
+    if (slash != closing)
+        return false;
+    if (slash)
+        ++i;
+    qsizetype k = 0;
+    for (; i < text.size() && text[i].isLetterOrNumber(); ++i, ++k)
+        if (k >= name.size() || text[i].toLower() != QChar(name[k]))
+            return false;
+    return k > 0 && k == name.size();
+}
+
 // Where the element opened by the tag ending before from ends: the start of
 // its closing tag </name>, counting nested elements of the same name; -1 when
 // the text does not hold it yet.
-qsizetype closingTag(const QString& text, qsizetype from, const QString& name, qsizetype* after)
+qsizetype closingTag(const QString& text, qsizetype from, QLatin1String name, qsizetype* after)
 {
     int depth = 0;
     qsizetype i = from;
     while ((i = text.indexOf(QLatin1Char('<'), i)) >= 0) {
-        const QString t = tagName(text, i);
         const qsizetype end = text.indexOf(QLatin1Char('>'), i);
         if (end < 0)
             return -1;
-        if (t == name && text[end - 1] != QLatin1Char('/')) {
+        if (tagIs(text, i, name, false) && text[end - 1] != QLatin1Char('/')) {
             ++depth;
-        } else if (t.size() == name.size() + 1 && t.startsWith(QLatin1Char('/')) && t.mid(1) == name) {
+        } else if (tagIs(text, i, name, true)) {
             if (depth == 0) {
                 *after = end + 1;
                 return i;
@@ -278,6 +294,7 @@ QList<Line> inlineLines(const QString& html, bool boldCell, bool italicCell)
     bool space = false;  // a folded space is pending
     auto addText = [&](const QString& raw) {
         QString text;
+        text.reserve(raw.size());
         for (const QChar c : raw) {
             if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
                 space = true;
@@ -347,7 +364,7 @@ struct Cell {
     // Inline content: one entry per visual line group.
     struct Piece {
         Line runs;                            // drawn on one line when layout is null
-        std::unique_ptr<QTextLayout> layout;  // a line that wraps
+        std::shared_ptr<QTextLayout> layout;  // a line that wraps
         double height = 0;
         double ascent = 0;
         double width = 0;
@@ -374,10 +391,21 @@ struct FlowLayout::Impl {
     double pageHeight;
     double scale;  // CSS pixels to device pixels, as QTextDocument scales them
 
-    QHash<QString, CellStyle> styles;
+    // What a cell's opening tag says; cells repeat the same few tags, each read once.
+    struct CellTag {
+        CellStyle style;
+        int span = 1;  // the columns the cell takes
+    };
+    QHash<QString, CellTag> cellTags;
     QHash<int, QFont> fonts;
+    QHash<int, QTextCharFormat> charFormats;  // the fonts as formats of a wrapping line's runs
     QHash<int, QFontMetricsF> metrics;
     QHash<QPair<int, QString>, double> advances;
+    // The wrapping lines the counting pass laid out, by text, runs, width and
+    // alignment, which the painting pass draws instead of laying them out
+    // again; as many as a report's first pages hold, each let go once drawn.
+    QHash<QString, std::shared_ptr<QTextLayout>> wrapped;
+    static constexpr qsizetype KeptWrapped = 4096;
 
     // The run
     QPainter* painter = nullptr;
@@ -419,6 +447,15 @@ struct FlowLayout::Impl {
         f.setItalic(key & 2);
         f.setUnderline(key & 4);
         return *fonts.insert(key, f);
+    }
+    const QTextCharFormat& charFormat(int key)
+    {
+        auto it = charFormats.find(key);
+        if (it != charFormats.end())
+            return *it;
+        QTextCharFormat f;
+        f.setFont(font(key));
+        return *charFormats.insert(key, f);
     }
     // Point size travels in the key's upper bits (tenths of a point).
     static double fontPtOf(int key) { return ((unsigned(key) >> 16) & 0x3FF) / 10.0; }
@@ -561,6 +598,15 @@ struct FlowLayout::Impl {
         return st;
     }
 
+    const CellTag& cellTag(const QString& tag, const QString& openingTag)
+    {
+        auto it = cellTags.find(openingTag);
+        if (it == cellTags.end())
+            it = cellTags.insert(openingTag, {styleOf(tag, openingTag),
+                                              qBound(1, attributes(openingTag).value(QStringLiteral("colspan")).toInt(), 1000)});
+        return *it;
+    }
+
     Row buildRow(const QString& html)
     {
         struct Raw {
@@ -569,18 +615,19 @@ struct FlowLayout::Impl {
         std::vector<Raw> raws;
         qsizetype i = 0;
         while ((i = html.indexOf(QLatin1Char('<'), i)) >= 0) {
-            const QString name = tagName(html, i);
             const qsizetype gt = html.indexOf(QLatin1Char('>'), i);
             if (gt < 0)
                 break;
-            if (name == QLatin1String("td") || name == QLatin1String("th")) {
+            const bool td = tagIs(html, i, QLatin1String("td"), false);
+            if (td || tagIs(html, i, QLatin1String("th"), false)) {
+                const QLatin1String name(td ? "td" : "th");
                 qsizetype after = -1;
                 qsizetype close = closingTag(html, gt + 1, name, &after);
                 if (close < 0) {
                     close = html.size();
                     after = html.size();
                 }
-                raws.push_back({name, html.mid(i, gt - i + 1), html.mid(gt + 1, close - gt - 1)});
+                raws.push_back({QString(name), html.mid(i, gt - i + 1), html.mid(gt + 1, close - gt - 1)});
                 i = after;
             } else {
                 i = gt + 1;
@@ -590,7 +637,7 @@ struct FlowLayout::Impl {
         std::vector<int> spans;
         int spanned = 0;
         for (const Raw& r : raws) {
-            spans.push_back(qBound(1, attributes(r.attrs).value(QStringLiteral("colspan")).toInt(), 1000));
+            spans.push_back(cellTag(r.tag, r.attrs).span);
             spanned += spans.back();
         }
         if (table.columns.empty()) {
@@ -634,11 +681,7 @@ struct FlowLayout::Impl {
         for (size_t k = 0; k < raws.size(); ++k) {
             const Raw& r = raws[k];
             Cell cell;
-            // Cells repeat the same few opening tags: each is read once.
-            auto it = styles.find(r.attrs);
-            if (it == styles.end())
-                it = styles.insert(r.attrs, styleOf(r.tag, r.attrs));
-            cell.style = *it;
+            cell.style = cellTag(r.tag, r.attrs).style;
             cell.x = x;
             // A spanning cell takes its columns and the spacing between them.
             for (int n = 0; n < spans[k] && column < table.columns.size(); ++n, ++column)
@@ -707,23 +750,38 @@ struct FlowLayout::Impl {
                     QTextLayout::FormatRange fr;
                     fr.start = int(text.size());
                     fr.length = int(r.text.size());
-                    fr.format.setFont(font(r.format));
+                    fr.format = charFormat(r.format);
                     formats.append(fr);
                     text += r.text;
                 }
-                auto layout = std::make_unique<QTextLayout>(text, font(line.first().format), device);
-                QTextOption option(cell.style.align);
-                option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-                layout->setTextOption(option);
-                layout->setFormats(formats);
-                layout->beginLayout();
+                QString key = text;
+                key += QChar(0);
+                for (const Run& r : line)
+                    key += QString::number(r.format) + QLatin1Char(':') + QString::number(r.text.size()) + QLatin1Char(';');
+                key += QString::number(avail, 'g', 17) + QLatin1Char(';') + QString::number(int(cell.style.align));
+                std::shared_ptr<QTextLayout> layout = painter ? wrapped.take(key) : nullptr;
                 double h = 0;
-                for (QTextLine l = layout->createLine(); l.isValid(); l = layout->createLine()) {
-                    l.setLineWidth(avail);
-                    l.setPosition(QPointF(0, h));
-                    h += l.height();
+                if (layout) {
+                    for (int i = 0; i < layout->lineCount(); ++i)
+                        h += layout->lineAt(i).height();
+                } else {
+                    layout = std::make_shared<QTextLayout>(text, font(line.first().format), device);
+                    QTextOption option(cell.style.align);
+                    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+                    layout->setTextOption(option);
+                    layout->setFormats(formats);
+                    // Drawn from the glyphs shaped here, not shaped again.
+                    layout->setCacheEnabled(true);
+                    layout->beginLayout();
+                    for (QTextLine l = layout->createLine(); l.isValid(); l = layout->createLine()) {
+                        l.setLineWidth(avail);
+                        l.setPosition(QPointF(0, h));
+                        h += l.height();
+                    }
+                    layout->endLayout();
+                    if (!painter && wrapped.size() < KeptWrapped && !wrapped.contains(key))
+                        wrapped.insert(key, layout);
                 }
-                layout->endLayout();
                 piece.layout = std::move(layout);
                 piece.height = h;
                 piece.width = avail;
@@ -1012,7 +1070,7 @@ struct FlowLayout::Impl {
                 qsizetype at = pos;
                 qsizetype found = -1;
                 while ((at = buf.indexOf(QLatin1Char('<'), at)) >= 0) {
-                    if (tagName(buf, at) == QLatin1String("table")) {
+                    if (tagIs(buf, at, QLatin1String("table"), false)) {
                         found = at;
                         break;
                     }
@@ -1048,7 +1106,7 @@ struct FlowLayout::Impl {
                 break;
             if (name == QLatin1String("tr")) {
                 qsizetype after = -1;
-                const qsizetype close = closingTag(buf, gt + 1, QStringLiteral("tr"), &after);
+                const qsizetype close = closingTag(buf, gt + 1, QLatin1String("tr"), &after);
                 if (close < 0) {
                     if (!atEnd)
                         break;
@@ -1088,12 +1146,16 @@ struct FlowLayout::Impl {
         buf.clear();
         pos = 0;
         chunk.clear();
+        if (!painter)
+            wrapped.clear();
         produce([this](const QString& piece) { feed(piece); });
         consume(true);
         if (table.open)
             closeTable();
         flushChunk();
         ensurePage();
+        if (painter)
+            wrapped.clear();
         return page + 1;
     }
 };

@@ -23,6 +23,7 @@
 #include <QTextDocument>
 #include <cmath>
 #include <functional>
+#include <optional>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -553,6 +554,7 @@ int ReportDocument::print(QPrinter* printer) const
     const auto counting = [](int) { return false; };
 
     std::function<int(const std::function<bool(int)>&)> layOut;
+    std::optional<detail::FlowLayout> flow;
     if (m_report.mode == ReportMode::Labels) {
         layOut = [&](const std::function<bool(int)>& begin) {
             const LabelSheet& sheet = m_report.labels;
@@ -616,10 +618,12 @@ int ReportDocument::print(QPrinter* printer) const
             return p;
         };
     } else {
+        // One layout for both passes: the painting pass finds the widths the
+        // counting pass measured.
+        flow.emplace(m_report.style, printer, width, bodyHeight);
         layOut = [&](const std::function<bool(int)>& begin) {
-            detail::FlowLayout flow(m_report.style, printer, width, bodyHeight);
             // The first pass, counting the pages, needs no painter.
-            return flow.run([&](const std::function<void(const QString&)>& piece) { produceBody(m_report, m_data, m_timeFormatSid, piece); },
+            return flow->run([&](const std::function<void(const QString&)>& piece) { produceBody(m_report, m_data, m_timeFormatSid, piece); },
                             pages > 0 ? &painter : nullptr, begin);
         };
     }

@@ -11,6 +11,8 @@
 #include "ShellIcons.h"
 #include "SmtpTestServer.h"
 #include "basCombo.h"
+#include "basGrid.h"
+#include "FlexGrid.h"
 #include "basReportRunner.h"
 #include "frmAlerts.h"
 #include "frmReportPreview.h"
@@ -204,6 +206,50 @@ TEST_F(AlertsScreen, FiltersColoursAndPictures)
     // Only the phone filter's first row, the empty birthdays alert, asked to be cancelled.
     EXPECT_EQ(Messages(), QStringList{"This alert has nothing to do; do you wish to cancel it?"});
     EXPECT_EQ(Status(4), "1");
+}
+
+// The list shows the alerts' rows cell for cell as their recordset gives them,
+// in its order: empty values, a blank description, texts beyond ASCII and the
+// date window with a time.
+TEST_F(AlertsScreen, ListShowsEveryCellOfTheAlertsRead)
+{
+    ASSERT_TRUE(ExecSql(dbPath, R"sql(
+        INSERT INTO AlertTypes (attId, attMethodId, attDescr, attDefaultAction) VALUES
+          (9, 1, 'Grooming ' || char(8211) || ' ' || char(201) || 't' || char(233), NULL), (9, 2, '   ', 1);
+        INSERT INTO Alert (altId, altTypeSid, altMethodSid, altDateRaised, altNbrItems, altStartDate, altEndDate,
+                           altStatusSid) VALUES
+          (7, 9, 1, '2026-03-09 00:00:00', NULL, '2026-03-09 14:30:00', NULL, 1),
+          (8, 9, 2, NULL, 3, NULL, '2026-03-20 00:00:00', 2);
+    )sql"));
+    Open();
+    FlexGrid read;
+    read.SetCols(alerts->grdAlert->Cols());
+    read.SetRows(2);
+    zx::Recordset rs = basMain::Session().objAppDbSql->SelectAlerts(0, 0, 0);
+    ASSERT_EQ(basGrid::FillGenericGridFromRecordset(&read, rs), 8);
+    ASSERT_EQ(alerts->grdAlert->Rows(), read.Rows());
+    for (int r = 1; r < read.Rows(); ++r)
+        for (int c = 0; c < read.Cols(); ++c)
+            EXPECT_EQ(alerts->grdAlert->TextMatrix(r, c), read.TextMatrix(r, c)) << r << ", " << c;
+    EXPECT_EQ(Column(frmAlerts::ColId), (QStringList{"2", "3", "7", "4", "1", "6", "8", "5"}));
+    const int row = Column(frmAlerts::ColId).indexOf("7") + 1;
+    EXPECT_EQ(alerts->grdAlert->TextMatrix(row, 4), QStringLiteral("Grooming \u2013 \u00c9t\u00e9"));
+    EXPECT_EQ(alerts->grdAlert->TextMatrix(row, frmAlerts::ColNbrItems), "");
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join('|').toStdString();
+}
+
+// A read that fails is reported once, as the list's own failure, and the rows
+// shown before stay.
+TEST_F(AlertsScreen, AFailedReadIsReportedOnceAndLeavesTheList)
+{
+    Open();
+    const QStringList before = Column(frmAlerts::ColId);
+    ASSERT_TRUE(ExecSql(dbPath, "ALTER TABLE Alert RENAME TO AlertGone"));
+    EXPECT_FALSE(alerts->GetAlerts());
+    ASSERT_EQ(Messages().size(), 1) << Messages().join('|').toStdString();
+    EXPECT_TRUE(Messages()[0].contains("GetAlerts")) << Messages()[0].toStdString();
+    EXPECT_TRUE(Messages()[0].contains("no such table")) << Messages()[0].toStdString();
+    EXPECT_EQ(Column(frmAlerts::ColId), before);
 }
 
 TEST_F(AlertsScreen, RowChangeShowsDetailsAndKeepsTheCountInStep)

@@ -4,6 +4,8 @@
 
 #include <QMap>
 #include <QRegularExpression>
+#include <QSet>
+#include <cmath>
 
 using namespace reports;
 using namespace reportstest;
@@ -116,6 +118,15 @@ TEST_F(Rows, RowsPrintTheTextOfOneDocument)
         "<tr><td colspan=\"6\" style=\"white-space: nowrap\">Every product above is listed with its vendor and "
         "its prices</td><td class=\"n\">end</td></tr></table><p><b>Products: {{@count}}</b></p>");
     defs << marked;
+    // Tags in any letter case, a name that only begins like a cell's, and a cell
+    // holding a table of its own.
+    ReportDefinition cased = Shipped(QStringLiteral("ContactList"));
+    cased.stem += QStringLiteral("-cased");
+    cased.bands.detail = QStringLiteral(
+        "<TR><Td>{{cntCompany}}</Td><TD>{{ContactName}} <tdx>kept</tdx></TD>"
+        "<td><TABLE><Tr><TD>{{KindName}}</TD><td>inner</td></Tr></TABLE></td>"
+        "<td>{{cntAddressMultiLine|multiline}}</td><TD class=\"c\">{{cntPhone}}</TD><td class=\"c\">{{cntEmail}}</td></TR>");
+    defs << cased;
 
     for (ReportDefinition def : defs) {
         SCOPED_TRACE(def.stem.toStdString());
@@ -145,4 +156,67 @@ TEST_F(Rows, RowsPrintTheTextOfOneDocument)
     ASSERT_FALSE(name.isEmpty());
     ASSERT_FALSE(serial.isEmpty());
     EXPECT_GT(name.height(), serial.height() * 1.2);
+}
+
+// A wrapping text is drawn as its own cell lays it out: one company name
+// wrapping in a narrow column and in a wider one beside it prints in each
+// column just as it does with the other column blank.
+TEST_F(Rows, AWrappingTextPrintsAsItsOwnCellLaysItOut)
+{
+    static const QString company = QStringLiteral("Pet Supplies and Grooming Tools Limited");
+    Exec(QStringLiteral("UPDATE Contact SET cntCompany = ? WHERE cntId = 1"), {company});
+    // The words of the company name in columns A and B, in the order drawn.
+    const auto columns = [&](const QString& a, const QString& b, const QString& name) {
+        ReportDefinition def = Shipped(QStringLiteral("ContactList"));
+        def.bands.reportHeader = QStringLiteral(
+            "<table width=\"100%\" cellspacing=\"0\"><thead><tr><th width=\"10%\">A</th><th width=\"20%\">B</th>"
+            "<th width=\"70%\">C</th></tr></thead>");
+        def.bands.detail = QStringLiteral("<tr><td>%1</td><td>%2</td><td>-</td></tr>").arg(a, b);
+        const ReportDocument doc(def, FetchReportData(def, dbPath, SelectionFormula()));
+        const QList<PdfWord> all = PdfWords(RenderPdf(doc, 9, name));
+        QRectF headA, headB, headC;
+        for (const PdfWord& w : all) {
+            if (w.page == 0 && w.text == QLatin1String("A"))
+                headA = w.box;
+            if (w.page == 0 && w.text == QLatin1String("B"))
+                headB = w.box;
+            if (w.page == 0 && w.text == QLatin1String("C"))
+                headC = w.box;
+        }
+        EXPECT_FALSE(headA.isEmpty() || headB.isEmpty() || headC.isEmpty()) << name.toStdString();
+        QList<PdfWord> inA, inB;
+        for (const PdfWord& w : all)
+            if (w.page == 0 && w.box.top() > headB.bottom() && company.contains(w.text)) {
+                if (w.box.left() < headB.left() - 1)
+                    inA << w;
+                else if (w.box.left() < headC.left() - 1)
+                    inB << w;
+            }
+        return std::make_pair(inA, inB);
+    };
+    const QString value = QStringLiteral("{{cntCompany}}");
+    const auto [bothA, bothB] = columns(value, value, QStringLiteral("both.pdf"));
+    const auto [onlyA, noB] = columns(value, QStringLiteral("-"), QStringLiteral("only-a.pdf"));
+    const auto [noA, onlyB] = columns(QStringLiteral("-"), value, QStringLiteral("only-b.pdf"));
+    EXPECT_TRUE(noA.isEmpty() && noB.isEmpty());
+    const auto lines = [](const QList<PdfWord>& words) {
+        QSet<double> tops;
+        for (const PdfWord& w : words)
+            tops << std::round(w.box.top());
+        return tops.size();
+    };
+    // Both wrap, the narrow column over more lines.
+    EXPECT_GE(lines(bothB), 2);
+    EXPECT_GT(lines(bothA), lines(bothB));
+    const auto same = [](const QList<PdfWord>& printed, const QList<PdfWord>& alone, const char* column) {
+        SCOPED_TRACE(column);
+        ASSERT_EQ(printed.size(), alone.size());
+        for (qsizetype i = 0; i < printed.size(); ++i) {
+            EXPECT_EQ(printed[i].text, alone[i].text) << i;
+            EXPECT_NEAR(printed[i].box.left(), alone[i].box.left(), 0.01) << printed[i].text.toStdString();
+            EXPECT_NEAR(printed[i].box.top(), alone[i].box.top(), 0.01) << printed[i].text.toStdString();
+        }
+    };
+    same(bothA, onlyA, "A");
+    same(bothB, onlyB, "B");
 }
