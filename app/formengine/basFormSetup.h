@@ -147,6 +147,14 @@ bool SetupFormTabs(DefinitionScreen& screen, const QString& sFormName, int iForm
 bool HideShowFieldsByTab(DefinitionScreen& screen, int iFirstControl, int iLastControl, bool bShow);
 bool HideShowFieldsByObject(DefinitionScreen& screen, int iObjectIndex);
 bool HideShowMiscControls(DefinitionScreen& screen, bool bShow, int iTab);
+// A label before or above its field whose text runs into what stands beside it (a
+// tax name from the configuration, longer than the design allows for) takes a line
+// of its own above its field's row, reaching as far right as the tab's controls
+// and wrapped where it must be (within a word too long for the line); whatever
+// stands on the tab from that row down moves down by as much. Labels that fit
+// stay where the definitions put them, and hidden fields are passed over. iTab 0
+// takes every control of the field container. Returns the pixels the tab grew by.
+int FitLabelsToText(DefinitionScreen& screen, int iTab);
 
 // --- Edit modes, toolbar and the shared menus -------------------------------------
 // Menu items are reached through the engine's services; an item the main window

@@ -206,6 +206,10 @@ bool frmAppt::SetUp()
                 l->move(lblData.value(m_afterTax2)->x(), l->y());
         }
     }
+    // A tax name longer than its place above its total takes a line of its own;
+    // the dialog grows by as much.
+    if (const int grown = basFormSetup::FitLabelsToText(*this, 0))
+        setFixedSize(width(), height() + grown);
     return true;
 }
 

@@ -215,6 +215,20 @@ inline QStringList ClippedTexts(const QWidget* root)
             continue;
         QString text;
         const int room = TextRoom(w, text);
+        if (auto* l = qobject_cast<const QLabel*>(w); l && l->wordWrap()) {
+            // A wrapped label: its lines within its width, all of them within its height.
+            const QRect inside = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+            const QRect need = QFontMetrics(l->font()).boundingRect(QRect(0, 0, inside.width(), 1 << 20),
+                                                                    Qt::TextWordWrap, text);
+            if (need.width() > inside.width() || need.height() > inside.height())
+                out << QStringLiteral("%1: %2x%3 px in %4x%5")
+                           .arg(Describe(w))
+                           .arg(need.width())
+                           .arg(need.height())
+                           .arg(inside.width())
+                           .arg(inside.height());
+            continue;
+        }
         if (room >= 0) {
             const QFontMetrics fm(w->font());
             for (const QString& line : text.split(QLatin1Char('\n')))
@@ -236,6 +250,29 @@ inline QStringList ClippedTexts(const QWidget* root)
                                .arg(width);
             }
         }
+    }
+    return out;
+}
+
+// What the visible controls directly in `container` get wrong: a text that does
+// not fit its room (as ClippedTexts; a grid's headings are left to the grid's
+// own check), two controls that overlap, a control that reaches out of the
+// container. One line per fault.
+inline QStringList LayoutFaults(const QWidget* container)
+{
+    QList<const QWidget*> shown;
+    for (const QWidget* w : container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w->isVisible())
+            shown << w;
+    QStringList out;
+    for (int a = 0; a < shown.size(); ++a) {
+        if (!qobject_cast<const FlexGrid*>(shown[a]))
+            out += ClippedTexts(shown[a]);
+        if (!container->rect().contains(shown[a]->geometry()))
+            out << QStringLiteral("%1 reaches out of %2").arg(Describe(shown[a]), container->objectName());
+        for (int b = a + 1; b < shown.size(); ++b)
+            if (shown[a]->geometry().intersects(shown[b]->geometry()))
+                out << QStringLiteral("%1 overlaps %2").arg(Describe(shown[a]), Describe(shown[b]));
     }
     return out;
 }
