@@ -16,6 +16,7 @@
 #include "basFormSetup.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -319,9 +320,9 @@ QList<QWidget*> tabMembers(DefinitionScreen& screen, int iTab)
     return out;
 }
 
-// The text with a break allowed between the letters of each word wider than
-// `width`, so that word wrapping keeps even such a word within the line.
-QString breakableText(const QString& text, const QFontMetrics& fm, int width)
+}  // namespace
+
+QString BreakableText(const QString& text, const QFontMetrics& fm, int width)
 {
     const QChar zeroWidthSpace(0x200B);
     const QStringList words = text.split(QLatin1Char(' '));
@@ -343,9 +344,14 @@ QString breakableText(const QString& text, const QFontMetrics& fm, int width)
     return out;
 }
 
-}  // namespace
+void MakeRoomBelow(DefinitionScreen& screen, int iTab, int top, int shift, const QWidget* except)
+{
+    for (QWidget* w : tabMembers(screen, iTab))
+        if (w != except && w->y() >= top)
+            w->move(w->x(), w->y() + shift);
+}
 
-int FitLabelsToText(DefinitionScreen& screen, int iTab)
+int FitLabelsToText(DefinitionScreen& screen, int iTab, int iRight)
 {
     int grown = 0;
     Trap(Module, QStringLiteral("FitLabelsToText"), 1, [&] {
@@ -367,10 +373,25 @@ int FitLabelsToText(DefinitionScreen& screen, int iTab)
         for (int i : order) {
             QLabel* label = screen.lblData.value(i);
             QWidget* field = screen.FieldControl(i);
-            // Hidden, a check box's caption after its box, or clear of the rest.
-            if (label->isHidden() || field->isHidden() || label->x() > field->x())
+            if (label->isHidden() || field->isHidden())
                 continue;
             const QRect at = label->geometry();
+            if (label->x() > field->x()) {
+                // A check box's caption: wrapped in the room it has on its line.
+                const int reach = iRight >= 0 ? iRight : right;
+                if (at.right() <= reach || reach <= label->x())
+                    continue;
+                const int width = reach - label->x() + 1;
+                label->setText(BreakableText(label->text(), label->fontMetrics(), width));
+                label->setWordWrap(true);
+                const int shift = label->heightForWidth(width) - at.height();
+                label->resize(width, at.height() + shift);
+                if (shift > 0) {
+                    MakeRoomBelow(screen, iTab, at.y() + at.height(), shift, label);
+                    grown += shift;
+                }
+                continue;
+            }
             bool clear = at.right() <= right;
             for (QWidget* w : members)
                 if (clear && w != label && !w->isHidden() && w->geometry().intersects(at))
@@ -379,13 +400,11 @@ int FitLabelsToText(DefinitionScreen& screen, int iTab)
                 continue;
             const int rowTop = qMin(label->y(), field->y());
             const int width = qMax(1, right - label->x() + 1);
-            label->setText(breakableText(label->text(), label->fontMetrics(), width));
+            label->setText(BreakableText(label->text(), label->fontMetrics(), width));
             label->setWordWrap(true);
             label->setGeometry(label->x(), rowTop, width, label->heightForWidth(width));
             const int shift = label->height() + twips::ToPixels(45, label);
-            for (QWidget* w : members)
-                if (w != label && w->y() >= rowTop)
-                    w->move(w->x(), w->y() + shift);
+            MakeRoomBelow(screen, iTab, rowTop, shift, label);
             grown += shift;
         }
     });

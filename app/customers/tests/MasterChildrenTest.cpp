@@ -376,7 +376,8 @@ TEST_F(MasterChildren, TaxNamesShowWholeOnTheCostTabsAtTheUsualSize)
             ChooseRow(0, RowOf(0, 2, "Smith"));
             for (const int tab : {4, 5}) {
                 ClickTab(tab);
-                const QStringList faults = enginetest::LayoutFaults(form->FieldContainer());
+                const QStringList faults =
+                    enginetest::LayoutFaults(form->FieldContainer()) + enginetest::ClippedTexts(form->grdItems[3]);
                 EXPECT_TRUE(faults.isEmpty()) << "tab " << tab << ":\n" << faults.join("\n").toStdString();
                 EXPECT_TRUE(form->rect().contains(form->FieldContainer()->geometry()))
                     << "tab " << tab << ": the page ends at " << form->FieldContainer()->geometry().bottom()

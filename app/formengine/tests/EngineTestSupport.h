@@ -22,6 +22,7 @@
 #include <QAbstractButton>
 #include <QFile>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMap>
 #include <QTabBar>
@@ -237,17 +238,23 @@ inline QStringList ClippedTexts(const QWidget* root)
         }
         if (auto* g = qobject_cast<const FlexGrid*>(w)) {
             const QFontMetrics fm(g->font());
+            const int headingHeight = g->horizontalHeader()->height();
             for (int c = 0; c < g->Cols(); ++c) {
                 const int width = g->columnWidth(c);
                 const QString heading = g->TextMatrix(0, c);
-                // The cell keeps a few pixels each side of its text.
-                if (width > 0 && !g->isColumnHidden(c) && fm.horizontalAdvance(heading) + 8 > width)
-                    out << QStringLiteral("%1 column %2 \"%3\": %4 px in %5")
+                // The cell keeps a few pixels each side of its text; a heading
+                // wraps, and its lines must fit the heading row's height too.
+                const QRect need =
+                    fm.boundingRect(QRect(0, 0, qMax(1, width - 8), 1 << 20), Qt::TextWordWrap, heading);
+                if (width > 0 && !g->isColumnHidden(c) && (need.width() + 8 > width || need.height() + 4 > headingHeight))
+                    out << QStringLiteral("%1 column %2 \"%3\": %4x%5 px in %6x%7")
                                .arg(g->objectName())
                                .arg(c)
                                .arg(heading)
-                               .arg(fm.horizontalAdvance(heading) + 8)
-                               .arg(width);
+                               .arg(need.width() + 8)
+                               .arg(need.height() + 4)
+                               .arg(width)
+                               .arg(headingHeight);
             }
         }
     }

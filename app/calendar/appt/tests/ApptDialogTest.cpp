@@ -965,7 +965,8 @@ TEST_F(ApptDialogTest, TaxNamesAsLongAsTheConfigurationHoldsShowWhole)
             s.sopTax2Name = session.sopTax2Name = c.tax2;
             NewRexAt(QStringLiteral("10:00"));
             dlg->show();
-            const QStringList faults = enginetest::LayoutFaults(dlg->FieldContainer());
+            const QStringList faults =
+                enginetest::LayoutFaults(dlg->FieldContainer()) + enginetest::ClippedTexts(dlg->grdItems0);
             EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
             EXPECT_TRUE(dlg->rect().contains(dlg->FieldContainer()->geometry()));
             QLabel* label1 = dlg->lblData.value(Index(270));
