@@ -351,57 +351,35 @@ TEST_F(MasterChildren, TaxColumnsAndFieldsFollowTheTaxesInUse)
 
 TEST_F(MasterChildren, TaxNamesShowWholeOnTheCostTabsAtTheUsualSize)
 {
-    // As long as the configuration holds (50 characters), with spaces and without.
-    const QString spaced = QStringLiteral("Harmonized Provincial Sales Tax of Newfoundland Mw");
-    const QString solid(50, QLatin1Char('W'));
-    ASSERT_EQ(spaced.size(), 50);
-    const struct {
-        QString tax1, tax2;
-        bool use1, use2;
-    } cases[] = {{"GST", "PST", true, true}, {"GST", spaced, true, true}, {spaced, spaced, true, true},
-                 {solid, solid, true, true}, {"VAT", solid, true, true}, {spaced, "", true, false},
-                 {solid, "", true, false}, {"", solid, false, true}};
-    const QLocale previous;
-    for (const char* locale : {"C", "de_DE"}) {
-        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
-        for (const auto& c : cases) {
-            SCOPED_TRACE(QStringLiteral("%1: %2 / %3 (%4 %5)")
-                             .arg(QString::fromLatin1(locale), c.tax1, c.tax2)
-                             .arg(c.use1)
-                             .arg(c.use2)
-                             .toStdString());
-            Open(c.use1, c.use2, c.tax1, c.tax2);
-            // The window as the program opens it.
-            form->resize(twips::ToPixels(11400, form) - 10, twips::ToPixels(9000, form) - 30);
-            ChooseRow(0, RowOf(0, 2, "Smith"));
-            for (const int tab : {4, 5}) {
-                ClickTab(tab);
-                const QStringList faults =
-                    enginetest::LayoutFaults(form->FieldContainer()) + enginetest::ClippedTexts(form->grdItems[3]);
-                EXPECT_TRUE(faults.isEmpty()) << "tab " << tab << ":\n" << faults.join("\n").toStdString();
-                EXPECT_TRUE(form->rect().contains(form->FieldContainer()->geometry()))
-                    << "tab " << tab << ": the page ends at " << form->FieldContainer()->geometry().bottom()
-                    << " in " << form->height();
-            }
-            for (const int id : {custfld::ApptTax1, custfld::ApptTax2, custfld::InvoiceTax1, custfld::InvoiceTax2}) {
-                const QLabel* label = form->lblData.value(Index(id));
-                const QString name = id == custfld::ApptTax1 || id == custfld::InvoiceTax1 ? c.tax1 : c.tax2;
-                EXPECT_EQ(label->text().remove(QChar(0x200B)), name) << id;
-                // A short name stays where the definitions put it, on one line.
-                if (c.tax1.size() <= 3 && c.tax2.size() <= 3 && c.use1 && c.use2) {
-                    const int row = Index(id);
-                    EXPECT_FALSE(label->wordWrap()) << id;
-                    EXPECT_EQ(label->y(), twips::ToPixels(id == custfld::ApptTax1 || id == custfld::ApptTax2 ? 4005
-                                                          : id == custfld::InvoiceTax1                     ? 4275
-                                                                                                           : 4605,
-                                                          label))
-                        << id;
-                    EXPECT_EQ(form->FieldControl(row)->y() - label->y(), twips::ToPixels(45, label) * -1) << id;
-                }
+    enginetest::ForEachTaxNameCase([&](const enginetest::TaxNameCase& c) {
+        Open(c.use1, c.use2, c.tax1, c.tax2);
+        // The window as the program opens it.
+        form->resize(twips::ToPixels(11400, form) - 10, twips::ToPixels(9000, form) - 30);
+        ChooseRow(0, RowOf(0, 2, "Smith"));
+        for (const int tab : {4, 5}) {
+            ClickTab(tab);
+            const QStringList faults =
+                enginetest::LayoutFaults(form->FieldContainer()) + enginetest::ClippedTexts(form->grdItems[3]);
+            EXPECT_TRUE(faults.isEmpty()) << "tab " << tab << ":\n" << faults.join("\n").toStdString();
+            EXPECT_TRUE(form->rect().contains(form->FieldContainer()->geometry()))
+                << "tab " << tab << ": the page ends at " << form->FieldContainer()->geometry().bottom() << " in "
+                << form->height();
+        }
+        for (const int id : {custfld::ApptTax1, custfld::ApptTax2, custfld::InvoiceTax1, custfld::InvoiceTax2}) {
+            const QLabel* label = form->lblData.value(Index(id));
+            const bool first = id == custfld::ApptTax1 || id == custfld::InvoiceTax1;
+            EXPECT_EQ(label->text().remove(QChar(0x200B)), first ? c.tax1 : c.tax2) << id;
+            // Short names stay where the definitions put them, on one line.
+            if (c.tax1.size() <= 3 && c.tax2.size() <= 3 && c.use1 && c.use2) {
+                const int top = id == custfld::ApptTax1 || id == custfld::ApptTax2 ? 4005
+                                : id == custfld::InvoiceTax1                     ? 4275
+                                                                                 : 4605;
+                EXPECT_FALSE(label->wordWrap()) << id;
+                EXPECT_EQ(label->y(), twips::ToPixels(top, label)) << id;
+                EXPECT_EQ(label->y() - form->FieldControl(Index(id))->y(), twips::ToPixels(45, label)) << id;
             }
         }
-    }
-    QLocale::setDefault(previous);
+    });
 }
 
 TEST_F(MasterChildren, CtrlTabWrapsAroundTheTabsAndTheWindowKeepsItsSize)

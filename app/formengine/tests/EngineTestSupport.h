@@ -24,12 +24,14 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QMap>
 #include <QTabBar>
 #include <QToolBar>
 #include <QAction>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 #include <sqlite3.h>
 
@@ -282,6 +284,39 @@ inline QStringList LayoutFaults(const QWidget* container)
                 out << QStringLiteral("%1 overlaps %2").arg(Describe(shown[a]), Describe(shown[b]));
     }
     return out;
+}
+
+// Tax names as long as the configuration holds them (50 characters, with spaces
+// and without) beside short ones, with the taxes in use.
+struct TaxNameCase {
+    QString tax1, tax2;
+    bool use1, use2;
+};
+inline const QString LongTaxName = QStringLiteral("Harmonized Provincial Sales Tax of Newfoundland Mw");
+inline const QString SolidTaxName = QString(50, QLatin1Char('W'));
+
+// Runs `check` for each case in the C and the German locale, traced; the
+// default locale is taken back afterwards.
+inline void ForEachTaxNameCase(const std::function<void(const TaxNameCase&)>& check)
+{
+    const QString& spaced = LongTaxName;
+    const QString& solid = SolidTaxName;
+    const TaxNameCase cases[] = {{"GST", "PST", true, true},   {"GST", spaced, true, true}, {spaced, spaced, true, true},
+                                 {solid, solid, true, true},   {"VAT", solid, true, true},  {spaced, "", true, false},
+                                 {solid, "", true, false},     {"", solid, false, true}};
+    const QLocale previous;
+    for (const char* locale : {"C", "de_DE"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        for (const TaxNameCase& c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1: %2 / %3 (%4 %5)")
+                             .arg(QString::fromLatin1(locale), c.tax1, c.tax2)
+                             .arg(c.use1)
+                             .arg(c.use2)
+                             .toStdString());
+            check(c);
+        }
+    }
+    QLocale::setDefault(previous);
 }
 
 // What every screen test has: copies of the built Defs.db and blank.db,

@@ -56,13 +56,11 @@ TEST_F(ServicesScreenTest, OpensInViewListingTheServicesAndViewsTheFirst)
 
 TEST_F(ServicesScreenTest, TheChargeTaxBoxesOfServicesAndProductsShowLongTaxNamesWhole)
 {
-    const QString spaced = QStringLiteral("Harmonized Provincial Sales Tax of Newfoundland Mw");
-    const QString solid(50, QLatin1Char('W'));
     const QLocale previous;
     for (const char* locale : {"C", "de_DE"}) {
         QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
         for (const int form : {Services, 5}) {
-            for (const QString& name : {QStringLiteral("PST"), spaced, solid}) {
+            for (const QString& name : {QStringLiteral("PST"), LongTaxName, SolidTaxName}) {
                 SCOPED_TRACE(QStringLiteral("%1: form %2, %3").arg(QString::fromLatin1(locale)).arg(form).arg(name).toStdString());
                 session.sopUseTax1 = session.sopUseTax2 = true;
                 session.sopTax1Name = QStringLiteral("GST");

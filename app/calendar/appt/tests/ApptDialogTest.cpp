@@ -939,51 +939,33 @@ TEST_F(ApptDialogTest, TheServicesPanelShowsItsTextsWhole)
 
 TEST_F(ApptDialogTest, TaxNamesAsLongAsTheConfigurationHoldsShowWhole)
 {
-    const QString spaced = QStringLiteral("Harmonized Provincial Sales Tax of Newfoundland Mw");
-    const QString solid(50, QLatin1Char('W'));
     basMain::SessionState& s = basMain::Session();
-    const struct {
-        QString tax1, tax2;
-        bool use1, use2;
-    } cases[] = {{"GST", "PST", true, true}, {"GST", spaced, true, true}, {spaced, spaced, true, true},
-                 {solid, solid, true, true}, {"VAT", solid, true, true}, {spaced, "", true, false},
-                 {solid, "", true, false}, {"", solid, false, true}};
     ASSERT_TRUE(Open(EditNew, QString()));
     const int designHeight = dlg->height();
-    const QLocale previous;
-    for (const char* locale : {"C", "de_DE"}) {
-        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
-        for (const auto& c : cases) {
-            SCOPED_TRACE(QStringLiteral("%1: %2 / %3 (%4 %5)")
-                             .arg(QString::fromLatin1(locale), c.tax1, c.tax2)
-                             .arg(c.use1)
-                             .arg(c.use2)
-                             .toStdString());
-            s.sopUseTax1 = c.use1;
-            s.sopUseTax2 = c.use2;
-            s.sopTax1Name = session.sopTax1Name = c.tax1;
-            s.sopTax2Name = session.sopTax2Name = c.tax2;
-            NewRexAt(QStringLiteral("10:00"));
-            dlg->show();
-            const QStringList faults =
-                enginetest::LayoutFaults(dlg->FieldContainer()) + enginetest::ClippedTexts(dlg->grdItems0);
-            EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
-            EXPECT_TRUE(dlg->rect().contains(dlg->FieldContainer()->geometry()));
-            QLabel* label1 = dlg->lblData.value(Index(270));
-            QLabel* label2 = dlg->lblData.value(Index(275));
-            EXPECT_EQ(label1->text().remove(QChar(0x200B)), c.tax1);
-            EXPECT_EQ(label2->text().remove(QChar(0x200B)), c.tax2);
-            // Short names keep the design: the labels on the row above the totals.
-            if (c.tax1.size() <= 3 && c.tax2.size() <= 3) {
-                EXPECT_EQ(dlg->height(), designHeight);
-                for (QLabel* l : {label1, label2}) {
-                    EXPECT_FALSE(l->wordWrap());
-                    EXPECT_EQ(l->y(), twips::ToPixels(5280, l));
-                }
+    enginetest::ForEachTaxNameCase([&](const enginetest::TaxNameCase& c) {
+        s.sopUseTax1 = c.use1;
+        s.sopUseTax2 = c.use2;
+        s.sopTax1Name = session.sopTax1Name = c.tax1;
+        s.sopTax2Name = session.sopTax2Name = c.tax2;
+        NewRexAt(QStringLiteral("10:00"));
+        dlg->show();
+        const QStringList faults =
+            enginetest::LayoutFaults(dlg->FieldContainer()) + enginetest::ClippedTexts(dlg->grdItems0);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+        EXPECT_TRUE(dlg->rect().contains(dlg->FieldContainer()->geometry()));
+        QLabel* label1 = dlg->lblData.value(Index(270));
+        QLabel* label2 = dlg->lblData.value(Index(275));
+        EXPECT_EQ(label1->text().remove(QChar(0x200B)), c.tax1);
+        EXPECT_EQ(label2->text().remove(QChar(0x200B)), c.tax2);
+        // Short names keep the design: the labels on the row above the totals.
+        if (c.tax1.size() <= 3 && c.tax2.size() <= 3) {
+            EXPECT_EQ(dlg->height(), designHeight);
+            for (QLabel* l : {label1, label2}) {
+                EXPECT_FALSE(l->wordWrap());
+                EXPECT_EQ(l->y(), twips::ToPixels(5280, l));
             }
         }
-    }
-    QLocale::setDefault(previous);
+    });
 }
 
 TEST_F(ApptDialogTest, AnAppointmentWithoutAGroomerIsBooked)
