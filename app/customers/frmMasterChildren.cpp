@@ -616,6 +616,11 @@ void frmMasterChildren::layoutControls()
     for (int n : {2, 3})
         if (QWidget* hint = ExtraElement(QStringLiteral("lblDisplay"), n))
             tabHeight = qMax(tabHeight, twips::Top(hint) + twips::Height(hint) + 345 + 150);
+    // Long labels may have moved a tab's lower fields down.
+    int grown = 0;
+    for (int g : std::as_const(m_tabGrowth))
+        grown = qMax(grown, g);
+    tabHeight += twips::FromPixels(grown, this);
     tabHeight = qMax<qint64>(TabHeight, qMin(tabHeight, h - tabTop - 60));
     step([&] {
         twips::Place(tabPage, tabLeft, tabTop, TabWidth, tabHeight);
@@ -915,6 +920,7 @@ void frmMasterChildren::applyTaxLayout(int iKind)
             if (w)
                 w->hide();
     };
+    const bool place = (iKind == KindAppt || iKind == KindInvoice) && !m_taxPlaced.contains(iKind);
     if (iKind == KindAppt) {
         if (!session.sopUseTax1) {
             grdItems[3]->SetColWidth(5, 0);
@@ -925,7 +931,7 @@ void frmMasterChildren::applyTaxLayout(int iKind)
             grdItems[3]->SetColWidth(2, 2800);
             hide(custfld::ApptTax2);
             const QList<QWidget*> from = field(custfld::ApptTax1), to = field(custfld::ApptTax2);
-            if (session.sopUseTax1 && from.size() == 2 && to.size() == 2)
+            if (place && session.sopUseTax1 && from.size() == 2 && to.size() == 2)
                 for (int n = 0; n < 2; ++n)
                     if (from[n] && to[n])
                         from[n]->move(to[n]->x(), from[n]->y());
@@ -936,10 +942,31 @@ void frmMasterChildren::applyTaxLayout(int iKind)
         if (!session.sopUseTax2) {
             hide(custfld::InvoiceTax2);
             const QList<QWidget*> from = field(custfld::InvoiceTax1), to = field(custfld::InvoiceTax2);
-            if (session.sopUseTax1 && from.size() == 2 && to.size() == 2)
+            if (place && session.sopUseTax1 && from.size() == 2 && to.size() == 2)
                 for (int n = 0; n < 2; ++n)
                     if (from[n] && to[n])
                         from[n]->move(from[n]->x(), to[n]->y());
+        }
+    }
+    if (place) {
+        m_taxPlaced.insert(iKind);
+        const int tax = Row(iKind == KindAppt ? custfld::ApptTax1 : custfld::InvoiceTax1);
+        if (tax >= 0) {
+            const int tab = Fields[tax].Tab;
+            int grown = 0;
+            if (iKind == KindAppt) {
+                FlexGrid* services = grdItems[3];
+                const int below = services->y() + services->height();
+                if (const int taller = basGrid::FitHeadingsToText(services, {5, 8})) {
+                    basFormSetup::MakeRoomBelow(*this, tab, below, taller, services);
+                    grown += taller;
+                }
+            }
+            grown += basFormSetup::FitLabelsToText(*this, tab);
+            if (grown > 0) {
+                m_tabGrowth[tab] += grown;
+                layoutControls();
+            }
         }
     }
 }

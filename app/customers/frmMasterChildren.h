@@ -21,6 +21,8 @@
 #include "PetPhotos.h"
 #include "ScreenRoles.h"
 
+#include <QHash>
+#include <QSet>
 #include <QVector>
 
 class FlexGrid;
@@ -249,10 +251,17 @@ private:
     // after a reported error.
     qint64 fillGrid(int iKind, const QString& sTable, const DbFields& criteria);
     void enableLists(bool enable);
+    // Hides the taxes not in use, moves the first tax into the second's place when
+    // only it is used and gives a long tax name the room it needs; the moves are
+    // made the first time a kind's tab shows.
     void applyTaxLayout(int iKind);
     void colourTitle(int iKind, bool current);
     bool keyFromScreen(QObject* watched, QKeyEvent* key);
 
+    // The kinds whose tax fields have been placed, and how far each tab grew
+    // below the design to give long labels their room (tab number -> pixels).
+    QSet<int> m_taxPlaced;
+    QHash<int, int> m_tabGrowth;
     bool m_dataEntered = false;
     bool m_built = false;
     // The product entry's event filter, dropped before the window's widgets go.

@@ -315,8 +315,9 @@ QVariant FlexGridModel::headerData(int section, Qt::Orientation orientation, int
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
         return text(0, section);
+    // A heading too long for its column may take more lines (FitHeadingsToText).
     if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole)
-        return int(qtAlignment(alignment(section)));
+        return int(qtAlignment(alignment(section)) | Qt::TextWordWrap);
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

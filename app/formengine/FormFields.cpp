@@ -16,12 +16,16 @@
 #include "basFormSetup.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
+
+#include <algorithm>
 
 namespace basFormSetup {
 
@@ -285,6 +289,126 @@ bool SetupFormFields(DefinitionScreen& screen, int iObjectIndex, int iTab)
       }
     });
     return ok && hadRows && !reportedAlready;
+}
+
+namespace {
+
+// The controls of the field container that belong to tab iTab: every one when
+// iTab is 0, else all but the fields and extra controls of the other tabs.
+QList<QWidget*> tabMembers(DefinitionScreen& screen, int iTab)
+{
+    QSet<QWidget*> others;
+    if (iTab >= 1) {
+        for (int i = 0; i < screen.Fields.size(); ++i)
+            if (screen.Fields[i].Tab != iTab)
+                for (QWidget* w : {screen.FieldControl(i), static_cast<QWidget*>(screen.lblData.value(i)),
+                                   static_cast<QWidget*>(screen.btnData.value(i))})
+                    if (w)
+                        others.insert(w);
+        for (const MiscControlDef& d : screen.MiscControls) {
+            if (d.TabNumber == iTab || d.ControlName.isEmpty())
+                continue;
+            if (QWidget* w = d.ArrayIndex.isEmpty() ? screen.ExtraControl(d.ControlName)
+                                                    : screen.ExtraElement(d.ControlName, d.ArrayIndex.toInt()))
+                others.insert(w);
+        }
+    }
+    QList<QWidget*> out;
+    for (QWidget* w : screen.FieldContainer()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!others.contains(w))
+            out << w;
+    return out;
+}
+
+}  // namespace
+
+QString BreakableText(const QString& text, const QFontMetrics& fm, int width)
+{
+    const QChar zeroWidthSpace(0x200B);
+    const QStringList words = text.split(QLatin1Char(' '));
+    QString out;
+    for (int n = 0; n < words.size(); ++n) {
+        if (n > 0)
+            out += QLatin1Char(' ');
+        const QString& word = words[n];
+        if (fm.horizontalAdvance(word) <= width) {
+            out += word;
+            continue;
+        }
+        for (int c = 0; c < word.size(); ++c) {
+            out += word[c];
+            if (c + 1 < word.size() && !word[c].isHighSurrogate())
+                out += zeroWidthSpace;
+        }
+    }
+    return out;
+}
+
+void MakeRoomBelow(DefinitionScreen& screen, int iTab, int top, int shift, const QWidget* except)
+{
+    for (QWidget* w : tabMembers(screen, iTab))
+        if (w != except && w->y() >= top)
+            w->move(w->x(), w->y() + shift);
+}
+
+int FitLabelsToText(DefinitionScreen& screen, int iTab, int iRight)
+{
+    int grown = 0;
+    Trap(Module, QStringLiteral("FitLabelsToText"), 1, [&] {
+        const QList<QWidget*> members = tabMembers(screen, iTab);
+        // How far right the tab's controls reach; labels do not count, as a long
+        // one reaches further than the design.
+        int right = 0;
+        for (QWidget* w : members)
+            if (!qobject_cast<QLabel*>(w))
+                right = qMax(right, w->geometry().right());
+        QList<int> order;
+        for (int i = 0; i < screen.Fields.size(); ++i)
+            if (QLabel* l = screen.lblData.value(i); l && members.contains(l) && screen.FieldControl(i))
+                order << i;
+        std::sort(order.begin(), order.end(), [&](int a, int b) {
+            const QPoint pa = screen.lblData.value(a)->pos(), pb = screen.lblData.value(b)->pos();
+            return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+        });
+        for (int i : order) {
+            QLabel* label = screen.lblData.value(i);
+            QWidget* field = screen.FieldControl(i);
+            if (label->isHidden() || field->isHidden())
+                continue;
+            const QRect at = label->geometry();
+            if (label->x() > field->x()) {
+                // A check box's caption: wrapped in the room it has on its line.
+                const int reach = iRight >= 0 ? iRight : right;
+                if (at.right() <= reach || reach <= label->x())
+                    continue;
+                const int width = reach - label->x() + 1;
+                label->setText(BreakableText(label->text(), label->fontMetrics(), width));
+                label->setWordWrap(true);
+                const int shift = label->heightForWidth(width) - at.height();
+                label->resize(width, at.height() + shift);
+                if (shift > 0) {
+                    MakeRoomBelow(screen, iTab, at.y() + at.height(), shift, label);
+                    grown += shift;
+                }
+                continue;
+            }
+            bool clear = at.right() <= right;
+            for (QWidget* w : members)
+                if (clear && w != label && !w->isHidden() && w->geometry().intersects(at))
+                    clear = false;
+            if (clear)
+                continue;
+            const int rowTop = qMin(label->y(), field->y());
+            const int width = qMax(1, right - label->x() + 1);
+            label->setText(BreakableText(label->text(), label->fontMetrics(), width));
+            label->setWordWrap(true);
+            label->setGeometry(label->x(), rowTop, width, label->heightForWidth(width));
+            const int shift = label->height() + twips::ToPixels(45, label);
+            MakeRoomBelow(screen, iTab, rowTop, shift, label);
+            grown += shift;
+        }
+    });
+    return grown;
 }
 
 }  // namespace basFormSetup

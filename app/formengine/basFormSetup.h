@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 
+class QFontMetrics;
 class QComboBox;
 class QLabel;
 class QToolBar;
@@ -147,6 +148,22 @@ bool SetupFormTabs(DefinitionScreen& screen, const QString& sFormName, int iForm
 bool HideShowFieldsByTab(DefinitionScreen& screen, int iFirstControl, int iLastControl, bool bShow);
 bool HideShowFieldsByObject(DefinitionScreen& screen, int iObjectIndex);
 bool HideShowMiscControls(DefinitionScreen& screen, bool bShow, int iTab);
+// A label before or above its field whose text runs into what stands beside it (a
+// tax name from the configuration, longer than the design allows for) takes a line
+// of its own above its field's row, reaching as far right as the tab's controls
+// and wrapped where it must be (within a word too long for the line); whatever
+// stands on the tab from that row down moves down by as much. Labels that fit
+// stay where the definitions put them, and hidden fields are passed over. iTab 0
+// takes every control of the field container. A check box's caption after its
+// box that reaches past iRight (the tab's controls' reach when -1) wraps where it
+// stands, and what stands below it moves down. Returns the pixels the tab grew by.
+int FitLabelsToText(DefinitionScreen& screen, int iTab, int iRight = -1);
+// Moves down by `shift` pixels every control of tab iTab (0: of the whole field
+// container) whose top is at or below `top`, but `except`.
+void MakeRoomBelow(DefinitionScreen& screen, int iTab, int top, int shift, const QWidget* except);
+// The text with a break allowed between the letters of each word wider than
+// `width` in `fm`, so that word wrapping keeps even such a word within the line.
+QString BreakableText(const QString& text, const QFontMetrics& fm, int width);
 
 // --- Edit modes, toolbar and the shared menus -------------------------------------
 // Menu items are reached through the engine's services; an item the main window

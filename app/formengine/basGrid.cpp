@@ -8,12 +8,15 @@
 #include "QuorvelStrings.h"
 #include "Recordset.h"
 #include "Regional.h"
+#include "Twips.h"
 #include "ZXError.h"
 #include "cmnDbExecute.h"
 #include "basFormActions.h"
 #include "basFormSetup.h"
 
 #include <QHash>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStyle>
@@ -828,6 +831,43 @@ void FitColumnsToText(FlexGrid* grid, const QList<int>& cols)
                      });
     QObject::connect(model, &QAbstractItemModel::modelReset, grid,
                      [grid] { fitColumns(grid, 1, grid->Rows() - 1, 0, grid->Cols() - 1); });
+}
+
+int FitHeadingsToText(FlexGrid* grid, const QList<int>& cols)
+{
+    if (!grid)
+        return 0;
+    QHeaderView* header = grid->horizontalHeader();
+    const QFontMetrics fm(header->font());
+    // The room the heading painter leaves beside a text.
+    const int margin = 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
+    const int shown = grid->width() - 2 * grid->frameWidth();
+    const int oneLine = header->sizeHint().height();
+    const bool scrolled = header->length() > shown;
+    int textHeight = fm.height();
+    for (int col : cols) {
+        const int width = col >= 0 && col < grid->Cols() ? grid->columnWidth(col) : 0;
+        const QString heading = width > 0 ? grid->TextMatrix(0, col) : QString();
+        const int whole = fm.horizontalAdvance(heading) + margin;
+        if (width <= 0 || whole <= width)
+            continue;
+        const int wider = qMax(width, qMin((whole - margin + 1) / 2 + margin, shown));
+        const QString text = basFormSetup::BreakableText(heading, fm, wider - margin);
+        grid->setColumnWidth(col, wider);
+        grid->SetTextMatrix(0, col, text);
+        textHeight = qMax(textHeight,
+                          fm.boundingRect(QRect(0, 0, wider - margin, 1 << 20), Qt::TextWordWrap, text).height());
+    }
+    int grown = 0;
+    if (textHeight > fm.height()) {
+        grown = textHeight - fm.height();
+        grid->SetRowHeight(0, twips::FromPixels(oneLine + grown, grid));
+    }
+    if (!scrolled && header->length() > shown)
+        grown += grid->horizontalScrollBar()->sizeHint().height();
+    if (grown > 0)
+        grid->resize(grid->width(), grid->height() + grown);
+    return grown;
 }
 
 qint64 FillGenericGridFromRecordset(FlexGrid* grid, zx::Recordset& rs)

@@ -78,5 +78,11 @@ void FormatGridColumn(FlexGrid* grid, int col, const QString& sFormat);
 // widened at once, and again whenever the grid's texts change, to its widest
 // text; never narrowed, and a hidden column (width 0) stays hidden.
 void FitColumnsToText(FlexGrid* grid, const QList<int>& cols);
+// Columns whose heading comes from the configuration (a tax name): a heading
+// wider than its column widens the column to take it on at most two lines (no
+// wider than the grid shows), wrapped where it must be; the heading row and the
+// grid grow by what the lines and a sideways scroll bar now take. Headings that
+// fit leave the grid as it is. Returns the pixels the grid grew by.
+int FitHeadingsToText(FlexGrid* grid, const QList<int>& cols);
 
 }  // namespace basGrid

@@ -141,7 +141,12 @@ bool frmBasic::BuildScreen()
 
     bool built = false;
     basFormSetup::Trap(pObjectName().isEmpty() ? Name() : pObjectName(), QStringLiteral("Form Load"), 1, [&] {
-        // The frame is as wide as its fields need.
+        // The frame is as wide as its fields need; a caption from the configuration
+        // (a tax name) wraps rather than take the frame past the window, which
+        // grows by the lines it takes.
+        const int room = width() - twips::ToPixels(130 + ListLeft + 1500 + 240, this) - 1;
+        if (const int grown = basFormSetup::FitLabelsToText(*this, 0, room))
+            ScreenWindow()->resize(ScreenWindow()->width(), ScreenWindow()->height() + grown);
         int right = 0;
         int bottom = 0;
         for (QWidget* w : fraData->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {

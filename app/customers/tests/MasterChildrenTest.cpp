@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -425,6 +426,39 @@ TEST_F(MasterChildren, TaxColumnsAndFieldsFollowTheTaxesInUse)
         if (c.tax1 && !c.tax2)
             EXPECT_EQ(inv1->y(), inv2->y());
     }
+}
+
+TEST_F(MasterChildren, TaxNamesShowWholeOnTheCostTabsAtTheUsualSize)
+{
+    enginetest::ForEachTaxNameCase([&](const enginetest::TaxNameCase& c) {
+        Open(c.use1, c.use2, c.tax1, c.tax2);
+        // The window as the program opens it.
+        form->resize(twips::ToPixels(11400, form) - 10, twips::ToPixels(9000, form) - 30);
+        ChooseRow(0, RowOf(0, 2, "Smith"));
+        for (const int tab : {4, 5}) {
+            ClickTab(tab);
+            const QStringList faults =
+                enginetest::LayoutFaults(form->FieldContainer()) + enginetest::ClippedTexts(form->grdItems[3]);
+            EXPECT_TRUE(faults.isEmpty()) << "tab " << tab << ":\n" << faults.join("\n").toStdString();
+            EXPECT_TRUE(form->rect().contains(form->FieldContainer()->geometry()))
+                << "tab " << tab << ": the page ends at " << form->FieldContainer()->geometry().bottom() << " in "
+                << form->height();
+        }
+        for (const int id : {custfld::ApptTax1, custfld::ApptTax2, custfld::InvoiceTax1, custfld::InvoiceTax2}) {
+            const QLabel* label = form->lblData.value(Index(id));
+            const bool first = id == custfld::ApptTax1 || id == custfld::InvoiceTax1;
+            EXPECT_EQ(label->text().remove(QChar(0x200B)), first ? c.tax1 : c.tax2) << id;
+            // Short names stay where the definitions put them, on one line.
+            if (c.tax1.size() <= 3 && c.tax2.size() <= 3 && c.use1 && c.use2) {
+                const int top = id == custfld::ApptTax1 || id == custfld::ApptTax2 ? 4005
+                                : id == custfld::InvoiceTax1                     ? 4275
+                                                                                 : 4605;
+                EXPECT_FALSE(label->wordWrap()) << id;
+                EXPECT_EQ(label->y(), twips::ToPixels(top, label)) << id;
+                EXPECT_EQ(label->y() - form->FieldControl(Index(id))->y(), twips::ToPixels(45, label)) << id;
+            }
+        }
+    });
 }
 
 TEST_F(MasterChildren, CtrlTabWrapsAroundTheTabsAndTheWindowKeepsItsSize)

@@ -30,12 +30,13 @@ protected:
     }
 
     // Opens the screen as LoadForm does, in VIEW.
-    void Open(bool tax1 = true, bool tax2 = true)
+    void Open(bool tax1 = true, bool tax2 = true, const QString& tax1Name = QStringLiteral("GST"),
+              const QString& tax2Name = QStringLiteral("PST"))
     {
         basMain::Session().sopUseTax1 = tax1;
         basMain::Session().sopUseTax2 = tax2;
-        basMain::Session().sopTax1Name = QStringLiteral("GST");
-        basMain::Session().sopTax2Name = QStringLiteral("PST");
+        basMain::Session().sopTax1Name = tax1Name;
+        basMain::Session().sopTax2Name = tax2Name;
         form = new frmMasterChildren;
         form->setPFormId(1);
         form->setPInstance(1);

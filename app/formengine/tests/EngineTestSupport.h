@@ -22,13 +22,16 @@
 #include <QAbstractButton>
 #include <QFile>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QMap>
 #include <QTabBar>
 #include <QToolBar>
 #include <QAction>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 #include <sqlite3.h>
 
@@ -215,6 +218,20 @@ inline QStringList ClippedTexts(const QWidget* root)
             continue;
         QString text;
         const int room = TextRoom(w, text);
+        if (auto* l = qobject_cast<const QLabel*>(w); l && l->wordWrap()) {
+            // A wrapped label: its lines within its width, all of them within its height.
+            const QRect inside = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+            const QRect need = QFontMetrics(l->font()).boundingRect(QRect(0, 0, inside.width(), 1 << 20),
+                                                                    Qt::TextWordWrap, text);
+            if (need.width() > inside.width() || need.height() > inside.height())
+                out << QStringLiteral("%1: %2x%3 px in %4x%5")
+                           .arg(Describe(w))
+                           .arg(need.width())
+                           .arg(need.height())
+                           .arg(inside.width())
+                           .arg(inside.height());
+            continue;
+        }
         if (room >= 0) {
             const QFontMetrics fm(w->font());
             for (const QString& line : text.split(QLatin1Char('\n')))
@@ -223,21 +240,83 @@ inline QStringList ClippedTexts(const QWidget* root)
         }
         if (auto* g = qobject_cast<const FlexGrid*>(w)) {
             const QFontMetrics fm(g->font());
+            const int headingHeight = g->horizontalHeader()->height();
             for (int c = 0; c < g->Cols(); ++c) {
                 const int width = g->columnWidth(c);
                 const QString heading = g->TextMatrix(0, c);
-                // The cell keeps a few pixels each side of its text.
-                if (width > 0 && !g->isColumnHidden(c) && fm.horizontalAdvance(heading) + 8 > width)
-                    out << QStringLiteral("%1 column %2 \"%3\": %4 px in %5")
+                // The cell keeps a few pixels each side of its text; a heading
+                // wraps, and its lines must fit the heading row's height too.
+                const QRect need =
+                    fm.boundingRect(QRect(0, 0, qMax(1, width - 8), 1 << 20), Qt::TextWordWrap, heading);
+                if (width > 0 && !g->isColumnHidden(c) && (need.width() + 8 > width || need.height() + 4 > headingHeight))
+                    out << QStringLiteral("%1 column %2 \"%3\": %4x%5 px in %6x%7")
                                .arg(g->objectName())
                                .arg(c)
                                .arg(heading)
-                               .arg(fm.horizontalAdvance(heading) + 8)
-                               .arg(width);
+                               .arg(need.width() + 8)
+                               .arg(need.height() + 4)
+                               .arg(width)
+                               .arg(headingHeight);
             }
         }
     }
     return out;
+}
+
+// What the visible controls directly in `container` get wrong: a text that does
+// not fit its room (as ClippedTexts; a grid's headings are left to the grid's
+// own check), two controls that overlap, a control that reaches out of the
+// container. One line per fault.
+inline QStringList LayoutFaults(const QWidget* container)
+{
+    QList<const QWidget*> shown;
+    for (const QWidget* w : container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w->isVisible())
+            shown << w;
+    QStringList out;
+    for (int a = 0; a < shown.size(); ++a) {
+        if (!qobject_cast<const FlexGrid*>(shown[a]))
+            out += ClippedTexts(shown[a]);
+        if (!container->rect().contains(shown[a]->geometry()))
+            out << QStringLiteral("%1 reaches out of %2").arg(Describe(shown[a]), container->objectName());
+        for (int b = a + 1; b < shown.size(); ++b)
+            if (shown[a]->geometry().intersects(shown[b]->geometry()))
+                out << QStringLiteral("%1 overlaps %2").arg(Describe(shown[a]), Describe(shown[b]));
+    }
+    return out;
+}
+
+// Tax names as long as the configuration holds them (50 characters, with spaces
+// and without) beside short ones, with the taxes in use.
+struct TaxNameCase {
+    QString tax1, tax2;
+    bool use1, use2;
+};
+inline const QString LongTaxName = QStringLiteral("Harmonized Provincial Sales Tax of Newfoundland Mw");
+inline const QString SolidTaxName = QString(50, QLatin1Char('W'));
+
+// Runs `check` for each case in the C and the German locale, traced; the
+// default locale is taken back afterwards.
+inline void ForEachTaxNameCase(const std::function<void(const TaxNameCase&)>& check)
+{
+    const QString& spaced = LongTaxName;
+    const QString& solid = SolidTaxName;
+    const TaxNameCase cases[] = {{"GST", "PST", true, true},   {"GST", spaced, true, true}, {spaced, spaced, true, true},
+                                 {solid, solid, true, true},   {"VAT", solid, true, true},  {spaced, "", true, false},
+                                 {solid, "", true, false},     {"", solid, false, true}};
+    const QLocale previous;
+    for (const char* locale : {"C", "de_DE"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        for (const TaxNameCase& c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1: %2 / %3 (%4 %5)")
+                             .arg(QString::fromLatin1(locale), c.tax1, c.tax2)
+                             .arg(c.use1)
+                             .arg(c.use2)
+                             .toStdString());
+            check(c);
+        }
+    }
+    QLocale::setDefault(previous);
 }
 
 // What every screen test has: copies of the built Defs.db and blank.db,

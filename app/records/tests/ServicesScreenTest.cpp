@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -51,6 +52,35 @@ TEST_F(ServicesScreenTest, OpensInViewListingTheServicesAndViewsTheFirst)
     EXPECT_FALSE(basic->pDataEntered());
     for (const FieldDef& f : basic->Fields)
         EXPECT_FALSE(f.DataChanged) << f.FieldId;
+}
+
+TEST_F(ServicesScreenTest, TheChargeTaxBoxesOfServicesAndProductsShowLongTaxNamesWhole)
+{
+    const QLocale previous;
+    for (const char* locale : {"C", "de_DE"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        for (const int form : {Services, 5}) {
+            for (const QString& name : {QStringLiteral("PST"), LongTaxName, SolidTaxName}) {
+                SCOPED_TRACE(QStringLiteral("%1: form %2, %3").arg(QString::fromLatin1(locale)).arg(form).arg(name).toStdString());
+                session.sopUseTax1 = session.sopUseTax2 = true;
+                session.sopTax1Name = QStringLiteral("GST");
+                session.sopTax2Name = name;
+                delete basic.data();
+                BasicScreenTest::Open(form);
+                basic->show();
+                const QStringList faults = LayoutFaults(basic->FieldContainer());
+                EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+                EXPECT_TRUE(basic->rect().contains(basic->FieldContainer()->geometry()))
+                    << basic->width() << " holds " << basic->FieldContainer()->geometry().right();
+                QStringList shown;
+                for (const QLabel* l : basic->lblData)
+                    if (l->isVisible())
+                        shown << l->text().remove(QChar(0x200B));
+                EXPECT_TRUE(shown.contains(QStringLiteral("Charge ") + name)) << shown.join("|").toStdString();
+            }
+        }
+    }
+    QLocale::setDefault(previous);
 }
 
 TEST_F(ServicesScreenTest, TypingEditsAndSaveUpdatesTheLineInPlace)

@@ -11,6 +11,7 @@
 #include "NullableDateTimeEdit.h"
 #include "QuorvelStrings.h"
 #include "SharedRules.h"
+#include "Twips.h"
 #include "basFunctions.h"
 #include "basApptService.h"
 #include "frmAppt.h"
@@ -934,6 +935,37 @@ TEST_F(ApptDialogTest, TheServicesPanelShowsItsTextsWhole)
     }
     s.sopTax1Name = tax1;
     s.sopTax2Name = tax2;
+}
+
+TEST_F(ApptDialogTest, TaxNamesAsLongAsTheConfigurationHoldsShowWhole)
+{
+    basMain::SessionState& s = basMain::Session();
+    ASSERT_TRUE(Open(EditNew, QString()));
+    const int designHeight = dlg->height();
+    enginetest::ForEachTaxNameCase([&](const enginetest::TaxNameCase& c) {
+        s.sopUseTax1 = c.use1;
+        s.sopUseTax2 = c.use2;
+        s.sopTax1Name = session.sopTax1Name = c.tax1;
+        s.sopTax2Name = session.sopTax2Name = c.tax2;
+        NewRexAt(QStringLiteral("10:00"));
+        dlg->show();
+        const QStringList faults =
+            enginetest::LayoutFaults(dlg->FieldContainer()) + enginetest::ClippedTexts(dlg->grdItems0);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+        EXPECT_TRUE(dlg->rect().contains(dlg->FieldContainer()->geometry()));
+        QLabel* label1 = dlg->lblData.value(Index(270));
+        QLabel* label2 = dlg->lblData.value(Index(275));
+        EXPECT_EQ(label1->text().remove(QChar(0x200B)), c.tax1);
+        EXPECT_EQ(label2->text().remove(QChar(0x200B)), c.tax2);
+        // Short names keep the design: the labels on the row above the totals.
+        if (c.tax1.size() <= 3 && c.tax2.size() <= 3) {
+            EXPECT_EQ(dlg->height(), designHeight);
+            for (QLabel* l : {label1, label2}) {
+                EXPECT_FALSE(l->wordWrap());
+                EXPECT_EQ(l->y(), twips::ToPixels(5280, l));
+            }
+        }
+    });
 }
 
 TEST_F(ApptDialogTest, AnAppointmentWithoutAGroomerIsBooked)
