@@ -929,6 +929,9 @@ namespace {
 
 void blankCurrentRow(FlexGrid* grid)
 {
+    // The current column goes back where it was: left on the last one, a list
+    // wider than its box would show its end and hide its first columns.
+    const int col = grid->Col();
     for (int n = 0; n < grid->Cols(); ++n) {
         grid->SetCol(n);
         if (grid->CellPicture())
@@ -936,6 +939,7 @@ void blankCurrentRow(FlexGrid* grid)
         else
             grid->SetTextMatrix(grid->Row(), n, QString());
     }
+    grid->SetCol(col);
 }
 
 }  // namespace

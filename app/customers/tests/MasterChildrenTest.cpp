@@ -440,6 +440,9 @@ TEST_F(MasterChildren, TaxNamesShowWholeOnTheCostTabsAtTheUsualSize)
             const QStringList faults =
                 enginetest::LayoutFaults(form->FieldContainer()) + enginetest::ClippedTexts(form->grdItems[3]);
             EXPECT_TRUE(faults.isEmpty()) << "tab " << tab << ":\n" << faults.join("\n").toStdString();
+            // A services list wider than its box opens at its start, the service's name in view.
+            if (tab == 4)
+                EXPECT_EQ(form->grdItems[3]->columnViewportPosition(2), 0);
             EXPECT_TRUE(form->rect().contains(form->FieldContainer()->geometry()))
                 << "tab " << tab << ": the page ends at " << form->FieldContainer()->geometry().bottom() << " in "
                 << form->height();
