@@ -290,6 +290,7 @@ void frmMasterChildren::buildPanels()
         g->addWidget(makeLabel(fraAddService, 1987), 0, 0);
         cboService = new QComboBox(fraAddService);
         cboService->setObjectName(QStringLiteral("cboService_0"));
+        basCombo::UseListModel(cboService);
         cboService->setEditable(true);
         g->addWidget(cboService, 0, 1, 1, 3);
         cmdAddService = makeButton(fraAddService, 1983);
@@ -354,6 +355,7 @@ void frmMasterChildren::buildPanels()
         g->addWidget(makeLabel(fraAddProduct, 1991), 0, 2);
         cboProduct = new QComboBox(fraAddProduct);
         cboProduct->setObjectName(QStringLiteral("cboProduct"));
+        basCombo::UseListModel(cboProduct);
         cboProduct->setEditable(true);
         cboProduct->setInsertPolicy(QComboBox::NoInsert);
         g->addWidget(cboProduct, 0, 3, 1, 3);

@@ -6,6 +6,7 @@
 #include "QuorvelStrings.h"
 #include "Twips.h"
 #include "ZXError.h"
+#include "basCombo.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -131,6 +132,7 @@ QWidget* CreateFieldControl(DefinitionScreen& s, CtlType type, int i)
     }
     case CtlType::Combo: {
         auto* w = make<QComboBox>(s, "cboData", i);
+        basCombo::UseListModel(w);
         w->setEditable(true);
         w->setInsertPolicy(QComboBox::NoInsert);
         w->resize(w->width(), heightFor(w, ComboHeight));

@@ -10,7 +10,9 @@
 #include "basGrid.h"
 
 #include <QCheckBox>
+#include <QCalendarWidget>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDateTimeEdit>
 #include <QTest>
 #include <QFrame>
@@ -518,4 +520,93 @@ TEST_F(EngineTest, OpenScreensAreFoundByFormIdAndMode)
     EXPECT_FALSE(CheckForOpenForm(FixtureFormId, EditSearch));
     EXPECT_FALSE(CheckForOpenForm(1, 0));
     basFormSetup::CurrentForm = nullptr;
+}
+
+// A date field's drop-down calendar shows the field's colour, read-only or
+// not, however often it changed before the calendar was first dropped down.
+TEST_F(EngineTest, DateFieldCalendarShowsTheFieldsColourWhenDroppedDown)
+{
+    BuildFixture();
+    ASSERT_TRUE(built);
+    FixtureScreen& s = *screen;
+    s.show();
+    NullableDateTimeEdit* date = s.dteData[s.Index(22)];
+    ASSERT_TRUE(date);
+    date->setNull(false);
+    QDateTimeEdit* editor = date->editor();
+    const QColor readOnly = basFormSetup::OptionColour(formengine::Session().optReadOnlyColour);
+    const QColor standard = editor->style()->standardPalette().color(QPalette::Base);
+    ASSERT_NE(readOnly, standard);
+
+    ASSERT_TRUE(basFormSetup::ControlEnableColours(date, CtlType::Date, true));
+    ASSERT_TRUE(basFormSetup::ControlEnableColours(date, CtlType::Date, false));
+    // Dropped down by its arrow, as the user opens it.
+    const auto dropDown = [&] {
+        QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(editor->width() - 4, editor->height() / 2));
+        QCalendarWidget* calendar = editor->calendarWidget();
+        return calendar && calendar->isVisible() ? calendar : nullptr;
+    };
+    QCalendarWidget* calendar = dropDown();
+    ASSERT_TRUE(calendar);
+    EXPECT_EQ(calendar->palette().color(QPalette::Base), readOnly);
+    calendar->window()->hide();
+
+    // Once made, the calendar follows the field at once.
+    ASSERT_TRUE(basFormSetup::ControlEnableColours(date, CtlType::Date, true));
+    EXPECT_EQ(calendar->palette().color(QPalette::Base), standard);
+    ASSERT_TRUE(basFormSetup::ControlEnableColours(date, CtlType::Date, false));
+    EXPECT_EQ(calendar->palette().color(QPalette::Base), readOnly);
+}
+
+// A field's combo is refilled in place: each load shows only its own entries,
+// the first one chosen and in the edit box, typed text completes from them,
+// and the time slots are added after what the combo holds.
+TEST_F(EngineTest, FieldCombosRefillTheirListsInPlace)
+{
+    BuildFixture();
+    ASSERT_TRUE(built);
+    FixtureScreen& s = *screen;
+    QComboBox* cbo = s.cboData[s.Index(3)];
+    ASSERT_TRUE(cbo && cbo->completer());
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("INSERT INTO ListValues (lstId, lstTypeId, lstValue) VALUES "
+                                               "(7000000001, 4250, 'Bather'), (7000000002, 4250, 'Groomer'),"
+                                               "(7000000003, 4251, 'Walker');")));
+    const QAbstractItemModel* model = cbo->model();
+    struct Load {
+        int type;
+        QStringList texts;
+        QList<qint64> ids;
+    };
+    const Load loads[] = {{4250, {"Bather", "Groomer"}, {7000000001, 7000000002}},
+                          {4251, {"Walker"}, {7000000003}},
+                          {4252, {}, {}}};
+    for (const Load& l : loads) {
+        SCOPED_TRACE(l.type);
+        ASSERT_TRUE(basCombo::LoadComboValues(cbo, QStringLiteral("g_SelectListValues"), true, l.type));
+        EXPECT_EQ(cbo->model(), model);
+        QStringList texts;
+        QList<qint64> ids;
+        for (int i = 0; i < cbo->count(); ++i) {
+            texts << cbo->itemText(i);
+            ids << basCombo::ItemId(cbo, i);
+        }
+        EXPECT_EQ(texts, l.texts);
+        EXPECT_EQ(ids, l.ids);
+        EXPECT_EQ(cbo->currentIndex(), l.texts.isEmpty() ? -1 : 0);
+        EXPECT_EQ(cbo->currentText(), l.texts.value(0));
+    }
+    ASSERT_TRUE(basCombo::LoadComboValues(cbo, QStringLiteral("g_SelectListValues"), true, 4250));
+    cbo->completer()->setCompletionPrefix(QStringLiteral("gr"));
+    EXPECT_EQ(cbo->completer()->currentCompletion(), "Groomer");
+    cbo->completer()->setCompletionPrefix(QStringLiteral("wa"));
+    EXPECT_EQ(cbo->completer()->completionCount(), 0);
+
+    // Time slots go after the entries there are.
+    const int slotCount = 1440 / formengine::Session().sopApptTimeSlots;
+    ASSERT_TRUE(basCombo::LoadComboTimeIntervals(cbo));
+    ASSERT_EQ(cbo->count(), 2 + slotCount);
+    EXPECT_EQ(cbo->itemText(1), "Groomer");
+    EXPECT_EQ(cbo->itemText(2), s.cboData[s.Index(8)]->itemText(0));
+    EXPECT_EQ(basCombo::ItemId(cbo, 2), 0);
+    EXPECT_EQ(cbo->currentIndex(), 0);
 }
