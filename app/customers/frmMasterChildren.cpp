@@ -229,6 +229,7 @@ void frmMasterChildren::buildPanels()
         g->addWidget(caption, 0, 0, 1, 2);
         cboVacc = new QComboBox(fraAddVaccination);
         cboVacc->setObjectName(QStringLiteral("cboVacc"));
+        basCombo::UseListModel(cboVacc);
         g->addWidget(cboVacc, 1, 0, 1, 2);
         for (int i = 0; i < 2; ++i) {
             dteVacc[i] = new NullableDateTimeEdit(fraAddVaccination);
@@ -1151,6 +1152,8 @@ bool frmMasterChildren::Search(bool bViewChildRecordsOnly)
     showStatus(8009);
     bool found = false;
     basFormSetup::Trap(pObjectName(), QStringLiteral("Search"), 1, [&] {
+        // The list and the first record's children read as one state of the file.
+        DbReadSnapshot reads;
         int k = CurrentKind();
         QString lastTable = Objects[0].ViewTable;
         DbFields criteria;

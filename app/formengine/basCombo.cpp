@@ -126,7 +126,9 @@ bool LoadComboValues(QComboBox* cbo, const QString& sCommandName, bool bGeneric,
 
 void UseListModel(QComboBox* cbo)
 {
-    cbo->setModel(new ComboListModel(cbo));
+    // Only an empty combo: entries already there stay where they are.
+    if (cbo->count() == 0 && !ownListModel(cbo))
+        cbo->setModel(new ComboListModel(cbo));
 }
 
 QString FormatConfiguredTime(const QTime& time)
