@@ -610,3 +610,20 @@ TEST_F(EngineTest, FieldCombosRefillTheirListsInPlace)
     EXPECT_EQ(basCombo::ItemId(cbo, 2), 0);
     EXPECT_EQ(cbo->currentIndex(), 0);
 }
+
+// Captions with a name of the configuration take the name set when the screen
+// is opened: a screen opened again after a change shows the new one.
+TEST_F(EngineTest, PlaceholderCaptionsFollowTheConfigurationAtEachOpening)
+{
+    for (const QString& name : {QStringLiteral("Run"), QStringLiteral("Walk"), QStringLiteral("Run")}) {
+        SCOPED_TRACE(name.toStdString());
+        session.sRunName = name;
+        BuildFixture();
+        ASSERT_TRUE(built);
+        FixtureScreen& s = *screen;
+        EXPECT_EQ(static_cast<QLabel*>(s.ExtraControl(QStringLiteral("lblNote")))->text(),
+                  QStringLiteral("Built from the %1 definitions").arg(name));
+        EXPECT_EQ(s.grid->TextMatrix(0, 1), QStringLiteral("%1 Notes").arg(name));
+        delete screen;
+    }
+}
