@@ -292,7 +292,7 @@ void frmMasterChildren::buildPanels()
         cboService = new QComboBox(fraAddService);
         cboService->setObjectName(QStringLiteral("cboService_0"));
         basCombo::UseListModel(cboService);
-        cboService->setEditable(true);
+        basCombo::MakeEditable(cboService);
         g->addWidget(cboService, 0, 1, 1, 3);
         cmdAddService = makeButton(fraAddService, 1983);
         cmdAddService->setObjectName(QStringLiteral("cmdAddService"));
@@ -357,7 +357,7 @@ void frmMasterChildren::buildPanels()
         cboProduct = new QComboBox(fraAddProduct);
         cboProduct->setObjectName(QStringLiteral("cboProduct"));
         basCombo::UseListModel(cboProduct);
-        cboProduct->setEditable(true);
+        basCombo::MakeEditable(cboProduct);
         cboProduct->setInsertPolicy(QComboBox::NoInsert);
         g->addWidget(cboProduct, 0, 3, 1, 3);
         g->addWidget(makeLabel(fraAddProduct, 1992), 1, 0);

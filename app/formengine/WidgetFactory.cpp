@@ -133,7 +133,7 @@ QWidget* CreateFieldControl(DefinitionScreen& s, CtlType type, int i)
     case CtlType::Combo: {
         auto* w = make<QComboBox>(s, "cboData", i);
         basCombo::UseListModel(w);
-        w->setEditable(true);
+        basCombo::MakeEditable(w);
         w->setInsertPolicy(QComboBox::NoInsert);
         w->resize(w->width(), heightFor(w, ComboHeight));
         QObject::connect(w, &QComboBox::activated, &s, [&s, i] { emit s.FieldEdited(i); });

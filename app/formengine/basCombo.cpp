@@ -11,6 +11,7 @@
 #include "cmnDbExecute.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <memory>
 #include <QTime>
 #include <cmath>
@@ -129,6 +130,17 @@ void UseListModel(QComboBox* cbo)
     // Only an empty combo: entries already there stay where they are.
     if (cbo->count() == 0 && !ownListModel(cbo))
         cbo->setModel(new ComboListModel(cbo));
+}
+
+void MakeEditable(QComboBox* cbo)
+{
+    if (cbo->isEditable())
+        return;
+    auto* edit = new QLineEdit(cbo);
+    edit->setPalette(cbo->palette());
+    cbo->setLineEdit(edit);
+    if (!cbo->testAttribute(Qt::WA_Resized))
+        cbo->adjustSize();
 }
 
 QString FormatConfiguredTime(const QTime& time)

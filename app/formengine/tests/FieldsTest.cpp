@@ -627,3 +627,64 @@ TEST_F(EngineTest, PlaceholderCaptionsFollowTheConfigurationAtEachOpening)
         delete screen;
     }
 }
+
+// A combo made editable without its drop-down list behaves as one made so by
+// setEditable: the same size, focus, edit box and completion, and dropped
+// down, the same list of its entries.
+TEST_F(EngineTest, EditableCombosDropDownAsSetEditableMakesThem)
+{
+    QWidget window;
+    window.resize(400, 300);
+    QComboBox* plain = new QComboBox(&window);
+    QComboBox* made = new QComboBox(&window);
+    for (QComboBox* c : {plain, made}) {
+        basCombo::UseListModel(c);
+        c->addItems({QStringLiteral("Bather"), QStringLiteral("Groomer"), QStringLiteral("Walker")});
+    }
+    plain->setEditable(true);
+    basCombo::MakeEditable(made);
+    made->move(0, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    EXPECT_TRUE(made->isEditable());
+    EXPECT_EQ(made->size(), plain->size());
+    EXPECT_EQ(made->sizeHint(), plain->sizeHint());
+    EXPECT_EQ(made->focusPolicy(), plain->focusPolicy());
+    EXPECT_EQ(made->currentText(), plain->currentText());
+    EXPECT_EQ(made->lineEdit()->hasFrame(), plain->lineEdit()->hasFrame());
+    EXPECT_EQ(made->lineEdit()->palette(), plain->lineEdit()->palette());
+    ASSERT_TRUE(made->completer());
+    EXPECT_EQ(made->completer()->completionMode(), plain->completer()->completionMode());
+    EXPECT_EQ(made->completer()->caseSensitivity(), plain->completer()->caseSensitivity());
+    made->completer()->setCompletionPrefix(QStringLiteral("gr"));
+    EXPECT_EQ(made->completer()->currentCompletion(), "Groomer");
+
+    for (QComboBox* c : {plain, made}) {
+        c->showPopup();
+        ASSERT_TRUE(c->view()->isVisible());
+    }
+    QAbstractItemView* a = plain->view();
+    QAbstractItemView* b = made->view();
+    EXPECT_EQ(b->model(), made->model());
+    EXPECT_STREQ(b->itemDelegate()->metaObject()->className(), a->itemDelegate()->metaObject()->className());
+    EXPECT_EQ(b->verticalScrollBarPolicy(), a->verticalScrollBarPolicy());
+    EXPECT_EQ(b->window()->size(), a->window()->size());
+    EXPECT_EQ(b->visualRect(b->model()->index(2, 0)), a->visualRect(a->model()->index(2, 0)));
+    const auto* frameA = qobject_cast<QFrame*>(a->window());
+    const auto* frameB = qobject_cast<QFrame*>(b->window());
+    ASSERT_TRUE(frameA && frameB);
+    EXPECT_EQ(frameB->frameStyle(), frameA->frameStyle());
+    EXPECT_EQ(frameB->lineWidth(), frameA->lineWidth());
+    const auto shownIn = [](const QFrame* frame) {
+        QStringList shown;
+        for (const QWidget* w : frame->findChildren<QWidget*>())
+            if (w->isVisible())
+                shown << QString::fromLatin1(w->metaObject()->className());
+        shown.sort();
+        return shown;
+    };
+    EXPECT_EQ(shownIn(frameB), shownIn(frameA));
+    for (QComboBox* c : {plain, made})
+        c->hidePopup();
+}
