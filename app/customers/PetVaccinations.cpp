@@ -177,7 +177,7 @@ void LoadVaccinationIntervals(frmMasterChildren& s)
 void Wire(frmMasterChildren& s)
 {
     QComboBox* cbo = s.cboVacc;
-    cbo->setEditable(true);
+    basCombo::MakeEditable(cbo);
     cbo->setInsertPolicy(QComboBox::NoInsert);
     cbo->setCurrentIndex(-1);
     cbo->installEventFilter(new ComboKeys(s));

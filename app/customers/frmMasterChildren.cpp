@@ -230,6 +230,7 @@ void frmMasterChildren::buildPanels()
         g->addWidget(caption, 0, 0, 1, 2);
         cboVacc = new QComboBox(fraAddVaccination);
         cboVacc->setObjectName(QStringLiteral("cboVacc"));
+        basCombo::UseListModel(cboVacc);
         g->addWidget(cboVacc, 1, 0, 1, 2);
         for (int i = 0; i < 2; ++i) {
             dteVacc[i] = new NullableDateTimeEdit(fraAddVaccination);
@@ -291,7 +292,8 @@ void frmMasterChildren::buildPanels()
         g->addWidget(makeLabel(fraAddService, 1987), 0, 0);
         cboService = new QComboBox(fraAddService);
         cboService->setObjectName(QStringLiteral("cboService_0"));
-        cboService->setEditable(true);
+        basCombo::UseListModel(cboService);
+        basCombo::MakeEditable(cboService);
         g->addWidget(cboService, 0, 1, 1, 3);
         cmdAddService = makeButton(fraAddService, 1983);
         cmdAddService->setObjectName(QStringLiteral("cmdAddService"));
@@ -355,7 +357,8 @@ void frmMasterChildren::buildPanels()
         g->addWidget(makeLabel(fraAddProduct, 1991), 0, 2);
         cboProduct = new QComboBox(fraAddProduct);
         cboProduct->setObjectName(QStringLiteral("cboProduct"));
-        cboProduct->setEditable(true);
+        basCombo::UseListModel(cboProduct);
+        basCombo::MakeEditable(cboProduct);
         cboProduct->setInsertPolicy(QComboBox::NoInsert);
         g->addWidget(cboProduct, 0, 3, 1, 3);
         g->addWidget(makeLabel(fraAddProduct, 1992), 1, 0);
@@ -1182,6 +1185,8 @@ bool frmMasterChildren::Search(bool bViewChildRecordsOnly)
     showStatus(8009);
     bool found = false;
     basFormSetup::Trap(pObjectName(), QStringLiteral("Search"), 1, [&] {
+        // The list and the first record's children read as one state of the file.
+        DbReadSnapshot reads;
         int k = CurrentKind();
         QString lastTable = Objects[0].ViewTable;
         DbFields criteria;

@@ -6,6 +6,26 @@ void ComboListModel::Append(const QString& text, const QVariant& id)
     m_ids.append(id);
 }
 
+void ComboListModel::TakeEntries(ComboListModel&& filled)
+{
+    beginResetModel();
+    m_texts = std::move(filled.m_texts);
+    m_ids = std::move(filled.m_ids);
+    m_other = std::move(filled.m_other);
+    endResetModel();
+}
+
+void ComboListModel::AppendTexts(const QStringList& texts)
+{
+    if (texts.isEmpty())
+        return;
+    const int first = int(m_texts.size());
+    beginInsertRows(QModelIndex(), first, first + int(texts.size()) - 1);
+    m_texts.append(texts);
+    m_ids.resize(m_texts.size());
+    endInsertRows();
+}
+
 int ComboListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(m_texts.size());

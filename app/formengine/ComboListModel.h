@@ -5,6 +5,7 @@
 // (addItem, insertItem, removeItem, clear, setItemData, findText), so code that
 // edits the entries later works as on the combo's own model.
 #include <QAbstractListModel>
+#include <QStringList>
 #include <QVector>
 
 class ComboListModel : public QAbstractListModel {
@@ -14,6 +15,11 @@ public:
 
     // Filling before the model is handed to a combo: no signals.
     void Append(const QString& text, const QVariant& id);
+    // Takes the entries of filled in place of its own, in one reset: the combo
+    // showing this model keeps it, and its list and completer are told once.
+    void TakeEntries(ComboListModel&& filled);
+    // Appends entries without ids, told to the combo as one insertion.
+    void AppendTexts(const QStringList& texts);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

@@ -17,6 +17,7 @@
 #include "basListPrompt.h"
 #include "cmnDbExecute.h"
 #include "Common.h"
+#include "DbTransaction.h"
 #include "WidgetFactory.h"
 
 #include <QApplication>
@@ -141,6 +142,9 @@ bool DefinitionScreen::Load()
     basFormSetup::LoadFormResourceStrings(*this);
     {
         basFormSetup::ScreenLoadScope loading;
+        // The lists a screen is built with are read as one state of the file,
+        // under one read lock.
+        DbReadSnapshot reads;
         m_loadResult = BuildScreen();
         if (loading.HitLock()) {
             // Half a screen is no use: it says why and goes.

@@ -327,8 +327,8 @@ bool ControlEnableColours(QWidget* control, CtlType type, bool bEnabled)
         const Qt::FocusPolicy focus = bEnabled ? Qt::StrongFocus : Qt::ClickFocus;
         if (type == CtlType::Date) {
             if (auto* d = qobject_cast<NullableDateTimeEdit*>(control)) {
-                if (QCalendarWidget* cal = d->editor()->calendarWidget())
-                    setBase(cal, colour);
+                if (d->editor()->calendarPopup())
+                    d->withCalendar([colour](QCalendarWidget* cal) { setBase(cal, colour); });
                 d->editor()->setFocusPolicy(focus);
                 d->checkBox()->setFocusPolicy(bEnabled ? Qt::TabFocus : Qt::NoFocus);
             }

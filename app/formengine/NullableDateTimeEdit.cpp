@@ -2,7 +2,9 @@
 
 #include "DbValue.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
+#include <QChildEvent>
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
 #include <QLocale>
@@ -126,6 +128,32 @@ void NullableDateTimeEdit::setReadOnly(bool readOnly)
 bool NullableDateTimeEdit::isReadOnly() const
 {
     return m_edit->isReadOnly();
+}
+
+void NullableDateTimeEdit::withCalendar(std::function<void(QCalendarWidget*)> fn)
+{
+    if (QCalendarWidget* made = m_edit->findChild<QCalendarWidget*>()) {
+        m_onCalendar = nullptr;
+        fn(made);
+        return;
+    }
+    if (!m_onCalendar)
+        m_edit->installEventFilter(this);
+    m_onCalendar = std::move(fn);
+}
+
+bool NullableDateTimeEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    // The editor's drop-down (its calendar within) is polished before it first shows.
+    if (watched == m_edit && event->type() == QEvent::ChildPolished && m_onCalendar) {
+        if (QCalendarWidget* made = static_cast<QChildEvent*>(event)->child()->findChild<QCalendarWidget*>()) {
+            m_edit->removeEventFilter(this);
+            const auto fn = std::move(m_onCalendar);
+            m_onCalendar = nullptr;
+            fn(made);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void NullableDateTimeEdit::updateEnabled()

@@ -4,6 +4,9 @@
 #include <QDateTime>
 #include <QWidget>
 
+#include <functional>
+
+class QCalendarWidget;
 class QCheckBox;
 class QDateTimeEdit;
 
@@ -34,10 +37,18 @@ public:
     bool isReadOnly() const;
     QDateTimeEdit* editor() const { return m_edit; }
     QCheckBox* checkBox() const { return m_check; }
+    // Hands the drop-down calendar to fn: at once when the editor has made it,
+    // else when it makes it to drop it down. Making one costs more than the
+    // rest of the field, and most fields never drop theirs down. A later call
+    // replaces one still waiting.
+    void withCalendar(std::function<void(QCalendarWidget*)> fn);
 
 signals:
     // Only what the user does.
     void userChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void updateEnabled();
@@ -47,4 +58,5 @@ private:
     QDateTimeEdit* m_edit;
     bool m_timeMode = false;
     int m_greyed = -1;  // whether the date shows greyed; -1 before the first update
+    std::function<void(QCalendarWidget*)> m_onCalendar;  // waiting for the calendar
 };

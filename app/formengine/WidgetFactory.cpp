@@ -6,6 +6,7 @@
 #include "QuorvelStrings.h"
 #include "Twips.h"
 #include "ZXError.h"
+#include "basCombo.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -131,7 +132,8 @@ QWidget* CreateFieldControl(DefinitionScreen& s, CtlType type, int i)
     }
     case CtlType::Combo: {
         auto* w = make<QComboBox>(s, "cboData", i);
-        w->setEditable(true);
+        basCombo::UseListModel(w);
+        basCombo::MakeEditable(w);
         w->setInsertPolicy(QComboBox::NoInsert);
         w->resize(w->width(), heightFor(w, ComboHeight));
         QObject::connect(w, &QComboBox::activated, &s, [&s, i] { emit s.FieldEdited(i); });

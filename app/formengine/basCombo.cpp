@@ -11,6 +11,7 @@
 #include "cmnDbExecute.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <memory>
 #include <QTime>
 #include <cmath>
@@ -49,6 +50,14 @@ bool readsAsNumber(const QVariant& v, qint64* out = nullptr)
     if (out)
         *out = qint64(std::nearbyint(d));
     return true;
+}
+
+// The list model a combo was given to be filled in place; nullptr when it
+// has another.
+ComboListModel* ownListModel(QComboBox* cbo)
+{
+    auto* own = qobject_cast<ComboListModel*>(cbo->model());
+    return own && own->parent() == cbo ? own : nullptr;
 }
 
 }  // namespace
@@ -104,10 +113,34 @@ bool LoadComboValues(QComboBox* cbo, const QString& sCommandName, bool bGeneric,
                       row.isText(1) ? QVariant(row.toString(1)) : row.value(1));
             });
         }
+        // A list model of the combo's own takes the entries in place: handing
+        // a combo a new model rewires its list and completer.
+        if (ComboListModel* own = ownListModel(cbo)) {
+            own->TakeEntries(std::move(*model));
+            return;
+        }
         // The combo deletes its previous model, which it owns.
         model->setParent(cbo);
         cbo->setModel(model.release());
     });
+}
+
+void UseListModel(QComboBox* cbo)
+{
+    // Only an empty combo: entries already there stay where they are.
+    if (cbo->count() == 0 && !ownListModel(cbo))
+        cbo->setModel(new ComboListModel(cbo));
+}
+
+void MakeEditable(QComboBox* cbo)
+{
+    if (cbo->isEditable())
+        return;
+    auto* edit = new QLineEdit(cbo);
+    edit->setPalette(cbo->palette());
+    cbo->setLineEdit(edit);
+    if (!cbo->testAttribute(Qt::WA_Resized))
+        cbo->adjustSize();
 }
 
 QString FormatConfiguredTime(const QTime& time)
@@ -132,7 +165,11 @@ bool LoadComboTimeIntervals(QComboBox* cbo)
         int minutes = 0;
         for (int i = 0; i <= last; ++i, minutes += step)
             items << FormatConfiguredTime(QTime(0, 0).addSecs(qint64(minutes) * 60));
-        cbo->addItems(items);
+        // A list model of the combo's own is told once, not once per entry.
+        if (ComboListModel* own = ownListModel(cbo))
+            own->AppendTexts(items);
+        else
+            cbo->addItems(items);
     });
 }
 

@@ -28,6 +28,13 @@ namespace basCombo {
 // "(All)" entry with id 0 comes first. The combo is emptied first.
 bool LoadComboValues(QComboBox* cbo, const QString& sCommandName, bool bGeneric, const QVariant& vParameter,
                      const std::optional<QVariant>& vParameter2 = std::nullopt, bool bAll = false);
+// Gives a new combo the list model that LoadComboValues then fills in place.
+// Called before setEditable, the combo's completer is made on it once.
+void UseListModel(QComboBox* cbo);
+// Makes the combo editable as setEditable(true) does, save that its drop-down
+// list is made when it is first dropped down: making it costs about as much as
+// the rest of the combo, and most combos of a screen are never dropped down.
+void MakeEditable(QComboBox* cbo);
 // Appends the times of day from midnight in steps of the appointment time slot,
 // in the configured time format ("12:00 AM" or "00:00").
 bool LoadComboTimeIntervals(QComboBox* cbo);

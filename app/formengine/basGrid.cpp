@@ -20,6 +20,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStyle>
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <cmath>
@@ -599,10 +600,17 @@ public:
         if (m_staged.rows() >= qint64(std::numeric_limits<int>::max()) - 1)
             zx::Raise(6, QStringLiteral("Overflow"), quorvel::ProductName);
         const int row = int(m_staged.rows()) + 1;
-        const bool kept = row <= m_oldRows;
-        for (int c = 0; c < m_text.size(); ++c) {
-            m_text[c] = kept ? m_model->cellText(row, c) : QByteArrayView();
-            m_picture[c] = kept && m_model->picture(row, c);
+        const qsizetype cols = m_text.size();
+        QByteArrayView* text = m_text.data();
+        bool* picture = m_picture.data();
+        if (row > m_oldRows) {
+            std::fill_n(text, cols, QByteArrayView());
+            std::fill_n(picture, cols, false);
+            return;
+        }
+        for (int c = 0; c < cols; ++c) {
+            text[c] = m_model->cellText(row, c);
+            picture[c] = m_model->picture(row, c);
         }
     }
     void setText(int col, QByteArrayView text) { m_text[col] = text; }
@@ -669,15 +677,16 @@ qint64 fillByMap(FlexGrid* grid, const GridColumnMap& map, DefinitionScreen& scr
         }
         staging.beginRow();
         const int fields = cells.fields();
+        const Column* column = std::as_const(columns).data();
         for (int n = 0; n < columns.size(); ++n) {
-            if (columns[n].type != CtlType::Check && columns[n].format.empty) {
+            if (column[n].type != CtlType::Check && column[n].format.empty) {
                 // Shown as it stands: the cell takes the value's own UTF-8.
                 staging.setText(n, n < fields ? cells.utf8(n) : QByteArrayView());
                 continue;
             }
             const QString value = n < fields ? cells.text(n) : QString();
-            if (columns[n].type != CtlType::Check) {
-                texts[n] = formatDisplayValue(value, columns[n].format).toUtf8();
+            if (column[n].type != CtlType::Check) {
+                texts[n] = formatDisplayValue(value, column[n].format).toUtf8();
                 staging.setText(n, texts[n]);
                 continue;
             }

@@ -5,8 +5,10 @@
 #include "cmnDbExecute.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <cmath>
 #include <limits>
+#include <mutex>
 
 namespace {
 
@@ -27,6 +29,33 @@ cmnDbExecute::Catalogue& Commands()
         return c;
     }();
     return *commands;
+}
+
+// The rows each command and its values gave, kept until the connection is
+// opened again: nothing writes the definitions while they are open, and the
+// screens read the same rows each time one of them is opened. Rows are shared
+// by every copy of a recordset, and each copy has its own cursor.
+struct ResultCache {
+    std::mutex lock;
+    QHash<QString, zx::Recordset> results;
+};
+
+ResultCache& Results()
+{
+    static ResultCache* cache = new ResultCache;
+    return *cache;
+}
+
+QString ResultKey(const QString& command, const QVariantList& params)
+{
+    QString key = command;
+    for (const QVariant& v : params) {
+        key += QChar(0x1F);
+        key += QString::number(v.typeId());
+        key += QChar(0x1E);
+        key += v.toString();
+    }
+    return key;
 }
 
 QVariant Id(qint16 id)
@@ -78,6 +107,8 @@ void DefsSql::DSNName(const QString& sDSN)
         commands.resetPrepared();
         // Nothing writes the definitions.
         cmnDbExecute::OpenDatabase(kConnection, sDSN, /*readOnly=*/true);
+        const std::lock_guard<std::mutex> hold(Results().lock);
+        Results().results.clear();
     });
 }
 
@@ -93,7 +124,18 @@ void DefsSql::pMultiUserType(const QString& sMultiUserType)
 
 zx::Recordset DefsSql::Select(const QString& command)
 {
-    return Commands().ExecuteRecordset(command, m_params);
+    ResultCache& cache = Results();
+    const QString key = ResultKey(command, m_params);
+    {
+        const std::lock_guard<std::mutex> hold(cache.lock);
+        const auto found = cache.results.constFind(key);
+        if (found != cache.results.cend())
+            return *found;
+    }
+    zx::Recordset rs = Commands().ExecuteRecordset(command, m_params);
+    const std::lock_guard<std::mutex> hold(cache.lock);
+    cache.results.insert(key, rs);
+    return rs;
 }
 
 zx::Recordset DefsSql::SelectFormFields(qint16 iFormId, qint16 iTableIndex)

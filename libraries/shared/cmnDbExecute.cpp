@@ -19,6 +19,7 @@
 #include <QSqlResult>
 #include <QTextBoundaryFinder>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <sqlite3.h>
@@ -934,6 +935,16 @@ QByteArrayView RowView::text(int column, QByteArray& scratch) const
         // The shortest text that reads back as the same number, as a QVariant gives it.
         scratch = QByteArray::number(sqlite3_column_double(m_stmt, column), 'g', QLocale::FloatingPointShortest);
         return scratch;
+    }
+    if (type == SQLITE_INTEGER) {
+        // The engine's decimal text, written here: asking the engine for it
+        // allocates a text beside the number on every row.
+        constexpr qsizetype room = 24;
+        if (scratch.size() < room)
+            scratch.resize(room);
+        char* at = scratch.data();
+        const auto written = std::to_chars(at, at + room, qint64(sqlite3_column_int64(m_stmt, column)));
+        return QByteArrayView(at, written.ptr - at);
     }
     const char* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
     return QByteArrayView(text, sqlite3_column_bytes(m_stmt, column));

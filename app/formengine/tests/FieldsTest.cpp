@@ -10,7 +10,9 @@
 #include "basGrid.h"
 
 #include <QCheckBox>
+#include <QCalendarWidget>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDateTimeEdit>
 #include <QTest>
 #include <QFrame>
@@ -518,4 +520,171 @@ TEST_F(EngineTest, OpenScreensAreFoundByFormIdAndMode)
     EXPECT_FALSE(CheckForOpenForm(FixtureFormId, EditSearch));
     EXPECT_FALSE(CheckForOpenForm(1, 0));
     basFormSetup::CurrentForm = nullptr;
+}
+
+// A date field's drop-down calendar shows the field's colour, read-only or
+// not, however often it changed before the calendar was first dropped down.
+TEST_F(EngineTest, DateFieldCalendarShowsTheFieldsColourWhenDroppedDown)
+{
+    BuildFixture();
+    ASSERT_TRUE(built);
+    FixtureScreen& s = *screen;
+    s.show();
+    NullableDateTimeEdit* date = s.dteData[s.Index(22)];
+    ASSERT_TRUE(date);
+    date->setNull(false);
+    QDateTimeEdit* editor = date->editor();
+    const QColor readOnly = basFormSetup::OptionColour(formengine::Session().optReadOnlyColour);
+    const QColor standard = editor->style()->standardPalette().color(QPalette::Base);
+    ASSERT_NE(readOnly, standard);
+
+    ASSERT_TRUE(basFormSetup::ControlEnableColours(date, CtlType::Date, true));
+    ASSERT_TRUE(basFormSetup::ControlEnableColours(date, CtlType::Date, false));
+    // Dropped down by its arrow, as the user opens it.
+    const auto dropDown = [&] {
+        QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(editor->width() - 4, editor->height() / 2));
+        QCalendarWidget* calendar = editor->calendarWidget();
+        return calendar && calendar->isVisible() ? calendar : nullptr;
+    };
+    QCalendarWidget* calendar = dropDown();
+    ASSERT_TRUE(calendar);
+    EXPECT_EQ(calendar->palette().color(QPalette::Base), readOnly);
+    calendar->window()->hide();
+
+    // Once made, the calendar follows the field at once.
+    ASSERT_TRUE(basFormSetup::ControlEnableColours(date, CtlType::Date, true));
+    EXPECT_EQ(calendar->palette().color(QPalette::Base), standard);
+    ASSERT_TRUE(basFormSetup::ControlEnableColours(date, CtlType::Date, false));
+    EXPECT_EQ(calendar->palette().color(QPalette::Base), readOnly);
+}
+
+// A field's combo is refilled in place: each load shows only its own entries,
+// the first one chosen and in the edit box, typed text completes from them,
+// and the time slots are added after what the combo holds.
+TEST_F(EngineTest, FieldCombosRefillTheirListsInPlace)
+{
+    BuildFixture();
+    ASSERT_TRUE(built);
+    FixtureScreen& s = *screen;
+    QComboBox* cbo = s.cboData[s.Index(3)];
+    ASSERT_TRUE(cbo && cbo->completer());
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("INSERT INTO ListValues (lstId, lstTypeId, lstValue) VALUES "
+                                               "(7000000001, 4250, 'Bather'), (7000000002, 4250, 'Groomer'),"
+                                               "(7000000003, 4251, 'Walker');")));
+    const QAbstractItemModel* model = cbo->model();
+    struct Load {
+        int type;
+        QStringList texts;
+        QList<qint64> ids;
+    };
+    const Load loads[] = {{4250, {"Bather", "Groomer"}, {7000000001, 7000000002}},
+                          {4251, {"Walker"}, {7000000003}},
+                          {4252, {}, {}}};
+    for (const Load& l : loads) {
+        SCOPED_TRACE(l.type);
+        ASSERT_TRUE(basCombo::LoadComboValues(cbo, QStringLiteral("g_SelectListValues"), true, l.type));
+        EXPECT_EQ(cbo->model(), model);
+        QStringList texts;
+        QList<qint64> ids;
+        for (int i = 0; i < cbo->count(); ++i) {
+            texts << cbo->itemText(i);
+            ids << basCombo::ItemId(cbo, i);
+        }
+        EXPECT_EQ(texts, l.texts);
+        EXPECT_EQ(ids, l.ids);
+        EXPECT_EQ(cbo->currentIndex(), l.texts.isEmpty() ? -1 : 0);
+        EXPECT_EQ(cbo->currentText(), l.texts.value(0));
+    }
+    ASSERT_TRUE(basCombo::LoadComboValues(cbo, QStringLiteral("g_SelectListValues"), true, 4250));
+    cbo->completer()->setCompletionPrefix(QStringLiteral("gr"));
+    EXPECT_EQ(cbo->completer()->currentCompletion(), "Groomer");
+    cbo->completer()->setCompletionPrefix(QStringLiteral("wa"));
+    EXPECT_EQ(cbo->completer()->completionCount(), 0);
+
+    // Time slots go after the entries there are.
+    const int slotCount = 1440 / formengine::Session().sopApptTimeSlots;
+    ASSERT_TRUE(basCombo::LoadComboTimeIntervals(cbo));
+    ASSERT_EQ(cbo->count(), 2 + slotCount);
+    EXPECT_EQ(cbo->itemText(1), "Groomer");
+    EXPECT_EQ(cbo->itemText(2), s.cboData[s.Index(8)]->itemText(0));
+    EXPECT_EQ(basCombo::ItemId(cbo, 2), 0);
+    EXPECT_EQ(cbo->currentIndex(), 0);
+}
+
+// Captions with a name of the configuration take the name set when the screen
+// is opened: a screen opened again after a change shows the new one.
+TEST_F(EngineTest, PlaceholderCaptionsFollowTheConfigurationAtEachOpening)
+{
+    for (const QString& name : {QStringLiteral("Run"), QStringLiteral("Walk"), QStringLiteral("Run")}) {
+        SCOPED_TRACE(name.toStdString());
+        session.sRunName = name;
+        BuildFixture();
+        ASSERT_TRUE(built);
+        FixtureScreen& s = *screen;
+        EXPECT_EQ(static_cast<QLabel*>(s.ExtraControl(QStringLiteral("lblNote")))->text(),
+                  QStringLiteral("Built from the %1 definitions").arg(name));
+        EXPECT_EQ(s.grid->TextMatrix(0, 1), QStringLiteral("%1 Notes").arg(name));
+        delete screen;
+    }
+}
+
+// A combo made editable without its drop-down list behaves as one made so by
+// setEditable: the same size, focus, edit box and completion, and dropped
+// down, the same list of its entries.
+TEST_F(EngineTest, EditableCombosDropDownAsSetEditableMakesThem)
+{
+    QWidget window;
+    window.resize(400, 300);
+    QComboBox* plain = new QComboBox(&window);
+    QComboBox* made = new QComboBox(&window);
+    for (QComboBox* c : {plain, made}) {
+        basCombo::UseListModel(c);
+        c->addItems({QStringLiteral("Bather"), QStringLiteral("Groomer"), QStringLiteral("Walker")});
+    }
+    plain->setEditable(true);
+    basCombo::MakeEditable(made);
+    made->move(0, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    EXPECT_TRUE(made->isEditable());
+    EXPECT_EQ(made->size(), plain->size());
+    EXPECT_EQ(made->sizeHint(), plain->sizeHint());
+    EXPECT_EQ(made->focusPolicy(), plain->focusPolicy());
+    EXPECT_EQ(made->currentText(), plain->currentText());
+    EXPECT_EQ(made->lineEdit()->hasFrame(), plain->lineEdit()->hasFrame());
+    EXPECT_EQ(made->lineEdit()->palette(), plain->lineEdit()->palette());
+    ASSERT_TRUE(made->completer());
+    EXPECT_EQ(made->completer()->completionMode(), plain->completer()->completionMode());
+    EXPECT_EQ(made->completer()->caseSensitivity(), plain->completer()->caseSensitivity());
+    made->completer()->setCompletionPrefix(QStringLiteral("gr"));
+    EXPECT_EQ(made->completer()->currentCompletion(), "Groomer");
+
+    for (QComboBox* c : {plain, made}) {
+        c->showPopup();
+        ASSERT_TRUE(c->view()->isVisible());
+    }
+    QAbstractItemView* a = plain->view();
+    QAbstractItemView* b = made->view();
+    EXPECT_EQ(b->model(), made->model());
+    EXPECT_STREQ(b->itemDelegate()->metaObject()->className(), a->itemDelegate()->metaObject()->className());
+    EXPECT_EQ(b->verticalScrollBarPolicy(), a->verticalScrollBarPolicy());
+    EXPECT_EQ(b->window()->size(), a->window()->size());
+    EXPECT_EQ(b->visualRect(b->model()->index(2, 0)), a->visualRect(a->model()->index(2, 0)));
+    const auto* frameA = qobject_cast<QFrame*>(a->window());
+    const auto* frameB = qobject_cast<QFrame*>(b->window());
+    ASSERT_TRUE(frameA && frameB);
+    EXPECT_EQ(frameB->frameStyle(), frameA->frameStyle());
+    EXPECT_EQ(frameB->lineWidth(), frameA->lineWidth());
+    const auto shownIn = [](const QFrame* frame) {
+        QStringList shown;
+        for (const QWidget* w : frame->findChildren<QWidget*>())
+            if (w->isVisible())
+                shown << QString::fromLatin1(w->metaObject()->className());
+        shown.sort();
+        return shown;
+    };
+    EXPECT_EQ(shownIn(frameB), shownIn(frameA));
+    for (QComboBox* c : {plain, made})
+        c->hidePopup();
 }

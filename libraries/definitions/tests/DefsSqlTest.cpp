@@ -287,3 +287,46 @@ TEST_F(DefsSqlTest, CommandsOfDifferentSizesRunOneAfterAnother)
 }
 
 }  // namespace
+
+// The rows read are those of the file opened last, in the edition and mode set
+// last, and every recordset handed out starts on its first row.
+TEST_F(DefsSqlTest, ReadsFollowTheFileEditionAndModeSetLast)
+{
+    const QString plain = QDir(testsupport::NewTempDir()).filePath(QStringLiteral("Defs.db"));
+    ASSERT_TRUE(QFile::copy(path_, plain));
+    Insert({
+        "INSERT INTO FormObjects (fobFormId, fobObjectIndex, fobViewTableId, fobResourceOffset) VALUES (90, 0, 1, 0)",
+        "INSERT INTO ScreenFieldControls (ctlFormId, ctlObjectId, ctlFieldId, ctlUpdateTableId, ctlDbField, ctlDataType, "
+        "ctlType, ctlFieldTop, ctlEditionId, ctlMultiUserType) VALUES "
+        "(90, 0, 1, 1, 4, 'S', 'T', 1, NULL, NULL),"
+        "(90, 0, 2, 1, 4, 'S', 'T', 2, 'USA', NULL)",
+    });
+    DefsSql defs;
+    const auto fields = [&] { return Ints(Column(defs.SelectFormFields(90, 0), QStringLiteral("ctlFieldId"))); };
+    struct Step {
+        QString file;
+        const char* edition;
+        QList<int> fields;
+    };
+    const Step steps[] = {{path_, "USA", {1, 2}}, {plain, "USA", {}},  {path_, "USA", {1, 2}},
+                          {path_, "UKG", {1}},    {path_, "USA", {1, 2}}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.file.toStdString() + " " + step.edition);
+        defs.DSNName(step.file);
+        defs.pEdition(QString::fromLatin1(step.edition));
+        EXPECT_EQ(fields(), step.fields);
+        EXPECT_EQ(fields(), step.fields);
+    }
+
+    // A recordset read through or closed leaves the next one whole.
+    zx::Recordset first = defs.SelectFormFields(90, 0);
+    first.moveLast();
+    first.moveNext();
+    EXPECT_TRUE(first.eof());
+    first.close();
+    zx::Recordset again = defs.SelectFormFields(90, 0);
+    ASSERT_TRUE(again.isOpen());
+    EXPECT_EQ(again.recordCount(), 2);
+    ASSERT_FALSE(again.eof());
+    EXPECT_EQ(again.value(QStringLiteral("ctlFieldId")).toInt(), 1);
+}

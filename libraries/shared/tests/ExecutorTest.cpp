@@ -251,6 +251,27 @@ TEST_F(Executor, RowReaderFindsColumnsByNameInAnyCase)
     EXPECT_EQ(rows, 1);
 }
 
+// A value's text as the row reader gives it: whole numbers in decimal at their
+// widest, negative and zero, texts, reals and a null, as toString gives them.
+TEST_F(Executor, RowReaderGivesEachValuesText)
+{
+    const char* const expected[] = {"0", "-1", "42", "9223372036854775807", "-9223372036854775808",
+                                    "Rex", "1.5", "", "12345678901"};
+    const QString sql = QStringLiteral(
+        "SELECT 0, -1, 42, 9223372036854775807, -9223372036854775807 - 1, 'Rex', 1.5, NULL, 12345678901");
+    int rows = 0;
+    cat->ExecuteSqlEach(sql, {}, [&](const cmnDbExecute::RowView& row) {
+        ++rows;
+        ASSERT_EQ(row.columnCount(), int(std::size(expected)));
+        QByteArray scratch;
+        for (int i = 0; i < row.columnCount(); ++i) {
+            EXPECT_EQ(row.text(i, scratch).toByteArray(), QByteArray(expected[i])) << i;
+            EXPECT_EQ(row.toString(i), QString::fromLatin1(expected[i])) << i;
+        }
+    });
+    EXPECT_EQ(rows, 1);
+}
+
 // While another program holds the write lock a statement waits, and the
 // waiting thread is told once so the user sees it; the wait that gives up is
 // told apart from the runtime's error 5; a statement under NoLockWait gives up
