@@ -19,6 +19,26 @@ namespace {
 
 qint64 ToWhole(const QVariant& v)
 {
+    // Numbers as the database hands them need no trip through text: a double's
+    // text reads back as the same double, and a whole number up to 2^53 too.
+    constexpr qint64 exact = qint64(1) << 53;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong: {
+        const qint64 n = v.toLongLong();
+        if (n >= -exact && n <= exact)
+            return n;
+        break;
+    }
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        if (!std::isfinite(d))
+            zx::Raise(zx::err::TypeMismatch, QStringLiteral("Type mismatch"), quorvel::ProductName);
+        return qint64(std::nearbyint(d));
+    }
+    default:
+        break;
+    }
     bool ok = false;
     const double d = v.toString().trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(d))
@@ -31,10 +51,28 @@ QVariant Row::raw(const char* column) const
     return m_rs.value(QString::fromLatin1(column));
 }
 
+namespace {
+
+// Null, empty or only blanks; a number is never blank.
+bool blank(const QVariant& v)
+{
+    if (v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+        return false;
+    default:
+        return v.toString().trimmed().isEmpty();
+    }
+}
+
+}  // namespace
+
 bool Row::missing(const char* column) const
 {
-    const QVariant v = raw(column);
-    return v.isNull() || v.toString().trimmed().isEmpty();
+    return blank(raw(column));
 }
 
 QString Row::text(const char* column) const
@@ -47,7 +85,8 @@ QString Row::text(const char* column) const
 
 QString Row::text(const char* column, const QString& dflt) const
 {
-    return missing(column) ? dflt : raw(column).toString();
+    const QVariant v = raw(column);
+    return blank(v) ? dflt : v.toString();
 }
 
 qint64 Row::id(const char* column) const
@@ -60,7 +99,8 @@ qint64 Row::id(const char* column) const
 
 qint64 Row::id(const char* column, qint64 dflt) const
 {
-    return missing(column) ? dflt : ToWhole(raw(column));
+    const QVariant v = raw(column);
+    return blank(v) ? dflt : ToWhole(v);
 }
 
 bool Row::flag(const char* column) const

@@ -4,6 +4,8 @@
 
 #include "RegistrySettings.h"
 #include "DbValue.h"
+#include "DefinitionRow.h"
+#include "ZXError.h"
 #include "Twips.h"
 #include "Common.h"
 #include "basCombo.h"
@@ -12,6 +14,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <limits>
 
 using namespace enginetest;
 
@@ -319,4 +322,76 @@ TEST_F(EngineTest, WindowSizesRoundTripPerFormId)
     basFormSetup::GetFormRegistrySettings(g, 100, 100);
     EXPECT_EQ(g.size(), QSize(10, 10));
     EXPECT_EQ(Messages().size(), 1);
+}
+
+// Definition numbers read the same whether the file stores them as integers,
+// reals or text: reals and text round half to even, blanks take the default.
+class DefinitionNumbersTest : public EngineTest {
+protected:
+    void PrepareDefinitions() override
+    {
+        ASSERT_TRUE(ExecSql(defsPath, QStringLiteral(
+            "UPDATE ScreenFieldControls SET ctlLabelLeft = 120.5, ctlLabelTop = ' 961 ', ctlFieldLeft = 1801.5, "
+            "ctlFieldWidth = '3600.5', ctlFieldHeight = '   ', ctlMaxChars = 50.0, ctlFieldTop = 9007199254740993 "
+            "WHERE ctlFormId = 900 AND ctlFieldId = 2")));
+    }
+};
+
+TEST_F(DefinitionNumbersTest, ReadAlikeFromIntegersRealsAndText)
+{
+    zx::Recordset rs = defs->SelectFormFields(FixtureFormId, 0);
+    while (!rs.eof() && rs.value(QStringLiteral("ctlFieldId")).toInt() != 2)
+        rs.moveNext();
+    ASSERT_FALSE(rs.eof());
+    const defread::Row row(rs);
+    const struct {
+        const char* column;
+        qint64 read;
+    } cases[] = {
+        {"ctlLabelLeft", 120}, {"ctlLabelTop", 961},  {"ctlFieldLeft", 1802},
+        {"ctlFieldWidth", 3600}, {"ctlMaxChars", 50}, {"ctlFieldTop", 9007199254740992},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(row.id(c.column), c.read) << c.column;
+        EXPECT_EQ(row.id(c.column, -7), c.read) << c.column;
+        EXPECT_FALSE(row.missing(c.column)) << c.column;
+    }
+    for (const char* blank : {"ctlFieldHeight", "ctlComboLookupId"}) {
+        EXPECT_TRUE(row.missing(blank)) << blank;
+        EXPECT_EQ(row.id(blank, -7), -7) << blank;
+        EXPECT_EQ(row.text(blank, QStringLiteral("none")), "none") << blank;
+    }
+    EXPECT_EQ(row.text("ctlMaxChars", QStringLiteral("none")), "50");
+    EXPECT_EQ(row.text("ctlLabelLeft", QStringLiteral("none")), "120.5");
+    EXPECT_EQ(row.text("ctlFieldId", QStringLiteral("none")), "2");
+    EXPECT_THROW(row.id("ctlComboLookupId"), zx::ZXError);
+    EXPECT_THROW(row.id("ctlLabel"), zx::ZXError);
+}
+
+TEST(DefinitionNumbers, WholeNumbersOfEveryKindOfValue)
+{
+    const qint64 big = (qint64(1) << 53) + 1;
+    const struct {
+        QVariant value;
+        qint64 whole;
+    } cases[] = {
+        {QVariant(7), 7},
+        {QVariant(qint64(-12)), -12},
+        {QVariant(big), big - 1},  // past 2^53 as a double reads it
+        {QVariant(2.5), 2},
+        {QVariant(3.5), 4},
+        {QVariant(-2.5), -2},
+        {QVariant(1e15 + 0.5), 1000000000000000},
+        {QVariant(QStringLiteral(" 42 ")), 42},
+        {QVariant(QStringLiteral("6.5")), 6},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(defread::ToWhole(c.value), c.whole) << c.value.toString().toStdString();
+        // As the value's text reads.
+        EXPECT_EQ(defread::ToWhole(QVariant(c.value.toString())), c.whole) << c.value.toString().toStdString();
+    }
+    for (const QVariant& bad : {QVariant(std::numeric_limits<double>::quiet_NaN()),
+                                QVariant(std::numeric_limits<double>::infinity()), QVariant(QStringLiteral("x")),
+                                QVariant(true), QVariant()})
+        EXPECT_THROW(defread::ToWhole(bad), zx::ZXError) << bad.toString().toStdString();
 }
