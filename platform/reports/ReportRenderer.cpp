@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -24,6 +25,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <vector>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -118,10 +120,27 @@ QList<QVariantMap> readRows(QSqlQuery& q, const QList<ReportColumn>& columns, co
             Fail(IdCannotRead, {reportName, Text(IdNotDeclared, {c.name})});
         index << i;
     }
+    // A text repeated down a column (a city, a method, an empty phone) is
+    // held once and shared by its records: a long report's records then take
+    // far less memory, and printing them reads far less. The first values
+    // met are kept, a few thousand a column.
+    constexpr qsizetype KeptTexts = 4096;
+    std::vector<QSet<QString>> texts(columns.size());
     while (q.next()) {
         QVariantMap row;
-        for (int k = 0; k < columns.size(); ++k)
-            row.insert(columns[k].name, columnValue(q.value(index[k]), columns[k].type));
+        for (int k = 0; k < columns.size(); ++k) {
+            QVariant v = columnValue(q.value(index[k]), columns[k].type);
+            if (columns[k].type == ColumnType::Text && v.isValid()) {
+                QSet<QString>& seen = texts[size_t(k)];
+                const QString s = v.toString();
+                const auto it = seen.constFind(s);
+                if (it != seen.constEnd())
+                    v = QVariant(*it);
+                else if (seen.size() < KeptTexts)
+                    seen.insert(s);
+            }
+            row.insert(columns[k].name, v);
+        }
         rows << row;
     }
     return rows;

@@ -9,7 +9,8 @@
 //
 // Without an existing FILE, ApptBench (built beside this program) generates
 // the database of 50,000 customers, 80,000 pets, 500,000 appointments and
-// 20,000 invoices first. --step runs one report alone ("PetList", ...).
+// 20,000 invoices first. --step runs one report alone ("PetList", ...;
+// "CustomerList" at its four sizes, "CustomerList-50000" at one).
 #include "BareCommands.h"
 #include "JetSqlFunctions.h"
 #include "ReportFile.h"
@@ -191,7 +192,8 @@ int main(int argc, char** argv)
         };
         std::vector<Result> results;
         for (const Case& c : cases) {
-            if (!args.wanted(c.name))
+            // A report's name alone runs it at every size it is measured at.
+            if (!args.wanted(c.name) && !args.wanted(c.stem))
                 continue;
             const reports::ReportDefinition report =
                 reports::LoadReportFile(reports::ReportFilePath(folder, QString::fromLatin1(c.stem)));

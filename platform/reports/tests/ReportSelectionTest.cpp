@@ -148,3 +148,31 @@ TEST_F(Selection, SavedSelectionAppliesWhenNoneIsGiven)
     EXPECT_EQ(ids(F({"{prdObsolete} = true"})), QList<qint64>{3});
     EXPECT_EQ(ids(F({"{prdDescr} >= \"", V(QString(), true), "\" and {prdDescr} <= \"", V(QString(), true), "\""})).size(), 4);
 }
+
+// Texts repeated down a column are shared between records, and more distinct
+// texts than are kept shared: each record still reads its own value, a NULL
+// staying NULL and an empty text empty.
+TEST_F(Selection, RecordsReadTheirOwnTextsWhenTextsRepeat)
+{
+    Exec(QStringLiteral(
+        "INSERT INTO Product (prdId, prdDescr, prdSerialNbr, prdRetail) "
+        "WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 5199) "
+        "SELECT i, CASE WHEN i % 2 = 0 THEN 'Shared ' || (i % 6) ELSE 'Item ' || i END, "
+        "CASE i % 3 WHEN 0 THEN NULL WHEN 1 THEN '' ELSE 'SN' || (i % 4) END, 1 FROM n"));
+    int checked = 0;
+    for (const ReportRecord& r : FetchReportData(products, dbPath, F({"{prdId} >= 100"})).records) {
+        const qint64 i = r.values.value(QStringLiteral("prdId")).toLongLong();
+        const QVariant descr = r.values.value(QStringLiteral("prdDescr"));
+        const QVariant serial = r.values.value(QStringLiteral("prdSerialNbr"));
+        EXPECT_EQ(descr.toString(), i % 2 == 0 ? QStringLiteral("Shared %1").arg(i % 6) : QStringLiteral("Item %1").arg(i))
+            << i;
+        if (i % 3 == 0) {
+            EXPECT_TRUE(serial.isNull()) << i;
+        } else {
+            EXPECT_FALSE(serial.isNull()) << i;
+            EXPECT_EQ(serial.toString(), i % 3 == 1 ? QString() : QStringLiteral("SN%1").arg(i % 4)) << i;
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, 5100);
+}
