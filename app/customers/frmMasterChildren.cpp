@@ -956,16 +956,9 @@ void frmMasterChildren::applyTaxLayout(int iKind)
         const int tax = Row(iKind == KindAppt ? custfld::ApptTax1 : custfld::InvoiceTax1);
         if (tax >= 0) {
             const int tab = Fields[tax].Tab;
-            int grown = 0;
-            if (iKind == KindAppt) {
-                FlexGrid* services = grdItems[3];
-                const int below = services->y() + services->height();
-                if (const int taller = basGrid::FitHeadingsToText(services, {5, 8})) {
-                    basFormSetup::MakeRoomBelow(*this, tab, below, taller, services);
-                    grown += taller;
-                }
-            }
-            grown += basFormSetup::FitLabelsToText(*this, tab);
+            const int grown = iKind == KindAppt
+                                  ? basGrid::FitHeadingsAndLabelsToText(*this, tab, grdItems[3], {5, 8})
+                                  : basFormSetup::FitLabelsToText(*this, tab);
             if (grown > 0) {
                 m_tabGrowth[tab] += grown;
                 layoutControls();

@@ -366,6 +366,10 @@ int FitLabelsToText(DefinitionScreen& screen, int iTab, int iRight)
         for (int i = 0; i < screen.Fields.size(); ++i)
             if (QLabel* l = screen.lblData.value(i); l && members.contains(l) && screen.FieldControl(i))
                 order << i;
+        const auto wrapWithin = [](QLabel* label, int width) {
+            label->setText(BreakableText(label->text(), label->fontMetrics(), width));
+            label->setWordWrap(true);
+        };
         std::sort(order.begin(), order.end(), [&](int a, int b) {
             const QPoint pa = screen.lblData.value(a)->pos(), pb = screen.lblData.value(b)->pos();
             return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
@@ -382,8 +386,7 @@ int FitLabelsToText(DefinitionScreen& screen, int iTab, int iRight)
                 if (at.right() <= reach || reach <= label->x())
                     continue;
                 const int width = reach - label->x() + 1;
-                label->setText(BreakableText(label->text(), label->fontMetrics(), width));
-                label->setWordWrap(true);
+                wrapWithin(label, width);
                 const int shift = label->heightForWidth(width) - at.height();
                 label->resize(width, at.height() + shift);
                 if (shift > 0) {
@@ -400,8 +403,7 @@ int FitLabelsToText(DefinitionScreen& screen, int iTab, int iRight)
                 continue;
             const int rowTop = qMin(label->y(), field->y());
             const int width = qMax(1, right - label->x() + 1);
-            label->setText(BreakableText(label->text(), label->fontMetrics(), width));
-            label->setWordWrap(true);
+            wrapWithin(label, width);
             label->setGeometry(label->x(), rowTop, width, label->heightForWidth(width));
             const int shift = label->height() + twips::ToPixels(45, label);
             MakeRoomBelow(screen, iTab, rowTop, shift, label);

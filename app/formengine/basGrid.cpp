@@ -879,6 +879,15 @@ int FitHeadingsToText(FlexGrid* grid, const QList<int>& cols)
     return grown;
 }
 
+int FitHeadingsAndLabelsToText(DefinitionScreen& screen, int iTab, FlexGrid* grid, const QList<int>& cols)
+{
+    const int below = grid->y() + grid->height();
+    const int taller = FitHeadingsToText(grid, cols);
+    if (taller > 0)
+        basFormSetup::MakeRoomBelow(screen, iTab, below, taller, grid);
+    return taller + basFormSetup::FitLabelsToText(screen, iTab);
+}
+
 qint64 FillGenericGridFromRecordset(FlexGrid* grid, zx::Recordset& rs)
 {
     qint64 shown = -1;

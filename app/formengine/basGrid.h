@@ -84,5 +84,9 @@ void FitColumnsToText(FlexGrid* grid, const QList<int>& cols);
 // grid grow by what the lines and a sideways scroll bar now take. Headings that
 // fit leave the grid as it is. Returns the pixels the grid grew by.
 int FitHeadingsToText(FlexGrid* grid, const QList<int>& cols);
+// The headings of those columns of `grid`, then the labels of tab iTab of the
+// screen (0: its whole field container), fitted to their texts; what stands below
+// the grid moves down by as much as the grid grew. Returns the pixels the tab grew by.
+int FitHeadingsAndLabelsToText(DefinitionScreen& screen, int iTab, FlexGrid* grid, const QList<int>& cols);
 
 }  // namespace basGrid

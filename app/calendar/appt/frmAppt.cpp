@@ -208,12 +208,7 @@ bool frmAppt::SetUp()
     }
     // A tax name longer than its place takes two lines in the services' heading
     // and a line of its own above its total; the dialog grows by as much.
-    const int below = grdItems0->y() + grdItems0->height();
-    int grown = basGrid::FitHeadingsToText(grdItems0, {ColTax1, ColTax2});
-    if (grown > 0)
-        basFormSetup::MakeRoomBelow(*this, 0, below, grown, grdItems0);
-    grown += basFormSetup::FitLabelsToText(*this, 0);
-    if (grown > 0)
+    if (const int grown = basGrid::FitHeadingsAndLabelsToText(*this, 0, grdItems0, {ColTax1, ColTax2}); grown > 0)
         setFixedSize(width(), height() + grown);
     return true;
 }
