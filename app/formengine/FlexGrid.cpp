@@ -401,33 +401,19 @@ void FlexGridModel::Staged::append(const QByteArrayView* text, const bool* pictu
     qint64 textSize = 0;
     for (int col = 0; col < n; ++col) {
         textSize += text[col].size();
-        if (!text[col].isEmpty() || picture[col])
-            blank = false;
+        blank = blank && !picture[col];
     }
-    if (blank) {
+    if (blank && textSize == 0) {
         m_rows.append(-1);
         return;
     }
     const qint64 rowBytes = qint64(n) * (sizeof(quint32) + 1) + textSize;
-    if (m_blocks.empty() || m_blocks.back().size() + rowBytes > m_blocks.back().capacity()) {
-        // A new block, twice the last up to a megabyte: a full block stays
-        // where it is.
-        const qint64 last = m_blocks.empty() ? 0 : m_blocks.back().capacity();
-        while (!m_spare.empty() && m_spare.back().capacity() < rowBytes)
-            m_spare.pop_back();
-        if (!m_spare.empty()) {
-            m_blocks.push_back(std::move(m_spare.back()));
-            m_spare.pop_back();
-            m_blocks.back().resize(0);  // keeps its room
-        } else {
-            m_blocks.emplace_back();
-            m_blocks.back().reserve(qMax(rowBytes, qBound(qint64(16384), 2 * last, qint64(1) << 20)));
-        }
-    }
-    QByteArray& block = m_blocks.back();
-    const qint64 at = block.size();
-    block.resize(at + rowBytes);
-    char* base = block.data() + at;
+    if (!m_block || m_used + rowBytes > m_block->capacity())
+        newBlock(rowBytes);
+    // The block's room is written first and its size set when it is full or
+    // handed over: a row costs no call into the byte array.
+    const qint64 at = m_used;
+    char* base = m_base + at;
     char* texts = base + n * (sizeof(quint32) + 1);
     quint32 end = 0;
     for (int col = 0; col < n; ++col) {
@@ -438,7 +424,35 @@ void FlexGridModel::Staged::append(const QByteArrayView* text, const bool* pictu
         std::memcpy(base + sizeof(quint32) * col, &end, sizeof end);
         base[n * sizeof(quint32) + col] = char(picture[col] ? 1 : 0);
     }
+    m_used = at + rowBytes;
     m_rows.append((qint64(m_blocks.size()) << 32) | at);
+}
+
+void FlexGridModel::Staged::newBlock(qint64 rowBytes)
+{
+    seal();
+    // A new block, twice the last up to a megabyte: a full block stays
+    // where it is.
+    const qint64 last = m_blocks.empty() ? 0 : m_blocks.back().capacity();
+    while (!m_spare.empty() && m_spare.back().capacity() < rowBytes)
+        m_spare.pop_back();
+    if (!m_spare.empty()) {
+        m_blocks.push_back(std::move(m_spare.back()));
+        m_spare.pop_back();
+        m_blocks.back().resize(0);  // keeps its room
+    } else {
+        m_blocks.emplace_back();
+        m_blocks.back().reserve(qMax(rowBytes, qBound(qint64(16384), 2 * last, qint64(1) << 20)));
+    }
+    m_block = &m_blocks.back();
+    m_base = m_block->data();
+    m_used = 0;
+}
+
+void FlexGridModel::Staged::seal()
+{
+    if (m_block)
+        m_block->resize(m_used);
 }
 
 QByteArrayView FlexGridModel::cellText(int row, int col) const
@@ -541,6 +555,7 @@ void FlexGridModel::takeFill(Staged&& staged)
         beginInsertRows({}, old, n - 1);
     m_rows = std::move(staged.m_rows);
     m_arena = QByteArray();
+    staged.seal();
     m_blocks = std::move(staged.m_blocks);
     if (!m_blocks.empty())
         m_blocks.back().squeeze();  // the last block's room left over

@@ -98,6 +98,13 @@ public:
         // Blocks of rows the grid no longer shows, written over before new
         // memory is taken: fresh memory costs a page fault per page.
         std::vector<QByteArray> m_spare;
+        // The block being written, its bytes and how many of them are used;
+        // its size is set by seal().
+        QByteArray* m_block = nullptr;
+        char* m_base = nullptr;
+        qint64 m_used = 0;
+        void newBlock(qint64 rowBytes);
+        void seal();
     };
     // Hands the staging the blocks of rows no longer shown.
     void lendSpare(Staged& staged);

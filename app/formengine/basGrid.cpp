@@ -515,8 +515,11 @@ void finishFill(FlexGrid* grid)
 }
 
 // A value's text as a cell takes it, in UTF-8: blank gives nothing.
-QByteArrayView blankAsEmpty(QByteArrayView t)
+inline QByteArrayView blankAsEmpty(QByteArrayView t)
 {
+    // Nearly every text begins with a printable ASCII character.
+    if (!t.isEmpty() && uchar(t.front()) > ' ' && uchar(t.front()) < 0x80)
+        return t;
     for (const char ch : t) {
         const uchar u = uchar(ch);
         if (u >= 0x80) {
@@ -554,21 +557,40 @@ private:
     QVector<QByteArray>& m_scratch;
 };
 
-// The cells of a row being read from the database.
+// The cells of a row being read from the database. The statement's column
+// count and the scratch texts are taken once per read, not once per row.
 class RowViewCells {
 public:
-    RowViewCells(const cmnDbExecute::RowView& row, QVector<QByteArray>& scratch) : m_row(row), m_scratch(scratch)
+    // The scratch of a read: one text per column of its statement.
+    class Scratch {
+    public:
+        int columns(const cmnDbExecute::RowView& row)
+        {
+            if (m_columns < 0) {
+                m_columns = row.columnCount();
+                m_texts.resize(m_columns);
+            }
+            return m_columns;
+        }
+        QByteArray* texts() { return m_texts.data(); }
+
+    private:
+        int m_columns = -1;
+        QVector<QByteArray> m_texts;
+    };
+
+    RowViewCells(const cmnDbExecute::RowView& row, Scratch& scratch)
+        : m_row(row), m_fields(scratch.columns(row)), m_scratch(scratch.texts())
     {
-        if (m_scratch.size() < m_row.columnCount())
-            m_scratch.resize(m_row.columnCount());
     }
-    int fields() const { return m_row.columnCount(); }
+    int fields() const { return m_fields; }
     QString text(int j) const { return QString::fromUtf8(utf8(j)); }
     QByteArrayView utf8(int j) const { return blankAsEmpty(m_row.text(j, m_scratch[j])); }
 
 private:
     const cmnDbExecute::RowView& m_row;
-    QVector<QByteArray>& m_scratch;
+    int m_fields;
+    QByteArray* m_scratch;
 };
 
 // Records to rows: each is handed to onRow as cells.
@@ -590,32 +612,30 @@ class Staging {
 public:
     explicit Staging(FlexGrid* grid)
         : m_model(grid->gridModel()), m_staged(grid->Cols()), m_oldRows(m_model->dataRows()),
-          m_text(grid->Cols()), m_picture(grid->Cols())
+          m_cols(grid->Cols()), m_textCells(m_cols), m_pictureCells(m_cols), m_text(m_textCells.data()),
+          m_picture(m_pictureCells.data())
     {
         m_model->lendSpare(m_staged);
     }
     qint64 rows() const { return m_staged.rows(); }
     void beginRow()
     {
-        if (m_staged.rows() >= qint64(std::numeric_limits<int>::max()) - 1)
+        const qint64 row = m_staged.rows() + 1;
+        if (row >= qint64(std::numeric_limits<int>::max()))
             zx::Raise(6, QStringLiteral("Overflow"), quorvel::ProductName);
-        const int row = int(m_staged.rows()) + 1;
-        const qsizetype cols = m_text.size();
-        QByteArrayView* text = m_text.data();
-        bool* picture = m_picture.data();
         if (row > m_oldRows) {
-            std::fill_n(text, cols, QByteArrayView());
-            std::fill_n(picture, cols, false);
+            std::fill_n(m_text, m_cols, QByteArrayView());
+            std::fill_n(m_picture, m_cols, false);
             return;
         }
-        for (int c = 0; c < cols; ++c) {
-            text[c] = m_model->cellText(row, c);
-            picture[c] = m_model->picture(row, c);
+        for (int c = 0; c < m_cols; ++c) {
+            m_text[c] = m_model->cellText(int(row), c);
+            m_picture[c] = m_model->picture(int(row), c);
         }
     }
     void setText(int col, QByteArrayView text) { m_text[col] = text; }
     bool& picture(int col) { return m_picture[col]; }
-    void endRow() { m_staged.append(m_text.constData(), m_picture.constData()); }
+    void endRow() { m_staged.append(m_text, m_picture); }
     // Shows the staged rows; none gives the one blank row.
     void finish(FlexGrid* grid)
     {
@@ -629,8 +649,13 @@ private:
     FlexGridModel* m_model;
     FlexGridModel::Staged m_staged;
     int m_oldRows;
-    QVector<QByteArrayView> m_text;
-    QVector<bool> m_picture;
+    int m_cols;
+    // The row being staged, written through plain pointers: a row is a handful
+    // of cells and there are rows by the ten thousand.
+    QVector<QByteArrayView> m_textCells;
+    QVector<bool> m_pictureCells;
+    QByteArrayView* m_text;
+    bool* m_picture;
 };
 
 // The field-table row of column n of the grid's map; -1 where the map ends (a
@@ -747,7 +772,7 @@ qint64 FillGridFromRows(FlexGrid* grid, const RowSource& rows, const GridColumnM
     qint64 shown = -1;
     basFormSetup::Trap(Module, QStringLiteral("FillGridFromRows"), 1, [&] {
         shown = fillByMap(grid, map, screen, [&](auto&& onRow) {
-            QVector<QByteArray> scratch;
+            RowViewCells::Scratch scratch;
             rows([&](const cmnDbExecute::RowView& row) { onRow(RowViewCells(row, scratch)); });
         });
     });
@@ -903,7 +928,7 @@ qint64 FillGenericGridFromRows(FlexGrid* grid, const RowSource& rows)
     qint64 shown = -1;
     basFormSetup::Trap(Module, QStringLiteral("FillGenericGridFromRows"), 1, [&] {
         shown = fillGeneric(grid, [&](auto&& onRow) {
-            QVector<QByteArray> scratch;
+            RowViewCells::Scratch scratch;
             rows([&](const cmnDbExecute::RowView& row) { onRow(RowViewCells(row, scratch)); });
         });
     });

@@ -37,7 +37,8 @@ qint64 FillGenericGridFromRecordset(FlexGrid* grid, zx::Recordset& rs);
 
 // The same fills from rows read one at a time from the database (a search of
 // the whole database fills without a recordset in between): rows(onRow) runs the
-// read, handing each row to onRow. A read that fails part-way is reported as
+// read (one statement, so every row has the same columns), handing each row to
+// onRow. A read that fails part-way is reported as
 // the recordset's would be, and nothing is written.
 using RowSource = std::function<void(const std::function<void(const cmnDbExecute::RowView&)>&)>;
 qint64 FillGridFromRows(FlexGrid* grid, const RowSource& rows, const GridColumnMap& map, DefinitionScreen& screen);

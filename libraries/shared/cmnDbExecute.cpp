@@ -928,12 +928,18 @@ QByteArrayView RowView::utf8(int column) const
 
 QByteArrayView RowView::text(int column, QByteArray& scratch) const
 {
-    const int type = column < 0 ? SQLITE_NULL : sqlite3_column_type(m_stmt, column);
+    if (column < 0)
+        return {};
+    // The column's value is taken once, under one lock of the connection, and
+    // read from there: a statement is only ever stepped on its connection's
+    // own thread, so nothing else touches the value while it is read.
+    sqlite3_value* value = sqlite3_column_value(m_stmt, column);
+    const int type = sqlite3_value_type(value);
     if (type == SQLITE_NULL)
         return {};
     if (type == SQLITE_FLOAT) {
         // The shortest text that reads back as the same number, as a QVariant gives it.
-        scratch = QByteArray::number(sqlite3_column_double(m_stmt, column), 'g', QLocale::FloatingPointShortest);
+        scratch = QByteArray::number(sqlite3_value_double(value), 'g', QLocale::FloatingPointShortest);
         return scratch;
     }
     if (type == SQLITE_INTEGER) {
@@ -943,11 +949,11 @@ QByteArrayView RowView::text(int column, QByteArray& scratch) const
         if (scratch.size() < room)
             scratch.resize(room);
         char* at = scratch.data();
-        const auto written = std::to_chars(at, at + room, qint64(sqlite3_column_int64(m_stmt, column)));
+        const auto written = std::to_chars(at, at + room, qint64(sqlite3_value_int64(value)));
         return QByteArrayView(at, written.ptr - at);
     }
-    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
-    return QByteArrayView(text, sqlite3_column_bytes(m_stmt, column));
+    const char* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    return QByteArrayView(text, sqlite3_value_bytes(value));
 }
 
 QVariant RowView::value(int column) const

@@ -252,13 +252,15 @@ TEST_F(Executor, RowReaderFindsColumnsByNameInAnyCase)
 }
 
 // A value's text as the row reader gives it: whole numbers in decimal at their
-// widest, negative and zero, texts, reals and a null, as toString gives them.
+// widest, negative and zero, texts, reals, a null and a blob's bytes, as
+// toString gives them.
 TEST_F(Executor, RowReaderGivesEachValuesText)
 {
     const char* const expected[] = {"0", "-1", "42", "9223372036854775807", "-9223372036854775808",
-                                    "Rex", "1.5", "", "12345678901"};
+                                    "Rex", "1.5", "", "12345678901", "ABC", " a"};
     const QString sql = QStringLiteral(
-        "SELECT 0, -1, 42, 9223372036854775807, -9223372036854775807 - 1, 'Rex', 1.5, NULL, 12345678901");
+        "SELECT 0, -1, 42, 9223372036854775807, -9223372036854775807 - 1, 'Rex', 1.5, NULL, 12345678901, "
+        "X'414243', ' a'");
     int rows = 0;
     cat->ExecuteSqlEach(sql, {}, [&](const cmnDbExecute::RowView& row) {
         ++rows;
