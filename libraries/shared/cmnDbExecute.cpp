@@ -930,9 +930,10 @@ QByteArrayView RowView::text(int column, QByteArray& scratch) const
 {
     if (column < 0)
         return {};
-    // The column's value is taken once, under one lock of the connection, and
-    // read from there: a statement is only ever stepped on its connection's
-    // own thread, so nothing else touches the value while it is read.
+    // The column is looked up once and its value read in place. Qt opens its
+    // connections without a mutex of their own and a statement is only ever
+    // stepped on its connection's thread, so nothing else touches the value
+    // while it is read.
     sqlite3_value* value = sqlite3_column_value(m_stmt, column);
     const int type = sqlite3_value_type(value);
     if (type == SQLITE_NULL)
