@@ -109,9 +109,9 @@ QVariant columnValue(const QVariant& raw, ColumnType type)
     return raw;
 }
 
-QList<QVariantMap> readRows(QSqlQuery& q, const QList<ReportColumn>& columns, const QString& reportName)
+QList<ReportValues> readRows(QSqlQuery& q, const QList<ReportColumn>& columns, const QString& reportName)
 {
-    QList<QVariantMap> rows;
+    QList<ReportValues> rows;
     const QSqlRecord rec = q.record();
     QList<int> index;
     for (const ReportColumn& c : columns) {
@@ -127,7 +127,7 @@ QList<QVariantMap> readRows(QSqlQuery& q, const QList<ReportColumn>& columns, co
     constexpr qsizetype KeptTexts = 4096;
     std::vector<QSet<QString>> texts(columns.size());
     while (q.next()) {
-        QVariantMap row;
+        ReportValues row(columns.size());
         for (int k = 0; k < columns.size(); ++k) {
             QVariant v = columnValue(q.value(index[k]), columns[k].type);
             if (columns[k].type == ColumnType::Text && v.isValid()) {
@@ -139,7 +139,7 @@ QList<QVariantMap> readRows(QSqlQuery& q, const QList<ReportColumn>& columns, co
                 else if (seen.size() < KeptTexts)
                     seen.insert(s);
             }
-            row.insert(columns[k].name, v);
+            row[k] = std::move(v);
         }
         rows << row;
     }
@@ -220,9 +220,9 @@ class Expander {
 public:
     Expander(const ReportDefinition& report, int timeFormatSid) : m_report(report), m_timeFormatSid(timeFormatSid) {}
 
-    // Fills a template from row (whose columns are declared in columns), the
+    // Fills a template from row (its values in the order of columns), the
     // record's detail lines, and the page values.
-    QString expand(const QString& tmpl, const QVariantMap& row, const QList<ReportColumn>& columns,
+    QString expand(const QString& tmpl, const ReportValues& row, const QList<ReportColumn>& columns,
                    const ReportRecord* record, qint64 count, const PageValues& page) const
     {
         QString out;
@@ -237,13 +237,13 @@ public:
             } else if (name.startsWith(QLatin1Char('#'))) {
                 out += detailLines(name.mid(1), record, page);
             } else {
-                const ReportColumn* col = nullptr;
-                for (const ReportColumn& c : columns)
-                    if (c.name.compare(name, Qt::CaseInsensitive) == 0)
-                        col = &c;
-                if (!col)
+                qsizetype col = -1;
+                for (qsizetype c = 0; c < columns.size(); ++c)
+                    if (columns[c].name.compare(name, Qt::CaseInsensitive) == 0)
+                        col = c;
+                if (col < 0)
                     Fail(IdCannotRead, {m_report.stem, Text(IdNotDeclared, {name})});
-                out += formatted(row.value(col->name), col->type, piece.format, m_timeFormatSid);
+                out += formatted(row.value(col), columns[col].type, piece.format, m_timeFormatSid);
             }
         }
         return out;
@@ -270,11 +270,16 @@ private:
         for (const DetailQuery& d : m_report.details) {
             if (d.name.compare(name, Qt::CaseInsensitive) != 0)
                 continue;
-            const QList<QVariantMap> lines = record ? record->lines.value(d.name) : QList<QVariantMap>();
+            // The lines read by the last detail of exactly that name.
+            qsizetype read = -1;
+            for (qsizetype k = 0; k < m_report.details.size(); ++k)
+                if (m_report.details[k].name == d.name)
+                    read = k;
+            const QList<ReportValues> lines = record ? record->lines.value(read) : QList<ReportValues>();
             if (lines.isEmpty())
                 return expand(d.empty, {}, d.columns, nullptr, 0, page);
             QString s = expand(d.header, lines.first(), d.columns, nullptr, lines.size(), page);
-            for (const QVariantMap& line : lines)
+            for (const ReportValues& line : lines)
                 s += expand(d.row, line, d.columns, nullptr, lines.size(), page);
             return s + expand(d.footer, lines.last(), d.columns, nullptr, lines.size(), page);
         }
@@ -355,6 +360,8 @@ ReportData FetchReportData(const ReportDefinition& report, const QString& dbPath
 
     ReadOnlyConnection connection(dbPath);
     ReportData data;
+    for (const ReportColumn& c : report.columns)
+        data.columns << c.name;
     {
         QSqlQuery q(connection.db());
         q.setForwardOnly(true);
@@ -364,26 +371,41 @@ ReportData FetchReportData(const ReportDefinition& report, const QString& dbPath
             q.addBindValue(v);
         if (!q.exec())
             Fail(IdCannotRead, {report.stem, q.lastError().text()});
-        for (const QVariantMap& row : readRows(q, report.columns, report.stem))
-            data.records << ReportRecord{row, {}};
+        QList<ReportValues> rows = readRows(q, report.columns, report.stem);
+        data.records.reserve(rows.size());
+        for (ReportValues& row : rows)
+            data.records << ReportRecord{std::move(row), {}};
     }
     for (const DetailQuery& d : report.details) {
         QSqlQuery q(connection.db());
         q.setForwardOnly(true);
         if (!q.prepare(d.sql))
             Fail(IdCannotRead, {report.stem, q.lastError().text()});
+        QList<qsizetype> parameters;
+        for (const QString& p : d.parameters)
+            parameters << data.indexOf(p);
         for (ReportRecord& record : data.records) {
-            for (int i = 0; i < d.parameters.size(); ++i) {
-                const QVariant v = record.values.value(d.parameters[i]);
+            for (int i = 0; i < parameters.size(); ++i) {
+                const QVariant v = record.values.value(parameters[i]);
                 // Dates go back in the database's own text form.
                 q.bindValue(i, v.typeId() == QMetaType::QDateTime ? zx::DbValue::DateToDb(v) : v);
             }
             if (!q.exec())
                 Fail(IdCannotRead, {report.stem, q.lastError().text()});
-            record.lines.insert(d.name, readRows(q, d.columns, report.stem));
+            record.lines << readRows(q, d.columns, report.stem);
         }
     }
     return data;
+}
+
+qsizetype ReportData::indexOf(const QString& column) const
+{
+    return columns.lastIndexOf(column);
+}
+
+QVariant ReportData::value(const ReportRecord& record, const QString& column) const
+{
+    return record.values.value(indexOf(column));
 }
 
 QPageSize PaperSize(int paperSizeCode)
@@ -429,7 +451,7 @@ void produceBody(const ReportDefinition& m_report, const ReportData& m_data, int
     const PageValues none;
     const QList<ReportRecord>& records = m_data.records;
     const qint64 total = records.size();
-    const QVariantMap first = records.isEmpty() ? QVariantMap() : records.first().values;
+    const ReportValues first = records.isEmpty() ? ReportValues() : records.first().values;
     out(ex.expand(m_report.bands.reportHeader, first, m_report.columns, nullptr, total, none));
 
     if (m_report.mode == ReportMode::RecordPerPage) {
@@ -443,6 +465,9 @@ void produceBody(const ReportDefinition& m_report, const ReportData& m_data, int
         // its footer before the next one starts and after the last record.
         const int ng = int(m_report.groups.size());
         QList<int> groupStart(ng, 0);
+        QList<qsizetype> groupColumn;  // each group's value in the records
+        for (const ReportGroup& g : m_report.groups)
+            groupColumn << m_data.indexOf(g.column);
         auto groupCount = [&](int level, int end) { return qint64(end - groupStart[level]); };
         auto footer = [&](int level) {
             const ReportGroup& g = m_report.groups[level];
@@ -454,8 +479,7 @@ void produceBody(const ReportDefinition& m_report, const ReportData& m_data, int
                 changed = 0;
             else
                 for (int level = 0; level < ng; ++level)
-                    if (records[i].values.value(m_report.groups[level].column)
-                        != records[i - 1].values.value(m_report.groups[level].column)) {
+                    if (records[i].values.value(groupColumn[level]) != records[i - 1].values.value(groupColumn[level])) {
                         changed = level;
                         break;
                     }
@@ -469,8 +493,7 @@ void produceBody(const ReportDefinition& m_report, const ReportData& m_data, int
                 while (end < records.size()) {
                     bool same = true;
                     for (int l = 0; l <= level; ++l)
-                        if (records[end].values.value(m_report.groups[l].column)
-                            != records[i].values.value(m_report.groups[l].column))
+                        if (records[end].values.value(groupColumn[l]) != records[i].values.value(groupColumn[l]))
                             same = false;
                     if (!same)
                         break;
@@ -487,7 +510,7 @@ void produceBody(const ReportDefinition& m_report, const ReportData& m_data, int
                 out(ex.expand(footer(level), records.last().values, m_report.columns, &records.last(),
                                   groupCount(level, int(records.size())), none));
     }
-    const QVariantMap last = records.isEmpty() ? QVariantMap() : records.last().values;
+    const ReportValues last = records.isEmpty() ? ReportValues() : records.last().values;
     out(ex.expand(m_report.bands.reportFooter, last, m_report.columns, nullptr, total, none));
 }
 
@@ -614,12 +637,12 @@ int ReportDocument::print(QPrinter* printer) const
             for (int i = 0; i < n; ++i) {
                 QString html;
                 if (i == 0)
-                    html += ex.expand(m_report.bands.reportHeader, records.isEmpty() ? QVariantMap() : records.first().values,
+                    html += ex.expand(m_report.bands.reportHeader, records.isEmpty() ? ReportValues() : records.first().values,
                                       m_report.columns, nullptr, total, none);
                 if (!records.isEmpty())
                     html += ex.expand(m_report.bands.detail, records[i].values, m_report.columns, &records[i], total, none);
                 if (i == n - 1)
-                    html += ex.expand(m_report.bands.reportFooter, records.isEmpty() ? QVariantMap() : records.last().values,
+                    html += ex.expand(m_report.bands.reportFooter, records.isEmpty() ? ReportValues() : records.last().values,
                                       m_report.columns, nullptr, total, none);
                 QTextDocument doc;
                 prepare(doc, printer, width);

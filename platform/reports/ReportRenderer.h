@@ -13,10 +13,10 @@
 #include "ReportSelection.h"
 
 #include <QList>
-#include <QMap>
 #include <QPageSize>
 #include <QString>
-#include <QVariantMap>
+#include <QStringList>
+#include <QVariant>
 
 class QPagedPaintDevice;
 class QPainter;
@@ -24,13 +24,24 @@ class QPrinter;
 
 namespace reports {
 
+// A row's values in the order of the columns it was read by: a long report
+// holds tens of thousands of records, so no row carries the columns' names.
+using ReportValues = QList<QVariant>;
+
 struct ReportRecord {
-    QVariantMap values;                       // by declared column name
-    QMap<QString, QList<QVariantMap>> lines;  // detail lines by detail name
+    ReportValues values;               // in the order of the report's declared columns
+    QList<QList<ReportValues>> lines;  // each detail query's lines, in the report's order (none without details)
 };
 
 struct ReportData {
+    QStringList columns;  // the declared columns' names, once for every record
     QList<ReportRecord> records;
+
+    // Where a column's value sits in every record: the last column of exactly
+    // that name (names differing in case are other columns); -1 when none is.
+    qsizetype indexOf(const QString& column) const;
+    // The record's value of the column, an invalid QVariant when none has that name.
+    QVariant value(const ReportRecord& record, const QString& column) const;
 };
 
 // Reads the report's records from the database file at dbPath through a read-only

@@ -3,6 +3,7 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 
 using namespace reports;
 using namespace reportstest;
@@ -120,7 +121,8 @@ TEST_F(Render, WorksheetOfOneAppointment)
     const ReportDefinition def = Shipped(QStringLiteral("GroomersWorksheet"));
     const ReportData data = FetchReportData(def, dbPath, OneAppointment(1));
     ASSERT_EQ(data.records.size(), 1);
-    ASSERT_EQ(data.records[0].lines.value(QStringLiteral("services")).size(), 2);
+    ASSERT_EQ(def.details.value(0).name, QStringLiteral("services"));
+    ASSERT_EQ(data.records[0].lines.value(0).size(), 2);
     const ReportDocument doc(def, data);
     for (int code : {9, 1}) {
         const QString text = PdfText(RenderPdf(doc, code, QStringLiteral("sheet-%1.pdf").arg(code)));
@@ -167,6 +169,67 @@ TEST_F(Render, EmptyValuesLeaveOutTheirSeparators)
                 EXPECT_EQ(it.next().captured(), QString::fromUtf8(c.pet)) << stem << "\n" << listed.toStdString();
         }
     }
+}
+
+// Records hold their values in the declared columns' order and are looked up
+// by a column's exact name; a report without detail queries holds no lines.
+TEST_F(Render, RecordsFindTheirValuesByColumnName)
+{
+    const ReportDefinition def = Shipped(QStringLiteral("ProductList"));
+    const ReportData data = FetchReportData(def, dbPath, SelectionFormula());
+    ASSERT_EQ(data.records.size(), 3);
+    ASSERT_EQ(data.columns.size(), def.columns.size());
+    for (const ReportRecord& r : data.records) {
+        ASSERT_EQ(r.values.size(), def.columns.size());
+        EXPECT_EQ(r.lines.capacity(), 0);
+        for (qsizetype k = 0; k < def.columns.size(); ++k) {
+            EXPECT_EQ(data.columns[k], def.columns[k].name);
+            EXPECT_EQ(data.value(r, def.columns[k].name), r.values[k]) << def.columns[k].name.toStdString();
+        }
+        EXPECT_FALSE(data.value(r, QStringLiteral("prdNoSuchColumn")).isValid());
+        EXPECT_FALSE(data.value(r, QStringLiteral("PRDDESCR")).isValid());
+    }
+    const auto flea = std::find_if(data.records.cbegin(), data.records.cend(), [&](const ReportRecord& r) {
+        return data.value(r, QStringLiteral("prdId")).toLongLong() == 1;
+    });
+    ASSERT_NE(flea, data.records.cend());
+    EXPECT_EQ(data.value(*flea, QStringLiteral("prdDescr")).toString(), QStringLiteral("Flea Shampoo"));
+    EXPECT_EQ(data.value(*flea, QStringLiteral("VendorName")).toString(), QStringLiteral("Pet Supplies Ltd"));
+    EXPECT_TRUE(data.value(*flea, QStringLiteral("prdReorderLevel")).isNull());
+
+    // Two columns of one name: the later one's value, as a lookup by name always gave.
+    ReportData twice{{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("a")}, {ReportRecord{{1, 2, 3}, {}}}};
+    EXPECT_EQ(twice.value(twice.records[0], QStringLiteral("a")), QVariant(3));
+    EXPECT_EQ(twice.value(twice.records[0], QStringLiteral("b")), QVariant(2));
+}
+
+// A group's header and footer go round the records of one value; an outer
+// group's change starts the inner group afresh, even on the same inner value.
+TEST_F(Render, GroupsBreakWhereTheirValuesChange)
+{
+    Exec(QStringLiteral("INSERT INTO Product (prdId, prdDescr, prdSerialNbr, prdOnHand) VALUES "
+                        "(100, 'p100', 'A', 1), (101, 'p101', 'A', 1), (102, 'p102', 'A', 2), "
+                        "(103, 'p103', 'B', 2), (104, 'p104', 'B', 2), (105, 'p105', NULL, 2)"));
+    ReportDefinition def = Shipped(QStringLiteral("ProductList"));
+    def.bands.reportHeader.clear();
+    def.bands.reportFooter.clear();
+    def.bands.detail = QStringLiteral("<p>{{prdDescr}}</p>");
+    def.groups = {{QStringLiteral("prdSerialNbr"), QStringLiteral("<h1>{{prdSerialNbr}}:{{@count}}</h1>"),
+                   QStringLiteral("<h4>/{{prdSerialNbr}}:{{@count}}</h4>")},
+                  {QStringLiteral("prdOnHand"), QStringLiteral("<h2>{{prdOnHand}}:{{@count}}</h2>"),
+                   QStringLiteral("<h3>/{{prdOnHand}}:{{@count}}</h3>")}};
+    const ReportDocument doc(def, FetchReportData(def, dbPath, FormulaFromText(QStringLiteral("{prdId} >= 100"))));
+    QStringList bands;
+    static const QRegularExpression band(QStringLiteral("<(h\\d|p)>([^<]*)</"));
+    for (auto it = band.globalMatch(doc.bodyHtml()); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        bands << m.captured(1) + QLatin1Char(' ') + m.captured(2);
+    }
+    EXPECT_EQ(bands.join(QLatin1Char(',')),
+              QStringLiteral("h1 :1,h2 2:1,p p105,h3 /2:1,h4 /:1,"
+                             "h1 A:3,h2 1:2,p p100,p p101,h3 /1:2,h2 2:1,p p102,h3 /2:1,h4 /A:3,"
+                             "h1 B:2,h2 2:2,p p103,p p104,h3 /2:2,h4 /B:2"))
+        << doc.bodyHtml().toStdString();
 }
 
 TEST_F(Render, WorksheetsPrintOneAppointmentPerPage)

@@ -43,8 +43,9 @@ protected:
     QList<qint64> ids(const SelectionFormula& f)
     {
         QList<qint64> out;
-        for (const ReportRecord& r : FetchReportData(products, dbPath, f).records)
-            out << r.values.value(QStringLiteral("prdId")).toLongLong();
+        const ReportData data = FetchReportData(products, dbPath, f);
+        for (const ReportRecord& r : data.records)
+            out << data.value(r, QStringLiteral("prdId")).toLongLong();
         return out;
     }
 };
@@ -160,10 +161,11 @@ TEST_F(Selection, RecordsReadTheirOwnTextsWhenTextsRepeat)
         "SELECT i, CASE WHEN i % 2 = 0 THEN 'Shared ' || (i % 6) ELSE 'Item ' || i END, "
         "CASE i % 3 WHEN 0 THEN NULL WHEN 1 THEN '' ELSE 'SN' || (i % 4) END, 1 FROM n"));
     int checked = 0;
-    for (const ReportRecord& r : FetchReportData(products, dbPath, F({"{prdId} >= 100"})).records) {
-        const qint64 i = r.values.value(QStringLiteral("prdId")).toLongLong();
-        const QVariant descr = r.values.value(QStringLiteral("prdDescr"));
-        const QVariant serial = r.values.value(QStringLiteral("prdSerialNbr"));
+    const ReportData data = FetchReportData(products, dbPath, F({"{prdId} >= 100"}));
+    for (const ReportRecord& r : data.records) {
+        const qint64 i = data.value(r, QStringLiteral("prdId")).toLongLong();
+        const QVariant descr = data.value(r, QStringLiteral("prdDescr"));
+        const QVariant serial = data.value(r, QStringLiteral("prdSerialNbr"));
         EXPECT_EQ(descr.toString(), i % 2 == 0 ? QStringLiteral("Shared %1").arg(i % 6) : QStringLiteral("Item %1").arg(i))
             << i;
         if (i % 3 == 0) {
