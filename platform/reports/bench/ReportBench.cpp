@@ -3,7 +3,8 @@
 // same rows printed as plain lines of text (one line a row, its columns side
 // by side) on pages of the same size. Sides alternate; medians are judged.
 // Customer List runs at four sizes: our time over the reference's may grow by
-// at most 1.3 times from 6,250 rows to 50,000.
+// at most 1.3 times from 6,250 rows to 50,000. Each size runs about as long:
+// 6,250 rows 8 times as often as 50,000, 12,500 4 times, 25,000 twice.
 //
 //   ReportBench [--db FILE] [--reps N] [--step NAME]
 //
@@ -45,6 +46,10 @@ struct Case {
     const char* name;  // the step's name
     const char* stem;
     QString selection;
+    // Runs of each side for every --reps: a smaller size runs more often, so
+    // that each size is timed over about as long and the growth check does
+    // not rest on three short runs.
+    int repsFactor = 1;
 };
 
 QString quoted(const QString& name)
@@ -179,9 +184,9 @@ int main(int argc, char** argv)
         const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Reports"));
         std::vector<Case> cases = {
             {"PetList", "PetList", QString()},
-            {"CustomerList-6250", "CustomerList", QStringLiteral("{cstId} <= 6250")},
-            {"CustomerList-12500", "CustomerList", QStringLiteral("{cstId} <= 12500")},
-            {"CustomerList-25000", "CustomerList", QStringLiteral("{cstId} <= 25000")},
+            {"CustomerList-6250", "CustomerList", QStringLiteral("{cstId} <= 6250"), 8},
+            {"CustomerList-12500", "CustomerList", QStringLiteral("{cstId} <= 12500"), 4},
+            {"CustomerList-25000", "CustomerList", QStringLiteral("{cstId} <= 25000"), 2},
             {"CustomerList-50000", "CustomerList", QString()},
             {"VaccinationsDue", "VaccinationsDue", QString()},
             {"InvoiceList", "InvoiceList", QString()},
@@ -208,7 +213,7 @@ int main(int argc, char** argv)
             // A first print, not timed, gives the report's page count for the
             // reference to print as many pages.
             const int reportPages = Ours(report, formula, dbPath, oursPdf);
-            for (int i = 0; i < args.reps; ++i) {
+            for (int i = 0; i < args.reps * c.repsFactor; ++i) {
                 // Sides alternate, and each goes first every other time.
                 const auto ours = [&] { a.push_back(TimeMs([&] { r.pages = Ours(report, formula, dbPath, oursPdf); })); };
                 const auto bare = [&] { b.push_back(TimeMs([&] { r.rows = Bare(report, sql, bindings, dbPath, barePdf, reportPages); })); };
