@@ -81,6 +81,12 @@ public:
     class Staged {
     public:
         explicit Staged(int cols) : m_cols(cols) {}
+        // A copy would write into the block the original is writing: m_block
+        // points into m_blocks. A move keeps the blocks where they are.
+        Staged(const Staged&) = delete;
+        Staged& operator=(const Staged&) = delete;
+        Staged(Staged&&) = default;
+        Staged& operator=(Staged&&) = default;
         int cols() const { return m_cols; }
         qint64 rows() const { return m_rows.size(); }
         // Appends a data row from its cells' UTF-8 text and picture flags (cols()
