@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <utility>
 
 namespace {
 
@@ -39,11 +40,16 @@ void frmMasterChildren::wireFieldRules()
     WireFieldEvents();
     WireFieldButtons();
     connect(this, &DefinitionScreen::FieldEdited, this, [this](int i) { fieldEdited(i); });
-    for (auto it = cboData.cbegin(); it != cboData.cend(); ++it) {
+    wireFieldControls(0);
+}
+
+void frmMasterChildren::wireFieldControls(int from)
+{
+    for (auto it = std::as_const(cboData).lowerBound(from); it != cboData.cend(); ++it) {
         const int i = it.key();
         connect(it.value(), &QComboBox::currentIndexChanged, this, [this, i] { cboDataClick(i); });
     }
-    for (auto it = chkData.cbegin(); it != chkData.cend(); ++it) {
+    for (auto it = std::as_const(chkData).lowerBound(from); it != chkData.cend(); ++it) {
         const int i = it.key();
         connect(it.value(), &QCheckBox::stateChanged, this, [this, i] { chkDataClick(i); });
     }

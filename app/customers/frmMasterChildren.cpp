@@ -390,6 +390,9 @@ bool frmMasterChildren::BuildScreen()
     plan.miscControls = true;
     plan.tabs = true;
     plan.fields = RecordScreenPlan::Fields::EveryObject;
+    // The other tabs' controls are made when first needed (ensureFieldControls):
+    // opening shows the customer tab, and the other kinds wait for theirs.
+    plan.laterObjectsControlsLater = true;
     if (!BuildRecordScreen(plan))
         return false;
     if (Objects.size() < ListGridCount || tabData->count() < ListGridCount) {
@@ -688,6 +691,19 @@ void frmMasterChildren::layoutControls()
 // ---------------------------------------------------------------------------
 // Window events
 
+void frmMasterChildren::ensureFieldControls()
+{
+    if (FieldControlsPending())
+        MakePendingFieldControls();
+}
+
+void frmMasterChildren::FieldControlsMade(int from)
+{
+    WireFieldEvents(from);
+    WireFieldButtons(from);
+    wireFieldControls(from);
+}
+
 void frmMasterChildren::Activated()
 {
     if (!m_built)
@@ -746,6 +762,9 @@ bool frmMasterChildren::eventFilter(QObject* watched, QEvent* event)
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || (widget != this && !isAncestorOf(widget)))
         return false;
+    // Whatever the user does first may reach another tab's fields.
+    if (type == QEvent::KeyPress || type == QEvent::MouseButtonPress)
+        ensureFieldControls();
 
     if (type == QEvent::MouseButtonPress) {
         // A title takes the click (a label passes the release on to its parent).
@@ -802,9 +821,13 @@ void frmMasterChildren::setPEditMode(int mode)
 {
     basFormSetup::Trap(pObjectName(), QStringLiteral("pEditMode PropertyLet"), 1, [&] {
         const int k = CurrentKind();
+        const int old = pEditMode();
+        // Viewing leaves the other tabs' controls for later; editing, adding
+        // and searching may reach any of them.
+        if (m_built && mode != EditView)
+            ensureFieldControls();
         if (m_built && !basMain::MasterChildrenForm_EditModeRules(*this, mode, k))
             return;
-        const int old = pEditMode();
         DefinitionScreen::setPEditMode(mode);
         if (!m_built)
             return;
@@ -863,6 +886,7 @@ void frmMasterChildren::tabData_Click(int iTab)
 {
     if (TabReselecting || !m_built)
         return;
+    ensureFieldControls();
     basFormSetup::Trap(pObjectName(), QStringLiteral("tabData_Click"), 1, [&] {
         const int k = tabData->tabData(iTab - 1).toInt();
         const int previousTab = PreviousTabIndex;
@@ -1292,6 +1316,7 @@ bool frmMasterChildren::GridSearch(int iKind, const QString& sParentKey)
 
 bool frmMasterChildren::PrepareForSearch()
 {
+    ensureFieldControls();
     bool done = false;
     basFormSetup::Trap(pObjectName(), QStringLiteral("PrepareForSearch"), 1, [&] {
         for (int i = 0; i < Objects.size() && i < ListGridCount; ++i) {
@@ -1320,6 +1345,7 @@ bool frmMasterChildren::PrepareForSearch()
 
 void frmMasterChildren::RefreshDataLists()
 {
+    ensureFieldControls();
     zx::BusyPointer busy;
     basFormSetup::LoadingControlsGuard filling;
     basFormSetup::Trap(pObjectName(), QStringLiteral("RefreshDataLists"), 1, [&] {

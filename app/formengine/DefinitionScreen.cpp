@@ -41,6 +41,7 @@
 #include <QTimer>
 #include <QAction>
 #include <QToolBar>
+#include <utility>
 
 void RaiseNoControl(int i)
 {
@@ -193,9 +194,21 @@ bool DefinitionScreen::BuildRecordScreen(const RecordScreenPlan& plan)
         break;
     case RecordScreenPlan::Fields::EveryObject:
         // An object without fields (a report's criteria that need none) has nothing to build.
-        for (int o = 0; o < Objects.size(); ++o)
-            if (FormObjectHasFields(*this, o) && !SetupFormFields(*this, o, plan.tabs ? 1 : 0))
+        for (int o = 0; o < Objects.size(); ++o) {
+            if (!FormObjectHasFields(*this, o))
+                continue;
+            const int tab = plan.tabs ? 1 : 0;
+            if (o > 0 && plan.laterObjectsControlsLater) {
+                const int first = NextControlIndex;
+                if (!SetupFormFieldTable(*this, o, tab))
+                    return false;
+                m_pendingFieldControls.append({o, first, tab});
+            } else if (!SetupFormFields(*this, o, tab)) {
                 return false;
+            }
+        }
+        if (!m_pendingFieldControls.isEmpty())
+            m_focusMark = lastInFocusOrder();
         break;
     }
     if (plan.list) {
@@ -491,9 +504,45 @@ void DefinitionScreen::WireFieldEvents(int from)
     }
 }
 
-void DefinitionScreen::WireFieldButtons()
+bool DefinitionScreen::MakePendingFieldControls()
 {
-    for (auto it = btnData.cbegin(); it != btnData.cend(); ++it) {
+    if (m_pendingFieldControls.isEmpty())
+        return true;
+    // Taken first: a message while they are made must not make them again.
+    const QList<PendingFieldControls> pending = std::exchange(m_pendingFieldControls, {});
+    const int from = pending.first().first;
+    // New controls join the end of the focus order; what the screen made after
+    // the fields is moved back behind them, as if they had all been built at once.
+    QList<QPointer<QWidget>> later;
+    if (QWidget* mark = m_focusMark)
+        for (QWidget* w = mark->nextInFocusChain(); w != mark && w != window(); w = w->nextInFocusChain())
+            if (isAncestorOf(w) && w->focusPolicy() != Qt::NoFocus)
+                later << w;
+    bool made = true;
+    for (const PendingFieldControls& p : pending)
+        made = basFormSetup::SetupFormFieldControls(*this, p.object, p.tab, p.first) && made;
+    if (QWidget* last = lastInFocusOrder(); last && !later.isEmpty())
+        for (const QPointer<QWidget>& w : later)
+            if (w) {
+                QWidget::setTabOrder(last, w);
+                last = w;
+            }
+    FieldControlsMade(from);
+    return made;
+}
+
+QWidget* DefinitionScreen::lastInFocusOrder() const
+{
+    // New widgets join the end of their window's focus order.
+    for (QWidget* w = window()->previousInFocusChain(); w != window(); w = w->previousInFocusChain())
+        if (isAncestorOf(w) && w->focusPolicy() != Qt::NoFocus)
+            return w;
+    return nullptr;
+}
+
+void DefinitionScreen::WireFieldButtons(int from)
+{
+    for (auto it = std::as_const(btnData).lowerBound(from); it != btnData.cend(); ++it) {
         const int i = it.key();
         QPushButton* button = it.value();
         connect(button, &QPushButton::clicked, this, [this, i, button] {

@@ -109,6 +109,9 @@ public:
         bool tabs = false;
         // Fields: none, object 0 only, or every object in turn.
         enum class Fields { None, FirstObject, EveryObject } fields = Fields::FirstObject;
+        // With every object: the field table of them all, the controls of
+        // object 0 only; the others' when MakePendingFieldControls is called.
+        bool laterObjectsControlsLater = false;
         // A list screen's list (list id 1 on object 0's select clause), or grids.
         QWidget* list = nullptr;
         QList<GridPlan> grids;
@@ -197,7 +200,12 @@ public:
     // The one such row of every screen.
     int PendingComboRow = -1;
     // Each field button runs its code (its Tag) on its field.
-    void WireFieldButtons();
+    void WireFieldButtons(int from = 0);
+    // The field controls a build left for later, made now in object order;
+    // false when one could not be made (it has said why). FieldControlsMade
+    // follows, for the screen to wire them as it wired the others.
+    bool MakePendingFieldControls();
+    bool FieldControlsPending() const { return !m_pendingFieldControls.isEmpty(); }
     // The screen's look at every key before the control gets it: Enter saves in
     // NEW and EDIT, once the field that has the focus passed the checks of its
     // leaving, and applies the filter in SEARCH, and never reaches a control
@@ -229,6 +237,9 @@ protected:
     virtual bool BuildScreen() { return true; }
     // Whether the screen remembers its size per form id.
     virtual bool RememberWindowSize() const { return true; }
+    // The field controls from control index from on were made later than the
+    // rest (MakePendingFieldControls).
+    virtual void FieldControlsMade(int from) { Q_UNUSED(from); }
 
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -315,6 +326,19 @@ private:
     // (m_fieldFilter), apart from any filter a screen installs.
     bool fieldEvent(QObject* watched, QEvent* event);
     QObject* m_fieldFilter = nullptr;
+    // The objects whose field controls are still to be made: object, the
+    // control index of its first field, the tab the build showed.
+    struct PendingFieldControls {
+        int object;
+        int first;
+        int tab;
+    };
+    QList<PendingFieldControls> m_pendingFieldControls;
+    // The last widget in the focus order when the fields were built: what the
+    // screen made after it keeps coming after the controls made later.
+    QPointer<QWidget> m_focusMark;
+    // The screen's last widget in the focus order that takes the focus.
+    QWidget* lastInFocusOrder() const;
     // True while a typed key that the key rule passed is inserted.
     bool m_keyRuled = false;
     // The field the focus went out of without leaving it (a drop-down, a

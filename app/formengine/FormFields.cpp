@@ -85,8 +85,19 @@ bool FormObjectHasFields(DefinitionScreen& screen, int iObjectIndex)
     }
 }
 
-bool SetupFormFields(DefinitionScreen& screen, int iObjectIndex, int iTab)
+namespace {
+
+// What a pass over an object's field definitions makes.
+enum class FieldPass {
+    All,       // the field table and the controls
+    Table,     // the field table only
+    Controls,  // the controls of fields already in the table
+};
+
+bool setupFields(DefinitionScreen& screen, int iObjectIndex, int iTab, FieldPass pass, int iFirst)
 {
+    const bool table = pass != FieldPass::Controls;
+    const bool controls = pass != FieldPass::Table;
     bool hadRows = false;
     bool reportedAlready = false;
     const bool ok = Trap(Module, QStringLiteral("SetupFormFields"), 1, [&] {
@@ -100,9 +111,12 @@ bool SetupFormFields(DefinitionScreen& screen, int iObjectIndex, int iTab)
             zx::Raise(9, QStringLiteral("Subscript out of range"), quorvel::ProductName);
         Common common;
         int previousTab = 0;
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        int n = 0;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext(), ++n) {
             const defread::Row row(rs);
-            const int i = screen.NextControlIndex;
+            const int i = table ? screen.NextControlIndex : iFirst + n;
+            if (!table && (i >= screen.Fields.size() || screen.Fields[i].ObjectIndex != iObjectIndex))
+                zx::Raise(9, QStringLiteral("Subscript out of range"), quorvel::ProductName);
             if (i > MaxControlIndex)
                 zx::Raise(360, QStringLiteral("Object already loaded"), quorvel::ProductName);
 
@@ -143,122 +157,136 @@ bool SetupFormFields(DefinitionScreen& screen, int iObjectIndex, int iTab)
                               quorvel::ProductName);
             }
 
-            // 1. Label.
-            QLabel* lbl = nullptr;
-            if (def.ControlType != CtlType::Option && hasLabel) {
-                lbl = WidgetFactory::CreateLabel(screen, i);
-                lbl->raise();
-                lbl->setText(basMain::ReplaceCaptionPlaceholders(row.text("ctlLabel")));
-                lbl->adjustSize();
-                twips::SetLeft(lbl, row.id("ctlLabelLeft"));
-                twips::SetTop(lbl, row.id("ctlLabelTop"));
+            if (!controls && def.ControlType == CtlType::Option) {
+                // What the option group's buttons count, without the buttons.
+                zx::Recordset buttons = formengine::Defs().SelectFormOptionGroupButtons(qint16(screen.pFormId()),
+                                                                                        qint16(def.FieldId));
+                int count = 0;
+                for (buttons.moveFirst(); !buttons.eof(); buttons.moveNext())
+                    ++count;
+                buttons.close();
+                def.OptionCount = count;
             }
+            if (controls) {
+                // 1. Label.
+                QLabel* lbl = nullptr;
+                if (def.ControlType != CtlType::Option && hasLabel) {
+                    lbl = WidgetFactory::CreateLabel(screen, i);
+                    lbl->raise();
+                    lbl->setText(basMain::ReplaceCaptionPlaceholders(row.text("ctlLabel")));
+                    lbl->adjustSize();
+                    twips::SetLeft(lbl, row.id("ctlLabelLeft"));
+                    twips::SetTop(lbl, row.id("ctlLabelTop"));
+                }
 
-            // 2. Field control.
-            QWidget* ctl = nullptr;
-            if (def.ControlType != CtlType::None) {
-                ctl = WidgetFactory::CreateFieldControl(screen, def.ControlType, i);
-                twips::SetLeft(ctl, row.id("ctlFieldLeft"));
-                twips::SetTop(ctl, row.id("ctlFieldTop"));
-            }
-            switch (def.ControlType) {
-            case CtlType::Text: {
-                auto* t = static_cast<QLineEdit*>(ctl);
-                twips::SetWidth(t, row.id("ctlFieldWidth"));
-                t->setMaxLength(def.MaxChars > 0 ? def.MaxChars : 32767);
-                t->setAlignment(textAlignment(row.id("ctlAlignment", 0)));
-                if (!ControlEnableColours(t, CtlType::Text, !def.IsReadOnly))
-                    throw AlreadyReported{};
-                // A colour field shows its colour, not a text to edit.
-                if (def.DataType == DbType::Colour)
-                    t->setEnabled(false);
-                break;
-            }
-            case CtlType::Combo: {
-                auto* c = static_cast<QComboBox*>(ctl);
-                twips::SetWidth(c, row.id("ctlFieldWidth"));
-                if (!ControlEnableColours(c, CtlType::Combo, !def.IsReadOnly))
-                    throw AlreadyReported{};
-                if (!row.raw("scdName").isNull()) {
-                    if (!basCombo::LoadComboValues(c, row.text("scdName"), row.flag("scdIsGeneric"),
-                                                   row.text("cblParameter", QString())))
+                // 2. Field control.
+                QWidget* ctl = nullptr;
+                if (def.ControlType != CtlType::None) {
+                    ctl = WidgetFactory::CreateFieldControl(screen, def.ControlType, i);
+                    twips::SetLeft(ctl, row.id("ctlFieldLeft"));
+                    twips::SetTop(ctl, row.id("ctlFieldTop"));
+                }
+                switch (def.ControlType) {
+                case CtlType::Text: {
+                    auto* t = static_cast<QLineEdit*>(ctl);
+                    twips::SetWidth(t, row.id("ctlFieldWidth"));
+                    t->setMaxLength(def.MaxChars > 0 ? def.MaxChars : 32767);
+                    t->setAlignment(textAlignment(row.id("ctlAlignment", 0)));
+                    if (!ControlEnableColours(t, CtlType::Text, !def.IsReadOnly))
                         throw AlreadyReported{};
-                } else if (def.DataType == DbType::Time) {
-                    if (!basCombo::LoadComboTimeIntervals(c))
+                    // A colour field shows its colour, not a text to edit.
+                    if (def.DataType == DbType::Colour)
+                        t->setEnabled(false);
+                    break;
+                }
+                case CtlType::Combo: {
+                    auto* c = static_cast<QComboBox*>(ctl);
+                    twips::SetWidth(c, row.id("ctlFieldWidth"));
+                    if (!ControlEnableColours(c, CtlType::Combo, !def.IsReadOnly))
                         throw AlreadyReported{};
+                    if (!row.raw("scdName").isNull()) {
+                        if (!basCombo::LoadComboValues(c, row.text("scdName"), row.flag("scdIsGeneric"),
+                                                       row.text("cblParameter", QString())))
+                            throw AlreadyReported{};
+                    } else if (def.DataType == DbType::Time) {
+                        if (!basCombo::LoadComboTimeIntervals(c))
+                            throw AlreadyReported{};
+                    }
+                    c->setCurrentIndex(-1);
+                    break;
                 }
-                c->setCurrentIndex(-1);
-                break;
-            }
-            case CtlType::Check:
-                ctl->setEnabled(!def.IsReadOnly);
-                break;
-            case CtlType::Date: {
-                auto* d = static_cast<NullableDateTimeEdit*>(ctl);
-                twips::SetWidth(d, row.id("ctlFieldWidth"));
-                d->setTimeMode(def.DataType == DbType::Time);
-                d->setCustomFormat(def.DisplayFormat);
-                d->setNull(true);
-                if (!ControlEnableColours(d, CtlType::Date, !def.IsReadOnly))
-                    throw AlreadyReported{};
-                break;
-            }
-            case CtlType::Memo: {
-                twips::SetWidth(ctl, row.id("ctlFieldWidth"));
-                twips::SetHeight(ctl, row.id("ctlFieldHeight"));
-                if (!ControlEnableColours(ctl, CtlType::Memo, !def.IsReadOnly))
-                    throw AlreadyReported{};
-                break;
-            }
-            case CtlType::Option: {
-                auto* g = static_cast<QGroupBox*>(ctl);
-                twips::SetWidth(g, row.id("ctlFieldWidth"));
-                twips::SetHeight(g, row.id("ctlFieldHeight"));
-                g->setEnabled(!def.IsReadOnly);
-                if (hasLabel)
-                    g->setTitle(row.text("ctlLabel") + QLatin1Char(':'));
-                buildOptionButtons(screen, i, def.FieldId, def);
-                break;
-            }
-            case CtlType::None:
-                break;
-            }
+                case CtlType::Check:
+                    ctl->setEnabled(!def.IsReadOnly);
+                    break;
+                case CtlType::Date: {
+                    auto* d = static_cast<NullableDateTimeEdit*>(ctl);
+                    twips::SetWidth(d, row.id("ctlFieldWidth"));
+                    d->setTimeMode(def.DataType == DbType::Time);
+                    d->setCustomFormat(def.DisplayFormat);
+                    d->setNull(true);
+                    if (!ControlEnableColours(d, CtlType::Date, !def.IsReadOnly))
+                        throw AlreadyReported{};
+                    break;
+                }
+                case CtlType::Memo: {
+                    twips::SetWidth(ctl, row.id("ctlFieldWidth"));
+                    twips::SetHeight(ctl, row.id("ctlFieldHeight"));
+                    if (!ControlEnableColours(ctl, CtlType::Memo, !def.IsReadOnly))
+                        throw AlreadyReported{};
+                    break;
+                }
+                case CtlType::Option: {
+                    auto* g = static_cast<QGroupBox*>(ctl);
+                    twips::SetWidth(g, row.id("ctlFieldWidth"));
+                    twips::SetHeight(g, row.id("ctlFieldHeight"));
+                    g->setEnabled(!def.IsReadOnly);
+                    if (hasLabel)
+                        g->setTitle(row.text("ctlLabel") + QLatin1Char(':'));
+                    buildOptionButtons(screen, i, def.FieldId, def);
+                    break;
+                }
+                case CtlType::None:
+                    break;
+                }
 
-            // 3. Button, 45 twips right of the field.
-            QPushButton* btn = nullptr;
-            if (ctl && !row.raw("ctlButtonId").isNull()) {
-                btn = WidgetFactory::CreateButton(screen, i);
-                btn->move(ctl->x() + ctl->width() + twips::ToPixels(45, btn), ctl->y());
-                twips::SetWidth(btn, row.id("btnWidth"));
-                btn->setText(row.text("btnCaption", QString()));
-                setTag(btn, row.text("ctlButtonId"));
-                btn->raise();
-                btn->setVisible(false);
-                if (!row.raw("btnImageKey").isNull())
-                    btn->setIcon(formengine::services().ToolbarIcon(row.text("btnImageKey")));
-                if (!row.raw("btnTooltip").isNull()) {
-                    const QString tip = row.text("btnTooltip");
-                    btn->setToolTip(hasLabel ? common.ParseMessageParameters(tip, label) : tip);
+                // 3. Button, 45 twips right of the field.
+                QPushButton* btn = nullptr;
+                if (ctl && !row.raw("ctlButtonId").isNull()) {
+                    btn = WidgetFactory::CreateButton(screen, i);
+                    btn->move(ctl->x() + ctl->width() + twips::ToPixels(45, btn), ctl->y());
+                    twips::SetWidth(btn, row.id("btnWidth"));
+                    btn->setText(row.text("btnCaption", QString()));
+                    setTag(btn, row.text("ctlButtonId"));
+                    btn->raise();
+                    btn->setVisible(false);
+                    if (!row.raw("btnImageKey").isNull())
+                        btn->setIcon(formengine::services().ToolbarIcon(row.text("btnImageKey")));
+                    if (!row.raw("btnTooltip").isNull()) {
+                        const QString tip = row.text("btnTooltip");
+                        btn->setToolTip(hasLabel ? common.ParseMessageParameters(tip, label) : tip);
+                    }
                 }
-            }
 
-            // 4. Tag, and 5. visibility.
-            if (ctl) {
-                ctl->raise();
-                setTag(ctl, def.FieldId);
-                if (iTab <= 0 || def.Tab == iTab) {
-                    ctl->setVisible(def.IsVisible);
-                    if (lbl)
-                        lbl->setVisible(def.IsVisible);
-                    if (btn)
-                        btn->setVisible(def.IsVisible);
-                } else {
-                    if (lbl)
-                        lbl->hide();
-                    if (btn)
-                        btn->hide();
+                // 4. Tag, and 5. visibility.
+                if (ctl) {
+                    ctl->raise();
+                    setTag(ctl, def.FieldId);
+                    if (iTab <= 0 || def.Tab == iTab) {
+                        ctl->setVisible(def.IsVisible);
+                        if (lbl)
+                            lbl->setVisible(def.IsVisible);
+                        if (btn)
+                            btn->setVisible(def.IsVisible);
+                    } else {
+                        if (lbl)
+                            lbl->hide();
+                        if (btn)
+                            btn->hide();
+                    }
                 }
             }
+            if (!table)
+                continue;
 
             // 6. The field table, 7. the object, 8. the tabs.
             screen.Fields.append(def);
@@ -289,6 +317,23 @@ bool SetupFormFields(DefinitionScreen& screen, int iObjectIndex, int iTab)
       }
     });
     return ok && hadRows && !reportedAlready;
+}
+
+}  // namespace
+
+bool SetupFormFields(DefinitionScreen& screen, int iObjectIndex, int iTab)
+{
+    return setupFields(screen, iObjectIndex, iTab, FieldPass::All, 0);
+}
+
+bool SetupFormFieldTable(DefinitionScreen& screen, int iObjectIndex, int iTab)
+{
+    return setupFields(screen, iObjectIndex, iTab, FieldPass::Table, 0);
+}
+
+bool SetupFormFieldControls(DefinitionScreen& screen, int iObjectIndex, int iTab, int iFirst)
+{
+    return setupFields(screen, iObjectIndex, iTab, FieldPass::Controls, iFirst);
 }
 
 namespace {

@@ -137,6 +137,12 @@ QColor OptionColour(qint32 number);
 // without tabs, else the tab shown now. False without a message when the object
 // has no fields.
 bool SetupFormFields(DefinitionScreen& screen, int iObjectIndex, int iTab);
+// The same in two steps, for a screen that makes the controls of a tab not
+// shown when they are first needed: the field table (control indexes, the
+// object's fields and key, the tabs' ranges) first, then the controls of the
+// object whose fields start at control index iFirst.
+bool SetupFormFieldTable(DefinitionScreen& screen, int iObjectIndex, int iTab);
+bool SetupFormFieldControls(DefinitionScreen& screen, int iObjectIndex, int iTab, int iFirst);
 // Whether object iObjectIndex of the screen's form has any fields (for the
 // screens whose objects may have none); true when the definitions cannot be read.
 bool FormObjectHasFields(DefinitionScreen& screen, int iObjectIndex);

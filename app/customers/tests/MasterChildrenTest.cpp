@@ -2,6 +2,9 @@
 // cascade of kinds, search and filter boxes, quick find, the edit-mode rules,
 // the tab switch, the tax layout, the window's keys, size and closing.
 #include "CustomerFormRules.h"
+#include "DefinitionRow.h"
+#include "DefsSql.h"
+#include "EngineServices.h"
 #include "MasterChildrenTestSupport.h"
 #include "LoadingControls.h"
 #include "QuorvelStrings.h"
@@ -16,6 +19,8 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QTest>
+#include <functional>
+#include <utility>
 
 using namespace recordstest;
 
@@ -60,6 +65,46 @@ TEST_F(MasterChildren, OpensInViewWithActiveCustomersAndTheFirstOnesChildren)
     EXPECT_EQ(form->CurrentKind(), 0);
     EXPECT_TRUE(form->Caption().contains(QStringLiteral("Bob Jones")));
     EXPECT_EQ(form->txtGridSearch[0]->toolTip(), QStringLiteral("Quick Search - type customer's last name"));
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("\n").toStdString();
+}
+
+// Opening makes the field controls of the customer tab only; whatever may reach
+// another tab's fields makes theirs first: a tab shown, a change of mode, a
+// search, a pet sought, a key or a click on the screen. Made, they work as the
+// others do: a key typed into the pet's name edits the pet.
+TEST_F(MasterChildren, OtherTabsFieldsAreMadeBeforeAnythingReachesThem)
+{
+    const int petName = 520;
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"tab", [&] { ClickTab(3); }},
+        {"new", [&] { form->setPEditMode(EditNew); }},
+        {"search", [&] { form->PrepareForSearch(); }},
+        {"pet", [&] { form->PetIdSearch(form->grdData[1]->TextMatrix(1, 0).toLongLong()); }},
+        {"key", [&] { QTest::keyClick(form->FieldControl(Index(custfld::Email)), Qt::Key_Shift); }},
+        {"click", [&] { QTest::mouseClick(form->grdData[3]->viewport(), Qt::LeftButton); }},
+        {"undo", [&] { form->Undo(); }},
+    };
+    for (const auto& [way, go] : ways) {
+        SCOPED_TRACE(way);
+        Open();
+        EXPECT_TRUE(form->FieldControl(Index(custfld::Email)));
+        EXPECT_FALSE(form->FieldControl(Index(petName)));
+        go();
+        EXPECT_TRUE(form->txtData.value(Index(petName)));
+        EXPECT_TRUE(form->cboData.value(Index(custfld::PetType)));
+        EXPECT_TRUE(form->chkData.value(Index(custfld::PetDeceased)));
+        delete form;
+    }
+
+    Open();
+    ClickTab(2);
+    EXPECT_EQ(Value(petName), QStringLiteral("Max"));
+    QLineEdit* name = form->txtData.value(Index(petName));
+    ASSERT_TRUE(name && name->isVisible());
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("i"));
+    EXPECT_EQ(form->pEditMode(), EditEdit);
+    EXPECT_TRUE(form->Fields[Index(petName)].DataChanged);
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join("\n").toStdString();
 }
 
@@ -404,23 +449,37 @@ TEST_F(MasterChildren, TaxColumnsAndFieldsFollowTheTaxesInUse)
     const struct {
         bool tax1, tax2;
     } cases[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+    // Where the definitions place the appointment's tax boxes: nothing moves
+    // with both taxes in use. The boxes are made when their tab is first shown.
+    const auto definedLeft = [&](int fieldId) {
+        zx::Recordset rs = formengine::Defs().SelectFormFields(1, qint16(frmMasterChildren::KindAppt));
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            const defread::Row row(rs);
+            if (row.id("ctlFieldId") == fieldId)
+                return twips::ToPixels(row.id("ctlFieldLeft"), form);
+        }
+        ADD_FAILURE() << "no field " << fieldId;
+        return -1;
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.tax1).arg(c.tax2).toStdString());
         Open(c.tax1, c.tax2);
+        const int tax2Left = definedLeft(custfld::ApptTax2);
+        const int tax1Left = definedLeft(custfld::ApptTax1);
+        ClickTab(4);
         QWidget* tax1 = form->txtData.value(Index(custfld::ApptTax1));
         QWidget* tax2 = form->txtData.value(Index(custfld::ApptTax2));
-        const int tax2Left = tax2->x();
-        const int tax1Left = tax1->x();
-        ClickTab(4);
+        ASSERT_TRUE(tax1 && tax2);
         EXPECT_EQ(form->grdItems[3]->ColWidth(5) > 0, c.tax1);
         EXPECT_EQ(form->grdItems[3]->ColWidth(8) > 0, c.tax2);
         EXPECT_EQ(tax1->isVisible(), c.tax1);
         EXPECT_EQ(tax2->isVisible(), c.tax2);
         EXPECT_EQ(tax1->x(), c.tax1 && !c.tax2 ? tax2Left : tax1Left);
         EXPECT_EQ(tax2->x(), tax2Left);
+        ClickTab(5);
         QWidget* inv1 = form->txtData.value(Index(custfld::InvoiceTax1));
         QWidget* inv2 = form->txtData.value(Index(custfld::InvoiceTax2));
-        ClickTab(5);
+        ASSERT_TRUE(inv1 && inv2);
         EXPECT_EQ(inv1->isVisible(), c.tax1);
         EXPECT_EQ(inv2->isVisible(), c.tax2);
         if (c.tax1 && !c.tax2)

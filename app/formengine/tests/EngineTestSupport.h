@@ -132,6 +132,7 @@ public:
         plan.tabs = true;
         plan.fields = RecordScreenPlan::Fields::EveryObject;
         plan.grids = {{grid, 0, 0}, {timeGrid, 1, 1}};
+        plan.laterObjectsControlsLater = laterControls;
         if (!BuildRecordScreen(plan))
             return false;
         shownTab = 1;
@@ -150,6 +151,7 @@ public:
     RecordList* list;
     QString listClause;
     int shownTab = 0;
+    bool laterControls = false;  // object 1's controls made when asked for
 };
 
 // A control as a failure names it: its object name and the text it shows.

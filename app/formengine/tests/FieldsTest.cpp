@@ -93,6 +93,90 @@ TEST_F(EngineTest, FieldsGetTheirWidgetsPlacesLabelsAndButtons)
     EXPECT_EQ(s.btnData.value(email)->toolTip(), "Send an e-mail");
 }
 
+// A screen may make the controls of its later objects when they are first
+// needed: the field table is whole from the start, and the controls made later
+// are those a build of them all makes, in the same places and states and the
+// same focus order, before what the screen made after its fields.
+TEST_F(EngineTest, FieldControlsMadeLaterAreThoseABuildOfThemAllMakes)
+{
+    const auto describe = [](FixtureScreen& s, int i) {
+        QStringList out;
+        for (QWidget* w : {s.FieldControl(i), static_cast<QWidget*>(s.lblData.value(i)),
+                           static_cast<QWidget*>(s.btnData.value(i))}) {
+            if (!w) {
+                out << QStringLiteral("-");
+                continue;
+            }
+            QString d = QStringLiteral("%1 %2 %3,%4 %5x%6 hidden=%7 enabled=%8 focus=%9 base=%10")
+                            .arg(QLatin1String(w->metaObject()->className()), w->objectName())
+                            .arg(w->x()).arg(w->y()).arg(w->width()).arg(w->height())
+                            .arg(w->isHidden()).arg(w->isEnabled()).arg(int(w->focusPolicy()))
+                            .arg(w->palette().color(QPalette::Base).name());
+            if (auto* l = qobject_cast<QLabel*>(w))
+                d += QStringLiteral(" \"%1\"").arg(l->text());
+            if (auto* e = qobject_cast<QLineEdit*>(w))
+                d += QStringLiteral(" max=%1 ro=%2").arg(e->maxLength()).arg(e->isReadOnly());
+            if (auto* c = qobject_cast<QComboBox*>(w))
+                d += QStringLiteral(" items=%1").arg(c->count());
+            out << d;
+        }
+        return out.join(QStringLiteral(" | "));
+    };
+    // The field controls' names in the focus order.
+    const auto focusOrder = [](FixtureScreen& s) {
+        QStringList names;
+        for (QWidget* w = s.nextInFocusChain(); w != &s; w = w->nextInFocusChain())
+            if (w->focusPolicy() != Qt::NoFocus && !w->objectName().isEmpty())
+                names << w->objectName();
+        return names.join(QLatin1Char(' ')).toStdString();
+    };
+
+    BuildFixture();
+    ASSERT_TRUE(built) << Messages().join(QLatin1Char('|')).toStdString();
+    FixtureScreen& all = *screen;
+    FixtureScreen later;
+    later.laterControls = true;
+    ASSERT_TRUE(later.Load()) << Messages().join(QLatin1Char('|')).toStdString();
+    // Made after the fields, as a screen's own controls are.
+    for (FixtureScreen* s : {&all, &later}) {
+        auto* own = new QLineEdit(s->FieldContainer());
+        own->setObjectName(QStringLiteral("txtOwn"));
+    }
+
+    // The field table is whole; object 1 has no controls yet.
+    ASSERT_EQ(later.Fields.size(), all.Fields.size());
+    EXPECT_EQ(later.NextControlIndex, all.NextControlIndex);
+    for (int i = 0; i < all.Fields.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(later.Fields[i].FieldId, all.Fields[i].FieldId);
+        EXPECT_EQ(later.Fields[i].Tab, all.Fields[i].Tab);
+        EXPECT_EQ(later.Fields[i].OptionCount, all.Fields[i].OptionCount);
+        EXPECT_EQ(later.FieldControl(i) == nullptr, all.Fields[i].ObjectIndex == 1);
+    }
+    EXPECT_EQ(later.Objects[1].KeyControl, all.Objects[1].KeyControl);
+    EXPECT_EQ(later.Objects[1].ParentKeyControl, all.Objects[1].ParentKeyControl);
+    EXPECT_EQ(later.Objects[1].FieldList, all.Objects[1].FieldList);
+    EXPECT_EQ(later.Tabs[2].FirstControl, all.Tabs[2].FirstControl);
+    EXPECT_EQ(later.Tabs[2].LastControl, all.Tabs[2].LastControl);
+    EXPECT_TRUE(later.FieldControlsPending());
+
+    ASSERT_TRUE(later.MakePendingFieldControls());
+    EXPECT_FALSE(later.FieldControlsPending());
+    EXPECT_TRUE(later.MakePendingFieldControls());  // nothing left to make
+    for (int i = 0; i < all.Fields.size(); ++i)
+        EXPECT_EQ(describe(later, i).toStdString(), describe(all, i).toStdString()) << i;
+    EXPECT_EQ(focusOrder(later), focusOrder(all));
+    EXPECT_TRUE(focusOrder(all).find("txtData_18 txtOwn") != std::string::npos) << focusOrder(all);
+
+    // Shown by their tab as the others are.
+    for (FixtureScreen* s : {&all, &later}) {
+        s->show();
+        s->tabs->setCurrentIndex(2);
+    }
+    for (int i = 0; i < all.Fields.size(); ++i)
+        EXPECT_EQ(describe(later, i).toStdString(), describe(all, i).toStdString()) << i;
+}
+
 TEST_F(EngineTest, TabsShowTheirFieldsAndExtraControls)
 {
     BuildFixture();
