@@ -37,14 +37,14 @@ basMain::AddressFields customerAddress(qint64* newCityId)
 
 void frmMasterChildren::wireFieldRules()
 {
-    WireFieldEvents();
-    WireFieldButtons();
     connect(this, &DefinitionScreen::FieldEdited, this, [this](int i) { fieldEdited(i); });
     wireFieldControls(0);
 }
 
 void frmMasterChildren::wireFieldControls(int from)
 {
+    WireFieldEvents(from);
+    WireFieldButtons(from);
     for (auto it = std::as_const(cboData).lowerBound(from); it != cboData.cend(); ++it) {
         const int i = it.key();
         connect(it.value(), &QComboBox::currentIndexChanged, this, [this, i] { cboDataClick(i); });

@@ -93,7 +93,7 @@ bool frmMasterChildren::saveAppointment(int mode, int& autoNumberFieldId, qint64
 
 bool frmMasterChildren::Save()
 {
-    ensureFieldControls();
+    MakePendingFieldControls();
     bool saved = false;
     basFormSetup::Trap(pObjectName(), QStringLiteral("Save"), 1, [&] {
         const int k = CurrentKind();
@@ -201,7 +201,7 @@ void frmMasterChildren::View(const QString& sKeyValue)
 
 bool frmMasterChildren::NewRecord()
 {
-    ensureFieldControls();
+    MakePendingFieldControls();
     bool done = false;
     basFormSetup::Trap(pObjectName(), QStringLiteral("NewRecord"), 1, [&] {
         const int k = CurrentKind();
@@ -280,7 +280,7 @@ bool frmMasterChildren::NewRecord()
 
 bool frmMasterChildren::Undo()
 {
-    ensureFieldControls();
+    MakePendingFieldControls();
     bool done = false;
     basFormSetup::Trap(pObjectName(), QStringLiteral("Undo"), 1, [&] {
         const int k = CurrentKind();
@@ -323,7 +323,7 @@ bool frmMasterChildren::Undo()
 
 bool frmMasterChildren::Delete()
 {
-    ensureFieldControls();
+    MakePendingFieldControls();
     zx::BusyPointer busy;
     showStatus(8012);
     bool deleted = false;
@@ -383,7 +383,7 @@ bool frmMasterChildren::Delete()
 
 bool frmMasterChildren::PrintReport(int iPrintType, bool bShowPrintDialog)
 {
-    ensureFieldControls();
+    MakePendingFieldControls();
     bool ran = false;
     basFormSetup::Trap(pObjectName(), QStringLiteral("PrintReport"), 1, [&] {
         if (cboReports->currentIndex() < 0)
@@ -444,7 +444,7 @@ void frmMasterChildren::searchByKey(int iKind, qint64 lKey)
 
 bool frmMasterChildren::ApptIdSearch(qint64 lPetId, qint64 lApptId)
 {
-    ensureFieldControls();
+    MakePendingFieldControls();
     bool found = false;
     basFormSetup::Trap(pObjectName(), QStringLiteral("ApptIdSearch"), 1, [&] {
         searchByKey(KindAppt, lApptId);
@@ -477,7 +477,7 @@ bool frmMasterChildren::ApptIdSearch(qint64 lPetId, qint64 lApptId)
 
 bool frmMasterChildren::PetIdSearch(qint64 lPetId)
 {
-    ensureFieldControls();
+    MakePendingFieldControls();
     bool found = false;
     basFormSetup::Trap(pObjectName(), QStringLiteral("PetIdSearch"), 1, [&] {
         searchByKey(KindPet, lPetId);

@@ -390,7 +390,7 @@ bool frmMasterChildren::BuildScreen()
     plan.miscControls = true;
     plan.tabs = true;
     plan.fields = RecordScreenPlan::Fields::EveryObject;
-    // The other tabs' controls are made when first needed (ensureFieldControls):
+    // The other tabs' controls are made when first needed (MakePendingFieldControls):
     // opening shows the customer tab, and the other kinds wait for theirs.
     plan.laterObjectsControlsLater = true;
     if (!BuildRecordScreen(plan))
@@ -691,16 +691,8 @@ void frmMasterChildren::layoutControls()
 // ---------------------------------------------------------------------------
 // Window events
 
-void frmMasterChildren::ensureFieldControls()
-{
-    if (FieldControlsPending())
-        MakePendingFieldControls();
-}
-
 void frmMasterChildren::FieldControlsMade(int from)
 {
-    WireFieldEvents(from);
-    WireFieldButtons(from);
     wireFieldControls(from);
 }
 
@@ -764,7 +756,7 @@ bool frmMasterChildren::eventFilter(QObject* watched, QEvent* event)
         return false;
     // Whatever the user does first may reach another tab's fields.
     if (type == QEvent::KeyPress || type == QEvent::MouseButtonPress)
-        ensureFieldControls();
+        MakePendingFieldControls();
 
     if (type == QEvent::MouseButtonPress) {
         // A title takes the click (a label passes the release on to its parent).
@@ -825,7 +817,7 @@ void frmMasterChildren::setPEditMode(int mode)
         // Viewing leaves the other tabs' controls for later; editing, adding
         // and searching may reach any of them.
         if (m_built && mode != EditView)
-            ensureFieldControls();
+            MakePendingFieldControls();
         if (m_built && !basMain::MasterChildrenForm_EditModeRules(*this, mode, k))
             return;
         DefinitionScreen::setPEditMode(mode);
@@ -886,7 +878,7 @@ void frmMasterChildren::tabData_Click(int iTab)
 {
     if (TabReselecting || !m_built)
         return;
-    ensureFieldControls();
+    MakePendingFieldControls();
     basFormSetup::Trap(pObjectName(), QStringLiteral("tabData_Click"), 1, [&] {
         const int k = tabData->tabData(iTab - 1).toInt();
         const int previousTab = PreviousTabIndex;
@@ -1316,7 +1308,7 @@ bool frmMasterChildren::GridSearch(int iKind, const QString& sParentKey)
 
 bool frmMasterChildren::PrepareForSearch()
 {
-    ensureFieldControls();
+    MakePendingFieldControls();
     bool done = false;
     basFormSetup::Trap(pObjectName(), QStringLiteral("PrepareForSearch"), 1, [&] {
         for (int i = 0; i < Objects.size() && i < ListGridCount; ++i) {
@@ -1345,7 +1337,7 @@ bool frmMasterChildren::PrepareForSearch()
 
 void frmMasterChildren::RefreshDataLists()
 {
-    ensureFieldControls();
+    MakePendingFieldControls();
     zx::BusyPointer busy;
     basFormSetup::LoadingControlsGuard filling;
     basFormSetup::Trap(pObjectName(), QStringLiteral("RefreshDataLists"), 1, [&] {

@@ -214,9 +214,8 @@ public:
 protected:
     bool BuildScreen() override;
     void FieldControlsMade(int from) override;
-    // The other tabs' field controls, made before anything may use them.
-    void ensureFieldControls();
-    // The screen's rules on the combos and check boxes from control index from on.
+    // The field events, buttons and the screen's rules on the combos and check
+    // boxes of the field controls from control index from on.
     void wireFieldControls(int from);
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
