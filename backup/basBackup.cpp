@@ -204,7 +204,12 @@ DatabaseCheck CheckRestoredDatabase(const QString& path, const QString& programV
     sqlite3_finalize(st);
     if (!intact)
         return DatabaseCheck::NotValid;
-    if (sqlite3_prepare_v2(c.db, "SELECT sopDbVersion FROM SystemOptions", -1, &st, nullptr) != SQLITE_OK)
+    // A database from before the version column counts as the first version, as
+    // the program itself counts it; without the options table it is no database
+    // of ours.
+    const bool hasVersion =
+        sqlite3_prepare_v2(c.db, "SELECT sopDbVersion FROM SystemOptions", -1, &st, nullptr) == SQLITE_OK;
+    if (!hasVersion && sqlite3_prepare_v2(c.db, "SELECT NULL FROM SystemOptions", -1, &st, nullptr) != SQLITE_OK)
         return DatabaseCheck::NotValid;
     const bool hasRow = sqlite3_step(st) == SQLITE_ROW;
     if (hasRow) {
@@ -214,7 +219,6 @@ DatabaseCheck CheckRestoredDatabase(const QString& path, const QString& programV
     sqlite3_finalize(st);
     if (!hasRow)
         return DatabaseCheck::NotValid;
-    // A database from before the version column counts as the first version.
     if (version.isEmpty())
         version = QStringLiteral("1.00");
     return version > programVersion ? DatabaseCheck::Newer : DatabaseCheck::Valid;

@@ -40,7 +40,9 @@
 namespace {
 
 const QString Table = QStringLiteral("Backup");
-const QString Module = QStringLiteral("frmMain");
+// The module its error boxes name: this program's own window, never to be taken
+// for the main program's.
+const QString Module = QStringLiteral("frmBackup");
 // How long the start waits while another program has the database to itself.
 constexpr int PresenceWaitMs = 10000;
 // Spanned archives are read and written as volume files beside the archive name.
@@ -487,6 +489,11 @@ void frmBackup::runFailed(const zx::ZXError& e)
     if (!IsBackupMode() && (e.number() == ZipArchive::ErrNotAnArchive || e.number() == ZipArchive::ErrDamaged ||
                             e.number() == ZipArchive::ErrRefusedMember)) {
         Box(5006, zx::mb::OKOnly | zx::mb::Exclamation);
+        return;
+    }
+    // A full disk is the user's to mend: said plainly, as a folder that cannot be written is.
+    if (IsBackupMode() && e.number() == ZipArchive::ErrDiskFull) {
+        zx::MsgBox(Res(5009) + QStringLiteral("\n\n") + Res(5011), zx::mb::OKOnly | zx::mb::Exclamation, Title());
         return;
     }
     if (e.number() == basBackup::ErrInUse) {

@@ -108,6 +108,10 @@ public:
     // compared and, when right, replaced by its hash.
     LoginResult VerifyLogin(const QString& sUserName, const QString& sPassword, QVariant& vUserId,
                             qint16& iSecurityLevel, QString& sSecurityName, bool& bIsUser, bool& bIsExEmployee);
+    // Replaces every password still stored in clear (by an older version) with
+    // its hash, in one unit, the freed space overwritten: users, ex-employees and
+    // employees who never log in alike. Returns how many there were.
+    int HashClearPasswords();
     // Stores the hash of a new password for the employee; 11021 for an empty
     // password, 11007 when there is no such employee.
     void SetUserPassword(qint64 lUserId, const QString& sPassword);

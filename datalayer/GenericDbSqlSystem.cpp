@@ -5,6 +5,7 @@
 
 #include "DataEnv.h"
 #include "Database.h"
+#include "DbTransaction.h"
 #include "DbValue.h"
 #include "File.h"
 #include "GenericDbSqlInternal.h"
@@ -246,6 +247,32 @@ GenericDbSql::LoginResult GenericDbSql::VerifyLogin(const QString& sUserName, co
             zeroingFreedSpace([&] { storeHash(rs.value(QStringLiteral("empId")).toLongLong(), sPassword, source); });
         fill();
         return LoginResult::Accepted;
+    });
+}
+
+int GenericDbSql::HashClearPasswords()
+{
+    const QString source = QStringLiteral("QuorvelDbSql - HashClearPasswords");
+    return zx::Guard(source, [&] {
+        cmnDbExecute::Catalogue& sql = DataEnv::instance().commands();
+        const zx::Recordset rs = sql.ExecuteSqlRecordset(
+            QStringLiteral("SELECT empId, empPassword FROM Employee WHERE empPassword IS NOT NULL AND empPassword <> ''"));
+        // Hashed before the write lock is taken: each hash takes a while.
+        QList<QPair<qint64, QString>> hashes;
+        for (qint64 r = 0; r < rs.recordCount(); ++r) {
+            const QString stored = rs.valueAt(r, QStringLiteral("empPassword")).toString();
+            if (!isHash(stored))
+                hashes.append({rs.valueAt(r, QStringLiteral("empId")).toLongLong(), HashPassword(stored, source)});
+        }
+        if (hashes.isEmpty())
+            return 0;
+        zeroingFreedSpace([&] {
+            DbTransaction unit;
+            for (const auto& [id, hash] : hashes)
+                sql.ExecuteSqlAction(QStringLiteral("UPDATE Employee SET empPassword = ? WHERE empId = ?"), {hash, id});
+            unit.Commit();
+        });
+        return int(hashes.size());
     });
 }
 

@@ -440,6 +440,8 @@ bool CheckUpdateDatabaseVersion(const QString& sDbVersion)
             // A database of this version made before an index joined the schema.
             Session().objDatabase->AddMissingIndexes(DatabasePath(), Session().sProgramFolder + TemplateFileName);
             AddMissingColumns();
+            // Upgraded before clear passwords were hashed with it.
+            Session().objGenericDbSql->HashClearPasswords();
             current = true;
             return;
         }
@@ -453,6 +455,8 @@ bool CheckUpdateDatabaseVersion(const QString& sDbVersion)
         if (!upgraded)
             return;
         AddMissingColumns();
+        // An older version kept passwords in clear, even those nobody logs in with.
+        Session().objGenericDbSql->HashClearPasswords();
         if (!Session().objGenericDbSql->UpdateDatabaseVersionNumber(Session().sVersion))
             return;
         Session().objGenericDbSql->GetDatabaseVersion(Session().sEdition);

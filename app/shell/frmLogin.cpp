@@ -24,7 +24,9 @@ namespace {
 
 const QString Module = QStringLiteral("frmLogin");
 constexpr int UserNameLength = 30;
-constexpr int PasswordLength = 15;
+// As long as the Employees screen lets one set a password: a shorter box would
+// lock out whoever chose a longer one.
+constexpr int PasswordLength = 64;
 
 QPointer<frmLogin> g_logOffDialog;
 

@@ -5,12 +5,19 @@
 #include "cmnDbExecute.h"
 #include "ZipArchive.h"
 #include "basBackup.h"
+#include "Database.h"
+#include "OldDatabase.h"
+#include "SchemaTools.h"
+#include "ZXDatabaseHooks.h"
+#include "frmProgress.h"
+#include "frmUpgradeContactMeth.h"
 
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <zip.h>
+#include <sys/mount.h>
 
 using backuptest::BackupFixture;
 using backuptest::fileHash;
@@ -164,6 +171,32 @@ TEST_F(BackupRun, ABackupWithoutAFolderOrToAMissingOneWritesNothing)
     EXPECT_EQ(files(dbFolder), (QStringList{QStringLiteral("AutoBackup"), QStringLiteral("Quorvel.db")}));
 }
 
+// A backup to a disk that fills on the way says so plainly, leaves nothing on
+// that disk, stamps no backup and leaves the database as it was.
+TEST_F(BackupRun, ABackupToAFullDiskSaysSoAndLeavesNothingBehind)
+{
+    const QString disk = root + QStringLiteral("/small");
+    ASSERT_TRUE(QDir().mkpath(disk));
+    // A disk of 8 KiB, which the archive of even an empty database outgrows.
+    if (::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=8k") != 0)
+        GTEST_SKIP() << "a small file system cannot be mounted here: " << std::strerror(errno);
+    struct Unmount {
+        QByteArray path;
+        ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
+    } unmount{QFile::encodeName(disk)};
+
+    frmBackup& w = open();
+    const QByteArray before = fileHash(live);
+    backUpTo(w, disk);
+    EXPECT_EQ(prompter->messages(), QStringList{res(5009) + QStringLiteral("\n\n") + res(5011)});
+    EXPECT_EQ(prompter->asked.value(0).style, zx::mb::OKOnly | zx::mb::Exclamation);
+    EXPECT_EQ(prompter->asked.value(0).title, QStringLiteral("Quorvel Backup/Restore"));
+    EXPECT_TRUE(QDir(disk).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_EQ(files(dbFolder), (QStringList{QStringLiteral("AutoBackup"), QStringLiteral("Quorvel.db")}));
+    EXPECT_TRUE(sql(QStringLiteral("SELECT sopLastBackup FROM SystemOptions")).isNull());
+    EXPECT_EQ(fileHash(live), before);
+}
+
 TEST_F(BackupRun, ABackupWhileAWriterHoldsTheDatabaseSays5013)
 {
     frmBackup& w = open();
@@ -295,6 +328,64 @@ TEST_F(BackupRun, RefusedArchivesLeaveTheDatabaseAsItWas)
         EXPECT_EQ(files(dbFolder), (QStringList{QStringLiteral("AutoBackup"), QStringLiteral("Quorvel.db")}));
         EXPECT_FALSE(QFile::exists(root + QStringLiteral("/") + member));
     }
+}
+
+// A backup of a database from before the version column restores, and the
+// program's upgrade then brings it up to date with every row kept.
+TEST_F(BackupRun, ABackupFromBeforeTheVersionColumnRestoresAndThenUpgrades)
+{
+    const QString bin = testsupport::BinDir();
+    const fixtures::History history = fixtures::DefinitionsHistory(bin + QStringLiteral("/Defs.db"));
+    const QString member = QStringLiteral("Quorvel_250101_0800.db");
+    const QString old = root + QStringLiteral("/work/") + member;
+    QDir().mkpath(root + QStringLiteral("/work"));
+    fixtures::MakeOldDatabase(bin + QStringLiteral("/blank.db"), old, history, QStringLiteral("1.00"));
+    const QStringList names{QString::fromUtf8("\u00c5gren"), QStringLiteral("O'Brien"), QString::fromUtf8("M\u00fcller")};
+    {
+        zxschema::Connection c(old);
+        ASSERT_FALSE(zxschema::HasColumn(c.db(), QStringLiteral("SystemOptions"), QStringLiteral("sopDbVersion")));
+        for (const QString& name : names)
+            fixtures::Insert(c.db(), QStringLiteral("Customer"), {{"cstFName", "Pat"}, {"cstLName", name}});
+    }
+    const QString archive = rawArchive(QStringLiteral("old.zip"), {{member, bytes(old)}}, Comment);
+
+    frmBackup& w = open();
+    restoreFrom(w, archive);
+    EXPECT_EQ(prompter->messages().value(1), res(5005)) << prompter->messages().join(QLatin1Char('|')).toStdString();
+    window.reset();
+    prompter->status = nullptr;
+    const auto lastNames = [&] {
+        QStringList out;
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("Names"));
+        db.setDatabaseName(live);
+        db.open();
+        QSqlQuery q(QStringLiteral("SELECT cstLName FROM Customer ORDER BY cstId"), db);
+        while (q.next())
+            out << q.value(0).toString();
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("Names"));
+        return out;
+    };
+    EXPECT_EQ(lastNames(), names);
+
+    const auto previous = zxdatabase::SetWindowHook([](QWidget* w, const QString& event) {
+        if (auto* progress = qobject_cast<frmProgress*>(w); progress && event == QLatin1String("WaitOK"))
+            progress->cmdOK->click();
+        if (auto* contact = qobject_cast<frmUpgradeContactMeth*>(w))
+            contact->cmdOK->click();
+    });
+    const auto previousPause = zxdatabase::SetPauseHook([](qint32) {});
+    zx::Recordset fields = fixtures::FieldAdditionsAfter(history, QStringLiteral("1.00"));
+    zx::Recordset tables = fixtures::TableAdditionsAfter(history, QStringLiteral("1.00"));
+    Database database;
+    const bool upgraded =
+        database.UpdateDatabaseVersion(live, QString(), bin + QStringLiteral("/blank.db"), fields, tables, QStringLiteral("1.00"));
+    zxdatabase::SetPauseHook(previousPause);
+    zxdatabase::SetWindowHook(previous);
+    ASSERT_TRUE(upgraded);
+    EXPECT_EQ(lastNames(), names);
+    EXPECT_EQ(sql(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
 }
 
 // The restore warning names the backup's moment with its date and its time in

@@ -45,7 +45,7 @@ TEST_F(BackupWindow, AFailingStartShowsTheFatalBoxAndEnds)
     ASSERT_EQ(prompter->asked.size(), 1);
     const QStringList lines = prompter->asked[0].text.split(QLatin1Char('\n'));
     EXPECT_EQ(lines.value(0), QStringLiteral("FATAL ERROR #11006: Cannot find the database at location '%1'.").arg(live));
-    EXPECT_EQ(lines.value(4), QStringLiteral("\tModule:  frmMain"));
+    EXPECT_EQ(lines.value(4), QStringLiteral("\tModule:  frmBackup"));
     EXPECT_EQ(lines.value(5), QStringLiteral("\tFunction:  Form Load"));
     EXPECT_EQ(prompter->asked[0].title, QStringLiteral("Quorvel Backup/Restore - Error"));
     EXPECT_EQ(prompter->asked[0].style, zx::mb::OKOnly | zx::mb::Critical);

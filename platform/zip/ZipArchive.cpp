@@ -42,6 +42,7 @@ enum TextId : qint32 {
     IdCommentTooLong = 13012,
     IdRefusedMember = ZipArchive::ErrRefusedMember,
     IdNotAnArchive = ZipArchive::ErrNotAnArchive,
+    IdDiskFull = ZipArchive::ErrDiskFull,
 };
 
 constexpr qint64 kChunk = 1 << 20;
@@ -69,6 +70,11 @@ bool isPermission(int e)
     return e == EACCES || e == EPERM;
 }
 
+bool isDiskFull(int e)
+{
+    return e == ENOSPC || e == EDQUOT;
+}
+
 QString reasonOf(int e)
 {
     return QString::fromLocal8Bit(std::strerror(e));
@@ -80,6 +86,8 @@ QString reasonOf(int e)
 {
     if (isPermission(e))
         zx::Raise(IdPermissionDenied, text(IdPermissionDenied, {args.value(0)}), QString());
+    if (isDiskFull(e))
+        fail(IdDiskFull, {args.value(0)});
     args << reasonOf(e);
     fail(id, args);
 }
@@ -102,6 +110,8 @@ struct ZipFailure {
     {
         if (sys && isPermission(sysCode))
             zx::Raise(IdPermissionDenied, text(IdPermissionDenied, {args.value(0)}), QString());
+        if (sys && isDiskFull(sysCode))
+            fail(IdDiskFull, {args.value(0)});
         args << reason;
         fail(id, args);
     }

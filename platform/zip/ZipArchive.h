@@ -35,6 +35,8 @@ public:
     static constexpr qint32 ErrNotAnArchive = 13014;
     // A member its extract check refused, or that outgrew its limit.
     static constexpr qint32 ErrRefusedMember = 13013;
+    // The disk being written to is full (or the user's quota used up).
+    static constexpr qint32 ErrDiskFull = 13015;
 
     // What a disk request asks for.
     enum DiskRequestCode {

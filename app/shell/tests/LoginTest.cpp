@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 using namespace shelltest;
 
@@ -65,6 +66,13 @@ protected:
     QString folder;
     QString path;
 };
+
+// Types text key by key, letters beyond ASCII included.
+void typeInto(QWidget* box, const QString& text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
 
 struct Attempt {
     const char* name;
@@ -170,6 +178,64 @@ TEST_F(LoginTest, FirstLoginChoosesAPassword)
     const QString stored = Rows(path, QStringLiteral("SELECT empPassword FROM Employee WHERE empId = 1"))[0][0].toString();
     EXPECT_FALSE(stored.contains("N3w-admin"));
     EXPECT_FALSE(stored.isEmpty());
+}
+
+// Whatever the Employees screen lets one set as a password (its box takes 64
+// characters) can be typed at the login and when choosing a password: 20 and
+// 64 characters, beyond ASCII too.
+TEST_F(LoginTest, EveryPasswordTheEmployeesScreenSetsCanBeTyped)
+{
+    const QString start = QString::fromUtf8("\u00c4rger-\u00fcber-\u00e9t\u00e9-");
+    const QString longest = start + QString(64 - start.size(), QLatin1Char('x'));
+    ASSERT_EQ(longest.size(), 64);
+    const QStringList passwords{QString::fromUtf8("Pf\u00f6tchen-\u00dcber-2026!"), longest};
+    // The box of the Employees screen takes these whole.
+    const int setLimit =
+        Rows(testsupport::BinDir() + QStringLiteral("/Defs.db"),
+             QStringLiteral("SELECT ctlMaxChars FROM ScreenFieldControls WHERE ctlFormId = 3 AND ctlFieldId = 150"))
+            .value(0)
+            .value(0)
+            .toInt();
+    ASSERT_EQ(setLimit, 64);
+
+    for (const QString& password : passwords) {
+        SCOPED_TRACE(password.size());
+        // Stored as the Employees screen's save stores it.
+        basMain::Session().objGenericDbSql->SetUserPassword(2, password);
+
+        // Typed whole at the login.
+        frmLogin dialog;
+        EXPECT_EQ(dialog.txtPassword->maxLength(), setLimit);
+        dialog.show();
+        dialog.txtUserName->setText(QStringLiteral("jo"));
+        typeInto(dialog.txtPassword, password);
+        dialog.cmdOK->click();
+        EXPECT_TRUE(dialog.OK()) << Messages().join(QLatin1Char('|')).toStdString();
+    }
+
+    // Chosen at a first login, then logged in with.
+    for (const QString& password : passwords) {
+        SCOPED_TRACE(password.size());
+        Exec(path, {QStringLiteral("UPDATE Employee SET empPassword = NULL WHERE empId = 1")});
+        frmLogin first;
+        first.show();
+        first.txtUserName->setText(QStringLiteral("admin"));
+        WhenShown<frmChoosePassword>([&](frmChoosePassword* c) {
+            EXPECT_EQ(c->txtNewPassword->maxLength(), setLimit);
+            typeInto(c->txtNewPassword, password);
+            typeInto(c->txtConfirmPassword, password);
+            c->cmdOK->click();
+        });
+        first.cmdOK->click();
+        ASSERT_TRUE(first.OK()) << Messages().join(QLatin1Char('|')).toStdString();
+        frmLogin again;
+        again.show();
+        again.txtUserName->setText(QStringLiteral("admin"));
+        typeInto(again.txtPassword, password);
+        again.cmdOK->click();
+        EXPECT_TRUE(again.OK()) << Messages().join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();
 }
 
 // Log Off cancelled: the previous user stays, the dialog keeps the name typed

@@ -1,12 +1,16 @@
 #include "ShellTestSupport.h"
 
 #include "Clock.h"
+#include "GenericDbSql.h"
 #include "frmChooseCountry.h"
 #include "frmDataExport.h"
 #include "frmLogin.h"
 #include "frmSplash.h"
 #include "ZXDatabaseHooks.h"
 #include "frmProgress.h"
+#include "frmUpgradeContactMeth.h"
+#include "OldDatabase.h"
+#include "SchemaTools.h"
 
 #include <QLineEdit>
 #include <QProcess>
@@ -399,6 +403,69 @@ TEST_F(StartupTest, OlderDatabaseIsUpgradedAndCurrentOneLeftAlone)
     EXPECT_TRUE(progressShown);
     EXPECT_EQ(Rows(path, QStringLiteral("SELECT sopDbVersion FROM SystemOptions")).value(0).value(0).toString(), "2.71");
     EXPECT_FALSE(basMain::Session().bNewConfigOptions);
+}
+
+// An older version stored passwords in clear. Whatever the database's version,
+// the start leaves none of them in the file, those of ex-employees and of
+// employees who never log in included, and the user still logs in with hers.
+TEST_F(StartupTest, NoClearPasswordSurvivesTheStart)
+{
+    const QString bin = testsupport::BinDir();
+    const fixtures::History history = fixtures::DefinitionsHistory(bin + QStringLiteral("/Defs.db"));
+    const QStringList passwords{QStringLiteral("Us3r-Clear-Pw"), QString::fromUtf8("Gr\u00fc\u00df-Ex-Employee"),
+                                QStringLiteral("Never-Logs-In-7")};
+    for (const char* version : {"1.00", "2.50", "2.71"}) {
+        SCOPED_TRACE(version);
+        basMain::ResetSession();
+        const QString folder = NewDatabaseFolder();
+        const QString path = folder + QStringLiteral("/Quorvel.db");
+        fixtures::MakeOldDatabase(bin + QStringLiteral("/blank.db"), path, history, QLatin1String(version));
+        {
+            zxschema::Connection c(path);
+            for (const char* column : {"sopEdition", "sopHasDisplayed"})
+                if (zxschema::HasColumn(c.db(), QStringLiteral("SystemOptions"), QLatin1String(column)))
+                    zxschema::Exec(c.db(), QStringLiteral("UPDATE SystemOptions SET %1 = ?").arg(QLatin1String(column)),
+                                   {QLatin1String(column) == QLatin1String("sopEdition") ? QVariant("USA") : QVariant(-1)});
+            const char* logins[] = {"user", "gone", "nouser"};
+            for (int i = 0; i < 3; ++i)
+                fixtures::Insert(c.db(), QStringLiteral("Employee"),
+                                 {{"empName", QString::fromLatin1(logins[i])}, {"empLogin", QString::fromLatin1(logins[i])},
+                                  {"empPassword", passwords[i]}, {"empSecuritySid", 2}, {"empIsUser", i == 2 ? 0 : -1},
+                                  {"empIsExEmployee", i == 1 ? -1 : 0}});
+        }
+        const auto previous = zxdatabase::SetWindowHook([&](QWidget* w, const QString& event) {
+            if (auto* progress = qobject_cast<frmProgress*>(w); progress && event == QLatin1String("WaitOK"))
+                progress->cmdOK->click();
+            if (auto* contact = qobject_cast<frmUpgradeContactMeth*>(w))
+                contact->cmdOK->click();
+        });
+        const int code = Start();
+        zxdatabase::SetWindowHook(previous);
+        ASSERT_EQ(code, -1) << Messages().join(QLatin1Char('|')).toStdString();
+        delete mainWindow.data();
+
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        for (const QString& password : passwords)
+            EXPECT_FALSE(bytes.contains(password.toUtf8())) << password.toStdString();
+        EXPECT_EQ(Rows(path, QStringLiteral("SELECT count(*) FROM Employee WHERE empPassword LIKE '$argon2id$%'"))
+                      .value(0)
+                      .value(0)
+                      .toInt(),
+                  3);
+
+        QVariant id;
+        qint16 level = 0;
+        QString levelName;
+        bool isUser = false, isEx = false;
+        EXPECT_EQ(basMain::Session().objGenericDbSql->VerifyLogin(QStringLiteral("user"), passwords[0], id, level,
+                                                                   levelName, isUser, isEx),
+                  GenericDbSql::LoginResult::Accepted);
+        EXPECT_EQ(basMain::Session().objGenericDbSql->VerifyLogin(QStringLiteral("user"), passwords[1], id, level,
+                                                                   levelName, isUser, isEx),
+                  GenericDbSql::LoginResult::WrongPassword);
+    }
 }
 
 // A database made before list values carried the system flag gains it at start,
