@@ -1,5 +1,7 @@
 #include "ReportFlow.h"
 
+#include "Regional.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QColor>
 #include <QFontMetricsF>
@@ -734,6 +736,23 @@ struct FlowLayout::Impl {
                 ascent = m.ascent();
                 descent = m.descent();
             }
+            if (w > avail && cell.style.nowrap && line.size() == 1) {
+                // An amount wider than its column goes on over lines between
+                // its digit groups: no figure of it is hidden.
+                const QStringList parts = figureLines(line.first().format, line.first().text, avail);
+                if (parts.size() > 1) {
+                    for (const QString& part : parts) {
+                        Cell::Piece p;
+                        p.runs = {Run{part, line.first().format}};
+                        p.width = advance(line.first().format, part);
+                        p.ascent = ascent;
+                        p.height = ascent + descent;
+                        cell.height += p.height;
+                        cell.pieces.push_back(std::move(p));
+                    }
+                    continue;
+                }
+            }
             if (w <= avail || cell.style.nowrap) {
                 // Cut only when it is to be painted: counting pages needs the
                 // height alone.
@@ -789,6 +808,63 @@ struct FlowLayout::Impl {
             cell.height += piece.height;
             cell.pieces.push_back(std::move(piece));
         }
+    }
+
+    // The lines an amount or count too wide for avail takes, broken after
+    // the group separators between its digits (its decimals stay with the
+    // last group; a group wider than avail is broken between characters);
+    // empty when text is not such a figure: digits, separators, a sign and
+    // currency symbols only. Figures are printed in the user's locale.
+    QStringList figureLines(int key, const QString& text, double avail)
+    {
+        const QLocale locale = zxcommon::regional::UserLocale();
+        const QString groups = locale.groupSeparator() + QStringLiteral(" \u00A0\u202F");
+        const QString symbol = locale.currencySymbol();
+        QString rest = text;
+        if (!symbol.isEmpty())
+            rest.remove(symbol);
+        bool digits = false;
+        for (const QChar c : rest) {
+            if (c.isDigit())
+                digits = true;
+            else if (!groups.contains(c) && !locale.decimalPoint().contains(c) && !QStringLiteral("-+\u2212()").contains(c)
+                     && c.category() != QChar::Symbol_Currency)
+                return {};
+        }
+        if (!digits)
+            return {};
+        // The pieces that stay together: each ends after a group separator
+        // that stands between two digits.
+        QStringList chunks;
+        qsizetype start = 0;
+        for (qsizetype i = 1; i + 1 < text.size(); ++i)
+            if (groups.contains(text[i]) && text[i - 1].isDigit() && text[i + 1].isDigit()) {
+                chunks << text.mid(start, i + 1 - start);
+                start = i + 1;
+            }
+        chunks << text.mid(start);
+        QStringList lines;
+        QString current;
+        auto fits = [&](const QString& s) { return advance(key, s.trimmed()) <= avail; };
+        for (const QString& chunk : chunks) {
+            if (fits(current + chunk)) {
+                current += chunk;
+                continue;
+            }
+            if (!current.isEmpty())
+                lines << current.trimmed();
+            current.clear();
+            for (const QChar c : chunk) {
+                if (!current.isEmpty() && !fits(current + c)) {
+                    lines << current.trimmed();
+                    current.clear();
+                }
+                current += c;
+            }
+        }
+        if (!current.isEmpty())
+            lines << current.trimmed();
+        return lines;
     }
 
     // Cuts a line that may not wrap to avail, an ellipsis marking the cut;

@@ -11,9 +11,10 @@
 // <small>, <big>, <span> and <br/>. A cell holding anything else (a heading,
 // a paragraph, a table, a styled span) is laid out by a QTextDocument of its
 // own. A cell that does not wrap (white-space: nowrap) is cut at its column's
-// edge with an ellipsis rather than widened. A row taller than a page is split
-// between lines, each cell where its own lines allow, and goes on under the
-// repeated headings; nothing is drawn below the body.
+// edge with an ellipsis rather than widened, but for an amount or a count,
+// which goes on over lines between its digit groups. A row taller than a page
+// is split between lines, each cell where its own lines allow, and goes on
+// under the repeated headings; nothing is drawn below the body.
 #include <QString>
 #include <functional>
 #include <memory>
