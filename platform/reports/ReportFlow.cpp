@@ -539,13 +539,8 @@ struct FlowLayout::Impl {
         for (int p = 0; p < pages; ++p) {
             if (p > 0)
                 newPage();
-            if (painting) {
-                painter->save();
-                const QRectF clip(0, p * pageHeight, width, pageHeight);
-                painter->translate(0, -clip.top());
-                doc.drawContents(painter, clip);
-                painter->restore();
-            }
+            if (painting)
+                DrawDocumentPage(doc, painter, QRectF(0, p * pageHeight, width, pageHeight));
         }
         y = pageHeight;
     }
@@ -1235,6 +1230,47 @@ struct FlowLayout::Impl {
         return page + 1;
     }
 };
+
+void DrawDocumentPage(const QTextDocument& doc, QPainter* painter, const QRectF& page)
+{
+    // The document's layout draws every line of each block that reaches its
+    // clip, those beyond the clip too: a block that runs over the page's edge
+    // is kept out of its clip, and the lines of it that lie on the page are
+    // drawn here, with the blocks that narrowing leaves out.
+    QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    double top = page.top(), bottom = page.bottom();
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QRectF r = layout->blockBoundingRect(b);
+        if (r.top() < page.top() - Epsilon && r.bottom() > page.top() + Epsilon)
+            top = qMax(top, r.bottom() + 1);
+        if (r.top() < page.bottom() - Epsilon && r.bottom() > page.bottom() + Epsilon)
+            bottom = qMin(bottom, r.top() - 1);
+    }
+    painter->save();
+    painter->translate(0, -page.top());
+    painter->setClipRect(page);
+    QAbstractTextDocumentLayout::PaintContext context;
+    const bool drawn = bottom > top;
+    if (drawn) {
+        context.clip = QRectF(page.left(), top, page.width(), bottom - top);
+        layout->draw(painter, context);
+    }
+    painter->setPen(context.palette.color(QPalette::Text));
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QRectF r = layout->blockBoundingRect(b);
+        const QTextLayout* tl = b.layout();
+        if (!tl || r.bottom() < page.top() || r.top() > page.bottom() || (drawn && r.bottom() >= top && r.top() <= bottom))
+            continue;
+        const QPointF origin = r.topLeft() - tl->boundingRect().topLeft();
+        for (int i = 0; i < tl->lineCount(); ++i) {
+            const QTextLine line = tl->lineAt(i);
+            const double y = origin.y() + line.y();
+            if (y >= page.top() - Epsilon && y + line.height() <= page.bottom() + Epsilon)
+                line.draw(painter, origin);
+        }
+    }
+    painter->restore();
+}
 
 FlowLayout::FlowLayout(const QString& style, QPaintDevice* device, double width, double pageHeight)
     : d(std::make_unique<Impl>(style, device, width, pageHeight))

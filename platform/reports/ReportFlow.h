@@ -21,8 +21,18 @@
 
 class QPaintDevice;
 class QPainter;
+class QRectF;
+class QTextDocument;
 
 namespace reports::detail {
+
+// Paints the part of doc that lies in page (in doc's own coordinates, one of
+// the pages it is laid out in) at the painter's origin, clipped to it. Only
+// the lines that lie on the page are written: a line that ends on its top
+// edge or starts on its bottom edge belongs to the page beside it, and
+// printed here too it would be in the output twice (clipped on paper, but
+// found by search and copy).
+void DrawDocumentPage(const QTextDocument& doc, QPainter* painter, const QRectF& page);
 
 class FlowLayout {
 public:
