@@ -374,3 +374,35 @@ TEST_F(Render, FiguresDatesAndCodesPrintWholeOnOneLine)
     }
     QLocale::setDefault(previous);
 }
+
+// The invoice reports name the taxes as the business has named them, and an
+// invoice whose prices include the taxes says so by each tax.
+TEST_F(Render, InvoicesNameTheConfiguredTaxesAndSayWhenPricesIncludeThem)
+{
+    Exec(QStringLiteral("UPDATE SystemOptions SET sopUseTax1 = -1, sopTax1Name = 'VAT', sopUseTax2 = -1, sopTax2Name = ?"),
+         {QStringLiteral("Pet Welfare <Levy> & Co")});
+    Exec(QStringLiteral("INSERT INTO Invoice (invId, invNbr, invCustId, invDate, invSubTotal, invTax, invTax2, invTotal) "
+                        "VALUES (1, 1001, 1, '2026-03-05 00:00:00', 56.63, 12.56, 1.33, 56.63)"));
+    const auto printed = [&](const char* stem) {
+        const ReportDefinition def = Shipped(QString::fromLatin1(stem));
+        const ReportDocument doc(def, FetchReportData(def, dbPath, SelectionFormula()));
+        // In the order drawn, white space left out: a heading may take two lines.
+        return reportstest::Run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), RenderPdf(doc, 9, QString::fromLatin1(stem) + ".pdf"),
+                                                 QStringLiteral("-")})
+            .remove(QRegularExpression(QStringLiteral("\\s")));
+    };
+    for (const auto& [rule, included] : {std::pair{2, true}, std::pair{1, false}}) {
+        SCOPED_TRACE(rule);
+        Exec(QStringLiteral("UPDATE SystemOptions SET sopTaxRuleTypeSid = ?"), {rule});
+        const QString list = printed("InvoiceList");
+        EXPECT_TRUE(list.contains(QStringLiteral("SubtotalVATPetWelfare<Levy>&CoTotal"))) << list.toStdString();
+        EXPECT_FALSE(list.contains(QStringLiteral("Tax2"))) << list.toStdString();
+        const QString invoice = printed("Invoice");
+        EXPECT_EQ(invoice.contains(QStringLiteral("VATincluded$12.56")), included) << invoice.toStdString();
+        EXPECT_EQ(invoice.contains(QStringLiteral("PetWelfare<Levy>&Coincluded$1.33")), included) << invoice.toStdString();
+        EXPECT_EQ(invoice.contains(QStringLiteral("VAT$12.56")), !included) << invoice.toStdString();
+    }
+    // Names not yet given: the headings say what they are.
+    Exec(QStringLiteral("UPDATE SystemOptions SET sopTax1Name = NULL, sopTax2Name = ''"));
+    EXPECT_TRUE(printed("InvoiceList").contains(QStringLiteral("SubtotalTaxTax2Total")));
+}
