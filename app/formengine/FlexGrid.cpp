@@ -6,9 +6,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPainter>
-#include <QPaintEngine>
 #include <QPainterPath>
-#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
 #include <QTimer>
@@ -226,41 +224,6 @@ public:
         const QPoint at(option.rect.x() + (option.rect.width() - size.width()) / 2,
                         option.rect.y() + (option.rect.height() - size.height()) / 2);
         painter->drawPixmap(at, tick);
-    }
-};
-
-// A scroll bar painted in bands of fewer than 96 lines. The raster engine hands
-// a gradient fill of more lines (the groove and the slider of a tall bar) to
-// the thread pool in parts and waits for them; on a busy machine that wait
-// costs more than the painting. Clipping only cuts the bar's own painting
-// into bands, so each pixel comes out as before.
-class BandedScrollBar : public QScrollBar {
-public:
-    static constexpr int Band = 64;
-    using QScrollBar::QScrollBar;
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        QPaintEngine* engine = nullptr;
-        {
-            QPainter probe(this);
-            engine = probe.paintEngine();
-        }
-        const QRegion clip = engine ? engine->systemClip() : QRegion();
-        const QRect box = clip.boundingRect();
-        if (!engine || devicePixelRatio() != 1 || box.height() <= Band) {
-            QScrollBar::paintEvent(event);
-            return;
-        }
-        for (int y = box.top(); y <= box.bottom(); y += Band) {
-            const QRegion band = clip & QRect(box.left(), y, box.width(), Band);
-            if (band.isEmpty())
-                continue;
-            engine->setSystemClip(band);
-            QScrollBar::paintEvent(event);
-        }
-        engine->setSystemClip(clip);
     }
 };
 
@@ -907,7 +870,6 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridMo
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setHighlightSections(false);
-    setVerticalScrollBar(new BandedScrollBar(Qt::Vertical, this));
     // The heading shows nothing of the selection: on a selection model of its
     // own it is not repainted whole at every row move.
     horizontalHeader()->setSelectionModel(new QItemSelectionModel(m_model, horizontalHeader()));

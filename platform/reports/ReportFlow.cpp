@@ -1,5 +1,7 @@
 #include "ReportFlow.h"
 
+#include "Regional.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QColor>
 #include <QFontMetricsF>
@@ -537,13 +539,8 @@ struct FlowLayout::Impl {
         for (int p = 0; p < pages; ++p) {
             if (p > 0)
                 newPage();
-            if (painting) {
-                painter->save();
-                const QRectF clip(0, p * pageHeight, width, pageHeight);
-                painter->translate(0, -clip.top());
-                doc.drawContents(painter, clip);
-                painter->restore();
-            }
+            if (painting)
+                DrawDocumentPage(doc, painter, QRectF(0, p * pageHeight, width, pageHeight));
         }
         y = pageHeight;
     }
@@ -734,6 +731,23 @@ struct FlowLayout::Impl {
                 ascent = m.ascent();
                 descent = m.descent();
             }
+            if (w > avail && cell.style.nowrap && line.size() == 1) {
+                // An amount wider than its column goes on over lines between
+                // its digit groups: no figure of it is hidden.
+                const QStringList parts = figureLines(line.first().format, line.first().text, avail);
+                if (parts.size() > 1) {
+                    for (const QString& part : parts) {
+                        Cell::Piece p;
+                        p.runs = {Run{part, line.first().format}};
+                        p.width = advance(line.first().format, part);
+                        p.ascent = ascent;
+                        p.height = ascent + descent;
+                        cell.height += p.height;
+                        cell.pieces.push_back(std::move(p));
+                    }
+                    continue;
+                }
+            }
             if (w <= avail || cell.style.nowrap) {
                 // Cut only when it is to be painted: counting pages needs the
                 // height alone.
@@ -789,6 +803,63 @@ struct FlowLayout::Impl {
             cell.height += piece.height;
             cell.pieces.push_back(std::move(piece));
         }
+    }
+
+    // The lines an amount or count too wide for avail takes, broken after
+    // the group separators between its digits (its decimals stay with the
+    // last group; a group wider than avail is broken between characters);
+    // empty when text is not such a figure: digits, separators, a sign and
+    // currency symbols only. Figures are printed in the user's locale.
+    QStringList figureLines(int key, const QString& text, double avail)
+    {
+        const QLocale locale = zxcommon::regional::UserLocale();
+        const QString groups = locale.groupSeparator() + QStringLiteral(" \u00A0\u202F");
+        const QString symbol = locale.currencySymbol();
+        QString rest = text;
+        if (!symbol.isEmpty())
+            rest.remove(symbol);
+        bool digits = false;
+        for (const QChar c : rest) {
+            if (c.isDigit())
+                digits = true;
+            else if (!groups.contains(c) && !locale.decimalPoint().contains(c) && !QStringLiteral("-+\u2212()").contains(c)
+                     && c.category() != QChar::Symbol_Currency)
+                return {};
+        }
+        if (!digits)
+            return {};
+        // The pieces that stay together: each ends after a group separator
+        // that stands between two digits.
+        QStringList chunks;
+        qsizetype start = 0;
+        for (qsizetype i = 1; i + 1 < text.size(); ++i)
+            if (groups.contains(text[i]) && text[i - 1].isDigit() && text[i + 1].isDigit()) {
+                chunks << text.mid(start, i + 1 - start);
+                start = i + 1;
+            }
+        chunks << text.mid(start);
+        QStringList lines;
+        QString current;
+        auto fits = [&](const QString& s) { return advance(key, s.trimmed()) <= avail; };
+        for (const QString& chunk : chunks) {
+            if (fits(current + chunk)) {
+                current += chunk;
+                continue;
+            }
+            if (!current.isEmpty())
+                lines << current.trimmed();
+            current.clear();
+            for (const QChar c : chunk) {
+                if (!current.isEmpty() && !fits(current + c)) {
+                    lines << current.trimmed();
+                    current.clear();
+                }
+                current += c;
+            }
+        }
+        if (!current.isEmpty())
+            lines << current.trimmed();
+        return lines;
     }
 
     // Cuts a line that may not wrap to avail, an ellipsis marking the cut;
@@ -1159,6 +1230,47 @@ struct FlowLayout::Impl {
         return page + 1;
     }
 };
+
+void DrawDocumentPage(const QTextDocument& doc, QPainter* painter, const QRectF& page)
+{
+    // The document's layout draws every line of each block that reaches its
+    // clip, those beyond the clip too: a block that runs over the page's edge
+    // is kept out of its clip, and the lines of it that lie on the page are
+    // drawn here, with the blocks that narrowing leaves out.
+    QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    double top = page.top(), bottom = page.bottom();
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QRectF r = layout->blockBoundingRect(b);
+        if (r.top() < page.top() - Epsilon && r.bottom() > page.top() + Epsilon)
+            top = qMax(top, r.bottom() + 1);
+        if (r.top() < page.bottom() - Epsilon && r.bottom() > page.bottom() + Epsilon)
+            bottom = qMin(bottom, r.top() - 1);
+    }
+    painter->save();
+    painter->translate(0, -page.top());
+    painter->setClipRect(page);
+    QAbstractTextDocumentLayout::PaintContext context;
+    const bool drawn = bottom > top;
+    if (drawn) {
+        context.clip = QRectF(page.left(), top, page.width(), bottom - top);
+        layout->draw(painter, context);
+    }
+    painter->setPen(context.palette.color(QPalette::Text));
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QRectF r = layout->blockBoundingRect(b);
+        const QTextLayout* tl = b.layout();
+        if (!tl || r.bottom() < page.top() || r.top() > page.bottom() || (drawn && r.bottom() >= top && r.top() <= bottom))
+            continue;
+        const QPointF origin = r.topLeft() - tl->boundingRect().topLeft();
+        for (int i = 0; i < tl->lineCount(); ++i) {
+            const QTextLine line = tl->lineAt(i);
+            const double y = origin.y() + line.y();
+            if (y >= page.top() - Epsilon && y + line.height() <= page.bottom() + Epsilon)
+                line.draw(painter, origin);
+        }
+    }
+    painter->restore();
+}
 
 FlowLayout::FlowLayout(const QString& style, QPaintDevice* device, double width, double pageHeight)
     : d(std::make_unique<Impl>(style, device, width, pageHeight))

@@ -11,17 +11,28 @@
 // <small>, <big>, <span> and <br/>. A cell holding anything else (a heading,
 // a paragraph, a table, a styled span) is laid out by a QTextDocument of its
 // own. A cell that does not wrap (white-space: nowrap) is cut at its column's
-// edge with an ellipsis rather than widened. A row taller than a page is split
-// between lines, each cell where its own lines allow, and goes on under the
-// repeated headings; nothing is drawn below the body.
+// edge with an ellipsis rather than widened, but for an amount or a count,
+// which goes on over lines between its digit groups. A row taller than a page
+// is split between lines, each cell where its own lines allow, and goes on
+// under the repeated headings; nothing is drawn below the body.
 #include <QString>
 #include <functional>
 #include <memory>
 
 class QPaintDevice;
 class QPainter;
+class QRectF;
+class QTextDocument;
 
 namespace reports::detail {
+
+// Paints the part of doc that lies in page (in doc's own coordinates, one of
+// the pages it is laid out in) at the painter's origin, clipped to it. Only
+// the lines that lie on the page are written: a line that ends on its top
+// edge or starts on its bottom edge belongs to the page beside it, and
+// printed here too it would be in the output twice (clipped on paper, but
+// found by search and copy).
+void DrawDocumentPage(const QTextDocument& doc, QPainter* painter, const QRectF& page);
 
 class FlowLayout {
 public:

@@ -652,9 +652,7 @@ int ReportDocument::print(QPrinter* printer) const
                 for (int k = 0; k < count; ++k, ++p) {
                     if (!begin(p))
                         continue;
-                    const QRectF clip(0, k * bodyHeight, width, bodyHeight);
-                    painter.translate(0, -clip.top());
-                    doc.drawContents(&painter, clip);
+                    detail::DrawDocumentPage(doc, &painter, QRectF(0, k * bodyHeight, width, bodyHeight));
                 }
             }
             return p;

@@ -931,11 +931,12 @@ TEST(GridPaint, CellsDrawnAsTheStyleDrawsThemInAFontWithLeading)
     expectCellsDrawnAsTheStyleDrawsThem(&font);
 }
 
-// The list's scroll bar is painted in bands; every pixel comes out as the style
-// paints the whole bar at once, wherever its slider stands.
+// The list's scroll bar comes out pixel for pixel as the style paints the
+// whole bar at once, wherever its slider stands.
 TEST(GridPaint, ScrollBarDrawnAsTheStyleDrawsIt)
 {
     struct StyleView : QScrollBar {
+        using QScrollBar::QScrollBar;
         using QScrollBar::initStyleOption;
     };
     FlexGrid grid;
@@ -952,8 +953,18 @@ TEST(GridPaint, ScrollBarDrawnAsTheStyleDrawsIt)
         for (const int at : {0, bar->maximum() / 3, bar->maximum()}) {
             grid.setEnabled(enabled);
             bar->setValue(at);
+            // The style option the bar paints from, given by a bar of the
+            // same state in the same place: the option is protected, and
+            // the grid's bar is no StyleView.
+            StyleView twin(bar->orientation(), bar->parentWidget());
+            twin.setGeometry(bar->geometry());
+            twin.setRange(bar->minimum(), bar->maximum());
+            twin.setSingleStep(bar->singleStep());
+            twin.setPageStep(bar->pageStep());
+            twin.setInvertedAppearance(bar->invertedAppearance());
+            twin.setValue(bar->value());
             QStyleOptionSlider option;
-            static_cast<StyleView*>(bar)->initStyleOption(&option);
+            twin.initStyleOption(&option);
             option.subControls = QStyle::SC_All;
             QPixmap whole(bar->size());
             whole.fill(Qt::transparent);

@@ -1,6 +1,8 @@
 // Both shipped reports rendered to PDF on A4 and Letter and read back as text.
 #include "ReportsTestSupport.h"
 
+#include "Regional.h"
+
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
@@ -298,4 +300,109 @@ TEST_F(Render, InvoiceNumbersPrintAsTheInvoicePrintsThem)
         }
     }
     QLocale::setDefault(previous);
+}
+
+// Amounts up to 9,999,999.99 with their currency sign (either sign), dates in
+// the locale's short form, counts and 13-digit codes print whole, each on one
+// line, in every shipped report that holds them, in each locale and on both
+// papers; a larger amount goes on over lines between its digit groups, never
+// cut short.
+TEST_F(Render, FiguresDatesAndCodesPrintWholeOnOneLine)
+{
+    Exec(QStringLiteral("UPDATE SystemOptions SET sopUseTax1 = -1, sopUseTax2 = -1, sopTax2Name = 'Levy'"));
+    Exec(QStringLiteral("UPDATE Product SET prdSerialNbr = '4006381333931', prdRetail = 9999999.99, prdCost = -9999999.99, "
+                        "prdOnHand = 999999, prdReorderLevel = 999999, prdUseInventory = -1 WHERE prdId = 1"));
+    Exec(QStringLiteral("UPDATE Service SET srvRate = -9999999.99 WHERE srvId = 1"));
+    Exec(QStringLiteral("UPDATE Pet SET petDOB = '2019-12-28 00:00:00' WHERE petId = 1"));
+    Exec(QStringLiteral("UPDATE Appointment SET aptDate = '2026-12-28 00:00:00', aptTotalCost = -9999999.99, aptInvoiceId = 1, "
+                        "aptStatusSid = 1, aptReminder = -1 WHERE aptId = 1"));
+    Exec(QStringLiteral("INSERT INTO Invoice (invId, invNbr, invCustId, invDate, invSubTotal, invTax, invTax2, invTotal) VALUES "
+                        "(1, 1001, 1, '2026-12-28 00:00:00', 9999999.99, -9999999.99, 9999999.99, -9999999.99), "
+                        "(2, 1002, 1, '2026-12-29 00:00:00', 1, 0, 0, 12345678901.23)"));
+    Exec(QStringLiteral("INSERT INTO InvoiceProducts (ipdInvId, ipdProductId, ipdQuantity, ipdRetail, ipdTotal) "
+                        "VALUES (1, 1, 999999, 9999999.99, -9999999.99)"));
+    Exec(QStringLiteral("INSERT INTO ListValues (lstId, lstTypeId, lstValue, lstText4) VALUES (9003, 16, 'Rabies', 'True')"));
+    Exec(QStringLiteral("INSERT INTO PetVaccinations (pvcPetId, pvcVaccLid, pvcDateExpires) VALUES (1, 9003, '2026-12-28 00:00:00')"));
+    Exec(QStringLiteral("INSERT INTO LetterPrint (lprUserId, lprCustId, lprPetId, lprText) VALUES (1, 1, 1, '')"));
+
+    const auto letters = [](QString s) { return s.remove(QRegularExpression(QStringLiteral("[\\s\\x{00A0}\\x{202F}]"))); };
+    const QLocale previous;
+    for (const char* locale : {"C", "de_DE", "en_GB", "fr_FR"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        const QLocale loc = zxcommon::regional::UserLocale();
+        const auto money = [&](double v) { return loc.toCurrencyString(v, loc.currencySymbol(), 2); };
+        const QString up = money(9999999.99), down = money(-9999999.99);
+        const QString count = loc.toString(999999.0, 'f', 0), code = QStringLiteral("4006381333931");
+        const QString date = loc.toString(QDate(2026, 12, 28), QLocale::ShortFormat);
+        const QString born = loc.toString(QDate(2019, 12, 28), QLocale::ShortFormat);
+        const QList<std::pair<const char*, QStringList>> cases = {
+            {"InvoiceList", {date, up, down}},
+            {"ProductSales", {date, count, up, down}},
+            {"ProductList", {code, up, down, count}},
+            {"ProductReorder", {code, count}},
+            {"ServiceList", {down}},
+            {"ApptHistory", {date, down}},
+            {"PetList", {born}},
+            {"VaccinationsDue", {date}},
+            {"AlertAppointmentList", {date}},
+            {"AlertVaccinationList", {date}},
+            {"Invoice", {date, up, down, count}},
+            {"GroomersWorksheet", {born}},
+        };
+        for (const auto& [stem, values] : cases) {
+            const ReportDefinition def = Shipped(QString::fromLatin1(stem));
+            const ReportDocument doc(def, FetchReportData(def, dbPath, SelectionFormula()));
+            for (int paper : {9, 1}) {
+                SCOPED_TRACE(std::string(locale) + " " + stem + " paper " + std::to_string(paper));
+                const QString text = PdfText(RenderPdf(doc, paper, QStringLiteral("%1-%2-%3.pdf").arg(stem, locale).arg(paper)));
+                QStringList lines = text.split(QLatin1Char('\n'));
+                for (QString& line : lines)
+                    line = letters(line);
+                for (const QString& value : values)
+                    EXPECT_TRUE(std::any_of(lines.cbegin(), lines.cend(), [&](const QString& l) { return l.contains(letters(value)); }))
+                        << value.toStdString() << "\n" << text.toStdString();
+                EXPECT_FALSE(text.contains(QChar(0x2026))) << text.toStdString();
+                if (QLatin1String(stem) == QLatin1String("InvoiceList")) {
+                    EXPECT_TRUE(lines.join(QString()).contains(letters(money(12345678901.23)))) << text.toStdString();
+                    // Broken between groups: its decimals stay with the last.
+                    EXPECT_TRUE(std::any_of(lines.cbegin(), lines.cend(), [&](const QString& l) {
+                        return l.contains(letters(loc.toString(901.23, 'f', 2)));
+                    })) << text.toStdString();
+                }
+            }
+        }
+    }
+    QLocale::setDefault(previous);
+}
+
+// The invoice reports name the taxes as the business has named them, and an
+// invoice whose prices include the taxes says so by each tax.
+TEST_F(Render, InvoicesNameTheConfiguredTaxesAndSayWhenPricesIncludeThem)
+{
+    Exec(QStringLiteral("UPDATE SystemOptions SET sopUseTax1 = -1, sopTax1Name = 'VAT', sopUseTax2 = -1, sopTax2Name = ?"),
+         {QStringLiteral("Pet Welfare <Levy> & Co")});
+    Exec(QStringLiteral("INSERT INTO Invoice (invId, invNbr, invCustId, invDate, invSubTotal, invTax, invTax2, invTotal) "
+                        "VALUES (1, 1001, 1, '2026-03-05 00:00:00', 56.63, 12.56, 1.33, 56.63)"));
+    const auto printed = [&](const char* stem) {
+        const ReportDefinition def = Shipped(QString::fromLatin1(stem));
+        const ReportDocument doc(def, FetchReportData(def, dbPath, SelectionFormula()));
+        // In the order drawn, white space left out: a heading may take two lines.
+        return reportstest::Run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), RenderPdf(doc, 9, QString::fromLatin1(stem) + ".pdf"),
+                                                 QStringLiteral("-")})
+            .remove(QRegularExpression(QStringLiteral("\\s")));
+    };
+    for (const auto& [rule, included] : {std::pair{2, true}, std::pair{1, false}}) {
+        SCOPED_TRACE(rule);
+        Exec(QStringLiteral("UPDATE SystemOptions SET sopTaxRuleTypeSid = ?"), {rule});
+        const QString list = printed("InvoiceList");
+        EXPECT_TRUE(list.contains(QStringLiteral("SubtotalVATPetWelfare<Levy>&CoTotal"))) << list.toStdString();
+        EXPECT_FALSE(list.contains(QStringLiteral("Tax2"))) << list.toStdString();
+        const QString invoice = printed("Invoice");
+        EXPECT_EQ(invoice.contains(QStringLiteral("VATincluded$12.56")), included) << invoice.toStdString();
+        EXPECT_EQ(invoice.contains(QStringLiteral("PetWelfare<Levy>&Coincluded$1.33")), included) << invoice.toStdString();
+        EXPECT_EQ(invoice.contains(QStringLiteral("VAT$12.56")), !included) << invoice.toStdString();
+    }
+    // Names not yet given: the headings say what they are.
+    Exec(QStringLiteral("UPDATE SystemOptions SET sopTax1Name = NULL, sopTax2Name = ''"));
+    EXPECT_TRUE(printed("InvoiceList").contains(QStringLiteral("SubtotalTaxTax2Total")));
 }

@@ -220,3 +220,43 @@ TEST_F(Rows, AWrappingTextPrintsAsItsOwnCellLaysItOut)
     same(bothA, onlyA, "A");
     same(bothB, onlyB, "B");
 }
+
+// Lines at a page break are written on their own page only: search and copy
+// find each once. The worksheet's notes (a table cell and a paragraph) run
+// over pages, and so do a list's split row and the text after its table.
+TEST_F(Rows, EachLineIsWrittenOnceAcrossPageBreaks)
+{
+    const auto numbered = [](const char* prefix, int n) {
+        QStringList lines;
+        for (int i = 1; i <= n; ++i)
+            lines << QStringLiteral("%1 line %2%3").arg(QLatin1String(prefix), QLatin1String(prefix)).arg(i, 3, 10, QLatin1Char('0'));
+        return lines.join(QLatin1Char('\n'));
+    };
+    Exec(QStringLiteral("UPDATE Appointment SET aptNotes = ? WHERE aptId = 1"), {numbered("N", 150)});
+    Exec(QStringLiteral("UPDATE PetGroom SET pgrNotes = ? WHERE pgrId = 1"), {numbered("G", 150)});
+    SelectionFormula one;
+    one.appendText(QStringLiteral("{qGroomersWorksheet.aptId} = "));
+    one.appendValue(FormulaValue{QStringLiteral("1"), false});
+
+    ReportDefinition list = Shipped(QStringLiteral("ApptListByGroomer"));
+    list.bands.reportFooter += QStringLiteral("<p>") + numbered("F", 150).replace(QLatin1Char('\n'), QStringLiteral("<br/>"))
+                               + QStringLiteral("</p>");
+    const ReportDefinition sheet = Shipped(QStringLiteral("GroomersWorksheet"));
+    const QList<std::pair<ReportDefinition, SelectionFormula>> cases = {{sheet, one}, {list, SelectionFormula()}};
+    static const QRegularExpression token(QStringLiteral("^[NGF]\\d\\d\\d$"));
+    for (const auto& [def, selection] : cases) {
+        for (int paper : {9, 1}) {
+            SCOPED_TRACE(def.stem.toStdString() + " paper " + std::to_string(paper));
+            const ReportDocument doc(def, FetchReportData(def, dbPath, selection));
+            const QList<PdfWord> words = PdfWords(RenderPdf(doc, paper, QStringLiteral("once-%1-%2.pdf").arg(def.stem).arg(paper)));
+            EXPECT_GE(lastPages, 3);
+            QMap<QString, int> seen;
+            for (const PdfWord& w : words)
+                if (token.match(w.text).hasMatch())
+                    ++seen[w.text];
+            EXPECT_EQ(seen.size(), 300);
+            for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+                EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+        }
+    }
+}
