@@ -212,6 +212,41 @@ TEST_F(CustomerActions, DeleteRefusalsNameTheDependentRecordsAndDeleteNothing)
               before);
 }
 
+// An unprinted invoice holding product lines only is refused and keeps its
+// lines, totals and stock; an empty one still goes.
+TEST_F(CustomerActions, AnInvoiceWithProductLinesIsRefusedAndAnEmptyOneDeletes)
+{
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+        "INSERT INTO Product (prdId, prdDescr, prdRetail, prdOnHand, prdNbrSold, prdUseInventory) VALUES "
+        "  (1, 'Shampoo', 20, 7, 3, -1);"
+        "INSERT INTO Invoice (invId, invNbr, invCustId, invDate, invSubTotal, invTotal, invHasPrinted) VALUES "
+        "  (903, 1010, 2, '2026-02-05 00:00:00', 60, 60, 0), (904, 1011, 2, '2026-02-06 00:00:00', 0, 0, 0);"
+        "INSERT INTO InvoiceProducts (ipdInvId, ipdProductId, ipdQuantity, ipdRetail, ipdTotal) VALUES "
+        "  (903, 1, 2, 20, 40), (903, 1, 1, 20, 20);")));
+    const QString state = QStringLiteral(
+        "SELECT (SELECT count(*) FROM InvoiceProducts WHERE ipdInvId = 903) || '/' || "
+        "(SELECT invSubTotal || ':' || invTotal FROM Invoice WHERE invId = 903) || '/' || "
+        "(SELECT prdOnHand || ':' || prdNbrSold FROM Product WHERE prdId = 1)");
+    const QString before = Count(state);
+    ASSERT_EQ(before, QStringLiteral("2/60.0:60.0/7:3"));
+    Open();
+    ChooseRow(0, RowOf(0, 2, "Jones"));
+    ClickTab(5);
+    ChooseRow(4, RowOf(4, 2, "1010"));
+    prompter->asked.clear();
+    EXPECT_FALSE(form->Delete());
+    QString text = quorvel::GetResourceString(1273);
+    ASSERT_TRUE(text.contains(QLatin1String("~1")));
+    EXPECT_EQ(Messages(), QStringList{text.replace(QStringLiteral("~1"), QStringLiteral("2"))});
+    EXPECT_EQ(Count(state), before);
+
+    ChooseRow(4, RowOf(4, 2, "1011"));
+    prompter->asked.clear();
+    EXPECT_TRUE(form->Delete()) << Messages().join("|").toStdString();
+    EXPECT_EQ(Count("SELECT count(*) FROM Invoice WHERE invId = 904"), QStringLiteral("0"));
+    EXPECT_EQ(Count(state), before);
+}
+
 TEST_F(CustomerActions, KeysAbove32767AreDeletedAndTheCascadeFollows)
 {
     Open();
