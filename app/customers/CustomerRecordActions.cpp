@@ -439,7 +439,9 @@ void frmMasterChildren::searchByKey(int iKind, qint64 lKey)
         ControlAt(txtData, key)->setText(QString::number(lKey));
     }
     SetDataChangedFlag(key, false);
-    Search(false);
+    // A search by the key alone: what was typed before is no unsaved input.
+    if (Search(false))
+        m_dataEntered = false;
 }
 
 bool frmMasterChildren::ApptIdSearch(qint64 lPetId, qint64 lApptId)
