@@ -310,6 +310,12 @@ bool frmMasterChildren::Undo()
             // No invoice is left to take lines.
             if (k == KindInvoice)
                 FillInvoiceGrids();
+            // Nor a pet to show an age or photos of.
+            if (k == KindPet) {
+                lblPetAge->clear();
+                LoadPetPhotoList();
+                DisplayPetPhoto();
+            }
         }
         m_dataEntered = false;
         done = true;

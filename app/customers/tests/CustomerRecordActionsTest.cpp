@@ -317,8 +317,18 @@ TEST_F(CustomerActions, ANewInvoiceTakesTheNextNumberAndUndoGoesBackOrToSearch)
     ClickTab(2);
     form->setPEditMode(EditNew);
     ASSERT_EQ(form->pEditMode(), EditNew);
+    // A name and a birth date first: the age they show goes with them.
+    Type(520, QStringLiteral("Zed"));
+    NullableDateTimeEdit* born = form->dteData.value(Index(custfld::PetBorn));
+    ASSERT_NE(born, nullptr);
+    born->setDateTime(QDateTime(QDate(2020, 1, 1), QTime()));
+    emit born->userChanged();
+    ASSERT_FALSE(form->lblPetAge->text().isEmpty());
     EXPECT_TRUE(form->Undo());
     EXPECT_EQ(form->pEditMode(), EditSearch);
+    EXPECT_TRUE(Value(520).isEmpty());
+    EXPECT_TRUE(form->lblPetAge->text().isEmpty()) << form->lblPetAge->text().toStdString();
+    EXPECT_EQ(form->lblPhotoTotal->text(), QStringLiteral("0"));
 }
 
 TEST_F(CustomerActions, AppointmentChecksBeforeTheSave)
