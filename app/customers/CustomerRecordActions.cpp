@@ -93,7 +93,6 @@ bool frmMasterChildren::saveAppointment(int mode, int& autoNumberFieldId, qint64
 
 bool frmMasterChildren::Save()
 {
-    MakePendingFieldControls();
     bool saved = false;
     basFormSetup::Trap(pObjectName(), QStringLiteral("Save"), 1, [&] {
         const int k = CurrentKind();
@@ -201,7 +200,6 @@ void frmMasterChildren::View(const QString& sKeyValue)
 
 bool frmMasterChildren::NewRecord()
 {
-    MakePendingFieldControls();
     bool done = false;
     basFormSetup::Trap(pObjectName(), QStringLiteral("NewRecord"), 1, [&] {
         const int k = CurrentKind();
@@ -280,7 +278,6 @@ bool frmMasterChildren::NewRecord()
 
 bool frmMasterChildren::Undo()
 {
-    MakePendingFieldControls();
     bool done = false;
     basFormSetup::Trap(pObjectName(), QStringLiteral("Undo"), 1, [&] {
         const int k = CurrentKind();
@@ -329,7 +326,6 @@ bool frmMasterChildren::Undo()
 
 bool frmMasterChildren::Delete()
 {
-    MakePendingFieldControls();
     zx::BusyPointer busy;
     showStatus(8012);
     bool deleted = false;
@@ -389,7 +385,6 @@ bool frmMasterChildren::Delete()
 
 bool frmMasterChildren::PrintReport(int iPrintType, bool bShowPrintDialog)
 {
-    MakePendingFieldControls();
     bool ran = false;
     basFormSetup::Trap(pObjectName(), QStringLiteral("PrintReport"), 1, [&] {
         if (cboReports->currentIndex() < 0)
@@ -452,7 +447,6 @@ void frmMasterChildren::searchByKey(int iKind, qint64 lKey)
 
 bool frmMasterChildren::ApptIdSearch(qint64 lPetId, qint64 lApptId)
 {
-    MakePendingFieldControls();
     bool found = false;
     basFormSetup::Trap(pObjectName(), QStringLiteral("ApptIdSearch"), 1, [&] {
         searchByKey(KindAppt, lApptId);
@@ -485,7 +479,6 @@ bool frmMasterChildren::ApptIdSearch(qint64 lPetId, qint64 lApptId)
 
 bool frmMasterChildren::PetIdSearch(qint64 lPetId)
 {
-    MakePendingFieldControls();
     bool found = false;
     basFormSetup::Trap(pObjectName(), QStringLiteral("PetIdSearch"), 1, [&] {
         searchByKey(KindPet, lPetId);

@@ -473,6 +473,47 @@ TEST_F(CustomerActions, AnErrorOfTheAppointmentsWriteShowsAndIsLoggedOnceTheLock
     EXPECT_EQ(Count("SELECT count(*) FROM Appointment"), before);
 }
 
+// Another program holds the database as the Pets tab is first shown: its
+// controls cannot be made (their lists cannot be read). The screen says once
+// that the database is busy and reaches none of them; once the lock is gone
+// the tab comes up whole and every pet shows.
+TEST_F(CustomerActions, ControlsNotMadeWhileTheDatabaseIsBusyAreMadeOnceItIsFree)
+{
+    Open();
+    ASSERT_TRUE(form->FieldControlsPending());
+    ChooseRow(0, RowOf(0, 2, "Smith"));
+    const QString busy = quorvel::Message(8073);
+    {
+        testsupport::WriteLockHolder holder(dbPath);
+        ASSERT_TRUE(holder.held());
+        prompter->asked.clear();
+        ClickTab(2);
+        ChooseRow(1, RowOf(1, 2, "Bella"));
+        EXPECT_EQ(Messages().count(busy), 1) << Messages().join("|").toStdString();
+        for (const QString& m : Messages())
+            EXPECT_FALSE(m.contains(QLatin1String("#340"))) << m.toStdString();
+        EXPECT_TRUE(form->FieldControlsPending());
+    }
+    QCoreApplication::processEvents();
+    prompter->asked.clear();
+    ClickTab(1);
+    ClickTab(2);
+    EXPECT_FALSE(form->FieldControlsPending());
+    for (const char* pet : {"Rex", "Bella"}) {
+        ChooseRow(1, RowOf(1, 2, QString::fromLatin1(pet)));
+        EXPECT_EQ(Value(520), QString::fromLatin1(pet));
+    }
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+    for (int i = 0; i < form->Fields.size(); ++i) {
+        const FieldDef& f = form->Fields[i];
+        if (f.ObjectIndex != 1 || f.ControlType == CtlType::None)
+            continue;
+        QWidget* w = form->FieldControl(i);
+        ASSERT_NE(w, nullptr) << f.FieldId;
+        EXPECT_EQ(w->isVisible(), f.IsVisible) << f.FieldId;
+    }
+}
+
 TEST_F(CustomerActions, TheCalendarFindsAnAppointmentOfTheSecondPetOrSaysItIsGone)
 {
     Open();
