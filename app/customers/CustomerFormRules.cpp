@@ -20,7 +20,8 @@ struct Flag {
 Flag flagOf(const frmMasterChildren& screen, int iFieldId)
 {
     const int i = screen.Row(iFieldId);
-    QCheckBox* box = i >= 0 ? screen.chkData.value(i) : nullptr;
+    // A box still to be made shows no record yet: nothing is ticked.
+    QCheckBox* box = i >= 0 ? screen.chkData.made(i) : nullptr;
     if (!box)
         return {};
     return {box->checkState() == Qt::Checked, screen.Fields.at(i).DataChanged};

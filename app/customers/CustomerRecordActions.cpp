@@ -93,7 +93,6 @@ bool frmMasterChildren::saveAppointment(int mode, int& autoNumberFieldId, qint64
 
 bool frmMasterChildren::Save()
 {
-    MakePendingFieldControls();
     bool saved = false;
     basFormSetup::Trap(pObjectName(), QStringLiteral("Save"), 1, [&] {
         const int k = CurrentKind();
@@ -201,7 +200,6 @@ void frmMasterChildren::View(const QString& sKeyValue)
 
 bool frmMasterChildren::NewRecord()
 {
-    MakePendingFieldControls();
     bool done = false;
     basFormSetup::Trap(pObjectName(), QStringLiteral("NewRecord"), 1, [&] {
         const int k = CurrentKind();
@@ -280,7 +278,6 @@ bool frmMasterChildren::NewRecord()
 
 bool frmMasterChildren::Undo()
 {
-    MakePendingFieldControls();
     bool done = false;
     basFormSetup::Trap(pObjectName(), QStringLiteral("Undo"), 1, [&] {
         const int k = CurrentKind();
@@ -310,6 +307,12 @@ bool frmMasterChildren::Undo()
             // No invoice is left to take lines.
             if (k == KindInvoice)
                 FillInvoiceGrids();
+            // Nor a pet to show an age or photos of.
+            if (k == KindPet) {
+                lblPetAge->clear();
+                LoadPetPhotoList();
+                DisplayPetPhoto();
+            }
         }
         m_dataEntered = false;
         done = true;
@@ -323,7 +326,6 @@ bool frmMasterChildren::Undo()
 
 bool frmMasterChildren::Delete()
 {
-    MakePendingFieldControls();
     zx::BusyPointer busy;
     showStatus(8012);
     bool deleted = false;
@@ -383,7 +385,6 @@ bool frmMasterChildren::Delete()
 
 bool frmMasterChildren::PrintReport(int iPrintType, bool bShowPrintDialog)
 {
-    MakePendingFieldControls();
     bool ran = false;
     basFormSetup::Trap(pObjectName(), QStringLiteral("PrintReport"), 1, [&] {
         if (cboReports->currentIndex() < 0)
@@ -439,12 +440,13 @@ void frmMasterChildren::searchByKey(int iKind, qint64 lKey)
         ControlAt(txtData, key)->setText(QString::number(lKey));
     }
     SetDataChangedFlag(key, false);
-    Search(false);
+    // A search by the key alone: what was typed before is no unsaved input.
+    if (Search(false))
+        m_dataEntered = false;
 }
 
 bool frmMasterChildren::ApptIdSearch(qint64 lPetId, qint64 lApptId)
 {
-    MakePendingFieldControls();
     bool found = false;
     basFormSetup::Trap(pObjectName(), QStringLiteral("ApptIdSearch"), 1, [&] {
         searchByKey(KindAppt, lApptId);
@@ -477,7 +479,6 @@ bool frmMasterChildren::ApptIdSearch(qint64 lPetId, qint64 lApptId)
 
 bool frmMasterChildren::PetIdSearch(qint64 lPetId)
 {
-    MakePendingFieldControls();
     bool found = false;
     basFormSetup::Trap(pObjectName(), QStringLiteral("PetIdSearch"), 1, [&] {
         searchByKey(KindPet, lPetId);

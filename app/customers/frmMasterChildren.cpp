@@ -390,8 +390,8 @@ bool frmMasterChildren::BuildScreen()
     plan.miscControls = true;
     plan.tabs = true;
     plan.fields = RecordScreenPlan::Fields::EveryObject;
-    // The other tabs' controls are made when first needed (MakePendingFieldControls):
-    // opening shows the customer tab, and the other kinds wait for theirs.
+    // The other tabs' controls are made when first looked up: opening shows
+    // the customer tab, and the other kinds wait for theirs.
     plan.laterObjectsControlsLater = true;
     if (!BuildRecordScreen(plan))
         return false;
@@ -757,7 +757,6 @@ bool frmMasterChildren::eventFilter(QObject* watched, QEvent* event)
     // Whatever the user does first may reach another tab's fields.
     if (type == QEvent::KeyPress || type == QEvent::MouseButtonPress)
         MakePendingFieldControls();
-
     if (type == QEvent::MouseButtonPress) {
         // A title takes the click (a label passes the release on to its parent).
         auto* mouse = static_cast<QMouseEvent*>(event);
@@ -814,10 +813,6 @@ void frmMasterChildren::setPEditMode(int mode)
     basFormSetup::Trap(pObjectName(), QStringLiteral("pEditMode PropertyLet"), 1, [&] {
         const int k = CurrentKind();
         const int old = pEditMode();
-        // Viewing leaves the other tabs' controls for later; editing, adding
-        // and searching may reach any of them.
-        if (m_built && mode != EditView)
-            MakePendingFieldControls();
         if (m_built && !basMain::MasterChildrenForm_EditModeRules(*this, mode, k))
             return;
         DefinitionScreen::setPEditMode(mode);
@@ -878,7 +873,6 @@ void frmMasterChildren::tabData_Click(int iTab)
 {
     if (TabReselecting || !m_built)
         return;
-    MakePendingFieldControls();
     basFormSetup::Trap(pObjectName(), QStringLiteral("tabData_Click"), 1, [&] {
         const int k = tabData->tabData(iTab - 1).toInt();
         const int previousTab = PreviousTabIndex;
@@ -1308,7 +1302,6 @@ bool frmMasterChildren::GridSearch(int iKind, const QString& sParentKey)
 
 bool frmMasterChildren::PrepareForSearch()
 {
-    MakePendingFieldControls();
     bool done = false;
     basFormSetup::Trap(pObjectName(), QStringLiteral("PrepareForSearch"), 1, [&] {
         for (int i = 0; i < Objects.size() && i < ListGridCount; ++i) {
@@ -1337,7 +1330,6 @@ bool frmMasterChildren::PrepareForSearch()
 
 void frmMasterChildren::RefreshDataLists()
 {
-    MakePendingFieldControls();
     zx::BusyPointer busy;
     basFormSetup::LoadingControlsGuard filling;
     basFormSetup::Trap(pObjectName(), QStringLiteral("RefreshDataLists"), 1, [&] {

@@ -48,6 +48,13 @@ void RaiseNoControl(int i)
     zx::Raise(340, QStringLiteral("Control array element '%1' doesn't exist").arg(i), quorvel::ProductName);
 }
 
+void RaiseMissingControl(bool bStillToMake, int i)
+{
+    if (bStillToMake)
+        zx::Raise(basFormSetup::errnum::Ignored, QString(), quorvel::ProductName);
+    RaiseNoControl(i);
+}
+
 DefinitionScreen::DefinitionScreen(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -131,6 +138,16 @@ QWidget* DefinitionScreen::FieldControl(int i) const
         return w;
     if (QWidget* w = ogpData.value(i))
         return w;
+    return nullptr;
+}
+
+QWidget* DefinitionScreen::MadeFieldControl(int i) const
+{
+    for (QWidget* w : {static_cast<QWidget*>(txtData.made(i)), static_cast<QWidget*>(cboData.made(i)),
+                       static_cast<QWidget*>(chkData.made(i)), static_cast<QWidget*>(dteData.made(i)),
+                       static_cast<QWidget*>(memData.made(i)), static_cast<QWidget*>(ogpData.made(i))})
+        if (w)
+            return w;
     return nullptr;
 }
 
@@ -485,17 +502,17 @@ void DefinitionScreen::WireFieldEvents(int from)
     if (!m_fieldFilter)
         m_fieldFilter = new FieldEventFilter(this, [this](QObject* w, QEvent* e) { return fieldEvent(w, e); });
     for (int i = qMax(from, 0); i < Fields.size(); ++i) {
-        QWidget* w = FieldControl(i);
+        QWidget* w = MadeFieldControl(i);
         if (!w)
             continue;
         w->installEventFilter(m_fieldFilter);
         // A memo's context menu comes to its viewport.
-        if (QPlainTextEdit* mem = memData.value(i))
+        if (QPlainTextEdit* mem = memData.made(i))
             mem->viewport()->installEventFilter(m_fieldFilter);
         // Keys sent to a combo's edit field directly are the combo's.
-        if (QComboBox* cbo = cboData.value(i); cbo && cbo->lineEdit())
+        if (QComboBox* cbo = cboData.made(i); cbo && cbo->lineEdit())
             cbo->lineEdit()->installEventFilter(m_fieldFilter);
-        if (QLineEdit* box = txtData.value(i)) {
+        if (QLineEdit* box = txtData.made(i)) {
             WidgetFactory::InstallKeyRule(box, [this, i](int& keyAscii, const QString& sText) {
                 // A typed key has been ruled on before it was inserted.
                 return m_keyRuled || FilterFieldKey(i, keyAscii, sText);
@@ -508,8 +525,10 @@ bool DefinitionScreen::MakePendingFieldControls()
 {
     if (m_pendingFieldControls.isEmpty())
         return true;
+    if (m_pendingRefused)
+        return false;
     // Taken first: a message while they are made must not make them again.
-    const QList<PendingFieldControls> pending = std::exchange(m_pendingFieldControls, {});
+    QList<PendingFieldControls> pending = std::exchange(m_pendingFieldControls, {});
     const int from = pending.first().first;
     // New controls join the end of the focus order; what the screen made after
     // the fields is moved back behind them, as if they had all been built at once.
@@ -518,17 +537,58 @@ bool DefinitionScreen::MakePendingFieldControls()
         for (QWidget* w = mark->nextInFocusChain(); w != mark && w != window(); w = w->nextInFocusChain())
             if (isAncestorOf(w) && w->focusPolicy() != Qt::NoFocus)
                 later << w;
-    bool made = true;
-    for (const PendingFieldControls& p : pending)
-        made = basFormSetup::SetupFormFieldControls(*this, p.object, p.tab, p.first) && made;
-    if (QWidget* last = lastInFocusOrder(); last && !later.isEmpty())
-        for (const QPointer<QWidget>& w : later)
-            if (w) {
-                QWidget::setTabOrder(last, w);
-                last = w;
+    qsizetype made = 0;
+    bool busy = false;
+    {
+        // A list read refused by another program's lock is noted, not reported
+        // on its own: the busy database is said once below.
+        basFormSetup::ScreenLoadScope loading;
+        for (; made < pending.size(); ++made) {
+            const PendingFieldControls& p = pending.at(made);
+            if (!basFormSetup::SetupFormFieldControls(*this, p.object, p.tab, p.first) || loading.HitLock()) {
+                // Half an object is no use: what it made goes, and it waits
+                // with the objects after it for the next need.
+                dropFieldControls(p.object, p.first);
+                busy = loading.HitLock();
+                break;
             }
-    FieldControlsMade(from);
-    return made;
+        }
+    }
+    if (made < pending.size())
+        m_pendingFieldControls = pending.mid(made);
+    if (made > 0) {
+        if (QWidget* last = lastInFocusOrder(); last && !later.isEmpty())
+            for (const QPointer<QWidget>& w : later)
+                if (w) {
+                    QWidget::setTabOrder(last, w);
+                    last = w;
+                }
+        FieldControlsMade(from);
+    }
+    if (m_pendingFieldControls.isEmpty())
+        return true;
+    m_pendingRefused = true;
+    if (busy)
+        zx::MsgBox(quorvel::Message(8073), zx::mb::OKOnly | zx::mb::Exclamation, quorvel::ProductName);
+    // Tried again at the next need, once what this event does is over.
+    QTimer::singleShot(0, this, [this] { m_pendingRefused = false; });
+    return false;
+}
+
+void DefinitionScreen::dropFieldControls(int o, int first)
+{
+    for (int i = qMax(first, 0); i < Fields.size(); ++i) {
+        if (Fields.at(i).ObjectIndex != o)
+            continue;
+        for (QWidget* w : {static_cast<QWidget*>(txtData.take(i)), static_cast<QWidget*>(cboData.take(i)),
+                           static_cast<QWidget*>(chkData.take(i)), static_cast<QWidget*>(dteData.take(i)),
+                           static_cast<QWidget*>(memData.take(i)), static_cast<QWidget*>(ogpData.take(i)),
+                           static_cast<QWidget*>(lblData.take(i)), static_cast<QWidget*>(btnData.take(i))})
+            delete w;
+        ogpButtons.remove(i);  // the group box owned it
+        for (auto it = optData.begin(); it != optData.end();)
+            it = it.key() / 10 == i ? optData.erase(it) : std::next(it);
+    }
 }
 
 QWidget* DefinitionScreen::lastInFocusOrder() const
@@ -775,7 +835,7 @@ int DefinitionScreen::FieldIndexOf(const QObject* watched) const
         if (!w)
             continue;
         const QVariant index = w->property("ControlIndex");
-        if (index.isValid() && FieldControl(index.toInt()) == w)
+        if (index.isValid() && MadeFieldControl(index.toInt()) == w)
             return index.toInt();
     }
     return -1;

@@ -46,6 +46,32 @@ inline constexpr int MaxControlIndex = 998;
 
 // Raises the runtime's error 340 for a control index that has no control.
 [[noreturn]] void RaiseNoControl(int i);
+// The same, or an error the reporter passes over in silence when the control
+// is one the screen could not make yet and has said why.
+[[noreturn]] void RaiseMissingControl(bool bStillToMake, int i);
+
+class DefinitionScreen;
+
+// A family of field controls by control index. A screen may make some of its
+// field controls later than the rest: looking one up makes those first, so no
+// code reaches a control that is still to be made.
+template <class W>
+class FieldFamily : public QMap<int, W*> {
+public:
+    explicit FieldFamily(DefinitionScreen* owner) : m_owner(owner) {}
+    W* value(int i) const;
+    W* value(int i, W* fallback) const;
+    W* operator[](int i) const { return value(i); }
+    W*& operator[](int i);
+    // The control when it has been made; never makes it.
+    W* made(int i) const { return QMap<int, W*>::value(i); }
+    // The lookup failed: 340, or nothing more to say when the control is one
+    // that could not be made yet (the screen has said why).
+    [[noreturn]] void RaiseMissing(int i) const;
+
+private:
+    DefinitionScreen* m_owner;
+};
 
 // The control of a family at control index i; raises 340 when there is none.
 template <class W>
@@ -54,6 +80,14 @@ W* ControlAt(const QMap<int, W*>& family, int i)
     W* w = family.value(i);
     if (!w)
         RaiseNoControl(i);
+    return w;
+}
+template <class W>
+W* ControlAt(const FieldFamily<W>& family, int i)
+{
+    W* w = family.value(i);
+    if (!w)
+        family.RaiseMissing(i);
     return w;
 }
 
@@ -110,7 +144,7 @@ public:
         // Fields: none, object 0 only, or every object in turn.
         enum class Fields { None, FirstObject, EveryObject } fields = Fields::FirstObject;
         // With every object: the field table of them all, the controls of
-        // object 0 only; the others' when MakePendingFieldControls is called.
+        // object 0 only; the others' when one of them is first looked up.
         bool laterObjectsControlsLater = false;
         // A list screen's list (list id 1 on object 0's select clause), or grids.
         QWidget* list = nullptr;
@@ -135,19 +169,22 @@ public:
     int ListDescrFieldId = -1;
 
     // --- Field-control families, by control index --------------------------------
-    QMap<int, QLineEdit*> txtData;
-    QMap<int, QComboBox*> cboData;
-    QMap<int, QCheckBox*> chkData;
-    QMap<int, NullableDateTimeEdit*> dteData;
-    QMap<int, QPlainTextEdit*> memData;
-    QMap<int, QGroupBox*> ogpData;
+    FieldFamily<QLineEdit> txtData{this};
+    FieldFamily<QComboBox> cboData{this};
+    FieldFamily<QCheckBox> chkData{this};
+    FieldFamily<NullableDateTimeEdit> dteData{this};
+    FieldFamily<QPlainTextEdit> memData{this};
+    FieldFamily<QGroupBox> ogpData{this};
     QMap<int, QButtonGroup*> ogpButtons;  // the option buttons of ogpData i, by obtIndex
     QMap<int, QRadioButton*> optData;     // by i * 10 + obtIndex
-    QMap<int, QLabel*> lblData;
-    QMap<int, QPushButton*> btnData;
+    FieldFamily<QLabel> lblData{this};
+    FieldFamily<QPushButton> btnData{this};
 
     // The field control of control index i, whatever its family; nullptr when none.
     QWidget* FieldControl(int i) const;
+    // The same when it has been made, never making it (for what looks only at
+    // the controls there are).
+    QWidget* MadeFieldControl(int i) const;
 
     // Where field controls go (the screen itself unless the screen says otherwise).
     QWidget* FieldContainer() const { return m_fieldContainer ? m_fieldContainer.data() : const_cast<DefinitionScreen*>(this); }
@@ -202,10 +239,22 @@ public:
     // Each field button runs its code (its Tag) on its field.
     void WireFieldButtons(int from = 0);
     // The field controls a build left for later, made now in object order;
-    // false when one could not be made (it has said why). FieldControlsMade
-    // follows, for the screen to wire them as it wired the others.
+    // false when one could not be made: a busy database is said once (8073),
+    // any other fault by its own report. What could not be made is dropped
+    // whole and stays pending, tried again at the next need once the current
+    // event is over. FieldControlsMade follows what was made, for the screen
+    // to wire them as it wired the others. Every lookup of a field control
+    // calls it when the control is one still to be made.
     bool MakePendingFieldControls();
     bool FieldControlsPending() const { return !m_pendingFieldControls.isEmpty(); }
+    // Whether control index i is one still to be made, after trying to make it.
+    bool NeedFieldControl(int i)
+    {
+        if (m_pendingFieldControls.isEmpty() || i < m_pendingFieldControls.first().first)
+            return false;
+        MakePendingFieldControls();
+        return !m_pendingFieldControls.isEmpty() && i >= m_pendingFieldControls.first().first;
+    }
     // The screen's look at every key before the control gets it: Enter saves in
     // NEW and EDIT, once the field that has the focus passed the checks of its
     // leaving, and applies the filter in SEARCH, and never reaches a control
@@ -334,6 +383,11 @@ private:
         int tab;
     };
     QList<PendingFieldControls> m_pendingFieldControls;
+    // Set when making them failed, until the event that tried is over: its
+    // later lookups do not wait on the lock again.
+    bool m_pendingRefused = false;
+    // Drops what was made of object o's controls from control index first on.
+    void dropFieldControls(int o, int first);
     // The last widget in the focus order when the fields were built: what the
     // screen made after it keeps coming after the controls made later.
     QPointer<QWidget> m_focusMark;
@@ -366,3 +420,33 @@ private:
     QMap<QString, QPointer<QWidget>> m_extraControls;
     QMap<QString, ExtraFamily> m_extraFamilies;
 };
+
+template <class W>
+W* FieldFamily<W>::value(int i) const
+{
+    if (m_owner)
+        m_owner->NeedFieldControl(i);
+    return QMap<int, W*>::value(i);
+}
+
+template <class W>
+W* FieldFamily<W>::value(int i, W* fallback) const
+{
+    if (m_owner)
+        m_owner->NeedFieldControl(i);
+    return QMap<int, W*>::value(i, fallback);
+}
+
+template <class W>
+W*& FieldFamily<W>::operator[](int i)
+{
+    if (m_owner)
+        m_owner->NeedFieldControl(i);
+    return QMap<int, W*>::operator[](i);
+}
+
+template <class W>
+void FieldFamily<W>::RaiseMissing(int i) const
+{
+    RaiseMissingControl(m_owner && m_owner->NeedFieldControl(i), i);
+}

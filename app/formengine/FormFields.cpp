@@ -346,8 +346,8 @@ QList<QWidget*> tabMembers(DefinitionScreen& screen, int iTab)
     if (iTab >= 1) {
         for (int i = 0; i < screen.Fields.size(); ++i)
             if (screen.Fields[i].Tab != iTab)
-                for (QWidget* w : {screen.FieldControl(i), static_cast<QWidget*>(screen.lblData.value(i)),
-                                   static_cast<QWidget*>(screen.btnData.value(i))})
+                for (QWidget* w : {screen.MadeFieldControl(i), static_cast<QWidget*>(screen.lblData.made(i)),
+                                   static_cast<QWidget*>(screen.btnData.made(i))})
                     if (w)
                         others.insert(w);
         for (const MiscControlDef& d : screen.MiscControls) {
@@ -409,7 +409,7 @@ int FitLabelsToText(DefinitionScreen& screen, int iTab, int iRight)
                 right = qMax(right, w->geometry().right());
         QList<int> order;
         for (int i = 0; i < screen.Fields.size(); ++i)
-            if (QLabel* l = screen.lblData.value(i); l && members.contains(l) && screen.FieldControl(i))
+            if (QLabel* l = screen.lblData.made(i); l && members.contains(l) && screen.MadeFieldControl(i))
                 order << i;
         const auto wrapWithin = [](QLabel* label, int width) {
             label->setText(BreakableText(label->text(), label->fontMetrics(), width));

@@ -31,7 +31,7 @@ namespace {
 
 void checkIndex(const DefinitionScreen& s, int i)
 {
-    if (i < 0 || i > MaxControlIndex || s.FieldControl(i))
+    if (i < 0 || i > MaxControlIndex || s.MadeFieldControl(i))
         alreadyLoaded();
 }
 

@@ -463,7 +463,7 @@ void EnableFields(DefinitionScreen& screen, const QString& sViewTable, bool bEna
             if (!w) {
                 if (f.ControlType == CtlType::None)
                     continue;
-                RaiseNoControl(i);
+                RaiseMissingControl(screen.NeedFieldControl(i), i);
             }
             if (f.IsReadOnly) {
                 if (bEnable) {

@@ -82,8 +82,9 @@ void RefreshFormCombos(DefinitionScreen& screen)
 {
     basFormSetup::Trap(Module, QStringLiteral("RefreshFormCombos"), 1, [&] {
         for (int i = 0; i < screen.Fields.size(); ++i)
-            if (screen.Fields[i].ControlType == CtlType::Combo)
-                RefreshCombo(screen.cboData.value(i), screen.Fields[i].ComboId, true);
+            // A combo still to be made reads its list when it is made.
+            if (QComboBox* cbo = screen.cboData.made(i); cbo && screen.Fields[i].ControlType == CtlType::Combo)
+                RefreshCombo(cbo, screen.Fields[i].ComboId, true);
     });
 }
 

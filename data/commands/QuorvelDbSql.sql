@@ -209,6 +209,10 @@ SELECT COUNT(aptId) FROM Appointment WHERE Appointment.aptGroomerId = ?;
 -- @param inv int
 SELECT COUNT(aptId) FROM Appointment WHERE aptInvoiceId = ?;
 
+-- @command CountInvoicesProducts
+-- @param inv int
+SELECT COUNT(ipdInvId) FROM InvoiceProducts WHERE ipdInvId = ?;
+
 -- @command CountProductsInvoices
 -- @param ProdId int
 SELECT COUNT(ipdInvId) FROM InvoiceProducts WHERE ipdProductId = ?;

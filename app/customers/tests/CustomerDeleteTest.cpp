@@ -272,6 +272,8 @@ TEST_F(CustomerDelete, TheCalendarsWaysInFindTheirRecordByTheKeyAloneWhateverWas
             EXPECT_EQ(Column(0, 2), QStringList{"Orphan"});
             EXPECT_EQ(form->grdData[1]->TextMatrix(form->grdData[1]->Row(), 2), QStringLiteral("Fido"));
             EXPECT_EQ(Value(w.shownFieldId), QString::fromLatin1(w.shown));
+            // Nothing typed is left to save: closing asks nothing.
+            EXPECT_FALSE(form->pDataEntered());
         }
     }
 }

@@ -212,6 +212,41 @@ TEST_F(CustomerActions, DeleteRefusalsNameTheDependentRecordsAndDeleteNothing)
               before);
 }
 
+// An unprinted invoice holding product lines only is refused and keeps its
+// lines, totals and stock; an empty one still goes.
+TEST_F(CustomerActions, AnInvoiceWithProductLinesIsRefusedAndAnEmptyOneDeletes)
+{
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+        "INSERT INTO Product (prdId, prdDescr, prdRetail, prdOnHand, prdNbrSold, prdUseInventory) VALUES "
+        "  (1, 'Shampoo', 20, 7, 3, -1);"
+        "INSERT INTO Invoice (invId, invNbr, invCustId, invDate, invSubTotal, invTotal, invHasPrinted) VALUES "
+        "  (903, 1010, 2, '2026-02-05 00:00:00', 60, 60, 0), (904, 1011, 2, '2026-02-06 00:00:00', 0, 0, 0);"
+        "INSERT INTO InvoiceProducts (ipdInvId, ipdProductId, ipdQuantity, ipdRetail, ipdTotal) VALUES "
+        "  (903, 1, 2, 20, 40), (903, 1, 1, 20, 20);")));
+    const QString state = QStringLiteral(
+        "SELECT (SELECT count(*) FROM InvoiceProducts WHERE ipdInvId = 903) || '/' || "
+        "(SELECT invSubTotal || ':' || invTotal FROM Invoice WHERE invId = 903) || '/' || "
+        "(SELECT prdOnHand || ':' || prdNbrSold FROM Product WHERE prdId = 1)");
+    const QString before = Count(state);
+    ASSERT_EQ(before, QStringLiteral("2/60.0:60.0/7:3"));
+    Open();
+    ChooseRow(0, RowOf(0, 2, "Jones"));
+    ClickTab(5);
+    ChooseRow(4, RowOf(4, 2, "1010"));
+    prompter->asked.clear();
+    EXPECT_FALSE(form->Delete());
+    QString text = quorvel::GetResourceString(1273);
+    ASSERT_TRUE(text.contains(QLatin1String("~1")));
+    EXPECT_EQ(Messages(), QStringList{text.replace(QStringLiteral("~1"), QStringLiteral("2"))});
+    EXPECT_EQ(Count(state), before);
+
+    ChooseRow(4, RowOf(4, 2, "1011"));
+    prompter->asked.clear();
+    EXPECT_TRUE(form->Delete()) << Messages().join("|").toStdString();
+    EXPECT_EQ(Count("SELECT count(*) FROM Invoice WHERE invId = 904"), QStringLiteral("0"));
+    EXPECT_EQ(Count(state), before);
+}
+
 TEST_F(CustomerActions, KeysAbove32767AreDeletedAndTheCascadeFollows)
 {
     Open();
@@ -282,8 +317,18 @@ TEST_F(CustomerActions, ANewInvoiceTakesTheNextNumberAndUndoGoesBackOrToSearch)
     ClickTab(2);
     form->setPEditMode(EditNew);
     ASSERT_EQ(form->pEditMode(), EditNew);
+    // A name and a birth date first: the age they show goes with them.
+    Type(520, QStringLiteral("Zed"));
+    NullableDateTimeEdit* born = form->dteData.value(Index(custfld::PetBorn));
+    ASSERT_NE(born, nullptr);
+    born->setDateTime(QDateTime(QDate(2020, 1, 1), QTime()));
+    emit born->userChanged();
+    ASSERT_FALSE(form->lblPetAge->text().isEmpty());
     EXPECT_TRUE(form->Undo());
     EXPECT_EQ(form->pEditMode(), EditSearch);
+    EXPECT_TRUE(Value(520).isEmpty());
+    EXPECT_TRUE(form->lblPetAge->text().isEmpty()) << form->lblPetAge->text().toStdString();
+    EXPECT_EQ(form->lblPhotoTotal->text(), QStringLiteral("0"));
 }
 
 TEST_F(CustomerActions, AppointmentChecksBeforeTheSave)
@@ -426,6 +471,47 @@ TEST_F(CustomerActions, AnErrorOfTheAppointmentsWriteShowsAndIsLoggedOnceTheLock
     EXPECT_EQ(*writes, QList<bool>{true});
     EXPECT_EQ(Count("SELECT group_concat(errCode) FROM ErrorLog"), "1811");
     EXPECT_EQ(Count("SELECT count(*) FROM Appointment"), before);
+}
+
+// Another program holds the database as the Pets tab is first shown: its
+// controls cannot be made (their lists cannot be read). The screen says once
+// that the database is busy and reaches none of them; once the lock is gone
+// the tab comes up whole and every pet shows.
+TEST_F(CustomerActions, ControlsNotMadeWhileTheDatabaseIsBusyAreMadeOnceItIsFree)
+{
+    Open();
+    ASSERT_TRUE(form->FieldControlsPending());
+    ChooseRow(0, RowOf(0, 2, "Smith"));
+    const QString busy = quorvel::Message(8073);
+    {
+        testsupport::WriteLockHolder holder(dbPath);
+        ASSERT_TRUE(holder.held());
+        prompter->asked.clear();
+        ClickTab(2);
+        ChooseRow(1, RowOf(1, 2, "Bella"));
+        EXPECT_EQ(Messages().count(busy), 1) << Messages().join("|").toStdString();
+        for (const QString& m : Messages())
+            EXPECT_FALSE(m.contains(QLatin1String("#340"))) << m.toStdString();
+        EXPECT_TRUE(form->FieldControlsPending());
+    }
+    QCoreApplication::processEvents();
+    prompter->asked.clear();
+    ClickTab(1);
+    ClickTab(2);
+    EXPECT_FALSE(form->FieldControlsPending());
+    for (const char* pet : {"Rex", "Bella"}) {
+        ChooseRow(1, RowOf(1, 2, QString::fromLatin1(pet)));
+        EXPECT_EQ(Value(520), QString::fromLatin1(pet));
+    }
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+    for (int i = 0; i < form->Fields.size(); ++i) {
+        const FieldDef& f = form->Fields[i];
+        if (f.ObjectIndex != 1 || f.ControlType == CtlType::None)
+            continue;
+        QWidget* w = form->FieldControl(i);
+        ASSERT_NE(w, nullptr) << f.FieldId;
+        EXPECT_EQ(w->isVisible(), f.IsVisible) << f.FieldId;
+    }
 }
 
 TEST_F(CustomerActions, TheCalendarFindsAnAppointmentOfTheSecondPetOrSaysItIsGone)

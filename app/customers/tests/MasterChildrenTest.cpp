@@ -69,30 +69,29 @@ TEST_F(MasterChildren, OpensInViewWithActiveCustomersAndTheFirstOnesChildren)
 }
 
 // Opening makes the field controls of the customer tab only; whatever may reach
-// another tab's fields makes theirs first: a tab shown, a change of mode, a
-// search, a pet sought, a key or a click on the screen. Made, they work as the
+// another tab's fields makes theirs first: a tab shown, a search, a pet
+// sought, a key or a click on the screen. Made, they work as the
 // others do: a key typed into the pet's name edits the pet.
 TEST_F(MasterChildren, OtherTabsFieldsAreMadeBeforeAnythingReachesThem)
 {
     const int petName = 520;
     const std::pair<const char*, std::function<void()>> ways[] = {
         {"tab", [&] { ClickTab(3); }},
-        {"new", [&] { form->setPEditMode(EditNew); }},
         {"search", [&] { form->PrepareForSearch(); }},
         {"pet", [&] { form->PetIdSearch(form->grdData[1]->TextMatrix(1, 0).toLongLong()); }},
         {"key", [&] { QTest::keyClick(form->FieldControl(Index(custfld::Email)), Qt::Key_Shift); }},
         {"click", [&] { QTest::mouseClick(form->grdData[3]->viewport(), Qt::LeftButton); }},
-        {"undo", [&] { form->Undo(); }},
     };
     for (const auto& [way, go] : ways) {
         SCOPED_TRACE(way);
         Open();
         EXPECT_TRUE(form->FieldControl(Index(custfld::Email)));
-        EXPECT_FALSE(form->FieldControl(Index(petName)));
+        // Asked without a lookup, which would make them.
+        EXPECT_FALSE(form->txtData.made(Index(petName)));
         go();
-        EXPECT_TRUE(form->txtData.value(Index(petName)));
-        EXPECT_TRUE(form->cboData.value(Index(custfld::PetType)));
-        EXPECT_TRUE(form->chkData.value(Index(custfld::PetDeceased)));
+        EXPECT_TRUE(form->txtData.made(Index(petName)));
+        EXPECT_TRUE(form->cboData.made(Index(custfld::PetType)));
+        EXPECT_TRUE(form->chkData.made(Index(custfld::PetDeceased)));
         delete form;
     }
 

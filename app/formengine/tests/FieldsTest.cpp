@@ -151,7 +151,12 @@ TEST_F(EngineTest, FieldControlsMadeLaterAreThoseABuildOfThemAllMakes)
         EXPECT_EQ(later.Fields[i].FieldId, all.Fields[i].FieldId);
         EXPECT_EQ(later.Fields[i].Tab, all.Fields[i].Tab);
         EXPECT_EQ(later.Fields[i].OptionCount, all.Fields[i].OptionCount);
-        EXPECT_EQ(later.FieldControl(i) == nullptr, all.Fields[i].ObjectIndex == 1);
+        // Looked for by name: a lookup through the families would make them.
+        const QString name = QStringLiteral("_%1").arg(i);
+        bool made = false;
+        for (QWidget* w : later.FieldContainer()->findChildren<QWidget*>())
+            made = made || (w->objectName().endsWith(name) && w->property("ControlIndex").toInt() == i);
+        EXPECT_EQ(!made, all.Fields[i].ObjectIndex == 1);
     }
     EXPECT_EQ(later.Objects[1].KeyControl, all.Objects[1].KeyControl);
     EXPECT_EQ(later.Objects[1].ParentKeyControl, all.Objects[1].ParentKeyControl);
@@ -160,7 +165,12 @@ TEST_F(EngineTest, FieldControlsMadeLaterAreThoseABuildOfThemAllMakes)
     EXPECT_EQ(later.Tabs[2].LastControl, all.Tabs[2].LastControl);
     EXPECT_TRUE(later.FieldControlsPending());
 
-    ASSERT_TRUE(later.MakePendingFieldControls());
+    // Looking one of them up makes them all.
+    int firstLater = 0;
+    while (firstLater < later.Fields.size() && later.Fields[firstLater].ObjectIndex != 1)
+        ++firstLater;
+    ASSERT_LT(firstLater, later.Fields.size());
+    EXPECT_NE(later.FieldControl(firstLater), nullptr);
     EXPECT_FALSE(later.FieldControlsPending());
     EXPECT_TRUE(later.MakePendingFieldControls());  // nothing left to make
     for (int i = 0; i < all.Fields.size(); ++i)

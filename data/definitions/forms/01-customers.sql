@@ -17,7 +17,7 @@ INSERT INTO FormObjects (fobFormId, fobObjectIndex, fobViewTableId, fobUpdateTab
   (1, 1, 39, 2, 2, 0, 10, 2, '~520~', 'CountPetsCompletedAppts~CountPetsPrintedOrExportedInvoices=1213'),
   (1, 2, 40, 3, 2, 1, 140, 3, '~720~', NULL),
   (1, 3, 41, 8, 2, 1, 20, 4, '~1530~', NULL),
-  (1, 4, 42, 13, 3, 0, 70, 5, '~2010~', 'CountInvoicesAppts');
+  (1, 4, 42, 13, 3, 0, 70, 5, '~2010~', 'CountInvoicesAppts~CountInvoicesProducts=1273');
 
 INSERT INTO ScreenTabs (tabFormId, tabTabIndex, tabName, tabObjectId, tabFocusFieldId) VALUES
   (1, 1, 'Customer', 0, 20),
