@@ -8,6 +8,7 @@
 #include "FlexGrid.h"
 #include "NullableDateTimeEdit.h"
 #include "QuorvelStrings.h"
+#include "TextOrder.h"
 #include "Twips.h"
 #include "basFormSetup.h"
 
@@ -288,6 +289,10 @@ bool SetupFormGrid(DefinitionScreen& screen, const QString& sFormName, int iForm
             if (!sOrderClause.isEmpty())
                 sOrderClause += QStringLiteral(", ");
             sOrderClause += row.text("fldName");
+            // A text column sorts as the desk's language sorts it.
+            const QString type = row.text("fldDataType", QString());
+            if (type == QLatin1String("S") || type == QLatin1String("T") || type == QLatin1String("M"))
+                sOrderClause += QLatin1Char(' ') + zx::DeskCollationClause();
             sOrderClause += row.raw("grdSortType").toString() == QLatin1String("D") ? QStringLiteral(" DESC")
                                                                                     : QStringLiteral(" ASC");
         }

@@ -68,8 +68,8 @@ qint64 FillListFromRecordset(RecordList* lst, zx::Recordset& rs, bool bWithIds, 
 using RowReader = std::function<void(const std::function<void(const cmnDbExecute::RowView&)>&)>;
 qint64 FillListFromRows(RecordList* lst, const RowReader& read, bool bSortByText);
 
-// A list's order: by text without regard to case (each character's case
-// folding), equal texts by their exact text.
+// A list's order: by text as the desk's language sorts it (zx::CompareDeskText),
+// texts it holds equal by their exact text.
 bool ListTextBefore(const QString& a, const QString& b);
 // Puts the list's entries in ListTextBefore order (stable), in one pass; no
 // entry is selected afterwards.

@@ -7,6 +7,7 @@
 #include "cmnDbExecute.h"
 #include "QuorvelStrings.h"
 #include "Recordset.h"
+#include "TextOrder.h"
 #include "ZXError.h"
 #include "basFormActions.h"
 #include "basFormSetup.h"
@@ -81,95 +82,29 @@ namespace {
 
 using Entry = RecordList::Entry;
 
-// Reads a text's UTF-16 units folded without regard to case, character by
-// character: the first part of the list's order.
-class FoldedUnits {
-public:
-    explicit FoldedUnits(const QString& text, qsizetype from = 0)
-        : m_p(reinterpret_cast<const char16_t*>(text.utf16())), m_n(text.size()), m_i(from)
-    {
-    }
-    bool atEnd() const { return m_pending == 0 && m_i >= m_n; }
-    // Where the next character starts in the text; -1 inside a folded pair.
-    qsizetype position() const { return m_pending ? -1 : m_i; }
-    char16_t next()
-    {
-        if (m_pending) {
-            const char16_t low = m_pending;
-            m_pending = 0;
-            return low;
-        }
-        const char16_t c = m_p[m_i++];
-        if (c < 0x80)
-            return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
-        char32_t ucs4 = c;
-        if (QChar::isHighSurrogate(c) && m_i < m_n && QChar::isLowSurrogate(m_p[m_i]))
-            ucs4 = QChar::surrogateToUcs4(c, m_p[m_i++]);
-        ucs4 = QChar::toCaseFolded(ucs4);
-        if (!QChar::requiresSurrogates(ucs4))
-            return char16_t(ucs4);
-        m_pending = QChar::lowSurrogate(ucs4);
-        return QChar::highSurrogate(ucs4);
-    }
-
-private:
-    const char16_t* m_p;
-    qsizetype m_n;
-    qsizetype m_i;
-    char16_t m_pending = 0;  // the low half of a folded pair (never 0)
-};
-
-// Compares a from position fromA with b from fromB, folded.
-int compareFolded(const QString& a, const QString& b, qsizetype fromA = 0, qsizetype fromB = 0)
-{
-    FoldedUnits fa(a, fromA), fb(b, fromB);
-    while (!fa.atEnd() && !fb.atEnd()) {
-        const int c = int(fa.next()) - int(fb.next());
-        if (c != 0)
-            return c;
-    }
-    return fa.atEnd() ? (fb.atEnd() ? 0 : -1) : 1;
-}
-
-// Sorts once on the first twenty folded units of each entry, held as numbers,
-// so that most comparisons are of numbers; equal beginnings compare the rest.
-// Nothing large is allocated but the keys: fresh memory costs a page fault per
-// page.
+// Sorts once on each entry's sort key in the desk's language, so that a
+// comparison is of bytes; equal keys compare the exact texts, then keep the
+// order the entries came in.
 void sortEntries(QList<Entry>& entries)
 {
     struct Key {
-        quint64 head[5];  // folded units 0-19, 0 past the end
+        QCollatorSortKey key;
         qint32 row;
-        qint32 rest;  // where the text goes on after those units; -1: compare it whole
     };
     if (entries.size() > std::numeric_limits<qint32>::max())
         zx::Raise(6, QStringLiteral("Overflow"), quorvel::ProductName);
-    std::vector<Key> keys(size_t(entries.size()));
-    for (qsizetype r = 0; r < entries.size(); ++r) {
-        Key& k = keys[size_t(r)];
-        FoldedUnits units(entries[r].text);
-        for (quint64& quad : k.head) {
-            quad = 0;
-            for (int i = 0; i < 4; ++i)
-                quad = (quad << 16) | (units.atEnd() ? 0 : units.next());
-        }
-        k.row = qint32(r);
-        const qsizetype rest = units.position();
-        k.rest = rest >= 0 && rest <= std::numeric_limits<qint32>::max() ? qint32(rest) : -1;
-    }
+    const QCollator& collator = zx::DeskCollator();
+    std::vector<Key> keys;
+    keys.reserve(size_t(entries.size()));
+    for (qsizetype r = 0; r < entries.size(); ++r)
+        keys.push_back({collator.sortKey(entries[r].text), qint32(r)});
     const Entry* rows = entries.constData();
     const auto before = [rows](const Key& a, const Key& b) {
-        for (int i = 0; i < 5; ++i)
-            if (a.head[i] != b.head[i])
-                return a.head[i] < b.head[i];
-        const QString& ta = rows[a.row].text;
-        const QString& tb = rows[b.row].text;
-        const bool split = a.rest < 0 || b.rest < 0;
-        if (const int c = compareFolded(ta, tb, split ? 0 : a.rest, split ? 0 : b.rest))
+        if (const int c = a.key.compare(b.key))
             return c < 0;
-        if (const int c = ta.compare(tb))
+        if (const int c = rows[a.row].text.compare(rows[b.row].text))
             return c < 0;
-        return a.row < b.row;  // equal texts keep the order they came in
+        return a.row < b.row;
     };
     if (std::is_sorted(keys.begin(), keys.end(), before))
         return;
@@ -256,7 +191,7 @@ qint64 fillFromRecordset(List* lst, zx::Recordset& rs, bool bWithIds, bool bSort
 
 bool ListTextBefore(const QString& a, const QString& b)
 {
-    const int c = compareFolded(a, b);
+    const int c = zx::CompareDeskText(a, b);
     return c != 0 ? c < 0 : a < b;
 }
 

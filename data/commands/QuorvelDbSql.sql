@@ -92,43 +92,43 @@ UPDATE SystemOptions SET sopTax1Name = ?, sopTax1ProductsRate = ?, sopTax1Servic
 
 -- @command g_SelectListValues
 -- @param typ int
-SELECT lstId, lstValue, lstText2, lstText3, lstText4 FROM ListValues WHERE lstTypeId = ? ORDER BY lstValue;
+SELECT lstId, lstValue, lstText2, lstText3, lstText4 FROM ListValues WHERE lstTypeId = ? ORDER BY lstValue COLLATE DESK;
 
 -- @command g_SelectListValuesBySubset
 -- @param TypeId int
 -- @param Subset int
-SELECT lstId, lstValue FROM ListValues WHERE lstTypeId = ? AND lstSubsetOf = ? ORDER BY lstValue;
+SELECT lstId, lstValue FROM ListValues WHERE lstTypeId = ? AND lstSubsetOf = ? ORDER BY lstValue COLLATE DESK;
 
 -- @command g_SelectSystemValues
 -- @param TypeId int
-SELECT svlId, svlValue FROM SystemValues WHERE svlTypeId = ? ORDER BY svlValue;
+SELECT svlId, svlValue FROM SystemValues WHERE svlTypeId = ? ORDER BY svlValue COLLATE DESK;
 
 -- @command g_SelectSystemUsers
-SELECT empId, empName FROM Employee WHERE empIsUser = -1 ORDER BY empName;
+SELECT empId, empName FROM Employee WHERE empIsUser = -1 ORDER BY empName COLLATE DESK;
 
 -- A city without state or zip gives a NULL text.
 -- @command ListSuburbs
 -- @param TypeId int
 SELECT lstId, lstValue || ' - ' || lstText2 || ' (' || lstText3 || ')' AS TheSuburb
-FROM ListValues WHERE lstTypeId = ? ORDER BY lstValue, lstText2;
+FROM ListValues WHERE lstTypeId = ? ORDER BY lstValue COLLATE DESK, lstText2 COLLATE DESK;
 
 -- @command ListGroomers
-SELECT empId, empName FROM Employee WHERE empIsGroomer = -1 AND empIsExEmployee = 0 ORDER BY empName;
+SELECT empId, empName FROM Employee WHERE empIsGroomer = -1 AND empIsExEmployee = 0 ORDER BY empName COLLATE DESK;
 
 -- @command ListContactsWithPhone
 -- @param TypeId int
 SELECT cntId,
     cntCompany || CASE WHEN cntPhone IS NOT NULL AND length(cntPhone) > 0 THEN '   (Ph. ' || cntPhone || ')' ELSE '' END AS NameAndPhone
-FROM Contact WHERE cntTypeSid = ? ORDER BY cntCompany;
+FROM Contact WHERE cntTypeSid = ? ORDER BY cntCompany COLLATE DESK;
 
 -- The second column has no alias; callers read it by position.
 -- @command ListCustomers
 SELECT cstId, cstLName || CASE WHEN cstFName IS NULL THEN '' ELSE ', ' || cstFName END
-FROM Customer ORDER BY cstLName, cstFName;
+FROM Customer ORDER BY cstLName COLLATE DESK, cstFName COLLATE DESK;
 
 -- @command ListCustomersActive
 SELECT cstId, cstLName || CASE WHEN cstFName IS NULL THEN '' ELSE ', ' || cstFName END
-FROM Customer WHERE cstIsInactive = 0 ORDER BY cstLName, cstFName;
+FROM Customer WHERE cstIsInactive = 0 ORDER BY cstLName COLLATE DESK, cstFName COLLATE DESK;
 
 -- @command ListCustomersCurrentPets
 -- @param id int
@@ -137,13 +137,13 @@ WHERE Customer.cstId = Pet.petCustId AND petDeceased = 0 AND cstId = ?;
 
 -- @command SelectPetsGroomTypes
 -- @param pet int
-SELECT pgrId, pgrName FROM PetGroom WHERE pgrPetId = ? ORDER BY pgrName;
+SELECT pgrId, pgrName FROM PetGroom WHERE pgrPetId = ? ORDER BY pgrName COLLATE DESK;
 
 -- @command ListProducts
-SELECT prdId, prdDescr FROM Product WHERE prdObsolete = 0 ORDER BY prdDescr;
+SELECT prdId, prdDescr FROM Product WHERE prdObsolete = 0 ORDER BY prdDescr COLLATE DESK;
 
 -- @command ListServices
-SELECT srvId, srvDescr FROM Service WHERE srvObsolete = 0 ORDER BY srvDescr;
+SELECT srvId, srvDescr FROM Service WHERE srvObsolete = 0 ORDER BY srvDescr COLLATE DESK;
 
 -- @command SelectLettersByType
 -- @param typ int
@@ -151,10 +151,10 @@ SELECT letId, letName FROM Letters WHERE letTypeId = ?;
 
 -- @command ListLettersByType
 -- @param typ int
-SELECT letId, letName FROM Letters WHERE letTypeId = ? ORDER BY letName;
+SELECT letId, letName FROM Letters WHERE letTypeId = ? ORDER BY letName COLLATE DESK;
 
 -- @command b_SelectRunTypes
-SELECT rtpId, rtpDescr FROM RunTypes ORDER BY rtpDescr;
+SELECT rtpId, rtpDescr FROM RunTypes ORDER BY rtpDescr COLLATE DESK;
 
 -- @command b_SelectRuns
 -- @param ID1 int
@@ -267,7 +267,7 @@ FROM Customer
     LEFT JOIN Employee ON Appointment.aptGroomerId = Employee.empId
     LEFT JOIN ListValues ON ListValues.lstId = Customer.cstCityLid
 WHERE Appointment.aptStatusSid IN (1, 2, 4) AND Appointment.aptDate = ?
-ORDER BY Employee.empName, Appointment.aptTime;
+ORDER BY Employee.empName COLLATE DESK, Appointment.aptTime;
 
 -- @command SelectWeeksAppts
 -- @param fr text(15)
@@ -301,7 +301,7 @@ SELECT EmployeeUnavailTimes.eutId, EmployeeUnavailTimes.eutDate, EmployeeUnavail
     EmployeeUnavailTimes.eutStartTime, EmployeeUnavailTimes.eutEndTime, eutNotes
 FROM EmployeeUnavailTimes LEFT OUTER JOIN Employee ON EmployeeUnavailTimes.eutEmployeeId = Employee.empId
 WHERE eutDate = ?
-ORDER BY empName, eutStartTime;
+ORDER BY empName COLLATE DESK, eutStartTime;
 
 -- @command SelectWeeksUnavailTimes
 -- @param fr text(15)
@@ -465,7 +465,7 @@ SELECT AppointmentServices.apsId, AppointmentServices.apsServiceLid, srvDescr, f
     format(apsTax2, 'Currency') AS Tax2, apsTimeTaken
 FROM AppointmentServices, Service
 WHERE AppointmentServices.apsServiceLid = srvId AND apsApptId = ?
-ORDER BY srvDescr;
+ORDER BY srvDescr COLLATE DESK;
 
 -- Recurring appointments --------------------------------------------------
 
@@ -592,7 +592,7 @@ SELECT '' AS Selected, Appointment.aptId, Appointment.aptDate, Pet.petName,
     format(Appointment.aptTotalCost, 'Currency') AS TotalCost
 FROM Appointment, Pet
 WHERE Appointment.aptPetId = Pet.petId AND aptInvoiceId IS NULL AND petCustId = ?
-ORDER BY Appointment.aptDate, Pet.petName;
+ORDER BY Appointment.aptDate, Pet.petName COLLATE DESK;
 
 -- The invoice key comes as text; the integer column compares it as a number.
 -- @command SelectInvoicesAppts
@@ -600,7 +600,7 @@ ORDER BY Appointment.aptDate, Pet.petName;
 SELECT Appointment.aptId, Appointment.aptDate, Pet.petName, format(Appointment.aptTotalCost, 'Currency') AS TotalCost
 FROM Appointment, Pet
 WHERE Appointment.aptPetId = Pet.petId AND aptInvoiceId = ?
-ORDER BY Appointment.aptDate, Pet.petName;
+ORDER BY Appointment.aptDate, Pet.petName COLLATE DESK;
 
 -- @command AddApptToInvoice
 -- @param InvId int
@@ -641,7 +641,7 @@ SELECT ipdId, Product.prdId, Product.prdDescr, InvoiceProducts.ipdQuantity, ipdR
     format(ipdTotal, 'Currency') AS TotalCost, ipdTaxRate, ipdTax
 FROM Product, InvoiceProducts
 WHERE Product.prdId = InvoiceProducts.ipdProductId AND ipdInvId = ?
-ORDER BY prdDescr;
+ORDER BY prdDescr COLLATE DESK;
 
 -- @command GetProductInfo
 -- @param id int
@@ -786,7 +786,7 @@ WHERE Service.srvId = AppointmentServices.apsServiceLid AND AppointmentServices.
 SELECT Product.prdDescr, InvoiceProducts.ipdQuantity, ipdRetail, ipdTaxRate, ipdTax, ipdTax2
 FROM Product, InvoiceProducts
 WHERE Product.prdId = InvoiceProducts.ipdProductId AND ipdInvId = ?
-ORDER BY prdDescr;
+ORDER BY prdDescr COLLATE DESK;
 
 -- Only invoices the export commands return: one whose customer is gone is
 -- neither written nor stamped.
@@ -925,7 +925,7 @@ SELECT Alert.altId, format(altDateRaised, 'Short Date') AS DateRaised, Alert.alt
 FROM Alert, AlertTypes, SystemValues
 WHERE Alert.altTypeSid = AlertTypes.attId AND altMethodSid = attMethodId AND altStatusSid = svlId AND svlTypeId = 9
     AND altTypeSid BETWEEN ? AND ? AND altStatusSid BETWEEN ? AND ? AND altMethodSid BETWEEN ? AND ?
-ORDER BY svlValue, attDescr, altStartDate DESC;
+ORDER BY svlValue COLLATE DESK, attDescr COLLATE DESK, altStartDate DESC;
 
 -- @command UpdateAlertStatus
 -- @param st int
@@ -954,7 +954,7 @@ WHERE Pet.petId = PetVaccinations.pvcPetId AND Pet.petCustId = Customer.cstId
     AND PetVaccinations.pvcVaccLid = ListValues.lstId AND (Pet.petDeceased = 0) AND (Customer.cstReminders = -1)
     AND (PetVaccinations.pvcDateExpires BETWEEN ? AND ?) AND (Customer.cstRemindTypeSid BETWEEN ? AND ?)
     AND lstText4 = 'True' AND cstIsInactive = 0
-ORDER BY pvcDateExpires, cstLName;
+ORDER BY pvcDateExpires, cstLName COLLATE DESK;
 
 -- @command SelectVaccExpiringLetterParams
 -- @param fr text(15)
@@ -984,7 +984,7 @@ FROM PetBDaysTemp, Customer
 WHERE petCustId = Customer.cstId AND Customer.cstReminders = -1
     AND (BDThisYear BETWEEN ? AND ? OR BDNextYear BETWEEN ? AND ?) AND (Customer.cstRemindTypeSid BETWEEN ? AND ?)
     AND cstIsInactive = 0
-ORDER BY cstLName;
+ORDER BY cstLName COLLATE DESK;
 
 -- @command SelectPetBirthdayLetterParams
 -- @param fr1 text(15)
@@ -1015,7 +1015,7 @@ FROM Pet, Customer, Appointment CROSS JOIN SystemOptions
 WHERE Pet.petCustId = Customer.cstId AND Pet.petId = Appointment.aptPetId AND (Pet.petDeceased = 0)
     AND (Customer.cstReminders = -1) AND (aptDate BETWEEN ? AND ?) AND (Customer.cstRemindTypeSid BETWEEN ? AND ?)
     AND aptReminder = -1 AND aptStatusSid = 1 AND cstIsInactive = 0
-ORDER BY Customer.cstLName, aptDate;
+ORDER BY Customer.cstLName COLLATE DESK, aptDate;
 
 -- @command SelectApptRemindLetterParams
 -- @param fr text(15)
@@ -1042,7 +1042,7 @@ SELECT letEmailSubject, letText, letName FROM Letters WHERE (letId = ?);
 -- @param typ int
 SELECT lprId, Params.lprName, Params.lprFieldName FROM LetterParams, Params
 WHERE LetterParams.ltpParamId = Params.lprId AND ltpTypeId = ?
-ORDER BY lprName;
+ORDER BY lprName COLLATE DESK;
 
 -- @command GetSampleLetter
 SELECT lprName, lprSampleValue FROM Params;
@@ -1128,7 +1128,7 @@ SELECT PetVaccinations.pvcId, PetVaccinations.pvcVaccLid, ListValues.lstValue, P
     PetVaccinations.pvcDateExpires
 FROM PetVaccinations, ListValues
 WHERE PetVaccinations.pvcVaccLid = ListValues.lstId AND lstTypeId = 16 AND pvcPetId = ?
-ORDER BY lstValue;
+ORDER BY lstValue COLLATE DESK;
 
 -- @command RemoveVaccFromPet
 -- @param id int

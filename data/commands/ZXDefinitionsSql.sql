@@ -69,7 +69,7 @@ SELECT ScreenGrids.grdCaption, ScreenGrids.grdWidth, FieldMaster.fldName, Screen
 -- @command GetFormGridOrder
 -- @param form int
 -- @param grd int
-SELECT FieldMaster.fldName, ScreenGrids.grdSortType
+SELECT FieldMaster.fldName, ScreenGrids.grdSortType, FieldMaster.fldDataType
   FROM (ScreenGrids LEFT OUTER JOIN FieldMaster ON ScreenGrids.grdDbField = FieldMaster.fldId AND ScreenGrids.grdTableId = FieldMaster.fldTableId)
  WHERE ScreenGrids.grdFormId = ? AND ScreenGrids.grdId = ? AND ScreenGrids.grdSortOrder IS NOT NULL
  ORDER BY ScreenGrids.grdSortOrder

@@ -31,6 +31,7 @@
 #include "Database.h"
 #include "ZXDatabaseHooks.h"
 #include "JetSqlFunctions.h"
+#include "TextOrder.h"
 #include "ProgramExit.h"
 #include "Prompter.h"
 #include "RecordList.h"
@@ -671,7 +672,7 @@ public:
             "attDefaultAction FROM Alert, AlertTypes, SystemValues "
             "WHERE Alert.altTypeSid = AlertTypes.attId AND altMethodSid = attMethodId AND altStatusSid = svlId "
             "AND svlTypeId = 9 AND altTypeSid BETWEEN 0 AND 99 AND altStatusSid BETWEEN 0 AND 9 "
-            "AND altMethodSid BETWEEN 0 AND 9 ORDER BY svlValue, attDescr, altStartDate DESC",
+            "AND altMethodSid BETWEEN 0 AND 9 ORDER BY svlValue COLLATE DESK, attDescr COLLATE DESK, altStartDate DESC",
             -1, &m_stmt, nullptr), "alerts");
         m_shortDate = m_locale.dateFormat(QLocale::ShortFormat);
         if (!m_shortDate.contains(QLatin1String("yyyy")))
@@ -1002,7 +1003,8 @@ int main(int argc, char** argv)
             execSql(listDb, "PRAGMA cache_size = -65536");
             Bare reader(listDb);
             // The program reads these lists unordered and sorts them in C++ by
-            // their text without case: so does the reference, with std::sort.
+            // their text's sort key in the desk's language: so does the
+            // reference, with std::sort.
             const ListScreen screens[] = {
                 {"opening Services (50,000 rows)", 10, "Service", "SELECT srvId, srvDescr FROM Service"},
                 {"opening Products (50,000 rows)", 5, "Product", "SELECT prdId, prdDescr FROM Product"},
@@ -1034,8 +1036,13 @@ int main(int argc, char** argv)
                                                                sqlite3_column_bytes(row, 1)),
                                              sqlite3_column_int64(row, 0));
                     });
-                    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
-                        const int c = a.first.compare(b.first, Qt::CaseInsensitive);
+                    const QCollator& collator = zx::DeskCollator();
+                    std::vector<std::pair<QCollatorSortKey, sqlite3_int64>> keyed;
+                    keyed.reserve(entries.size());
+                    for (const auto& e : entries)
+                        keyed.emplace_back(collator.sortKey(e.first), e.second);
+                    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+                        const int c = a.first.compare(b.first);
                         return c != 0 ? c < 0 : a.second < b.second;
                     });
                 };
@@ -1451,7 +1458,7 @@ int main(int argc, char** argv)
         sqlite3_finalize(twoDays);
         std::printf("\nbare: the same SQL through the sqlite3 C API on the same connection; for the overlap check, the\n"
                     "groomer's two days read from the view by the indexes and the clashes counted; for a list screen,\n"
-                    "its rows read on a connection of its own and sorted in C++ without case; for the alerts screen, its rows read\n"
+                    "its rows read on a connection of its own and sorted in C++ in the desk's language; for the alerts screen, its rows read\n"
                     "with the dates as stored and formatted by a plain C++ loop; for the start-up, the\n"
                     "start-up on an empty database and the large start's no-shows, due series and alerts step done bare; for the backup, sqlite3 .backup and zip -6; for the compaction,\n"
                     "a plain VACUUM. %d runs of each read, %d series runs, %d of each start-up, export, backup and\n"

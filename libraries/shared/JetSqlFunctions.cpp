@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "Currency.h"
 #include "DbValue.h"
+#include "TextOrder.h"
 #include "ZXError.h"
 
 #include <QHash>
@@ -866,6 +867,10 @@ void RegisterJetFunctions(QSqlDatabase& db)
                   QStringLiteral("Cannot register the SQL function %1: %2").arg(QLatin1String(f.name), QString::fromUtf8(sqlite3_errmsg(h))),
                   QStringLiteral("RegisterJetFunctions"));
     }
+    if (RegisterDeskCollation(h) != SQLITE_OK)
+        Raise(err::InvalidProcedureCall,
+              QStringLiteral("Cannot register the collation %1: %2").arg(DeskCollation, QString::fromUtf8(sqlite3_errmsg(h))),
+              QStringLiteral("RegisterJetFunctions"));
 }
 
 }  // namespace zx

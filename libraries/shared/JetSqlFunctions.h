@@ -28,6 +28,8 @@
 //                              letter ("FLÖCK%" matches "Flöckchen"), where LIKE
 //                              folds only ASCII; for the screens' typed criteria
 //
+// The collation DESK (TextOrder.h) is registered with them.
+//
 // Dates come in as database date text or as day serials (days since 1899-12-30).
 // NULL in gives NULL out; a value of the wrong kind fails the statement.
 #include <QSqlDatabase>

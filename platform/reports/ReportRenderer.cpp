@@ -4,6 +4,7 @@
 #include "Currency.h"
 #include "DbValue.h"
 #include "JetSqlFunctions.h"
+#include "TextOrder.h"
 #include "Regional.h"
 #include "ReportFlow.h"
 #include "ReportsText.h"
@@ -342,6 +343,23 @@ void prepare(QTextDocument& doc, QPaintDevice* device, double width)
 
 // --- Reading ---------------------------------------------------------------
 
+QString OrderClause(const ReportDefinition& report)
+{
+    // Texts sort as the desk's language sorts them, as the screens' lists do.
+    const auto sortColumn = [&](const QString& name) {
+        for (const ReportColumn& c : report.columns)
+            if (c.name == name && c.type == ColumnType::Text)
+                return quotedColumn(name) + QLatin1Char(' ') + zx::DeskCollationClause();
+        return quotedColumn(name);
+    };
+    QStringList order;
+    for (const ReportGroup& g : report.groups)
+        order << sortColumn(g.column);
+    for (const SortKey& k : report.sort)
+        order << sortColumn(k.column) + (k.descending ? QStringLiteral(" DESC") : QString());
+    return order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+}
+
 ReportData FetchReportData(const ReportDefinition& report, const QString& dbPath, const SelectionFormula& formula)
 {
     const SelectionFormula chosen = formula.isEmpty() ? FormulaFromText(report.selection) : formula;
@@ -350,13 +368,7 @@ ReportData FetchReportData(const ReportDefinition& report, const QString& dbPath
     QString sql = QStringLiteral("SELECT * FROM (") + report.source + QStringLiteral(") AS report_source");
     if (!where.condition.isEmpty())
         sql += QStringLiteral(" WHERE ") + where.condition;
-    QStringList order;
-    for (const ReportGroup& g : report.groups)
-        order << quotedColumn(g.column);
-    for (const SortKey& k : report.sort)
-        order << quotedColumn(k.column) + (k.descending ? QStringLiteral(" DESC") : QString());
-    if (!order.isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    sql += OrderClause(report);
 
     ReadOnlyConnection connection(dbPath);
     ReportData data;

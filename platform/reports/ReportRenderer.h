@@ -48,6 +48,9 @@ struct ReportData {
 // connection: the source, narrowed by the selection (the report's saved selection
 // when formula is empty), ordered by its groups and sort, with each record's
 // detail lines. Raises a ZXError (13240, 13241, or a selection error) on failure.
+// " ORDER BY ..." of the report's groups and sort keys (text columns in the
+// desk's language), or empty.
+QString OrderClause(const ReportDefinition& report);
 ReportData FetchReportData(const ReportDefinition& report, const QString& dbPath, const SelectionFormula& formula);
 
 // The page size of a paper-size code: 9 is A4, every other code Letter.

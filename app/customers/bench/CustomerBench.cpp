@@ -103,13 +103,13 @@ int main(int argc, char** argv)
         Bare bare(db);
         sqlite3_stmt* customers = bare.prepare(
             "SELECT DISTINCT cstId, cstFName, cstLName, cstHphone FROM Customer WHERE cstIsInactive = 0 "
-            "ORDER BY cstLName ASC, cstFName ASC");
+            "ORDER BY cstLName COLLATE DESK ASC, cstFName COLLATE DESK ASC");
         sqlite3_stmt* customer = bare.prepare("SELECT * FROM Customer WHERE cstId = ?");
         sqlite3_stmt* pets = bare.prepare(
             "SELECT DISTINCT petId, petCustId, petName, petDOB FROM vwCustPet WHERE petCustId = ? AND petDeceased = 0 "
-            "ORDER BY petName ASC");
+            "ORDER BY petName COLLATE DESK ASC");
         sqlite3_stmt* grooms = bare.prepare(
-            "SELECT DISTINCT pgrId, pgrPetId, pgrName FROM vwCustPetGroom WHERE pgrPetId = ? ORDER BY pgrName ASC");
+            "SELECT DISTINCT pgrId, pgrPetId, pgrName FROM vwCustPetGroom WHERE pgrPetId = ? ORDER BY pgrName COLLATE DESK ASC");
         sqlite3_stmt* appts = bare.prepare(
             "SELECT DISTINCT aptId, aptPetId, aptDate, aptTotalCost FROM vwCustAppt WHERE aptPetId = ? "
             "ORDER BY aptDate DESC");

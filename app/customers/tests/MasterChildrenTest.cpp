@@ -9,11 +9,13 @@
 #include "LoadingControls.h"
 #include "QuorvelStrings.h"
 #include "Twips.h"
+#include "basCombo.h"
 #include "basGrid.h"
 #include "frmMasterChildren.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -613,5 +615,57 @@ TEST_F(MasterChildren, EveryTitleShowsItsWholeCountBesideItsBoxesAtAnySize)
             }
             t->setText(shown);
         }
+    }
+}
+
+namespace {
+
+// Last names with accents, apostrophes, spaces and case, all first named Kim;
+// abbot has a pet named Éclair beside Rex and Max.
+const char* NamesSeed = R"(
+INSERT INTO Customer (cstId, cstFName, cstLName, cstIsInactive) VALUES
+  (1, 'Kim', 'Zed', 0), (2, 'Kim', 'Wiśniewska', 0), (3, 'Kim', 'Ó Briain', 0), (4, 'Kim', 'Ćosić', 0),
+  (5, 'Kim', 'O''Neil', 0), (6, 'Kim', 'Ågren', 0), (7, 'Kim', 'abbot', 0), (8, 'Kim', 'Dubois', 0),
+  (9, 'Kim', 'Oakes', 0);
+INSERT INTO Pet (petId, petCustId, petName, petDeceased) VALUES (70, 7, 'Rex', 0), (71, 7, 'Éclair', 0), (72, 7, 'Max', 0);
+)";
+
+class SortedNames : public MasterChildrenScreen {
+protected:
+    void PrepareDatabase() override { ASSERT_TRUE(ExecSql(dbPath, QString::fromUtf8(NamesSeed))); }
+    void TearDown() override
+    {
+        QLocale::setDefault(QLocale::system());
+        MasterChildrenScreen::TearDown();
+    }
+};
+
+}  // namespace
+
+// Names sort as the desk's language sorts them in the customers list (opened
+// and searched), the pets list and a drop-down of customers: Ågren among the A
+// names, not after Wiśniewska.
+TEST_F(SortedNames, ListsAndDropDownsSortAsTheDesksLanguage)
+{
+    const QStringList lastNames{"abbot", "Ågren", "Ćosić", "Dubois", "Ó Briain", "O'Neil", "Oakes", "Wiśniewska", "Zed"};
+    for (const char* locale : {"en_GB", "de_DE"}) {
+        SCOPED_TRACE(locale);
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        delete form;
+        Open();
+        EXPECT_EQ(Column(0, 2), lastNames);
+        EXPECT_EQ(Column(1, 2), (QStringList{"Éclair", "Max", "Rex"}));
+
+        ASSERT_TRUE(form->PrepareForSearch());
+        QTest::keyClicks(form->txtData.value(Index(20)), QStringLiteral("Kim"));
+        ASSERT_TRUE(form->Search(false));
+        EXPECT_EQ(Column(0, 2), lastNames);
+
+        QComboBox customers;
+        ASSERT_TRUE(basCombo::LoadComboValues(&customers, QStringLiteral("ListCustomersActive"), false, QVariant()));
+        QStringList listed;
+        for (int i = 0; i < customers.count(); ++i)
+            listed << customers.itemText(i).section(QLatin1Char(','), 0, 0);
+        EXPECT_EQ(listed, lastNames);
     }
 }

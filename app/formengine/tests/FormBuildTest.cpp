@@ -49,7 +49,7 @@ TEST_F(EngineTest, FixtureScreenBuildsItsTablesGridsAndList)
 
     // Grid 0: three columns, the middle one without a field.
     EXPECT_EQ(employee.SelectClause, "empName, empIsUser");
-    EXPECT_EQ(employee.OrderClause, "empIsUser DESC, empName ASC");  // sort order, not column order
+    EXPECT_EQ(employee.OrderClause, "empIsUser DESC, empName COLLATE DESK ASC");  // sort order, not column order
     ASSERT_EQ(screen->grid->Cols(), 3);
     EXPECT_EQ(screen->GridMap.At(0, 0), 2);
     EXPECT_EQ(screen->GridMap.At(0, 1), 0);

@@ -461,7 +461,8 @@ TEST_F(FunctionsTest, RecordListsFollowSearchesAndSaves)
 
 // The sort a search's list gets agrees with ListTextBefore, by which a new
 // record finds its place: texts alike in their first dozen characters, letters
-// beyond 16 bits at that boundary, and case differences after it.
+// beyond 16 bits at that boundary, and case differences after it; accented
+// letters among their base letters, texts differing in case side by side.
 TEST(RecordListOrder, SortedFillAgreesWithListTextBefore)
 {
     const QString deseretBig = QString::fromUtf8("\U00010400");
@@ -489,8 +490,10 @@ TEST(RecordListOrder, SortedFillAgreesWithListTextBefore)
     EXPECT_LT(at("SHAMPOO AND CONDITIONER"), at("shampoo and Conditioner a"));
     EXPECT_LT(at("shampoo and Conditioner a"), at("Shampoo and conditioner B"));
     EXPECT_LT(at("AAAAAAAAAAA" + deseretSmall + "a"), at("aaaaaaaaaaa" + deseretBig + "x"));
-    EXPECT_LT(at("Nail clip"), at("nail Clip"));
-    EXPECT_LT(at("nail Clip"), at("nail clip"));
+    EXPECT_LT(at(QString::fromUtf8("\u00c9clat")), at("Nail clip"));
+    EXPECT_LT(at(QString::fromUtf8("\u00e9clair")), at(QString::fromUtf8("\u00c9clat")));
+    const int nail = qMin(at("Nail clip"), qMin(at("nail Clip"), at("nail clip")));
+    EXPECT_EQ(qMax(at("Nail clip"), qMax(at("nail Clip"), at("nail clip"))), nail + 2);
     EXPECT_EQ(at(""), 0);
     EXPECT_EQ(list.key(at("zebra")).toLongLong(), texts.indexOf("zebra") + 1);
 }

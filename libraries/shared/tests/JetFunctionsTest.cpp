@@ -325,3 +325,43 @@ TEST_F(JetFunctions, FormatOverManyRowsInEachLocale)
         EXPECT_EQ(row, l.rows.size());
     }
 }
+
+// ORDER BY ... COLLATE DESK sorts as the default locale's language: accented
+// letters among their base letters, case and punctuation after the letters;
+// a language with its own alphabet order keeps it. Equality keeps the column's
+// own collation.
+TEST_F(JetFunctions, DeskCollationSortsAsTheLanguage)
+{
+    QSqlDatabase db = QSqlDatabase::database(kConn, false);
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE Names (name TEXT COLLATE NOCASE)")));
+    const QStringList names{"Zed", "Wiśniewska", "Ó Briain", "Ćosić", "O'Neil", "Ågren", "abbot", "Dubois", "Oakes",
+                            "Abbot"};
+    for (const QString& n : names) {
+        q.prepare(QStringLiteral("INSERT INTO Names VALUES (?)"));
+        q.addBindValue(n);
+        ASSERT_TRUE(q.exec());
+    }
+    const QStringList common{"abbot", "Abbot", "Ågren", "Ćosić", "Dubois", "Ó Briain", "O'Neil", "Oakes", "Wiśniewska",
+                             "Zed"};
+    struct {
+        const char* locale;
+        QStringList expected;
+    } const cases[] = {
+        {"en_GB", common},
+        {"de_DE", common},
+        {"fr_FR", common},
+        {"C", common},
+        {"sv_SE", {"abbot", "Abbot", "Ćosić", "Dubois", "Ó Briain", "O'Neil", "Oakes", "Wiśniewska", "Zed", "Ågren"}},
+    };
+    for (const auto& c : cases) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        QStringList sorted;
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT name FROM Names ORDER BY name COLLATE DESK"))) << q.lastError().text().toStdString();
+        while (q.next())
+            sorted << q.value(0).toString();
+        EXPECT_EQ(sorted, c.expected) << c.locale;
+    }
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT count(*) FROM Names WHERE name = 'ABBOT'")) && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 2);
+}

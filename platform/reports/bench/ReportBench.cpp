@@ -52,11 +52,6 @@ struct Case {
     int repsFactor = 1;
 };
 
-QString quoted(const QString& name)
-{
-    return QLatin1Char('"') + name + QLatin1Char('"');
-}
-
 // The statement the report runs, with its bindings, as the renderer builds it.
 QString StatementOf(const reports::ReportDefinition& report, const reports::SelectionFormula& formula,
                     QVariantList& bindings)
@@ -65,13 +60,7 @@ QString StatementOf(const reports::ReportDefinition& report, const reports::Sele
     QString sql = QStringLiteral("SELECT * FROM (") + report.source + QStringLiteral(") AS report_source");
     if (!where.condition.isEmpty())
         sql += QStringLiteral(" WHERE ") + where.condition;
-    QStringList order;
-    for (const reports::ReportGroup& g : report.groups)
-        order << quoted(g.column);
-    for (const reports::SortKey& k : report.sort)
-        order << quoted(k.column) + (k.descending ? QStringLiteral(" DESC") : QString());
-    if (!order.isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    sql += reports::OrderClause(report);
     bindings = where.bindings;
     return sql;
 }

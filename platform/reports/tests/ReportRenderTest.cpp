@@ -406,3 +406,36 @@ TEST_F(Render, InvoicesNameTheConfiguredTaxesAndSayWhenPricesIncludeThem)
     Exec(QStringLiteral("UPDATE SystemOptions SET sopTax1Name = NULL, sopTax2Name = ''"));
     EXPECT_TRUE(printed("InvoiceList").contains(QStringLiteral("SubtotalTaxTax2Total")));
 }
+
+// Customer List and Pet List print names in the order the desk's language
+// sorts them, the customers by last name then first name as the customers
+// screen lists them: Ågren among the A names, Smith before Smith-Jones.
+TEST_F(Render, NamesPrintInTheDesksLanguageOrder)
+{
+    const QStringList lastNames{"abbot", "Ågren", "Archer", "Ćosić", "Dubois", "Ó Briain", "O'Neil", "Oakes", "Smith",
+                                "Smith-Jones", "Wiśniewska", "Zed"};
+    qint64 id = 1;
+    for (const QString& name : lastNames)
+        if (name != QLatin1String("Archer"))
+            Exec(QStringLiteral("INSERT INTO Customer (cstId, cstFName, cstLName) VALUES (?, 'Kim', ?)"), {++id, name});
+    Exec(QStringLiteral("INSERT INTO Pet (petId, petCustId, petName) VALUES (2, 2, 'Éclair'), (3, 2, 'Max'), (4, 3, 'Zorro')"));
+    const QLocale previous;
+    for (const char* locale : {"en_GB", "de_DE"}) {
+        SCOPED_TRACE(locale);
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        const auto printedOrder = [&](const char* stem, const QStringList& names, const QString& after) {
+            const ReportDefinition def = Shipped(QString::fromLatin1(stem));
+            const ReportDocument doc(def, FetchReportData(def, dbPath, SelectionFormula()));
+            const QString text = PdfText(RenderPdf(doc, 9, QStringLiteral("%1-%2.pdf").arg(stem, locale)));
+            qsizetype at = -1;
+            for (const QString& n : names) {
+                const qsizetype next = text.indexOf(n + after);
+                EXPECT_GT(next, at) << n.toStdString() << "\n" << text.toStdString();
+                at = next;
+            }
+        };
+        printedOrder("CustomerList", lastNames, QStringLiteral(", "));
+        printedOrder("PetList", {"Biscuit", "Éclair", "Max", "Zorro"}, QString());
+    }
+    QLocale::setDefault(previous);
+}

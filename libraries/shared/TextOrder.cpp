@@ -1,0 +1,74 @@
+#include "TextOrder.h"
+
+#include <QLocale>
+#include <QStringDecoder>
+#include <QVarLengthArray>
+#include <optional>
+#include <sqlite3.h>
+
+namespace zx {
+
+namespace {
+
+struct Held {
+    QLocale locale = QLocale::c();
+    std::optional<QCollator> collator;
+};
+
+// The C locale's collator compares code points, which puts every accented
+// letter after "z": it takes the common order (English has no tailoring).
+QCollator collatorFor(const QLocale& locale)
+{
+    QCollator c(locale.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : locale);
+    c.setCaseSensitivity(Qt::CaseSensitive);  // case only breaks ties of otherwise equal texts
+    c.setNumericMode(false);
+    c.setIgnorePunctuation(false);
+    return c;
+}
+
+// A UTF-8 text as UTF-16 in buf; ASCII (most names) is widened in place.
+QStringView utf16(const void* text, int bytes, QVarLengthArray<QChar, 256>& buf)
+{
+    const auto* p = static_cast<const unsigned char*>(text);
+    buf.resize(bytes);
+    QChar* out = buf.data();
+    int i = 0;
+    for (; i < bytes && p[i] < 0x80; ++i)
+        out[i] = QLatin1Char(char(p[i]));
+    if (i == bytes)
+        return QStringView(out, bytes);
+    thread_local QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QChar* end = decoder.appendToBuffer(out + i, QByteArrayView(p + i, bytes - i));
+    return QStringView(out, end - out);
+}
+
+int compareUtf8(void*, int na, const void* a, int nb, const void* b)
+{
+    thread_local QVarLengthArray<QChar, 256> bufA, bufB;
+    return CompareDeskText(utf16(a, na, bufA), utf16(b, nb, bufB));
+}
+
+}  // namespace
+
+const QCollator& DeskCollator()
+{
+    thread_local Held held;
+    const QLocale now;
+    if (!held.collator || now != held.locale) {
+        held.collator.emplace(collatorFor(now));
+        held.locale = now;
+    }
+    return *held.collator;
+}
+
+int CompareDeskText(QStringView a, QStringView b)
+{
+    return DeskCollator().compare(a, b);
+}
+
+int RegisterDeskCollation(sqlite3* db)
+{
+    return sqlite3_create_collation_v2(db, DeskCollation.data(), SQLITE_UTF8, nullptr, compareUtf8, nullptr);
+}
+
+}  // namespace zx

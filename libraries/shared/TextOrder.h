@@ -1,0 +1,38 @@
+#pragma once
+// The order of texts as the desk's language sorts them ("Ågren" among the A
+// names, "Ćosić" before "Dubois"), for every list, drop-down and report that
+// sorts by a text. The C locale sorts as the common order of every language.
+//
+// In SQL the same order is the collation DESK, registered on each of the
+// program's connections with the SQL functions (RegisterJetFunctions) and named
+// only in a query's ORDER BY ("ORDER BY cstLName COLLATE DESK"): the schema
+// keeps SQLite's own collations, so other SQLite tools read and check the file.
+// Equality and matching keep the columns' own collation.
+#include <QCollator>
+#include <QLatin1StringView>
+#include <QString>
+#include <QStringView>
+
+struct sqlite3;
+
+namespace zx {
+
+// The collation's name as the queries write it.
+inline constexpr QLatin1StringView DeskCollation("DESK");
+// "COLLATE DESK", put after a text column of an ORDER BY.
+inline QString DeskCollationClause()
+{
+    return QLatin1String("COLLATE ") + DeskCollation;
+}
+
+// The collator of the default locale (QLocale()), made again when that changes;
+// one per thread.
+const QCollator& DeskCollator();
+
+// Below zero when a sorts before b, zero when the language holds them equal.
+int CompareDeskText(QStringView a, QStringView b);
+
+// Registers the collation DESK on an open connection; SQLite's result code.
+int RegisterDeskCollation(sqlite3* db);
+
+}  // namespace zx
