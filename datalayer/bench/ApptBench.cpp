@@ -752,6 +752,26 @@ void EndProgram(frmMain* main)
     ReleaseSingleInstance(basMain::InstanceName);
 }
 
+// The program started on the database its folder records, every question
+// answered No (nothing cancelled or completed by one), the screens it opened
+// closed: the main window, for timing a screen opened in it.
+frmMain* StartForScreens()
+{
+    auto prompter = std::make_shared<zx::ScriptedPrompter>();
+    prompter->defaultAnswer = zx::mb::No;
+    zx::SetPrompter(prompter);
+    basMain::ResetSession();
+    frmMain* main = nullptr;
+    try {
+        main = basMain::Main({QCoreApplication::applicationDirPath()});
+    } catch (const zx::ProgramExited&) {
+        throw std::runtime_error("the program ended at its start");
+    }
+    basMain::CloseAllScreens();
+    QApplication::processEvents();
+    return main;
+}
+
 // Where one database's starts run: each start in a folder of its own.
 struct StartSite {
     QString root, name, database, blank;
@@ -1380,18 +1400,7 @@ int main(int argc, char** argv)
             const QString folder = StartupFolder(tmp.path(), QStringLiteral("alerts"), dbPath, blank);
             const QString alertsDb = folder + QStringLiteral("Quorvel.db");
             AddAlerts(alertsDb, AlertRows);
-            auto prompter = std::make_shared<zx::ScriptedPrompter>();
-            prompter->defaultAnswer = zx::mb::No;  // nothing cancelled or completed by a question
-            zx::SetPrompter(prompter);
-            basMain::ResetSession();
-            frmMain* main = nullptr;
-            try {
-                main = basMain::Main({QCoreApplication::applicationDirPath()});
-            } catch (const zx::ProgramExited&) {
-                throw std::runtime_error("the program ended at its start");
-            }
-            basMain::CloseAllScreens();
-            QApplication::processEvents();
+            frmMain* main = StartForScreens();
             ProgramModeConnection reader(QStringLiteral("bare-alerts"), alertsDb, true);
             long read = 0, shown = 0;
             {
@@ -1468,18 +1477,7 @@ int main(int argc, char** argv)
         // active customer) read bare on a connection of the program's mode.
         if (wanted("opening Customers from the menu")) {
             const QString folder = StartupFolder(tmp.path(), QStringLiteral("customers"), dbPath, blank);
-            auto prompter = std::make_shared<zx::ScriptedPrompter>();
-            prompter->defaultAnswer = zx::mb::No;
-            zx::SetPrompter(prompter);
-            basMain::ResetSession();
-            frmMain* main = nullptr;
-            try {
-                main = basMain::Main({QCoreApplication::applicationDirPath()});
-            } catch (const zx::ProgramExited&) {
-                throw std::runtime_error("the program ended at its start");
-            }
-            basMain::CloseAllScreens();
-            QApplication::processEvents();
+            frmMain* main = StartForScreens();
             QAction* item = main->findChild<QAction*>(QStringLiteral("mnuViewCustomers"));
             if (!item)
                 throw std::runtime_error("the main window has no customers item");
