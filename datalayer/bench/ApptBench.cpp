@@ -1,13 +1,15 @@
 // Timings on a large database, each beside its bare reference: the appointment
-// book and the accounting export beside the same SQL run through the sqlite3 C
-// API on the same connection, the start-up beside the start-up on an empty
+// book beside the same SQL run through the sqlite3 C API on the same
+// connection, the accounting export beside its rows read so and its file
+// written by plain code, the start-up beside the start-up on an empty
 // database (the start's fixed cost, counted once) with the large start's data
 // work done bare after it, both until the main window is painted, the Services and
-// Products lists beside their rows read bare and sorted by a C++ sort without
-// case (as the program sorts them, in C++), the alerts screen
+// Products lists beside their rows read bare and sorted in C++ by keys made
+// once without case (as the program sorts them, in C++), the alerts screen
 // (opening, and reloading after a change of filter) beside its list's rows read
 // bare with the dates as stored and formatted by a plain C++ loop (never the
-// program's own command or format()), the automatic backup beside the sqlite3
+// program's own command or format()), the customers screen opened from the
+// main window's menu beside its search SQL read bare, the automatic backup beside the sqlite3
 // tool's .backup and zip -6, the compaction beside a plain VACUUM. Only the
 // ratios are judged.
 //
@@ -44,10 +46,18 @@
 #include "basMain.h"
 #include "FlexGrid.h"
 #include "frmAlerts.h"
+#include "frmMasterChildren.h"
 #include "frmMain.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QLocale>
@@ -63,6 +73,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <random>
 #include <sqlite3.h>
 #include <stdexcept>
@@ -440,6 +451,234 @@ void BareCreateRecurring(Bare& bare, sqlite3* db, const QDateTime& horizon)
     execSql(db, "COMMIT");
 }
 
+// The accounting export's reference: every invoice of the USA edition (taxes
+// added to prices) read bare through the same SQL, its lines summed in whole
+// ten-thousandths and rounded to cents, and the interchange file written by
+// plain code: tab-separated fields, CR LF, code page 1252. The rows and the
+// stamps go in one transaction, as the program's do.
+namespace bareexport {
+
+using Money = long long;  // ten-thousandths
+
+Money MoneyOf(sqlite3_stmt* s, int column)
+{
+    return sqlite3_column_type(s, column) == SQLITE_NULL ? 0 : std::llround(sqlite3_column_double(s, column) * 10000.0);
+}
+
+// Half to even, to the cent.
+Money Cents(Money m)
+{
+    const Money q = m / 100, r = m % 100;
+    Money out = q;
+    if (r > 50 || (r == 50 && (q % 2 != 0)))
+        ++out;
+    else if (r < -50 || (r == -50 && (q % 2 != 0)))
+        --out;
+    return out * 100;
+}
+
+void PutMoney(std::string& out, Money m)
+{
+    if (m < 0) {
+        out += '-';
+        m = -m;
+    }
+    char buf[32];
+    int n = std::snprintf(buf, sizeof buf, "%lld", m / 10000);
+    out.append(buf, size_t(n));
+    if (Money f = m % 10000) {
+        n = std::snprintf(buf, sizeof buf, ".%04lld", f);
+        while (buf[n - 1] == '0')
+            --n;
+        out.append(buf, size_t(n));
+    }
+}
+
+// A text field: tabs and line breaks become blanks; UTF-8 to code page 1252
+// for the Latin-1 range, "?" beyond it.
+void PutText(std::string& out, const unsigned char* t, int bytes)
+{
+    for (int i = 0; t && i < bytes; ++i) {
+        const unsigned char c = t[i];
+        if (c < 0x80) {
+            out += (c == '\t' || c == '\r' || c == '\n') ? ' ' : char(c);
+        } else if ((c & 0xE0) == 0xC0 && i + 1 < bytes) {
+            const unsigned cp = ((c & 0x1Fu) << 6) | (t[i + 1] & 0x3Fu);
+            out += cp >= 0xA0 ? char(cp) : '?';
+            ++i;
+        } else {
+            out += '?';
+            while (i + 1 < bytes && (t[i + 1] & 0xC0) == 0x80)
+                ++i;
+        }
+    }
+}
+
+struct Line {
+    bool service;
+    std::string descr;
+    long long quantity;
+    Money amount, unitPrice;
+};
+
+// Writes every invoice to path; the invoices written.
+long Export(sqlite3* db, bench::BareCommands& bare, const std::string& path)
+{
+    execSql(db, "BEGIN IMMEDIATE");
+    const std::string partial = path + ".partial";
+    std::FILE* f = std::fopen(partial.c_str(), "wb");
+    if (!f)
+        throw std::runtime_error("cannot write " + partial);
+    std::string out;
+    bool headers = false;
+    long written = 0;
+    std::vector<Line> lines;
+    sqlite3_stmt* all = bare.get(QStringLiteral("ExportInvoicesAll"));
+    sqlite3_stmt* services = bare.get(QStringLiteral("SelectInvoicesApptServices"));
+    sqlite3_stmt* products = bare.get(QStringLiteral("ExportInvoiceProducts"));
+    int rc;
+    while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
+        const sqlite3_int64 id = sqlite3_column_int64(all, 6);
+        Money total = MoneyOf(all, 2), tax1 = MoneyOf(all, 3), tax2 = MoneyOf(all, 4);
+        lines.clear();
+        sqlite3_bind_int64(services, 1, id);
+        while (sqlite3_step(services) == SQLITE_ROW)
+            lines.push_back({true, reinterpret_cast<const char*>(sqlite3_column_text(services, 2)), 1,
+                             MoneyOf(services, 1), 0});
+        sqlite3_reset(services);
+        sqlite3_bind_int64(products, 1, id);
+        while (sqlite3_step(products) == SQLITE_ROW) {
+            const Money retail = MoneyOf(products, 2);
+            const long long qty = sqlite3_column_int64(products, 1);
+            lines.push_back({false, reinterpret_cast<const char*>(sqlite3_column_text(products, 0)), qty, retail * qty,
+                             retail});
+        }
+        sqlite3_reset(products);
+        // What the lines miss of the total goes to the service lines (the
+        // products' when there are none) by their amounts, the last taking the rest.
+        Money carried = tax1 + tax2;
+        const auto sum = [&] {
+            Money s = carried;
+            for (const Line& l : lines)
+                s += l.amount;
+            return s;
+        };
+        if (Money missing = total - sum()) {
+            std::vector<Line*> takers;
+            for (const bool svc : {true, false}) {
+                for (Line& l : lines)
+                    if (l.service == svc)
+                        takers.push_back(&l);
+                if (!takers.empty())
+                    break;
+            }
+            Money weight = 0, given = 0;
+            for (const Line* l : takers)
+                weight += std::llabs(l->amount);
+            for (size_t i = 0; i + 1 < takers.size(); ++i) {
+                const Money share = weight ? Money(std::nearbyint(double(missing) * double(std::llabs(takers[i]->amount))
+                                                                  / double(weight)))
+                                           : 0;
+                takers[i]->amount += share;
+                given += share;
+            }
+            if (!takers.empty())
+                takers.back()->amount += missing - given;
+        }
+        if (sum() != total)
+            continue;
+        total = Cents(total);
+        carried = Cents(carried);
+        Line* largest = nullptr;
+        for (Line& l : lines) {
+            l.amount = Cents(l.amount);
+            l.unitPrice = Cents(l.unitPrice);
+            if (!largest || std::llabs(l.amount) > std::llabs(largest->amount))
+                largest = &l;
+        }
+        if (const Money diff = total - sum()) {
+            if (!largest)
+                continue;
+            largest->amount += diff;
+        }
+        if (!headers) {
+            out += "!TRNS\tTRNSTYPE\tNAME\tDATE\tACCNT\tAMOUNT\tMEMO\tCLEAR\tTOPRINT\tNAMEISTAXABLE\tADDR1\tADDR2\tADDR3\t"
+                   "ADDR4\tADDR5\tINVTITLE\tDOCNUM\r\n"
+                   "!SPL\tTRNSTYPE\tDATE\tACCNT\tAMOUNT\tMEMO\tCLEAR\tQNTY\tPRICE\tINVITEM\tPAYMETH\tTAXABLE\tEXTRA\t"
+                   "TAXCODE\tTAXRATE\tTAXAMOUNT\r\n!ENDTRNS\r\n";
+            headers = true;
+        }
+        const char* d = reinterpret_cast<const char*>(sqlite3_column_text(all, 1));
+        char date[16] = "";
+        if (d && std::strlen(d) >= 10)
+            std::snprintf(date, sizeof date, "%.2s/%.2s/%.4s", d + 5, d + 8, d);
+        out += "TRNS\tINVOICE\t";
+        PutText(out, sqlite3_column_text(all, 0), sqlite3_column_bytes(all, 0));
+        out += '\t';
+        out += date;
+        out += "\tAccounts Receivable\t";
+        PutMoney(out, total);
+        out += "\t\tN\tY\tY";
+        // The address's lines, five fields, split at CR LF.
+        const unsigned char* a = sqlite3_column_text(all, 5);
+        const int an = sqlite3_column_bytes(all, 5);
+        int fields = 1, from = 0;
+        out += '\t';
+        for (int i = 0; a && i < an; ++i)
+            if (a[i] == '\r') {
+                PutText(out, a + from, i - from);
+                out += '\t';
+                ++fields;
+                from = i + 2;
+                ++i;
+            }
+        if (a && from < an)
+            PutText(out, a + from, an - from);
+        for (; fields < 5; ++fields)
+            out += '\t';
+        out += "\tINVTITLE\t" + std::to_string(id) + "\r\n";
+        for (const Line& l : lines) {
+            out += "SPL\tINVOICE\t";
+            out += date;
+            out += "\tSales Income\t";
+            PutMoney(out, -l.amount);
+            out += '\t';
+            PutText(out, reinterpret_cast<const unsigned char*>(l.descr.data()), int(l.descr.size()));
+            out += l.service ? "\tN\t-1\t" : "\tN\t" + std::to_string(-l.quantity) + '\t';
+            PutMoney(out, l.service ? l.amount : l.unitPrice);
+            out += '\t';
+            PutText(out, reinterpret_cast<const unsigned char*>(l.descr.data()), int(l.descr.size()));
+            out += "\tY\tY\t\t\t\t\r\n";
+        }
+        out += "SPL\tINVOICE\t";
+        out += date;
+        out += "\tSales Tax Payable\t";
+        PutMoney(out, -carried);
+        out += '\t';
+        PutText(out, sqlite3_column_text(all, 7), sqlite3_column_bytes(all, 7));
+        out += "\tN\t\t";
+        PutMoney(out, MoneyOf(all, 8));
+        out += "%\t";
+        PutText(out, sqlite3_column_text(all, 7), sqlite3_column_bytes(all, 7));
+        out += "\t\tN\tAUTOSTAX\t\t\t\r\nENDTRNS\r\n";
+        ++written;
+        if (out.size() > (1 << 16)) {
+            std::fwrite(out.data(), 1, out.size(), f);
+            out.clear();
+        }
+    }
+    sqlite3_reset(all);
+    bench::Check(db, rc, "ExportInvoicesAll");
+    std::fwrite(out.data(), 1, out.size(), f);
+    if (std::fclose(f) != 0 || std::rename(partial.c_str(), path.c_str()) != 0)
+        throw std::runtime_error("cannot write " + path);
+    bare.run(bare.get(QStringLiteral("UpdateInvoicesExportedAll")));
+    execSql(db, "COMMIT");
+    return written;
+}
+
+}  // namespace bareexport
+
 struct Row {
     const char* name;
     double app;
@@ -514,6 +753,26 @@ void EndProgram(frmMain* main)
     ReleaseSingleInstance(basMain::InstanceName);
 }
 
+// The program started on the database its folder records, every question
+// answered No (nothing cancelled or completed by one), the screens it opened
+// closed: the main window, for timing a screen opened in it.
+frmMain* StartForScreens()
+{
+    auto prompter = std::make_shared<zx::ScriptedPrompter>();
+    prompter->defaultAnswer = zx::mb::No;
+    zx::SetPrompter(prompter);
+    basMain::ResetSession();
+    frmMain* main = nullptr;
+    try {
+        main = basMain::Main({QCoreApplication::applicationDirPath()});
+    } catch (const zx::ProgramExited&) {
+        throw std::runtime_error("the program ended at its start");
+    }
+    basMain::CloseAllScreens();
+    QApplication::processEvents();
+    return main;
+}
+
 // Where one database's starts run: each start in a folder of its own.
 struct StartSite {
     QString root, name, database, blank;
@@ -569,10 +828,10 @@ double TimeStartup(StartSite& site, const std::function<void(basMain::StartupSte
     return ms;
 }
 
-// The statements the start's last step (the alerts check, and the alerts
-// screen when it opens) runs on its database, with their values, in order:
-// one start's, untimed, for the reference to run bare.
-std::vector<std::string> StatementsOfAlertsStep(StartSite& site)
+// The statements one start runs on its database, with their values, in order,
+// from the database opened to the main window painted: one start's, untimed,
+// for the reference to run bare.
+std::vector<std::string> StatementsOfStart(StartSite& site)
 {
     struct Capture {
         std::vector<std::string> sql;
@@ -587,23 +846,92 @@ std::vector<std::string> StatementsOfAlertsStep(StartSite& site)
         return 0;
     };
     TimeStartup(site, [&](basMain::StartupStep step) {
-        if (step == basMain::StartupStep::Alerts) {
+        if (step == basMain::StartupStep::OpenDefinitions && !capture.db) {
             capture.db = zx::SqliteHandle(quorveldbsql::DataEnv::instance().database());
             sqlite3_trace_v2(capture.db, SQLITE_TRACE_STMT, trace, &capture);
-        } else if (capture.db) {
+        } else if (int(step) == -1 && capture.db) {
             sqlite3_trace_v2(capture.db, 0, nullptr, nullptr);
             capture.db = nullptr;
         }
     });
     if (capture.sql.empty())
-        throw std::runtime_error("the start ran nothing at its alerts step");
+        throw std::runtime_error("the start ran nothing on its database");
     return capture.sql;
 }
+
+// The pets' birthdays of this year and the next, worked out in C++ from the
+// pets read bare, and written into PetBDaysTemp: the start's birthday table
+// without the program's SQL functions.
+void BarePetBirthdays(sqlite3* db, const QDate& today)
+{
+    sqlite3_stmt* pets = nullptr;
+    sqlite3_stmt* put = nullptr;
+    bench::Check(db, sqlite3_prepare_v2(db, "SELECT petId, petCustId, petName, petDOB FROM Pet WHERE petDOB IS NOT NULL "
+                                            "AND petDOBApprox = 0 AND petDeceased = 0", -1, &pets, nullptr), "pets");
+    bench::Check(db, sqlite3_prepare_v2(db, "INSERT INTO PetBDaysTemp (petId, petCustId, petName, petDOB, BDay, BMonth, "
+                                            "BMonthLong, BYear, PetAgeAtBD, BDThisYear, BDNextYear) "
+                                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", -1, &put, nullptr), "birthdays");
+    const QLocale locale;
+    const auto inYear = [](const QDate& born, int year) {
+        return QDate(year, born.month(), std::min(born.day(), QDate(year, born.month(), 1).daysInMonth()));
+    };
+    while (sqlite3_step(pets) == SQLITE_ROW) {
+        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(pets, 3));
+        if (!t || std::strlen(t) < 10)
+            continue;
+        const QDate born(std::atoi(t), std::atoi(t + 5), std::atoi(t + 8));
+        if (!born.isValid())
+            continue;
+        const int months = (today.year() - born.year()) * 12 + today.month() - born.month();
+        const double age = std::nearbyint(months / 12.0);  // half to even, as the default rounding mode does
+        for (int c = 1; c <= 4; ++c)
+            sqlite3_bind_value(put, c, sqlite3_column_value(pets, c - 1));
+        sqlite3_bind_int(put, 5, born.day());
+        const std::string shortName = locale.monthName(born.month(), QLocale::ShortFormat).toStdString();
+        const std::string longName = locale.monthName(born.month(), QLocale::LongFormat).toStdString();
+        sqlite3_bind_text(put, 6, shortName.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(put, 7, longName.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(put, 8, born.year());
+        sqlite3_bind_int(put, 9, int(age));
+        sqlite3_bind_text(put, 10, dayText(inYear(born, today.year())).c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(put, 11, dayText(inYear(born, today.year() + 1)).c_str(), -1, SQLITE_TRANSIENT);
+        bench::Check(db, sqlite3_step(put), "birthday");
+        sqlite3_reset(put);
+    }
+    sqlite3_finalize(pets);
+    sqlite3_finalize(put);
+}
+
+// A plain main window as the program's looks: a menu bar of its menus, a tool
+// bar, a document area and a status bar, shown and painted.
+class PlainMainWindow : public QMainWindow {
+public:
+    PlainMainWindow()
+    {
+        const char* const menus[] = {"File", "Edit", "View", "Tools", "Window", "Help"};
+        for (const char* m : menus) {
+            QMenu* menu = menuBar()->addMenu(QString::fromLatin1(m));
+            for (int i = 0; i < 12; ++i)
+                menu->addAction(QStringLiteral("%1 %2").arg(QLatin1String(m)).arg(i + 1));
+        }
+        QToolBar* tools = addToolBar(QStringLiteral("Tools"));
+        for (int i = 0; i < 16; ++i)
+            tools->addAction(style()->standardIcon(QStyle::StandardPixmap(QStyle::SP_FileIcon + i % 20)),
+                             QStringLiteral("Tool %1").arg(i + 1));
+        setCentralWidget(new QMdiArea);
+        statusBar()->showMessage(QStringLiteral("Ready"));
+        resize(1024, 768);
+    }
+};
 
 // Runs each statement to its end, reading every column of every row.
 void RunStatements(sqlite3* db, const std::vector<std::string>& statements)
 {
     for (const std::string& sql : statements) {
+        if (sql.rfind("INSERT INTO PetBDaysTemp", 0) == 0) {
+            BarePetBirthdays(db, QDate::currentDate());
+            continue;
+        }
         sqlite3_stmt* st = nullptr;
         bench::Check(db, sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &st, nullptr), sql.c_str());
         int rc;
@@ -625,6 +953,32 @@ struct ListScreen {
     const char* table;
     const char* read;  // its rows, unordered
 };
+
+// The list screens' reference sort, the one place it lives: each text's sort
+// key made once (its case folding), then the entries ordered by key and id.
+struct BareListEntry {
+    QString text;
+    sqlite3_int64 id;
+};
+
+// Sorted by the desk's sort keys, made once per entry, then by key.
+void SortBareList(std::vector<BareListEntry>& entries)
+{
+    const QCollator& collator = zx::DeskCollator();
+    std::vector<std::pair<QCollatorSortKey, size_t>> keyed;
+    keyed.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        keyed.emplace_back(collator.sortKey(entries[i].text), i);
+    std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+        const int c = a.first.compare(b.first);
+        return c != 0 ? c < 0 : entries[a.second].id < entries[b.second].id;
+    });
+    std::vector<BareListEntry> sorted;
+    sorted.reserve(entries.size());
+    for (const auto& k : keyed)
+        sorted.push_back(std::move(entries[k.second]));
+    entries.swap(sorted);
+}
 
 // Alerts of every type in the database's own type and method pairs, most of
 // them awaiting action, the rest completed, over the last year.
@@ -741,6 +1095,7 @@ const char* const Timings[] = {
     "opening Products (50,000 rows)",
     "opening Alerts (10,000 alerts)",
     "reloading Alerts (10,000 alerts)",
+    "opening Customers from the menu",
     "overlap check of one appointment",
     "appointments of one day",
     "appointments of one week",
@@ -850,23 +1205,13 @@ int main(int argc, char** argv)
         double snapshotTotal = 0, snapshotHold = 0, snapshotHoldMax = 0;
         int snapshotSteps = 0;
 
-        // Start-up to the main window: on the large database against an empty
-        // one, each a copy of its own in a folder of its own.
+        // Start-up to the main window on the large database, a copy of its own in
+        // a folder of its own, against its work done bare (see below).
         zx::ThrowOnEndProgram();
         if (wanted("start-up to the main window")) {
             auto prompter = std::make_shared<zx::ScriptedPrompter>();
             zx::SetPrompter(prompter);
-            const QString empty = QDir(tmp.path()).filePath(QStringLiteral("empty.db"));
-            CopyFile(blank, empty);
-            {
-                sqlite3* e = nullptr;
-                bench::Check(e, sqlite3_open(empty.toUtf8().constData(), &e), "open");
-                execSql(e, "UPDATE SystemOptions SET sopEdition = 'USA', sopCountrySid = 210, sopHasDisplayed = -1, "
-                           "sopSetPastApptsNoShows = -1");
-                sqlite3_close(e);
-            }
             StartSite large{tmp.path(), QStringLiteral("large"), dbPath, blank};
-            StartSite small{tmp.path(), QStringLiteral("empty"), empty, blank};
             sqlite3* probe = nullptr;
             bench::Check(probe, sqlite3_open_v2(dbPath.toUtf8().constData(), &probe, SQLITE_OPEN_READONLY, nullptr), "open");
             auto countIn = [](sqlite3* d, const std::string& sql) {
@@ -899,52 +1244,54 @@ int main(int argc, char** argv)
                 }
                 return made;
             };
-            // The reference does the large start's work on its data bare: the
-            // start on the empty database, then, on a fresh copy of the large one
-            // (copied untimed) through a connection of the program's mode, the
-            // past bookings counted and set as no-shows, the due series created
-            // up to the start's horizon and the alerts step's statements run,
-            // statement for statement.
-            QDateTime horizon;
-            {
-                sqlite3* o = nullptr;
-                bench::Check(o, sqlite3_open_v2(dbPath.toUtf8().constData(), &o, SQLITE_OPEN_READONLY, nullptr), "open");
-                const int nbr = int(countIn(o, "SELECT sopRecurringFutureNbr FROM SystemOptions"));
-                const int period = int(countIn(o, "SELECT sopRecurringFuturePeriod FROM SystemOptions"));
-                sqlite3_close(o);
-                const QDate today = QDate::currentDate();
-                const QDate until = period == 1 ? today.addDays(nbr)
-                                    : period == 2 ? today.addDays(qint64(nbr) * 7)
-                                    : period == 3 ? today.addMonths(nbr)
-                                                  : today.addYears(nbr);
-                horizon = until.startOfDay();
-            }
-            // The alerts step's statements, as one large start runs them.
-            const std::vector<std::string> alertsStep = StatementsOfAlertsStep(large);
+            // The reference does the large start's work bare, with nothing of the
+            // program's start-up code: on a fresh copy of the large database
+            // (copied untimed), opened by the sqlite3 C API, every statement one
+            // large start runs on its database (the reads, the no-shows, the
+            // due series' appointments, the alerts check) run as it ran, but
+            // the pets' birthdays worked out in C++ (BarePetBirthdays) in place
+            // of the program's SQL functions; then a plain main window
+            // (PlainMainWindow) shown and painted.
+            const std::vector<std::string> startSql = StatementsOfStart(large);
             const QString bareCopy = QDir(tmp.path()).filePath(QStringLiteral("bare-start.db"));
             long bareCreated = 0;
-            const auto bareStartWork = [&] {
+            const long bareBefore = before;
+            const auto bareStart = [&] {
                 CopyFile(dbPath, bareCopy);
-                double ms = 0;
-                {
-                    ProgramModeConnection c(QStringLiteral("bare-start"), bareCopy, false);
-                    Bare bare(c.handle);
-                    const long before = countIn(c.handle, "SELECT count(*) FROM Appointment");
-                    ms = TimeMs([&] {
-                        sqlite3_stmt* due = bare.get(QStringLiteral("CountPastFutureAppts"));
-                        const bool any = sqlite3_step(due) == SQLITE_ROW && sqlite3_column_int64(due, 0) > 0;
-                        sqlite3_reset(due);
-                        if (any)
-                            bare.run(bare.get(QStringLiteral("SetPastFutureApptsNoShows")));
-                        BareCreateRecurring(bare, c.handle, horizon);
-                        RunStatements(c.handle, alertsStep);
-                    });
-                    bareCreated = countIn(c.handle, "SELECT count(*) FROM Appointment") - before;
-                }
+                sqlite3* d = nullptr;
+                std::unique_ptr<PlainMainWindow> window;
+                const double ms = TimeMs([&] {
+                    bench::Check(d, sqlite3_open_v2(bareCopy.toUtf8().constData(), &d,
+                                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr), "open");
+                    execSql(d, "PRAGMA cache_size = -65536");
+                    execSql(d, "PRAGMA foreign_keys = ON");
+                    // The statements name today() and now(): plain local-time texts here.
+                    const auto stamp = [](sqlite3_context* c, const QString& text) {
+                        const QByteArray t = text.toUtf8();
+                        sqlite3_result_text(c, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                    };
+                    sqlite3_create_function(d, "today", 0, SQLITE_UTF8, (void*)+stamp,
+                        [](sqlite3_context* c, int, sqlite3_value**) {
+                            reinterpret_cast<void (*)(sqlite3_context*, const QString&)>(sqlite3_user_data(c))(
+                                c, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
+                        }, nullptr, nullptr);
+                    sqlite3_create_function(d, "now", 0, SQLITE_UTF8, (void*)+stamp,
+                        [](sqlite3_context* c, int, sqlite3_value**) {
+                            reinterpret_cast<void (*)(sqlite3_context*, const QString&)>(sqlite3_user_data(c))(
+                                c, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+                        }, nullptr, nullptr);
+                    RunStatements(d, startSql);
+                    window = std::make_unique<PlainMainWindow>();
+                    window->show();
+                    bench::PaintCounter painter;
+                    painter.painted(window.get());
+                });
+                window.reset();
+                bareCreated = countIn(d, "SELECT count(*) FROM Appointment") - bareBefore;
+                sqlite3_close(d);
                 QFile::remove(bareCopy);
                 return ms;
             };
-            const auto bareStart = [&] { return TimeStartup(small) + bareStartWork(); };
             long created = 0;
             TimeStartup(large);  // the first start of the process loads what every start needs
             bareStart();
@@ -968,8 +1315,8 @@ int main(int argc, char** argv)
                     throw std::runtime_error("the start-up asked: " + asked.text.toStdString());
             zx::SetPrompter(nullptr);
             std::printf("Each start-up on the large database set %ld past bookings as no-shows, created %ld "
-                        "appointments of due series and ran %zu statements at its alerts step.\n",
-                        noShows, created, alertsStep.size());
+                        "appointments of due series and ran %zu statements on its database.\n",
+                        noShows, created, startSql.size());
             results.push_back({"start-up to the main window", Median(a), Median(b), 0, 1.3});
         }
 
@@ -1003,8 +1350,8 @@ int main(int argc, char** argv)
             execSql(listDb, "PRAGMA cache_size = -65536");
             Bare reader(listDb);
             // The program reads these lists unordered and sorts them in C++ by
-            // their text's sort key in the desk's language: so does the
-            // reference, with std::sort.
+            // their text's sort key in the desk's language: so does the reference
+            // (SortBareList).
             const ListScreen screens[] = {
                 {"opening Services (50,000 rows)", 10, "Service", "SELECT srvId, srvDescr FROM Service"},
                 {"opening Products (50,000 rows)", 5, "Product", "SELECT prdId, prdDescr FROM Product"},
@@ -1028,23 +1375,15 @@ int main(int argc, char** argv)
                         throw std::runtime_error("a screen stayed open");
                     QApplication::processEvents();
                 };
-                std::vector<std::pair<QString, sqlite3_int64>> entries;
+                std::vector<BareListEntry> entries;
                 const auto theirs = [&] {
                     entries.clear();
                     read = reader.readAll(ordered, [&](sqlite3_stmt* row) {
-                        entries.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(row, 1)),
-                                                               sqlite3_column_bytes(row, 1)),
-                                             sqlite3_column_int64(row, 0));
+                        entries.push_back({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(row, 1)),
+                                                             sqlite3_column_bytes(row, 1)),
+                                           sqlite3_column_int64(row, 0)});
                     });
-                    const QCollator& collator = zx::DeskCollator();
-                    std::vector<std::pair<QCollatorSortKey, sqlite3_int64>> keyed;
-                    keyed.reserve(entries.size());
-                    for (const auto& e : entries)
-                        keyed.emplace_back(collator.sortKey(e.first), e.second);
-                    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-                        const int c = a.first.compare(b.first);
-                        return c != 0 ? c < 0 : a.second < b.second;
-                    });
+                    SortBareList(entries);
                 };
                 ours();  // the first opening loads what every opening needs
                 close();
@@ -1073,18 +1412,7 @@ int main(int argc, char** argv)
             const QString folder = StartupFolder(tmp.path(), QStringLiteral("alerts"), dbPath, blank);
             const QString alertsDb = folder + QStringLiteral("Quorvel.db");
             AddAlerts(alertsDb, AlertRows);
-            auto prompter = std::make_shared<zx::ScriptedPrompter>();
-            prompter->defaultAnswer = zx::mb::No;  // nothing cancelled or completed by a question
-            zx::SetPrompter(prompter);
-            basMain::ResetSession();
-            frmMain* main = nullptr;
-            try {
-                main = basMain::Main({QCoreApplication::applicationDirPath()});
-            } catch (const zx::ProgramExited&) {
-                throw std::runtime_error("the program ended at its start");
-            }
-            basMain::CloseAllScreens();
-            QApplication::processEvents();
+            frmMain* main = StartForScreens();
             ProgramModeConnection reader(QStringLiteral("bare-alerts"), alertsDb, true);
             long read = 0, shown = 0;
             {
@@ -1150,6 +1478,60 @@ int main(int argc, char** argv)
                 }
                 if (counter.paints == 0)
                     throw std::runtime_error("the alerts screen's list was never painted");
+            }
+            EndProgram(main);
+            zx::SetPrompter(nullptr);
+        }
+
+        // The customers screen opened as a user opens it: the View menu's item
+        // triggered in the started program's main window, the screen in its
+        // document area, until its list is painted; beside its search SQL (every
+        // active customer) read bare on a connection of the program's mode.
+        if (wanted("opening Customers from the menu")) {
+            const QString folder = StartupFolder(tmp.path(), QStringLiteral("customers"), dbPath, blank);
+            frmMain* main = StartForScreens();
+            QAction* item = main->findChild<QAction*>(QStringLiteral("mnuViewCustomers"));
+            if (!item)
+                throw std::runtime_error("the main window has no customers item");
+            ProgramModeConnection reader(QStringLiteral("bare-customers"), folder + QStringLiteral("Quorvel.db"), true);
+            {
+                Bare bare(reader.handle);
+                sqlite3_stmt* search = nullptr;
+                bench::Check(reader.handle,
+                             sqlite3_prepare_v2(reader.handle,
+                                                "SELECT DISTINCT cstId, cstFName, cstLName, cstHphone FROM Customer "
+                                                "WHERE cstIsInactive = 0 ORDER BY cstLName ASC, cstFName ASC",
+                                                -1, &search, nullptr),
+                             "customers");
+                long read = 0, shown = 0;
+                bench::PaintCounter counter;
+                const auto open = [&] {
+                    item->trigger();
+                    frmMasterChildren* screen = nullptr;
+                    for (frmMasterChildren* f : main->findChildren<frmMasterChildren*>())
+                        if (f->isVisible())
+                            screen = f;
+                    if (!screen)
+                        throw std::runtime_error("the customers screen is not shown in the main window");
+                    counter.painted(screen->grdData[0]);
+                    shown = screen->grdData[0]->Rows() - 1;
+                };
+                const auto close = [&] {
+                    if (!basMain::CloseAllScreens())
+                        throw std::runtime_error("a screen stayed open");
+                    QApplication::processEvents();
+                };
+                const auto theirs = [&] { read = bare.readAll(search); };
+                open();  // the first opening loads what every opening needs
+                close();
+                theirs();
+                std::vector<double> a, b;
+                Alternate(heavyReps * 2 + 1, open, theirs, a, b, close);
+                sqlite3_finalize(search);
+                if (shown != read || counter.paints == 0)
+                    throw std::runtime_error("the customers screen shows " + std::to_string(shown) + " of "
+                                             + std::to_string(read) + " customers");
+                results.push_back({"opening Customers from the menu", Median(a), Median(b), shown, 1.5});
             }
             EndProgram(main);
             zx::SetPrompter(nullptr);
@@ -1327,32 +1709,27 @@ int main(int argc, char** argv)
             results.push_back({"creating a year of a weekly series", Median(a), Median(b), copies, 2.0});
         }
 
-        // The accounting export of every invoice against its own SQL run bare:
-        // the invoices, the lines of each, and the stamps in one transaction.
+        // The accounting export of every invoice against its rows read bare and
+        // its file written by plain code (bareexport); the two files must match.
         if (wanted("accounting export of every invoice")) {
             const QString file = QDir(tmp.path()).filePath(QStringLiteral("export.iif"));
-            const long invoices = long(count("SELECT COUNT(*) FROM Invoice WHERE invTotal <> 0"));
+            const std::string bareFile = QDir(tmp.path()).filePath(QStringLiteral("bare.iif")).toStdString();
             const auto ours = [&] {
                 if (!app.DataExport(1, QStringLiteral("Q"), file, 0, 0, 0, 0, 2, 1, 210))
                     throw std::runtime_error("the export wrote nothing");
             };
-            const auto theirs = [&] {
-                execSql(db, "BEGIN IMMEDIATE");
-                sqlite3_stmt* all = bare.get(QStringLiteral("ExportInvoicesAll"));
-                std::vector<sqlite3_int64> ids;
-                bare.readAll(all, [&](sqlite3_stmt* row) { ids.push_back(sqlite3_column_int64(row, 6)); });
-                for (const sqlite3_int64 id : ids) {
-                    bare.readAll(bare.bind(QStringLiteral("SelectInvoicesApptServices"), {id}));
-                    bare.readAll(bare.bind(QStringLiteral("ExportInvoiceProducts"), {id}));
-                }
-                bare.run(bare.get(QStringLiteral("UpdateInvoicesExportedAll")));
-                execSql(db, "COMMIT");
-            };
+            long bareWritten = 0;
+            const auto theirs = [&] { bareWritten = bareexport::Export(db, bare, bareFile); };
             ours();
             theirs();
+            {
+                QFile a(file), b(QString::fromStdString(bareFile));
+                if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.readAll() != b.readAll())
+                    throw std::runtime_error("the export's file and its reference's differ");
+            }
             std::vector<double> a, b;
             Alternate(heavyReps, ours, theirs, a, b);
-            results.push_back({"accounting export of every invoice", Median(a), Median(b), invoices, 2.0});
+            results.push_back({"accounting export of every invoice", Median(a), Median(b), bareWritten, 2.0});
         }
 
         // The automatic backup (snapshot, zip, read back) against the sqlite3
@@ -1458,9 +1835,10 @@ int main(int argc, char** argv)
         sqlite3_finalize(twoDays);
         std::printf("\nbare: the same SQL through the sqlite3 C API on the same connection; for the overlap check, the\n"
                     "groomer's two days read from the view by the indexes and the clashes counted; for a list screen,\n"
-                    "its rows read on a connection of its own and sorted in C++ in the desk's language; for the alerts screen, its rows read\n"
+                    "its rows read on a connection of its own and sorted in C++ by the desk's sort keys; for the alerts screen, its rows read\n"
                     "with the dates as stored and formatted by a plain C++ loop; for the start-up, the\n"
-                    "start-up on an empty database and the large start's no-shows, due series and alerts step done bare; for the backup, sqlite3 .backup and zip -6; for the compaction,\n"
+                    "start-up, its statements run bare (the birthdays in C++) and a plain main window painted; for the export,\n"
+                    "its rows read bare and its file written by plain code; for the backup, sqlite3 .backup and zip -6; for the compaction,\n"
                     "a plain VACUUM. %d runs of each read, %d series runs, %d of each start-up, export, backup and\n"
                     "compaction, the two sides in turns.\n",
                     reps, seriesReps, heavyReps);

@@ -18,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <algorithm>
+#include <sched.h>
 #include <atomic>
 #include <functional>
 #include <future>
@@ -41,6 +42,17 @@ void RequireNoPassword(const QString& password, const QString& source)
 {
     if (!password.isEmpty())
         RaiseString(10207, {}, source);
+}
+
+size_t UsableCores()
+{
+    // The cores this process may run on (taskset, a container's cpuset), not the
+    // machine's: threads beyond them only take turns.
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return size_t(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 // One integrity_check is CPU-bound and runs on one core. Split, it runs on
@@ -110,7 +122,7 @@ QString CheckDatabaseFile(const QString& path)
         }
         sqlite3_close(db);
     };
-    const size_t count = std::min<size_t>(parts.size(), std::max(2u, std::thread::hardware_concurrency()));
+    const size_t count = std::min(parts.size(), UsableCores());
     std::vector<std::thread> threads;
     for (size_t t = 1; t < count; ++t)
         threads.emplace_back(worker);

@@ -1,7 +1,8 @@
 // Timing of a mail-out's printed letters: GeneratePrintedLetters merging a
 // letter for each of N recipients into the user's LetterPrint rows, beside the
-// same rows (the same texts) cleared and inserted bare through the sqlite3 C API
-// in one transaction, on the same connection; alternated, medians, the ratio
+// same letters merged by plain code (the letter and its placeholders read bare)
+// and the rows cleared and inserted bare through the sqlite3 C API in one
+// transaction, on the same connection; alternated, medians, the ratio
 // and its limit printed. Once, for scale, the bare rows each in its own commit.
 //
 //   LettersBench [--folder DIR] [--letters N] [--reps N] [--scale no]
@@ -16,11 +17,13 @@
 #include "PrintedLetters.h"
 #include "Prompter.h"
 #include "Recordset.h"
+#include "Regional.h"
 #include "Session.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <stdexcept>
@@ -127,16 +130,86 @@ int main(int argc, char** argv)
             throw std::runtime_error("the program wrote " + std::to_string(rows.size()) + " rows");
 
         bench::BareCommands bare(db);
+        // The reference merges the same letters by plain code: the letter's
+        // text and its placeholders read bare, each recipient's values (the
+        // expiry date in the desk's date pattern) put in
+        // by a plain scan of the text, every row inserted in one transaction.
+        // The desk's locale and date pattern, read once.
+        const QLocale locale = zxcommon::regional::UserLocale();
+        const QString shortDate = zxcommon::regional::DateFormat(locale);
+        struct Recipient {
+            sqlite3_int64 cust, pet;
+            QString title, first, last, petName, vacc;
+            QDate expires;
+        };
+        const auto recipients = [&] {
+            std::vector<Recipient> list;
+            list.reserve(size_t(letters));
+            for (int i = 1; i <= letters; ++i)
+                list.push_back({40000 + i, 70000 + i, QStringLiteral("Mrs"), QStringLiteral("Ann"),
+                                QStringLiteral("Lee%1").arg(i), QStringLiteral("Rex%1").arg(i), QStringLiteral("Rabies"),
+                                QDate(2026, 3, 1 + i % 28)});
+            return list;
+        };
+        std::vector<QString> merged;
         auto bareRows = [&](bool oneTransaction) {
             if (oneTransaction)
                 Exec(db, "BEGIN IMMEDIATE");
             bare.run(bare.bind(QStringLiteral("ClearLetterPrint"), {sqlite3_int64(UserId)}));
-            for (const Row& r : rows)
-                bare.run(bare.bind(QStringLiteral("InsertLetterPrint"), {sqlite3_int64(UserId), r.cust, r.pet, r.text}));
+            QString letter;
+            bare.readAll(bare.bind(QStringLiteral("GetLetterDetails"), {sqlite3_int64(LetterId)}), [&](sqlite3_stmt* st) {
+                letter = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
+                                           sqlite3_column_bytes(st, 1));
+            });
+            QStringList names;
+            bare.readAll(bare.bind(QStringLiteral("SelectLetterParams"), {sqlite3_int64(1)}), [&](sqlite3_stmt* st) {
+                names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+            });
+            merged.clear();
+            for (const Recipient& r : recipients()) {
+                const auto value = [&](QStringView name) -> QString {
+                    if (name.compare(u"Title", Qt::CaseInsensitive) == 0) return r.title;
+                    if (name.compare(u"First Name", Qt::CaseInsensitive) == 0) return r.first;
+                    if (name.compare(u"Last Name", Qt::CaseInsensitive) == 0) return r.last;
+                    if (name.compare(u"Pet Name", Qt::CaseInsensitive) == 0) return r.petName;
+                    if (name.compare(u"Vaccination", Qt::CaseInsensitive) == 0) return r.vacc;
+                    if (name.compare(u"Expiry Date", Qt::CaseInsensitive) == 0) return locale.toString(r.expires, shortDate);
+                    if (name.compare(u"Business Name", Qt::CaseInsensitive) == 0) return s.sopCompanyName;
+                    return QString();
+                };
+                QString text;
+                text.reserve(letter.size() + 64);
+                qsizetype pos = 0;
+                for (qsizetype open; (open = letter.indexOf(QLatin1String("<<"), pos)) >= 0;) {
+                    const qsizetype close = letter.indexOf(QLatin1String(">>"), open + 2);
+                    if (close < 0)
+                        break;
+                    const QStringView name = QStringView(letter).mid(open + 2, close - open - 2);
+                    text += QStringView(letter).mid(pos, open - pos);
+                    if (names.contains(name, Qt::CaseInsensitive)) {
+                        text += value(name);
+                        pos = close + 2;
+                    } else {
+                        text += QLatin1Char('<');
+                        pos = open + 1;
+                    }
+                }
+                text += QStringView(letter).mid(pos);
+                const QByteArray utf8 = text.toUtf8();
+                bare.run(bare.bind(QStringLiteral("InsertLetterPrint"),
+                                   {sqlite3_int64(UserId), r.cust, r.pet, utf8.toStdString()}));
+                merged.push_back(text);
+            }
             if (oneTransaction)
                 Exec(db, "COMMIT");
         };
         auto bareOne = [&] { bareRows(true); };
+        bareOne();
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (merged.size() != rows.size() || merged[i].toStdString() != rows[i].text)
+                throw std::runtime_error("the reference's letter " + std::to_string(i + 1) + " differs from the program's: "
+                                         + (i < merged.size() ? merged[i].toStdString() : std::string()) + " | "
+                                         + rows[i].text);
 
         std::printf("%d letters, %d repetitions, database in %s\n", letters, args.reps, qPrintable(folder));
         if (scale != QLatin1String("no")) {
@@ -159,7 +232,7 @@ int main(int argc, char** argv)
         const double o = bench::Median(ours), r = bench::Median(ref);
         const double ratio = r > 0 ? o / r : 0;
         std::printf("GeneratePrintedLetters  median %8.2f ms\n", o);
-        std::printf("bare, one transaction   median %8.2f ms\n", r);
+        std::printf("bare merge, one transaction median %8.2f ms\n", r);
         std::printf("ratio %.2f, limit %.1f: %s\n", ratio, Limit, ratio <= Limit ? "within" : "OVER");
         zx::SetPrompter(nullptr);
         s.objAppDbSql.reset();

@@ -1,6 +1,7 @@
 // Timings of the calendar's drawings on a large database: the grid model of a
 // busy month, week and day, its reads included, beside the same reads run bare
-// through the sqlite3 C API on the same connection.
+// through the sqlite3 C API on the same connection and a plain model of the
+// grid's cell texts made from them (BareDrawing).
 //
 // On the calendar screen (CalendarScreenBench.cpp), the month, week and day
 // view drawings stand for a Refresh: the date is picked beforehand, untimed,
@@ -29,6 +30,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <functional>
 #include <random>
@@ -88,6 +90,116 @@ long BareReads(bench::BareCommands& bare, int view, const QDate& date)
         rows += bare.read(QStringLiteral("GetCalendarDay"), {DayText(p.First)});
         rows += bare.read(QStringLiteral("SelectDaysUnavailTimes"), {DayText(p.First)});
         rows += bare.read(QStringLiteral("SelectDaysAppts"), {DayText(p.First)});
+    }
+    return rows;
+}
+
+// The model a drawing builds, made bare by plain code from the rows read bare
+// (BareReads' statements): one text per cell of the grid (the month view's 42
+// days; the week view's slotRows by day; the day view's slotRows by groomer), each
+// appointment's line ("hh:mm AP customer, pet") put in the cells of its time
+// and length, and the cells of a day off marked. The cells, kept for the next
+// drawing.
+struct BareModel {
+    std::vector<QString> cells;
+    std::vector<QString> groomers;
+};
+
+namespace {
+
+int Column(sqlite3_stmt* s, const char* name)
+{
+    for (int c = 0, n = sqlite3_column_count(s); c < n; ++c)
+        if (std::strcmp(sqlite3_column_name(s, c), name) == 0)
+            return c;
+    throw std::runtime_error(std::string("no column ") + name);
+}
+
+QString Text(sqlite3_stmt* s, int c)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c));
+}
+
+// Seconds of the day of a stored "1899-12-30 hh:mm:ss".
+int SecondsOf(sqlite3_stmt* s, int c)
+{
+    const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+    if (!t || std::strlen(t) < 19)
+        return 0;
+    return std::atoi(t + 11) * 3600 + std::atoi(t + 14) * 60 + std::atoi(t + 17);
+}
+
+}  // namespace
+
+long BareDrawing(bench::BareCommands& bare, BareModel& model, int view, const QDate& date,
+                 const CalendarSettings& settings)
+{
+    const CalendarPeriod p = PeriodOf(view, date);
+    const int start = ReadCalendarTime(settings.WorkStartTime), end = ReadCalendarTime(settings.WorkEndTime);
+    const int slot = settings.SlotMinutes * 60;
+    const int slotRows = view == ViewMonth ? 1 : std::max(1, (end - start + slot - 1) / slot);
+    long rows = 0;
+    const auto line = [&](sqlite3_stmt* s, int time, int cust, int pet) {
+        const int secs = SecondsOf(s, time);
+        const int h = secs / 3600, m = secs / 60 % 60;
+        return QStringLiteral("%1:%2 %3 %4, %5")
+            .arg(h % 12 == 0 ? 12 : h % 12, 2, 10, QLatin1Char('0'))
+            .arg(m, 2, 10, QLatin1Char('0'))
+            .arg(h < 12 ? QLatin1String("AM") : QLatin1String("PM"), Text(s, cust), Text(s, pet));
+    };
+    // Adds an appointment's line to the cells of column col from its start for its length.
+    const auto place = [&](sqlite3_stmt* s, int col, int cols, int time, int length, const QString& text) {
+        const int from = view == ViewMonth ? 0 : std::clamp((SecondsOf(s, time) - start) / slot, 0, slotRows - 1);
+        const int span = view == ViewMonth ? 1 : std::max(1, SecondsOf(s, length) / slot);
+        for (int r = from; r < std::min(slotRows, from + span); ++r) {
+            QString& cell = model.cells[size_t(r) * size_t(cols) + size_t(col)];
+            if (!cell.isEmpty())
+                cell += QLatin1String("\r\n");
+            cell += text;
+        }
+    };
+    const auto dayIndex = [&](sqlite3_stmt* s, int c) {
+        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+        return t ? int(p.First.daysTo(QDate(std::atoi(t), std::atoi(t + 5), std::atoi(t + 8)))) : 0;
+    };
+    if (view == ViewMonth || view == ViewWeek) {
+        const int cols = int(p.First.daysTo(p.Last)) + 1;
+        model.cells.assign(size_t(slotRows) * size_t(cols), QString());
+        sqlite3_stmt* days = bare.bind(QStringLiteral("SelectCalendarDays"), {DayText(p.First), DayText(p.Last)});
+        rows += bare.readAll(days, [&](sqlite3_stmt* s) {
+            const int d = std::clamp(dayIndex(s, 0), 0, cols - 1);
+            for (int r = 0; r < slotRows; ++r)
+                model.cells[size_t(r) * size_t(cols) + size_t(d)] = Text(s, 2);
+        });
+        if (view == ViewWeek)
+            rows += bare.read(QStringLiteral("SelectWeeksUnavailTimes"), {DayText(p.First), DayText(p.Last)});
+        sqlite3_stmt* appts = bare.bind(QStringLiteral("SelectWeeksAppts"), {DayText(p.First), DayText(p.Last)});
+        const int dateC = Column(appts, "aptDate"), custC = Column(appts, "CustName"), petC = Column(appts, "petName"),
+                  timeC = Column(appts, "aptTime"), lenC = Column(appts, "aptEstDuration");
+        rows += bare.readAll(appts, [&](sqlite3_stmt* s) {
+            place(s, std::clamp(dayIndex(s, dateC), 0, cols - 1), cols, timeC, lenC, line(s, timeC, custC, petC));
+        });
+    } else {
+        model.groomers.clear();
+        rows += bare.readAll(bare.bind(QStringLiteral("ListGroomers"), {}),
+                             [&](sqlite3_stmt* s) { model.groomers.push_back(Text(s, 1)); });
+        const int cols = int(model.groomers.size()) + 1;
+        model.cells.assign(size_t(slotRows) * size_t(cols), QString());
+        rows += bare.read(QStringLiteral("GetCalendarDay"), {DayText(p.First)});
+        rows += bare.read(QStringLiteral("SelectDaysUnavailTimes"), {DayText(p.First)});
+        sqlite3_stmt* appts = bare.bind(QStringLiteral("SelectDaysAppts"), {DayText(p.First)});
+        const int empC = Column(appts, "empName"), custC = Column(appts, "CustName"), petC = Column(appts, "petName"),
+                  timeC = Column(appts, "aptTime"), lenC = Column(appts, "aptEstDuration");
+        rows += bare.readAll(appts, [&](sqlite3_stmt* s) {
+            const QString groomer = Text(s, empC);
+            int col = cols - 1;  // no groomer
+            for (size_t g = 0; g < model.groomers.size(); ++g)
+                if (model.groomers[g] == groomer) {
+                    col = int(g);
+                    break;
+                }
+            place(s, col, cols, timeC, lenC, line(s, timeC, custC, petC));
+        });
     }
     return rows;
 }
@@ -154,7 +266,8 @@ int main(int argc, char** argv)
                 const CalendarGrid& g = drawing.Grid();
                 appRows = long(g.ApptEntries.size());
             };
-            auto viaBare = [&](int i) { return BareReads(bare, view, dates[size_t(i)]); };
+            BareModel model;
+            auto viaBare = [&](int i) { return BareDrawing(bare, model, view, dates[size_t(i)], settings); };
             viaApp(0);  // prepares the statements on both sides
             viaBare(0);
             std::vector<double> a, b, d;
@@ -181,7 +294,7 @@ int main(int argc, char** argv)
         measure("day view", ViewDay);
 
         std::printf("%-24s %8s %16s %15s %15s %7s %7s\n", "median of each (ms)", "rows", "model and reads",
-                    "(reads alone)", "bare reads", "ratio", "limit");
+                    "(reads alone)", "bare model", "ratio", "limit");
         bool ok = true;
         for (const Row& r : results) {
             const double ratio = r.bare > 0 ? r.app / r.bare : 0.0;
@@ -190,7 +303,8 @@ int main(int argc, char** argv)
                         1.5, ratio <= 1.5 ? "" : "  OVER");
         }
         std::printf("\n%d drawings of each view on busy dates of the last two years; the bare side runs the same "
-                    "named commands through the sqlite3 C API and reads every column of every row.\n",
+                    "named commands through the sqlite3 C API, reads every column of every row and makes a plain "
+                    "model of the cells' texts from them.\n",
                     reps);
         std::printf("%s\n", ok ? "Every drawing within 1.5 times its bare reads."
                                : "Some drawing takes more than 1.5 times its bare reads.");

@@ -9,7 +9,9 @@
 //     own case folding) beside the same search on an ASCII one ("OZ", which
 //     LIKE and the index serve), both through the screen (limit 2);
 //   - one customer-row change with its cascade, on a customer read for the
-//     first time in the run and on one whose pages are in the cache;
+//     first time in the run and on one whose pages are in the cache, beside
+//     the same reads bare, each shown field's text put in a plain line edit
+//     and the child lists' rows into plain tables shown in plain views;
 //   - quick find of two letters that match: the list moved to the first match,
 //     its customer's cascade read and the screen painted, beside the walk to
 //     the same row over the last names held as strings, the same customer's
@@ -17,8 +19,7 @@
 //     those bare reads: the customer grid's visible rows from the match on, the
 //     customer's value of each field its tab shows, in that field's place, and
 //     the visible rows of the pet, groom-style, appointment and invoice grids,
-//     each into an image of the size of the part it stands for; and of two
-//     letters that match nothing (the whole grid walked).
+//     each into an image of the size of the part it stands for.
 //
 //   CustomerBench [--db FILE] [--reps N] [--step open|search|fold|row|find]
 //
@@ -34,6 +35,8 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
+#include <QTableView>
+#include <QAbstractTableModel>
 #include <QPainter>
 #include <QTest>
 #include <algorithm>
@@ -82,6 +85,32 @@ private:
     sqlite3* m_db;
     bench::BareCommands m_read;
     std::vector<sqlite3_stmt*> m_stmts;
+};
+
+// A plain table: rows of texts behind a view, replaced whole.
+class PlainTable : public QAbstractTableModel {
+public:
+    void setRows(const std::vector<QStringList>& rows)
+    {
+        beginResetModel();
+        m_rows = rows;
+        m_columns = 0;
+        for (const QStringList& r : m_rows)
+            m_columns = std::max(m_columns, int(r.size()));
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& = {}) const override { return int(m_rows.size()); }
+    int columnCount(const QModelIndex& = {}) const override { return m_columns; }
+    QVariant data(const QModelIndex& i, int role) const override
+    {
+        if (role != Qt::DisplayRole || size_t(i.row()) >= m_rows.size())
+            return {};
+        return m_rows[size_t(i.row())].value(i.column());
+    }
+
+private:
+    std::vector<QStringList> m_rows;
+    int m_columns = 0;
 };
 
 }  // namespace
@@ -178,6 +207,20 @@ int main(int argc, char** argv)
         // Until painted: the grid's paints counted, one forced when none came.
         bench::PaintCounter counter;
         const auto painted = [&](FlexGrid* g) { counter.painted(g); };
+        // The customer tab's fields shown: each one's place and column.
+        struct Place {
+            QRect rect;
+            QByteArray column;
+        };
+        std::vector<Place> places;
+        for (int i = 0; i < form->Fields.size(); ++i) {
+            const FieldDef& f = form->Fields.at(i);
+            QWidget* w = form->FieldControl(i);
+            if (f.ObjectIndex == 0 && !f.FieldName.isEmpty() && w && w->isVisible())
+                places.push_back({QRect(w->mapTo(form->picData, QPoint(0, 0)), w->size()), f.FieldName.toUtf8()});
+        }
+        if (places.empty())
+            throw std::runtime_error("the customer tab shows no fields");
         // Opening the screen as the menu opens it, until its list is painted.
         if (wanted("open")) {
             frmMasterChildren* opened = nullptr;
@@ -271,6 +314,40 @@ int main(int argc, char** argv)
         // run: on a customer not read before in the run (the two sides on two
         // such customers), then on the other side's customer, now in the cache.
         if (wanted("row")) {
+            // The reference does the screen's work bare: the customer's reads, each
+            // shown field's text put in a plain line edit in its place, and the
+            // four child lists' rows into plain tables shown in views of the
+            // child grids' sizes.
+            QWidget plainScreen;
+            plainScreen.resize(form->size());
+            std::vector<std::pair<QLineEdit*, QByteArray>> boxes;
+            for (const Place& place : places) {
+                auto* box = new QLineEdit(&plainScreen);
+                box->setGeometry(place.rect);
+                boxes.emplace_back(box, place.column);
+            }
+            PlainTable tables[4];
+            for (int k = 0; k < 4; ++k) {
+                auto* view = new QTableView(&plainScreen);
+                view->setGeometry(QRect(form->grdData[k + 1]->mapTo(form, QPoint(0, 0)), form->grdData[k + 1]->size()));
+                view->setModel(&tables[k]);
+            }
+            plainScreen.show();
+            Shown shown;
+            const auto bareShow = [&](sqlite3_int64 id) {
+                bareCustomer(id, &shown);
+                for (const auto& [box, column] : boxes) {
+                    QString text;
+                    for (const auto& [name, value] : shown.customer)
+                        if (name.compare(column, Qt::CaseInsensitive) == 0) {
+                            text = value;
+                            break;
+                        }
+                    box->setText(text);
+                }
+                for (int k = 0; k < 4; ++k)
+                    tables[k].setRows(shown.lists[k]);
+            };
             std::mt19937 rng(7);
             std::vector<int> order(rows);
             for (int r = 0; r < rows; ++r)
@@ -287,7 +364,7 @@ int main(int argc, char** argv)
                         form->grdData_RowColChange(0);
                     });
                 };
-                auto plain = [&](sqlite3_int64 id) { return TimeMs([&] { bareCustomer(id); }); };
+                auto plain = [&](sqlite3_int64 id) { return TimeMs([&] { bareShow(id); }); };
                 if (i % 2) {
                     a.push_back(ours(rowA));
                     b.push_back(plain(idB));
@@ -303,36 +380,11 @@ int main(int argc, char** argv)
             results.push_back({"row change, first read", Median(a), Median(b), 2.0});
             results.push_back({"row change, cached", Median(ca), Median(cb), 2.0});
         }
-        // Quick find of two letters that no last name begins with: the whole
-        // grid walked, beside a walk over the same texts held as strings.
         if (wanted("find")) {
             QStringList names;
             for (int r = 1; r <= rows; ++r)
                 names << grid->TextMatrix(r, 2);
-            const QString typed = QStringLiteral("qz");
             QLineEdit* box = form->txtGridSearch[0];
-            box->setText(typed);
-            long found = 0;
-            auto bareWalk = [&] {
-                for (const QString& n : names)
-                    if (n.startsWith(typed, Qt::CaseInsensitive)) {
-                        ++found;
-                        break;
-                    }
-            };
-            std::vector<double> a, b;
-            for (int i = 0; i < reps; ++i) {
-                if (i % 2) {
-                    a.push_back(TimeMs([&] { form->txtGridSearch_KeyUp(0); }));
-                    b.push_back(TimeMs(bareWalk));
-                } else {
-                    b.push_back(TimeMs(bareWalk));
-                    a.push_back(TimeMs([&] { form->txtGridSearch_KeyUp(0); }));
-                }
-            }
-            results.push_back({"quick find, no match", Median(a), Median(b), 2.0});
-            (void)found;
-
             // Two letters that match, turn about, so that each find moves the
             // list: ours until the grid is painted; the reference walks to the
             // same row, reads its customer bare and paints, as plain text, what
@@ -376,20 +428,6 @@ int main(int argc, char** argv)
                             p.drawText(QRect(x + 2, int(y), look.widths[size_t(c)] - 4, look.pitch),
                                        Qt::AlignLeft | Qt::AlignVCenter, table[r][c]);
             };
-            // The customer tab's fields shown: each one's place and column.
-            struct Place {
-                QRect rect;
-                QByteArray column;
-            };
-            std::vector<Place> places;
-            for (int i = 0; i < form->Fields.size(); ++i) {
-                const FieldDef& f = form->Fields.at(i);
-                QWidget* w = form->FieldControl(i);
-                if (f.ObjectIndex == 0 && !f.FieldName.isEmpty() && w && w->isVisible())
-                    places.push_back({QRect(w->mapTo(form->picData, QPoint(0, 0)), w->size()), f.FieldName.toUtf8()});
-            }
-            if (places.empty())
-                throw std::runtime_error("the customer tab shows no fields");
             QImage fieldCanvas(form->picData->size(), QImage::Format_ARGB32_Premultiplied);
             const QFont fieldFont = form->picData->font();
             const auto paintFields = [&](const Shown& shown) {

@@ -64,12 +64,10 @@ bool generate(const QString& path)
     return true;
 }
 
-// Reads every row bare on an open connection: each column's text; answers the
-// bytes of text read.
-qint64 readBare(sqlite3* db)
+// Reads every row bare through a statement prepared once (as the data layer
+// keeps its own): each column's text; answers the bytes of text read.
+qint64 readBare(sqlite3_stmt* st)
 {
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, Query, -1, &st, nullptr);
     qint64 bytes = 0;
     while (sqlite3_step(st) == SQLITE_ROW) {
         for (int c = 0; c < Columns; ++c) {
@@ -79,7 +77,7 @@ qint64 readBare(sqlite3* db)
                 bytes += n;
         }
     }
-    sqlite3_finalize(st);
+    sqlite3_reset(st);
     return bytes;
 }
 
@@ -108,6 +106,9 @@ int main(int argc, char** argv)
     if (sqlite3_open_v2(path.toUtf8().constData(), &bareDb, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
         != SQLITE_OK)
         return 1;
+    sqlite3_stmt* bareRead = nullptr;
+    if (sqlite3_prepare_v2(bareDb, Query, -1, &bareRead, nullptr) != SQLITE_OK)
+        return 1;
     FlexGrid grid;
     grid.SetCols(Columns);
     grid.SetRows(2);
@@ -125,7 +126,7 @@ int main(int argc, char** argv)
     const auto timeBare = [&] {
         QElapsedTimer t;
         t.start();
-        textBytes = readBare(bareDb);
+        textBytes = readBare(bareRead);
         bareMs.push_back(t.nsecsElapsed() / 1e6);
     };
     const auto timeFill = [&] {
@@ -138,7 +139,7 @@ int main(int argc, char** argv)
         QApplication::processEvents();
         fillMs.push_back(t.nsecsElapsed() / 1e6);
     };
-    readBare(bareDb);  // both sides start from a warm cache
+    readBare(bareRead);  // both sides start from a warm cache
     for (int run = 0; run < Runs; ++run) {
         if (run % 2) {
             timeFill();
@@ -147,10 +148,15 @@ int main(int argc, char** argv)
             timeBare();
             timeFill();
         }
-        // The data layer's read alone, every row stepped and dropped.
+        // The data layer's read alone: every row stepped and its columns' text
+        // read, as the reference reads them.
         QElapsedTimer t;
         t.start();
-        catalogue.ExecuteSqlEach(sql, {}, [](const cmnDbExecute::RowView&) {});
+        qint64 readBytes = 0;
+        catalogue.ExecuteSqlEach(sql, {}, [&](const cmnDbExecute::RowView& row) {
+            for (int c = 0; c < Columns; ++c)
+                readBytes += row.utf8(c).size();
+        });
         queryMs.push_back(t.nsecsElapsed() / 1e6);
     }
     const auto median = [](std::vector<double> v) {
@@ -158,6 +164,7 @@ int main(int argc, char** argv)
         return v[v.size() / 2];
     };
     const double bare = median(bareMs), fill = median(fillMs), query = median(queryMs);
+    sqlite3_finalize(bareRead);
     sqlite3_close(bareDb);
     const qint64 memory = grid.gridModel()->memoryUsed();
     // --look: the filled grid stays on screen until it is closed.
@@ -178,7 +185,7 @@ int main(int argc, char** argv)
     std::printf("%-26s %9.1f ms %9.1f ms %7.2f\n", "  the read alone", query, bare, query / bare);
     std::printf("%-26s %12lld %12lld %7.2f %7.2f%s\n", "grid memory (bytes)", qlonglong(memory), qlonglong(textBytes),
                 memoryRatio, 2.0, memoryRatio <= 2.0 ? "" : "  OVER");
-    std::printf("reference: the same rows read bare through the sqlite3 C API on a connection opened once in the\n"
-                "program's mode (no mutex); for the memory, the rows' own text\n");
+    std::printf("reference: the same rows read bare through the sqlite3 C API, a statement prepared once on a\n"
+                "connection opened once in the program's mode (no mutex); for the memory, the rows' own text\n");
     return shown == RowCount && fillRatio <= 1.5 && memoryRatio <= 2.0 ? 0 : 1;
 }

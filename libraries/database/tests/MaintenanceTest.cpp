@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <sched.h>
+#include <vector>
 
 using namespace upgradetest;
 
@@ -385,6 +387,33 @@ TEST_F(Maintenance, TheSplitCheckFindsWhatTheWholeCheckFinds)
         ASSERT_NE(whole, "ok") << path.toStdString();
         EXPECT_NE(zxdatabase::internal::CheckDatabaseFile(path), "ok") << path.toStdString();
     }
+}
+
+// The check's threads follow the cores the process may run on (taskset, a
+// cpuset), not the machine's count: pinned to one core or two, the check runs
+// that many, and still finds a sound file sound.
+TEST_F(Maintenance, TheCheckUsesTheCoresTheProcessMayRunOn)
+{
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    std::vector<int> allowed;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &all))
+            allowed.push_back(c);
+    const QString sound = copyOfBlank();
+    for (size_t n : {size_t(1), size_t(2)}) {
+        if (allowed.size() < n)
+            continue;
+        cpu_set_t pinned;
+        CPU_ZERO(&pinned);
+        for (size_t i = 0; i < n; ++i)
+            CPU_SET(allowed[i], &pinned);
+        ASSERT_EQ(sched_setaffinity(0, sizeof pinned, &pinned), 0);
+        EXPECT_EQ(zxdatabase::internal::UsableCores(), n);
+        EXPECT_EQ(zxdatabase::internal::CheckDatabaseFile(sound), "ok");
+        sched_setaffinity(0, sizeof all, &all);
+    }
+    EXPECT_EQ(zxdatabase::internal::UsableCores(), allowed.size());
 }
 
 // Taking the database alone waits until a lock file made just now has stood for
