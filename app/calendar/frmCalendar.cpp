@@ -28,6 +28,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextCharFormat>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -509,8 +510,16 @@ void frmCalendar::mthAppt_SelChange(const QDate& startDate)
             if (outcome == CalendarDrawing::Outcome::Drawn)
                 paintGrid();
             const CalendarGrid& g = Content();
+            // The current cell is put back without scrolling to it: a redraw
+            // leaves the grid where the user had it, and a view just opened
+            // shows the day from its first slot.
+            const int kept = grdAppt->verticalScrollBar()->value();
+            grdAppt->setAutoScroll(false);
             grdAppt->SetCol(g.SelectedCol);
             grdAppt->SetRow(g.SelectedRow);
+            grdAppt->setAutoScroll(true);
+            grdAppt->verticalScrollBar()->setValue(m_scrollHome ? 0 : kept);
+            m_scrollHome = false;
             m_drawing = false;
             grdAppt_RowColChange();
         });
@@ -557,6 +566,7 @@ void frmCalendar::paintGrid()
     model->endFill();
     // The shape's sizes, alignments and merge flags, once per shape.
     const bool reshaped = g.View != m_sizedView || g.Rows != m_sizedRows || g.Cols != m_sizedCols;
+    m_scrollHome = g.View != m_sizedView || g.Rows != m_sizedRows;
     if (reshaped) {
         for (int c = 1; c < g.Cols; ++c) {
             grid->SetColAlignment(c, 0);
@@ -565,10 +575,11 @@ void frmCalendar::paintGrid()
         grid->SetColAlignment(0, 1);
         for (int r = 1; r < g.Rows; ++r)
             grid->SetMergeRow(r, g.View != ViewMonth);
-        // A day of the month shows an appointment a line, cut at the right
-        // with "…", as many whole lines as fit, and "…" when it holds more.
+        // A cell shows as many whole lines as fit, and "…" when it holds
+        // more: a day of the month an appointment a line, cut at the right
+        // with "…"; a merged cell of the day and week views its lines wrapped.
         const bool month = g.View == ViewMonth;
-        grid->SetWholeLines(month);
+        grid->SetWholeLines(true);
         grid->setWordWrap(!month);
         grid->setTextElideMode(month ? Qt::ElideRight : Qt::ElideNone);
         grid->SetColWidth(0, g.Col0WidthTwips >= 0 ? g.Col0WidthTwips

@@ -187,6 +187,8 @@ private:
     QStringList m_listed;   // the outside-hours lines shown
     // The shape the grid's sizes were last fitted to.
     int m_sizedView = -1, m_sizedRows = -1, m_sizedCols = -1;
+    // A view or slot length just drawn anew opens at its first row.
+    bool m_scrollHome = false;
     bool m_drawing = false;
     bool m_resizing = false;
     bool m_printLayout = false;  // the grid at the top, the panels hidden
