@@ -207,8 +207,11 @@ void frmCalendar::buildControls()
     fraBtns = new QFrame(this);
     fraBtns->setObjectName(QStringLiteral("fraBtns_1"));
     fraBtns->setFrameShape(QFrame::StyledPanel);
-    auto* buttons = new QHBoxLayout(fraBtns);
+    // Laid out in rows by arrangeButtons, as many as the width needs.
+    auto* buttons = new QGridLayout(fraBtns);
     buttons->setContentsMargins(4, 2, 4, 2);
+    buttons->setHorizontalSpacing(6);
+    buttons->setVerticalSpacing(2);
     tbAppt = new QToolBar(fraBtns);
     tbAppt->setObjectName(QStringLiteral("tbToolBar"));
     tbAppt->setIconSize(QSize(16, 16));
@@ -228,13 +231,13 @@ void frmCalendar::buildControls()
             });
         });
     }
-    buttons->addWidget(tbAppt);
+    m_buttons.append(tbAppt);
     auto button = [&](const char* name, std::function<void()> click) {
         auto* b = new QPushButton(fraBtns);
         b->setObjectName(QLatin1String(name));
         b->setEnabled(false);
         connect(b, &QPushButton::clicked, this, std::move(click));
-        buttons->addWidget(b);
+        m_buttons.append(b);
         return b;
     };
     cmdComplete = button("cmdComplete", [this] { CompleteAppointment(); });
@@ -244,7 +247,6 @@ void frmCalendar::buildControls()
     cmdViewCP = button("cmdViewCP", [this] { EditAppointment(false); });
     cmdUnavailable = button("cmdUnavailable", [this] { SetTimeUnavailable(Items.Unavailable); });
     cmdHoliday = button("cmdHoliday", [this] { MarkDayAsHoliday(); });
-    buttons->addStretch(1);
 
     grdAppt = new FlexGrid(this);
     grdAppt->setObjectName(QStringLiteral("grdAppt_1"));
@@ -621,8 +623,12 @@ void frmCalendar::paintGrid()
 void frmCalendar::applyHoliday(const HolidayControls& h)
 {
     cmdHoliday->setEnabled(h.ButtonEnabled);
-    if (h.CaptionSet) {
+    if (h.CaptionSet && cmdHoliday->text() != h.ButtonCaption) {
         cmdHoliday->setText(h.ButtonCaption);
+        cmdHoliday->setToolTip(h.ButtonTip);
+        // Its new text may need another row of buttons.
+        Form_Resize();
+    } else if (h.CaptionSet) {
         cmdHoliday->setToolTip(h.ButtonTip);
     }
     Items.Holiday = h.HolidayItemVisible;
@@ -923,6 +929,7 @@ void frmCalendar::Form_Resize()
         const int topHeight = std::max(cal.height(), picTop->sizeHint().height());
         picTop->setGeometry(cal.width() + 2 * gap, gap, std::max(0, w - cal.width() - 3 * gap), topHeight);
         const int btnTop = gap + topHeight + gap;
+        arrangeButtons(w - 2 * gap);
         const int btnHeight = fraBtns->sizeHint().height();
         fraBtns->setGeometry(gap, btnTop, w - 2 * gap, btnHeight);
         const int bottomHeight = twips::ToPixels(780, this);
@@ -969,6 +976,40 @@ void frmCalendar::Form_Resize()
         // The layout never stops the screen.
     }
     m_resizing = false;
+}
+
+void frmCalendar::arrangeButtons(int width)
+{
+    // Each button as wide as its text asks; one that does not fit beside the
+    // others begins a new row.
+    auto* grid = static_cast<QGridLayout*>(fraBtns->layout());
+    const QMargins m = grid->contentsMargins();
+    const int room = width - m.left() - m.right() - 2 * fraBtns->frameWidth();
+    QList<QPoint> cells;
+    int row = 0, col = 0, used = 0;
+    for (QWidget* w : m_buttons) {
+        const int need = w->sizeHint().width();
+        if (col > 0 && used + grid->horizontalSpacing() + need > room) {
+            ++row;
+            col = used = 0;
+        }
+        used += (col > 0 ? grid->horizontalSpacing() : 0) + need;
+        cells.append(QPoint(col++, row));
+    }
+    if (cells == m_buttonCells)
+        return;
+    m_buttonCells = cells;
+    for (QWidget* w : m_buttons)
+        grid->removeWidget(w);
+    for (int c = 0; c < grid->columnCount(); ++c)
+        grid->setColumnStretch(c, 0);
+    int columns = 0;
+    for (int k = 0; k < m_buttons.size(); ++k) {
+        grid->addWidget(m_buttons[k], cells[k].y(), cells[k].x());
+        columns = std::max(columns, cells[k].x() + 1);
+    }
+    // The rows start at the left; the room after them stays empty.
+    grid->setColumnStretch(columns, 1);
 }
 
 void frmCalendar::resizeEvent(QResizeEvent* event)

@@ -9,6 +9,8 @@
 #include "ScreenRoles.h"
 
 #include <QDate>
+#include <QList>
+#include <QPoint>
 
 class FlexGrid;
 class QCalendarWidget;
@@ -178,10 +180,14 @@ private:
     void setDisplay(int code);
     void drawForMonthViewDate();
     void Form_Resize();
+    void arrangeButtons(int width);
     int chosenView() const;
 
     QWidget* picTop = nullptr;
     QFrame* fraBtns = nullptr;
+    // The toolbar and the buttons of fraBtns, and the cell each stands in.
+    QList<QWidget*> m_buttons;
+    QList<QPoint> m_buttonCells;
     QWidget* Picture1 = nullptr;
     QString m_lastMessage;  // the no-slots message, shown once per shape
     QStringList m_listed;   // the outside-hours lines shown

@@ -77,7 +77,11 @@ QStringList Visible(const frmCalendar::PopupItems& i)
     return out;
 }
 
-class CalendarScreen : public CalendarScreenTest<RecordingCalendar> {};
+class CalendarScreen : public CalendarScreenTest<RecordingCalendar> {
+protected:
+    // No text of the open screen is cut, and no two controls of a panel overlap.
+    void everyTextFits();
+};
 
 // How the screen opens from the stored view and display, and what it stores at close.
 TEST_F(CalendarScreen, OpensAsTheUserLeftItAndStoresItAtClose)
@@ -705,6 +709,47 @@ TEST_F(CalendarScreen, EveryTextFitsAtTheSmallestSize)
 {
     open();
     screen->show();
+    everyTextFits();
+}
+
+// In a narrow window (a 1024 by 768 screen, less the launcher) with a font a
+// quarter larger, the buttons take a second row rather than cut their texts.
+TEST_F(CalendarScreen, TheButtonsShowWholeInASmallWindowWithALargerFont)
+{
+    const QFont usual = QApplication::font();
+    QFont larger = usual;
+    larger.setPointSizeF(usual.pointSizeF() * 1.25);
+    QApplication::setFont(larger);
+    open();
+    screen->resize(720, 600);
+    screen->show();
+    QApplication::processEvents();
+    QWidget* frame = screen->findChild<QWidget*>(QStringLiteral("fraBtns_1"));
+    ASSERT_NE(frame, nullptr);
+    QList<QWidget*> shown;
+    for (QWidget* w : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w->isVisible())
+            shown << w;
+    ASSERT_GT(shown.size(), 7);
+    for (QWidget* w : shown) {
+        QString text;
+        const int room = enginetest::TextRoom(w, text);
+        if (room >= 0 && !text.isEmpty())
+            EXPECT_LE(QFontMetrics(w->font()).horizontalAdvance(QString(text).remove(QLatin1Char('&'))), room)
+                << "clipped: " << enginetest::Describe(w).toStdString();
+        EXPECT_TRUE(frame->contentsRect().contains(w->geometry())) << enginetest::Describe(w).toStdString();
+    }
+    for (int a = 0; a < shown.size(); ++a)
+        for (int b = a + 1; b < shown.size(); ++b)
+            EXPECT_FALSE(shown[a]->geometry().intersects(shown[b]->geometry()))
+                << enginetest::Describe(shown[a]).toStdString() << " overlaps "
+                << enginetest::Describe(shown[b]).toStdString();
+    EXPECT_GE(screen->grdAppt->y(), frame->geometry().bottom());
+    QApplication::setFont(usual);
+}
+
+void CalendarScreen::everyTextFits()
+{
     // The day view shows the Display list too.
     for (int v : {ViewDay, ViewMonth}) {
         view(v);
