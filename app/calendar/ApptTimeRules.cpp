@@ -13,6 +13,8 @@
 #include <QGuiApplication>
 #include <QLocale>
 
+#include <algorithm>
+
 namespace basMain {
 
 namespace {
@@ -150,12 +152,25 @@ bool SaveBookingAsAsked(AppDbSql& db, const std::function<bool()>& ask, const st
 }
 
 bool CheckTimeNotOverlapping(AppDbSql& db, const QDate& dteTheDate, qint64 lGroomerId, const QString& sStartTime,
-                             const QString& sEndTime, const QString& sExcludeId, int iTimeFormatSid)
+                             const QString& sEndTime, const QString& sExcludeId, int iTimeFormatSid,
+                             AcceptedOverlap* accepted)
 {
     zx::Recordset rs = overlapQuery(db, dteTheDate, lGroomerId, sStartTime, sEndTime, sExcludeId);
     if (rs.eof()) {
         rs.close();
         return true;
+    }
+    const QStringList bookings = accepted ? bookingsOf(rs) : QStringList();
+    const bool sameSlot = accepted && accepted->valid && accepted->date == dteTheDate
+                          && accepted->groomerId == lGroomerId && accepted->start == sStartTime
+                          && accepted->end == sEndTime;
+    if (sameSlot) {
+        // Asked already: only a booking made since asks again.
+        QStringList known = accepted->bookings;
+        if (std::all_of(bookings.begin(), bookings.end(), [&](const QString& b) { return known.removeOne(b); })) {
+            rs.close();
+            return true;
+        }
     }
     QString lines;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
@@ -164,7 +179,11 @@ bool CheckTimeNotOverlapping(AppDbSql& db, const QDate& dteTheDate, qint64 lGroo
     rs.close();
     const int answer = zx::prompter().Message(fill(calendar::CalendarText(5042), lines),
                                               zx::mb::YesNo | zx::mb::Question, Title);
-    return answer == zx::mb::Yes;
+    if (answer != zx::mb::Yes)
+        return false;
+    if (accepted)
+        *accepted = AcceptedOverlap{true, dteTheDate, lGroomerId, sStartTime, sEndTime, bookings};
+    return true;
 }
 
 SlotEnd EndOfSlot(const QTime& start, qint64 lSeconds)

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 
 #include <functional>
@@ -15,13 +16,26 @@ class AppDbSql;
 
 namespace basMain {
 
+// An overlap a dialog's user said Yes to: the groomer, date and times, and the
+// bookings the question listed.
+struct AcceptedOverlap {
+    bool valid = false;
+    QDate date;
+    qint64 groomerId = 0;
+    QString start, end;
+    QStringList bookings;
+};
+
 // Lists the groomer's bookings on the date that overlap start..end ("hh:nn")
 // and asks whether to go on (5042). True when there is none, or the user says
 // Yes. sExcludeId ("A" or "U" and the key, or the letter alone for a new
 // record) leaves out the record being saved. Times in the list follow
-// iTimeFormatSid (1: 12-hour clock). Errors of the data layer are raised.
+// iTimeFormatSid (1: 12-hour clock). With accepted, a Yes is kept there, and
+// the same groomer, date and times finding none but the bookings accepted are
+// not asked about again. Errors of the data layer are raised.
 bool CheckTimeNotOverlapping(AppDbSql& db, const QDate& dteTheDate, qint64 lGroomerId, const QString& sStartTime,
-                             const QString& sEndTime, const QString& sExcludeId, int iTimeFormatSid);
+                             const QString& sEndTime, const QString& sExcludeId, int iTimeFormatSid,
+                             AcceptedOverlap* accepted = nullptr);
 
 // Where a slot of lSeconds from the start ends: its time of day, and whether
 // that falls on a later day (from midnight on). The book keeps no zone, so a

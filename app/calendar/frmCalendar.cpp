@@ -28,6 +28,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextCharFormat>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -206,8 +207,11 @@ void frmCalendar::buildControls()
     fraBtns = new QFrame(this);
     fraBtns->setObjectName(QStringLiteral("fraBtns_1"));
     fraBtns->setFrameShape(QFrame::StyledPanel);
-    auto* buttons = new QHBoxLayout(fraBtns);
+    // Laid out in rows by arrangeButtons, as many as the width needs.
+    auto* buttons = new QGridLayout(fraBtns);
     buttons->setContentsMargins(4, 2, 4, 2);
+    buttons->setHorizontalSpacing(6);
+    buttons->setVerticalSpacing(2);
     tbAppt = new QToolBar(fraBtns);
     tbAppt->setObjectName(QStringLiteral("tbToolBar"));
     tbAppt->setIconSize(QSize(16, 16));
@@ -227,13 +231,13 @@ void frmCalendar::buildControls()
             });
         });
     }
-    buttons->addWidget(tbAppt);
+    m_buttons.append(tbAppt);
     auto button = [&](const char* name, std::function<void()> click) {
         auto* b = new QPushButton(fraBtns);
         b->setObjectName(QLatin1String(name));
         b->setEnabled(false);
         connect(b, &QPushButton::clicked, this, std::move(click));
-        buttons->addWidget(b);
+        m_buttons.append(b);
         return b;
     };
     cmdComplete = button("cmdComplete", [this] { CompleteAppointment(); });
@@ -243,7 +247,6 @@ void frmCalendar::buildControls()
     cmdViewCP = button("cmdViewCP", [this] { EditAppointment(false); });
     cmdUnavailable = button("cmdUnavailable", [this] { SetTimeUnavailable(Items.Unavailable); });
     cmdHoliday = button("cmdHoliday", [this] { MarkDayAsHoliday(); });
-    buttons->addStretch(1);
 
     grdAppt = new FlexGrid(this);
     grdAppt->setObjectName(QStringLiteral("grdAppt_1"));
@@ -509,8 +512,16 @@ void frmCalendar::mthAppt_SelChange(const QDate& startDate)
             if (outcome == CalendarDrawing::Outcome::Drawn)
                 paintGrid();
             const CalendarGrid& g = Content();
+            // The current cell is put back without scrolling to it: a redraw
+            // leaves the grid where the user had it, and a view just opened
+            // shows the day from its first slot.
+            const int kept = grdAppt->verticalScrollBar()->value();
+            grdAppt->setAutoScroll(false);
             grdAppt->SetCol(g.SelectedCol);
             grdAppt->SetRow(g.SelectedRow);
+            grdAppt->setAutoScroll(true);
+            grdAppt->verticalScrollBar()->setValue(m_scrollHome ? 0 : kept);
+            m_scrollHome = false;
             m_drawing = false;
             grdAppt_RowColChange();
         });
@@ -557,6 +568,7 @@ void frmCalendar::paintGrid()
     model->endFill();
     // The shape's sizes, alignments and merge flags, once per shape.
     const bool reshaped = g.View != m_sizedView || g.Rows != m_sizedRows || g.Cols != m_sizedCols;
+    m_scrollHome = g.View != m_sizedView || g.Rows != m_sizedRows;
     if (reshaped) {
         for (int c = 1; c < g.Cols; ++c) {
             grid->SetColAlignment(c, 0);
@@ -565,10 +577,11 @@ void frmCalendar::paintGrid()
         grid->SetColAlignment(0, 1);
         for (int r = 1; r < g.Rows; ++r)
             grid->SetMergeRow(r, g.View != ViewMonth);
-        // A day of the month shows an appointment a line, cut at the right
-        // with "…", as many whole lines as fit, and "…" when it holds more.
+        // A cell shows as many whole lines as fit, and "…" when it holds
+        // more: a day of the month an appointment a line, cut at the right
+        // with "…"; a merged cell of the day and week views its lines wrapped.
         const bool month = g.View == ViewMonth;
-        grid->SetWholeLines(month);
+        grid->SetWholeLines(true);
         grid->setWordWrap(!month);
         grid->setTextElideMode(month ? Qt::ElideRight : Qt::ElideNone);
         grid->SetColWidth(0, g.Col0WidthTwips >= 0 ? g.Col0WidthTwips
@@ -610,8 +623,12 @@ void frmCalendar::paintGrid()
 void frmCalendar::applyHoliday(const HolidayControls& h)
 {
     cmdHoliday->setEnabled(h.ButtonEnabled);
-    if (h.CaptionSet) {
+    if (h.CaptionSet && cmdHoliday->text() != h.ButtonCaption) {
         cmdHoliday->setText(h.ButtonCaption);
+        cmdHoliday->setToolTip(h.ButtonTip);
+        // Its new text may need another row of buttons.
+        Form_Resize();
+    } else if (h.CaptionSet) {
         cmdHoliday->setToolTip(h.ButtonTip);
     }
     Items.Holiday = h.HolidayItemVisible;
@@ -912,6 +929,7 @@ void frmCalendar::Form_Resize()
         const int topHeight = std::max(cal.height(), picTop->sizeHint().height());
         picTop->setGeometry(cal.width() + 2 * gap, gap, std::max(0, w - cal.width() - 3 * gap), topHeight);
         const int btnTop = gap + topHeight + gap;
+        arrangeButtons(w - 2 * gap);
         const int btnHeight = fraBtns->sizeHint().height();
         fraBtns->setGeometry(gap, btnTop, w - 2 * gap, btnHeight);
         const int bottomHeight = twips::ToPixels(780, this);
@@ -958,6 +976,40 @@ void frmCalendar::Form_Resize()
         // The layout never stops the screen.
     }
     m_resizing = false;
+}
+
+void frmCalendar::arrangeButtons(int width)
+{
+    // Each button as wide as its text asks; one that does not fit beside the
+    // others begins a new row.
+    auto* grid = static_cast<QGridLayout*>(fraBtns->layout());
+    const QMargins m = grid->contentsMargins();
+    const int room = width - m.left() - m.right() - 2 * fraBtns->frameWidth();
+    QList<QPoint> cells;
+    int row = 0, col = 0, used = 0;
+    for (QWidget* w : m_buttons) {
+        const int need = w->sizeHint().width();
+        if (col > 0 && used + grid->horizontalSpacing() + need > room) {
+            ++row;
+            col = used = 0;
+        }
+        used += (col > 0 ? grid->horizontalSpacing() : 0) + need;
+        cells.append(QPoint(col++, row));
+    }
+    if (cells == m_buttonCells)
+        return;
+    m_buttonCells = cells;
+    for (QWidget* w : m_buttons)
+        grid->removeWidget(w);
+    for (int c = 0; c < grid->columnCount(); ++c)
+        grid->setColumnStretch(c, 0);
+    int columns = 0;
+    for (int k = 0; k < m_buttons.size(); ++k) {
+        grid->addWidget(m_buttons[k], cells[k].y(), cells[k].x());
+        columns = std::max(columns, cells[k].x() + 1);
+    }
+    // The rows start at the left; the room after them stays empty.
+    grid->setColumnStretch(columns, 1);
 }
 
 void frmCalendar::resizeEvent(QResizeEvent* event)

@@ -9,6 +9,8 @@
 #include "ScreenRoles.h"
 
 #include <QDate>
+#include <QList>
+#include <QPoint>
 
 class FlexGrid;
 class QCalendarWidget;
@@ -178,15 +180,21 @@ private:
     void setDisplay(int code);
     void drawForMonthViewDate();
     void Form_Resize();
+    void arrangeButtons(int width);
     int chosenView() const;
 
     QWidget* picTop = nullptr;
     QFrame* fraBtns = nullptr;
+    // The toolbar and the buttons of fraBtns, and the cell each stands in.
+    QList<QWidget*> m_buttons;
+    QList<QPoint> m_buttonCells;
     QWidget* Picture1 = nullptr;
     QString m_lastMessage;  // the no-slots message, shown once per shape
     QStringList m_listed;   // the outside-hours lines shown
     // The shape the grid's sizes were last fitted to.
     int m_sizedView = -1, m_sizedRows = -1, m_sizedCols = -1;
+    // A view or slot length just drawn anew opens at its first row.
+    bool m_scrollHome = false;
     bool m_drawing = false;
     bool m_resizing = false;
     bool m_printLayout = false;  // the grid at the top, the panels hidden

@@ -161,6 +161,13 @@ struct ComboAdapter {
             return cbo->currentText();
         return QString::number(basCombo::ItemId(cbo, cbo->currentIndex()));
     }
+    // A long text shows from its start, as a text box shows it; in the box
+    // the user types in, the caret stays where the typing goes on.
+    static void home(QComboBox* cbo)
+    {
+        if (QLineEdit* edit = cbo->lineEdit(); edit && !edit->hasFocus() && edit->cursorPosition() != 0)
+            edit->setCursorPosition(0);
+    }
     static bool set(DefinitionScreen& s, DbType t, int i, const QString& v)
     {
         QComboBox* cbo = ControlAt(s.cboData, i);
@@ -186,6 +193,7 @@ struct ComboAdapter {
             for (int k = 0; k < cbo->count(); ++k) {
                 if (cbo->itemText(k).startsWith(shown)) {
                     cbo->setCurrentIndex(k);
+                    home(cbo);
                     return true;
                 }
             }
@@ -195,8 +203,10 @@ struct ComboAdapter {
             return true;
         }
         Common common;
-        if (common.FindListItemFromId(cbo, v, false))
+        if (common.FindListItemFromId(cbo, v, false)) {
+            home(cbo);
             return true;
+        }
         // The value is not in the list: show nothing rather than the previous
         // record's choice.
         cbo->setCurrentIndex(-1);

@@ -60,7 +60,7 @@ bool OneRecordForm_FieldEvent(int, int)
     return true;
 }
 
-bool OneRecordForm_PreSave(DefinitionScreen& screen, int iFormId)
+bool OneRecordForm_PreSave(DefinitionScreen& screen, int iFormId, AcceptedOverlap* accepted)
 {
     if (iFormId != UnavailableTimeForm && iFormId != ApptDialogForm)
         return true;
@@ -90,7 +90,7 @@ bool OneRecordForm_PreSave(DefinitionScreen& screen, int iFormId)
         if (!recurring && start < endAt.time
             && !CheckTimeNotOverlapping(formengine::AppDb(), date, groomerId, startText,
                                         endAt.time.toString(QStringLiteral("HH:mm")), excludeId,
-                                        formengine::Session().sopTimeFormatSid))
+                                        formengine::Session().sopTimeFormatSid, accepted))
             return;
         const SessionState& session = Session();
         if (StartsOutsideWorkingHours(startText, session.sopWorkStartTime, session.sopWorkEndTime)

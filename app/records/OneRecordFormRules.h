@@ -8,6 +8,8 @@ class DefinitionScreen;
 
 namespace basMain {
 
+struct AcceptedOverlap;
+
 // Always true: the dialog goes on with its generic handling.
 bool OneRecordForm_FieldEvent(int iFormId, int iIndex);
 
@@ -18,7 +20,8 @@ bool OneRecordForm_FieldEvent(int iFormId, int iIndex);
 // confirmed (5042), a start outside the working hours confirmed (5047). True
 // lets the save go on; any other form id is true at once. Saves nothing and
 // changes no field; errors are reported (module "basMain", may continue) and
-// give false.
-bool OneRecordForm_PreSave(DefinitionScreen& screen, int iFormId);
+// give false. accepted, when given, holds the overlap the dialog's user said
+// Yes to before, which is then not asked about again.
+bool OneRecordForm_PreSave(DefinitionScreen& screen, int iFormId, AcceptedOverlap* accepted = nullptr);
 
 }  // namespace basMain

@@ -1,6 +1,7 @@
 #include "SharedRules.h"
 
 #include "AppDbSql.h"
+#include "DbValue.h"
 #include "DefinitionScreen.h"
 #include "EngineServices.h"
 #include "GenericDbSql.h"
@@ -20,8 +21,11 @@ bool SetAppSpecificDefaultValue(const QString& sCode, DefinitionScreen& screen, 
 {
     std::optional<QString> value;
     const SessionState& s = Session();
-    if (sCode == QLatin1String("ApptDuration"))
-        value = s.sopDefaultApptDuration;
+    if (sCode == QLatin1String("ApptDuration")) {
+        // In the form a saved booking shows its duration ("1:00", not "01:00").
+        const QTime t = zx::DbValue::ReadUserTime(s.sopDefaultApptDuration.trimmed());
+        value = t.isValid() ? t.toString(QStringLiteral("H:mm")) : s.sopDefaultApptDuration;
+    }
     else if (sCode == QLatin1String("ApptChargeType"))
         value = QString::number(s.sopDefaultChargeTypeSid);
     else if (sCode == QLatin1String("DefaultReminderType"))

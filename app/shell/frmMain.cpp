@@ -132,6 +132,9 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     row->addWidget(m_launcherPanel);
     m_mdi = new QMdiArea(central);
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
+    // Closing a window brings back the one that was active before it (the
+    // customers screen when its photo window closes), not the next one opened.
+    m_mdi->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     m_mdi->setBackground(palette().brush(QPalette::Dark));
     m_mdi->viewport()->setMouseTracking(true);
     m_mdi->viewport()->installEventFilter(this);

@@ -25,6 +25,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -42,6 +43,7 @@ constexpr int FldApptId = 10;
 constexpr int FldCustomer = 50;
 constexpr int FldPet = 60;
 constexpr int FldGroomStyle = 120;
+constexpr int FldDuration = 130;
 constexpr int FldRecurring = 170;
 constexpr int FldServicesTotal = 230;
 constexpr int FldServicesTax1 = 240;
@@ -168,7 +170,11 @@ bool frmAppt::SetUp()
         return false;
     }
     basApptService::cboService(*this)->setCurrentIndex(-1);
-    lblPetBreed->clear();
+    // The breed's room: from its place to the next label on its line.
+    m_breedRoom = lblPetBreed->width();
+    if (const QLabel* next = lblData.value(indexOf(FldDuration)); next && next->x() > lblPetBreed->x())
+        m_breedRoom = next->x() - lblPetBreed->x() - twips::ToPixels(60, this);
+    showBreed(QString());
 
     m_key = indexOf(FldApptId);
     m_total = indexOf(FldServicesTotal);
@@ -255,7 +261,7 @@ bool frmAppt::customerChosen()
             return false;
         ControlAt(cboData, pet)->setCurrentIndex(-1);
     }
-    lblPetBreed->clear();
+    showBreed(QString());
     Fields[customer].DataChanged = false;
     return true;
 }
@@ -265,7 +271,7 @@ bool frmAppt::petChosen()
     const int pet = indexOf(FldPet);
     QComboBox* p = ControlAt(cboData, pet);
     if (p->currentIndex() < 0) {
-        lblPetBreed->clear();
+        showBreed(QString());
     } else {
         const qint64 petId = basCombo::ItemId(p, p->currentIndex());
         {
@@ -275,11 +281,21 @@ bool frmAppt::petChosen()
                 return false;
             styles->setCurrentIndex(-1);
         }
-        lblPetBreed->setText(formengine::AppDb().GetPetBreed(petId));
-        lblPetBreed->adjustSize();
+        showBreed(formengine::AppDb().GetPetBreed(petId));
     }
     Fields[pet].DataChanged = false;
     return true;
+}
+
+void frmAppt::showBreed(const QString& breed)
+{
+    // Within its room: a longer breed is cut with "…" and is whole in the tip.
+    const QFontMetrics fm = lblPetBreed->fontMetrics();
+    const QString shown = fm.elidedText(breed, Qt::ElideRight, m_breedRoom);
+    lblPetBreed->setText(shown);
+    lblPetBreed->setToolTip(breed);
+    lblPetBreed->resize(std::min(m_breedRoom, lblPetBreed->sizeHint().width()),
+                        std::max(lblPetBreed->height(), lblPetBreed->sizeHint().height()));
 }
 
 bool frmAppt::FieldEvent(int i)
@@ -388,7 +404,7 @@ bool frmAppt::Save()
             formengine::AppDb(),
             [&] {
                 if (!basFormActions::CheckRequiredFields(*this, table, false)
-                    || !basMain::OneRecordForm_PreSave(*this, pFormId()))
+                    || !basMain::OneRecordForm_PreSave(*this, pFormId(), &m_acceptedOverlap))
                     return false;
                 before = basMain::KeepSeriesField(*this, pFormId());
                 return true;
@@ -412,6 +428,8 @@ bool frmAppt::Save()
         if (!basMain::UpdateRecurringAppointments_PostSave(*this, pFormId()))
             return;
         setPEditMode(EditView);
+        // Written: the caption says so, or Cancel would read as a discard.
+        SetCaption(pObjectName());
         setPDataEntered(false);
         saved = true;
     });

@@ -5,6 +5,7 @@
 // breed beside the pet. OK saves and closes; Cancel, Esc and the close box
 // close at once without asking. Adding or removing a service saves the
 // appointment too (a new one first of all).
+#include "ApptTimeRules.h"
 #include "Currency.h"
 #include "frmOneRecord.h"
 
@@ -56,6 +57,7 @@ private:
     // combo holds now.
     bool customerChosen();
     bool petChosen();
+    void showBreed(const QString& breed);
     bool calculateTotals();
     // Writes the services' sums into fields 230, 240 and 245, then the totals.
     void writeServiceSums(zx::Currency total, zx::Currency tax1, zx::Currency tax2);
@@ -66,6 +68,10 @@ private:
     qint64 m_keyId = 0;
     // Set once the load has looked up the fields the panel computes with.
     bool m_setUp = false;
+    // The overlap the user accepted last: a later save of the same slot does
+    // not ask again.
+    basMain::AcceptedOverlap m_acceptedOverlap;
+    int m_breedRoom = 0;
     int m_key = -1, m_total = -1, m_tax1 = -1, m_tax2 = -1, m_discount = -1, m_subTotal = -1, m_afterTax1 = -1,
         m_afterTax2 = -1, m_totalCost = -1;
 };

@@ -33,6 +33,7 @@
 #include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
 #include <QTextCharFormat>
+#include <QScrollBar>
 #include <QTextLayout>
 
 #include <cmath>
@@ -76,7 +77,11 @@ QStringList Visible(const frmCalendar::PopupItems& i)
     return out;
 }
 
-class CalendarScreen : public CalendarScreenTest<RecordingCalendar> {};
+class CalendarScreen : public CalendarScreenTest<RecordingCalendar> {
+protected:
+    // No text of the open screen is cut, and no two controls of a panel overlap.
+    void everyTextFits();
+};
 
 // How the screen opens from the stored view and display, and what it stores at close.
 TEST_F(CalendarScreen, OpensAsTheUserLeftItAndStoresItAtClose)
@@ -431,6 +436,77 @@ TEST_F(CalendarScreen, TheMonthShowsWholeInWholeLines)
     EXPECT_EQ(grid->toolTip(), tip.size() > 254 ? tip.left(252) + QStringLiteral("...") : tip);
 }
 
+// The week views draw a merged cell in whole lines, "…" when it holds more;
+// every view opens at the day's first slot, and Refresh leaves the grid
+// scrolled where it was.
+TEST_F(CalendarScreen, TheWeekViewsShowWholeLinesOpenAtTheFirstSlotAndRefreshKeepsTheScroll)
+{
+    // Three bookings at once on Tuesday: more than their merged cells hold.
+    for (const qint64 g : {bea, al, bea})
+        appt(QDate(2024, 3, 12), QTime(10, 0), 60, g);
+    open();
+    screen->resize(1024, 640);
+    screen->show();
+    FlexGrid* grid = screen->grdAppt;
+    const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+    const auto laidOutHeight = [&](QString text, int width) {
+        text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        QTextLayout layout(text, grid->font());
+        QTextOption option;
+        option.setWrapMode(grid->wordWrap() ? QTextOption::WordWrap : QTextOption::ManualWrap);
+        layout.setTextOption(option);
+        qreal y = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width - 2 * margin);
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+        }
+        layout.endLayout();
+        return y;
+    };
+    for (const int v : {int(ViewWeek), int(ViewWorkWeek)}) {
+        SCOPED_TRACE(v);
+        view(v);
+        QApplication::processEvents();
+        EXPECT_EQ(grid->TopRow(), 1);
+        EXPECT_EQ(grid->verticalScrollBar()->value(), 0);
+        int cut = 0;
+        for (int r = 1; r < grid->Rows(); ++r)
+            for (int c = 1; c < grid->Cols(); ++c) {
+                const QRect cell = grid->visualRect(grid->model()->index(r - 1, c));
+                const QString whole = grid->TextMatrix(r, c);
+                // Each merged cell once, from its first row.
+                if (whole.isEmpty() || cell.top() != grid->rowViewportPosition(r - 1))
+                    continue;
+                const QString shown = grid->ShownText(r, c).replace(QChar::LineSeparator, QLatin1Char('\n'));
+                const std::string at = QStringLiteral("%1,%2: ").arg(r).arg(c).toStdString() + shown.toStdString();
+                EXPECT_LE(laidOutHeight(shown, cell.width()), cell.height()) << at;
+                if (laidOutHeight(whole, cell.width()) <= cell.height()) {
+                    EXPECT_EQ(shown, whole) << at;
+                    continue;
+                }
+                ++cut;
+                EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << at;
+                EXPECT_GT(laidOutHeight(shown + QStringLiteral("\nX"), cell.width()), cell.height()) << at;
+            }
+        EXPECT_GT(cut, 0);
+    }
+
+    view(ViewDay);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->verticalScrollBar()->value(), 0);
+    ASSERT_GT(grid->verticalScrollBar()->maximum(), 0);
+    select(3, 1);
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+    const int kept = grid->verticalScrollBar()->value();
+    const int top = grid->TopRow();
+    screen->cmdRefresh_Click();
+    QApplication::processEvents();
+    EXPECT_EQ(grid->verticalScrollBar()->value(), kept);
+    EXPECT_EQ(grid->TopRow(), top);
+}
+
 // The lines of a cell's text laid out for a cell of a given height.
 TEST(GridCellLines, OnlyTheLinesThatCanShow)
 {
@@ -633,6 +709,47 @@ TEST_F(CalendarScreen, EveryTextFitsAtTheSmallestSize)
 {
     open();
     screen->show();
+    everyTextFits();
+}
+
+// In a narrow window (a 1024 by 768 screen, less the launcher) with a font a
+// quarter larger, the buttons take a second row rather than cut their texts.
+TEST_F(CalendarScreen, TheButtonsShowWholeInASmallWindowWithALargerFont)
+{
+    const QFont usual = QApplication::font();
+    QFont larger = usual;
+    larger.setPointSizeF(usual.pointSizeF() * 1.25);
+    QApplication::setFont(larger);
+    open();
+    screen->resize(720, 600);
+    screen->show();
+    QApplication::processEvents();
+    QWidget* frame = screen->findChild<QWidget*>(QStringLiteral("fraBtns_1"));
+    ASSERT_NE(frame, nullptr);
+    QList<QWidget*> shown;
+    for (QWidget* w : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w->isVisible())
+            shown << w;
+    ASSERT_GT(shown.size(), 7);
+    for (QWidget* w : shown) {
+        QString text;
+        const int room = enginetest::TextRoom(w, text);
+        if (room >= 0 && !text.isEmpty())
+            EXPECT_LE(QFontMetrics(w->font()).horizontalAdvance(QString(text).remove(QLatin1Char('&'))), room)
+                << "clipped: " << enginetest::Describe(w).toStdString();
+        EXPECT_TRUE(frame->contentsRect().contains(w->geometry())) << enginetest::Describe(w).toStdString();
+    }
+    for (int a = 0; a < shown.size(); ++a)
+        for (int b = a + 1; b < shown.size(); ++b)
+            EXPECT_FALSE(shown[a]->geometry().intersects(shown[b]->geometry()))
+                << enginetest::Describe(shown[a]).toStdString() << " overlaps "
+                << enginetest::Describe(shown[b]).toStdString();
+    EXPECT_GE(screen->grdAppt->y(), frame->geometry().bottom());
+    QApplication::setFont(usual);
+}
+
+void CalendarScreen::everyTextFits()
+{
     // The day view shows the Display list too.
     for (int v : {ViewDay, ViewMonth}) {
         view(v);

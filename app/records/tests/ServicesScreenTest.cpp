@@ -83,6 +83,22 @@ TEST_F(ServicesScreenTest, TheChargeTaxBoxesOfServicesAndProductsShowLongTaxName
     QLocale::setDefault(previous);
 }
 
+// An editable combo in VIEW shows a long text from its start, as a text box
+// does: the vendor's name, not the end of its phone number.
+TEST_F(ServicesScreenTest, AProductsVendorShowsFromItsStart)
+{
+    ASSERT_TRUE(ExecSql(dbPath, "INSERT INTO Contact (cntId, cntTypeSid, cntCompany, cntPhone) VALUES "
+                                "(5, 1, 'Hundesalon Müller-Lüdenscheidt Pet Supplies Ltd', '+49 2351 123456');"
+                                "INSERT INTO Product (prdId, prdDescr, prdVendorCid) VALUES (1, 'Shampoo', 5);"));
+    BasicScreenTest::Open(5);
+    basic->show();
+    QComboBox* vendor = basic->cboData.value(basFormActions::LocateByFieldId(*basic, 30));
+    ASSERT_NE(vendor, nullptr);
+    ASSERT_TRUE(vendor->currentText().startsWith(QStringLiteral("Hundesalon"))) << vendor->currentText().toStdString();
+    ASSERT_GT(vendor->lineEdit()->fontMetrics().horizontalAdvance(vendor->currentText()), vendor->lineEdit()->width());
+    EXPECT_EQ(vendor->lineEdit()->cursorPosition(), 0);
+}
+
 TEST_F(ServicesScreenTest, TypingEditsAndSaveUpdatesTheLineInPlace)
 {
     Open();

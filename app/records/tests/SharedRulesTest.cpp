@@ -29,7 +29,8 @@ TEST_F(SharedRules, ProgramDefaultsFillANewRecordButNotItsSave)
         int index;
         QString value;
     };
-    const Case cases[] = {{"ApptDuration", description, "01:30"},
+    // The duration in the form a saved booking shows it.
+    const Case cases[] = {{"ApptDuration", description, "1:30"},
                           {"ApptChargeType", chargeType, "2"},
                           {"DefaultReminderType", description, "3"}};
     for (const Case& c : cases) {
@@ -63,7 +64,7 @@ TEST_F(SharedRules, TheEngineTakesTheProgramDefaultsThroughItsHook)
     const int description = screen->Index(10);
     screen->Fields[description].DefaultValue = QStringLiteral("~ApptDuration~");
     EXPECT_TRUE(basFunctions::SetDefaultValues(*screen, 0, EditNew, false));
-    EXPECT_EQ(screen->txtData.value(description)->text(), "00:45");
+    EXPECT_EQ(screen->txtData.value(description)->text(), "0:45");
     basFunctions::SetAppSpecificDefaultValueHook(nullptr);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QStatusBar>
 #include <QTest>
 #include <QWidget>
@@ -76,4 +77,28 @@ TEST(MainWindow, PanelsAndScreens)
     EXPECT_EQ(main.Screens(), (QList<ScreenForm*>{a, b}));
     main.mdiArea()->setActiveSubWindow(main.mdiArea()->subWindowList().first());
     EXPECT_EQ(main.ActiveScreen(), a);
+}
+
+// Closing a window goes back to the window that was active before it, whatever
+// the order they were opened in: the photo window, opened from the customers
+// screen after Products, leaves the customers screen active.
+TEST(MainWindow, ClosingAWindowReturnsToTheOneActiveBeforeIt)
+{
+    frmMain main;
+    main.resize(1024, 768);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    auto* products = new PlainScreen;
+    auto* customers = new PlainScreen;
+    auto* photo = new PlainScreen;
+    products->setPFormId(5);
+    customers->setPFormId(1);
+    photo->setPFormId(15);
+    main.AddScreen(products);
+    main.AddScreen(customers);
+    QMdiSubWindow* photoWindow = main.AddScreen(photo);
+    ASSERT_EQ(main.ActiveScreen(), photo);
+    photoWindow->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main.ActiveScreen(), customers);
 }

@@ -292,7 +292,7 @@ TEST_F(ApptDialogTest, SavedNewAppointmentIsShownByTheCalendar)
     ASSERT_TRUE(dlg->Save());
     EXPECT_EQ(dlg->pEditMode(), EditView);
     EXPECT_FALSE(dlg->pDataEntered());
-    EXPECT_EQ(dlg->Caption(), "Appointment [NEW]");
+    EXPECT_EQ(dlg->Caption(), "Appointment");
     const qint64 id = Text(10)->text().toLongLong();
     ASSERT_GT(id, 0);
     EXPECT_EQ(One(QStringLiteral("SELECT aptTime || '|' || aptEstDuration || '|' || aptGroomStyleId FROM Appointment "
@@ -307,6 +307,83 @@ TEST_F(ApptDialogTest, SavedNewAppointmentIsShownByTheCalendar)
     EXPECT_EQ(data.Appts[0].petName, "Rex");
     EXPECT_EQ(data.Appts[0].startSecs, 14 * 3600);
     EXPECT_EQ(data.Appts[0].durationSecs, 3600);
+}
+
+// A booking written by adding a service is no new one any more; its overlap,
+// once accepted, is asked about again only when the slot changes or another
+// booking joins it.
+TEST_F(ApptDialogTest, AfterAWriteTheCaptionFollowsAndAnAcceptedOverlapIsAskedOnce)
+{
+    Appt("2026-03-02", "10:00");  // Gina, 10:00 to 11:00
+    NewRexAt(QStringLiteral("10:30"));
+    const QString overlap = quorvel::GetResourceString(5042).left(30);
+    const auto asked = [&] {
+        int n = 0;
+        for (const QString& m : Messages())
+            n += m.startsWith(overlap) ? 1 : 0;
+        prompter->asked.clear();
+        return n;
+    };
+    prompter->asked.clear();
+    prompter->defaultAnswer = zx::mb::Yes;
+    Choose(basApptService::cboService(*dlg), QStringLiteral("Wash"));
+    dlg->cmdAddService_Click();  // written before the line and after it
+    EXPECT_EQ(asked(), 1);
+    EXPECT_EQ(Count("AppointmentServices"), 1);
+    EXPECT_EQ(dlg->pEditMode(), EditView);
+    EXPECT_EQ(dlg->Caption(), "Appointment");
+    ASSERT_TRUE(dlg->Save());  // OK
+    EXPECT_EQ(asked(), 0);
+
+    // Another booking in the slot since: asked again, then not.
+    Exec("INSERT INTO Appointment (aptPetId, aptDate, aptTime, aptEstDuration, aptGroomerId, aptStatusSid) "
+         "VALUES (33, '2026-03-02 00:00:00', '1899-12-30 10:45:00', '1899-12-30 00:30:00', 7, 1)");
+    ASSERT_TRUE(dlg->Save());
+    EXPECT_EQ(asked(), 1);
+    ASSERT_TRUE(dlg->Save());
+    EXPECT_EQ(asked(), 0);
+
+    // Another start, duration or groomer asks again, and a No keeps it unsaved.
+    Choose(Combo(40), QStringLiteral("10:15"));
+    prompter->answers = {zx::mb::No};
+    EXPECT_FALSE(dlg->Save());
+    EXPECT_EQ(asked(), 1);
+    ASSERT_TRUE(dlg->Save());
+    EXPECT_EQ(asked(), 1);
+    Type(130, QStringLiteral("0:45"));
+    ASSERT_TRUE(dlg->Save());
+    EXPECT_EQ(asked(), 1);
+    Choose(Combo(20), QStringLiteral("Sam Shears"));
+    Exec("UPDATE Appointment SET aptGroomerId = 8 WHERE aptPetId = 33");
+    ASSERT_TRUE(dlg->Save());
+    EXPECT_EQ(asked(), 1);
+    prompter->defaultAnswer = zx::mb::OK;
+}
+
+// A long breed stays beside the pet, within its room, whole in its tip; the
+// duration reads the same new and saved.
+TEST_F(ApptDialogTest, TheBreedKeepsToItsRoomAndTheDurationToOneForm)
+{
+    basMain::Session().sopDefaultApptDuration = QStringLiteral("01:00");
+    Exec("UPDATE ListValues SET lstValue = 'West Highland White Terrier' WHERE lstId = 901");
+    NewRexAt(QStringLiteral("14:00"));
+    dlg->show();
+    QLabel* breed = dlg->lblPetBreed;
+    const QLabel* duration = dlg->lblData.value(Index(130));
+    ASSERT_NE(duration, nullptr);
+    EXPECT_EQ(breed->toolTip(), "West Highland White Terrier");
+    EXPECT_TRUE(breed->text().startsWith(QStringLiteral("West"))) << breed->text().toStdString();
+    EXPECT_LE(breed->fontMetrics().horizontalAdvance(breed->text()), breed->contentsRect().width());
+    const QRect room = breed->geometry();
+    EXPECT_FALSE(room.intersects(duration->geometry()))
+        << room.right() << " reaches " << duration->geometry().left();
+    EXPECT_FALSE(room.intersects(Combo(60)->geometry()));
+
+    EXPECT_EQ(Text(130)->text(), "1:00");
+    ASSERT_TRUE(dlg->Save());
+    const qint64 id = Text(10)->text().toLongLong();
+    ASSERT_TRUE(Open(EditView, QStringLiteral("~50~17"), id));
+    EXPECT_EQ(Text(130)->text(), "1:00");
 }
 
 TEST_F(ApptDialogTest, RecurrenceIsCheckedSavedAndItsSeriesCreated)
