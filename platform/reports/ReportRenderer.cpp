@@ -342,7 +342,7 @@ void prepare(QTextDocument& doc, QPaintDevice* device, double width)
 
 // --- Reading ---------------------------------------------------------------
 
-ReportData FetchReportData(const ReportDefinition& report, const QString& dbPath, const SelectionFormula& formula)
+RecordsStatement ReportRecordsStatement(const ReportDefinition& report, const SelectionFormula& formula)
 {
     const SelectionFormula chosen = formula.isEmpty() ? FormulaFromText(report.selection) : formula;
     const TranslatedSelection where = TranslateSelection(chosen, report);
@@ -357,7 +357,12 @@ ReportData FetchReportData(const ReportDefinition& report, const QString& dbPath
         order << quotedColumn(k.column) + (k.descending ? QStringLiteral(" DESC") : QString());
     if (!order.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    return {sql, where.bindings};
+}
 
+ReportData FetchReportData(const ReportDefinition& report, const QString& dbPath, const SelectionFormula& formula)
+{
+    const RecordsStatement statement = ReportRecordsStatement(report, formula);
     ReadOnlyConnection connection(dbPath);
     ReportData data;
     for (const ReportColumn& c : report.columns)
@@ -365,9 +370,9 @@ ReportData FetchReportData(const ReportDefinition& report, const QString& dbPath
     {
         QSqlQuery q(connection.db());
         q.setForwardOnly(true);
-        if (!q.prepare(sql))
+        if (!q.prepare(statement.sql))
             Fail(IdCannotRead, {report.stem, q.lastError().text()});
-        for (const QVariant& v : where.bindings)
+        for (const QVariant& v : statement.bindings)
             q.addBindValue(v);
         if (!q.exec())
             Fail(IdCannotRead, {report.stem, q.lastError().text()});
