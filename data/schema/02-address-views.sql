@@ -10,7 +10,9 @@
 -- Each view reads its one table and looks its list values up by key in
 -- subqueries: SQLite folds such a view into a query that joins it (a LEFT JOIN
 -- included) and reads the one row it is joined on, where a view that joins
--- tables itself would be built whole, for every customer, on each read.
+-- tables itself would be built whole, for every customer, on each read. The UK
+-- templates write the town in capitals with upper(), which the program's
+-- connections replace with one that takes every letter (JetSqlFunctions.h).
 
 CREATE VIEW vwBusinessAddress AS
 SELECT SystemOptions.sopId, SystemOptions.sopCompanyName,
