@@ -437,8 +437,10 @@ bool CheckUpdateDatabaseVersion(const QString& sDbVersion)
     basFormSetup::Trap(QStringLiteral("basFunctions"), QStringLiteral("CheckUpdateDatabaseVersion"), 1, [&] {
         ProbeStartupStep(StartupStep::UpgradeDatabase);
         if (!(sDbVersion < Session().sVersion)) {
-            // A database of this version made before an index joined the schema.
+            // A database of this version made before an index joined the schema,
+            // or before a view took its present form.
             Session().objDatabase->AddMissingIndexes(DatabasePath(), Session().sProgramFolder + TemplateFileName);
+            Session().objDatabase->ReplaceChangedViews(DatabasePath(), Session().sProgramFolder + TemplateFileName);
             AddMissingColumns();
             // Upgraded before clear passwords were hashed with it.
             Session().objGenericDbSql->HashClearPasswords();

@@ -6,27 +6,30 @@
 --
 -- Editions AUS, CAN and USA keep the state as a list value (its abbreviation is
 -- shown); the others keep a region text and a postcode.
+--
+-- Each view reads its one table and looks its list values up by key in
+-- subqueries: SQLite folds such a view into a query that joins it (a LEFT JOIN
+-- included) and reads the one row it is joined on, where a view that joins
+-- tables itself would be built whole, for every customer, on each read. The UK
+-- templates write the town in capitals with upper(), which the program's
+-- connections replace with one that takes every letter (JetSqlFunctions.h).
 
 CREATE VIEW vwBusinessAddress AS
 SELECT SystemOptions.sopId, SystemOptions.sopCompanyName,
     substr(
         ifnull(char(13, 10) || nullif(trim(SystemOptions.sopAddress1), ''), '') ||
         ifnull(char(13, 10) || nullif(trim(SystemOptions.sopAddress2), ''), '') ||
-        ifnull(char(13, 10) || nullif(trim(ltrim(trim(ifnull(city.lstValue, '') || ifnull(', ' || nullif(coalesce(nullif(trim(state.lstText2), ''), state.lstValue), ''), '') || ifnull('  ' || nullif(trim(SystemOptions.sopPostcode), ''), '')), ', ')), ''), ''), 3) AS sopAddressMultiLine,
+        ifnull(char(13, 10) || nullif(trim(ltrim(trim(ifnull((SELECT city.lstValue FROM ListValues AS city WHERE city.lstId = SystemOptions.sopCityLid), '') || ifnull(', ' || nullif((SELECT coalesce(nullif(trim(state.lstText2), ''), state.lstValue) FROM ListValues AS state WHERE state.lstId = SystemOptions.sopStateLid), ''), '') || ifnull('  ' || nullif(trim(SystemOptions.sopPostcode), ''), '')), ', ')), ''), ''), 3) AS sopAddressMultiLine,
     SystemOptions.sopPhone, SystemOptions.sopEmail
-FROM SystemOptions
-    LEFT JOIN ListValues AS city ON city.lstId = SystemOptions.sopCityLid
-    LEFT JOIN ListValues AS state ON state.lstId = SystemOptions.sopStateLid;
+FROM SystemOptions;
 
 CREATE VIEW vwContactAddress AS
 SELECT Contact.cntId,
     substr(
         ifnull(char(13, 10) || nullif(trim(Contact.cntAddress1), ''), '') ||
         ifnull(char(13, 10) || nullif(trim(Contact.cntAddress2), ''), '') ||
-        ifnull(char(13, 10) || nullif(trim(ltrim(trim(ifnull(city.lstValue, '') || ifnull(', ' || nullif(coalesce(nullif(trim(state.lstText2), ''), state.lstValue), ''), '') || ifnull('  ' || nullif(trim(Contact.cntPostcode), ''), '')), ', ')), ''), ''), 3) AS cntAddressMultiLine
-FROM Contact
-    LEFT JOIN ListValues AS city ON city.lstId = Contact.cntCityLid
-    LEFT JOIN ListValues AS state ON state.lstId = Contact.cntStateLid;
+        ifnull(char(13, 10) || nullif(trim(ltrim(trim(ifnull((SELECT city.lstValue FROM ListValues AS city WHERE city.lstId = Contact.cntCityLid), '') || ifnull(', ' || nullif((SELECT coalesce(nullif(trim(state.lstText2), ''), state.lstValue) FROM ListValues AS state WHERE state.lstId = Contact.cntStateLid), ''), '') || ifnull('  ' || nullif(trim(Contact.cntPostcode), ''), '')), ', ')), ''), ''), 3) AS cntAddressMultiLine
+FROM Contact;
 
 CREATE VIEW vwCustAddress AS
 SELECT Customer.cstId,
@@ -35,21 +38,17 @@ SELECT Customer.cstId,
     substr(
         ifnull(char(13, 10) || nullif(trim(Customer.cstAddress1), ''), '') ||
         ifnull(char(13, 10) || nullif(trim(Customer.cstAddress2), ''), '') ||
-        ifnull(char(13, 10) || nullif(trim(ltrim(trim(ifnull(city.lstValue, '') || ifnull(', ' || nullif(coalesce(nullif(trim(state.lstText2), ''), state.lstValue), ''), '') || ifnull('  ' || nullif(trim(Customer.cstPostcode), ''), '')), ', ')), ''), ''), 3) AS cstAddressMultiLine,
+        ifnull(char(13, 10) || nullif(trim(ltrim(trim(ifnull((SELECT city.lstValue FROM ListValues AS city WHERE city.lstId = Customer.cstCityLid), '') || ifnull(', ' || nullif((SELECT coalesce(nullif(trim(state.lstText2), ''), state.lstValue) FROM ListValues AS state WHERE state.lstId = Customer.cstStateLid), ''), '') || ifnull('  ' || nullif(trim(Customer.cstPostcode), ''), '')), ', ')), ''), ''), 3) AS cstAddressMultiLine,
     Customer.cstWphone AS WorkPhone
-FROM Customer
-    LEFT JOIN ListValues AS city ON city.lstId = Customer.cstCityLid
-    LEFT JOIN ListValues AS state ON state.lstId = Customer.cstStateLid;
+FROM Customer;
 
 CREATE VIEW vwEmployeeAddress AS
 SELECT Employee.empId, Employee.empName,
     substr(
         ifnull(char(13, 10) || nullif(trim(Employee.empAddress1), ''), '') ||
         ifnull(char(13, 10) || nullif(trim(Employee.empAddress2), ''), '') ||
-        ifnull(char(13, 10) || nullif(trim(ltrim(trim(ifnull(city.lstValue, '') || ifnull(', ' || nullif(coalesce(nullif(trim(state.lstText2), ''), state.lstValue), ''), '') || ifnull('  ' || nullif(trim(Employee.empPostcode), ''), '')), ', ')), ''), ''), 3) AS empAddressMultiLine
-FROM Employee
-    LEFT JOIN ListValues AS city ON city.lstId = Employee.empCityLid
-    LEFT JOIN ListValues AS state ON state.lstId = Employee.empStateLid;
+        ifnull(char(13, 10) || nullif(trim(ltrim(trim(ifnull((SELECT city.lstValue FROM ListValues AS city WHERE city.lstId = Employee.empCityLid), '') || ifnull(', ' || nullif((SELECT coalesce(nullif(trim(state.lstText2), ''), state.lstValue) FROM ListValues AS state WHERE state.lstId = Employee.empStateLid), ''), '') || ifnull('  ' || nullif(trim(Employee.empPostcode), ''), '')), ', ')), ''), ''), 3) AS empAddressMultiLine
+FROM Employee;
 
 -- AUS templates
 
@@ -58,21 +57,17 @@ SELECT SystemOptions.sopId, SystemOptions.sopCompanyName,
     substr(
         ifnull(char(13, 10) || nullif(trim(SystemOptions.sopAddress1), ''), '') ||
         ifnull(char(13, 10) || nullif(trim(SystemOptions.sopAddress2), ''), '') ||
-        ifnull(char(13, 10) || nullif(trim(trim(ifnull(city.lstValue, '') || ifnull(' ' || nullif(coalesce(nullif(trim(state.lstText2), ''), state.lstValue), ''), '') || ifnull(' ' || nullif(trim(SystemOptions.sopPostcode), ''), ''))), ''), ''), 3) AS sopAddressMultiLine,
+        ifnull(char(13, 10) || nullif(trim(trim(ifnull((SELECT city.lstValue FROM ListValues AS city WHERE city.lstId = SystemOptions.sopCityLid), '') || ifnull(' ' || nullif((SELECT coalesce(nullif(trim(state.lstText2), ''), state.lstValue) FROM ListValues AS state WHERE state.lstId = SystemOptions.sopStateLid), ''), '') || ifnull(' ' || nullif(trim(SystemOptions.sopPostcode), ''), ''))), ''), ''), 3) AS sopAddressMultiLine,
     SystemOptions.sopPhone, SystemOptions.sopEmail
-FROM SystemOptions
-    LEFT JOIN ListValues AS city ON city.lstId = SystemOptions.sopCityLid
-    LEFT JOIN ListValues AS state ON state.lstId = SystemOptions.sopStateLid;
+FROM SystemOptions;
 
 CREATE VIEW vwAUSContactAddress AS
 SELECT Contact.cntId,
     substr(
         ifnull(char(13, 10) || nullif(trim(Contact.cntAddress1), ''), '') ||
         ifnull(char(13, 10) || nullif(trim(Contact.cntAddress2), ''), '') ||
-        ifnull(char(13, 10) || nullif(trim(trim(ifnull(city.lstValue, '') || ifnull(' ' || nullif(coalesce(nullif(trim(state.lstText2), ''), state.lstValue), ''), '') || ifnull(' ' || nullif(trim(Contact.cntPostcode), ''), ''))), ''), ''), 3) AS cntAddressMultiLine
-FROM Contact
-    LEFT JOIN ListValues AS city ON city.lstId = Contact.cntCityLid
-    LEFT JOIN ListValues AS state ON state.lstId = Contact.cntStateLid;
+        ifnull(char(13, 10) || nullif(trim(trim(ifnull((SELECT city.lstValue FROM ListValues AS city WHERE city.lstId = Contact.cntCityLid), '') || ifnull(' ' || nullif((SELECT coalesce(nullif(trim(state.lstText2), ''), state.lstValue) FROM ListValues AS state WHERE state.lstId = Contact.cntStateLid), ''), '') || ifnull(' ' || nullif(trim(Contact.cntPostcode), ''), ''))), ''), ''), 3) AS cntAddressMultiLine
+FROM Contact;
 
 CREATE VIEW vwAUSCustAddress AS
 SELECT Customer.cstId,
@@ -81,21 +76,17 @@ SELECT Customer.cstId,
     substr(
         ifnull(char(13, 10) || nullif(trim(Customer.cstAddress1), ''), '') ||
         ifnull(char(13, 10) || nullif(trim(Customer.cstAddress2), ''), '') ||
-        ifnull(char(13, 10) || nullif(trim(trim(ifnull(city.lstValue, '') || ifnull(' ' || nullif(coalesce(nullif(trim(state.lstText2), ''), state.lstValue), ''), '') || ifnull(' ' || nullif(trim(Customer.cstPostcode), ''), ''))), ''), ''), 3) AS cstAddressMultiLine,
+        ifnull(char(13, 10) || nullif(trim(trim(ifnull((SELECT city.lstValue FROM ListValues AS city WHERE city.lstId = Customer.cstCityLid), '') || ifnull(' ' || nullif((SELECT coalesce(nullif(trim(state.lstText2), ''), state.lstValue) FROM ListValues AS state WHERE state.lstId = Customer.cstStateLid), ''), '') || ifnull(' ' || nullif(trim(Customer.cstPostcode), ''), ''))), ''), ''), 3) AS cstAddressMultiLine,
     Customer.cstWphone AS WorkPhone
-FROM Customer
-    LEFT JOIN ListValues AS city ON city.lstId = Customer.cstCityLid
-    LEFT JOIN ListValues AS state ON state.lstId = Customer.cstStateLid;
+FROM Customer;
 
 CREATE VIEW vwAUSEmployeeAddress AS
 SELECT Employee.empId, Employee.empName,
     substr(
         ifnull(char(13, 10) || nullif(trim(Employee.empAddress1), ''), '') ||
         ifnull(char(13, 10) || nullif(trim(Employee.empAddress2), ''), '') ||
-        ifnull(char(13, 10) || nullif(trim(trim(ifnull(city.lstValue, '') || ifnull(' ' || nullif(coalesce(nullif(trim(state.lstText2), ''), state.lstValue), ''), '') || ifnull(' ' || nullif(trim(Employee.empPostcode), ''), ''))), ''), ''), 3) AS empAddressMultiLine
-FROM Employee
-    LEFT JOIN ListValues AS city ON city.lstId = Employee.empCityLid
-    LEFT JOIN ListValues AS state ON state.lstId = Employee.empStateLid;
+        ifnull(char(13, 10) || nullif(trim(trim(ifnull((SELECT city.lstValue FROM ListValues AS city WHERE city.lstId = Employee.empCityLid), '') || ifnull(' ' || nullif((SELECT coalesce(nullif(trim(state.lstText2), ''), state.lstValue) FROM ListValues AS state WHERE state.lstId = Employee.empStateLid), ''), '') || ifnull(' ' || nullif(trim(Employee.empPostcode), ''), ''))), ''), ''), 3) AS empAddressMultiLine
+FROM Employee;
 
 -- CAN templates
 
@@ -104,21 +95,17 @@ SELECT SystemOptions.sopId, SystemOptions.sopCompanyName,
     substr(
         ifnull(char(13, 10) || nullif(trim(SystemOptions.sopAddress1), ''), '') ||
         ifnull(char(13, 10) || nullif(trim(SystemOptions.sopAddress2), ''), '') ||
-        ifnull(char(13, 10) || nullif(trim(trim(ifnull(city.lstValue, '') || ifnull(' ' || nullif(coalesce(nullif(trim(state.lstText2), ''), state.lstValue), ''), '') || ifnull('  ' || nullif(trim(SystemOptions.sopPostcode), ''), ''))), ''), ''), 3) AS sopAddressMultiLine,
+        ifnull(char(13, 10) || nullif(trim(trim(ifnull((SELECT city.lstValue FROM ListValues AS city WHERE city.lstId = SystemOptions.sopCityLid), '') || ifnull(' ' || nullif((SELECT coalesce(nullif(trim(state.lstText2), ''), state.lstValue) FROM ListValues AS state WHERE state.lstId = SystemOptions.sopStateLid), ''), '') || ifnull('  ' || nullif(trim(SystemOptions.sopPostcode), ''), ''))), ''), ''), 3) AS sopAddressMultiLine,
     SystemOptions.sopPhone, SystemOptions.sopEmail
-FROM SystemOptions
-    LEFT JOIN ListValues AS city ON city.lstId = SystemOptions.sopCityLid
-    LEFT JOIN ListValues AS state ON state.lstId = SystemOptions.sopStateLid;
+FROM SystemOptions;
 
 CREATE VIEW vwCANContactAddress AS
 SELECT Contact.cntId,
     substr(
         ifnull(char(13, 10) || nullif(trim(Contact.cntAddress1), ''), '') ||
         ifnull(char(13, 10) || nullif(trim(Contact.cntAddress2), ''), '') ||
-        ifnull(char(13, 10) || nullif(trim(trim(ifnull(city.lstValue, '') || ifnull(' ' || nullif(coalesce(nullif(trim(state.lstText2), ''), state.lstValue), ''), '') || ifnull('  ' || nullif(trim(Contact.cntPostcode), ''), ''))), ''), ''), 3) AS cntAddressMultiLine
-FROM Contact
-    LEFT JOIN ListValues AS city ON city.lstId = Contact.cntCityLid
-    LEFT JOIN ListValues AS state ON state.lstId = Contact.cntStateLid;
+        ifnull(char(13, 10) || nullif(trim(trim(ifnull((SELECT city.lstValue FROM ListValues AS city WHERE city.lstId = Contact.cntCityLid), '') || ifnull(' ' || nullif((SELECT coalesce(nullif(trim(state.lstText2), ''), state.lstValue) FROM ListValues AS state WHERE state.lstId = Contact.cntStateLid), ''), '') || ifnull('  ' || nullif(trim(Contact.cntPostcode), ''), ''))), ''), ''), 3) AS cntAddressMultiLine
+FROM Contact;
 
 CREATE VIEW vwCANCustAddress AS
 SELECT Customer.cstId,
@@ -127,21 +114,17 @@ SELECT Customer.cstId,
     substr(
         ifnull(char(13, 10) || nullif(trim(Customer.cstAddress1), ''), '') ||
         ifnull(char(13, 10) || nullif(trim(Customer.cstAddress2), ''), '') ||
-        ifnull(char(13, 10) || nullif(trim(trim(ifnull(city.lstValue, '') || ifnull(' ' || nullif(coalesce(nullif(trim(state.lstText2), ''), state.lstValue), ''), '') || ifnull('  ' || nullif(trim(Customer.cstPostcode), ''), ''))), ''), ''), 3) AS cstAddressMultiLine,
+        ifnull(char(13, 10) || nullif(trim(trim(ifnull((SELECT city.lstValue FROM ListValues AS city WHERE city.lstId = Customer.cstCityLid), '') || ifnull(' ' || nullif((SELECT coalesce(nullif(trim(state.lstText2), ''), state.lstValue) FROM ListValues AS state WHERE state.lstId = Customer.cstStateLid), ''), '') || ifnull('  ' || nullif(trim(Customer.cstPostcode), ''), ''))), ''), ''), 3) AS cstAddressMultiLine,
     Customer.cstWphone AS WorkPhone
-FROM Customer
-    LEFT JOIN ListValues AS city ON city.lstId = Customer.cstCityLid
-    LEFT JOIN ListValues AS state ON state.lstId = Customer.cstStateLid;
+FROM Customer;
 
 CREATE VIEW vwCANEmployeeAddress AS
 SELECT Employee.empId, Employee.empName,
     substr(
         ifnull(char(13, 10) || nullif(trim(Employee.empAddress1), ''), '') ||
         ifnull(char(13, 10) || nullif(trim(Employee.empAddress2), ''), '') ||
-        ifnull(char(13, 10) || nullif(trim(trim(ifnull(city.lstValue, '') || ifnull(' ' || nullif(coalesce(nullif(trim(state.lstText2), ''), state.lstValue), ''), '') || ifnull('  ' || nullif(trim(Employee.empPostcode), ''), ''))), ''), ''), 3) AS empAddressMultiLine
-FROM Employee
-    LEFT JOIN ListValues AS city ON city.lstId = Employee.empCityLid
-    LEFT JOIN ListValues AS state ON state.lstId = Employee.empStateLid;
+        ifnull(char(13, 10) || nullif(trim(trim(ifnull((SELECT city.lstValue FROM ListValues AS city WHERE city.lstId = Employee.empCityLid), '') || ifnull(' ' || nullif((SELECT coalesce(nullif(trim(state.lstText2), ''), state.lstValue) FROM ListValues AS state WHERE state.lstId = Employee.empStateLid), ''), '') || ifnull('  ' || nullif(trim(Employee.empPostcode), ''), ''))), ''), ''), 3) AS empAddressMultiLine
+FROM Employee;
 
 -- INT templates
 
@@ -150,21 +133,19 @@ SELECT SystemOptions.sopId, SystemOptions.sopCompanyName,
     substr(
         ifnull(char(13, 10) || nullif(trim(SystemOptions.sopAddress1), ''), '') ||
         ifnull(char(13, 10) || nullif(trim(SystemOptions.sopAddress2), ''), '') ||
-        ifnull(char(13, 10) || nullif(trim(ifnull(city.lstValue, '') || ifnull(' ' || nullif(trim(SystemOptions.sopPostcode), ''), '')), ''), '') ||
+        ifnull(char(13, 10) || nullif(trim(ifnull((SELECT city.lstValue FROM ListValues AS city WHERE city.lstId = SystemOptions.sopCityLid), '') || ifnull(' ' || nullif(trim(SystemOptions.sopPostcode), ''), '')), ''), '') ||
         ifnull(char(13, 10) || nullif(trim(SystemOptions.sopRegion), ''), ''), 3) AS sopAddressMultiLine,
     SystemOptions.sopPhone, SystemOptions.sopEmail
-FROM SystemOptions
-    LEFT JOIN ListValues AS city ON city.lstId = SystemOptions.sopCityLid;
+FROM SystemOptions;
 
 CREATE VIEW vwINTContactAddress AS
 SELECT Contact.cntId,
     substr(
         ifnull(char(13, 10) || nullif(trim(Contact.cntAddress1), ''), '') ||
         ifnull(char(13, 10) || nullif(trim(Contact.cntAddress2), ''), '') ||
-        ifnull(char(13, 10) || nullif(trim(ifnull(city.lstValue, '') || ifnull(' ' || nullif(trim(Contact.cntPostcode), ''), '')), ''), '') ||
+        ifnull(char(13, 10) || nullif(trim(ifnull((SELECT city.lstValue FROM ListValues AS city WHERE city.lstId = Contact.cntCityLid), '') || ifnull(' ' || nullif(trim(Contact.cntPostcode), ''), '')), ''), '') ||
         ifnull(char(13, 10) || nullif(trim(Contact.cntRegion), ''), ''), 3) AS cntAddressMultiLine
-FROM Contact
-    LEFT JOIN ListValues AS city ON city.lstId = Contact.cntCityLid;
+FROM Contact;
 
 CREATE VIEW vwINTCustAddress AS
 SELECT Customer.cstId,
@@ -173,21 +154,19 @@ SELECT Customer.cstId,
     substr(
         ifnull(char(13, 10) || nullif(trim(Customer.cstAddress1), ''), '') ||
         ifnull(char(13, 10) || nullif(trim(Customer.cstAddress2), ''), '') ||
-        ifnull(char(13, 10) || nullif(trim(ifnull(city.lstValue, '') || ifnull(' ' || nullif(trim(Customer.cstPostcode), ''), '')), ''), '') ||
+        ifnull(char(13, 10) || nullif(trim(ifnull((SELECT city.lstValue FROM ListValues AS city WHERE city.lstId = Customer.cstCityLid), '') || ifnull(' ' || nullif(trim(Customer.cstPostcode), ''), '')), ''), '') ||
         ifnull(char(13, 10) || nullif(trim(Customer.cstRegion), ''), ''), 3) AS cstAddressMultiLine,
     Customer.cstWphone AS WorkPhone
-FROM Customer
-    LEFT JOIN ListValues AS city ON city.lstId = Customer.cstCityLid;
+FROM Customer;
 
 CREATE VIEW vwINTEmployeeAddress AS
 SELECT Employee.empId, Employee.empName,
     substr(
         ifnull(char(13, 10) || nullif(trim(Employee.empAddress1), ''), '') ||
         ifnull(char(13, 10) || nullif(trim(Employee.empAddress2), ''), '') ||
-        ifnull(char(13, 10) || nullif(trim(ifnull(city.lstValue, '') || ifnull(' ' || nullif(trim(Employee.empPostcode), ''), '')), ''), '') ||
+        ifnull(char(13, 10) || nullif(trim(ifnull((SELECT city.lstValue FROM ListValues AS city WHERE city.lstId = Employee.empCityLid), '') || ifnull(' ' || nullif(trim(Employee.empPostcode), ''), '')), ''), '') ||
         ifnull(char(13, 10) || nullif(trim(Employee.empRegion), ''), ''), 3) AS empAddressMultiLine
-FROM Employee
-    LEFT JOIN ListValues AS city ON city.lstId = Employee.empCityLid;
+FROM Employee;
 
 -- UKG templates
 
@@ -196,23 +175,21 @@ SELECT SystemOptions.sopId, SystemOptions.sopCompanyName,
     substr(
         ifnull(char(13, 10) || nullif(trim(SystemOptions.sopAddress1), ''), '') ||
         ifnull(char(13, 10) || nullif(trim(SystemOptions.sopAddress2), ''), '') ||
-        ifnull(char(13, 10) || nullif(trim(upper(city.lstValue)), ''), '') ||
+        ifnull(char(13, 10) || nullif(trim(upper((SELECT city.lstValue FROM ListValues AS city WHERE city.lstId = SystemOptions.sopCityLid))), ''), '') ||
         ifnull(char(13, 10) || nullif(trim(SystemOptions.sopRegion), ''), '') ||
         ifnull(char(13, 10) || nullif(trim(SystemOptions.sopPostcode), ''), ''), 3) AS sopAddressMultiLine,
     SystemOptions.sopPhone, SystemOptions.sopEmail
-FROM SystemOptions
-    LEFT JOIN ListValues AS city ON city.lstId = SystemOptions.sopCityLid;
+FROM SystemOptions;
 
 CREATE VIEW vwUKGContactAddress AS
 SELECT Contact.cntId,
     substr(
         ifnull(char(13, 10) || nullif(trim(Contact.cntAddress1), ''), '') ||
         ifnull(char(13, 10) || nullif(trim(Contact.cntAddress2), ''), '') ||
-        ifnull(char(13, 10) || nullif(trim(upper(city.lstValue)), ''), '') ||
+        ifnull(char(13, 10) || nullif(trim(upper((SELECT city.lstValue FROM ListValues AS city WHERE city.lstId = Contact.cntCityLid))), ''), '') ||
         ifnull(char(13, 10) || nullif(trim(Contact.cntRegion), ''), '') ||
         ifnull(char(13, 10) || nullif(trim(Contact.cntPostcode), ''), ''), 3) AS cntAddressMultiLine
-FROM Contact
-    LEFT JOIN ListValues AS city ON city.lstId = Contact.cntCityLid;
+FROM Contact;
 
 CREATE VIEW vwUKGCustAddress AS
 SELECT Customer.cstId,
@@ -221,23 +198,21 @@ SELECT Customer.cstId,
     substr(
         ifnull(char(13, 10) || nullif(trim(Customer.cstAddress1), ''), '') ||
         ifnull(char(13, 10) || nullif(trim(Customer.cstAddress2), ''), '') ||
-        ifnull(char(13, 10) || nullif(trim(upper(city.lstValue)), ''), '') ||
+        ifnull(char(13, 10) || nullif(trim(upper((SELECT city.lstValue FROM ListValues AS city WHERE city.lstId = Customer.cstCityLid))), ''), '') ||
         ifnull(char(13, 10) || nullif(trim(Customer.cstRegion), ''), '') ||
         ifnull(char(13, 10) || nullif(trim(Customer.cstPostcode), ''), ''), 3) AS cstAddressMultiLine,
     Customer.cstWphone AS WorkPhone
-FROM Customer
-    LEFT JOIN ListValues AS city ON city.lstId = Customer.cstCityLid;
+FROM Customer;
 
 CREATE VIEW vwUKGEmployeeAddress AS
 SELECT Employee.empId, Employee.empName,
     substr(
         ifnull(char(13, 10) || nullif(trim(Employee.empAddress1), ''), '') ||
         ifnull(char(13, 10) || nullif(trim(Employee.empAddress2), ''), '') ||
-        ifnull(char(13, 10) || nullif(trim(upper(city.lstValue)), ''), '') ||
+        ifnull(char(13, 10) || nullif(trim(upper((SELECT city.lstValue FROM ListValues AS city WHERE city.lstId = Employee.empCityLid))), ''), '') ||
         ifnull(char(13, 10) || nullif(trim(Employee.empRegion), ''), '') ||
         ifnull(char(13, 10) || nullif(trim(Employee.empPostcode), ''), ''), 3) AS empAddressMultiLine
-FROM Employee
-    LEFT JOIN ListValues AS city ON city.lstId = Employee.empCityLid;
+FROM Employee;
 
 -- USA templates
 
@@ -246,21 +221,17 @@ SELECT SystemOptions.sopId, SystemOptions.sopCompanyName,
     substr(
         ifnull(char(13, 10) || nullif(trim(SystemOptions.sopAddress1), ''), '') ||
         ifnull(char(13, 10) || nullif(trim(SystemOptions.sopAddress2), ''), '') ||
-        ifnull(char(13, 10) || nullif(trim(ltrim(trim(ifnull(city.lstValue, '') || ifnull(', ' || nullif(coalesce(nullif(trim(state.lstText2), ''), state.lstValue), ''), '') || ifnull('  ' || nullif(trim(SystemOptions.sopPostcode), ''), '')), ', ')), ''), ''), 3) AS sopAddressMultiLine,
+        ifnull(char(13, 10) || nullif(trim(ltrim(trim(ifnull((SELECT city.lstValue FROM ListValues AS city WHERE city.lstId = SystemOptions.sopCityLid), '') || ifnull(', ' || nullif((SELECT coalesce(nullif(trim(state.lstText2), ''), state.lstValue) FROM ListValues AS state WHERE state.lstId = SystemOptions.sopStateLid), ''), '') || ifnull('  ' || nullif(trim(SystemOptions.sopPostcode), ''), '')), ', ')), ''), ''), 3) AS sopAddressMultiLine,
     SystemOptions.sopPhone, SystemOptions.sopEmail
-FROM SystemOptions
-    LEFT JOIN ListValues AS city ON city.lstId = SystemOptions.sopCityLid
-    LEFT JOIN ListValues AS state ON state.lstId = SystemOptions.sopStateLid;
+FROM SystemOptions;
 
 CREATE VIEW vwUSAContactAddress AS
 SELECT Contact.cntId,
     substr(
         ifnull(char(13, 10) || nullif(trim(Contact.cntAddress1), ''), '') ||
         ifnull(char(13, 10) || nullif(trim(Contact.cntAddress2), ''), '') ||
-        ifnull(char(13, 10) || nullif(trim(ltrim(trim(ifnull(city.lstValue, '') || ifnull(', ' || nullif(coalesce(nullif(trim(state.lstText2), ''), state.lstValue), ''), '') || ifnull('  ' || nullif(trim(Contact.cntPostcode), ''), '')), ', ')), ''), ''), 3) AS cntAddressMultiLine
-FROM Contact
-    LEFT JOIN ListValues AS city ON city.lstId = Contact.cntCityLid
-    LEFT JOIN ListValues AS state ON state.lstId = Contact.cntStateLid;
+        ifnull(char(13, 10) || nullif(trim(ltrim(trim(ifnull((SELECT city.lstValue FROM ListValues AS city WHERE city.lstId = Contact.cntCityLid), '') || ifnull(', ' || nullif((SELECT coalesce(nullif(trim(state.lstText2), ''), state.lstValue) FROM ListValues AS state WHERE state.lstId = Contact.cntStateLid), ''), '') || ifnull('  ' || nullif(trim(Contact.cntPostcode), ''), '')), ', ')), ''), ''), 3) AS cntAddressMultiLine
+FROM Contact;
 
 CREATE VIEW vwUSACustAddress AS
 SELECT Customer.cstId,
@@ -269,18 +240,14 @@ SELECT Customer.cstId,
     substr(
         ifnull(char(13, 10) || nullif(trim(Customer.cstAddress1), ''), '') ||
         ifnull(char(13, 10) || nullif(trim(Customer.cstAddress2), ''), '') ||
-        ifnull(char(13, 10) || nullif(trim(ltrim(trim(ifnull(city.lstValue, '') || ifnull(', ' || nullif(coalesce(nullif(trim(state.lstText2), ''), state.lstValue), ''), '') || ifnull('  ' || nullif(trim(Customer.cstPostcode), ''), '')), ', ')), ''), ''), 3) AS cstAddressMultiLine,
+        ifnull(char(13, 10) || nullif(trim(ltrim(trim(ifnull((SELECT city.lstValue FROM ListValues AS city WHERE city.lstId = Customer.cstCityLid), '') || ifnull(', ' || nullif((SELECT coalesce(nullif(trim(state.lstText2), ''), state.lstValue) FROM ListValues AS state WHERE state.lstId = Customer.cstStateLid), ''), '') || ifnull('  ' || nullif(trim(Customer.cstPostcode), ''), '')), ', ')), ''), ''), 3) AS cstAddressMultiLine,
     Customer.cstWphone AS WorkPhone
-FROM Customer
-    LEFT JOIN ListValues AS city ON city.lstId = Customer.cstCityLid
-    LEFT JOIN ListValues AS state ON state.lstId = Customer.cstStateLid;
+FROM Customer;
 
 CREATE VIEW vwUSAEmployeeAddress AS
 SELECT Employee.empId, Employee.empName,
     substr(
         ifnull(char(13, 10) || nullif(trim(Employee.empAddress1), ''), '') ||
         ifnull(char(13, 10) || nullif(trim(Employee.empAddress2), ''), '') ||
-        ifnull(char(13, 10) || nullif(trim(ltrim(trim(ifnull(city.lstValue, '') || ifnull(', ' || nullif(coalesce(nullif(trim(state.lstText2), ''), state.lstValue), ''), '') || ifnull('  ' || nullif(trim(Employee.empPostcode), ''), '')), ', ')), ''), ''), 3) AS empAddressMultiLine
-FROM Employee
-    LEFT JOIN ListValues AS city ON city.lstId = Employee.empCityLid
-    LEFT JOIN ListValues AS state ON state.lstId = Employee.empStateLid;
+        ifnull(char(13, 10) || nullif(trim(ltrim(trim(ifnull((SELECT city.lstValue FROM ListValues AS city WHERE city.lstId = Employee.empCityLid), '') || ifnull(', ' || nullif((SELECT coalesce(nullif(trim(state.lstText2), ''), state.lstValue) FROM ListValues AS state WHERE state.lstId = Employee.empStateLid), ''), '') || ifnull('  ' || nullif(trim(Employee.empPostcode), ''), '')), ', ')), ''), ''), 3) AS empAddressMultiLine
+FROM Employee;

@@ -25,6 +25,8 @@ FROM EmployeeUnavailTimes;
 
 -- The groomer's worksheet: one row per service line of an appointment (one row
 -- with empty service columns when it has none). The report filters by aptId.
+-- The address view has one row per customer, so it is joined as an inner join:
+-- SQLite would build a left-joined view whole under the report's DISTINCT.
 CREATE VIEW qGroomersWorksheet AS
 SELECT Appointment.aptId, Appointment.aptDate, Appointment.aptTime, Appointment.aptEstDuration,
     Appointment.aptStatusSid, Appointment.aptPickupRequired, Appointment.aptDeliveryRequired,
@@ -37,7 +39,7 @@ SELECT Appointment.aptId, Appointment.aptDate, Appointment.aptTime, Appointment.
 FROM Appointment
     INNER JOIN Pet ON Pet.petId = Appointment.aptPetId
     INNER JOIN Customer ON Customer.cstId = Pet.petCustId
-    LEFT JOIN vwCustAddress ON vwCustAddress.cstId = Customer.cstId
+    INNER JOIN vwCustAddress ON vwCustAddress.cstId = Customer.cstId
     LEFT JOIN Employee ON Employee.empId = Appointment.aptGroomerId
     LEFT JOIN ListValues AS PetType ON PetType.lstId = Pet.petTypeLid
     LEFT JOIN ListValues AS Breed ON Breed.lstId = Pet.petBreedLid

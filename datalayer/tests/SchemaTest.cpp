@@ -3,6 +3,10 @@
 #include "TestSupport.h"
 #include "Clock.h"
 #include "JetSqlFunctions.h"
+#include "ReportFile.h"
+#include "ReportRenderer.h"
+#include "ReportSelection.h"
+#include "basQuorvel.h"
 #include "cmnDbExecute.h"
 
 #include <QDir>
@@ -214,6 +218,77 @@ TEST_F(Schema, CommandsUseIndexes)
         for (const auto& row : query("EXPLAIN QUERY PLAN " + command(name).sql))
             plan += row.value(3).toString() + "\n";
         EXPECT_TRUE(plan.contains(index)) << name.toStdString() << ":\n" << plan.toStdString();
+    }
+}
+
+// A read of one record or one day reads that record or day only, in every
+// edition's address layout: it builds no view whole (materialised, or run as a
+// co-routine) and reads none of Customer, Pet, Appointment and Invoice whole,
+// so it takes as long with 50,000 customers as with 50. The reports as the
+// screens run them for one invoice, one appointment or one day, each with its
+// detail lines, and every command that takes the key of a customer, pet,
+// appointment or invoice; values bound as the program binds them.
+TEST_F(Schema, ReadsOfOneRecordReadOnlyThatRecord)
+{
+    QStringList views;
+    for (const auto& row : query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view'")))
+        views << row.value(0).toString();
+    const QRegularExpression whole(
+        QStringLiteral("^(?:(?:MATERIALIZE|CO-ROUTINE) (\\w+)|SCAN (?:Customer|Pet|Appointment|Invoice)\\b)"));
+    const auto wholeReads = [&](const QString& sql, const QVariantList& values) {
+        QString plan;
+        bool wholeRead = false;
+        for (const auto& row : query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, values)) {
+            const QString step = row.value(3).toString();
+            const auto m = whole.match(step);
+            wholeRead = wholeRead || (m.hasMatch() && (m.captured(1).isEmpty() || views.contains(m.captured(1), Qt::CaseInsensitive)));
+            plan += step + QLatin1Char('\n');
+        }
+        return wholeRead ? plan : QString();
+    };
+
+    struct Report {
+        const char* stem;
+        const char* selection;
+    };
+    const Report reports[] = {
+        {"Invoice", "{invId} = 1001"},
+        {"GroomersWorksheet", "{qGroomersWorksheet.aptId} = 5"},
+        {"GroomersWorksheet", "( {qGroomersWorksheet.aptId} = 5 OR {qGroomersWorksheet.aptId} = 9)"},
+        {"ApptList", "{qApptList.aptDate} = Date(2024, 3, 15) AND {qApptList.aptStatusSid} <> 3"},
+        {"ApptListByGroomer", "{qApptList.aptDate} = Date(2024, 3, 15) AND {qApptList.aptStatusSid} <> 3"},
+    };
+    const QRegularExpression recordKey(
+        QStringLiteral("\\b(?:\\w*(?:CustId|PetId|ApptId|InvId|InvoiceId)|cstId|petId|aptId|invId)\\s*=\\s*\\?"));
+    const QString folder = QDir(testsupport::BinDir()).filePath(QStringLiteral("Reports"));
+    // The editions' templates: USA, AUS, CAN, INT (Ireland) and UKG.
+    for (const int country : {210, 9, 36, 95, 209}) {
+        const QString edition = basQuorvel::UpdateEditionQueries(qdb_, country);
+        for (const Report& r : reports) {
+            const reports::ReportDefinition report =
+                reports::LoadReportFile(reports::ReportFilePath(folder, QString::fromLatin1(r.stem)));
+            const reports::RecordsStatement records =
+                reports::ReportRecordsStatement(report, reports::FormulaFromText(QString::fromLatin1(r.selection)));
+            EXPECT_EQ(wholeReads(records.sql, records.bindings), QString())
+                << edition.toStdString() << " " << r.stem << " " << r.selection;
+            for (const reports::DetailQuery& d : report.details)
+                EXPECT_EQ(wholeReads(d.sql, QVariantList(d.parameters.size(), 1001)), QString())
+                    << edition.toStdString() << " " << r.stem << " " << d.name.toStdString();
+        }
+        int keyed = 0;
+        for (const auto& c : catalogue()) {
+            if (!recordKey.match(c.sql).hasMatch())
+                continue;
+            ++keyed;
+            QVariantList values;
+            for (const auto& p : c.params)
+                values << (p.type == QLatin1String("int") || p.type == QLatin1String("bool") ? QVariant(7)
+                           : p.type == QLatin1String("money")                                 ? QVariant(QStringLiteral("12.5"))
+                           : p.type == QLatin1String("timestamp") ? QVariant(QStringLiteral("2024-03-15 00:00:00"))
+                                                                  : QVariant(QStringLiteral("x")));
+            EXPECT_EQ(wholeReads(c.sql, values), QString()) << edition.toStdString() << " " << c.name.toStdString();
+        }
+        EXPECT_GT(keyed, 0);
     }
 }
 

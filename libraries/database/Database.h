@@ -62,6 +62,13 @@ public:
     // by another workstation, read-only) is left as it is and nothing is reported;
     // the next start tries again. The number of indexes added.
     int AddMissingIndexes(const QString& sDatabasePath, const QString& sSourceDatabasePath);
+    // Likewise for views: each view of the template whose SQL the database does
+    // not have (missing, or an older form) replaces the database's, and each of
+    // the four live address views that differs from its edition's template (in
+    // the template database) is made again from it, all in one transaction.
+    // Views hold no data, so a database that cannot take them now is left as it
+    // is and the next start tries again. The number of views replaced.
+    int ReplaceChangedViews(const QString& sDatabasePath, const QString& sSourceDatabasePath);
     // Likewise for the template's columns that a table of the database lacks:
     // each one ALTER TABLE can add is added, with the template's definition (its
     // default fills the existing rows), all in one transaction. A database that

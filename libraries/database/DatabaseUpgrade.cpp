@@ -100,6 +100,30 @@ QString EffectiveVersion(QSqlDatabase& db, const QString& oldVersion)
     return version;
 }
 
+// One of the four live address views (vwBusinessAddress, ...).
+bool isLiveAddressView(const QString& name)
+{
+    for (const QString& base : basQuorvel::AddressViewBases())
+        if (name.compare(QStringLiteral("vw") + base, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// The SELECT of the live address view vw<base> as the edition stored in db
+// writes it: the template "vw" + edition + base of templates (db itself, or the
+// template database). Empty when db names no known edition or the template
+// is missing.
+QString editionViewBody(QSqlDatabase& db, QSqlDatabase& templates, const QString& base)
+{
+    if (!HasColumn(db, QStringLiteral("SystemOptions"), QStringLiteral("sopEdition")))
+        return QString();
+    const QString edition =
+        basQuorvel::TemplateEdition(Scalar(db, QStringLiteral("SELECT sopEdition FROM SystemOptions")).toString());
+    if (edition.isEmpty())
+        return QString();
+    return ViewBody(ObjectSql(templates, QStringLiteral("view"), QStringLiteral("vw") + edition + base)).trimmed();
+}
+
 class Upgrade {
 public:
     Upgrade(QSqlDatabase& db, QSqlDatabase& tpl, frmProgress& frm) : m_db(db), m_tpl(tpl), m_frm(frm)
@@ -270,21 +294,15 @@ private:
         }
     }
 
-    static bool isLive(const QString& name)
-    {
-        for (const QString& base : basQuorvel::AddressViewBases())
-            if (name == QStringLiteral("vw") + base)
-                return true;
-        return false;
-    }
-
     // The template's views replace the database's, except the four live address
-    // views, which belong to the database's edition.
+    // views, which belong to the database's edition: each is made again from its
+    // edition's template (the template's own now), so that it takes the
+    // template's new form; without a known edition the database's own stays.
     void replaceViews()
     {
         QSet<QString> created;
         for (const SchemaObject& v : Views(m_tpl)) {
-            if (isLive(v.name))
+            if (isLiveAddressView(v.name))
                 continue;
             Exec(m_db, v.sql);
             created.insert(v.name.toLower());
@@ -293,7 +311,7 @@ private:
             if (!created.contains(v.name.toLower()))
                 Exec(m_db, v.sql);
         for (const QString& base : basQuorvel::AddressViewBases())
-            if (!HasView(m_db, QStringLiteral("vw") + base))
+            if (!HasView(m_db, QStringLiteral("vw") + base) || !editionViewBody(m_db, m_db, base).isEmpty())
                 createLiveView(base);
     }
 
@@ -302,13 +320,7 @@ private:
     void createLiveView(const QString& base)
     {
         const QString live = QStringLiteral("vw") + base;
-        QString body;
-        if (HasColumn(m_db, QStringLiteral("SystemOptions"), QStringLiteral("sopEdition"))) {
-            const QString edition = basQuorvel::TemplateEdition(
-                Scalar(m_db, QStringLiteral("SELECT sopEdition FROM SystemOptions")).toString());
-            if (!edition.isEmpty())
-                body = ViewBody(ObjectSql(m_db, QStringLiteral("view"), QStringLiteral("vw") + edition + base));
-        }
+        QString body = editionViewBody(m_db, m_db, base);
         if (body.trimmed().isEmpty())
             body = ViewBody(ObjectSql(m_tpl, QStringLiteral("view"), live));
         if (body.trimmed().isEmpty())
@@ -325,7 +337,7 @@ private:
             try {
                 Rows(m_db, QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(Ident(v.name)));
             } catch (const zx::ZXError&) {
-                if (!isLive(v.name))
+                if (!isLiveAddressView(v.name))
                     throw;
                 createLiveView(v.name.mid(2));
                 Rows(m_db, QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(Ident(v.name)));
@@ -472,6 +484,47 @@ int Database::AddMissingIndexes(const QString& sDatabasePath, const QString& sSo
             throw;
         }
         return int(missing.size());
+    } catch (const zx::ZXError&) {
+        return 0;
+    }
+}
+
+int Database::ReplaceChangedViews(const QString& sDatabasePath, const QString& sSourceDatabasePath)
+{
+    try {
+        Connection source(sSourceDatabasePath, true);
+        Connection target(sDatabasePath);
+        QSqlDatabase& db = target.db();
+        QList<SchemaObject> changed;
+        for (const SchemaObject& v : Views(source.db()))
+            if (!isLiveAddressView(v.name) && Normalised(ObjectSql(db, QStringLiteral("view"), v.name)) != Normalised(v.sql))
+                changed << v;
+        // Each live view as its edition's template (the new one) writes it.
+        QList<QPair<QString, QString>> live;
+        for (const QString& base : basQuorvel::AddressViewBases()) {
+            const QString name = QStringLiteral("vw") + base;
+            const QString body = editionViewBody(db, source.db(), base);
+            if (!body.isEmpty() && Normalised(ViewBody(ObjectSql(db, QStringLiteral("view"), name))) != Normalised(body))
+                live.append({name, body});
+        }
+        if (changed.isEmpty() && live.isEmpty())
+            return 0;
+        Exec(db, QStringLiteral("BEGIN IMMEDIATE"));
+        try {
+            for (const SchemaObject& v : changed) {
+                Exec(db, QStringLiteral("DROP VIEW IF EXISTS %1").arg(Ident(v.name)));
+                Exec(db, v.sql);
+            }
+            for (const auto& [name, body] : live) {
+                Exec(db, QStringLiteral("DROP VIEW IF EXISTS %1").arg(name));
+                Exec(db, QStringLiteral("CREATE VIEW %1 AS %2").arg(name, body));
+            }
+            Exec(db, QStringLiteral("COMMIT"));
+        } catch (...) {
+            RollbackQuietly(db);
+            throw;
+        }
+        return int(changed.size() + live.size());
     } catch (const zx::ZXError&) {
         return 0;
     }

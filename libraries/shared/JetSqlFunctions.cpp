@@ -832,6 +832,19 @@ void fnFoldLike(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_int(ctx, likeMatch(*pattern, value) ? 1 : 0);
 }
 
+// upper(t): t with every letter in capitals ("Münster" -> "MÜNSTER"), where
+// SQLite's own upper() changes only the ASCII ones ("MüNSTER"). It takes the
+// built-in's place on the program's connections only, so the views that call
+// it stay plain SQL that every other SQLite tool reads (with its own upper()).
+void fnUpper(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (isNull(argv[0])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    resultText(ctx, argText(argv[0]).toUpper());
+}
+
 }  // namespace
 
 void RegisterJetFunctions(QSqlDatabase& db)
@@ -859,6 +872,7 @@ void RegisterJetFunctions(QSqlDatabase& db)
         {"round_even", 1, fnRoundEven, true},
         {"round_even", 2, fnRoundEven, true},
         {"foldlike", 2, fnFoldLike, true},
+        {"upper", 1, fnUpper, true},
     };
     for (const Fn& f : fns) {
         const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);

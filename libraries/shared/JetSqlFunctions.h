@@ -27,6 +27,8 @@
 //   foldlike(p, v)             v LIKE p ESCAPE '\' ignoring the case of every
 //                              letter ("FLÖCK%" matches "Flöckchen"), where LIKE
 //                              folds only ASCII; for the screens' typed criteria
+//   upper(t)                   t in capitals, every letter ("ÉVREUX"), in place of
+//                              SQLite's upper(), which changes ASCII letters only
 //
 // The collation DESK (TextOrder.h) is registered with them.
 //

@@ -360,7 +360,7 @@ QString OrderClause(const ReportDefinition& report)
     return order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
 }
 
-ReportData FetchReportData(const ReportDefinition& report, const QString& dbPath, const SelectionFormula& formula)
+RecordsStatement ReportRecordsStatement(const ReportDefinition& report, const SelectionFormula& formula)
 {
     const SelectionFormula chosen = formula.isEmpty() ? FormulaFromText(report.selection) : formula;
     const TranslatedSelection where = TranslateSelection(chosen, report);
@@ -369,7 +369,12 @@ ReportData FetchReportData(const ReportDefinition& report, const QString& dbPath
     if (!where.condition.isEmpty())
         sql += QStringLiteral(" WHERE ") + where.condition;
     sql += OrderClause(report);
+    return {sql, where.bindings};
+}
 
+ReportData FetchReportData(const ReportDefinition& report, const QString& dbPath, const SelectionFormula& formula)
+{
+    const RecordsStatement statement = ReportRecordsStatement(report, formula);
     ReadOnlyConnection connection(dbPath);
     ReportData data;
     for (const ReportColumn& c : report.columns)
@@ -377,9 +382,9 @@ ReportData FetchReportData(const ReportDefinition& report, const QString& dbPath
     {
         QSqlQuery q(connection.db());
         q.setForwardOnly(true);
-        if (!q.prepare(sql))
+        if (!q.prepare(statement.sql))
             Fail(IdCannotRead, {report.stem, q.lastError().text()});
-        for (const QVariant& v : where.bindings)
+        for (const QVariant& v : statement.bindings)
             q.addBindValue(v);
         if (!q.exec())
             Fail(IdCannotRead, {report.stem, q.lastError().text()});

@@ -44,6 +44,15 @@ struct ReportData {
     QVariant value(const ReportRecord& record, const QString& column) const;
 };
 
+// The statement that reads the report's records: the source, narrowed by the
+// selection (the report's saved selection when formula is empty), ordered by
+// its groups and sort; bindings are its values, in order.
+struct RecordsStatement {
+    QString sql;
+    QVariantList bindings;
+};
+RecordsStatement ReportRecordsStatement(const ReportDefinition& report, const SelectionFormula& formula);
+
 // Reads the report's records from the database file at dbPath through a read-only
 // connection: the source, narrowed by the selection (the report's saved selection
 // when formula is empty), ordered by its groups and sort, with each record's

@@ -3,6 +3,7 @@
 // the product entry, the add-invoice-items dialog, the appointment's services,
 // and the invoice report printed to PDF.
 #include "CustomerFormRules.h"
+#include "Database.h"
 #include "LoadingControls.h"
 #include "QuorvelStrings.h"
 #include "MasterChildrenTestSupport.h"
@@ -758,6 +759,31 @@ TEST_F(InvoiceLines, TheInvoicePrintsTheBusinessAddressWithItsCityStateAndZip)
         EXPECT_TRUE(text.contains(QLatin1String(shown))) << shown << "\n" << text.toStdString();
     if (!qEnvironmentVariableIsEmpty("SHOT_DIR"))
         QFile::copy(pdf, qEnvironmentVariable("SHOT_DIR") + QStringLiteral("/invoice.pdf"));
+}
+
+// The UK layout writes the town in capitals: every letter of it, as printed.
+TEST_F(InvoiceLines, TheUkInvoiceWritesTheTownsInCapitalsEveryLetter)
+{
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+        "INSERT INTO ListValues (lstId, lstTypeId, lstValue) VALUES (801, 17, 'Évreux'), (802, 17, 'Münster');"
+        "UPDATE SystemOptions SET sopAddress1 = '3 Rue Verte', sopCityLid = 801, sopPostcode = '27000';"
+        "UPDATE Customer SET cstAddress1 = '1 Hafenweg', cstCityLid = 802, cstPostcode = '48155' WHERE cstId = 1;")));
+    ASSERT_EQ(Database().ChangeDatabaseEdition(dbPath, QString(), 209), QStringLiteral("UKG"));
+    OpenScreen();
+    ShowInvoice("1", "900");
+    const QString pdf = folder + QStringLiteral("/invoice.pdf");
+    reports::SetDefaultPrinterSetup([&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    ASSERT_TRUE(basFormActions::PrintFormReport(*form, 5, 2, false, false, 4));
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    p.waitForFinished(60000);
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (const QString shown : {"3 Rue Verte", "ÉVREUX", "27000", "1 Hafenweg", "MÜNSTER", "48155"})
+        EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << "\n" << text.toStdString();
 }
 
 }  // namespace

@@ -172,9 +172,16 @@ TEST_F(UpgradeEngine, EmptyAdditionsStillReplaceViewsAndConvert)
     EXPECT_EQ(Db(path).scalar(QStringLiteral("SELECT sopDbVersion FROM SystemOptions")).toString(), "2.71");
 }
 
+// An address view of an older form: the customer joined to its city.
+const char* const OlderCustAddress =
+    "SELECT Customer.cstId, Customer.cstLName AS cstLastFirstName, Customer.cstFName AS cstFirstLastName, "
+    "city.lstValue AS cstAddressMultiLine, Customer.cstWphone AS WorkPhone "
+    "FROM Customer LEFT JOIN ListValues AS city ON city.lstId = Customer.cstCityLid";
+
 // The four live address views belong to the database's edition: the upgrade
-// keeps them whatever the template's say; a live view missing from the file is
-// made from its edition's template.
+// makes each from its edition's template, in the template's present form,
+// whatever the template database's live views say; a live view missing from
+// the file is made too.
 TEST_F(UpgradeEngine, LiveAddressViewsKeepTheirEdition)
 {
     const QString path = current();
@@ -183,16 +190,56 @@ TEST_F(UpgradeEngine, LiveAddressViewsKeepTheirEdition)
         Db db(path);
         db.exec(QStringLiteral("DROP VIEW vwEmployeeAddress"));
         db.exec(QStringLiteral("DROP VIEW vwApptTimes"));
+        for (const char* view : {"vwCANCustAddress", "vwCustAddress"}) {
+            db.exec(QStringLiteral("DROP VIEW %1").arg(QLatin1String(view)));
+            db.exec(QStringLiteral("CREATE VIEW %1 AS %2").arg(QLatin1String(view), QLatin1String(OlderCustAddress)));
+        }
     }
     ASSERT_TRUE(run(path, fieldRows({}), tableRows({})));
     Db db(path);
+    Db blank(BlankDb());
     for (const QString& base : basQuorvel::AddressViewBases()) {
         SCOPED_TRACE(base.toStdString());
         const QString live = zxschema::ViewBody(zxschema::ObjectSql(db.db(), "view", QStringLiteral("vw") + base));
-        const QString can = zxschema::ViewBody(zxschema::ObjectSql(db.db(), "view", QStringLiteral("vwCAN") + base));
+        const QString can = zxschema::ViewBody(zxschema::ObjectSql(blank.db(), "view", QStringLiteral("vwCAN") + base));
         EXPECT_EQ(zxschema::Normalised(live), zxschema::Normalised(can));
     }
     EXPECT_TRUE(zxschema::HasView(db.db(), "vwApptTimes"));
+}
+
+// A database of the current version made before a view took its present form
+// takes the template's, and its live address views their edition's (the UK
+// one here) at the next start; a view of its own stays; a second start, or a
+// file that cannot be opened, changes nothing.
+TEST_F(UpgradeEngine, CurrentDatabaseTakesTheViewsInTheirPresentForm)
+{
+    const QString path = current();
+    ASSERT_EQ(Database().ChangeDatabaseEdition(path, QString(), 209), QStringLiteral("UKG"));
+    {
+        Db db(path);
+        for (const char* view : {"vwUKGCustAddress", "vwCustAddress", "vwINTCustAddress"}) {
+            db.exec(QStringLiteral("DROP VIEW %1").arg(QLatin1String(view)));
+            db.exec(QStringLiteral("CREATE VIEW %1 AS %2").arg(QLatin1String(view), QLatin1String(OlderCustAddress)));
+        }
+        db.exec(QStringLiteral("DROP VIEW qApptList"));
+        db.exec(QStringLiteral("CREATE VIEW vwOwn AS SELECT cstId FROM Customer"));
+    }
+    Database database;
+    EXPECT_EQ(database.ReplaceChangedViews(path, BlankDb()), 4);
+    {
+        Db db(path);
+        Db blank(BlankDb());
+        const auto body = [](Db& d, const char* view) {
+            return zxschema::Normalised(zxschema::ViewBody(zxschema::ObjectSql(d.db(), "view", QLatin1String(view))));
+        };
+        for (const char* view : {"vwUKGCustAddress", "vwINTCustAddress", "qApptList"})
+            EXPECT_EQ(body(db, view), body(blank, view)) << view;
+        EXPECT_EQ(body(db, "vwCustAddress"), body(blank, "vwUKGCustAddress"));
+        EXPECT_TRUE(zxschema::HasView(db.db(), "vwOwn"));
+    }
+    EXPECT_EQ(database.ReplaceChangedViews(path, BlankDb()), 0);
+    EXPECT_EQ(database.ReplaceChangedViews(dir + QStringLiteral("/missing.db"), BlankDb()), 0);
+    EXPECT_FALSE(QFile::exists(dir + QStringLiteral("/missing.db")));
 }
 
 // Field additions the template lacks take their type from the data type code;

@@ -65,6 +65,13 @@ TEST_F(JetFunctions, NowAndTodayFollowTheClock)
     EXPECT_EQ(text(QStringLiteral("Now() > Date('2000-01-01')")), "1");  // names without case
 }
 
+// Every letter, not only the ASCII ones that SQLite's own upper() changes.
+TEST_F(JetFunctions, UpperTakesEveryLetter)
+{
+    check({{"upper('Münster')", "MÜNSTER"}, {"upper('évreux')", "ÉVREUX"}, {"upper('Łódź')", "ŁÓDŹ"},
+           {"upper('st. ives')", "ST. IVES"}, {"upper(NULL)", "NULL"}, {"upper(12)", "12"}});
+}
+
 TEST_F(JetFunctions, RoundEvenAndCInt)
 {
     check({

@@ -52,19 +52,6 @@ struct Case {
     int repsFactor = 1;
 };
 
-// The statement the report runs, with its bindings, as the renderer builds it.
-QString StatementOf(const reports::ReportDefinition& report, const reports::SelectionFormula& formula,
-                    QVariantList& bindings)
-{
-    const reports::TranslatedSelection where = reports::TranslateSelection(formula, report);
-    QString sql = QStringLiteral("SELECT * FROM (") + report.source + QStringLiteral(") AS report_source");
-    if (!where.condition.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where.condition;
-    sql += reports::OrderClause(report);
-    bindings = where.bindings;
-    return sql;
-}
-
 // The reference: the rows read bare on a read-only connection of the same
 // kind, then printed as plain lines, page by page, on the report's paper,
 // as many pages as the report takes (pages; 0: as many as fit). Returns the rows.
@@ -192,8 +179,9 @@ int main(int argc, char** argv)
             const reports::ReportDefinition report =
                 reports::LoadReportFile(reports::ReportFilePath(folder, QString::fromLatin1(c.stem)));
             const reports::SelectionFormula formula = reports::FormulaFromText(c.selection);
-            QVariantList bindings;
-            const QString sql = StatementOf(report, formula, bindings);
+            const reports::RecordsStatement statement = reports::ReportRecordsStatement(report, formula);
+            const QString& sql = statement.sql;
+            const QVariantList& bindings = statement.bindings;
             const QString oursPdf = QDir(tmp.path()).filePath(QStringLiteral("ours.pdf"));
             const QString barePdf = QDir(tmp.path()).filePath(QStringLiteral("bare.pdf"));
             std::vector<double> a, b;
