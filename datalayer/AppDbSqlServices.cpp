@@ -30,9 +30,9 @@ ServiceSums GetApptServiceTotal(qint64 apptId)
     zx::Recordset rs = Commands().ExecuteRecordset(QStringLiteral("GetApptServiceTotal"), {apptId});
     ServiceSums sums;
     if (!rs.eof()) {
-        sums.total = Currency::fromVariant(rs.value(QStringLiteral("ApptTotal")));
-        sums.tax1 = Currency::fromVariant(rs.value(QStringLiteral("ApptTax1")));
-        sums.tax2 = Currency::fromVariant(rs.value(QStringLiteral("ApptTax2")));
+        sums.total = ReadMoney(rs.value(QStringLiteral("ApptTotal")), "aptServiceTotal");
+        sums.tax1 = ReadMoney(rs.value(QStringLiteral("ApptTax1")), "aptServiceTax");
+        sums.tax2 = ReadMoney(rs.value(QStringLiteral("ApptTax2")), "aptServiceTax2");
     }
     rs.close();
     return sums;
@@ -98,6 +98,14 @@ ServiceSums StoreApptTotals(qint64 apptId, std::optional<int> taxRule)
 
     const ServiceSums sums = GetApptServiceTotal(apptId);
     const ApptTotals t = TotalsFromServices(sums, discount, *taxRule);
+    // Sums past the money range are refused as an invoice's are: nothing of
+    // them is stored (the caller's transaction rolls back).
+    const std::pair<Currency, const char*> stored[] = {
+        {sums.total, "aptServiceTotal"}, {sums.tax1, "aptServiceTax"}, {sums.tax2, "aptServiceTax2"},
+        {t.subTotal, "aptSubTotal"},     {t.tax1, "aptTax"},           {t.tax2, "aptTax2"},
+        {t.total, "aptTotalCost"}};
+    for (const auto& [amount, column] : stored)
+        CheckedMoney(amount.raw(), column);
     ExpectOneRow(Commands().ExecuteSqlAction(
                      QStringLiteral("UPDATE Appointment SET aptServiceTotal = ?, aptServiceTax = ?, aptServiceTax2 = ?, "
                                     "aptSubTotal = ?, aptTax = ?, aptTax2 = ?, aptTotalCost = ? WHERE aptId = ?"),

@@ -95,7 +95,15 @@ void frmMasterChildren::cmdAddService_Click()
         const qint64 apptId = apptKey(*this);
         zx::Currency tax1, tax2;
         // A failure is raised; any total (a credit of -1.00 too) is the services'.
-        const zx::Currency total = basApptService::AddChosenService(*this, apptId, tax1, tax2);
+        // Sums beyond money are refused with nothing stored, and said plainly.
+        zx::Currency total;
+        try {
+            total = basApptService::AddChosenService(*this, apptId, tax1, tax2);
+        } catch (const std::exception& e) {
+            if (basApptService::RefusedAmountBeyondMoney(e))
+                return;
+            throw;
+        }
         writeServiceCosts(total, tax1, tax2);
         basApptService::ShowServiceLines(*this, apptId, ServicesGrid, [this] { grdItems_RowColChange(ServicesGrid); });
         if (Save())
@@ -118,8 +126,14 @@ void frmMasterChildren::cmdDeleteService_Click()
         if (!ok || !okService)
             zx::Raise(13, QStringLiteral("Type mismatch"), quorvel::ProductName);
         zx::Currency tax1, tax2;
-        const zx::Currency total =
-            formengine::AppDb().RemoveServiceFromAppt(lineId, serviceId, apptKey(*this), tax1, tax2);
+        zx::Currency total;
+        try {
+            total = formengine::AppDb().RemoveServiceFromAppt(lineId, serviceId, apptKey(*this), tax1, tax2);
+        } catch (const std::exception& e) {
+            if (basApptService::RefusedAmountBeyondMoney(e))
+                return;
+            throw;
+        }
         writeServiceCosts(total, tax1, tax2);
         basApptService::DropServiceLine(*this, ServicesGrid, [this] { grdItems_RowColChange(ServicesGrid); });
         if (Save())

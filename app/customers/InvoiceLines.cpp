@@ -534,7 +534,7 @@ void frmMasterChildren::cmdAddInvoiceItem_Click(int index)
                     session.sopTaxRuleTypeSid, subTotal, session.sopTax1ProductsRate, session.sopTax2ProductsRate,
                     session.sopTax2Compound, tax1, tax2);
             } catch (const std::exception& e) {
-                if (RefusedAmountBeyondMoney(e))
+                if (basApptService::RefusedAmountBeyondMoney(e))
                     return;
                 throw;
             }

@@ -9,6 +9,7 @@
 #include "ShellServices.h"
 #include "Twips.h"
 #include "ZXError.h"
+#include "basApptService.h"
 #include "basFormSetup.h"
 #include "basGrid.h"
 
@@ -34,30 +35,6 @@ QPushButton* makeButton(QWidget* parent, const char* name, qint32 captionId, int
 }
 
 }  // namespace
-
-bool RefusedAmountBeyondMoney(const std::exception& error)
-{
-    const auto* e = dynamic_cast<const zx::ZXError*>(&error);
-    if (!e || e->number() != 6)
-        return false;
-    const QString column = e->description();
-    const formengine::SessionValues session = formengine::Session();
-    QString text;
-    if (column == QLatin1String("ipdTotal"))
-        text = quorvel::Message(5274, quorvel::GetResourceString(1992), quorvel::GetResourceString(1993));
-    else if (column == QLatin1String("invSubTotal"))
-        text = quorvel::Message(5272, quorvel::GetResourceString(5275));
-    else if (column == QLatin1String("invTax"))
-        text = quorvel::Message(5272, session.sopTax1Name);
-    else if (column == QLatin1String("invTax2"))
-        text = quorvel::Message(5272, session.sopTax2Name);
-    else if (column == QLatin1String("invTotal"))
-        text = quorvel::Message(5272, quorvel::GetResourceString(5276));
-    else
-        return false;
-    zx::prompter().Message(text, zx::mb::Exclamation, quorvel::ProductName);
-    return true;
-}
 
 frmAddInvoiceItems::frmAddInvoiceItems(QWidget* owner) : RecordDialog(owner)
 {
@@ -213,7 +190,7 @@ bool frmAddInvoiceItems::Save()
             try {
                 formengine::AppDb().AddApptToInvoice(m_invoiceId, apptId);
             } catch (const std::exception& e) {
-                if (RefusedAmountBeyondMoney(e))
+                if (basApptService::RefusedAmountBeyondMoney(e))
                     return;
                 throw;
             }

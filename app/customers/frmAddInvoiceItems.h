@@ -11,10 +11,6 @@ class FlexGrid;
 class QLabel;
 class QPushButton;
 
-// An invoice amount the data layer refused as beyond money (error 6, naming the
-// column): the plain message naming the amount. False for any other error.
-bool RefusedAmountBeyondMoney(const std::exception& error);
-
 class frmAddInvoiceItems : public RecordDialog {
     Q_OBJECT
 public:

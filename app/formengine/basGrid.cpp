@@ -2,6 +2,7 @@
 
 #include "Common.h"
 #include "Currency.h"
+#include "NumberText.h"
 #include "DbValue.h"
 #include "DefinitionScreen.h"
 #include "FlexGrid.h"
@@ -47,6 +48,8 @@ QString cellValue(const QVariant& v)
 {
     if (v.isNull())
         return QString();
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        return zx::NumberText(v.toDouble());
     QString s = v.toString();
     for (QChar c : s)
         if (!c.isSpace())

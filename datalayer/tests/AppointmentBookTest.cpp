@@ -509,6 +509,41 @@ TEST_F(ApptServices, FailuresLeaveLinesAndTotalsTogether)
     EXPECT_EQ(ids(app.SelectApptsServices(apt), "srvDescr"), "Groom");
 }
 
+// Sums of lines past the money range are refused as an invoice's are: error 6
+// naming the column, and nothing of the change stored; at the range's end they
+// are stored as summed.
+TEST_F(ApptServices, SumsPastTheMoneyRangeAreRefusedWithNothingStored)
+{
+    Currency t1, t2;
+    const auto add = [&](qint64 service, Currency amount) {
+        return app.AddServiceToAppt(apt, service, 1, amount, QString(), amount, 2, M("0"), M("0"), false, t1, t2);
+    };
+    const auto amountOf = [&](qint64 lineId) {
+        return Currency::fromVariant(scalar("SELECT apsTotal FROM AppointmentServices WHERE apsId = ?", {lineId}));
+    };
+    exec(QStringLiteral("UPDATE Appointment SET aptDiscount = 0 WHERE aptId = ?"), {apt});
+    for (const int sign : {1, -1}) {
+        SCOPED_TRACE(sign);
+        exec(QStringLiteral("DELETE FROM AppointmentServices"));
+        add(groom, M("50000000000") * sign);
+        EXPECT_EQ(add(nails, M("49999999999.9999") * sign), Currency::fromRaw(Currency::LimitRaw) * sign);
+        EXPECT_EQ(Currency::fromVariant(scalar("SELECT aptTotalCost FROM Appointment WHERE aptId = ?", {apt})),
+                  Currency::fromRaw(Currency::LimitRaw) * sign);
+        expectSumsOfLines();
+        const Totals before = stored();
+        const qint64 nailsLine = line(nails);
+
+        // The nails line replaced by one that takes the sums a cent past the end.
+        const zx::ZXError e = Raised([&] { add(nails, M("50000000000.01") * sign); });
+        EXPECT_EQ(e.number(), 6);
+        EXPECT_EQ(e.description(), "aptServiceTotal");
+        EXPECT_EQ(stored(), before);
+        EXPECT_EQ(line(nails), nailsLine);
+        EXPECT_EQ(amountOf(nailsLine), M("49999999999.9999") * sign);
+        EXPECT_EQ(quorveldbsql::DataEnv::instance().transLevel(), 0);
+    }
+}
+
 // Service changes on an appointment that is on an invoice store the invoice's
 // totals too, so the appointment and the invoice never disagree.
 TEST_F(ApptServices, InvoicedApptKeepsItsInvoiceTotalsRight)

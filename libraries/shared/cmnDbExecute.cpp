@@ -1,8 +1,11 @@
 #include "cmnDbExecute.h"
 
+#include "NumberText.h"
+
 #include "Currency.h"
 #include "DbValue.h"
 #include "JetSqlFunctions.h"
+#include "NumberText.h"
 #include "ZXError.h"
 
 #include <QAbstractEventDispatcher>
@@ -912,7 +915,7 @@ QString RowView::toString(int column) const
     if (type == SQLITE_NULL)
         return QString();
     if (type == SQLITE_FLOAT)
-        return value(column).toString();
+        return zx::NumberText(sqlite3_column_double(m_stmt, column));
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column)),
                              sqlite3_column_bytes(m_stmt, column));
 }
@@ -939,8 +942,9 @@ QByteArrayView RowView::text(int column, QByteArray& scratch) const
     if (type == SQLITE_NULL)
         return {};
     if (type == SQLITE_FLOAT) {
-        // The shortest text that reads back as the same number, as a QVariant gives it.
-        scratch = QByteArray::number(sqlite3_value_double(value), 'g', QLocale::FloatingPointShortest);
+        // The shortest text that reads back as the same number, in digits
+        // alone as zx::NumberText gives it.
+        scratch = QByteArray::number(sqlite3_value_double(value), 'f', QLocale::FloatingPointShortest);
         return scratch;
     }
     if (type == SQLITE_INTEGER) {

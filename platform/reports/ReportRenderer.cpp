@@ -8,6 +8,7 @@
 #include "Regional.h"
 #include "ReportFlow.h"
 #include "ReportsText.h"
+#include "NumberText.h"
 #include "ZXError.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -87,13 +88,21 @@ private:
     QString m_name;
 };
 
+// A value's own text; a number in digits alone, never in exponent form.
+QString plainText(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        return zx::NumberText(v.toDouble());
+    return v.toString();
+}
+
 QVariant columnValue(const QVariant& raw, ColumnType type)
 {
     if (raw.isNull())
         return QVariant();
     switch (type) {
     case ColumnType::Text:
-        return raw.toString();
+        return plainText(raw);
     case ColumnType::Number:
         return raw;
     case ColumnType::Money:
@@ -182,7 +191,7 @@ QString formatted(const QVariant& v, ColumnType type, const QString& format, int
         }
     }
     if (f.isEmpty())
-        return escaped(v.toString());  // text, the most of a report: no locale needed
+        return escaped(plainText(v));  // text, the most of a report: no locale needed
     const QLocale loc = zxcommon::regional::UserLocale();
     const QDateTime dt = v.typeId() == QMetaType::QDateTime ? v.toDateTime() : QDateTime();
     if (f == QLatin1String("date"))
@@ -214,7 +223,7 @@ QString formatted(const QVariant& v, ColumnType type, const QString& format, int
         s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         return s.replace(QLatin1Char('\n'), QStringLiteral("<br/>"));
     }
-    return escaped(v.toString());
+    return escaped(plainText(v));
 }
 
 class Expander {

@@ -386,6 +386,36 @@ zx::Currency AddChosenService(DefinitionScreen& host, qint64 lApptId, zx::Curren
         session.sopTax2ServicesRate, session.sopTax2Compound, cTax1, cTax2);
 }
 
+bool RefusedAmountBeyondMoney(const std::exception& error)
+{
+    const auto* e = dynamic_cast<const zx::ZXError*>(&error);
+    if (!e || e->number() != 6)
+        return false;
+    const QString column = e->description();
+    const formengine::SessionValues session = formengine::Session();
+    const auto named = [&column](std::initializer_list<const char*> columns) {
+        for (const char* c : columns)
+            if (column == QLatin1String(c))
+                return true;
+        return false;
+    };
+    QString text;
+    if (column == QLatin1String("ipdTotal"))
+        text = quorvel::Message(5274, quorvel::GetResourceString(1992), quorvel::GetResourceString(1993));
+    else if (named({"invSubTotal", "aptSubTotal"}))
+        text = quorvel::Message(5272, quorvel::GetResourceString(5275));
+    else if (named({"invTax", "aptServiceTax", "aptTax"}))
+        text = quorvel::Message(5272, session.sopTax1Name);
+    else if (named({"invTax2", "aptServiceTax2", "aptTax2"}))
+        text = quorvel::Message(5272, session.sopTax2Name);
+    else if (named({"invTotal", "aptServiceTotal", "aptTotalCost"}))
+        text = quorvel::Message(5272, quorvel::GetResourceString(5276));
+    else
+        return false;
+    zx::prompter().Message(text, zx::mb::Exclamation, quorvel::ProductName);
+    return true;
+}
+
 void WriteServiceSums(DefinitionScreen& host, int iServicesTotal, int iServicesTax1, int iServicesTax2,
                       zx::Currency total, zx::Currency tax1, zx::Currency tax2)
 {

@@ -15,6 +15,7 @@
 #include "Currency.h"
 
 #include <QString>
+#include <exception>
 #include <functional>
 
 class DefinitionScreen;
@@ -77,6 +78,10 @@ bool CalculateTotalCost(DefinitionScreen& host, int iServicesTotal, int iService
 // session's service tax rates, in one transaction. The services total; the two
 // tax sums go into cTax1 and cTax2. A failure is raised.
 zx::Currency AddChosenService(DefinitionScreen& host, qint64 lApptId, zx::Currency& cTax1, zx::Currency& cTax2);
+// An amount the data layer refused as beyond money (error 6, naming the
+// column: an invoice's or an appointment's sum, a product line's total): the
+// plain message naming the amount, and true. False for any other error.
+bool RefusedAmountBeyondMoney(const std::exception& error);
 // The services total and its tax sums into the boxes at the three control
 // indexes, each marked changed as a typed change would be (a viewed record
 // moves to EDIT), and the host marked as holding input.

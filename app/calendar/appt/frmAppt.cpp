@@ -483,8 +483,15 @@ void frmAppt::cmdAddService_Click()
         }
         zx::Currency tax1, tax2;
         // A failure of the data layer is raised, so any amount (-1.00 too) is the
-        // services total.
-        const zx::Currency total = basApptService::AddChosenService(*this, apptId(), tax1, tax2);
+        // services total. Sums beyond money are refused with nothing stored.
+        zx::Currency total;
+        try {
+            total = basApptService::AddChosenService(*this, apptId(), tax1, tax2);
+        } catch (const std::exception& e) {
+            if (basApptService::RefusedAmountBeyondMoney(e))
+                return;
+            throw;
+        }
         writeServiceSums(total, tax1, tax2);
         basApptService::ShowServiceLines(*this, apptId(), 0, [this] { grdItems_RowColChange(0); });
         Save();
@@ -502,9 +509,16 @@ void frmAppt::cmdDeleteService_Click()
             return;
         const int row = grdItems0->Row();
         zx::Currency tax1, tax2;
-        const zx::Currency total = formengine::AppDb().RemoveServiceFromAppt(
-            grdItems0->TextMatrix(row, ColLineId).toLongLong(), grdItems0->TextMatrix(row, ColServiceId).toLongLong(),
-            apptId(), tax1, tax2);
+        zx::Currency total;
+        try {
+            total = formengine::AppDb().RemoveServiceFromAppt(grdItems0->TextMatrix(row, ColLineId).toLongLong(),
+                                                              grdItems0->TextMatrix(row, ColServiceId).toLongLong(),
+                                                              apptId(), tax1, tax2);
+        } catch (const std::exception& e) {
+            if (basApptService::RefusedAmountBeyondMoney(e))
+                return;
+            throw;
+        }
         writeServiceSums(total, tax1, tax2);
         basApptService::DropServiceLine(*this, 0, [this] { grdItems_RowColChange(0); });
         Save();

@@ -6,10 +6,12 @@
 #include "Database.h"
 #include "LoadingControls.h"
 #include "QuorvelStrings.h"
+#include "Regional.h"
 #include "MasterChildrenTestSupport.h"
 #include "ReportPrinting.h"
 #include "basReportRunner.h"
 #include "ShellServices.h"
+#include "Twips.h"
 #include "basApptService.h"
 #include "basGrid.h"
 #include "frmAddInvoiceItems.h"
@@ -469,6 +471,26 @@ TEST_F(InvoiceLines, AServiceAddedTwiceLeavesOneLineAndRemovingTheLastGivesZeros
     EXPECT_FALSE(form->cmdDeleteService->isEnabled());
     EXPECT_EQ(form->pEditMode(), EditView);
     EXPECT_EQ(Messages().size(), 1) << Messages().join("\n").toStdString();
+}
+
+// A line that would take the appointment's sums past the money range is refused
+// with the range message, as an invoice's total is; the line before it stays.
+TEST_F(InvoiceLines, AServiceTakingTheAppointmentPastTheMoneyRangeIsRefusedWithNothingStored)
+{
+    OpenScreen();
+    ShowAppt("1", "501");
+    for (const char* rate : {"50", "99999999999.99"}) {
+        Common().FindListItemFromId(form->cboService, QStringLiteral("1"));
+        basApptService::cboService_Click(*form, 0);
+        basApptService::txtService(*form, 0)->setText(QString::fromLatin1(rate));
+        basApptService::txtService_LostFocus(*form, 0);
+        form->cmdAddService->click();
+    }
+    EXPECT_EQ(Messages(), QStringList{quorvel::Message(5272, quorvel::GetResourceString(5276))});
+    EXPECT_EQ(Db("SELECT apsRate FROM AppointmentServices WHERE apsApptId = 501"), QStringLiteral("50.0"));
+    EXPECT_EQ(Exact("SELECT aptServiceTotal FROM Appointment WHERE aptId = 501"), zx::Currency::fromRaw(575000));
+    EXPECT_EQ(Money(Value(1620)), zx::Currency::fromRaw(575000));
+    EXPECT_EQ(form->pEditMode(), EditView);
 }
 
 TEST_F(InvoiceLines, AServiceNeedsAnAppointmentAServiceAndAnAppointmentOffInvoices)

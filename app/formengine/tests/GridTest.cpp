@@ -5,6 +5,7 @@
 #include "DataEnv.h"
 #include "Currency.h"
 #include "DbValue.h"
+#include "NumberText.h"
 #include "Regional.h"
 #include "Recordset.h"
 #include "basGrid.h"
@@ -615,6 +616,53 @@ TEST_F(GridTest, FillsFromRowsShowWhatRecordsetFillsShow)
     EXPECT_EQ(byRows.Rows(), 2);
     for (int c = 0; c < byRows.Cols(); ++c)
         EXPECT_FALSE(byRows.gridModel()->picture(1, c)) << c;
+}
+
+// Round and tiny amounts reach every fill as plain digits, never in exponent
+// form ("1e+05"), so a display format reads them: the two generic fills and the
+// two fills through a column map (its amount column under "Fixed"), C and German.
+TEST_F(GridTest, RoundAndTinyAmountsReachEveryFillAsDigits)
+{
+    const char* amounts[] = {"100000", "300000", "2000000", "80000000000", "0.0001",
+                             "-100000", "-2000000", "-80000000000", "-0.0001"};
+    QStringList selects;
+    for (const char* a : amounts)
+        selects << QStringLiteral("SELECT 'n' AS name, 'True' AS yes, CAST('%1' AS REAL) AS amount").arg(QLatin1String(a));
+    const QString sql = selects.join(QStringLiteral(" UNION ALL "));
+    BuildFixture();
+    ASSERT_TRUE(built);
+    const QLocale previous;
+    for (const char* locale : {"C", "de_DE"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        const QLocale user = zxcommon::regional::UserLocale();
+        FlexGrid byRecords, byRows, mapRecords, mapRows;
+        shape(byRecords, 3);
+        shape(byRows, 3);
+        shape(mapRecords, 3);
+        shape(mapRows, 3);
+        zx::Recordset rs = recordsOf(sql);
+        ASSERT_EQ(basGrid::FillGenericGridFromRecordset(&byRecords, rs), qint64(std::size(amounts)));
+        ASSERT_EQ(basGrid::FillGenericGridFromRows(&byRows, rowsOf(sql)), qint64(std::size(amounts)));
+        zx::Recordset rs2 = recordsOf(sql);
+        ASSERT_EQ(basGrid::FillGridFromRecordset(&mapRecords, rs2, fullMap(), *screen), qint64(std::size(amounts)));
+        ASSERT_EQ(basGrid::FillGridFromRows(&mapRows, rowsOf(sql), fullMap(), *screen), qint64(std::size(amounts)));
+        for (int k = 0; k < int(std::size(amounts)); ++k) {
+            const QString digits = QString::fromLatin1(amounts[k]);
+            SCOPED_TRACE(QStringLiteral("%1: %2").arg(QString::fromLatin1(locale), digits).toStdString());
+            EXPECT_EQ(byRecords.TextMatrix(k + 1, 2), digits);
+            EXPECT_EQ(byRows.TextMatrix(k + 1, 2), digits);
+            const QString fixed = user.toString(zx::Currency::parseDbText(digits)->toDouble(), 'f', 2)
+                                      .remove(user.groupSeparator());
+            EXPECT_EQ(mapRecords.TextMatrix(k + 1, 2), fixed);
+            EXPECT_EQ(mapRows.TextMatrix(k + 1, 2), fixed);
+            const double amount = zx::Currency::parseDbText(digits)->toDouble();
+            EXPECT_EQ(basGrid::FormatDisplayValue(byRows.TextMatrix(k + 1, 2), QStringLiteral("Currency")),
+                      user.toCurrencyString(amount, QString(), 2));
+        }
+    }
+    QLocale::setDefault(previous);
+    EXPECT_EQ(zx::NumberText(1e20), QStringLiteral("100000000000000000000"));
+    EXPECT_EQ(zx::NumberText(-0.25), QStringLiteral("-0.25"));
 }
 
 // Fills larger than a block of staged rows, one after another on one grid (a

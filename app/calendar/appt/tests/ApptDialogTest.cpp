@@ -10,6 +10,7 @@
 #include "FlexGrid.h"
 #include "NullableDateTimeEdit.h"
 #include "QuorvelStrings.h"
+#include "Regional.h"
 #include "SharedRules.h"
 #include "Twips.h"
 #include "basFunctions.h"
@@ -26,6 +27,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStyle>
 #include <QTest>
 #include <QTimeZone>
 
@@ -655,6 +657,26 @@ TEST_F(ApptDialogTest, ClosingWithAPanelControlFocusedEndsCleanly)
     delete dlg.data();
     QCoreApplication::processEvents();
     EXPECT_EQ(Count("Appointment"), 0);
+}
+
+// Lines whose sums would pass the money range are refused with the range
+// message, as an invoice's total is, and nothing of them is stored.
+TEST_F(ApptDialogTest, ALineTakingTheSumsPastTheMoneyRangeIsRefusedWithNothingStored)
+{
+    NewRexAt(QStringLiteral("10:00"));
+    QComboBox* service = basApptService::cboService(*dlg);
+    for (const char* name : {"Wash", "Refund"}) {
+        Choose(service, QString::fromLatin1(name));
+        basApptService::txtService(*dlg, 0)->setText(QStringLiteral("60000000000"));
+        basApptService::txtService_LostFocus(*dlg, 0);
+        dlg->cmdAddService_Click();
+    }
+    EXPECT_EQ(Messages(), QStringList{quorvel::Message(5272, quorvel::GetResourceString(5276))});
+    EXPECT_EQ(Count("AppointmentServices"), 1);
+    EXPECT_EQ(One("SELECT printf('%.2f', aptServiceTotal) || '|' || printf('%.2f', aptTotalCost) FROM Appointment"),
+              "60000000000.00|60000000000.00");
+    EXPECT_EQ(Amount(280), Currency::fromUnits(60'000'000'000));
+    EXPECT_EQ(dlg->grdItems0->Rows(), 2);
 }
 
 TEST_F(ApptDialogTest, ChoosingALineShowsItsServiceAsAClickWould)
