@@ -755,13 +755,15 @@ UPDATE Contact SET cntFinExported = now() WHERE cntTypeSid = 1;
 -- joins every invoice.
 -- @command ExportInvoicesNew
 SELECT vwCustAddress.cstLastFirstName, Invoice.invDate, Invoice.invTotal, Invoice.invTax, Invoice.invTax2,
-    vwCustAddress.cstAddressMultiLine, Invoice.invId, sopTax1Name, sopTax1ServicesRate
+    vwCustAddress.cstAddressMultiLine, Invoice.invId, sopTax1Name, sopTax1ServicesRate, sopTax2Name,
+    sopTax2ServicesRate
 FROM Invoice, vwCustAddress, SystemOptions
 WHERE Invoice.invCustId = vwCustAddress.cstId AND Invoice.invFinExported IS NULL AND invTotal <> 0;
 
 -- @command ExportInvoicesAll
 SELECT vwCustAddress.cstLastFirstName, Invoice.invDate, Invoice.invTotal, invTax, invTax2,
-    vwCustAddress.cstAddressMultiLine, Invoice.invId, sopTax1Name, sopTax1ServicesRate
+    vwCustAddress.cstAddressMultiLine, Invoice.invId, sopTax1Name, sopTax1ServicesRate, sopTax2Name,
+    sopTax2ServicesRate
 FROM Invoice, vwCustAddress, SystemOptions
 WHERE Invoice.invCustId = vwCustAddress.cstId AND invTotal <> 0;
 
