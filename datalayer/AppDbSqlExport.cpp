@@ -269,8 +269,8 @@ void WriteInvoiceHeaders(IifWriter& out)
 
 // One invoice as a transaction block. Its split and tax lines always sum to minus
 // its total: where prices include tax, a line's amount leaves out the taxes the
-// block carries; a second tax outside the "CAN" edition is carried with the
-// first; and what the lines still miss of the stored totals (an appointment's
+// block carries; outside the GST editions each tax has a line of its own (a
+// second tax outside the "CAN" edition only when the invoice has one); and what the lines still miss of the stored totals (an appointment's
 // discount) is shared among the lines, taxes first in the GST editions, then the
 // service lines' amounts (the product lines' when there are no services).
 // Every amount goes out in whole cents, as the accounting program keeps them;
@@ -380,12 +380,8 @@ bool WriteInvoice(IifWriter& out, bool& headersWritten, const Row& r, Common& co
     cents(total);
     cents(tax1);
     cents(tax2);
-    // The "CAN" edition writes the two taxes on lines of their own, the others
-    // their sum on one.
-    if (edition == Edition::Can)
+    if (edition != Edition::Gst)
         carried = tax1 + tax2;
-    else
-        cents(carried);
     for (SaleLine& l : lines) {
         cents(l.amount);
         cents(l.unitPrice);
@@ -432,11 +428,14 @@ bool WriteInvoice(IifWriter& out, bool& headersWritten, const Row& r, Common& co
                        money(-tax2), QStringLiteral("Total PST"), QStringLiteral("N"), QStringLiteral("-1"), money(tax2),
                        QString(), QString(), QStringLiteral("N"), QStringLiteral("PST"), QString(), QString(), QString()});
     } else if (edition == Edition::Other) {
-        const QString taxName = r.text("sopTax1Name");
-        out.WriteLine({QStringLiteral("SPL"), QStringLiteral("INVOICE"), date, QStringLiteral("Sales Tax Payable"),
-                       money(-carried), taxName, QStringLiteral("N"), QString(),
-                       r.moneyText("sopTax1ServicesRate") + QLatin1Char('%'), taxName, QString(), QStringLiteral("N"),
-                       QStringLiteral("AUTOSTAX"), QString(), QString(), QString()});
+        const auto taxLine = [&](Currency tax, const QString& taxName, const QString& rate, const QString& extra) {
+            out.WriteLine({QStringLiteral("SPL"), QStringLiteral("INVOICE"), date, QStringLiteral("Sales Tax Payable"),
+                           money(-tax), taxName, QStringLiteral("N"), QString(), rate + QLatin1Char('%'), taxName,
+                           QString(), QStringLiteral("N"), extra, QString(), QString(), QString()});
+        };
+        taxLine(tax1, r.text("sopTax1Name"), r.moneyText("sopTax1ServicesRate"), QStringLiteral("AUTOSTAX"));
+        if (tax2 != Currency())
+            taxLine(tax2, r.text("sopTax2Name"), r.moneyText("sopTax2ServicesRate"), QString());
     }
     out.WriteLine({QStringLiteral("ENDTRNS")});
     return true;

@@ -131,8 +131,14 @@ QString Merge(const QString& text, const QList<Param>& params, const QStringList
             if (name.compare(params.at(i).name, Qt::CaseInsensitive) == 0)
                 found = i;
         if (found >= 0) {
-            out += values.value(found);
+            const QString value = values.value(found);
+            out += value;
             pos = end + close.size();
+            // An empty value between two blanks ("Dear <<Title>> <<Last Name>>"
+            // without a title) leaves one blank, as the printed letter shows it.
+            if (value.isEmpty() && out.endsWith(QLatin1Char(' ')) && pos < text.size()
+                && text.at(pos) == QLatin1Char(' '))
+                ++pos;
         } else {
             // Not a placeholder of ours: keep one character and look again, so
             // "<<<<Pet Name>>" still finds its placeholder.

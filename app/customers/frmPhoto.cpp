@@ -370,6 +370,11 @@ void frmPhoto::cmdAdd_Click()
             QStringLiteral("Pictures (*.bmp *.gif *.jpg *.jpeg);;All Files (*)"));
         if (path.isEmpty())
             return;
+        // A file that is no picture it can show is never stored as a photo.
+        if (!petphotos::IsRegularFile(path) || petphotos::ReadPicture(path).isNull()) {
+            zx::MsgBox(petphotos::NotAPictureText(path), zx::mb::Exclamation, quorvel::ProductName);
+            return;
+        }
         // Only the path is stored: the file stays where the user keeps it.
         if (formengine::AppDb().AddPetPhoto(m_petId.trimmed().toLongLong(), path, QString())) {
             LoadPetPhotoList();

@@ -954,9 +954,14 @@ void DefinitionScreen::cboDataLostFocus(int i)
                 cbo->setCurrentIndex(-1);
                 cbo->setEditText(shown);
             }
-            const bool added = basFormActions::PromptAddDataList(*this, i, PendingComboRow);
-            CboLostFocusRule(i, added);
-            return;
+            // Added meanwhile by another screen: that entry, never a second one.
+            if (basFormActions::TakeListedValue(*this, i)) {
+                emit cbo->activated(cbo->currentIndex());
+            } else {
+                const bool added = basFormActions::PromptAddDataList(*this, i, PendingComboRow);
+                CboLostFocusRule(i, added);
+                return;
+            }
         }
     }
     if (CboLostFocusRule(i, false))

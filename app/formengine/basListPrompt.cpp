@@ -143,6 +143,42 @@ bool PromptAddDataList(DefinitionScreen& screen, int iIndex, int& iPendingIndex)
     return result;
 }
 
+bool TakeListedValue(DefinitionScreen& screen, int iIndex)
+{
+    bool taken = false;
+    basFormSetup::Trap(Module, QStringLiteral("TakeListedValue"), 1, [&] {
+        if (iIndex < 0 || iIndex >= screen.Fields.size())
+            zx::Raise(9, QStringLiteral("Subscript out of range"), quorvel::ProductName);
+        const FieldDef field = screen.Fields[iIndex];
+        const int list = LocateByComboId(field.ComboId);
+        if (list < 0)
+            return;
+        const ComboListDef d = basFormSetup::ComboLists[list];
+        // Only a list loaded by its type alone reloads the same way anywhere.
+        if (d.NewFormId != 2 || d.ExtraInfoRequired)
+            return;
+        QComboBox* cbo = screen.cboData.value(iIndex);
+        if (!cbo)
+            RaiseNoControl(iIndex);
+        const QString shown = cbo->currentText();
+        RefreshCombo(cbo, field.ComboId, false);
+        basFormSetup::LoadingControlsGuard filling;
+        const int k = cbo->findText(shown.trimmed(), Qt::MatchFixedString);
+        if (k < 0) {
+            cbo->setCurrentIndex(-1);
+            cbo->setEditText(shown);
+            return;
+        }
+        cbo->setCurrentIndex(k);
+        cbo->setEditText(cbo->itemText(k));
+        for (int other = 0; other < screen.Fields.size(); ++other)
+            if (other != iIndex && screen.Fields[other].ComboId == field.ComboId)
+                screen.Fields[other].ComboReloadDue = true;
+        taken = true;
+    });
+    return taken;
+}
+
 void AddToParseString(QString& sParseString, const QString& sFieldId, const QString& sValue)
 {
     basFormSetup::Trap(Module, QStringLiteral("AddToParseString"), 1, [&] {

@@ -26,6 +26,11 @@ void RefreshFormCombos(DefinitionScreen& screen);
 // preset (iPendingIndex then names the field waiting for the new value). True
 // when the text was added or handed over.
 bool PromptAddDataList(DefinitionScreen& screen, int iIndex, int& iPendingIndex);
+// Before PromptAddDataList, for a plain data list: another screen may have added
+// the text left in combo field iIndex since the list was loaded. The list is
+// reloaded and, when it names the text (without case, as the combo matches), that
+// entry is selected: true. Otherwise the combo shows the text again: false.
+bool TakeListedValue(DefinitionScreen& screen, int iIndex);
 // Appends "~", the field id, "~" and the value.
 void AddToParseString(QString& sParseString, const QString& sFieldId, const QString& sValue);
 // Writes every pair of the preset string into the screen's fields and marks

@@ -1,9 +1,11 @@
 #include "frmOptions.h"
 
+#include "DbValue.h"
 #include "LoadingControls.h"
 #include "OptionsFormRules.h"
 #include "Prompter.h"
 #include "QuorvelStrings.h"
+#include "Regional.h"
 #include "Session.h"
 #include "Twips.h"
 #include "ZXError.h"
@@ -23,6 +25,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
+#include <algorithm>
 
 namespace {
 
@@ -33,6 +36,20 @@ constexpr int PersonalOptions = 12;
 constexpr int ConfigurationShownId = 100;
 constexpr int MailPasswordId = 450;
 const int StartModeIds[] = {300, 310, 320, 330};
+// The stamps of the last backup and the last automatic backup, shown only.
+const int BackupStampIds[] = {610, 630};
+constexpr qint32 NoBackupYet = 1282;
+
+// A backup stamp as the desk writes a date and time. The automatic backup's
+// stamp holds its default until the first one has run: none yet, as for no stamp.
+QString backupStampText(const QString& stored)
+{
+    if (stored.trimmed().isEmpty() || stored == QLatin1String("2000-01-01 00:00:00"))
+        return quorvel::GetResourceString(NoBackupYet);
+    if (!zx::DbValue::IsDateText(stored))
+        return stored;
+    return zxcommon::regional::GeneralText(zx::DbValue::ToDateTime(stored), zxcommon::regional::UserLocale());
+}
 
 using basFormSetup::Trap;
 
@@ -299,6 +316,12 @@ bool frmOptions::View(const QString& sKeyValue)
             if (pFormId() == PersonalOptions && Fields[i].FieldId == MailPasswordId)
                 if (QLineEdit* t = txtData.value(i))
                     t->clear();
+            if (pFormId() == SystemConfiguration && std::find(std::begin(BackupStampIds), std::end(BackupStampIds),
+                                                              Fields[i].FieldId) != std::end(BackupStampIds))
+                if (QLineEdit* t = txtData.value(i)) {
+                    t->setText(backupStampText(t->text()));
+                    t->setCursorPosition(0);
+                }
         }
         applySwitches();
     });

@@ -759,13 +759,15 @@ UPDATE Contact SET cntFinExported = now() WHERE cntTypeSid = 1;
 -- joins every invoice.
 -- @command ExportInvoicesNew
 SELECT vwCustAddress.cstLastFirstName, Invoice.invDate, Invoice.invTotal, Invoice.invTax, Invoice.invTax2,
-    vwCustAddress.cstAddressMultiLine, Invoice.invId, sopTax1Name, sopTax1ServicesRate
+    vwCustAddress.cstAddressMultiLine, Invoice.invId, sopTax1Name, sopTax1ServicesRate, sopTax2Name,
+    sopTax2ServicesRate
 FROM Invoice, vwCustAddress, SystemOptions
 WHERE Invoice.invCustId = vwCustAddress.cstId AND Invoice.invFinExported IS NULL AND invTotal <> 0;
 
 -- @command ExportInvoicesAll
 SELECT vwCustAddress.cstLastFirstName, Invoice.invDate, Invoice.invTotal, invTax, invTax2,
-    vwCustAddress.cstAddressMultiLine, Invoice.invId, sopTax1Name, sopTax1ServicesRate
+    vwCustAddress.cstAddressMultiLine, Invoice.invId, sopTax1Name, sopTax1ServicesRate, sopTax2Name,
+    sopTax2ServicesRate
 FROM Invoice, vwCustAddress, SystemOptions
 WHERE Invoice.invCustId = vwCustAddress.cstId AND invTotal <> 0;
 
@@ -1017,17 +1019,20 @@ WHERE Pet.petCustId = Customer.cstId AND Pet.petId = Appointment.aptPetId AND (P
     AND aptReminder = -1 AND aptStatusSid = 1 AND cstIsInactive = 0
 ORDER BY Customer.cstLName COLLATE DESK, aptDate;
 
+-- The time in the configured format, as the details give it.
 -- @command SelectApptRemindLetterParams
 -- @param fr text(15)
 -- @param to text(15)
 -- @param m1 int
 -- @param m2 int
 SELECT Customer.cstId, Customer.cstEmail, ListValues.lstValue AS cstTitle, Customer.cstLName, Customer.cstFName,
-    Pet.petId, Pet.petName, aptDate, format(aptTime, 'Medium Time') AS ApptTime
+    Pet.petId, Pet.petName, aptDate,
+    format(aptTime, CASE WHEN sopTimeFormatSid = 1 THEN 'Medium Time' ELSE 'Short Time' END) AS ApptTime
 FROM Appointment
     INNER JOIN Pet ON Appointment.aptPetId = Pet.petId
     INNER JOIN Customer ON Pet.petCustId = Customer.cstId
     LEFT OUTER JOIN ListValues ON Customer.cstTitleLid = ListValues.lstId
+    CROSS JOIN SystemOptions
 WHERE Pet.petDeceased = 0 AND Customer.cstReminders = -1 AND aptDate BETWEEN ? AND ?
     AND (Customer.cstRemindTypeSid BETWEEN ? AND ?) AND aptReminder = -1 AND aptStatusSid = 1 AND cstIsInactive = 0;
 

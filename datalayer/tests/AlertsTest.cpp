@@ -490,6 +490,23 @@ TEST_F(Alerts, AppointmentRemindersForTheConfiguredDaysAhead)
                                              "petName", "aptDate", "ApptTime"}));
 }
 
+// The reminder's letters and its details give the appointment's time in the
+// business's time format, either clock.
+TEST_F(Alerts, ReminderLettersFollowTheConfiguredTimeFormat)
+{
+    appointment(pet(customer(QStringLiteral("Hart")), QStringLiteral("Rex")), D(2024, 3, 11));
+    for (const auto& [format, shown] : {std::pair{1, "02:30 PM"}, std::pair{2, "14:30"}}) {
+        SCOPED_TRACE(format);
+        exec(QStringLiteral("UPDATE SystemOptions SET sopTimeFormatSid = ?"), {format});
+        for (const int action : {0, 1}) {
+            zx::Recordset rs = app.GetAlertDetails(3, 1, QDateTime(D(2024, 3, 11), QTime(0, 0)),
+                                                   QDateTime(D(2024, 3, 11), QTime(0, 0)), action);
+            ASSERT_EQ(rs.recordCount(), 1);
+            EXPECT_EQ(rs.value(QStringLiteral("ApptTime")).toString(), QLatin1String(shown)) << action;
+        }
+    }
+}
+
 TEST_F(Alerts, CheckingTwiceOnOneDayAddsNothing)
 {
     // Every seeded alert type, each with something to report.

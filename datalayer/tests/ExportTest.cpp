@@ -599,6 +599,8 @@ TEST_F(Export, BlocksBalanceWithDiscountsAndASecondTax)
     const qint64 nails = exec(QStringLiteral("INSERT INTO Service (srvDescr, srvRate, srvUseTax1) VALUES ('Nails', 10, -1)"));
     const qint64 discounted = addInvoice(cust, QDate(2024, 3, 1), {{groom, M("40")}, {nails, M("10")}}, {}, M("10"));
     edition.rate2 = M("1.5");  // a county tax on top of the state's
+    exec(QStringLiteral("UPDATE SystemOptions SET sopUseTax2 = -1, sopTax2Name = 'County Tax', "
+                        "sopTax2ServicesRate = 1.5, sopTax2ProductsRate = 1.5"));
     const qint64 twoTaxes = addInvoice(cust, QDate(2024, 3, 2), {{groom, M("40")}}, {});
     ASSERT_TRUE(runExport(0, 0, 0, 0, 1));  // ReadBack checks the balance of both
 
@@ -611,11 +613,14 @@ TEST_F(Export, BlocksBalanceWithDiscountsAndASecondTax)
     EXPECT_EQ(d[2].get("AMOUNT"), "-9");
     EXPECT_EQ(d[3].get("AMOUNT"), "-3.71");
 
-    // 3.30 and 0.60 of tax go out on the one tax line.
+    // 3.30 and 0.60 of tax go out on a line each, under their own names.
     const QList<Record> t = iif.block(Bytes(twoTaxes));
-    ASSERT_EQ(t.size(), 4);
+    ASSERT_EQ(t.size(), 5);
     EXPECT_EQ(t[1].get("AMOUNT"), "-40");
-    EXPECT_EQ(t[2].get("AMOUNT"), "-3.9");
+    EXPECT_EQ(t[2].get("AMOUNT"), "-3.3");
+    EXPECT_EQ(t[2].get("MEMO"), "Sales Tax");
+    EXPECT_EQ(t[3].get("AMOUNT"), "-0.6");
+    EXPECT_EQ(t[3].get("MEMO"), "County Tax");
 
     // With the tax on the lines, the discount comes off the line's tax too.
     setEdition(kAUS, 1);
@@ -626,6 +631,63 @@ TEST_F(Export, BlocksBalanceWithDiscountsAndASecondTax)
     EXPECT_EQ(g[0].get("AMOUNT"), "39.6");
     EXPECT_EQ(g[1].get("AMOUNT"), "-36");
     EXPECT_EQ(g[1].get("TAXAMOUNT"), "-3.6");
+}
+
+// A shop with two taxes outside the GST and Canadian editions: each tax goes out
+// on its own "Sales Tax Payable" line holding the invoice's stored tax, under the
+// pricing rules of both kinds; an invoice without the second tax has one tax line.
+TEST_F(Export, EachTaxOnItsOwnLineInTheUkEdition)
+{
+    const Edition kUKG{"ukg", 209, "VAT", M("20"), "Pet Welfare Levy", M("2.5")};
+    for (const int rule : {1, 2}) {
+        SCOPED_TRACE(rule);
+        setEdition(kUKG, rule);
+        const qint64 cust = exec(QStringLiteral("INSERT INTO Customer (cstLName) VALUES ('Dubois-Fairweather')"));
+        const qint64 groom = exec(QStringLiteral("INSERT INTO Service (srvDescr, srvRate, srvUseTax1) VALUES ('Groom', 56.63, -1)"));
+        const qint64 nails = exec(QStringLiteral("INSERT INTO Service (srvDescr, srvRate, srvUseTax1) VALUES ('Nails', 7.99, -1)"));
+        const qint64 comb = exec(QStringLiteral("INSERT INTO Product (prdDescr, prdRetail, prdUseTax1) VALUES ('Comb', 3.49, -1)"));
+        const qint64 treat = exec(QStringLiteral("INSERT INTO Product (prdDescr, prdRetail, prdUseTax1) VALUES ('Treat', 1.25, 0)"));
+        const QList<qint64> taxed{
+            addInvoice(cust, QDate(2024, 3, 1), {{groom, M("56.63")}}, {}),
+            addInvoice(cust, QDate(2024, 3, 2), {{groom, M("56.63")}, {nails, M("7.99")}},
+                       {{comb, 3, M("3.49")}, {treat, 2, M("1.25"), false}}, M("10")),
+            addInvoice(cust, QDate(2024, 3, 3), {}, {{comb, 7, M("3.49")}}),
+        };
+        const qint64 untaxed = addInvoice(cust, QDate(2024, 3, 4), {}, {{treat, 1, M("1.25"), false}});
+        ASSERT_TRUE(runExport(0, 0, 0, 0, 2));  // ReadBack checks every block's balance
+
+        const auto taxLines = [&](qint64 inv) {
+            QList<Record> out;
+            for (const Record& r : iif.block(Bytes(inv)))
+                if (r.name == "SPL" && r.get("ACCNT") == "Sales Tax Payable")
+                    out << r;
+            return out;
+        };
+        for (const qint64 inv : taxed) {
+            SCOPED_TRACE(inv);
+            const QList<Record> lines = taxLines(inv);
+            ASSERT_EQ(lines.size(), 2);
+            const Currency stored1 = Currency::fromVariant(scalar(QStringLiteral("SELECT invTax FROM Invoice WHERE invId = ?"), {inv}));
+            const Currency stored2 = Currency::fromVariant(scalar(QStringLiteral("SELECT invTax2 FROM Invoice WHERE invId = ?"), {inv}));
+            ASSERT_NE(stored2, Currency());
+            EXPECT_EQ(Amount(lines[0].get("AMOUNT")), -stored1.roundEven(2));
+            EXPECT_EQ(Amount(lines[1].get("AMOUNT")), -stored2.roundEven(2));
+            const QList<QByteArray> first{lines[0].get("MEMO"), lines[0].get("INVITEM"), lines[0].get("PRICE"),
+                                          lines[0].get("EXTRA")};
+            const QList<QByteArray> second{lines[1].get("MEMO"), lines[1].get("INVITEM"), lines[1].get("PRICE"),
+                                           lines[1].get("EXTRA"), lines[1].get("QNTY"), lines[1].get("TAXABLE")};
+            EXPECT_EQ(first, QList<QByteArray>({"VAT", "VAT", "20%", "AUTOSTAX"}));
+            EXPECT_EQ(second, QList<QByteArray>({"Pet Welfare Levy", "Pet Welfare Levy", "2.5%", "", "", "N"}));
+        }
+        // 56.63 with VAT 20 % and the levy 2.5 % on top, or within it.
+        const QList<Record> one = taxLines(taxed[0]);
+        EXPECT_EQ(one.value(0).get("AMOUNT"), rule == 1 ? "-11.33" : "-9.25");
+        EXPECT_EQ(one.value(1).get("AMOUNT"), rule == 1 ? "-1.42" : "-1.16");
+        const QList<Record> none = taxLines(untaxed);
+        ASSERT_EQ(none.size(), 1);
+        EXPECT_EQ(none[0].get("AMOUNT"), "0");
+        EXPECT_EQ(none[0].get("MEMO"), "VAT");
+    }
 }
 
 // Amounts of four decimals go out in cents; the cent that rounding the lines

@@ -197,6 +197,29 @@ TEST_F(BulkEmailTest, FourRecipientsTwoMessages)
     EXPECT_TRUE(prompter->asked.isEmpty());
 }
 
+// The shipped letters greet a customer without a title with one blank, as the
+// printed letter does.
+TEST_F(BulkEmailTest, ShippedLetterToACustomerWithoutTitleHasNoDoubleBlank)
+{
+    smtptest::Server server;
+    Start(server);
+    QSqlQuery q = Query();
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT letId FROM Letters WHERE letName = 'Pet Letter'")) && q.next());
+    letterId = q.value(0).toLongLong();
+    q.finish();  // no read left open while the run writes its log
+    BulkEmailSender sender(db);
+    Prepare(sender, {{1, QStringLiteral("dubois@example.com"), QVariant(), QStringLiteral("Dubois-Fairweather"),
+                      QStringLiteral("Claire"), 10, QStringLiteral("Rex")},
+                     Row(2, QStringLiteral("lee@example.com"), QStringLiteral("Ann"), QStringLiteral("Fido"))});
+    EXPECT_EQ(sender.Run(settings), BulkEmailSender::Outcome::Finished);
+    const QList<smtptest::Message> got = server.Messages();
+    ASSERT_EQ(got.size(), 2);
+    EXPECT_TRUE(smtptest::BodyText(got[0].data).startsWith(QStringLiteral("Dear Dubois-Fairweather,\r\n")))
+        << smtptest::BodyText(got[0].data).toStdString();
+    EXPECT_TRUE(smtptest::BodyText(got[1].data).startsWith(QStringLiteral("Dear Mrs Lee,\r\n")))
+        << smtptest::BodyText(got[1].data).toStdString();
+}
+
 TEST_F(BulkEmailTest, RefusedRecipientIsCountedAndTheRunGoesOn)
 {
     smtptest::Options o;

@@ -70,6 +70,31 @@ TEST(LetterMerge, ReplacesEachPlaceholderOnce)
             << c.text;
 }
 
+// An empty value between two blanks leaves one blank; the letter's own blanks
+// and those beside a value stay as they are.
+TEST(LetterMerge, AnEmptyValueLeavesNoDoubleBlank)
+{
+    const QList<Param> params{{QStringLiteral("Title"), QStringLiteral("cstTitle")},
+                              {QStringLiteral("First Name"), QStringLiteral("cstFName")},
+                              {QStringLiteral("Last Name"), QStringLiteral("cstLName")}};
+    const struct {
+        const char* text;
+        QStringList values;  // title, first, last
+        const char* merged;
+    } cases[] = {
+        {"Dear <<Title>> <<Last Name>>,", {"", "", "Dubois-Fairweather"}, "Dear Dubois-Fairweather,"},
+        {"Dear <<Title>> <<Last Name>>,", {"Mrs", "", "Lee"}, "Dear Mrs Lee,"},
+        {"Dear <<Title>> <<First Name>> <<Last Name>>,", {"", "", "Lee"}, "Dear Lee,"},
+        {"Dear <<Title>> <<Last Name>>,", {"", "", ""}, "Dear ,"},
+        {"<<Title>> <<Last Name>>", {"", "", "Lee"}, " Lee"},
+        {"Dear <<Title>>\r\nLine", {"", "", ""}, "Dear \r\nLine"},
+        {"Two  blanks <<Last Name>>  kept", {"", "", "Lee"}, "Two  blanks Lee  kept"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LetterMerge::Merge(QString::fromUtf8(c.text), params, c.values), QString::fromUtf8(c.merged))
+            << c.text;
+}
+
 TEST(LetterMerge, ValuesInTheUsersForms)
 {
     {

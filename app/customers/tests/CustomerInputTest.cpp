@@ -417,6 +417,34 @@ TEST_F(CustomerInput, EnterRunsTheLeavingChecksOfTheFocusedComboBeforeItSaves)
     }
 }
 
+// A city added on another screen after this one loaded its list: typed here in
+// any case, it is that entry, with its state and zip, and never a second row.
+TEST_F(CustomerInput, AValueAddedMeanwhileIsTakenNotAddedAgain)
+{
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("INSERT INTO ListValues (lstId, lstTypeId, lstValue) "
+                                               "VALUES (901, 19, 'Saskatchewan')")));
+    OpenScreen();
+    Show("Jones");
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("INSERT INTO ListValues (lstId, lstTypeId, lstValue, lstText2, lstText3) "
+                                               "VALUES (802, 17, 'Saskatoon', '901', 'S7K 1J5')")));
+    prompter->asked.clear();
+    prompter->defaultAnswer = zx::mb::Yes;
+    TypeInCombo(custfld::City, QStringLiteral("saskatoon"));
+    PressEnter(Combo(custfld::City)->lineEdit());
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("\n").toStdString();
+    EXPECT_EQ(Db("SELECT count(*) FROM ListValues WHERE lstTypeId = 17 AND lstValue = 'Saskatoon' COLLATE NOCASE"),
+              QStringLiteral("1"));
+    EXPECT_EQ(actions, QStringList{"Save"});
+    EXPECT_EQ(Db("SELECT cstCityLid || '|' || ifnull(cstStateLid, '-') || '|' || ifnull(cstPostcode, '-') "
+                 "FROM Customer WHERE cstId = 2"),
+              QStringLiteral("802|901|S7K 1J5"));
+    EXPECT_EQ(Combo(custfld::City)->currentText(), QStringLiteral("Saskatoon"));
+    EXPECT_EQ(Combo(custfld::State)->currentText(), QStringLiteral("Saskatchewan"));
+    EXPECT_EQ(Text(custfld::ZipOrRegion)->text(), QStringLiteral("S7K 1J5"));
+    // The state learned for a new city never lands on the one taken.
+    EXPECT_EQ(Db("SELECT lstText2 FROM ListValues WHERE lstId = 802"), QStringLiteral("901"));
+}
+
 TEST_F(CustomerInput, AListTextThatNamesNoEntryIsNeverSavedByAnyWayOfSaving)
 {
     ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("UPDATE Pet SET petTypeLid = 701, petBreedLid = 711 WHERE petId = 10; "

@@ -386,6 +386,50 @@ TEST_F(PetPhotos, FilesThatAreNoPictureAreNamedAndShowNothing)
     EXPECT_EQ(enginetest::QueryOne(dbPath, "SELECT count(*) FROM ErrorLog"), "0");
 }
 
+// Adding a file that is no picture it can show says so and stores nothing, so
+// paging past it later never brings the message back.
+TEST_F(PetPhotos, AFileThatIsNoPictureIsNeverAdded)
+{
+    QByteArray random(4096, '\0');
+    for (qsizetype i = 0; i < random.size(); ++i)
+        random[i] = char((i * 7919 + 13) % 251);
+    QByteArray png8;
+    {
+        QFile f(png);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        png8 = f.readAll();
+    }
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {{"corrupt.jpg", random}, {"truncated.png", png8.left(60)}, {"empty.bmp", QByteArray()}};
+    frmPhoto* w = Window();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder + QLatin1Char('/') + QLatin1String(c.name);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        prompter->asked.clear();
+        prompter->paths << path;
+        w->cmdAdd->click();
+        EXPECT_EQ(Messages(QStringLiteral("message")), QStringList{NotAPicture(path)});
+        EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM PetPhotos WHERE pphPetId = 10")), QStringList{"3"});
+        EXPECT_EQ(w->lblPhotoTotal->text(), QStringLiteral("3"));
+    }
+    // Paging the whole strip shows only the pictures there were.
+    prompter->asked.clear();
+    w->btnMoveFirst->click();
+    for (int i = 0; i < 3; ++i)
+        w->btnMoveNext->click();
+    EXPECT_EQ(Messages(QStringLiteral("message")), QStringList());
+    // A picture is still taken.
+    prompter->paths << bmp;
+    w->cmdAdd->click();
+    EXPECT_EQ(Strip(w->txtPhotoNbr, w->lblPhotoTotal), QStringLiteral("4/4"));
+}
+
 TEST_F(PetPhotos, WindowGrowsToALargePictureAndPrintsWithoutItsButtons)
 {
     // A work area with room for the whole picture.

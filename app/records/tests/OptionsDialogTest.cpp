@@ -583,6 +583,44 @@ TEST_F(OptionsTest, MoneyAndNumbersAreTypedAndShownInTheUsersLocale)
     QLocale::setDefault(previous);
 }
 
+// The backup stamps show as the desk writes a date and time; before the first
+// automatic backup (its stored default) and without a stamp, none yet. Saving
+// leaves the stamps as they are stored.
+TEST_F(OptionsTest, BackupStampsInTheDesksFormAndNoneBeforeTheFirst)
+{
+    struct Case {
+        const char* locale;
+        const char* lastBackup;  // stored, or null
+        const char* lastAuto;
+        const char* shownBackup;
+        const char* shownAuto;
+    };
+    const Case cases[] = {
+        {"en_GB", "2026-12-18 09:01:23", "2026-12-18 21:30:05", "18/12/2026 09:01:23", "18/12/2026 21:30:05"},
+        {"fr_FR", "2026-12-18 09:01:23", "2026-12-18 21:30:05", "18/12/2026 09:01:23", "18/12/2026 21:30:05"},
+        {"en_GB", nullptr, "2000-01-01 00:00:00", "None yet", "None yet"},
+    };
+    const QLocale previous;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.shownAuto);
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        const QString backup = c.lastBackup ? QStringLiteral("'%1'").arg(QLatin1String(c.lastBackup)) : "NULL";
+        Exec(QStringLiteral("UPDATE SystemOptions SET sopCompanyName = 'Paws', sopLastBackup = %1, "
+                            "sopLastAutoBackup = '%2'").arg(backup, QLatin1String(c.lastAuto)));
+        Open(11);
+        ASSERT_TRUE(loaded);
+        dialog->tabOptions->setCurrentIndex(4);
+        EXPECT_EQ(Text(610)->text(), QLatin1String(c.shownBackup));
+        EXPECT_EQ(Text(630)->text(), QLatin1String(c.shownAuto));
+        ASSERT_TRUE(dialog->Save());
+        EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(Value(QStringLiteral("SELECT ifnull(sopLastBackup, '-') FROM SystemOptions")),
+                  c.lastBackup ? QLatin1String(c.lastBackup) : QLatin1String("-"));
+        EXPECT_EQ(Value(QStringLiteral("SELECT sopLastAutoBackup FROM SystemOptions")), QLatin1String(c.lastAuto));
+    }
+    QLocale::setDefault(previous);
+}
+
 TEST_F(OptionsTest, OnlyAnAdministratorOpensTheConfiguration)
 {
     basMain::Session().bMultiUser = true;
