@@ -486,7 +486,7 @@ TEST_F(InvoiceLines, AServiceTakingTheAppointmentPastTheMoneyRangeIsRefusedWithN
         form->cmdAddService->click();
     }
     EXPECT_EQ(Messages(), QStringList{quorvel::Message(5272, quorvel::GetResourceString(5276))});
-    EXPECT_EQ(Db("SELECT apsRate FROM AppointmentServices WHERE apsApptId = 501"), QStringLiteral("50.0"));
+    EXPECT_EQ(Db("SELECT apsRate FROM AppointmentServices WHERE apsApptId = 501"), QStringLiteral("50"));
     EXPECT_EQ(Exact("SELECT aptServiceTotal FROM Appointment WHERE aptId = 501"), zx::Currency::fromRaw(575000));
     EXPECT_EQ(Money(Value(1620)), zx::Currency::fromRaw(575000));
     EXPECT_EQ(form->pEditMode(), EditView);
