@@ -1016,7 +1016,10 @@ bool DefinitionScreen::fieldKeyPress(int i, QKeyEvent* key)
         basFormSetup::Trap(pObjectName(), label, 1, [&] {
             QLineEdit* box = txtData.value(i);
             QPlainTextEdit* mem = memData.value(i);
-            const int length = memo ? int(mem->toPlainText().size()) : int(box->text().size());
+            // What stays once the key replaced the selection: a longer text the
+            // program showed is typed over whole.
+            const int length = memo ? int(mem->toPlainText().size() - mem->textCursor().selectedText().size())
+                                    : int(box->text().size() - box->selectedText().size());
             int maxLength = f.MaxChars;
             if (maxLength <= 0 && box && box->maxLength() < 32767)
                 maxLength = box->maxLength();

@@ -14,7 +14,9 @@
 #include "cmnDbExecute.h"
 #include "Common.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QStringList>
 
 namespace basFormActions {
@@ -47,6 +49,16 @@ bool DoSave(DefinitionScreen& screen, const QString& sViewTable, int iObjectInde
     iAutoNumberFieldId = -1;
     bool saved = false;
     basFormSetup::Trap(Module, QStringLiteral("DoSave"), 1, [&] {
+        // A save from the toolbar or a menu leaves the focus in the box typed
+        // in: its text is read as leaving the box leaves it, formatted or refused.
+        if (auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
+            bool ok = false;
+            const int i = box->property("ControlIndex").toInt(&ok);
+            if (ok && i >= 0 && i < screen.Fields.size() && screen.txtData.value(i) == box
+                && screen.Fields.at(i).ViewTable == sViewTable
+                && ValidateEnteredText(screen, box) != 0)
+                return;
+        }
         if (!CheckRequiredFields(screen, sViewTable, bCheckHidden))
             return;
         if (!basFunctions::SetDefaultValues(screen, iObjectIndex, iEditMode, true))

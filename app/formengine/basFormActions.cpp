@@ -103,6 +103,20 @@ QString shownAmount(const QString& value, const QString& format)
     return locale.toString(amount->toDouble(), 'f', amount->decimals());
 }
 
+// A text the program writes shows whole: a box's length limit is on what is
+// typed (the key filter holds typing to the field's MaxChars), so the box takes
+// a longer text as it stands rather than cutting it.
+void setWhole(DefinitionScreen& s, int i, QLineEdit* box, const QString& text)
+{
+    const int maxChars = i >= 0 && i < s.Fields.size() ? s.Fields[i].MaxChars : 0;
+    const int limit = maxChars > 0 ? maxChars : 32767;
+    const int wanted = int(qMax<qsizetype>(limit, text.size()));
+    // Widened before the text goes in and narrowed after, so neither cuts.
+    box->setMaxLength(qMax<int>(wanted, int(box->text().size())));
+    box->setText(text);
+    box->setMaxLength(wanted);
+}
+
 // --- Adapters: one per control type ---------------------------------------------
 
 struct TextAdapter {
@@ -138,7 +152,7 @@ struct TextAdapter {
         // Showing that already with nothing to undo: setting it again only lays it out.
         if (shown != box->text() || box->isUndoAvailable() || box->isRedoAvailable() || box->isModified()
             || !box->inputMask().isEmpty())
-            box->setText(shown);
+            setWhole(s, i, box, shown);
         if (box->cursorPosition() != 0)
             box->setCursorPosition(0);
     }
@@ -533,11 +547,17 @@ int ValidateEnteredText(DefinitionScreen& screen, QLineEdit* box)
             message = 5011;
         else if (f.DataType == DbType::Money && !common.ValidateCurrency(box->text()))
             message = 5013;
-        if (message == 0) {
-            if (!f.DisplayFormat.isEmpty())
-                box->setText(formatted(box->text(), f.DisplayFormat));
-            return;
+        if (message == 0 && !f.DisplayFormat.isEmpty()) {
+            const QString shown = formatted(box->text(), f.DisplayFormat);
+            // What the format's rounding takes past the money range would be
+            // saved as no amount that was typed.
+            if (f.DataType == DbType::Money && shown != box->text() && !zx::Currency::parseTyped(shown))
+                message = 5013;
+            else if (shown != box->text())
+                setWhole(screen, i, box, shown);
         }
+        if (message == 0)
+            return;
         zx::MsgBox(quorvel::GetResourceString(message), zx::mb::Information, quorvel::ProductName);
         box->clear();
         box->setFocus(Qt::OtherFocusReason);

@@ -473,6 +473,57 @@ TEST_F(InvoiceLines, AServiceAddedTwiceLeavesOneLineAndRemovingTheLastGivesZeros
     EXPECT_EQ(Messages().size(), 1) << Messages().join("\n").toStdString();
 }
 
+// Service rates typed with real keys on the Appointment tab: the appointment's
+// totals are stored as its boxes show them, however long their formatted text
+// (longer than the boxes' limit on typing), in C and German.
+TEST_F(InvoiceLines, TotalsOfTypedRatesOnTheAppointmentTabAreStoredWholeHoweverLong)
+{
+    SetTaxes(1, false, false, false);
+    struct Amount {
+        const char* typed;
+        const char* total;
+    };
+    const Amount amounts[] = {{"0.01", "0.01"},
+                              {"12.345", "12.35"},
+                              {"1234.56", "1234.56"},
+                              {"1234567.89", "1234567.89"},
+                              {"1234567890.12", "1234567890.12"},
+                              {"99999999999.99", "99999999999.99"},
+                              {"-1234567.89", "-1234567.89"},
+                              {"-99999999999.99", "-99999999999.99"}};
+    const QLocale previous;
+    for (const char* locale : {"C", "de_DE"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        const QString point = zxcommon::regional::DecimalSeparator(zxcommon::regional::UserLocale());
+        delete form.data();
+        OpenScreen();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        ShowAppt("1", "501");
+        for (const Amount& amount : amounts) {
+            SCOPED_TRACE(QStringLiteral("%1: %2").arg(QString::fromLatin1(locale), QString::fromLatin1(amount.typed)).toStdString());
+            prompter->asked.clear();
+            Common().FindListItemFromId(form->cboService, QStringLiteral("1"));
+            basApptService::cboService_Click(*form, 0);
+            QLineEdit* rate = basApptService::txtService(*form, 0);
+            rate->setFocus();
+            rate->selectAll();
+            QTest::keyClicks(rate, QString::fromLatin1(amount.typed).replace(QLatin1Char('.'), point));
+            QTest::keyClick(rate, Qt::Key_Tab);
+            QTest::mouseClick(form->cmdAddService, Qt::LeftButton);
+            EXPECT_EQ(Messages(), QStringList());
+            const zx::Currency expected = *zx::Currency::parseDbText(QString::fromLatin1(amount.total));
+            for (const char* column : {"aptServiceTotal", "aptSubTotal", "aptTotalCost"})
+                EXPECT_EQ(Exact(QStringLiteral("SELECT %1 FROM Appointment WHERE aptId = 501").arg(QLatin1String(column))),
+                          expected)
+                    << column;
+            for (int field : {1620, 1710, 1740})
+                EXPECT_EQ(Money(Value(field)), expected) << field << " shows " << Value(field).toStdString();
+        }
+    }
+    QLocale::setDefault(previous);
+}
+
 // A line that would take the appointment's sums past the money range is refused
 // with the range message, as an invoice's total is; the line before it stays.
 TEST_F(InvoiceLines, AServiceTakingTheAppointmentPastTheMoneyRangeIsRefusedWithNothingStored)
@@ -487,7 +538,7 @@ TEST_F(InvoiceLines, AServiceTakingTheAppointmentPastTheMoneyRangeIsRefusedWithN
         form->cmdAddService->click();
     }
     EXPECT_EQ(Messages(), QStringList{quorvel::Message(5272, quorvel::GetResourceString(5276))});
-    EXPECT_EQ(Db("SELECT apsRate FROM AppointmentServices WHERE apsApptId = 501"), QStringLiteral("50.0"));
+    EXPECT_EQ(Db("SELECT apsRate FROM AppointmentServices WHERE apsApptId = 501"), QStringLiteral("50"));
     EXPECT_EQ(Exact("SELECT aptServiceTotal FROM Appointment WHERE aptId = 501"), zx::Currency::fromRaw(575000));
     EXPECT_EQ(Money(Value(1620)), zx::Currency::fromRaw(575000));
     EXPECT_EQ(form->pEditMode(), EditView);

@@ -208,6 +208,91 @@ TEST_F(ServicesScreenTest, KeysOfTheRateAndTheDescriptionLimit)
               "Maximum characters reached; you can't enter more than 100 characters in this field.");
 }
 
+// Amounts typed with real keys into the money boxes of Services and Products
+// are stored as the box shows them once left, however long their formatted text
+// (longer than the box's limit on typing): left with Tab, saved with Enter, or
+// saved from the toolbar with the focus still in the box. One that the format's
+// rounding takes past the money range is refused (5013) and nothing is stored.
+TEST_F(ServicesScreenTest, TypedAmountsAreStoredAsTheBoxShowsThemHoweverLong)
+{
+    ASSERT_TRUE(ExecSql(dbPath, "INSERT INTO Product (prdId, prdDescr, prdRetail, prdCost) VALUES (1, 'Brush', 1, 1);"));
+    formengine::services().DoFormAction = [this](const QString& action, const QString&) {
+        if (action == QLatin1String("Save"))
+            SaveAsDispatcher();
+    };
+    struct Amount {
+        const char* typed;
+        const char* stored;  // null: refused
+    };
+    const Amount amounts[] = {{"0.01", "0.01"},
+                              {"12.345", "12.35"},
+                              {"1234.56", "1234.56"},
+                              {"1234567.89", "1234567.89"},
+                              {"1234567890.12", "1234567890.12"},
+                              {"99999999999.99", "99999999999.99"},  // the largest 15 characters hold
+                              {"99999999999.999", nullptr}};
+    struct Field {
+        int form, fieldId;
+        const char* select;
+    };
+    const Field fields[] = {{Services, Rate, "SELECT srvRate FROM Service WHERE srvId = 3"},
+                            {5, 40, "SELECT prdRetail FROM Product WHERE prdId = 1"},
+                            {5, 50, "SELECT prdCost FROM Product WHERE prdId = 1"}};
+    enum class Way { Tab, Enter, Toolbar };
+    const QLocale previous;
+    for (const char* locale : {"C", "de_DE"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        const QString point = regional::DecimalSeparator(regional::UserLocale());
+        for (const Field& field : fields) {
+            delete basic.data();
+            BasicScreenTest::Open(field.form);
+            basic->show();
+            basic->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(basic));
+            QLineEdit* box = Box(field.fieldId);
+            for (const Amount& amount : amounts) {
+                for (const Way way : {Way::Tab, Way::Enter, Way::Toolbar}) {
+                    SCOPED_TRACE(QStringLiteral("%1, form %2 field %3: %4 by way %5")
+                                     .arg(QString::fromLatin1(locale))
+                                     .arg(field.form)
+                                     .arg(field.fieldId)
+                                     .arg(QString::fromLatin1(amount.typed))
+                                     .arg(int(way))
+                                     .toStdString());
+                    const QString before = QueryOne(dbPath, QString::fromLatin1(field.select));
+                    prompter->asked.clear();
+                    box->setFocus();
+                    box->selectAll();
+                    QTest::keyClicks(box, QString::fromLatin1(amount.typed).replace(QLatin1Char('.'), point));
+                    if (way == Way::Tab) {
+                        QTest::keyClick(box, Qt::Key_Tab);
+                        if (amount.stored)
+                            SaveAsDispatcher();
+                    } else if (way == Way::Enter) {
+                        QTest::keyClick(box, Qt::Key_Return);
+                        QCoreApplication::processEvents();
+                    } else {
+                        SaveAsDispatcher();
+                    }
+                    if (!amount.stored) {
+                        EXPECT_EQ(Messages(), QStringList{quorvel::GetResourceString(5013)});
+                        EXPECT_EQ(QueryOne(dbPath, QString::fromLatin1(field.select)), before);
+                        EXPECT_TRUE(box->text().isEmpty()) << box->text().toStdString();
+                        continue;
+                    }
+                    const zx::Currency expected = *zx::Currency::parseDbText(QString::fromLatin1(amount.stored));
+                    EXPECT_EQ(Messages(), QStringList());
+                    EXPECT_EQ(basic->pEditMode(), EditView);
+                    EXPECT_EQ(zx::Currency::parseTyped(box->text()), expected) << box->text().toStdString();
+                    EXPECT_EQ(zx::Currency::fromVariant(QueryOne(dbPath, QString::fromLatin1(field.select))),
+                              expected);
+                }
+            }
+        }
+    }
+    QLocale::setDefault(previous);
+}
+
 TEST_F(ServicesScreenTest, TypingInTheChargeTypePicksTheMatchingEntryAndEdits)
 {
     Open();

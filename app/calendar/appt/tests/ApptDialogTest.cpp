@@ -659,6 +659,53 @@ TEST_F(ApptDialogTest, ClosingWithAPanelControlFocusedEndsCleanly)
     EXPECT_EQ(Count("Appointment"), 0);
 }
 
+// Service rates typed with real keys and added: the appointment's totals are
+// stored as its boxes show them, however long their formatted text (longer
+// than the boxes' limit on typing), in C and German.
+TEST_F(ApptDialogTest, TotalsOfTypedRatesAreStoredWholeHoweverLong)
+{
+    struct Typed {
+        const char* typed;
+        const char* total;
+    };
+    const Typed amounts[] = {{"0.01", "0.01"},
+                              {"12.345", "12.35"},
+                              {"1234.56", "1234.56"},
+                              {"1234567.89", "1234567.89"},
+                              {"1234567890.12", "1234567890.12"},
+                              {"99999999999.99", "99999999999.99"},
+                              {"-1234567.89", "-1234567.89"},
+                              {"-99999999999.99", "-99999999999.99"}};
+    const QLocale previous;
+    for (const char* locale : {"C", "de_DE"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        const QString point = zxcommon::regional::DecimalSeparator(zxcommon::regional::UserLocale());
+        NewRexAt(QStringLiteral("10:00"));
+        ShowActive(dlg);
+        for (const Typed& amount : amounts) {
+            SCOPED_TRACE(QStringLiteral("%1: %2").arg(QString::fromLatin1(locale), QString::fromLatin1(amount.typed)).toStdString());
+            prompter->asked.clear();
+            Choose(basApptService::cboService(*dlg), QStringLiteral("Wash"));
+            QLineEdit* rate = basApptService::txtService(*dlg, 0);
+            rate->setFocus();
+            rate->selectAll();
+            QTest::keyClicks(rate, QString::fromLatin1(amount.typed).replace(QLatin1Char('.'), point));
+            QTest::keyClick(rate, Qt::Key_Tab);
+            QTest::mouseClick(basApptService::cmdAddService(*dlg), Qt::LeftButton);
+            EXPECT_EQ(Messages(), QStringList());
+            const Currency expected = *Currency::parseDbText(QString::fromLatin1(amount.total));
+            for (const char* column : {"aptServiceTotal", "aptSubTotal", "aptTotalCost"})
+                EXPECT_EQ(Currency::fromVariant(One(QStringLiteral("SELECT %1 FROM Appointment").arg(QLatin1String(column)))),
+                          expected)
+                    << column;
+            for (int field : {230, 260, 280})
+                EXPECT_EQ(Amount(field), expected) << Text(field)->text().toStdString();
+        }
+        Exec("DELETE FROM AppointmentServices; DELETE FROM Appointment;");
+    }
+    QLocale::setDefault(previous);
+}
+
 // Lines whose sums would pass the money range are refused with the range
 // message, as an invoice's total is, and nothing of them is stored.
 TEST_F(ApptDialogTest, ALineTakingTheSumsPastTheMoneyRangeIsRefusedWithNothingStored)
