@@ -214,8 +214,8 @@ BulkEmailSender::Outcome BulkEmailSender::DoRun(BulkEmailSettings s, const QStri
             const QStringList values = LetterMerge::RecipientValues(m_params, m_recipients, s.companyName);
             mailer.ClearRecipients();
             mailer.AddRecipient(QString(), address, 0);
-            mailer.SetSubject(LetterMerge::Merge(m_subject, m_params, values));
-            mailer.SetBody(LetterMerge::Merge(m_text, m_params, values));
+            mailer.SetSubject(LetterMerge::Merge(m_subject, m_params, values, true));
+            mailer.SetBody(LetterMerge::Merge(m_text, m_params, values, true));
             const qint32 result = mailer.Send();
             if (result == mail::SmtpMailer::NotSecure || result == mail::SmtpMailer::BadSettings) {
                 // Nothing can go out with these settings: stop before the first

@@ -108,7 +108,7 @@ QStringList SampleValues(const QList<Param>& params, const QString& companyName)
     return values;
 }
 
-QString Merge(const QString& text, const QList<Param>& params, const QStringList& values)
+QString Merge(const QString& text, const QList<Param>& params, const QStringList& values, bool bCloseGaps)
 {
     static const QString open = QStringLiteral("<<");
     static const QString close = QStringLiteral(">>");
@@ -136,7 +136,7 @@ QString Merge(const QString& text, const QList<Param>& params, const QStringList
             pos = end + close.size();
             // An empty value between two blanks ("Dear <<Title>> <<Last Name>>"
             // without a title) leaves one blank, as the printed letter shows it.
-            if (value.isEmpty() && out.endsWith(QLatin1Char(' ')) && pos < text.size()
+            if (bCloseGaps && value.isEmpty() && out.endsWith(QLatin1Char(' ')) && pos < text.size()
                 && text.at(pos) == QLatin1Char(' '))
                 ++pos;
         } else {

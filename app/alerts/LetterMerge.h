@@ -45,6 +45,8 @@ QStringList SampleValues(const QList<Param>& params, const QString& companyName)
 // text with each "<<name>>" of a parameter replaced by values[i] of the first
 // parameter of that name (without regard to case); values has one entry per
 // parameter.
-QString Merge(const QString& text, const QList<Param>& params, const QStringList& values);
+// bCloseGaps: an empty value between two blanks leaves one blank (e-mails; a
+// printed letter's layout closes the gap itself).
+QString Merge(const QString& text, const QList<Param>& params, const QStringList& values, bool bCloseGaps = false);
 
 }  // namespace LetterMerge

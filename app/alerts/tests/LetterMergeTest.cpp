@@ -91,7 +91,7 @@ TEST(LetterMerge, AnEmptyValueLeavesNoDoubleBlank)
         {"Two  blanks <<Last Name>>  kept", {"", "", "Lee"}, "Two  blanks Lee  kept"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(LetterMerge::Merge(QString::fromUtf8(c.text), params, c.values), QString::fromUtf8(c.merged))
+        EXPECT_EQ(LetterMerge::Merge(QString::fromUtf8(c.text), params, c.values, true), QString::fromUtf8(c.merged))
             << c.text;
 }
 
