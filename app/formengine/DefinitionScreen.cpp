@@ -1016,13 +1016,15 @@ bool DefinitionScreen::fieldKeyPress(int i, QKeyEvent* key)
         basFormSetup::Trap(pObjectName(), label, 1, [&] {
             QLineEdit* box = txtData.value(i);
             QPlainTextEdit* mem = memData.value(i);
-            // What stays once the key replaced the selection: a longer text the
-            // program showed is typed over whole.
-            const int length = memo ? int(mem->toPlainText().size() - mem->textCursor().selectedText().size())
-                                    : int(box->text().size() - box->selectedText().size());
+            int length = memo ? int(mem->toPlainText().size()) : int(box->text().size());
             int maxLength = f.MaxChars;
             if (maxLength <= 0 && box && box->maxLength() < 32767)
                 maxLength = box->maxLength();
+            // A full box refuses the key even over a selection; a text longer than
+            // the limit is one the program showed whole (a formatted amount), and
+            // may be typed over as long as what stays fits.
+            if (maxLength > 0 && length > maxLength)
+                length -= int(memo ? mem->textCursor().selectedText().size() : box->selectedText().size());
             if (maxLength > 0 && length >= maxLength) {
                 zx::MsgBox(quorvel::Message(5081, QString::number(maxLength)), zx::mb::Information,
                            quorvel::ProductName);

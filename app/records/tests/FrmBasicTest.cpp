@@ -73,17 +73,17 @@ TEST_F(FrmBasicTest, OpensInViewListingEveryRecordAndViewingTheFirst)
     EXPECT_EQ(basic->Objects[0].SelectedRow, 2);
 }
 
-// The list is by text without regard to case; texts equal but for case keep
-// their exact order, letters beyond ASCII included; typing a first letter finds
-// its line.
+// The list is by text as the desk's language sorts it (accented letters among
+// their plain ones, case only between texts otherwise equal), letters beyond
+// ASCII included; typing a first letter finds its line.
 TEST_F(FrmBasicTest, ListIsByTextWithoutRegardToCase)
 {
     // U+10428 is the small form of U+10400: letters beyond 16 bits fold too.
     Seed("(1, 'bath'), (2, 'zoo'), (3, 'Bath'), (4, 'apple'), (5, '\u00e9clair'), (6, 'Clip'), (7, '\u00c9clair'), "
          "(8, '\U00010400x'), (9, '\U00010428a')");
     Open();
-    EXPECT_EQ(Lines(), (QStringList{"apple", "Bath", "bath", "Clip", "zoo", QString::fromUtf8("\u00c9clair"),
-                                    QString::fromUtf8("\u00e9clair"), QString::fromUtf8("\U00010428a"),
+    EXPECT_EQ(Lines(), (QStringList{"apple", "bath", "Bath", "Clip", QString::fromUtf8("\u00e9clair"),
+                                    QString::fromUtf8("\u00c9clair"), "zoo", QString::fromUtf8("\U00010428a"),
                                     QString::fromUtf8("\U00010400x")}));
     EXPECT_EQ(basic->ListTitle(), " Services - 9");
     EXPECT_EQ(Value(2), "apple");
