@@ -462,6 +462,24 @@ bool Database::UpdateDatabaseVersion(const QString& sDatabasePath, const QString
     });
 }
 
+namespace {
+
+// Runs f as one write unit of db: committed whole, or rolled back and raised again.
+template <class F>
+void InWriteUnit(QSqlDatabase& db, F&& f)
+{
+    Exec(db, QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        f();
+        Exec(db, QStringLiteral("COMMIT"));
+    } catch (...) {
+        RollbackQuietly(db);
+        throw;
+    }
+}
+
+}  // namespace
+
 int Database::AddMissingIndexes(const QString& sDatabasePath, const QString& sSourceDatabasePath)
 {
     try {
@@ -474,15 +492,10 @@ int Database::AddMissingIndexes(const QString& sDatabasePath, const QString& sSo
                 missing << ix;
         if (missing.isEmpty())
             return 0;
-        Exec(db, QStringLiteral("BEGIN IMMEDIATE"));
-        try {
+        InWriteUnit(db, [&] {
             for (const SchemaObject& ix : missing)
                 Exec(db, ix.sql);
-            Exec(db, QStringLiteral("COMMIT"));
-        } catch (...) {
-            RollbackQuietly(db);
-            throw;
-        }
+        });
         return int(missing.size());
     } catch (const zx::ZXError&) {
         return 0;
@@ -509,8 +522,7 @@ int Database::ReplaceChangedViews(const QString& sDatabasePath, const QString& s
         }
         if (changed.isEmpty() && live.isEmpty())
             return 0;
-        Exec(db, QStringLiteral("BEGIN IMMEDIATE"));
-        try {
+        InWriteUnit(db, [&] {
             for (const SchemaObject& v : changed) {
                 Exec(db, QStringLiteral("DROP VIEW IF EXISTS %1").arg(Ident(v.name)));
                 Exec(db, v.sql);
@@ -519,11 +531,7 @@ int Database::ReplaceChangedViews(const QString& sDatabasePath, const QString& s
                 Exec(db, QStringLiteral("DROP VIEW IF EXISTS %1").arg(name));
                 Exec(db, QStringLiteral("CREATE VIEW %1 AS %2").arg(name, body));
             }
-            Exec(db, QStringLiteral("COMMIT"));
-        } catch (...) {
-            RollbackQuietly(db);
-            throw;
-        }
+        });
         return int(changed.size() + live.size());
     } catch (const zx::ZXError&) {
         return 0;
@@ -556,17 +564,12 @@ QStringList Database::AddMissingColumns(const QString& sDatabasePath, const QStr
         if (missing.isEmpty())
             return {};
         QStringList added;
-        Exec(db, QStringLiteral("BEGIN IMMEDIATE"));
-        try {
+        InWriteUnit(db, [&] {
             for (const Missing& m : missing) {
                 Exec(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(Ident(m.table), m.definition));
                 added << m.table + QLatin1Char('.') + m.column;
             }
-            Exec(db, QStringLiteral("COMMIT"));
-        } catch (...) {
-            RollbackQuietly(db);
-            throw;
-        }
+        });
         return added;
     } catch (const zx::ZXError&) {
         return {};
