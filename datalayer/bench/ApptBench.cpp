@@ -588,7 +588,9 @@ long Export(sqlite3* db, bench::BareCommands& bare, const std::string& path)
         if (sum() != total)
             continue;
         total = Cents(total);
-        carried = Cents(carried);
+        tax1 = Cents(tax1);
+        tax2 = Cents(tax2);
+        carried = tax1 + tax2;
         Line* largest = nullptr;
         for (Line& l : lines) {
             l.amount = Cents(l.amount);
@@ -650,17 +652,27 @@ long Export(sqlite3* db, bench::BareCommands& bare, const std::string& path)
             PutText(out, reinterpret_cast<const unsigned char*>(l.descr.data()), int(l.descr.size()));
             out += "\tY\tY\t\t\t\t\r\n";
         }
-        out += "SPL\tINVOICE\t";
-        out += date;
-        out += "\tSales Tax Payable\t";
-        PutMoney(out, -carried);
-        out += '\t';
-        PutText(out, sqlite3_column_text(all, 7), sqlite3_column_bytes(all, 7));
-        out += "\tN\t\t";
-        PutMoney(out, MoneyOf(all, 8));
-        out += "%\t";
-        PutText(out, sqlite3_column_text(all, 7), sqlite3_column_bytes(all, 7));
-        out += "\t\tN\tAUTOSTAX\t\t\t\r\nENDTRNS\r\n";
+        // A line for each tax: the first always, the second when there is one;
+        // each with its own name and rate (columns 7 and 8, 9 and 10).
+        const auto taxLine = [&](Money tax, int nameColumn, const char* extra) {
+            out += "SPL\tINVOICE\t";
+            out += date;
+            out += "\tSales Tax Payable\t";
+            PutMoney(out, -tax);
+            out += '\t';
+            PutText(out, sqlite3_column_text(all, nameColumn), sqlite3_column_bytes(all, nameColumn));
+            out += "\tN\t\t";
+            PutMoney(out, MoneyOf(all, nameColumn + 1));
+            out += "%\t";
+            PutText(out, sqlite3_column_text(all, nameColumn), sqlite3_column_bytes(all, nameColumn));
+            out += "\t\tN\t";
+            out += extra;
+            out += "\t\t\t\r\n";
+        };
+        taxLine(tax1, 7, "AUTOSTAX");
+        if (tax2 != 0)
+            taxLine(tax2, 9, "");
+        out += "ENDTRNS\r\n";
         ++written;
         if (out.size() > (1 << 16)) {
             std::fwrite(out.data(), 1, out.size(), f);
@@ -1486,7 +1498,8 @@ int main(int argc, char** argv)
         // The customers screen opened as a user opens it: the View menu's item
         // triggered in the started program's main window, the screen in its
         // document area, until its list is painted; beside its search SQL (every
-        // active customer) read bare on a connection of the program's mode.
+        // active customer, in the desk's order, as the screen runs it) read bare
+        // on a connection of the program's mode.
         if (wanted("opening Customers from the menu")) {
             const QString folder = StartupFolder(tmp.path(), QStringLiteral("customers"), dbPath, blank);
             frmMain* main = StartForScreens();
@@ -1500,7 +1513,8 @@ int main(int argc, char** argv)
                 bench::Check(reader.handle,
                              sqlite3_prepare_v2(reader.handle,
                                                 "SELECT DISTINCT cstId, cstFName, cstLName, cstHphone FROM Customer "
-                                                "WHERE cstIsInactive = 0 ORDER BY cstLName ASC, cstFName ASC",
+                                                "WHERE cstIsInactive = 0 "
+                                                "ORDER BY cstLName COLLATE DESK ASC, cstFName COLLATE DESK ASC",
                                                 -1, &search, nullptr),
                              "customers");
                 long read = 0, shown = 0;
