@@ -478,6 +478,18 @@ void InWriteUnit(QSqlDatabase& db, F&& f)
     }
 }
 
+// The schema's objects of a type in db, by name folded as the schema compares
+// names (without case); each one's statement. Read once, so that a check of a
+// current database asks the file one question per kind, not one per object.
+QHash<QString, QString> SchemaByName(QSqlDatabase& db, const QString& type)
+{
+    QHash<QString, QString> out;
+    for (const QVariantList& r :
+         Rows(db, QStringLiteral("SELECT lower(name), sql FROM sqlite_master WHERE type = ?"), {type}))
+        out.insert(r[0].toString(), r[1].toString());
+    return out;
+}
+
 }  // namespace
 
 int Database::AddMissingIndexes(const QString& sDatabasePath, const QString& sSourceDatabasePath)
@@ -486,9 +498,11 @@ int Database::AddMissingIndexes(const QString& sDatabasePath, const QString& sSo
         Connection source(sSourceDatabasePath, true);
         Connection target(sDatabasePath);
         QSqlDatabase& db = target.db();
+        const QHash<QString, QString> tables = SchemaByName(db, QStringLiteral("table"));
+        const QHash<QString, QString> indexes = SchemaByName(db, QStringLiteral("index"));
         QList<SchemaObject> missing;
         for (const SchemaObject& ix : Indexes(source.db()))
-            if (HasTable(db, ix.table) && ObjectSql(db, QStringLiteral("index"), ix.name).isEmpty())
+            if (tables.contains(ix.table.toLower()) && indexes.value(ix.name.toLower()).isEmpty())
                 missing << ix;
         if (missing.isEmpty())
             return 0;
@@ -508,16 +522,17 @@ int Database::ReplaceChangedViews(const QString& sDatabasePath, const QString& s
         Connection source(sSourceDatabasePath, true);
         Connection target(sDatabasePath);
         QSqlDatabase& db = target.db();
+        const QHash<QString, QString> views = SchemaByName(db, QStringLiteral("view"));
         QList<SchemaObject> changed;
         for (const SchemaObject& v : Views(source.db()))
-            if (!isLiveAddressView(v.name) && Normalised(ObjectSql(db, QStringLiteral("view"), v.name)) != Normalised(v.sql))
+            if (!isLiveAddressView(v.name) && Normalised(views.value(v.name.toLower())) != Normalised(v.sql))
                 changed << v;
         // Each live view as its edition's template (the new one) writes it.
         QList<QPair<QString, QString>> live;
         for (const QString& base : basQuorvel::AddressViewBases()) {
             const QString name = QStringLiteral("vw") + base;
             const QString body = editionViewBody(db, source.db(), base);
-            if (!body.isEmpty() && Normalised(ViewBody(ObjectSql(db, QStringLiteral("view"), name))) != Normalised(body))
+            if (!body.isEmpty() && Normalised(ViewBody(views.value(name.toLower()))) != Normalised(body))
                 live.append({name, body});
         }
         if (changed.isEmpty() && live.isEmpty())
@@ -550,11 +565,16 @@ QStringList Database::AddMissingColumns(const QString& sDatabasePath, const QStr
             QString definition;
         };
         QList<Missing> missing;
+        const QHash<QString, QString> tables = SchemaByName(db, QStringLiteral("table"));
         for (const SchemaObject& t : Tables(source.db())) {
-            if (!HasTable(db, t.name))
+            if (!tables.contains(t.name.toLower()))
                 continue;  // a whole table is the upgrade's to bring
+            // The table's columns read once, not once for each column asked about.
+            QSet<QString> has;
+            for (const QString& c : Columns(db, t.name))
+                has.insert(c.toLower());
             for (const QString& c : Columns(source.db(), t.name)) {
-                if (HasColumn(db, t.name, c))
+                if (has.contains(c.toLower()))
                     continue;
                 const QString def = ColumnDefinition(t.sql, c);
                 if (!def.isEmpty() && AddableColumn(def))
