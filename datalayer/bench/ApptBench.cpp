@@ -763,6 +763,10 @@ void EndProgram(frmMain* main)
     shell::ResetServices();
     basMain::ResetSession();
     ReleaseSingleInstance(basMain::InstanceName);
+    // The process's end closes the data layer's connection and frees its page
+    // cache: done here, untimed, so that the next start opens its database as a
+    // new process does, with no earlier start's connection to close first.
+    quorveldbsql::DataEnv::instance().database().close();
 }
 
 // The program started on the database its folder records, every question
@@ -816,6 +820,8 @@ double TimeStartup(StartSite& site, const std::function<void(basMain::StartupSte
     int lastStep = -1;
     if (steps)
         basMain::SetStartupProbe([&](basMain::StartupStep step) {
+            if (watch)
+                watch(step);
             const auto now = Clock::now();
             std::fprintf(stderr, "  step %d: %.2f ms\n", lastStep, std::chrono::duration<double, std::milli>(now - last).count());
             last = now;
