@@ -7,15 +7,22 @@
 // customers, and at 6,250: a copy of the same database cut to its first 6,250
 // customers, keeping the customers of the records read, so that each read
 // returns the same rows at both sizes and only the tables' size differs.
+// The two sizes are open at once, each on a connection opened as the program
+// opens its own (its open routine, its page cache), and each read is timed on
+// the two in turns, the order changing every turn, so that a change of the
+// machine's load meets both sizes alike; the reads take well under a
+// millisecond, so their medians are of many turns (--reps, 31 by default).
 // Medians; the limits printed: 10 ms of SQL a read, the larger size at most
-// 1.3 times the smaller, 100 ms for the preview.
+// 1.3 times the smaller, 100 ms for the preview (median of --preview-reps, 5).
 //
-//   OneRecordBench [--db FILE] [--reps N]
+//   OneRecordBench [--db FILE] [--reps N] [--preview-reps N]
 //
 // Without an existing FILE, ApptBench (built beside this program) generates
 // the database first. The database is read as it is: its views are the ones
 // timed.
 #include "BareCommands.h"
+#include "cmnDbExecute.h"
+#include "JetSqlFunctions.h"
 #include "CustomerScreenBench.h"
 #include "DataEnv.h"
 #include "FlexGrid.h"
@@ -31,6 +38,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QSqlDatabase>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -228,9 +236,11 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     bench::Args args;
-    args.reps = 3;
+    args.reps = 31;
     args.stepFlag = nullptr;
-    if (!args.read(app.arguments(), "OneRecordBench [--db FILE] [--reps N]"))
+    int previewReps = 5;
+    args.option("--preview-reps", &previewReps);
+    if (!args.read(app.arguments(), "OneRecordBench [--db FILE] [--reps N] [--preview-reps N]"))
         return 2;
     QTemporaryDir tmp;
     try {
@@ -263,24 +273,47 @@ int main(int argc, char** argv)
                  .arg(chosen.day.day())},
         };
         int rows[3] = {};
-        for (Size& size : sizes) {
-            bench::CustomerScreenBench screen(size.path);
-            basMain::SessionState& session = basMain::Session();
-            session.sDatabaseFolder = QFileInfo(size.path).absolutePath() + QLatin1Char('/');
-            session.sProgramFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-            sqlite3* db = screen.db();
+        {
+            // Both sizes open, each as the program opens its database.
+            sqlite3* dbs[2] = {};
+            const QString names[2] = {QStringLiteral("OneRecordBench.small"), QStringLiteral("OneRecordBench.large")};
+            for (int s = 0; s < 2; ++s) {
+                QSqlDatabase c = cmnDbExecute::OpenDatabase(names[s], sizes[size_t(s)].path, true);
+                dbs[s] = zx::SqliteHandle(c);
+                exec(dbs[s], QStringLiteral("PRAGMA cache_size = -65536"));
+            }
             for (int k = 0; k < 3; ++k) {
                 const reports::ReportDefinition report =
                     reports::LoadReportFile(reports::ReportFilePath(reportsFolder, QString::fromLatin1(reads[k].stem)));
                 const reports::RecordsStatement records =
                     reports::ReportRecordsStatement(report, reports::FormulaFromText(reads[k].selection));
-                readReport(db, report, records);  // warm
+                int counted[2] = {};
+                for (int s = 0; s < 2; ++s)
+                    counted[s] = readReport(dbs[s], report, records);  // warm
+                if (counted[0] != counted[1])
+                    throw std::runtime_error(std::string(reads[k].name) + " reads " + std::to_string(counted[0])
+                                             + " records at 6,250 customers, " + std::to_string(counted[1])
+                                             + " at 50,000");
+                rows[k] = counted[1];
                 for (int i = 0; i < args.reps; ++i)
-                    size.sql[k].push_back(TimeMs([&] { rows[k] = readReport(db, report, records); }));
+                    for (int turn = 0; turn < 2; ++turn) {
+                        const int s = (i + turn) % 2;
+                        sizes[size_t(s)].sql[k].push_back(TimeMs([&] { readReport(dbs[s], report, records); }));
+                    }
             }
+            for (const QString& name : names) {
+                QSqlDatabase::database(name, false).close();
+                QSqlDatabase::removeDatabase(name);
+            }
+        }
+        for (Size& size : sizes) {
+            bench::CustomerScreenBench screen(size.path);
+            basMain::SessionState& session = basMain::Session();
+            session.sDatabaseFolder = QFileInfo(size.path).absolutePath() + QLatin1Char('/');
+            session.sProgramFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
             showInvoice(screen.form, chosen);
             bench::PaintCounter counter;
-            for (int i = 0; i <= args.reps; ++i) {
+            for (int i = 0; i <= previewReps; ++i) {
                 const double ms = TimeMs([&] {
                     screen.form->cmdPreviewInvoice->click();
                     reports::frmReportPreview* preview = reports::frmReportPreview::Instance();
@@ -297,7 +330,8 @@ int main(int argc, char** argv)
         }
 
         bool within = true;
-        std::printf("\nSQL of each read (prepared and stepped to the end on the program's connection), median of %d:\n",
+        std::printf("\nSQL of each read (prepared and stepped to the end on a connection opened as the program's, the "
+                    "two sizes in turns), median of %d:\n",
                     args.reps);
         for (int k = 0; k < 3; ++k) {
             const double small = Median(sizes[0].sql[k]);
@@ -310,8 +344,8 @@ int main(int argc, char** argv)
         for (const Size& size : sizes) {
             const double ms = Median(size.preview);
             within = within && ms <= PreviewLimitMs;
-            std::printf("Preview Invoice until painted, %s: %.1f ms (limit %.0f ms)%s\n", qPrintable(size.label), ms,
-                        PreviewLimitMs, ms <= PreviewLimitMs ? "" : "  OVER");
+            std::printf("Preview Invoice until painted, %s: %.1f ms, median of %d (limit %.0f ms)%s\n",
+                        qPrintable(size.label), ms, previewReps, PreviewLimitMs, ms <= PreviewLimitMs ? "" : "  OVER");
         }
         std::printf(within ? "Every figure within its limit\n" : "Some figures over their limits\n");
         return within ? 0 : 1;
