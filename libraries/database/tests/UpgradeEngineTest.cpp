@@ -421,6 +421,24 @@ TEST_F(UpgradeEngine, CurrentDatabaseGainsTheIndexesItLacks)
     EXPECT_EQ(database.AddMissingIndexes(path, BlankDb()), 1);
 }
 
+// The schema's names are compared without case, as SQLite compares them: a
+// column or an index the database writes in other letters is the template's,
+// and nothing is added twice.
+TEST_F(UpgradeEngine, CurrentDatabaseNamesInOtherCaseAreTheTemplates)
+{
+    const QString path = current();
+    {
+        Db db(path);
+        db.exec(QStringLiteral("ALTER TABLE ListValues RENAME COLUMN lstIsSystem TO LSTISSYSTEM"));
+        const QString sql = db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'ixPetBlankName'")).toString();
+        db.exec(QStringLiteral("DROP INDEX ixPetBlankName"));
+        db.exec(QString(sql).replace(QStringLiteral("ixPetBlankName"), QStringLiteral("IXPETBLANKNAME")));
+    }
+    Database database;
+    EXPECT_TRUE(database.AddMissingColumns(path, BlankDb()).isEmpty());
+    EXPECT_EQ(database.AddMissingIndexes(path, BlankDb()), 0);
+}
+
 // A database of the current version made before a column joined the schema gets
 // it as the template defines it, its rows taking the column's default; a column
 // of its own stays; a file that cannot be opened is left alone.
