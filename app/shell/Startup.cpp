@@ -417,15 +417,19 @@ namespace basFunctions {
 
 namespace {
 
-// Columns this version has and the database lacks (whatever its version says);
-// list values that gain the system flag get it where the program relies on them.
+// List values that gain the system flag get it where the program relies on them.
+void AfterColumnsAdded(const QStringList& added)
+{
+    if (added.contains(QStringLiteral("ListValues.lstIsSystem")))
+        basMain::Session().objGenericDbSql->SetSystemListValues();
+}
+
+// Columns this version has and the database lacks (whatever its version says).
 void AddMissingColumns()
 {
     using namespace basMain;
-    const QStringList added = Session().objDatabase->AddMissingColumns(DatabasePath(),
-                                                                       Session().sProgramFolder + TemplateFileName);
-    if (added.contains(QStringLiteral("ListValues.lstIsSystem")))
-        Session().objGenericDbSql->SetSystemListValues();
+    AfterColumnsAdded(Session().objDatabase->AddMissingColumns(DatabasePath(),
+                                                               Session().sProgramFolder + TemplateFileName));
 }
 
 }  // namespace
@@ -437,11 +441,11 @@ bool CheckUpdateDatabaseVersion(const QString& sDbVersion)
     basFormSetup::Trap(QStringLiteral("basFunctions"), QStringLiteral("CheckUpdateDatabaseVersion"), 1, [&] {
         ProbeStartupStep(StartupStep::UpgradeDatabase);
         if (!(sDbVersion < Session().sVersion)) {
-            // A database of this version made before an index joined the schema,
-            // or before a view took its present form.
-            Session().objDatabase->AddMissingIndexes(DatabasePath(), Session().sProgramFolder + TemplateFileName);
-            Session().objDatabase->ReplaceChangedViews(DatabasePath(), Session().sProgramFolder + TemplateFileName);
-            AddMissingColumns();
+            // A database of this version made before an index or a column joined
+            // the schema, or before a view took its present form: all three
+            // checked on one pair of connections.
+            AfterColumnsAdded(
+                Session().objDatabase->AddMissingSchema(DatabasePath(), Session().sProgramFolder + TemplateFileName));
             // Upgraded before clear passwords were hashed with it.
             Session().objGenericDbSql->HashClearPasswords();
             current = true;

@@ -75,6 +75,10 @@ public:
     // cannot take them now is left as it is and the next start tries again.
     // Returns the columns added, as "Table.column".
     QStringList AddMissingColumns(const QString& sDatabasePath, const QString& sSourceDatabasePath);
+    // The three above in their order, on one pair of connections, as a start on
+    // a current database runs them; each part that cannot be written now is
+    // left for the next start without holding the others back. The columns added.
+    QStringList AddMissingSchema(const QString& sDatabasePath, const QString& sSourceDatabasePath);
 
     // Compacts sDatabasePath + sDatabaseFile into the new file sDatabasePath +
     // sCompactFile, checks the copy, and writes it back into the database file

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <optional>
 
 namespace {
 
@@ -492,25 +493,114 @@ QHash<QString, QString> SchemaByName(QSqlDatabase& db, const QString& type)
 
 }  // namespace
 
+namespace {
+
+// The template's (source's) indexes that db lacks by name, added in one write unit.
+int AddMissingIndexesTo(QSqlDatabase& db, QSqlDatabase& source)
+{
+    const QHash<QString, QString> tables = SchemaByName(db, QStringLiteral("table"));
+    const QHash<QString, QString> indexes = SchemaByName(db, QStringLiteral("index"));
+    QList<SchemaObject> missing;
+    for (const SchemaObject& ix : Indexes(source))
+        if (tables.contains(ix.table.toLower()) && indexes.value(ix.name.toLower()).isEmpty())
+            missing << ix;
+    if (missing.isEmpty())
+        return 0;
+    InWriteUnit(db, [&] {
+        for (const SchemaObject& ix : missing)
+            Exec(db, ix.sql);
+    });
+    return int(missing.size());
+}
+
+// The template's views that db has in another form or not at all, and the live
+// address views that differ from their edition's template, made again in one
+// write unit.
+int ReplaceChangedViewsIn(QSqlDatabase& db, QSqlDatabase& source)
+{
+    const QHash<QString, QString> views = SchemaByName(db, QStringLiteral("view"));
+    QList<SchemaObject> changed;
+    for (const SchemaObject& v : Views(source))
+        if (!isLiveAddressView(v.name) && Normalised(views.value(v.name.toLower())) != Normalised(v.sql))
+            changed << v;
+    // Each live view as its edition's template (the new one) writes it.
+    QList<QPair<QString, QString>> live;
+    for (const QString& base : basQuorvel::AddressViewBases()) {
+        const QString name = QStringLiteral("vw") + base;
+        const QString body = editionViewBody(db, source, base);
+        if (!body.isEmpty() && Normalised(ViewBody(views.value(name.toLower()))) != Normalised(body))
+            live.append({name, body});
+    }
+    if (changed.isEmpty() && live.isEmpty())
+        return 0;
+    InWriteUnit(db, [&] {
+        for (const SchemaObject& v : changed) {
+            Exec(db, QStringLiteral("DROP VIEW IF EXISTS %1").arg(Ident(v.name)));
+            Exec(db, v.sql);
+        }
+        for (const auto& [name, body] : live) {
+            Exec(db, QStringLiteral("DROP VIEW IF EXISTS %1").arg(name));
+            Exec(db, QStringLiteral("CREATE VIEW %1 AS %2").arg(name, body));
+        }
+    });
+    return int(changed.size() + live.size());
+}
+
+// Every table's columns in db, by the table's folded name, in order: one read.
+QHash<QString, QStringList> ColumnsOfTables(QSqlDatabase& db)
+{
+    QHash<QString, QStringList> out;
+    for (const QVariantList& r :
+         Rows(db, QStringLiteral("SELECT lower(m.name), c.name FROM sqlite_master AS m, pragma_table_info(m.name) AS c "
+                                 "WHERE m.type = 'table' ORDER BY m.name, c.cid")))
+        out[r[0].toString()] << r[1].toString();
+    return out;
+}
+
+// The template's columns that a table of db lacks and ALTER TABLE can add,
+// added in one write unit; the columns added, as "Table.column".
+QStringList AddMissingColumnsTo(QSqlDatabase& db, QSqlDatabase& source)
+{
+    struct Missing {
+        QString table;
+        QString column;
+        QString definition;
+    };
+    QList<Missing> missing;
+    const QHash<QString, QStringList> has = ColumnsOfTables(db);
+    const QHash<QString, QStringList> wanted = ColumnsOfTables(source);
+    for (const SchemaObject& t : Tables(source)) {
+        const auto it = has.constFind(t.name.toLower());
+        if (it == has.constEnd())
+            continue;  // a whole table is the upgrade's to bring
+        for (const QString& c : wanted.value(t.name.toLower())) {
+            if (it->contains(c, Qt::CaseInsensitive))
+                continue;
+            const QString def = ColumnDefinition(t.sql, c);
+            if (!def.isEmpty() && AddableColumn(def))
+                missing.append({t.name, c, def});
+        }
+    }
+    if (missing.isEmpty())
+        return {};
+    QStringList added;
+    InWriteUnit(db, [&] {
+        for (const Missing& m : missing) {
+            Exec(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(Ident(m.table), m.definition));
+            added << m.table + QLatin1Char('.') + m.column;
+        }
+    });
+    return added;
+}
+
+}  // namespace
+
 int Database::AddMissingIndexes(const QString& sDatabasePath, const QString& sSourceDatabasePath)
 {
     try {
         Connection source(sSourceDatabasePath, true);
         Connection target(sDatabasePath);
-        QSqlDatabase& db = target.db();
-        const QHash<QString, QString> tables = SchemaByName(db, QStringLiteral("table"));
-        const QHash<QString, QString> indexes = SchemaByName(db, QStringLiteral("index"));
-        QList<SchemaObject> missing;
-        for (const SchemaObject& ix : Indexes(source.db()))
-            if (tables.contains(ix.table.toLower()) && indexes.value(ix.name.toLower()).isEmpty())
-                missing << ix;
-        if (missing.isEmpty())
-            return 0;
-        InWriteUnit(db, [&] {
-            for (const SchemaObject& ix : missing)
-                Exec(db, ix.sql);
-        });
-        return int(missing.size());
+        return AddMissingIndexesTo(target.db(), source.db());
     } catch (const zx::ZXError&) {
         return 0;
     }
@@ -521,33 +611,7 @@ int Database::ReplaceChangedViews(const QString& sDatabasePath, const QString& s
     try {
         Connection source(sSourceDatabasePath, true);
         Connection target(sDatabasePath);
-        QSqlDatabase& db = target.db();
-        const QHash<QString, QString> views = SchemaByName(db, QStringLiteral("view"));
-        QList<SchemaObject> changed;
-        for (const SchemaObject& v : Views(source.db()))
-            if (!isLiveAddressView(v.name) && Normalised(views.value(v.name.toLower())) != Normalised(v.sql))
-                changed << v;
-        // Each live view as its edition's template (the new one) writes it.
-        QList<QPair<QString, QString>> live;
-        for (const QString& base : basQuorvel::AddressViewBases()) {
-            const QString name = QStringLiteral("vw") + base;
-            const QString body = editionViewBody(db, source.db(), base);
-            if (!body.isEmpty() && Normalised(ViewBody(views.value(name.toLower()))) != Normalised(body))
-                live.append({name, body});
-        }
-        if (changed.isEmpty() && live.isEmpty())
-            return 0;
-        InWriteUnit(db, [&] {
-            for (const SchemaObject& v : changed) {
-                Exec(db, QStringLiteral("DROP VIEW IF EXISTS %1").arg(Ident(v.name)));
-                Exec(db, v.sql);
-            }
-            for (const auto& [name, body] : live) {
-                Exec(db, QStringLiteral("DROP VIEW IF EXISTS %1").arg(name));
-                Exec(db, QStringLiteral("CREATE VIEW %1 AS %2").arg(name, body));
-            }
-        });
-        return int(changed.size() + live.size());
+        return ReplaceChangedViewsIn(target.db(), source.db());
     } catch (const zx::ZXError&) {
         return 0;
     }
@@ -558,39 +622,32 @@ QStringList Database::AddMissingColumns(const QString& sDatabasePath, const QStr
     try {
         Connection source(sSourceDatabasePath, true);
         Connection target(sDatabasePath);
-        QSqlDatabase& db = target.db();
-        struct Missing {
-            QString table;
-            QString column;
-            QString definition;
-        };
-        QList<Missing> missing;
-        const QHash<QString, QString> tables = SchemaByName(db, QStringLiteral("table"));
-        for (const SchemaObject& t : Tables(source.db())) {
-            if (!tables.contains(t.name.toLower()))
-                continue;  // a whole table is the upgrade's to bring
-            // The table's columns read once, not once for each column asked about.
-            QSet<QString> has;
-            for (const QString& c : Columns(db, t.name))
-                has.insert(c.toLower());
-            for (const QString& c : Columns(source.db(), t.name)) {
-                if (has.contains(c.toLower()))
-                    continue;
-                const QString def = ColumnDefinition(t.sql, c);
-                if (!def.isEmpty() && AddableColumn(def))
-                    missing.append({t.name, c, def});
-            }
-        }
-        if (missing.isEmpty())
-            return {};
-        QStringList added;
-        InWriteUnit(db, [&] {
-            for (const Missing& m : missing) {
-                Exec(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(Ident(m.table), m.definition));
-                added << m.table + QLatin1Char('.') + m.column;
-            }
-        });
-        return added;
+        return AddMissingColumnsTo(target.db(), source.db());
+    } catch (const zx::ZXError&) {
+        return {};
+    }
+}
+
+QStringList Database::AddMissingSchema(const QString& sDatabasePath, const QString& sSourceDatabasePath)
+{
+    std::optional<Connection> source, target;
+    try {
+        source.emplace(sSourceDatabasePath, true);
+        target.emplace(sDatabasePath);
+    } catch (const zx::ZXError&) {
+        return {};
+    }
+    // Each part on its own: one that cannot be written now leaves the others.
+    try {
+        AddMissingIndexesTo(target->db(), source->db());
+    } catch (const zx::ZXError&) {
+    }
+    try {
+        ReplaceChangedViewsIn(target->db(), source->db());
+    } catch (const zx::ZXError&) {
+    }
+    try {
+        return AddMissingColumnsTo(target->db(), source->db());
     } catch (const zx::ZXError&) {
         return {};
     }

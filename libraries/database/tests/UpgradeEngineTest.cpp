@@ -421,6 +421,35 @@ TEST_F(UpgradeEngine, CurrentDatabaseGainsTheIndexesItLacks)
     EXPECT_EQ(database.AddMissingIndexes(path, BlankDb()), 1);
 }
 
+// The start's one routine brings all three on one pair of connections: the
+// index, the view and the column a current database lacks; a second run and a
+// file that cannot be opened change nothing.
+TEST_F(UpgradeEngine, CurrentDatabaseGainsItsIndexesViewsAndColumnsAtOnce)
+{
+    const QString path = current();
+    {
+        Db db(path);
+        db.exec(QStringLiteral("DROP INDEX ixPetBlankName"));
+        db.exec(QStringLiteral("DROP VIEW qApptList"));
+        db.exec(QStringLiteral("ALTER TABLE ListValues DROP COLUMN lstIsSystem"));
+    }
+    Database database;
+    EXPECT_EQ(database.AddMissingSchema(path, BlankDb()), QStringList{QStringLiteral("ListValues.lstIsSystem")});
+    {
+        Db db(path);
+        Db blank(BlankDb());
+        for (const auto& [type, name] : {std::pair{"index", "ixPetBlankName"}, std::pair{"view", "qApptList"}})
+            EXPECT_EQ(zxschema::ObjectSql(db.db(), QLatin1String(type), QLatin1String(name)),
+                      zxschema::ObjectSql(blank.db(), QLatin1String(type), QLatin1String(name)))
+                << name;
+        EXPECT_TRUE(zxschema::HasColumn(db.db(), QStringLiteral("ListValues"), QStringLiteral("lstIsSystem")));
+    }
+    EXPECT_TRUE(database.AddMissingSchema(path, BlankDb()).isEmpty());
+    EXPECT_EQ(database.AddMissingIndexes(path, BlankDb()) + database.ReplaceChangedViews(path, BlankDb()), 0);
+    EXPECT_TRUE(database.AddMissingSchema(dir + QStringLiteral("/missing.db"), BlankDb()).isEmpty());
+    EXPECT_FALSE(QFile::exists(dir + QStringLiteral("/missing.db")));
+}
+
 // The schema's names are compared without case, as SQLite compares them: a
 // column or an index the database writes in other letters is the template's,
 // and nothing is added twice.
