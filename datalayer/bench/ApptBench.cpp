@@ -67,6 +67,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -78,6 +79,7 @@
 #include <sqlite3.h>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -846,20 +848,136 @@ double TimeStartup(StartSite& site, const std::function<void(basMain::StartupSte
     return ms;
 }
 
+// One statement a start ran: its text as prepared (with its "?" or ":name"
+// marks) and the values it ran with, read back from its text with the values
+// written in; when they cannot be read back, that whole text with no values.
+struct StartStatement {
+    std::string sql;
+    struct Value {
+        std::string mark;  // ":name"; empty for "?"
+        int type = SQLITE_NULL;
+        sqlite3_int64 whole = 0;
+        double real = 0;
+        std::string bytes;
+    };
+    std::vector<Value> values;
+};
+
+// The values of sql's marks ("?" or ":name"), read from expanded (sql with
+// each mark replaced by its value as SQLite writes it: NULL, a number, a quoted
+// text or a blob x'..'); false when expanded does not follow sql so.
+bool ValuesOfExpanded(const std::string& sql, const std::string& expanded, std::vector<StartStatement::Value>& values)
+{
+    size_t i = 0, j = 0;
+    const auto quoted = [](const std::string& t, size_t at, size_t& end) {  // at a quote: end after its close
+        const char q = t[at];
+        for (size_t k = at + 1; k < t.size(); ++k)
+            if (t[k] == q) {
+                if (k + 1 < t.size() && t[k + 1] == q) {
+                    ++k;
+                    continue;
+                }
+                end = k + 1;
+                return true;
+            }
+        return false;
+    };
+    while (i < sql.size()) {
+        const char c = sql[i];
+        if (c == '\'' || c == '"' || c == '`') {
+            size_t end = 0;
+            if (!quoted(sql, i, end) || expanded.compare(j, end - i, sql, i, end - i) != 0)
+                return false;
+            j += end - i;
+            i = end;
+        } else if (c == '?' || (c == ':' && i + 1 < sql.size()
+                                && (std::isalnum(static_cast<unsigned char>(sql[i + 1])) || sql[i + 1] == '_'))) {
+            StartStatement::Value v;
+            ++i;
+            if (c == '?' && i < sql.size() && std::isdigit(static_cast<unsigned char>(sql[i])))
+                return false;  // numbered marks are not read back
+            if (c == ':') {
+                const size_t from = i - 1;
+                while (i < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '_'))
+                    ++i;
+                v.mark = sql.substr(from, i - from);
+            }
+            if (expanded.compare(j, 4, "NULL") == 0) {
+                j += 4;
+            } else if (j < expanded.size() && expanded[j] == '\'') {
+                size_t end = 0;
+                if (!quoted(expanded, j, end))
+                    return false;
+                v.type = SQLITE_TEXT;
+                for (size_t k = j + 1; k + 1 < end; ++k) {
+                    v.bytes += expanded[k];
+                    if (expanded[k] == '\'')
+                        ++k;
+                }
+                j = end;
+            } else if (expanded.compare(j, 2, "x'") == 0) {
+                return false;  // a blob: none at the start
+            } else {
+                size_t end = j;
+                bool real = false;
+                while (end < expanded.size()
+                       && (std::isdigit(static_cast<unsigned char>(expanded[end])) || std::strchr("+-.eE", expanded[end]))) {
+                    real = real || std::strchr(".eE", expanded[end]);
+                    ++end;
+                }
+                if (end == j)
+                    return false;
+                const std::string number = expanded.substr(j, end - j);
+                if (real) {
+                    v.type = SQLITE_FLOAT;
+                    v.real = std::strtod(number.c_str(), nullptr);
+                } else {
+                    v.type = SQLITE_INTEGER;
+                    v.whole = std::strtoll(number.c_str(), nullptr, 10);
+                }
+                j = end;
+            }
+            values.push_back(std::move(v));
+        } else {
+            if (j >= expanded.size() || expanded[j] != c)
+                return false;
+            ++i;
+            ++j;
+        }
+    }
+    return j == expanded.size();
+}
+
 // The statements one start runs on its database, with their values, in order,
 // from the database opened to the main window painted: one start's, untimed,
 // for the reference to run bare.
-std::vector<std::string> StatementsOfStart(StartSite& site)
+std::vector<StartStatement> StatementsOfStart(StartSite& site)
 {
     struct Capture {
-        std::vector<std::string> sql;
+        std::vector<StartStatement> sql;
         sqlite3* db = nullptr;
     } capture;
     const auto trace = [](unsigned, void* ctx, void* p, void*) -> int {
         auto* c = static_cast<Capture*>(ctx);
-        char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
-        if (sql && std::strncmp(sql, "--", 2) != 0)  // not a trigger's own statement
-            c->sql.emplace_back(sql);
+        auto* st = static_cast<sqlite3_stmt*>(p);
+        char* sql = sqlite3_expanded_sql(st);
+        if (sql && std::strncmp(sql, "--", 2) != 0) {  // not a trigger's own statement
+            StartStatement one;
+            one.sql = sqlite3_sql(st);
+            bool read = ValuesOfExpanded(one.sql, sql, one.values);
+            int unnamed = 0;
+            for (const StartStatement::Value& v : one.values)
+                if (v.mark.empty())
+                    ++unnamed;
+                else
+                    read = read && sqlite3_bind_parameter_index(st, v.mark.c_str()) > 0;
+            if (!read || (unnamed > 0 && unnamed != int(one.values.size()))
+                || (unnamed > 0 && unnamed != sqlite3_bind_parameter_count(st))) {
+                one.sql = sql;
+                one.values.clear();
+            }
+            c->sql.push_back(std::move(one));
+        }
         sqlite3_free(sql);
         return 0;
     };
@@ -942,25 +1060,47 @@ public:
     }
 };
 
-// Runs each statement to its end, reading every column of every row.
-void RunStatements(sqlite3* db, const std::vector<std::string>& statements)
+// Runs each statement to its end, reading every column of every row; each
+// text prepared once and run again with its next values bound, as the
+// program's named commands are.
+void RunStatements(sqlite3* db, const std::vector<StartStatement>& statements)
 {
-    for (const std::string& sql : statements) {
+    std::unordered_map<std::string, sqlite3_stmt*> prepared;
+    for (const StartStatement& one : statements) {
+        const std::string& sql = one.sql;
         if (sql.rfind("INSERT INTO PetBDaysTemp", 0) == 0) {
             BarePetBirthdays(db, QDate::currentDate());
             continue;
         }
-        sqlite3_stmt* st = nullptr;
-        bench::Check(db, sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &st, nullptr), sql.c_str());
+        sqlite3_stmt*& st = prepared[sql];
+        if (!st)
+            bench::Check(db, sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &st, nullptr), sql.c_str());
+        for (size_t i = 0; i < one.values.size(); ++i) {
+            const StartStatement::Value& v = one.values[i];
+            const int at = v.mark.empty() ? int(i) + 1 : sqlite3_bind_parameter_index(st, v.mark.c_str());
+            if (v.type == SQLITE_INTEGER)
+                sqlite3_bind_int64(st, at, v.whole);
+            else if (v.type == SQLITE_FLOAT)
+                sqlite3_bind_double(st, at, v.real);
+            else if (v.type == SQLITE_TEXT)
+                sqlite3_bind_text(st, at, v.bytes.data(), int(v.bytes.size()), SQLITE_STATIC);
+            else
+                sqlite3_bind_null(st, at);
+        }
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW)
             for (int c = 0, n = sqlite3_column_count(st); c < n; ++c)
                 if (sqlite3_column_type(st, c) == SQLITE_TEXT)
                     (void)sqlite3_column_text(st, c);
-        sqlite3_finalize(st);
-        if (rc != SQLITE_DONE)
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE) {
+            for (auto& [text, statement] : prepared)
+                sqlite3_finalize(statement);
             throw std::runtime_error("bare: " + std::string(sqlite3_errmsg(db)) + " in " + sql);
+        }
     }
+    for (auto& [text, statement] : prepared)
+        sqlite3_finalize(statement);
 }
 
 // Opening a list screen of many rows, timed from the menu's LoadForm to the
@@ -1270,7 +1410,7 @@ int main(int argc, char** argv)
             // the pets' birthdays worked out in C++ (BarePetBirthdays) in place
             // of the program's SQL functions; then a plain main window
             // (PlainMainWindow) shown and painted.
-            const std::vector<std::string> startSql = StatementsOfStart(large);
+            const std::vector<StartStatement> startSql = StatementsOfStart(large);
             const QString bareCopy = QDir(tmp.path()).filePath(QStringLiteral("bare-start.db"));
             long bareCreated = 0;
             const long bareBefore = before;
