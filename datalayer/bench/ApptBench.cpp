@@ -1,15 +1,16 @@
 // Timings on a large database, each beside its bare reference: the appointment
 // book beside the same SQL run through the sqlite3 C API on the same
 // connection, the accounting export beside its rows read so and its file
-// written by plain code, the start-up beside the start-up on an empty
-// database (the start's fixed cost, counted once) with the large start's data
-// work done bare after it, both until the main window is painted, the Services and
+// written by plain code, the start-up beside the statements one start runs on
+// its database run bare (each text prepared once, the pets' birthdays worked
+// out in C++) and a plain main window, both until painted, the Services and
 // Products lists beside their rows read bare and sorted in C++ by keys made
 // once without case (as the program sorts them, in C++), the alerts screen
 // (opening, and reloading after a change of filter) beside its list's rows read
 // bare with the dates as stored and formatted by a plain C++ loop (never the
 // program's own command or format()), the customers screen opened from the
-// main window's menu beside its search SQL read bare, the automatic backup beside the sqlite3
+// main window's menu beside its search SQL (in the desk's order) read bare,
+// the automatic backup beside the sqlite3
 // tool's .backup and zip -6, the compaction beside a plain VACUUM. Only the
 // ratios are judged.
 //
