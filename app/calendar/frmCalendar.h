@@ -181,6 +181,8 @@ private:
     void drawForMonthViewDate();
     void Form_Resize();
     void arrangeButtons(int width);
+    void fitLegend(int width);
+    void fitHeadings();
     int chosenView() const;
 
     QWidget* picTop = nullptr;

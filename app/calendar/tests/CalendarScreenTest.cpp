@@ -748,6 +748,41 @@ TEST_F(CalendarScreen, TheButtonsShowWholeInASmallWindowWithALargerFont)
     QApplication::setFont(usual);
 }
 
+// With a font a quarter larger, in the window a 1024 by 768 screen gives it and
+// in a narrower one, the legend, the combos and the panels show every text
+// whole, and a groomer's name that takes two lines in its column heading shows
+// both lines.
+TEST_F(CalendarScreen, TheLegendCombosAndHeadingsShowWholeWithALargerFont)
+{
+    exec(QStringLiteral("UPDATE Employee SET empName = 'Marie-Françoise Delacroix-Beaumont' WHERE empName = 'Bea'"));
+    const QFont usual = QApplication::font();
+    QFont larger = usual;
+    larger.setPointSizeF(usual.pointSizeF() * 1.25);
+    QApplication::setFont(larger);
+    open();
+    for (const QSize size : {QSize(905, 690), QSize(720, 600)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        screen->resize(size);
+        screen->show();
+        for (int v : {ViewDay, ViewMonth, ViewDay}) {
+            view(v);
+            QApplication::processEvents();
+            EXPECT_EQ(enginetest::ClippedTexts(screen).join(QLatin1Char('\n')).toStdString(), "") << "view " << v;
+            for (const char* name : {"frmCalendar", "picTop_1", "fraLegend"}) {
+                QWidget* panel =
+                    name == QByteArray("frmCalendar") ? screen.data() : screen->findChild<QWidget*>(QLatin1String(name));
+                ASSERT_NE(panel, nullptr) << name;
+                EXPECT_EQ(enginetest::LayoutFaults(panel).join(QLatin1Char('\n')).toStdString(), "")
+                    << "view " << v << ", " << name;
+            }
+            for (auto* c : screen->findChildren<QComboBox*>())
+                if (c->isVisible())
+                    EXPECT_EQ(enginetest::ClippedComboItems(c).join(QLatin1Char('\n')).toStdString(), "") << "view " << v;
+        }
+    }
+    QApplication::setFont(usual);
+}
+
 void CalendarScreen::everyTextFits()
 {
     // The day view shows the Display list too.
