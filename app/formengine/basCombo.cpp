@@ -10,8 +10,12 @@
 #include "basFormSetup.h"
 #include "cmnDbExecute.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <memory>
 #include <QTime>
 #include <cmath>
@@ -132,6 +136,21 @@ void UseListModel(QComboBox* cbo)
         cbo->setModel(new ComboListModel(cbo));
 }
 
+void FieldComboBox::showPopup()
+{
+    QAbstractItemView* list = view();
+    const QFontMetrics fm(list->font());
+    int widest = 0;
+    for (int i = 0; i < count(); ++i)
+        widest = qMax(widest, fm.horizontalAdvance(itemText(i)));
+    // The entry's margins, the list's frame and its scroll bar.
+    const int margins = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 12
+                        + 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width();
+    const int most = screen() ? screen()->availableGeometry().width() : widest + margins;
+    list->setMinimumWidth(qMin(widest + margins, most));
+    QComboBox::showPopup();
+}
+
 void MakeEditable(QComboBox* cbo)
 {
     if (cbo->isEditable())
@@ -139,6 +158,12 @@ void MakeEditable(QComboBox* cbo)
     auto* edit = new QLineEdit(cbo);
     edit->setPalette(cbo->palette());
     cbo->setLineEdit(edit);
+    // A long entry chosen from code (a record shown, a list refilled) shows
+    // its start, as a text box does, not its end.
+    QObject::connect(cbo, &QComboBox::currentIndexChanged, edit, [edit] {
+        if (!edit->hasFocus() && edit->cursorPosition() != 0)
+            edit->setCursorPosition(0);
+    });
     if (!cbo->testAttribute(Qt::WA_Resized))
         cbo->adjustSize();
 }
