@@ -29,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTextCharFormat>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -924,7 +925,7 @@ void frmCalendar::Form_Resize()
     try {
         const int w = width(), h = height();
         const int gap = 4;
-        const QSize cal = mthAppt->sizeHint();
+        const QSize cal = monthCalendarSize();
         mthAppt->setGeometry(gap, gap, cal.width(), cal.height());
         const int topWidth = std::max(0, w - cal.width() - 3 * gap);
         fitLegend(topWidth);
@@ -980,6 +981,32 @@ void frmCalendar::Form_Resize()
         // The layout never stops the screen.
     }
     m_resizing = false;
+}
+
+QSize frmCalendar::monthCalendarSize() const
+{
+    // The calendar's own size can leave a short day name a pixel narrower
+    // than its text in some fonts ("M..." for "Mo." in Lato): its columns
+    // share its width, so it is made as wide as the widest name asks.
+    QSize size = mthAppt->sizeHint();
+    const auto* days = mthAppt->findChild<QTableView*>();
+    if (!days)
+        return size;
+    const QAbstractItemModel* model = days->model();
+    const int margin = 2 * (days->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, days) + 1);
+    int widest = 0, shown = 0;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const QModelIndex heading = model->index(0, c);
+        const QString text = heading.data().toString();
+        if (days->isColumnHidden(c) || text.isEmpty())
+            continue;
+        ++shown;
+        const QVariant font = heading.data(Qt::FontRole);
+        const QFontMetrics fm(font.isValid() ? font.value<QFont>() : days->font());
+        widest = std::max(widest, fm.horizontalAdvance(text) + margin);
+    }
+    size.setWidth(std::max(size.width(), shown * widest + 2 * days->frameWidth() + shown));
+    return size;
 }
 
 void frmCalendar::fitLegend(int width)

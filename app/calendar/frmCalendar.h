@@ -182,6 +182,7 @@ private:
     void Form_Resize();
     void arrangeButtons(int width);
     void fitLegend(int width);
+    QSize monthCalendarSize() const;
     void fitHeadings();
     int chosenView() const;
 

@@ -35,6 +35,8 @@
 #include <QTextCharFormat>
 #include <QScrollBar>
 #include <QTextLayout>
+#include <QFontDatabase>
+#include <QTableView>
 
 #include <cmath>
 
@@ -780,6 +782,38 @@ TEST_F(CalendarScreen, TheLegendCombosAndHeadingsShowWholeWithALargerFont)
                     EXPECT_EQ(enginetest::ClippedComboItems(c).join(QLatin1Char('\n')).toStdString(), "") << "view " << v;
         }
     }
+    QApplication::setFont(usual);
+}
+
+// The month calendar in a font whose short day names run wide (Lato) shows
+// them whole in every desk language: "Mo." and "lun.", never "M...".
+TEST_F(CalendarScreen, TheMonthCalendarShowsTheDayNamesWholeInLato)
+{
+    if (!QFontDatabase::hasFamily(QStringLiteral("Lato")))
+        GTEST_SKIP() << "the Lato font is not installed";
+    const QFont usual = QApplication::font();
+    const QLocale previous;
+    QFont lato(QStringLiteral("Lato"));
+    lato.setPointSizeF(usual.pointSizeF());
+    QApplication::setFont(lato);
+    for (const char* name : {"de_DE", "fr_FR", "en_GB", "C"}) {
+        SCOPED_TRACE(name);
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        open();
+        screen->show();
+        QApplication::processEvents();
+        auto* days = screen->mthAppt->findChild<QTableView*>();
+        ASSERT_NE(days, nullptr);
+        const int margin = 2 * (days->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, days) + 1);
+        for (int c = 0; c < days->model()->columnCount(); ++c) {
+            const QModelIndex heading = days->model()->index(0, c);
+            const QString text = heading.data().toString();
+            const QVariant font = heading.data(Qt::FontRole);
+            const QFontMetrics fm(font.isValid() ? font.value<QFont>() : days->font());
+            EXPECT_LE(fm.horizontalAdvance(text) + margin, days->columnWidth(c)) << text.toStdString();
+        }
+    }
+    QLocale::setDefault(previous);
     QApplication::setFont(usual);
 }
 
