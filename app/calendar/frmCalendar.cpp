@@ -985,9 +985,10 @@ void frmCalendar::Form_Resize()
 
 QSize frmCalendar::monthCalendarSize() const
 {
-    // The calendar's own size can leave a short day name a pixel narrower
-    // than its text in some fonts ("M..." for "Mo." in Lato): its columns
-    // share its width, so it is made as wide as the widest name asks.
+    // The calendar's own size can leave a short day name narrower than its
+    // text in some fonts ("M..." for "Mo." in Lato): its columns share its
+    // width, so it is made as wide as the widest name asks, with a few pixels
+    // for the hinted glyphs the screen draws.
     QSize size = mthAppt->sizeHint();
     const auto* days = mthAppt->findChild<QTableView*>();
     if (!days)
@@ -1005,7 +1006,7 @@ QSize frmCalendar::monthCalendarSize() const
         const QFontMetrics fm(font.isValid() ? font.value<QFont>() : days->font());
         widest = std::max(widest, fm.horizontalAdvance(text) + margin);
     }
-    size.setWidth(std::max(size.width(), shown * widest + 2 * days->frameWidth() + shown));
+    size.setWidth(std::max(size.width(), shown * (widest + 4) + 2 * days->frameWidth()));
     return size;
 }
 
