@@ -18,6 +18,7 @@
 #include <QStyle>
 #include <memory>
 #include <QTime>
+#include <algorithm>
 #include <cmath>
 
 namespace basCombo {
@@ -140,8 +141,26 @@ void FieldComboBox::showPopup()
 {
     QAbstractItemView* list = view();
     const QFontMetrics fm(list->font());
+    // A long list (every customer) is measured by its longest texts only:
+    // measuring each of thousands of entries would hold up the drop-down.
+    const int n = count();
+    constexpr int Measured = 64;
+    QList<int> rows;
+    if (n > 4 * Measured) {
+        QList<std::pair<qsizetype, int>> lengths;
+        lengths.reserve(n);
+        for (int i = 0; i < n; ++i)
+            lengths.append({itemText(i).size(), i});
+        std::partial_sort(lengths.begin(), lengths.begin() + Measured, lengths.end(),
+                          [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (int k = 0; k < Measured; ++k)
+            rows.append(lengths[k].second);
+    } else {
+        for (int i = 0; i < n; ++i)
+            rows.append(i);
+    }
     int widest = 0;
-    for (int i = 0; i < count(); ++i)
+    for (int i : std::as_const(rows))
         widest = qMax(widest, fm.horizontalAdvance(itemText(i)));
     // The entry's margins, the list's frame and its scroll bar.
     const int margins = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 12
