@@ -29,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTextCharFormat>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -924,10 +925,13 @@ void frmCalendar::Form_Resize()
     try {
         const int w = width(), h = height();
         const int gap = 4;
-        const QSize cal = mthAppt->sizeHint();
+        const QSize cal = monthCalendarSize();
         mthAppt->setGeometry(gap, gap, cal.width(), cal.height());
-        const int topHeight = std::max(cal.height(), picTop->sizeHint().height());
-        picTop->setGeometry(cal.width() + 2 * gap, gap, std::max(0, w - cal.width() - 3 * gap), topHeight);
+        const int topWidth = std::max(0, w - cal.width() - 3 * gap);
+        fitLegend(topWidth);
+        const int topHeight = std::max(cal.height(), picTop->hasHeightForWidth() ? picTop->heightForWidth(topWidth)
+                                                                                  : picTop->sizeHint().height());
+        picTop->setGeometry(cal.width() + 2 * gap, gap, topWidth, topHeight);
         const int btnTop = gap + topHeight + gap;
         arrangeButtons(w - 2 * gap);
         const int btnHeight = fraBtns->sizeHint().height();
@@ -946,6 +950,7 @@ void frmCalendar::Form_Resize()
         const qint64 colWidth = ColumnWidthFor(gridWidth, grdAppt->ColWidth(0), grdAppt->Cols(), month);
         for (int c = 1; c < grdAppt->Cols(); ++c)
             grdAppt->SetColWidth(c, std::max<qint64>(colWidth, 600));
+        fitHeadings();
         // Never lower than the font's rows.
         const qint64 least = twips::FromPixels(grdAppt->verticalHeader()->defaultSectionSize(), grdAppt);
         qint64 rowHeight = RowHeightFor(gridHeight, grdAppt->RowHeight(0), grdAppt->Rows(), month);
@@ -976,6 +981,79 @@ void frmCalendar::Form_Resize()
         // The layout never stops the screen.
     }
     m_resizing = false;
+}
+
+QSize frmCalendar::monthCalendarSize() const
+{
+    // The calendar's own size can leave a short day name narrower than its
+    // text in some fonts ("M..." for "Mo." in Lato): its columns share its
+    // width, so it is made as wide as the widest name asks, with a few pixels
+    // for the hinted glyphs the screen draws.
+    QSize size = mthAppt->sizeHint();
+    const auto* days = mthAppt->findChild<QTableView*>();
+    if (!days)
+        return size;
+    const QAbstractItemModel* model = days->model();
+    const int margin = 2 * (days->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, days) + 1);
+    int widest = 0, shown = 0;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const QModelIndex heading = model->index(0, c);
+        const QString text = heading.data().toString();
+        if (days->isColumnHidden(c) || text.isEmpty())
+            continue;
+        ++shown;
+        const QVariant font = heading.data(Qt::FontRole);
+        const QFontMetrics fm(font.isValid() ? font.value<QFont>() : days->font());
+        widest = std::max(widest, fm.horizontalAdvance(text) + margin);
+    }
+    size.setWidth(std::max(size.width(), shown * (widest + 4) + 2 * days->frameWidth()));
+    return size;
+}
+
+void frmCalendar::fitLegend(int width)
+{
+    // The legend's lines stay whole on one line each while the panel has the
+    // room; in a narrower panel (a larger font, a small screen) they wrap, and
+    // the legend takes what the combos and the notes leave it.
+    auto* legend = picTop->findChild<QGroupBox*>(QStringLiteral("fraLegend"));
+    const QList<QLabel*> lines = legend->findChildren<QLabel*>(QStringLiteral("lblLegend"))
+                                 << legend->findChild<QLabel*>(QStringLiteral("lblLegendAlert"));
+    const auto wrap = [&](bool on) {
+        for (QLabel* l : lines)
+            l->setWordWrap(on);
+    };
+    wrap(false);
+    legend->setMinimumWidth(0);
+    legend->setMaximumWidth(QWIDGETSIZE_MAX);
+    const int over = picTop->minimumSizeHint().width() - width;
+    if (over <= 0)
+        return;
+    const int natural = legend->minimumSizeHint().width();
+    wrap(true);
+    legend->setFixedWidth(std::max(natural - over, legend->minimumSizeHint().width()));
+}
+
+void frmCalendar::fitHeadings()
+{
+    // A heading (a groomer's name) wraps in its column; the heading row is as
+    // tall as its longest heading's lines.
+    QHeaderView* header = grdAppt->horizontalHeader();
+    const QFontMetrics fm(header->font());
+    const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
+    int textHeight = fm.height();
+    for (int c = 1; c < grdAppt->Cols(); ++c) {
+        const int room = grdAppt->columnWidth(c) - margin;
+        if (room > 0)
+            textHeight = std::max(textHeight, fm.boundingRect(QRect(0, 0, room, 1 << 20), Qt::TextWordWrap,
+                                                              grdAppt->TextMatrix(0, c))
+                                                  .height());
+    }
+    const int height = header->sizeHint().height() + textHeight - fm.height();
+    if (header->height() == height)
+        return;
+    grdAppt->SetRowHeight(0, textHeight > fm.height() ? twips::FromPixels(height, grdAppt) : -1);
+    // The rows below are sized from the heading's height at once.
+    header->resize(header->width(), height);
 }
 
 void frmCalendar::arrangeButtons(int width)

@@ -181,6 +181,9 @@ private:
     void drawForMonthViewDate();
     void Form_Resize();
     void arrangeButtons(int width);
+    void fitLegend(int width);
+    QSize monthCalendarSize() const;
+    void fitHeadings();
     int chosenView() const;
 
     QWidget* picTop = nullptr;

@@ -486,6 +486,8 @@ bool frmMasterChildren::finishSetup()
     if (!session.sopUseTax2)
         grdItems[3]->SetColWidth(8, 0);
     lblPetAge->clear();
+    for (int c = 0; c < grdData[0]->Cols(); ++c)
+        m_customerColumns << grdData[0]->columnWidth(c);
 
     for (int id : custfld::Cached)
         m_rows.insert(id, basFormActions::LocateByFieldId(*this, id));
@@ -500,6 +502,7 @@ bool frmMasterChildren::finishSetup()
     cmdPreviewInvoice->setIcon(icon(QStringLiteral("Preview")));
     for (QToolButton* b : {btnMoveFirst, btnMovePrevious, btnMoveNext, btnMoveLast})
         b->setIcon(icon(b->property("IconKey").toString()));
+    fitVaccinationPanel();
 
     wireGrids();
     WireLinePanels();
@@ -647,6 +650,7 @@ void frmMasterChildren::layoutControls()
         twips::SetWidth(g0, tabLeft - 90 - GridLeft);
         setHeight(g0, h / 3 - 300);
     });
+    step([&] { spreadCustomerColumns(); });
     step([&] { twips::SetHeight(grdData[2], 850); });
     for (int k = 1; k < ListGridCount; ++k) {
         step([&] {
@@ -686,6 +690,99 @@ void frmMasterChildren::layoutControls()
         const qint64 picTop = qMax<qint64>(tabTop + 345, twips::FromPixels(tabData->geometry().bottom() + 2, this));
         twips::Place(picData, tabLeft + 45, picTop, TabWidth - 90, tabHeight - (picTop - tabTop) - 45);
     });
+}
+
+namespace {
+
+// Keeps a frame as tall as its lines need at its width (a wrapped caption,
+// date boxes that grow once ticked); it never shrinks below its set-up height.
+class TallEnough : public QObject {
+public:
+    explicit TallEnough(QWidget* frame) : QObject(frame), m_frame(frame) { frame->installEventFilter(this); }
+    void fit()
+    {
+        QLayout* l = m_frame->layout();
+        const int need = l->hasHeightForWidth() ? l->totalHeightForWidth(m_frame->width()) : l->totalMinimumSize().height();
+        if (m_frame->height() < need)
+            m_frame->resize(m_frame->width(), need);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_frame && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize))
+            fit();
+        return false;
+    }
+
+private:
+    QWidget* m_frame;
+};
+
+}  // namespace
+
+void frmMasterChildren::fitVaccinationPanel()
+{
+    FlexGrid* g = grdItems[petvaccinations::VaccGrid];
+    // Each column as wide as its heading and the longest short date, sharing
+    // what room the grid has beyond that as the definitions share it.
+    const QFontMetrics heading(g->horizontalHeader()->font());
+    const int margin = 2 * g->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, g->horizontalHeader()) + 6;
+    const int date = g->fontMetrics().horizontalAdvance(
+        basGrid::FormatDisplayValue(QStringLiteral("2026-12-28 00:00:00"), QStringLiteral("Short Date")));
+    QList<int> cols, need;
+    int designed = 0, needed = 0;
+    for (int c = 0; c < g->Cols(); ++c) {
+        if (g->columnWidth(c) <= 0)
+            continue;
+        cols << c;
+        const int text = heading.boundingRect(g->TextMatrix(0, c)).width();
+        need << std::max(g->columnWidth(c), std::max(text, c > 2 ? date : 0) + margin);
+        designed += g->columnWidth(c);
+        needed += need.last();
+    }
+    int room = g->width() - 2 * g->frameWidth();
+    for (int c = 0; c < g->Cols(); ++c)
+        if (!cols.contains(c))
+            room -= g->columnWidth(c);
+    const int spare = std::max(0, room - needed);
+    for (int n = 0; n < cols.size(); ++n)
+        g->setColumnWidth(cols[n], need[n] + spare * g->columnWidth(cols[n]) / std::max(1, designed));
+
+    // Remove ends at the grid's right edge, beside the photo; Add/Update
+    // stands before it; each as wide as its text and icon ask.
+    const int gap = twips::ToPixels(60, this);
+    const int removeWidth = std::max(cmdDeleteVacc->width(), cmdDeleteVacc->sizeHint().width());
+    cmdDeleteVacc->setGeometry(g->geometry().right() + 1 - removeWidth, cmdDeleteVacc->y(), removeWidth,
+                               std::max(cmdDeleteVacc->height(), cmdDeleteVacc->sizeHint().height()));
+    const int addWidth = std::max(cmdAddVacc->width(), cmdAddVacc->sizeHint().width());
+    cmdAddVacc->setGeometry(std::max(g->x(), std::min(cmdAddVacc->x(), cmdDeleteVacc->x() - gap - addWidth)),
+                            cmdAddVacc->y(), addWidth, cmdDeleteVacc->height());
+    (new TallEnough(fraAddVaccination))->fit();
+}
+
+void frmMasterChildren::spreadCustomerColumns()
+{
+    FlexGrid* g = grdData[0];
+    if (m_customerColumns.size() != g->Cols())
+        return;
+    int designed = 0;
+    for (int w : std::as_const(m_customerColumns))
+        designed += w;
+    int room = g->width() - 2 * g->frameWidth();
+    if (g->verticalScrollBar()->isVisible())
+        room -= g->verticalScrollBar()->width();
+    const int spare = std::max(0, room - designed);
+    int given = 0, last = -1;
+    for (int c = 0; c < g->Cols(); ++c) {
+        if (m_customerColumns[c] <= 0)
+            continue;
+        const int more = spare * m_customerColumns[c] / std::max(1, designed);
+        given += more;
+        last = c;
+        g->setColumnWidth(c, m_customerColumns[c] + more);
+    }
+    // What rounding left goes to the last column, so the columns end at the grid's edge.
+    if (last >= 0)
+        g->setColumnWidth(last, g->columnWidth(last) + spare - given);
 }
 
 // ---------------------------------------------------------------------------

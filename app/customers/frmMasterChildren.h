@@ -249,6 +249,11 @@ private:
     // ways in), by the key alone: the fields are emptied of what they held first.
     void searchByKey(int iKind, qint64 lKey);
     void layoutControls();
+    // The vaccinations' columns, the Add/Update and Remove buttons and the
+    // frame below them sized to their texts.
+    void fitVaccinationPanel();
+    // The customers' columns share the room the grid has beyond their widths.
+    void spreadCustomerColumns();
     void fieldEdited(int i);
     void setTitle(int iKind, qint64 count, bool withCount);
     // Fills kind iKind's grid with the rows of a search of sTable; the count, -1
@@ -265,6 +270,8 @@ private:
     // The kinds whose tax fields have been placed, and how far each tab grew
     // below the design to give long labels their room (tab number -> pixels).
     QSet<int> m_taxPlaced;
+    // The customers' column widths as set up (pixels).
+    QList<int> m_customerColumns;
     QHash<int, int> m_tabGrowth;
     bool m_dataEntered = false;
     bool m_built = false;

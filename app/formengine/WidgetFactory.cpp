@@ -131,7 +131,7 @@ QWidget* CreateFieldControl(DefinitionScreen& s, CtlType type, int i)
         return w;
     }
     case CtlType::Combo: {
-        auto* w = make<QComboBox>(s, "cboData", i);
+        auto* w = make<basCombo::FieldComboBox>(s, "cboData", i);
         basCombo::UseListModel(w);
         basCombo::MakeEditable(w);
         w->setInsertPolicy(QComboBox::NoInsert);

@@ -10,10 +10,15 @@
 #include "basFormSetup.h"
 #include "cmnDbExecute.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <memory>
 #include <QTime>
+#include <algorithm>
 #include <cmath>
 
 namespace basCombo {
@@ -132,6 +137,39 @@ void UseListModel(QComboBox* cbo)
         cbo->setModel(new ComboListModel(cbo));
 }
 
+void FieldComboBox::showPopup()
+{
+    QAbstractItemView* list = view();
+    const QFontMetrics fm(list->font());
+    // A long list (every customer) is measured by its longest texts only:
+    // measuring each of thousands of entries would hold up the drop-down.
+    const int n = count();
+    constexpr int Measured = 64;
+    QList<int> rows;
+    if (n > 4 * Measured) {
+        QList<std::pair<qsizetype, int>> lengths;
+        lengths.reserve(n);
+        for (int i = 0; i < n; ++i)
+            lengths.append({itemText(i).size(), i});
+        std::partial_sort(lengths.begin(), lengths.begin() + Measured, lengths.end(),
+                          [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (int k = 0; k < Measured; ++k)
+            rows.append(lengths[k].second);
+    } else {
+        for (int i = 0; i < n; ++i)
+            rows.append(i);
+    }
+    int widest = 0;
+    for (int i : std::as_const(rows))
+        widest = qMax(widest, fm.horizontalAdvance(itemText(i)));
+    // The entry's margins, the list's frame and its scroll bar.
+    const int margins = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 12
+                        + 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width();
+    const int most = screen() ? screen()->availableGeometry().width() : widest + margins;
+    list->setMinimumWidth(qMin(widest + margins, most));
+    QComboBox::showPopup();
+}
+
 void MakeEditable(QComboBox* cbo)
 {
     if (cbo->isEditable())
@@ -139,6 +177,12 @@ void MakeEditable(QComboBox* cbo)
     auto* edit = new QLineEdit(cbo);
     edit->setPalette(cbo->palette());
     cbo->setLineEdit(edit);
+    // A long entry chosen from code (a record shown, a list refilled) shows
+    // its start, as a text box does, not its end.
+    QObject::connect(cbo, &QComboBox::currentIndexChanged, edit, [edit] {
+        if (!edit->hasFocus() && edit->cursorPosition() != 0)
+            edit->setCursorPosition(0);
+    });
     if (!cbo->testAttribute(Qt::WA_Resized))
         cbo->adjustSize();
 }

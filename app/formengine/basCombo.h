@@ -2,13 +2,13 @@
 // Combo filling: a combo's entries from a named list command of the data layer,
 // and the times of day in appointment time-slot steps. Both report their own
 // errors (module "basCombo") and answer false after one.
+#include <QComboBox>
 #include <QString>
 #include <functional>
 #include <QVariant>
 #include <optional>
 
 class DefinitionScreen;
-class QComboBox;
 class QListWidget;
 class RecordList;
 
@@ -22,6 +22,14 @@ class RowView;
 
 namespace basCombo {
 
+// A field's combo: its drop-down list is as wide as its longest entry, wider
+// than the box where it must be, so no entry shows cut in the list.
+class FieldComboBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    void showPopup() override;
+};
+
 // The text a combo entry shows is the command's column 1; when column 0 of the
 // first row reads as a number, every entry keeps column 0 as its id (item data
 // under Qt::UserRole, a 64-bit number), else no entry has one. With bAll an
@@ -34,6 +42,7 @@ void UseListModel(QComboBox* cbo);
 // Makes the combo editable as setEditable(true) does, save that its drop-down
 // list is made when it is first dropped down: making it costs about as much as
 // the rest of the combo, and most combos of a screen are never dropped down.
+// An entry chosen while the user types elsewhere shows from its start.
 void MakeEditable(QComboBox* cbo);
 // Appends the times of day from midnight in steps of the appointment time slot,
 // in the configured time format ("12:00 AM" or "00:00").

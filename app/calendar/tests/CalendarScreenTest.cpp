@@ -35,6 +35,8 @@
 #include <QTextCharFormat>
 #include <QScrollBar>
 #include <QTextLayout>
+#include <QFontDatabase>
+#include <QTableView>
 
 #include <cmath>
 
@@ -745,6 +747,73 @@ TEST_F(CalendarScreen, TheButtonsShowWholeInASmallWindowWithALargerFont)
                 << enginetest::Describe(shown[a]).toStdString() << " overlaps "
                 << enginetest::Describe(shown[b]).toStdString();
     EXPECT_GE(screen->grdAppt->y(), frame->geometry().bottom());
+    QApplication::setFont(usual);
+}
+
+// With a font a quarter larger, in the window a 1024 by 768 screen gives it and
+// in a narrower one, the legend, the combos and the panels show every text
+// whole, and a groomer's name that takes two lines in its column heading shows
+// both lines.
+TEST_F(CalendarScreen, TheLegendCombosAndHeadingsShowWholeWithALargerFont)
+{
+    exec(QStringLiteral("UPDATE Employee SET empName = 'Marie-Françoise Delacroix-Beaumont' WHERE empName = 'Bea'"));
+    const QFont usual = QApplication::font();
+    QFont larger = usual;
+    larger.setPointSizeF(usual.pointSizeF() * 1.25);
+    QApplication::setFont(larger);
+    open();
+    for (const QSize size : {QSize(905, 690), QSize(720, 600)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        screen->resize(size);
+        screen->show();
+        for (int v : {ViewDay, ViewMonth, ViewDay}) {
+            view(v);
+            QApplication::processEvents();
+            EXPECT_EQ(enginetest::ClippedTexts(screen).join(QLatin1Char('\n')).toStdString(), "") << "view " << v;
+            for (const char* name : {"frmCalendar", "picTop_1", "fraLegend"}) {
+                QWidget* panel =
+                    name == QByteArray("frmCalendar") ? screen.data() : screen->findChild<QWidget*>(QLatin1String(name));
+                ASSERT_NE(panel, nullptr) << name;
+                EXPECT_EQ(enginetest::LayoutFaults(panel).join(QLatin1Char('\n')).toStdString(), "")
+                    << "view " << v << ", " << name;
+            }
+            for (auto* c : screen->findChildren<QComboBox*>())
+                if (c->isVisible())
+                    EXPECT_EQ(enginetest::ClippedComboItems(c).join(QLatin1Char('\n')).toStdString(), "") << "view " << v;
+        }
+    }
+    QApplication::setFont(usual);
+}
+
+// The month calendar in a font whose short day names run wide (Lato) shows
+// them whole in every desk language: "Mo." and "lun.", never "M...".
+TEST_F(CalendarScreen, TheMonthCalendarShowsTheDayNamesWholeInLato)
+{
+    if (!QFontDatabase::hasFamily(QStringLiteral("Lato")))
+        GTEST_SKIP() << "the Lato font is not installed";
+    const QFont usual = QApplication::font();
+    const QLocale previous;
+    QFont lato(QStringLiteral("Lato"));
+    lato.setPointSizeF(usual.pointSizeF());
+    QApplication::setFont(lato);
+    for (const char* name : {"de_DE", "fr_FR", "en_GB", "C"}) {
+        SCOPED_TRACE(name);
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        open();
+        screen->show();
+        QApplication::processEvents();
+        auto* days = screen->mthAppt->findChild<QTableView*>();
+        ASSERT_NE(days, nullptr);
+        const int margin = 2 * (days->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, days) + 1);
+        for (int c = 0; c < days->model()->columnCount(); ++c) {
+            const QModelIndex heading = days->model()->index(0, c);
+            const QString text = heading.data().toString();
+            const QVariant font = heading.data(Qt::FontRole);
+            const QFontMetrics fm(font.isValid() ? font.value<QFont>() : days->font());
+            EXPECT_LE(fm.horizontalAdvance(text) + margin, days->columnWidth(c)) << text.toStdString();
+        }
+    }
+    QLocale::setDefault(previous);
     QApplication::setFont(usual);
 }
 

@@ -7,12 +7,14 @@
 #include "EngineServices.h"
 #include "MasterChildrenTestSupport.h"
 #include "LoadingControls.h"
+#include "NullableDateTimeEdit.h"
 #include "QuorvelStrings.h"
 #include "Twips.h"
 #include "basCombo.h"
 #include "basGrid.h"
 #include "frmMasterChildren.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTest>
 #include <functional>
 #include <utility>
@@ -669,3 +672,76 @@ TEST_F(SortedNames, ListsAndDropDownsSortAsTheDesksLanguage)
         EXPECT_EQ(listed, lastNames);
     }
 }
+
+namespace {
+
+// A long shipped breed, a long last name, a vaccination given and due.
+const char* LongTextsSeed = R"(
+INSERT INTO Customer (cstId, cstFName, cstLName, cstHphone, cstIsInactive) VALUES
+  (1, 'Jean-Baptiste', 'Dubois-Fairweather', '020 7946 0004', 0), (2, 'Anna', 'Adams', '020 7946 0006', 0);
+INSERT INTO Pet (petId, petCustId, petName, petTypeLid, petBreedLid, petDeceased)
+  SELECT 10, 1, 'Rex', 8, lstId, 0 FROM ListValues WHERE lstValue = 'Cavalier King Charles Spaniel';
+)";
+
+class LongTexts : public MasterChildrenScreen {
+protected:
+    void PrepareDatabase() override { ASSERT_TRUE(ExecSql(dbPath, QString::fromUtf8(LongTextsSeed))); }
+};
+
+// The window as the program opens it at 1280 by 800 and at 1024 by 768 (a
+// larger font scales the definitions' places with it): the vaccinations'
+// headings, the Remove button beside the photo, the frame's title with both
+// dates ticked, the breed in its box and in its drop-down list, and the
+// customers' names in their grid show whole.
+TEST_F(LongTexts, ThePetTabAndTheCustomersGridShowTheirTextsWhole)
+{
+    for (const QSize size : {QSize(1160, 720), QSize(905, 690)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        Open();
+        form->resize(size);
+        ChooseRow(0, RowOf(0, 2, "Dubois-Fairweather"));
+
+        // The grid's room goes to its columns: the name shows whole, and no
+        // column reaches past the grid.
+        FlexGrid* customers = form->grdData[0];
+        EXPECT_GE(customers->columnWidth(2),
+                  customers->fontMetrics().horizontalAdvance(QStringLiteral("Dubois-Fairweather")) + 8);
+        EXPECT_LE(customers->horizontalHeader()->length(), customers->viewport()->width());
+
+        ClickTab(2);
+        QApplication::processEvents();
+        QComboBox* breed = form->cboData.value(Index(custfld::Breed));
+        ASSERT_TRUE(breed && breed->lineEdit());
+        ASSERT_EQ(breed->currentText(), QStringLiteral("Cavalier King Charles Spaniel"));
+        // The box shows the breed from its start; its list shows every breed whole.
+        EXPECT_EQ(breed->lineEdit()->cursorPosition(), 0);
+        breed->showPopup();
+        QApplication::processEvents();
+        int widest = 0;
+        for (int i = 0; i < breed->count(); ++i)
+            widest = std::max(widest, breed->view()->fontMetrics().horizontalAdvance(breed->itemText(i)));
+        EXPECT_GE(breed->view()->viewport()->width(), widest + 8);
+        breed->hidePopup();
+
+        FlexGrid* vaccinations = form->grdItems[2];
+        EXPECT_EQ(enginetest::ClippedTexts(vaccinations).join("\n").toStdString(), "");
+        EXPECT_LE(vaccinations->horizontalHeader()->length(), vaccinations->viewport()->width());
+        for (QPushButton* b : {form->cmdAddVacc, form->cmdDeleteVacc})
+            EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+        const QList<QWidget*> panel{vaccinations, form->cmdAddVacc, form->cmdDeleteVacc, form->fraAddVaccination,
+                                    form->imgPhoto};
+        for (int a = 0; a < panel.size(); ++a)
+            for (int b = a + 1; b < panel.size(); ++b)
+                EXPECT_FALSE(panel[a]->geometry().intersects(panel[b]->geometry()))
+                    << enginetest::Describe(panel[a]).toStdString() << " overlaps "
+                    << enginetest::Describe(panel[b]).toStdString();
+        // Both dates ticked: the frame's caption keeps its lines.
+        for (int i = 0; i < 2; ++i)
+            form->dteVacc[i]->setNull(false);
+        QApplication::processEvents();
+        EXPECT_EQ(enginetest::ClippedTexts(form->fraAddVaccination).join("\n").toStdString(), "");
+        delete form;
+    }
+}
+
+}  // namespace
