@@ -706,6 +706,39 @@ TEST_F(ApptDialogTest, TotalsOfTypedRatesAreStoredWholeHoweverLong)
     QLocale::setDefault(previous);
 }
 
+// Services of five and six digits, and near the largest amount money holds,
+// show whole in the services grid, in C, German and British pounds.
+TEST_F(ApptDialogTest, TheServicesGridShowsLargeAmountsWhole)
+{
+    basMain::Session().sopUseTax1 = true;
+    basMain::Session().sopTax1ServicesRate = Currency::fromUnits(10);
+    const QLocale previous;
+    for (const char* locale : {"C", "de_DE", "en_GB"}) {
+        SCOPED_TRACE(locale);
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        const QString point = zxcommon::regional::DecimalSeparator(zxcommon::regional::UserLocale());
+        NewRexAt(QStringLiteral("10:00"));
+        ShowActive(dlg);
+        for (const auto& [name, rate] :
+             {std::pair{"Wash", "12345.67"}, std::pair{"Refund", "300000"}, std::pair{"Clip", "90000000000"}}) {
+            Choose(basApptService::cboService(*dlg), QString::fromLatin1(name));
+            basApptService::txtService(*dlg, 0)->setText(QString::fromLatin1(rate).replace(QLatin1Char('.'), point));
+            basApptService::txtService_LostFocus(*dlg, 0);
+            dlg->cmdAddService_Click();
+        }
+        FlexGrid* g = dlg->grdItems0;
+        ASSERT_EQ(g->Rows(), 4);
+        const int margin = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
+        for (int c = 0; c < g->Cols(); ++c)
+            for (int r = 1; r < g->Rows() && g->columnWidth(c) > 0 && !g->isColumnHidden(c); ++r)
+                EXPECT_LE(g->fontMetrics().horizontalAdvance(g->TextMatrix(r, c)) + margin, g->columnWidth(c))
+                    << "(" << r << ", " << c << ") " << g->TextMatrix(r, c).toStdString();
+        EXPECT_EQ(Messages(), QStringList());
+        Exec("DELETE FROM AppointmentServices; DELETE FROM Appointment;");
+    }
+    QLocale::setDefault(previous);
+}
+
 // Lines whose sums would pass the money range are refused with the range
 // message, as an invoice's total is, and nothing of them is stored.
 TEST_F(ApptDialogTest, ALineTakingTheSumsPastTheMoneyRangeIsRefusedWithNothingStored)
