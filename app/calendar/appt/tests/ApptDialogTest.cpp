@@ -620,6 +620,50 @@ void ShowActive(QWidget* w)
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
 }
 
+// An existing booking's groomer typed as a name not in the list is refused when
+// the focus leaves it, and again by OK, alone or with another change, though the
+// focus is no longer in it: the booking keeps what it had and the dialog stays
+// open with the text to mend.
+TEST_F(ApptDialogTest, ATypedGroomerNotInTheListStopsTheSave)
+{
+    ASSERT_TRUE(basFormSetup::SetupComboLists());
+    for (const bool otherChange : {false, true}) {
+        SCOPED_TRACE(otherChange);
+        const qint64 id = Appt("2026-03-09", "10:00");
+        ASSERT_TRUE(Open(EditView, QStringLiteral("~50~17"), id));
+        ShowActive(dlg);
+        QComboBox* groomer = Combo(20);
+        ASSERT_EQ(groomer->currentText(), "Gina Groomer");
+        groomer->setFocus();
+        QCoreApplication::processEvents();
+        groomer->lineEdit()->selectAll();
+        QTest::keyClicks(groomer->lineEdit(), QStringLiteral("Nobody"));
+        prompter->asked.clear();
+        QTest::keyClick(groomer->lineEdit(), Qt::Key_Tab);
+        const QString refused = quorvel::Message(5018, QStringLiteral("Groomer"));
+        EXPECT_EQ(Messages(), QStringList{refused});
+        EXPECT_EQ(groomer->currentText(), "Nobody");
+        if (otherChange)
+            Choose(Combo(120), QStringLiteral("Lion cut"));
+        // A message box takes the focus out of the dialog's window, and the
+        // click lands on OK with the groomer left as it was.
+        QWidget box;
+        ShowActive(&box);
+        prompter->asked.clear();
+        QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
+        EXPECT_EQ(Messages(), QStringList{refused});
+        ProcessDeletes();
+        ASSERT_FALSE(dlg.isNull());
+        EXPECT_TRUE(dlg->isVisible());
+        EXPECT_EQ(groomer->currentText(), "Nobody");
+        EXPECT_EQ(One(QStringLiteral("SELECT aptGroomerId || '/' || aptGroomStyleId FROM Appointment WHERE aptId = %1")
+                          .arg(id)),
+                  "7/42");
+        delete dlg.data();
+        Exec("DELETE FROM Appointment");
+    }
+}
+
 TEST_F(ApptDialogTest, ClosingWithAPanelControlFocusedEndsCleanly)
 {
     // Each of the panel's controls holds the focus as the dialog is deleted;
