@@ -841,8 +841,18 @@ void fitColumns(FlexGrid* grid, int firstRow, int lastRow, int firstCol, int las
             if (!text.isEmpty())
                 need = qMax(need, width(text, model->bold(r, col)) + margin);
         }
-        if (need > grid->columnWidth(col))
-            grid->setColumnWidth(col, need);
+        if (need <= grid->columnWidth(col))
+            continue;
+        grid->setColumnWidth(col, need);
+        // A heading broken inside a word for the narrower column breaks again
+        // for the wider one, so no lone letter ends up on its second line.
+        const QString heading = grid->TextMatrix(0, col);
+        if (heading.contains(QChar(0x200B))) {
+            const QHeaderView* header = grid->horizontalHeader();
+            const int headingMargin = 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
+            grid->SetTextMatrix(0, col, basFormSetup::BreakableText(QString(heading).remove(QChar(0x200B)),
+                                                                    QFontMetrics(header->font()), need - headingMargin));
+        }
     }
     bool giving = false;
     const int giveWay = grid->property(GiveWayProperty).toInt(&giving);

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -754,8 +755,12 @@ TEST_F(ApptDialogTest, TotalsOfTypedRatesAreStoredWholeHoweverLong)
 // show whole in the services grid, in C, German and British pounds.
 TEST_F(ApptDialogTest, TheServicesGridShowsLargeAmountsWhole)
 {
-    basMain::Session().sopUseTax1 = true;
-    basMain::Session().sopTax1ServicesRate = Currency::fromUnits(10);
+    basMain::SessionState& s = basMain::Session();
+    s.sopUseTax1 = true;
+    s.sopTax1ServicesRate = Currency::fromUnits(10);
+    const QString taxName = s.sopTax1Name;
+    // A long tax name is broken inside the word for the column as set up.
+    s.sopTax1Name = session.sopTax1Name = QStringLiteral("Mehrwertsteuer");
     const QLocale previous;
     for (const char* locale : {"C", "de_DE", "en_GB"}) {
         SCOPED_TRACE(locale);
@@ -764,7 +769,7 @@ TEST_F(ApptDialogTest, TheServicesGridShowsLargeAmountsWhole)
         NewRexAt(QStringLiteral("10:00"));
         ShowActive(dlg);
         for (const auto& [name, rate] :
-             {std::pair{"Wash", "12345.67"}, std::pair{"Refund", "300000"}, std::pair{"Clip", "90000000000"}}) {
+             {std::pair{"Refund", "12345.67"}, std::pair{"Clip", "300000"}, std::pair{"Wash", "90000000000"}}) {
             Choose(basApptService::cboService(*dlg), QString::fromLatin1(name));
             basApptService::txtService(*dlg, 0)->setText(QString::fromLatin1(rate).replace(QLatin1Char('.'), point));
             basApptService::txtService_LostFocus(*dlg, 0);
@@ -777,8 +782,52 @@ TEST_F(ApptDialogTest, TheServicesGridShowsLargeAmountsWhole)
             for (int r = 1; r < g->Rows() && g->columnWidth(c) > 0 && !g->isColumnHidden(c); ++r)
                 EXPECT_LE(g->fontMetrics().horizontalAdvance(g->TextMatrix(r, c)) + margin, g->columnWidth(c))
                     << "(" << r << ", " << c << ") " << g->TextMatrix(r, c).toStdString();
+        // A heading that now fits its widened column on one line is no longer broken.
+        const QFontMetrics heading(g->horizontalHeader()->font());
+        for (int c = 0; c < g->Cols(); ++c) {
+            const QString text = g->TextMatrix(0, c);
+            if (g->columnWidth(c) > 0 && heading.horizontalAdvance(QString(text).remove(QChar(0x200B))) + 8 <= g->columnWidth(c))
+                EXPECT_FALSE(text.contains(QChar(0x200B))) << c << " " << text.toStdString();
+        }
         EXPECT_EQ(Messages(), QStringList());
         Exec("DELETE FROM AppointmentServices; DELETE FROM Appointment;");
+    }
+    QLocale::setDefault(previous);
+    s.sopTax1Name = session.sopTax1Name = taxName;
+}
+
+// The rate and the total boxes show whole every amount up to 9,999,999.99 of
+// either sign, with its currency sign, in C, German and British pounds.
+TEST_F(ApptDialogTest, TheRateAndTotalBoxesShowAmountsUpToTenMillionWhole)
+{
+    basMain::Session().sopUseTax1 = true;
+    basMain::Session().sopTax1ServicesRate = Currency::fromUnits(10);
+    // A box's room for its text: the frame and the box's own margin of two pixels each side.
+    const auto cut = [](const QLineEdit* t) {
+        const int room = t->width() - 2 * t->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, t) - 4;
+        return t->fontMetrics().horizontalAdvance(t->text()) > room;
+    };
+    const QLocale previous;
+    for (const char* locale : {"C", "de_DE", "en_GB"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        const QString point = zxcommon::regional::DecimalSeparator(zxcommon::regional::UserLocale());
+        // Without tax, and with a tax that takes the total to 9,999,999.99.
+        for (const auto& [name, rate] : {std::pair{"Refund", "-9999999.99"}, std::pair{"Wash", "9090909.08"}}) {
+            SCOPED_TRACE(QStringLiteral("%1: %2").arg(QLatin1String(locale), QLatin1String(rate)).toStdString());
+            NewRexAt(QStringLiteral("10:00"));
+            ShowActive(dlg);
+            Choose(basApptService::cboService(*dlg), QString::fromLatin1(name));
+            QLineEdit* box = basApptService::txtService(*dlg, 0);
+            box->setText(QString::fromLatin1(rate).replace(QLatin1Char('.'), point));
+            basApptService::txtService_LostFocus(*dlg, 0);
+            EXPECT_FALSE(cut(box)) << box->text().toStdString();
+            dlg->cmdAddService_Click();
+            EXPECT_EQ(qAbs(Amount(280).raw()), qint64(99'999'999'900)) << Text(280)->text().toStdString();
+            for (int fieldId : {260, 270, 280})
+                EXPECT_FALSE(cut(Text(fieldId))) << fieldId << " " << Text(fieldId)->text().toStdString();
+            EXPECT_EQ(Messages(), QStringList());
+            Exec("DELETE FROM AppointmentServices; DELETE FROM Appointment;");
+        }
     }
     QLocale::setDefault(previous);
 }
