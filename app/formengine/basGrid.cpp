@@ -843,15 +843,24 @@ void fitColumns(FlexGrid* grid, int firstRow, int lastRow, int firstCol, int las
         }
         if (need <= grid->columnWidth(col))
             continue;
-        grid->setColumnWidth(col, need);
         // A heading broken inside a word for the narrower column breaks again
-        // for the wider one, so no lone letter ends up on its second line.
+        // for the wider one, so no lone letter ends up on its second line; a
+        // word a little wider than the amounts widens the column a little more.
         const QString heading = grid->TextMatrix(0, col);
         if (heading.contains(QChar(0x200B))) {
             const QHeaderView* header = grid->horizontalHeader();
+            const QFontMetrics headerMetrics(header->font());
             const int headingMargin = 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
-            grid->SetTextMatrix(0, col, basFormSetup::BreakableText(QString(heading).remove(QChar(0x200B)),
-                                                                    QFontMetrics(header->font()), need - headingMargin));
+            const QString plain = QString(heading).remove(QChar(0x200B));
+            int widestWord = 0;
+            for (const QString& word : plain.split(QLatin1Char(' ')))
+                widestWord = qMax(widestWord, headerMetrics.horizontalAdvance(word));
+            if (widestWord + headingMargin <= need + need / 4)
+                need = qMax(need, widestWord + headingMargin);
+            grid->setColumnWidth(col, need);
+            grid->SetTextMatrix(0, col, basFormSetup::BreakableText(plain, headerMetrics, need - headingMargin));
+        } else {
+            grid->setColumnWidth(col, need);
         }
     }
     bool giving = false;
