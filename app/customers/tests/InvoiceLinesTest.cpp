@@ -690,11 +690,6 @@ TEST_F(InvoiceLines, SixAndSevenDigitAmountsShowWholeInTheBoxesAndTheProductGrid
         "UPDATE Appointment SET aptServiceTotal = -9999999.99, aptServiceTax = 9999999.99, "
         "aptServiceTax2 = -9999999.99, aptDiscount = 10, aptSubTotal = -9999999.99, aptTax = -9999999.99, "
         "aptTax2 = -9999999.99, aptTotalCost = -9999999.99 WHERE aptId = 600")));
-    // A box's room for its text: the frame and the box's own margin of two pixels each side.
-    const auto cut = [](const QLineEdit* t) {
-        const int room = t->width() - 2 * t->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, t) - 4;
-        return t->fontMetrics().horizontalAdvance(t->text()) > room;
-    };
     const QLocale previous;
     for (const char* name : {"C", "de_DE", "en_GB"}) {
         QLocale::setDefault(QLocale(QString::fromLatin1(name)));
@@ -709,7 +704,7 @@ TEST_F(InvoiceLines, SixAndSevenDigitAmountsShowWholeInTheBoxesAndTheProductGrid
                 const QLineEdit* t = form->txtData.value(Index(fieldId));
                 ASSERT_TRUE(t) << fieldId;
                 EXPECT_EQ(qAbs(Money(t->text()).raw()), qint64(99'999'999'900)) << t->text().toStdString();
-                EXPECT_FALSE(cut(t)) << fieldId << " " << t->text().toStdString();
+                EXPECT_FALSE(enginetest::TextCut(t)) << fieldId << " " << t->text().toStdString();
             }
             const QStringList faults = enginetest::LayoutFaults(form->FieldContainer());
             EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
@@ -726,7 +721,7 @@ TEST_F(InvoiceLines, SixAndSevenDigitAmountsShowWholeInTheBoxesAndTheProductGrid
             form->txtProduct[0]->clear();
             QTest::keyClicks(form->txtProduct[0], QStringLiteral("12345"));
             EXPECT_EQ(form->txtProduct[0]->text(), QStringLiteral("12345"));
-            EXPECT_FALSE(cut(form->txtProduct[0]));
+            EXPECT_FALSE(enginetest::TextCut(form->txtProduct[0]));
             delete form.data();
         }
     }

@@ -12,7 +12,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStyle>
 #include <QTest>
 
 namespace {
@@ -285,9 +284,7 @@ TEST_F(ServicesScreenTest, TypedAmountsAreStoredAsTheBoxShowsThemHoweverLong)
                     EXPECT_EQ(Messages(), QStringList());
                     EXPECT_EQ(basic->pEditMode(), EditView);
                     EXPECT_EQ(zx::Currency::parseTyped(box->text()), expected) << box->text().toStdString();
-                    // Shown whole too: the frame and the box's own margin of two pixels each side.
-                    const int room = box->width() - 2 * box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box) - 4;
-                    EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()), room) << box->text().toStdString();
+                    EXPECT_FALSE(TextCut(box)) << box->text().toStdString();  // shown whole too
                     EXPECT_EQ(zx::Currency::fromVariant(QueryOne(dbPath, QString::fromLatin1(field.select))),
                               expected);
                 }

@@ -802,11 +802,6 @@ TEST_F(ApptDialogTest, TheRateAndTotalBoxesShowAmountsUpToTenMillionWhole)
 {
     basMain::Session().sopUseTax1 = true;
     basMain::Session().sopTax1ServicesRate = Currency::fromUnits(10);
-    // A box's room for its text: the frame and the box's own margin of two pixels each side.
-    const auto cut = [](const QLineEdit* t) {
-        const int room = t->width() - 2 * t->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, t) - 4;
-        return t->fontMetrics().horizontalAdvance(t->text()) > room;
-    };
     const QLocale previous;
     for (const char* locale : {"C", "de_DE", "en_GB"}) {
         QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
@@ -820,11 +815,11 @@ TEST_F(ApptDialogTest, TheRateAndTotalBoxesShowAmountsUpToTenMillionWhole)
             QLineEdit* box = basApptService::txtService(*dlg, 0);
             box->setText(QString::fromLatin1(rate).replace(QLatin1Char('.'), point));
             basApptService::txtService_LostFocus(*dlg, 0);
-            EXPECT_FALSE(cut(box)) << box->text().toStdString();
+            EXPECT_FALSE(enginetest::TextCut(box)) << box->text().toStdString();
             dlg->cmdAddService_Click();
             EXPECT_EQ(qAbs(Amount(280).raw()), qint64(99'999'999'900)) << Text(280)->text().toStdString();
             for (int fieldId : {260, 270, 280})
-                EXPECT_FALSE(cut(Text(fieldId))) << fieldId << " " << Text(fieldId)->text().toStdString();
+                EXPECT_FALSE(enginetest::TextCut(Text(fieldId))) << fieldId << " " << Text(fieldId)->text().toStdString();
             EXPECT_EQ(Messages(), QStringList());
             Exec("DELETE FROM AppointmentServices; DELETE FROM Appointment;");
         }
