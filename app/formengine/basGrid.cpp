@@ -793,6 +793,7 @@ void FormatGridColumn(FlexGrid* grid, int col, const QString& sFormat)
 namespace {
 
 const char* const FitColumnsProperty = "FitColumnsToText";
+const char* const GiveWayProperty = "FitColumnsGiveWay";
 
 // Widens the grid's fitted columns among [firstCol, lastCol] to the texts of
 // data rows firstRow to lastRow.
@@ -840,19 +841,65 @@ void fitColumns(FlexGrid* grid, int firstRow, int lastRow, int firstCol, int las
             if (!text.isEmpty())
                 need = qMax(need, width(text, model->bold(r, col)) + margin);
         }
-        if (need > grid->columnWidth(col))
+        if (need <= grid->columnWidth(col))
+            continue;
+        // A heading broken inside a word for the narrower column breaks again
+        // for the wider one, so no lone letter ends up on its second line; a
+        // word a little wider than the amounts widens the column a little more.
+        const QString heading = grid->TextMatrix(0, col);
+        if (heading.contains(QChar(0x200B))) {
+            const QHeaderView* header = grid->horizontalHeader();
+            const QFontMetrics headerMetrics(header->font());
+            const int headingMargin = 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
+            const QString plain = QString(heading).remove(QChar(0x200B));
+            int widestWord = 0;
+            for (const QString& word : plain.split(QLatin1Char(' ')))
+                widestWord = qMax(widestWord, headerMetrics.horizontalAdvance(word));
+            if (widestWord + headingMargin <= need + need / 4)
+                need = qMax(need, widestWord + headingMargin);
             grid->setColumnWidth(col, need);
+            grid->SetTextMatrix(0, col, basFormSetup::BreakableText(plain, headerMetrics, need - headingMargin));
+        } else {
+            grid->setColumnWidth(col, need);
+        }
     }
+    bool giving = false;
+    const int giveWay = grid->property(GiveWayProperty).toInt(&giving);
+    if (!giving || giveWay < 0 || giveWay >= grid->Cols() || grid->columnWidth(giveWay) <= 0)
+        return;
+    // What the grid shows beside a vertical scroll bar.
+    const int shown = grid->width() - 2 * grid->frameWidth()
+                      - grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
+    int total = 0;
+    for (int c = 0; c < grid->Cols(); ++c)
+        total += grid->isColumnHidden(c) ? 0 : grid->columnWidth(c);
+    // Never below its heading nor its own widest text: nothing is cut to make room.
+    // The heading's painted extent may pass its advance by a pixel.
+    const QHeaderView* header = grid->horizontalHeader();
+    const QFontMetrics headerMetrics(header->font());
+    const QString heading = grid->TextMatrix(0, giveWay);
+    int least = qMax(headerMetrics.horizontalAdvance(heading), headerMetrics.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), 0, heading).width())
+                + 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
+    for (int r = 1; r < grid->Rows(); ++r) {
+        const QString text = model->text(r, giveWay);
+        if (!text.isEmpty())
+            least = qMax(least, width(text, model->bold(r, giveWay)) + margin);
+    }
+    const int now = grid->columnWidth(giveWay);
+    const int fitted = qMax(least, total > shown ? now - (total - shown) : now);
+    if (fitted != now)
+        grid->setColumnWidth(giveWay, fitted);
 }
 
 }  // namespace
 
-void FitColumnsToText(FlexGrid* grid, const QList<int>& cols)
+void FitColumnsToText(FlexGrid* grid, const QList<int>& cols, int giveWayCol)
 {
     if (!grid)
         return;
     const bool watched = grid->property(FitColumnsProperty).isValid();
     grid->setProperty(FitColumnsProperty, QVariant::fromValue(cols));
+    grid->setProperty(GiveWayProperty, giveWayCol >= 0 ? QVariant(giveWayCol) : QVariant());
     fitColumns(grid, 1, grid->Rows() - 1, 0, grid->Cols() - 1);
     if (watched)
         return;

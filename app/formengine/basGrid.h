@@ -77,8 +77,11 @@ QString FormatDisplayValue(const QString& sValue, const QString& sFormat);
 void FormatGridColumn(FlexGrid* grid, int col, const QString& sFormat);
 // Columns whose every text shows whole (amounts, quantities): each of them is
 // widened at once, and again whenever the grid's texts change, to its widest
-// text; never narrowed, and a hidden column (width 0) stays hidden.
-void FitColumnsToText(FlexGrid* grid, const QList<int>& cols);
+// text; never narrowed, and a hidden column (width 0) stays hidden. A column
+// that gives way (a description) then narrows, down to its heading's and its
+// widest text's width, so the columns fit in what the grid shows and the last
+// one is seen whole.
+void FitColumnsToText(FlexGrid* grid, const QList<int>& cols, int giveWayCol = -1);
 // Columns whose heading comes from the configuration (a tax name): a heading
 // wider than its column widens the column to take it on at most two lines (no
 // wider than the grid shows), wrapped where it must be; the heading row and the

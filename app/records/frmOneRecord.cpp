@@ -155,6 +155,14 @@ void frmOneRecord::wireFieldEvents()
         const int i = it.key();
         connect(it.value(), &QComboBox::activated, this, [this, i] { fieldChanged(i, true); });
     }
+    // Text typed in a list box that names none of its entries is a change too,
+    // so the save checks it against the list as leaving the box does; the hook
+    // is a pick's alone.
+    connect(this, &DefinitionScreen::FieldEdited, this, [this](int i) {
+        const QComboBox* cbo = cboData.made(i);
+        if (cbo && cbo->currentText() != cbo->itemText(cbo->currentIndex()))
+            fieldChanged(i, false);
+    });
     for (auto it = chkData.constBegin(); it != chkData.constEnd(); ++it) {
         const int i = it.key();
         connect(it.value(), &QCheckBox::clicked, this, [this, i] { fieldChanged(i, true); });

@@ -55,7 +55,7 @@ constexpr int FldTax2 = 275;
 constexpr int FldTotalCost = 280;
 
 // Grid columns of a service line.
-enum Col { ColLineId = 0, ColServiceId = 1, ColName = 2, ColRate = 3, ColTax1 = 5, ColSubTotal = 6, ColChargeType = 7,
+enum Col { ColLineId = 0, ColServiceId = 1, ColName = 2, ColRate = 3, ColTotal = 4, ColTax1 = 5, ColSubTotal = 6, ColChargeType = 7,
            ColTax2 = 8, ColTimeTaken = 9 };
 
 }  // namespace
@@ -216,6 +216,8 @@ bool frmAppt::SetUp()
     // and a line of its own above its total; the dialog grows by as much.
     if (const int grown = basGrid::FitHeadingsAndLabelsToText(*this, 0, grdItems0, {ColTax1, ColTax2}); grown > 0)
         setFixedSize(width(), height() + grown);
+    // Amounts show whole, up to the largest money holds, as in the invoice grids.
+    basGrid::FitColumnsToText(grdItems0, {ColRate, ColTotal, ColTax1, ColTax2}, ColName);
     return true;
 }
 

@@ -678,6 +678,56 @@ TEST_F(InvoiceLines, TheLargestAmountsAndQuantitiesShowWholeInTheInvoiceGrids)
     EXPECT_EQ(cut(form->grdItems[1]), QStringList());
 }
 
+// Amounts of a shop whose everyday prices run to six and seven digits at the
+// screen's usual size and maximised: the product grid's last column is seen
+// whole without scrolling, the Appointment tab's boxes show every amount up to
+// 9,999,999.99 whole, and the Qty box a typed 12345, in C, German and pounds.
+TEST_F(InvoiceLines, SixAndSevenDigitAmountsShowWholeInTheBoxesAndTheProductGridsLastColumn)
+{
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+        "INSERT INTO InvoiceProducts (ipdInvId, ipdProductId, ipdQuantity, ipdRetail, ipdTotal) VALUES "
+        "(901, 1, 12345, 1419.79, 17526739.6), (901, 3, 1, 300000, 345000);"
+        "UPDATE Appointment SET aptServiceTotal = -9999999.99, aptServiceTax = 9999999.99, "
+        "aptServiceTax2 = -9999999.99, aptDiscount = 10, aptSubTotal = -9999999.99, aptTax = -9999999.99, "
+        "aptTax2 = -9999999.99, aptTotalCost = -9999999.99 WHERE aptId = 600")));
+    const QLocale previous;
+    for (const char* name : {"C", "de_DE", "en_GB"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        for (const bool maximised : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1, maximised %2").arg(QLatin1String(name)).arg(maximised).toStdString());
+            OpenScreen();
+            // The window as the program opens it, or maximised on a desk of 1280x800.
+            form->resize(maximised ? QSize(1280, 800)
+                                   : QSize(twips::ToPixels(11400, form) - 10, twips::ToPixels(9000, form) - 30));
+            ShowAppt("40000", "600");
+            for (int fieldId : {1620, 1710, 1735, 1737, 1740}) {
+                const QLineEdit* t = form->txtData.value(Index(fieldId));
+                ASSERT_TRUE(t) << fieldId;
+                EXPECT_EQ(qAbs(Money(t->text()).raw()), qint64(99'999'999'900)) << t->text().toStdString();
+                EXPECT_FALSE(enginetest::TextCut(t)) << fieldId << " " << t->text().toStdString();
+            }
+            const QStringList faults = enginetest::LayoutFaults(form->FieldContainer());
+            EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+
+            ShowInvoice("40000", "901");
+            FlexGrid* g = form->grdItems[1];
+            int last = -1;
+            for (int c = 0; c < g->Cols(); ++c)
+                if (g->columnWidth(c) > 0 && !g->isColumnHidden(c))
+                    last = c;
+            ASSERT_EQ(last, 5);
+            EXPECT_LE(g->columnViewportPosition(last) + g->columnWidth(last), g->viewport()->width())
+                << g->TextMatrix(1, last).toStdString();
+            form->txtProduct[0]->clear();
+            QTest::keyClicks(form->txtProduct[0], QStringLiteral("12345"));
+            EXPECT_EQ(form->txtProduct[0]->text(), QStringLiteral("12345"));
+            EXPECT_FALSE(enginetest::TextCut(form->txtProduct[0]));
+            delete form.data();
+        }
+    }
+    QLocale::setDefault(previous);
+}
+
 TEST_F(InvoiceLines, QuantitiesAndPricesAtAndPastTheLimitsAreRefusedAtEntryAndNothingIsStored)
 {
     SetTaxes(1, true, true, false);

@@ -24,8 +24,10 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMap>
+#include <QStyle>
 #include <QTabBar>
 #include <QToolBar>
 #include <QAction>
@@ -185,6 +187,14 @@ inline int TextRoom(const QWidget* w, QString& text)
         return g->width() - 16;
     }
     return -1;
+}
+
+// Whether a box's text is wider than the room it shows it in: the box less its
+// frame and its own margin of two pixels each side.
+inline bool TextCut(const QLineEdit* box)
+{
+    const int room = box->width() - 2 * box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box) - 4;
+    return box->fontMetrics().horizontalAdvance(box->text()) > room;
 }
 
 // The entries of a combo box that its text field, at its present width, cannot

@@ -198,6 +198,52 @@ TEST_F(OneRecordDialogTest, ViewByKeyShowsTheRecordAndSavesItWithoutClashingWith
     EXPECT_EQ(Count("EmployeeUnavailTimes"), 1);
 }
 
+// A groomer typed that is not in the list is refused when the focus leaves it,
+// and again by OK and by Save then New, with or without another change, though
+// the focus is no longer in it: nothing is written and the dialog stays open
+// with the text to mend.
+TEST_F(OneRecordDialogTest, ATypedGroomerNotInTheListStopsTheSave)
+{
+    ASSERT_TRUE(basFormSetup::SetupComboLists());
+    ASSERT_TRUE(Exec("INSERT INTO EmployeeUnavailTimes (eutId, eutEmployeeId, eutDate, eutStartTime, eutEndTime, "
+                     "eutNotes) VALUES (5, 8, '2026-03-02 00:00:00', '13:00', '14:30', 'Lunch');"));
+    for (const bool otherChange : {false, true})
+        for (const char* button : {"cmdOK", "cmdSaveNew"}) {
+            SCOPED_TRACE(QStringLiteral("%1, other change %2").arg(QLatin1String(button)).arg(otherChange).toStdString());
+            ASSERT_TRUE(OpenView(5));
+            dlg->show();
+            dlg->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+            QComboBox* groomer = Combo(30);
+            ASSERT_EQ(groomer->currentText(), "Sam Shears");
+            groomer->setFocus();
+            QCoreApplication::processEvents();
+            groomer->lineEdit()->selectAll();
+            QTest::keyClicks(groomer->lineEdit(), QStringLiteral("Nobody"));
+            QTest::keyClick(groomer->lineEdit(), Qt::Key_Tab);
+            const QString refused = quorvel::Message(5018, QStringLiteral("Groomer"));
+            EXPECT_EQ(Messages(), QStringList{refused});
+            EXPECT_EQ(groomer->currentText(), "Nobody");
+            if (otherChange)
+                QTest::keyClicks(dlg->txtData.value(Index(60)), QStringLiteral(" break"));
+            // A message box takes the focus out of the dialog's window, and the
+            // click lands on the button with the list box left as it was.
+            QWidget box;
+            box.show();
+            box.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+            prompter->asked.clear();
+            QTest::mouseClick(dlg->findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
+            EXPECT_EQ(Messages(), QStringList{refused});
+            ASSERT_FALSE(Closed());
+            EXPECT_EQ(groomer->currentText(), "Nobody");
+            EXPECT_EQ(One("SELECT eutEmployeeId || '/' || eutNotes FROM EmployeeUnavailTimes"), "8/Lunch");
+            EXPECT_EQ(Count("EmployeeUnavailTimes"), 1);
+            delete dlg.data();
+            prompter->asked.clear();
+        }
+}
+
 TEST_F(OneRecordDialogTest, SaveThenNewUpdatesThenStartsAFreshRecordThatInserts)
 {
     ASSERT_TRUE(Exec("INSERT INTO EmployeeUnavailTimes (eutId, eutEmployeeId, eutDate, eutStartTime, eutEndTime, "

@@ -284,6 +284,7 @@ TEST_F(ServicesScreenTest, TypedAmountsAreStoredAsTheBoxShowsThemHoweverLong)
                     EXPECT_EQ(Messages(), QStringList());
                     EXPECT_EQ(basic->pEditMode(), EditView);
                     EXPECT_EQ(zx::Currency::parseTyped(box->text()), expected) << box->text().toStdString();
+                    EXPECT_FALSE(TextCut(box)) << box->text().toStdString();  // shown whole too
                     EXPECT_EQ(zx::Currency::fromVariant(QueryOne(dbPath, QString::fromLatin1(field.select))),
                               expected);
                 }

@@ -15,7 +15,7 @@ INSERT INTO ScreenFieldControls (ctlFormId, ctlObjectId, ctlFieldId, ctlUpdateTa
   (10, 0, 1, 16, 1, -1, 'A', 'T', NULL, NULL, NULL, 1500, 240, 1000, NULL, 10, 1, -1, 0, 0, NULL, NULL, 0, NULL, NULL),
   (10, 0, 10, 16, 2, 0, 'S', 'T', 'Description', 120, 285, 1500, 240, 4200, NULL, 100, 0, 0, -1, -1, NULL, NULL, 0, NULL, NULL),
   (10, 0, 20, 16, 3, 0, 'N', 'C', 'Charge Type', 120, 685, 1500, 640, 2000, NULL, NULL, NULL, 0, -1, -1, NULL, '~ChargeTypeDefault~', 0, 11, NULL),
-  (10, 0, 30, 16, 4, 0, 'C', 'T', 'Rate', 120, 1085, 1500, 1040, 1300, NULL, 15, 1, 0, -1, -1, 'Currency', NULL, 0, NULL, NULL),
+  (10, 0, 30, 16, 4, 0, 'C', 'T', 'Rate', 120, 1085, 1500, 1040, 2200, NULL, 15, 1, 0, -1, -1, 'Currency', NULL, 0, NULL, NULL),
   (10, 0, 40, 16, 7, 0, 'B', 'X', 'Obsolete (no longer offered)', 1800, 1460, 1500, 1440, NULL, NULL, NULL, NULL, 0, 0, -1, NULL, NULL, 0, NULL, NULL),
   (10, 0, 55, 16, 5, 0, 'B', 'X', 'Charge ~TaxName1~', 1800, 2420, 1500, 2400, NULL, NULL, NULL, NULL, 0, 0, -1, NULL, '~TaxDefault1~', 0, NULL, NULL),
   (10, 0, 60, 16, 6, 0, 'B', 'X', 'Charge ~TaxName2~', 1800, 2820, 1500, 2800, NULL, NULL, NULL, NULL, 0, 0, -1, NULL, '~TaxDefault2~', 0, NULL, NULL);

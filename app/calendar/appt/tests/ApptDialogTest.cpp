@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -620,6 +621,50 @@ void ShowActive(QWidget* w)
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
 }
 
+// An existing booking's groomer typed as a name not in the list is refused when
+// the focus leaves it, and again by OK, alone or with another change, though the
+// focus is no longer in it: the booking keeps what it had and the dialog stays
+// open with the text to mend.
+TEST_F(ApptDialogTest, ATypedGroomerNotInTheListStopsTheSave)
+{
+    ASSERT_TRUE(basFormSetup::SetupComboLists());
+    for (const bool otherChange : {false, true}) {
+        SCOPED_TRACE(otherChange);
+        const qint64 id = Appt("2026-03-09", "10:00");
+        ASSERT_TRUE(Open(EditView, QStringLiteral("~50~17"), id));
+        ShowActive(dlg);
+        QComboBox* groomer = Combo(20);
+        ASSERT_EQ(groomer->currentText(), "Gina Groomer");
+        groomer->setFocus();
+        QCoreApplication::processEvents();
+        groomer->lineEdit()->selectAll();
+        QTest::keyClicks(groomer->lineEdit(), QStringLiteral("Nobody"));
+        prompter->asked.clear();
+        QTest::keyClick(groomer->lineEdit(), Qt::Key_Tab);
+        const QString refused = quorvel::Message(5018, QStringLiteral("Groomer"));
+        EXPECT_EQ(Messages(), QStringList{refused});
+        EXPECT_EQ(groomer->currentText(), "Nobody");
+        if (otherChange)
+            Choose(Combo(120), QStringLiteral("Lion cut"));
+        // A message box takes the focus out of the dialog's window, and the
+        // click lands on OK with the groomer left as it was.
+        QWidget box;
+        ShowActive(&box);
+        prompter->asked.clear();
+        QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
+        EXPECT_EQ(Messages(), QStringList{refused});
+        ProcessDeletes();
+        ASSERT_FALSE(dlg.isNull());
+        EXPECT_TRUE(dlg->isVisible());
+        EXPECT_EQ(groomer->currentText(), "Nobody");
+        EXPECT_EQ(One(QStringLiteral("SELECT aptGroomerId || '/' || aptGroomStyleId FROM Appointment WHERE aptId = %1")
+                          .arg(id)),
+                  "7/42");
+        delete dlg.data();
+        Exec("DELETE FROM Appointment");
+    }
+}
+
 TEST_F(ApptDialogTest, ClosingWithAPanelControlFocusedEndsCleanly)
 {
     // Each of the panel's controls holds the focus as the dialog is deleted;
@@ -702,6 +747,82 @@ TEST_F(ApptDialogTest, TotalsOfTypedRatesAreStoredWholeHoweverLong)
                 EXPECT_EQ(Amount(field), expected) << Text(field)->text().toStdString();
         }
         Exec("DELETE FROM AppointmentServices; DELETE FROM Appointment;");
+    }
+    QLocale::setDefault(previous);
+}
+
+// Services of five and six digits, and near the largest amount money holds,
+// show whole in the services grid, in C, German and British pounds.
+TEST_F(ApptDialogTest, TheServicesGridShowsLargeAmountsWhole)
+{
+    basMain::SessionState& s = basMain::Session();
+    s.sopUseTax1 = true;
+    s.sopTax1ServicesRate = Currency::fromUnits(10);
+    const QString taxName = s.sopTax1Name;
+    // A long tax name is broken inside the word for the column as set up.
+    s.sopTax1Name = session.sopTax1Name = QStringLiteral("Mehrwertsteuer");
+    const QLocale previous;
+    for (const char* locale : {"C", "de_DE", "en_GB"}) {
+        SCOPED_TRACE(locale);
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        const QString point = zxcommon::regional::DecimalSeparator(zxcommon::regional::UserLocale());
+        NewRexAt(QStringLiteral("10:00"));
+        ShowActive(dlg);
+        for (const auto& [name, rate] :
+             {std::pair{"Refund", "12345.67"}, std::pair{"Clip", "300000"}, std::pair{"Wash", "90000000000"}}) {
+            Choose(basApptService::cboService(*dlg), QString::fromLatin1(name));
+            basApptService::txtService(*dlg, 0)->setText(QString::fromLatin1(rate).replace(QLatin1Char('.'), point));
+            basApptService::txtService_LostFocus(*dlg, 0);
+            dlg->cmdAddService_Click();
+        }
+        FlexGrid* g = dlg->grdItems0;
+        ASSERT_EQ(g->Rows(), 4);
+        const int margin = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
+        for (int c = 0; c < g->Cols(); ++c)
+            for (int r = 1; r < g->Rows() && g->columnWidth(c) > 0 && !g->isColumnHidden(c); ++r)
+                EXPECT_LE(g->fontMetrics().horizontalAdvance(g->TextMatrix(r, c)) + margin, g->columnWidth(c))
+                    << "(" << r << ", " << c << ") " << g->TextMatrix(r, c).toStdString();
+        // A heading that now fits its widened column on one line is no longer broken.
+        const QFontMetrics heading(g->horizontalHeader()->font());
+        for (int c = 0; c < g->Cols(); ++c) {
+            const QString text = g->TextMatrix(0, c);
+            if (g->columnWidth(c) > 0 && heading.horizontalAdvance(QString(text).remove(QChar(0x200B))) + 8 <= g->columnWidth(c))
+                EXPECT_FALSE(text.contains(QChar(0x200B))) << c << " " << text.toStdString();
+        }
+        EXPECT_EQ(Messages(), QStringList());
+        Exec("DELETE FROM AppointmentServices; DELETE FROM Appointment;");
+    }
+    QLocale::setDefault(previous);
+    s.sopTax1Name = session.sopTax1Name = taxName;
+}
+
+// The rate and the total boxes show whole every amount up to 9,999,999.99 of
+// either sign, with its currency sign, in C, German and British pounds.
+TEST_F(ApptDialogTest, TheRateAndTotalBoxesShowAmountsUpToTenMillionWhole)
+{
+    basMain::Session().sopUseTax1 = true;
+    basMain::Session().sopTax1ServicesRate = Currency::fromUnits(10);
+    const QLocale previous;
+    for (const char* locale : {"C", "de_DE", "en_GB"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        const QString point = zxcommon::regional::DecimalSeparator(zxcommon::regional::UserLocale());
+        // Without tax, and with a tax that takes the total to 9,999,999.99.
+        for (const auto& [name, rate] : {std::pair{"Refund", "-9999999.99"}, std::pair{"Wash", "9090909.08"}}) {
+            SCOPED_TRACE(QStringLiteral("%1: %2").arg(QLatin1String(locale), QLatin1String(rate)).toStdString());
+            NewRexAt(QStringLiteral("10:00"));
+            ShowActive(dlg);
+            Choose(basApptService::cboService(*dlg), QString::fromLatin1(name));
+            QLineEdit* box = basApptService::txtService(*dlg, 0);
+            box->setText(QString::fromLatin1(rate).replace(QLatin1Char('.'), point));
+            basApptService::txtService_LostFocus(*dlg, 0);
+            EXPECT_FALSE(enginetest::TextCut(box)) << box->text().toStdString();
+            dlg->cmdAddService_Click();
+            EXPECT_EQ(qAbs(Amount(280).raw()), qint64(99'999'999'900)) << Text(280)->text().toStdString();
+            for (int fieldId : {260, 270, 280})
+                EXPECT_FALSE(enginetest::TextCut(Text(fieldId))) << fieldId << " " << Text(fieldId)->text().toStdString();
+            EXPECT_EQ(Messages(), QStringList());
+            Exec("DELETE FROM AppointmentServices; DELETE FROM Appointment;");
+        }
     }
     QLocale::setDefault(previous);
 }
