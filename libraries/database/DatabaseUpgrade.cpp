@@ -17,7 +17,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
-#include <optional>
 
 namespace {
 
@@ -593,62 +592,49 @@ QStringList AddMissingColumnsTo(QSqlDatabase& db, QSqlDatabase& source)
     return added;
 }
 
+// f on the database and its template, each on a connection of its own; none
+// when either cannot be opened or f cannot write.
+template <typename R, typename F>
+R OnConnections(const QString& sDatabasePath, const QString& sSourceDatabasePath, R none, F&& f)
+{
+    try {
+        Connection source(sSourceDatabasePath, true);
+        Connection target(sDatabasePath);
+        return f(target.db(), source.db());
+    } catch (const zx::ZXError&) {
+        return none;
+    }
+}
+
 }  // namespace
 
 int Database::AddMissingIndexes(const QString& sDatabasePath, const QString& sSourceDatabasePath)
 {
-    try {
-        Connection source(sSourceDatabasePath, true);
-        Connection target(sDatabasePath);
-        return AddMissingIndexesTo(target.db(), source.db());
-    } catch (const zx::ZXError&) {
-        return 0;
-    }
+    return OnConnections(sDatabasePath, sSourceDatabasePath, 0, AddMissingIndexesTo);
 }
 
 int Database::ReplaceChangedViews(const QString& sDatabasePath, const QString& sSourceDatabasePath)
 {
-    try {
-        Connection source(sSourceDatabasePath, true);
-        Connection target(sDatabasePath);
-        return ReplaceChangedViewsIn(target.db(), source.db());
-    } catch (const zx::ZXError&) {
-        return 0;
-    }
+    return OnConnections(sDatabasePath, sSourceDatabasePath, 0, ReplaceChangedViewsIn);
 }
 
 QStringList Database::AddMissingColumns(const QString& sDatabasePath, const QString& sSourceDatabasePath)
 {
-    try {
-        Connection source(sSourceDatabasePath, true);
-        Connection target(sDatabasePath);
-        return AddMissingColumnsTo(target.db(), source.db());
-    } catch (const zx::ZXError&) {
-        return {};
-    }
+    return OnConnections(sDatabasePath, sSourceDatabasePath, QStringList(), AddMissingColumnsTo);
 }
 
 QStringList Database::AddMissingSchema(const QString& sDatabasePath, const QString& sSourceDatabasePath)
 {
-    std::optional<Connection> source, target;
-    try {
-        source.emplace(sSourceDatabasePath, true);
-        target.emplace(sDatabasePath);
-    } catch (const zx::ZXError&) {
-        return {};
-    }
-    // Each part on its own: one that cannot be written now leaves the others.
-    try {
-        AddMissingIndexesTo(target->db(), source->db());
-    } catch (const zx::ZXError&) {
-    }
-    try {
-        ReplaceChangedViewsIn(target->db(), source->db());
-    } catch (const zx::ZXError&) {
-    }
-    try {
-        return AddMissingColumnsTo(target->db(), source->db());
-    } catch (const zx::ZXError&) {
-        return {};
-    }
+    return OnConnections(sDatabasePath, sSourceDatabasePath, QStringList(), [](QSqlDatabase& db, QSqlDatabase& source) {
+        // Each part on its own: one that cannot be written now leaves the others.
+        const auto part = [](auto&& f) {
+            try {
+                f();
+            } catch (const zx::ZXError&) {
+            }
+        };
+        part([&] { AddMissingIndexesTo(db, source); });
+        part([&] { ReplaceChangedViewsIn(db, source); });
+        return AddMissingColumnsTo(db, source);
+    });
 }
