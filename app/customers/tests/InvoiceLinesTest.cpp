@@ -108,6 +108,22 @@ protected:
         };
     }
 
+    // The invoice shown, printed from its tab to a PDF: the text of its pages.
+    QString PrintedInvoice()
+    {
+        const QString pdf = folder + QStringLiteral("/invoice.pdf");
+        reports::SetDefaultPrinterSetup([&](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        });
+        EXPECT_TRUE(basFormActions::PrintFormReport(*form, 5, 2, false, false, 4));
+        QProcess p;
+        p.start("pdftotext", {"-layout", pdf, "-"});
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
     // The customer's invoice shown on the invoice tab.
     void ShowInvoice(const char* customer, const char* invoice)
     {
@@ -428,17 +444,7 @@ TEST_F(InvoiceLines, TheInvoiceReportShowsItsLinesAndBothTaxes)
     ShowInvoice("1", "900");
     EnterProduct(1, "2", "20.00");
     form->cmdAddInvoiceItem[1]->click();
-    const QString pdf = folder + QStringLiteral("/invoice.pdf");
-    reports::SetDefaultPrinterSetup([&](QPrinter& printer) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        return true;
-    });
-    ASSERT_TRUE(basFormActions::PrintFormReport(*form, 5, 2, false, false, 4));
-    QProcess p;
-    p.start("pdftotext", {"-layout", pdf, "-"});
-    p.waitForFinished(60000);
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    const QString text = PrintedInvoice();
     for (const char* shown : {"Happy Paws", "Invoice No. 1001", "Anna Smith", "Rex", "$40.00", "Shampoo", "GST",
                               "$4.00", "PST", "$2.00", "$86.00"})
         EXPECT_TRUE(text.contains(QLatin1String(shown))) << shown << "\n" << text.toStdString();
@@ -867,21 +873,11 @@ TEST_F(InvoiceLines, TheInvoicePrintsTheBusinessAddressWithItsCityStateAndZip)
         " sopStateLid = 811, sopPostcode = '62701', sopPhone = '555-0100';")));
     OpenScreen();
     ShowInvoice("1", "900");
-    const QString pdf = folder + QStringLiteral("/invoice.pdf");
-    reports::SetDefaultPrinterSetup([&](QPrinter& printer) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        return true;
-    });
-    ASSERT_TRUE(basFormActions::PrintFormReport(*form, 5, 2, false, false, 4));
-    QProcess p;
-    p.start("pdftotext", {"-layout", pdf, "-"});
-    p.waitForFinished(60000);
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    const QString text = PrintedInvoice();
     for (const char* shown : {"Happy Paws", "12 Elm Street", "Suite 4", "eld, IL", "62701", "555-0100"})
         EXPECT_TRUE(text.contains(QLatin1String(shown))) << shown << "\n" << text.toStdString();
     if (!qEnvironmentVariableIsEmpty("SHOT_DIR"))
-        QFile::copy(pdf, qEnvironmentVariable("SHOT_DIR") + QStringLiteral("/invoice.pdf"));
+        QFile::copy(folder + QStringLiteral("/invoice.pdf"), qEnvironmentVariable("SHOT_DIR") + QStringLiteral("/invoice.pdf"));
 }
 
 // The UK layout writes the town in capitals: every letter of it, as printed.
@@ -894,17 +890,7 @@ TEST_F(InvoiceLines, TheUkInvoiceWritesTheTownsInCapitalsEveryLetter)
     ASSERT_EQ(Database().ChangeDatabaseEdition(dbPath, QString(), 209), QStringLiteral("UKG"));
     OpenScreen();
     ShowInvoice("1", "900");
-    const QString pdf = folder + QStringLiteral("/invoice.pdf");
-    reports::SetDefaultPrinterSetup([&](QPrinter& printer) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        return true;
-    });
-    ASSERT_TRUE(basFormActions::PrintFormReport(*form, 5, 2, false, false, 4));
-    QProcess p;
-    p.start("pdftotext", {"-layout", pdf, "-"});
-    p.waitForFinished(60000);
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    const QString text = PrintedInvoice();
     for (const QString shown : {"3 Rue Verte", "ÉVREUX", "27000", "1 Hafenweg", "MÜNSTER", "48155"})
         EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << "\n" << text.toStdString();
 }
