@@ -44,6 +44,27 @@ using namespace caltest;
 
 namespace {
 
+// The height of a text laid out in a cell of the grid the given width wide,
+// as the cells lay it out.
+qreal LaidOutHeight(const FlexGrid* grid, QString text, int width)
+{
+    const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(text, grid->font());
+    QTextOption option;
+    option.setWrapMode(grid->wordWrap() ? QTextOption::WordWrap : QTextOption::ManualWrap);
+    layout.setTextOption(option);
+    qreal y = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width - 2 * margin);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    return y;
+}
+
 // The screen with its actions recorded instead of carried out.
 class RecordingCalendar : public frmCalendar {
 public:
@@ -383,23 +404,7 @@ TEST_F(CalendarScreen, TheMonthShowsWholeInWholeLines)
     }
 
     // The height of a text laid out as the cells lay it out.
-    const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
-    const auto laidOutHeight = [&](QString text, int col) {
-        text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-        QTextLayout layout(text, grid->font());
-        QTextOption option;
-        option.setWrapMode(grid->wordWrap() ? QTextOption::WordWrap : QTextOption::ManualWrap);
-        layout.setTextOption(option);
-        qreal y = 0;
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(grid->columnWidth(col) - 2 * margin);
-            line.setPosition(QPointF(0, y));
-            y += line.height();
-        }
-        layout.endLayout();
-        return y;
-    };
+    const auto laidOutHeight = [&](const QString& text, int col) { return LaidOutHeight(grid, text, grid->columnWidth(col)); };
     const CalendarGrid& g = screen->Content();
     for (int r = 1; r < g.Rows; ++r)
         for (int c = 1; c < g.Cols; ++c) {
@@ -450,23 +455,7 @@ TEST_F(CalendarScreen, TheWeekViewsShowWholeLinesOpenAtTheFirstSlotAndRefreshKee
     screen->resize(1024, 640);
     screen->show();
     FlexGrid* grid = screen->grdAppt;
-    const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
-    const auto laidOutHeight = [&](QString text, int width) {
-        text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-        QTextLayout layout(text, grid->font());
-        QTextOption option;
-        option.setWrapMode(grid->wordWrap() ? QTextOption::WordWrap : QTextOption::ManualWrap);
-        layout.setTextOption(option);
-        qreal y = 0;
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width - 2 * margin);
-            line.setPosition(QPointF(0, y));
-            y += line.height();
-        }
-        layout.endLayout();
-        return y;
-    };
+    const auto laidOutHeight = [&](const QString& text, int width) { return LaidOutHeight(grid, text, width); };
     for (const int v : {int(ViewWeek), int(ViewWorkWeek)}) {
         SCOPED_TRACE(v);
         view(v);

@@ -485,18 +485,7 @@ TEST_F(InvoiceLines, AServiceAddedTwiceLeavesOneLineAndRemovingTheLastGivesZeros
 TEST_F(InvoiceLines, TotalsOfTypedRatesOnTheAppointmentTabAreStoredWholeHoweverLong)
 {
     SetTaxes(1, false, false, false);
-    struct Amount {
-        const char* typed;
-        const char* total;
-    };
-    const Amount amounts[] = {{"0.01", "0.01"},
-                              {"12.345", "12.35"},
-                              {"1234.56", "1234.56"},
-                              {"1234567.89", "1234567.89"},
-                              {"1234567890.12", "1234567890.12"},
-                              {"99999999999.99", "99999999999.99"},
-                              {"-1234567.89", "-1234567.89"},
-                              {"-99999999999.99", "-99999999999.99"}};
+    const auto& amounts = enginetest::TypedAmounts;
     const QLocale previous;
     for (const char* locale : {"C", "de_DE"}) {
         QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
@@ -506,7 +495,7 @@ TEST_F(InvoiceLines, TotalsOfTypedRatesOnTheAppointmentTabAreStoredWholeHoweverL
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form));
         ShowAppt("1", "501");
-        for (const Amount& amount : amounts) {
+        for (const enginetest::TypedAmount& amount : amounts) {
             SCOPED_TRACE(QStringLiteral("%1: %2").arg(QString::fromLatin1(locale), QString::fromLatin1(amount.typed)).toStdString());
             prompter->asked.clear();
             Common().FindListItemFromId(form->cboService, QStringLiteral("1"));

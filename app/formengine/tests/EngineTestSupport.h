@@ -189,6 +189,21 @@ inline int TextRoom(const QWidget* w, QString& text)
     return -1;
 }
 
+// Service rates as typed, from a cent to the largest that fifteen characters
+// hold, and the totals they give: the rate rounded to cents as the box shows it.
+struct TypedAmount {
+    const char* typed;
+    const char* total;
+};
+inline constexpr TypedAmount TypedAmounts[] = {{"0.01", "0.01"},
+                                               {"12.345", "12.35"},
+                                               {"1234.56", "1234.56"},
+                                               {"1234567.89", "1234567.89"},
+                                               {"1234567890.12", "1234567890.12"},
+                                               {"99999999999.99", "99999999999.99"},
+                                               {"-1234567.89", "-1234567.89"},
+                                               {"-99999999999.99", "-99999999999.99"}};
+
 // Whether a box's text is wider than the room it shows it in: the box less its
 // frame and its own margin of two pixels each side.
 inline bool TextCut(const QLineEdit* box)

@@ -709,25 +709,14 @@ TEST_F(ApptDialogTest, ClosingWithAPanelControlFocusedEndsCleanly)
 // than the boxes' limit on typing), in C and German.
 TEST_F(ApptDialogTest, TotalsOfTypedRatesAreStoredWholeHoweverLong)
 {
-    struct Typed {
-        const char* typed;
-        const char* total;
-    };
-    const Typed amounts[] = {{"0.01", "0.01"},
-                              {"12.345", "12.35"},
-                              {"1234.56", "1234.56"},
-                              {"1234567.89", "1234567.89"},
-                              {"1234567890.12", "1234567890.12"},
-                              {"99999999999.99", "99999999999.99"},
-                              {"-1234567.89", "-1234567.89"},
-                              {"-99999999999.99", "-99999999999.99"}};
+    const auto& amounts = enginetest::TypedAmounts;
     const QLocale previous;
     for (const char* locale : {"C", "de_DE"}) {
         QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
         const QString point = zxcommon::regional::DecimalSeparator(zxcommon::regional::UserLocale());
         NewRexAt(QStringLiteral("10:00"));
         ShowActive(dlg);
-        for (const Typed& amount : amounts) {
+        for (const enginetest::TypedAmount& amount : amounts) {
             SCOPED_TRACE(QStringLiteral("%1: %2").arg(QString::fromLatin1(locale), QString::fromLatin1(amount.typed)).toStdString());
             prompter->asked.clear();
             Choose(basApptService::cboService(*dlg), QStringLiteral("Wash"));
