@@ -876,6 +876,8 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridMo
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the grid as it leaves any field; the arrow keys move within it.
+    setTabKeyNavigation(false);
     setWordWrap(false);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         if (!m_syncing)

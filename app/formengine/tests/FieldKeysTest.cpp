@@ -1,0 +1,79 @@
+// The keyboard through a screen: Tab across grids, memos and date boxes, a date
+// typed after a click, and the focus colour once the focus has gone elsewhere.
+#include "EngineTestSupport.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace enginetest;
+
+namespace {
+
+// A top-level window of the given controls in a column, shown and active.
+class Row : public QWidget {
+public:
+    void add(QWidget* w)
+    {
+        w->setParent(this);
+        w->move(10, 10 + m_next);
+        w->resize(260, w->sizeHint().height() + (qobject_cast<FlexGrid*>(w) ? 60 : 0));
+        m_next += w->height() + 8;
+    }
+    bool showActive()
+    {
+        resize(300, m_next + 20);
+        show();
+        activateWindow();
+        return QTest::qWaitForWindowActive(this);
+    }
+
+private:
+    int m_next = 0;
+};
+
+// Presses key on whatever has the focus until `target` has it; the presses it
+// took, or -1 past ten.
+int pressesTo(QWidget* target, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    for (int n = 1; n <= 10; ++n) {
+        QTest::keyClick(QApplication::focusWidget(), key, mods);
+        if (QApplication::focusWidget() == target)
+            return n;
+    }
+    return -1;
+}
+
+}  // namespace
+
+TEST(FieldKeys, TabLeavesAGridWhateverItHolds)
+{
+    // The grid's rows, heading included: none, one and two data rows.
+    for (const int rows : {1, 2, 3}) {
+        SCOPED_TRACE(rows);
+        Row row;
+        auto* before = new QLineEdit;
+        auto* grid = new FlexGrid;
+        auto* after = new QLineEdit;
+        grid->SetCols(2);
+        grid->SetRows(rows);
+        for (int r = 1; r < rows; ++r)
+            grid->SetTextMatrix(r, 0, QStringLiteral("Row %1").arg(r));
+        row.add(before);
+        row.add(grid);
+        row.add(after);
+        ASSERT_TRUE(row.showActive());
+        before->setFocus(Qt::OtherFocusReason);
+        EXPECT_EQ(pressesTo(after, Qt::Key_Tab), 2);
+        EXPECT_EQ(pressesTo(before, Qt::Key_Backtab, Qt::ShiftModifier), 2);
+        if (rows == 3) {
+            // The arrow keys still walk the rows.
+            grid->setFocus(Qt::OtherFocusReason);
+            grid->SetRow(1);
+            QTest::keyClick(grid, Qt::Key_Down);
+            EXPECT_EQ(grid->Row(), 2);
+            EXPECT_EQ(QApplication::focusWidget(), grid);
+        }
+    }
+}
+
