@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 using namespace enginetest;
@@ -75,5 +76,32 @@ TEST(FieldKeys, TabLeavesAGridWhateverItHolds)
             EXPECT_EQ(QApplication::focusWidget(), grid);
         }
     }
+}
+
+TEST_F(EngineTest, TabLeavesAMemoAndTypesNoTab)
+{
+    BuildFixture();
+    ASSERT_TRUE(built);
+    FixtureScreen& s = *screen;
+    s.WireFieldEvents();  // as the record screens do
+    s.resize(840, 480);
+    s.show();
+    s.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+    QPlainTextEdit* memo = s.memData.value(s.Index(6));
+    ASSERT_TRUE(memo);
+    memo->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(memo, QStringLiteral("Nervous"));
+    QTest::keyClick(memo, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), memo);
+    EXPECT_EQ(pressesTo(memo, Qt::Key_Backtab, Qt::ShiftModifier), 1);
+    QTest::keyClick(memo, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_NE(QApplication::focusWidget(), memo);
+    EXPECT_EQ(memo->toPlainText(), "Nervous");
+    // Ctrl and Enter still breaks its line.
+    memo->setFocus(Qt::OtherFocusReason);
+    memo->moveCursor(QTextCursor::End);
+    QTest::keyClick(memo, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(memo->toPlainText(), "Nervous\n");
 }
 
