@@ -499,8 +499,12 @@ QString DefinitionScreen::KeyText(int keyAscii)
 
 void DefinitionScreen::WireFieldEvents(int from)
 {
-    if (!m_fieldFilter)
+    if (!m_fieldFilter) {
         m_fieldFilter = new FieldEventFilter(this, [this](QObject* w, QEvent* e) { return fieldEvent(w, e); });
+        // The focus may leave a field without its leaving being told (moved
+        // while a message box was up): the colour goes as the focus lands elsewhere.
+        connect(qApp, &QApplication::focusChanged, this, [this] { dropStaleFocusColour(); });
+    }
     for (int i = qMax(from, 0); i < Fields.size(); ++i) {
         QWidget* w = MadeFieldControl(i);
         if (!w)
@@ -871,6 +875,19 @@ void DefinitionScreen::SetFocusColour(int i, bool focused)
         return;
     p.setColor(QPalette::Base, focused ? current : w->style()->standardPalette().color(QPalette::Base));
     w->setPalette(p);
+}
+
+void DefinitionScreen::dropStaleFocusColour()
+{
+    if (m_focusColoured < 0)
+        return;
+    QWidget* control = FieldControl(m_focusColoured);
+    QWidget* now = QApplication::focusWidget();
+    // A message box or a drop-down over the screen has not taken the focus
+    // from it yet: the field gets it back when they close.
+    if (!control || !now || now->window() != control->window() || partOf(control, now))
+        return;
+    SetFocusColour(m_focusColoured, false);
 }
 
 void DefinitionScreen::KeepFocusColour()

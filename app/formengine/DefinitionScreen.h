@@ -354,6 +354,8 @@ protected:
     // Gives the focused field its focus colour again after EnableFields has
     // given every field its plain one.
     void KeepFocusColour();
+    // Takes the focus colour from a field the focus has left unseen.
+    void dropStaleFocusColour();
     // The toolbar's buttons run the main window's action of their key; a
     // pointer over one shows its tool tip in the status bar.
     void WireToolbar();

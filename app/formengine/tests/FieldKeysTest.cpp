@@ -4,8 +4,11 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTest>
+
+#include <functional>
 
 using namespace enginetest;
 
@@ -105,3 +108,51 @@ TEST_F(EngineTest, TabLeavesAMemoAndTypesNoTab)
     EXPECT_EQ(memo->toPlainText(), "Nervous\n");
 }
 
+TEST_F(EngineTest, OnlyTheFocusedFieldShowsTheFocusColour)
+{
+    BuildFixture();
+    ASSERT_TRUE(built);
+    FixtureScreen& s = *screen;
+    s.WireFieldEvents();  // as the record screens do
+    s.resize(840, 480);
+    s.show();
+    s.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+    QPlainTextEdit* memo = s.memData.value(s.Index(6));
+    ASSERT_TRUE(memo);
+    const QColor plain = memo->style()->standardPalette().color(QPalette::Base);
+    const auto colour = [memo] { return memo->palette().color(QPalette::Base); };
+
+    // A message box takes the focus from the memo; meanwhile the focus is put
+    // elsewhere on the screen, or nowhere (it comes back to the memo).
+    struct Case {
+        const char* name;
+        std::function<QWidget*(FixtureScreen&)> moveTo;
+        bool keeps;
+    };
+    const Case cases[] = {
+        {"box answered, focus back", [](FixtureScreen&) { return nullptr; }, true},
+        {"box answered, focus to the grid", [](FixtureScreen& f) { return static_cast<QWidget*>(f.grid); }, false},
+        {"box answered, focus to the list", [](FixtureScreen& f) { return static_cast<QWidget*>(f.list); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        memo->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        ASSERT_NE(colour(), plain);
+        {
+            QMessageBox box(QMessageBox::Information, QStringLiteral("Quorvel"), QStringLiteral("Please select."),
+                            QMessageBox::Ok);
+            box.show();
+            box.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+            if (QWidget* w = c.moveTo(s))
+                w->setFocus(Qt::OtherFocusReason);
+        }
+        s.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget() == memo, c.keeps);
+        EXPECT_EQ(colour() != plain, c.keeps);
+    }
+}
