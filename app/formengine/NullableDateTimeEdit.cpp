@@ -7,10 +7,74 @@
 #include <QChildEvent>
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QLocale>
 
+#include <utility>
+
+namespace {
+
+class WholeFieldEdit : public QDateTimeEdit {
+public:
+    using QDateTimeEdit::QDateTimeEdit;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        // Tab and Shift+Tab cross the editor as one field; its parts are
+        // reached by the arrow and separator keys.
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+                && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                QWidget::focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+                return true;
+            }
+        }
+        return QDateTimeEdit::event(event);
+    }
+
+    void keyPressEvent(QKeyEvent* key) override
+    {
+        // A part typed full moves on to the next by itself: the separator typed
+        // after it is the one already crossed, not a move to the part after.
+        const bool movedOn = std::exchange(m_movedOn, false);
+        const QString typed = key->text();
+        const bool oneChar = typed.size() == 1;
+        if (movedOn && oneChar && typed.at(0).isPrint() && !typed.at(0).isLetterOrNumber()
+            && separatorBefore().contains(typed)) {
+            key->accept();
+            m_movedOn = true;  // a separator of more than one character
+            return;
+        }
+        const int part = currentSectionIndex();
+        QDateTimeEdit::keyPressEvent(key);
+        m_movedOn = oneChar && typed.at(0).isLetterOrNumber() && currentSectionIndex() != part;
+    }
+
+private:
+    // The separator before the part selected.
+    QString separatorBefore() const
+    {
+        const QLineEdit* text = lineEdit();
+        if (!text->hasSelectedText())
+            return {};
+        const QString shown = text->text();
+        const int end = text->selectionStart();
+        int start = end;
+        while (start > 0 && !shown.at(start - 1).isLetterOrNumber())
+            --start;
+        return shown.mid(start, end - start);
+    }
+
+    bool m_movedOn = false;
+};
+
+}  // namespace
+
 NullableDateTimeEdit::NullableDateTimeEdit(QWidget* parent)
-    : QWidget(parent), m_check(new QCheckBox(this)), m_edit(new QDateTimeEdit(this))
+    : QWidget(parent), m_check(new QCheckBox(this)), m_edit(new WholeFieldEdit(this))
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

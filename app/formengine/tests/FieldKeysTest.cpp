@@ -2,7 +2,11 @@
 // typed after a click, and the focus colour once the focus has gone elsewhere.
 #include "EngineTestSupport.h"
 
+#include "NullableDateTimeEdit.h"
+
 #include <QApplication>
+#include <QCheckBox>
+#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -48,6 +52,13 @@ int pressesTo(QWidget* target, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoM
     return -1;
 }
 
+// Restores the default locale a test changed.
+struct LocaleScope {
+    explicit LocaleScope(const QLocale& l) : before(QLocale()) { QLocale::setDefault(l); }
+    ~LocaleScope() { QLocale::setDefault(before); }
+    QLocale before;
+};
+
 }  // namespace
 
 TEST(FieldKeys, TabLeavesAGridWhateverItHolds)
@@ -78,6 +89,41 @@ TEST(FieldKeys, TabLeavesAGridWhateverItHolds)
             EXPECT_EQ(grid->Row(), 2);
             EXPECT_EQ(QApplication::focusWidget(), grid);
         }
+    }
+}
+
+TEST(FieldKeys, TabCrossesADateOrTimeBoxAsOneField)
+{
+    const LocaleScope locale(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    for (const bool time : {false, true}) {
+        SCOPED_TRACE(time ? "time" : "date");
+        Row row;
+        auto* before = new QLineEdit;
+        auto* box = new NullableDateTimeEdit;
+        auto* after = new QLineEdit;
+        box->setTimeMode(time);
+        box->setDateTime(QDateTime(QDate(2020, 5, 16), QTime(9, 30)));
+        row.add(before);
+        row.add(box);
+        row.add(after);
+        ASSERT_TRUE(row.showActive());
+        before->setFocus(Qt::OtherFocusReason);
+        const int forward = pressesTo(after, Qt::Key_Tab);
+        EXPECT_GE(forward, 1);
+        EXPECT_LE(forward, 3);
+        const int back = pressesTo(before, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_GE(back, 1);
+        EXPECT_LE(back, 3);
+
+        // Its parts are reached by the separator keys once inside.
+        before->setFocus(Qt::OtherFocusReason);
+        pressesTo(box->editor(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), box->editor());
+        QTest::keyClicks(box->editor(), time ? QStringLiteral("14:05") : QStringLiteral("03/07/2019"));
+        if (time)
+            EXPECT_EQ(box->value().time(), QTime(14, 5));
+        else
+            EXPECT_EQ(box->value().date(), QDate(2019, 7, 3));
     }
 }
 
