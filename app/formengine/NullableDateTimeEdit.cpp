@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
 
 #include <utility>
 
@@ -18,6 +19,7 @@ namespace {
 class WholeFieldEdit : public QDateTimeEdit {
 public:
     using QDateTimeEdit::QDateTimeEdit;
+    QLineEdit* textBox() const { return lineEdit(); }
 
 protected:
     bool event(QEvent* event) override
@@ -83,6 +85,10 @@ NullableDateTimeEdit::NullableDateTimeEdit(QWidget* parent)
     layout->addWidget(m_edit, 1);
     m_check->setFocusPolicy(Qt::TabFocus);
     setFocusProxy(m_edit);
+    // A click selects the part it lands on, so a date typed whole after it
+    // replaces that part from its first digit on.
+    m_text = static_cast<WholeFieldEdit*>(m_edit)->textBox();
+    m_text->installEventFilter(this);
     m_edit->setCalendarPopup(true);
     // The field holds a wall time, a day and a time of day: in the local zone
     // the editor would move a midnight that a change of clock skips onto
@@ -208,6 +214,14 @@ void NullableDateTimeEdit::withCalendar(std::function<void(QCalendarWidget*)> fn
 
 bool NullableDateTimeEdit::eventFilter(QObject* watched, QEvent* event)
 {
+    // The press has put the cursor in a part; a drag that selected text keeps it.
+    if (event->type() == QEvent::MouseButtonRelease && watched == m_text
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !m_edit->isReadOnly()
+        && !m_text->hasSelectedText()) {
+        const QDateTimeEdit::Section part = m_edit->currentSection();
+        if (part != QDateTimeEdit::NoSection)
+            m_edit->setSelectedSection(part);
+    }
     // The editor's drop-down (its calendar within) is polished before it first shows.
     if (watched == m_edit && event->type() == QEvent::ChildPolished && m_onCalendar) {
         if (QCalendarWidget* made = static_cast<QChildEvent*>(event)->child()->findChild<QCalendarWidget*>()) {

@@ -9,6 +9,7 @@
 class QCalendarWidget;
 class QCheckBox;
 class QDateTimeEdit;
+class QLineEdit;
 
 class NullableDateTimeEdit : public QWidget {
     Q_OBJECT
@@ -56,6 +57,7 @@ private:
 
     QCheckBox* m_check;
     QDateTimeEdit* m_edit;
+    QLineEdit* m_text;  // the editor's text
     bool m_timeMode = false;
     int m_greyed = -1;  // whether the date shows greyed; -1 before the first update
     std::function<void(QCalendarWidget*)> m_onCalendar;  // waiting for the calendar

@@ -2,6 +2,7 @@
 // typed after a click, and the focus colour once the focus has gone elsewhere.
 #include "EngineTestSupport.h"
 
+#include "DateClicks.h"
 #include "NullableDateTimeEdit.h"
 
 #include <QApplication>
@@ -124,6 +125,46 @@ TEST(FieldKeys, TabCrossesADateOrTimeBoxAsOneField)
             EXPECT_EQ(box->value().time(), QTime(14, 5));
         else
             EXPECT_EQ(box->value().date(), QDate(2019, 7, 3));
+    }
+}
+
+TEST(FieldKeys, ADateTypedWholeAfterAClickIsTheDateKept)
+{
+    // The click lands inside the first part and inside the last.
+    for (const QLocale& l : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany),
+                             QLocale(QLocale::English, QLocale::UnitedKingdom),
+                             QLocale(QLocale::German, QLocale::Switzerland)}) {
+        for (const bool lastPart : {false, true}) {
+            SCOPED_TRACE(l.name().toStdString() + (lastPart ? " last part" : " first part"));
+            const LocaleScope locale(l);
+            Row row;
+            auto* before = new QLineEdit;
+            auto* box = new NullableDateTimeEdit;
+            row.add(before);
+            row.add(box);
+            ASSERT_TRUE(row.showActive());
+            box->setDateTime(QDateTime(QDate(2020, 5, 16), QTime(0, 0)));
+            before->setFocus(Qt::OtherFocusReason);
+            auto* text = box->editor()->findChild<QLineEdit*>();
+            ASSERT_TRUE(text);
+            const QString shown = text->text();
+            // Between two digits of the part clicked.
+            ClickDateText(box, lastPart ? int(shown.size()) - 1 : 1);
+            ASSERT_EQ(QApplication::focusWidget(), box->editor());
+            if (lastPart) {
+                // The year alone, as the locale writes it.
+                const QString format = box->editor()->displayFormat();
+                const QString year = format.contains(QLatin1String("yyyy")) ? QStringLiteral("2019") : QStringLiteral("19");
+                QTest::keyClicks(box->editor(), year);
+                EXPECT_EQ(box->value().date(), QDate(2019, 5, 16)) << shown.toStdString();
+            } else {
+                const QString typed = QDate(2019, 5, 3).toString(box->editor()->displayFormat());
+                QTest::keyClicks(box->editor(), typed);
+                EXPECT_EQ(box->value().date(), QDate(2019, 5, 3))
+                    << shown.toStdString() << " typed " << typed.toStdString() << " shows "
+                    << text->text().toStdString();
+            }
+        }
     }
 }
 
