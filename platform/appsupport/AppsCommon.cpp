@@ -10,12 +10,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -63,11 +63,20 @@ int copyAsNewFile(const QString& blank, const QString& target)
     const int in = ::open(QFile::encodeName(blank).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return errno;
-    struct stat st {};
-    ::fstat(in, &st);
     const QFileInfo fi(target);
-    QByteArray temp = QFile::encodeName(fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".XXXXXX"));
-    const int out = ::mkstemp(temp.data());
+    // The new database takes the permissions any new file of this user takes in
+    // that folder (the umask, a default ACL), not those of the installed file:
+    // desks sharing the folder through a group must be able to write it.
+    QByteArray temp;
+    int out = -1;
+    for (int attempt = 0; out < 0 && attempt < 100; ++attempt) {
+        const QString suffix = QString::number(QRandomGenerator::global()->generate64() % 2176782336ULL, 36)
+                                   .rightJustified(6, QLatin1Char('0'));
+        temp = QFile::encodeName(fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QLatin1Char('.') + suffix);
+        out = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (out < 0 && errno != EEXIST)
+            break;
+    }
     if (out < 0) {
         const int e = errno;
         ::close(in);
@@ -99,9 +108,6 @@ int copyAsNewFile(const QString& blank, const QString& target)
             break;
     }
     ::close(in);
-    // The copy is the user's to write, whatever the installed file allows.
-    if (!e && ::fchmod(out, (st.st_mode & 0777) | S_IRUSR | S_IWUSR) != 0)
-        e = errno;
     if (!e && ::fsync(out) != 0)
         e = errno;
     if (::close(out) != 0 && !e)

@@ -10,6 +10,8 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString kKey = QStringLiteral("Software\\Zentorix\\Quorvel");
@@ -157,6 +159,32 @@ TEST_F(AppsCommonTest, HonoursDatabaseLocation)
     setSetting("Database Location", "\\");
     EXPECT_EQ(folder(), m_dataHome + "/Quorvel");
     EXPECT_TRUE(m_prompter->asked.isEmpty());
+}
+
+TEST_F(AppsCommonTest, NewDatabaseTakesTheUsersFilePermissions)
+{
+    // Desks sharing a folder through a group run with a umask that lets the group
+    // write; the database the first of them makes must let the others write too,
+    // whatever the installed empty database allows.
+    ASSERT_TRUE(QFile::setPermissions(m_program + "/blank.db", QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const struct {
+        mode_t umask;
+        mode_t expected;
+    } cases[] = {{002, 0664}, {022, 0644}, {077, 0600}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.umask);
+        const QString shared = testsupport::NewTempDir(QStringLiteral("shared"));
+        setSetting("Database Location", shared);
+        const mode_t old = ::umask(c.umask);
+        const QString got = folder(true);
+        ::umask(old);
+        ASSERT_EQ(got, shared);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(shared + "/Quorvel.db").constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.expected);
+        EXPECT_EQ(markerOf(shared + "/Quorvel.db"), "blank");
+        EXPECT_EQ(QDir(shared).entryList(QDir::Files | QDir::Hidden), QStringList{"Quorvel.db"}) << "no temporary copy left";
+    }
 }
 
 TEST_F(AppsCommonTest, SharedFolderOutOfReachIsNotCreated)
