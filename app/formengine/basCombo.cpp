@@ -13,6 +13,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
@@ -169,6 +170,11 @@ void FieldComboBox::showPopup()
                         + 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width();
     const int most = screen() ? screen()->availableGeometry().width() : widest + margins;
     list->setMinimumWidth(qMin(widest + margins, most));
+    // The entries are texts in one font, so every row is as tall as the first
+    // (the delegate's size for it): the list lays out without measuring each
+    // of thousands of entries again.
+    if (auto* rows = qobject_cast<QListView*>(list))
+        rows->setUniformItemSizes(n > 4 * Measured);
     QComboBox::showPopup();
 }
 
