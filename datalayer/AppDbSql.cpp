@@ -46,7 +46,7 @@ zx::Recordset AppDbSql::SelectComboValues(const QString& sCommand, const std::op
 }
 
 void AppDbSql::SelectEachRow(const QString& sCommand, const QVariantList& params,
-                             const std::function<void(const cmnDbExecute::RowView&)>& onRow)
+                             const std::function<void(const cmnDbExecute::RowView&)>& onRow, bool bKeep)
 {
     zx::Guard(QStringLiteral("QuorvelDbSql - SelectEachRow"), [&] {
         QVariantList values;
@@ -55,7 +55,10 @@ void AppDbSql::SelectEachRow(const QString& sCommand, const QVariantList& params
             values.append(v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime
                               ? zx::DbValue::DateToDb(v)
                               : v);
-        DataEnv::instance().commands().ExecuteEach(sCommand, values, onRow);
+        if (bKeep)
+            DataEnv::instance().commands().ExecuteEachKept(sCommand, values, onRow);
+        else
+            DataEnv::instance().commands().ExecuteEach(sCommand, values, onRow);
         return 0;
     });
 }

@@ -72,9 +72,11 @@ public:
                                     const std::optional<QVariant>& vParameter2 = std::nullopt);
     // Runs a named command that returns rows and hands each row to onRow as it is
     // read, in place of a recordset: for reads of thousands of rows (the calendar's
-    // month). The parameters bind in order; dates as date text.
+    // month). The parameters bind in order; dates as date text. bKeep keeps a
+    // long result for the next call while the database is unchanged
+    // (cmnDbExecute::Catalogue::ExecuteEachKept): for lists read again and again.
     void SelectEachRow(const QString& sCommand, const QVariantList& params,
-                       const std::function<void(const cmnDbExecute::RowView&)>& onRow);
+                       const std::function<void(const cmnDbExecute::RowView&)>& onRow, bool bKeep = false);
 
     // Invoices: appointments and product lines on an invoice, its totals, the
     // next invoice number, product prices. Every change to an invoice's lines

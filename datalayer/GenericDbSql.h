@@ -64,10 +64,12 @@ public:
     zx::Recordset GenericSearch(const QString& sGridSelectClause, const QString& sGridOrderClause,
                                 const QString& sSelectTable, const DbFields& colDbFields);
     // The same search, each row handed to onRow as it is read: a search of the
-    // whole database fills a grid without a recordset in between.
+    // whole database fills a grid without a recordset in between. bKeep keeps
+    // a long result for the next same search while the database is unchanged
+    // (cmnDbExecute::Catalogue::ExecuteSqlEachKept).
     void GenericSearchEach(const QString& sGridSelectClause, const QString& sGridOrderClause,
                            const QString& sSelectTable, const DbFields& colDbFields,
-                           const std::function<void(const cmnDbExecute::RowView&)>& onRow);
+                           const std::function<void(const cmnDbExecute::RowView&)>& onRow, bool bKeep = false);
 
     // Saves one record into the chain of tables colTables (the first table's key
     // first; a "U" record takes the key of the table before it): insert when

@@ -289,14 +289,17 @@ zx::Recordset GenericDbSql::GenericSearch(const QString& sGridSelectClause, cons
 
 void GenericDbSql::GenericSearchEach(const QString& sGridSelectClause, const QString& sGridOrderClause,
                                      const QString& sSelectTable, const DbFields& colDbFields,
-                                     const std::function<void(const cmnDbExecute::RowView&)>& onRow)
+                                     const std::function<void(const cmnDbExecute::RowView&)>& onRow, bool bKeep)
 {
     const QString source = QStringLiteral("QuorvelDbSql - GenericSearchEach");
     zx::Guard(source, [&] {
         QString sql;
         QVariantList values;
         searchSql(sGridSelectClause, sGridOrderClause, sSelectTable, colDbFields, source, sql, values);
-        DataEnv::instance().commands().ExecuteSqlEach(sql, values, onRow);
+        if (bKeep)
+            DataEnv::instance().commands().ExecuteSqlEachKept(sql, values, onRow);
+        else
+            DataEnv::instance().commands().ExecuteSqlEach(sql, values, onRow);
     });
 }
 

@@ -1355,7 +1355,10 @@ qint64 frmMasterChildren::fillGrid(int iKind, const QString& sTable, const DbFie
     const qint64 count = basGrid::FillGridFromRows(
         grdData[iKind],
         [&](const auto& onRow) {
-            formengine::GenericDb().GenericSearchEach(object.SelectClause, object.OrderClause, sTable, criteria, onRow);
+            // The whole list (every customer, in the desk's order) is read and
+            // sorted once and kept while the database is unchanged.
+            formengine::GenericDb().GenericSearchEach(object.SelectClause, object.OrderClause, sTable, criteria, onRow,
+                                                      true);
         },
         GridMap, *this);
     --m_movingRows;

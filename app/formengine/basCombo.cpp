@@ -13,6 +13,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
@@ -104,7 +105,9 @@ bool LoadComboValues(QComboBox* cbo, const QString& sCommandName, bool bGeneric,
                 onRow(rs.value(0), rs.value(1));
             rs.close();
         } else {
-            // Read as the rows come, without a recordset in between.
+            // Read as the rows come, without a recordset in between; a long
+            // list (every customer, in the desk's order) is read and sorted
+            // once and kept while the database is unchanged.
             QVariantList params;
             if (p1 && !p1->isNull() && !p1->toString().trimmed().isEmpty()) {
                 params << *p1;
@@ -116,7 +119,7 @@ bool LoadComboValues(QComboBox* cbo, const QString& sCommandName, bool bGeneric,
                     zx::Raise(3265, QStringLiteral("Item not found in this collection."), quorvel::ProductName);
                 onRow(row.isInteger(0) ? QVariant(row.toLongLong(0)) : row.value(0),
                       row.isText(1) ? QVariant(row.toString(1)) : row.value(1));
-            });
+            }, true);
         }
         // A list model of the combo's own takes the entries in place: handing
         // a combo a new model rewires its list and completer.
@@ -167,6 +170,11 @@ void FieldComboBox::showPopup()
                         + 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width();
     const int most = screen() ? screen()->availableGeometry().width() : widest + margins;
     list->setMinimumWidth(qMin(widest + margins, most));
+    // The entries are texts in one font, so every row is as tall as the first
+    // (the delegate's size for it): the list lays out without measuring each
+    // of thousands of entries again.
+    if (auto* rows = qobject_cast<QListView*>(list))
+        rows->setUniformItemSizes(n > 4 * Measured);
     QComboBox::showPopup();
 }
 

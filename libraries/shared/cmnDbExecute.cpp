@@ -589,6 +589,7 @@ void Catalogue::resetPrepared()
 {
     m_prepared.clear();
     m_adHoc.clear();
+    m_kept.clear();
 }
 
 QSqlDatabase Catalogue::database() const
@@ -847,18 +848,75 @@ void Catalogue::ExecuteEach(const QString& name, const QVariantList& params,
     });
 }
 
+// The rows of a kept read, each value as the engine gave it.
+struct KeptRows {
+    struct Cell {
+        int type = SQLITE_NULL;
+        qint64 whole = 0;           // as sqlite3_column_int64 reads it
+        double real = 0;            // a float's value
+        QString text;               // a text's value
+        mutable QByteArray bytes;   // a text's or blob's bytes; a number's text once asked for
+    };
+    QList<QByteArray> names;  // the columns' names as the engine gives them
+    int columns = 0;
+    std::vector<Cell> cells;  // row after row
+    qsizetype rows = 0;
+
+    const Cell& at(qsizetype row, int column) const { return cells[size_t(row * columns + column)]; }
+
+    void append(sqlite3_stmt* stmt)
+    {
+        if (rows == 0 && names.isEmpty()) {
+            columns = sqlite3_column_count(stmt);
+            for (int c = 0; c < columns; ++c)
+                names.append(QByteArray(sqlite3_column_name(stmt, c)));
+        }
+        for (int c = 0; c < columns; ++c) {
+            Cell cell;
+            cell.type = sqlite3_column_type(stmt, c);
+            switch (cell.type) {
+            case SQLITE_INTEGER:
+                cell.whole = sqlite3_column_int64(stmt, c);
+                break;
+            case SQLITE_FLOAT:
+                cell.real = sqlite3_column_double(stmt, c);
+                cell.whole = sqlite3_column_int64(stmt, c);
+                cell.bytes = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
+                                        sqlite3_column_bytes(stmt, c));
+                break;
+            case SQLITE_TEXT:
+                cell.bytes = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
+                                        sqlite3_column_bytes(stmt, c));
+                cell.text = QString::fromUtf8(cell.bytes);
+                cell.whole = sqlite3_column_int64(stmt, c);
+                break;
+            case SQLITE_BLOB: {
+                const void* data = sqlite3_column_blob(stmt, c);
+                cell.bytes = QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(stmt, c));
+                cell.whole = sqlite3_column_int64(stmt, c);
+                break;
+            }
+            default:
+                break;
+            }
+            cells.push_back(std::move(cell));
+        }
+        ++rows;
+    }
+};
+
 int RowView::columnCount() const
 {
-    return sqlite3_column_count(m_stmt);
+    return m_kept ? m_kept->columns : sqlite3_column_count(m_stmt);
 }
 
 int RowView::columnIndex(const QString& name) const
 {
     // Names in ASCII, as nearly all are, compare byte by byte.
     const bool asciiName = std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
-    const int n = sqlite3_column_count(m_stmt);
+    const int n = columnCount();
     for (int i = 0; i < n; ++i) {
-        const char* column = sqlite3_column_name(m_stmt, i);
+        const char* column = m_kept ? m_kept->names[i].constData() : sqlite3_column_name(m_stmt, i);
         if (!column) {
             if (name.isEmpty())
                 return i;
@@ -889,21 +947,29 @@ int RowView::columnIndex(const QString& name) const
 
 bool RowView::isNull(int column) const
 {
+    if (m_kept)
+        return column < 0 || m_kept->at(m_row, column).type == SQLITE_NULL;
     return column < 0 || sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
 }
 
 bool RowView::isInteger(int column) const
 {
+    if (m_kept)
+        return column >= 0 && m_kept->at(m_row, column).type == SQLITE_INTEGER;
     return column >= 0 && sqlite3_column_type(m_stmt, column) == SQLITE_INTEGER;
 }
 
 bool RowView::isText(int column) const
 {
+    if (m_kept)
+        return column >= 0 && m_kept->at(m_row, column).type == SQLITE_TEXT;
     return column >= 0 && sqlite3_column_type(m_stmt, column) == SQLITE_TEXT;
 }
 
 qint64 RowView::toLongLong(int column) const
 {
+    if (m_kept)
+        return column < 0 ? 0 : m_kept->at(m_row, column).whole;
     return column < 0 ? 0 : qint64(sqlite3_column_int64(m_stmt, column));
 }
 
@@ -911,6 +977,23 @@ qint64 RowView::toLongLong(int column) const
 // at a column as few times as they can.
 QString RowView::toString(int column) const
 {
+    if (m_kept) {
+        if (column < 0)
+            return QString();
+        const KeptRows::Cell& cell = m_kept->at(m_row, column);
+        switch (cell.type) {
+        case SQLITE_NULL:
+            return QString();
+        case SQLITE_FLOAT:
+            return zx::NumberText(cell.real);
+        case SQLITE_INTEGER:
+            return QString::number(cell.whole);
+        case SQLITE_TEXT:
+            return cell.text;
+        default:
+            return QString::fromUtf8(cell.bytes);
+        }
+    }
     const int type = column < 0 ? SQLITE_NULL : sqlite3_column_type(m_stmt, column);
     if (type == SQLITE_NULL)
         return QString();
@@ -922,6 +1005,16 @@ QString RowView::toString(int column) const
 
 QByteArrayView RowView::utf8(int column) const
 {
+    if (m_kept) {
+        if (column < 0)
+            return {};
+        const KeptRows::Cell& cell = m_kept->at(m_row, column);
+        if (cell.type == SQLITE_NULL)
+            return {};
+        if (cell.type == SQLITE_INTEGER && cell.bytes.isEmpty())
+            cell.bytes = QByteArray::number(cell.whole);
+        return cell.bytes;
+    }
     // The engine gives no text for a null.
     const char* text = column < 0 ? nullptr : reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
     if (!text)
@@ -933,6 +1026,26 @@ QByteArrayView RowView::text(int column, QByteArray& scratch) const
 {
     if (column < 0)
         return {};
+    if (m_kept) {
+        const KeptRows::Cell& cell = m_kept->at(m_row, column);
+        switch (cell.type) {
+        case SQLITE_NULL:
+            return {};
+        case SQLITE_FLOAT:
+            scratch = QByteArray::number(cell.real, 'f', QLocale::FloatingPointShortest);
+            return scratch;
+        case SQLITE_INTEGER: {
+            constexpr qsizetype room = 24;
+            if (scratch.size() < room)
+                scratch.resize(room);
+            char* at = scratch.data();
+            const auto written = std::to_chars(at, at + room, cell.whole);
+            return QByteArrayView(at, written.ptr - at);
+        }
+        default:
+            return cell.bytes;
+        }
+    }
     // The column is looked up once and its value read in place. Qt opens its
     // connections without a mutex of their own and a statement is only ever
     // stepped on its connection's thread, so nothing else touches the value
@@ -963,6 +1076,21 @@ QByteArrayView RowView::text(int column, QByteArray& scratch) const
 
 QVariant RowView::value(int column) const
 {
+    if (m_kept && column >= 0) {
+        const KeptRows::Cell& cell = m_kept->at(m_row, column);
+        switch (cell.type) {
+        case SQLITE_INTEGER:
+            return QVariant(cell.whole);
+        case SQLITE_FLOAT:
+            return QVariant(cell.real);
+        case SQLITE_TEXT:
+            return QVariant(cell.text);
+        case SQLITE_BLOB:
+            return QVariant(cell.bytes);
+        default:
+            return QVariant();
+        }
+    }
     return column < 0 ? QVariant() : columnValue(m_stmt, column);
 }
 
@@ -1103,6 +1231,132 @@ void Catalogue::ExecuteSqlEach(const QString& sql, const QVariantList& values,
     });
 }
 
+
+// A kept read and what the database was when it was read.
+struct Catalogue::Kept {
+    QString key;
+    QVariantList bound;
+    QLocale language;  // the desk's order the rows were sorted in
+    sqlite3* handle = nullptr;
+    qint64 dataVersion = 0;
+    qint64 changes = 0;
+    KeptRows rows;
+};
+
+namespace {
+
+// What the connection knows of commits by other connections and programs; -1
+// when it cannot tell.
+qint64 dataVersion(sqlite3* handle)
+{
+    sqlite3_stmt* stmt = nullptr;
+    qint64 version = -1;
+    if (sqlite3_prepare_v2(handle, "PRAGMA data_version", -1, &stmt, nullptr) == SQLITE_OK
+        && sqlite3_step(stmt) == SQLITE_ROW)
+        version = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    return version;
+}
+
+}  // namespace
+
+void Catalogue::eachKept(const QString& key, const QVariantList& bound, const std::function<void(const RowView&)>& onRow,
+                         const std::function<void(const std::function<void(sqlite3_stmt*)>&)>& read,
+                         const QString& source)
+{
+    const auto stepAll = [&source](sqlite3_stmt* stmt, const std::function<void(sqlite3_stmt*)>& each) {
+        const ResetOnExit reset{stmt};
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            each(stmt);
+        if (rc != SQLITE_DONE)
+            raiseStep(stmt, rc, source);
+    };
+    sqlite3* handle = zx::SqliteHandle(database());
+    // Changes not yet committed may still be rolled back: read them as they are.
+    const qint64 version =
+        handle && sqlite3_txn_state(handle, nullptr) != SQLITE_TXN_WRITE ? dataVersion(handle) : -1;
+    if (version < 0) {
+        read([&](sqlite3_stmt* stmt) {
+            const RowView row(stmt);
+            stepAll(stmt, [&](sqlite3_stmt*) { onRow(row); });
+        });
+        return;
+    }
+    const qint64 changes = sqlite3_total_changes64(handle);
+    const QLocale language;
+    for (qsizetype i = 0; i < m_kept.size(); ++i) {
+        const Kept& k = *m_kept[i];
+        if (k.key != key || k.bound != bound || k.language != language || k.handle != handle)
+            continue;
+        std::shared_ptr<Kept> found = m_kept.takeAt(i);
+        if (found->dataVersion == version && found->changes == changes) {
+            m_kept.prepend(found);
+            for (qsizetype r = 0; r < found->rows.rows; ++r)
+                onRow(RowView(&found->rows, r));
+            return;
+        }
+        break;  // out of date: read again
+    }
+    // Stamped before the read: a commit made meanwhile makes the next call read again.
+    auto fresh = std::make_shared<Kept>();
+    fresh->key = key;
+    fresh->bound = bound;
+    fresh->language = language;
+    fresh->handle = handle;
+    fresh->dataVersion = version;
+    fresh->changes = changes;
+    read([&](sqlite3_stmt* stmt) { stepAll(stmt, [&](sqlite3_stmt* s) { fresh->rows.append(s); }); });
+    if (fresh->rows.rows >= KeptRowsAtLeast) {
+        m_kept.prepend(fresh);
+        while (m_kept.size() > KeptReads)
+            m_kept.removeLast();
+    }
+    for (qsizetype r = 0; r < fresh->rows.rows; ++r)
+        onRow(RowView(&fresh->rows, r));
+}
+
+void Catalogue::ExecuteEachKept(const QString& name, const QVariantList& params,
+                                const std::function<void(const RowView&)>& onRow)
+{
+    const QString source = m_library + QStringLiteral(" - ExecuteEach");
+    zx::Guard(source, [&] {
+        Prepared& p = prepared(name, source);
+        bindCommand(p.bound, command(name).params, params, name, source);
+        eachKept(QLatin1Char('@') + name, p.bound, onRow,
+                 [&](const std::function<void(sqlite3_stmt*)>& step) { step(bindAll(*p.query, p.bound, source)); },
+                 source);
+        return 0;
+    });
+}
+
+void Catalogue::ExecuteSqlEachKept(const QString& sql, const QVariantList& values,
+                                   const std::function<void(const RowView&)>& onRow, const QList<ParamDef>& types)
+{
+    const QString source = m_library + QStringLiteral(" - ExecuteSql");
+    zx::Guard(source, [&] {
+        std::shared_ptr<Prepared> keep = preparedSql(sql, values, types, source).shared_from_this();
+        const QVariantList bound = keep->bound;
+        eachKept(sql, bound, onRow,
+                 [&](const std::function<void(sqlite3_stmt*)>& step) {
+                     if (keep->inUse) {
+                         // The same read nested in itself: a statement of its own.
+                         QSqlDatabase db = database();
+                         AdHoc a = prepareAdHoc(db, sql, values, types, source, true);
+                         step(bindAll(a.query, a.bound, source));
+                         return;
+                     }
+                     keep->inUse = true;
+                     struct Release {
+                         Prepared& p;
+                         ~Release() { p.inUse = false; }
+                     } release{*keep};
+                     step(bindAll(*keep->query, keep->bound, source));
+                 },
+                 source);
+        return 0;
+    });
+}
 
 qint64 Catalogue::ExecuteSqlAction(const QString& sql, const QVariantList& values, const QList<ParamDef>& types)
 {

@@ -134,12 +134,16 @@ qsizetype ShownLength(const QString& text);
 // REAL of 4 places; anything else as it is.
 QVariant ToDbValue(const QVariant& value);
 
+struct KeptRows;
+
 // The current row of a command being stepped, read column by column without a
 // Recordset: for reads of many rows. Valid only inside the call that receives it.
 // A column position of -1 (a column the result lacks) reads as null.
 class RowView {
 public:
     explicit RowView(sqlite3_stmt* stmt) : m_stmt(stmt) {}
+    // Row `row` of a read kept by the catalogue, read as the engine gave it.
+    RowView(const KeptRows* rows, qsizetype row) : m_kept(rows), m_row(row) {}
     int columnCount() const;
     // The position of a column by name (without regard to case); -1 when there is none.
     int columnIndex(const QString& name) const;
@@ -157,7 +161,9 @@ public:
     QVariant value(int column) const;
 
 private:
-    sqlite3_stmt* m_stmt;
+    sqlite3_stmt* m_stmt = nullptr;
+    const KeptRows* m_kept = nullptr;
+    qsizetype m_row = 0;
 };
 
 // The named commands of one catalogue bound to one connection. Each command is
@@ -181,8 +187,8 @@ public:
     // Raises error 3265 for a name that is not in the catalogue.
     const CommandDef& command(const QString& name) const;
 
-    // Drops the prepared statements and bound values (before the connection is
-    // closed or opened again).
+    // Drops the prepared statements, bound values and kept reads (before the
+    // connection is closed or opened again).
     void resetPrepared();
 
     QSqlDatabase database() const;
@@ -208,6 +214,23 @@ public:
     // Hands each row to onRow as it is stepped, as ExecuteEach does.
     void ExecuteSqlEach(const QString& sql, const QVariantList& values,
                         const std::function<void(const RowView&)>& onRow, const QList<ParamDef>& types = {});
+
+    // Reads a screen opens with again and again (every customer, in the desk's
+    // order): as ExecuteEach and ExecuteSqlEach, but a result of many rows is
+    // kept, and the same read asked again (same text, values and desk language)
+    // hands the kept rows without reading while the database is unchanged:
+    // nothing committed by another connection or program (PRAGMA
+    // data_version) and nothing changed on this one (sqlite3_total_changes).
+    // Inside a write transaction they read as the plain calls do. Only for
+    // reads whose result depends on the database alone (no now() or today()).
+    void ExecuteEachKept(const QString& name, const QVariantList& params,
+                         const std::function<void(const RowView&)>& onRow);
+    void ExecuteSqlEachKept(const QString& sql, const QVariantList& values,
+                            const std::function<void(const RowView&)>& onRow, const QList<ParamDef>& types = {});
+    // A result of fewer rows is read each time: it costs little.
+    static constexpr qsizetype KeptRowsAtLeast = 1000;
+    // How many reads are kept at once; the one used longest ago goes first.
+    static constexpr int KeptReads = 4;
     qint64 ExecuteSqlAction(const QString& sql, const QVariantList& values = {},
                             const QList<ParamDef>& types = {});
 
@@ -223,6 +246,12 @@ private:
     QHash<QString, std::shared_ptr<Prepared>> m_adHoc;
     Prepared& preparedSql(const QString& sql, const QVariantList& values, const QList<ParamDef>& types,
                           const QString& source);
+    struct Kept;
+    QList<std::shared_ptr<Kept>> m_kept;  // the most recently used first
+    // Hands onRow the kept rows of key read with bound, or has read step the
+    // statement (through the function it is given) and keeps what it reads.
+    void eachKept(const QString& key, const QVariantList& bound, const std::function<void(const RowView&)>& onRow,
+                  const std::function<void(const std::function<void(sqlite3_stmt*)>&)>& read, const QString& source);
 };
 
 }  // namespace cmnDbExecute

@@ -15,6 +15,8 @@
 #include <QCompleter>
 #include <QDateTimeEdit>
 #include <QTest>
+#include <QAbstractItemView>
+#include <QStyleOptionViewItem>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -703,6 +705,69 @@ TEST_F(EngineTest, FieldCombosRefillTheirListsInPlace)
     EXPECT_EQ(cbo->itemText(2), s.cboData[s.Index(8)]->itemText(0));
     EXPECT_EQ(basCombo::ItemId(cbo, 2), 0);
     EXPECT_EQ(cbo->currentIndex(), 0);
+}
+
+// The customers' list of a busy shop: read and sorted once, it is kept, and a
+// customer another desk adds or renames shows at the next filling; dropped
+// down, the list is as wide as its longest entry and each row as tall as the
+// delegate makes it.
+TEST_F(EngineTest, LongComboListsShowEveryChangeAndDropDownWhole)
+{
+    BuildFixture();
+    ASSERT_TRUE(built);
+    FixtureScreen& s = *screen;
+    QComboBox* cbo = s.cboData[s.Index(3)];
+    ASSERT_TRUE(cbo);
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
+        "INSERT INTO Customer (cstFName, cstLName) SELECT 'Ann', printf('M%04d', i) FROM n;"
+        "INSERT INTO Customer (cstFName, cstLName) VALUES ('Bartholomew Maximilian', 'Zwingli-Oberholzer');")));
+    const auto shown = [&] {
+        EXPECT_TRUE(basCombo::LoadComboValues(cbo, QStringLiteral("ListCustomers"), false, QVariant()));
+        QStringList texts;
+        for (int i = 0; i < cbo->count(); ++i)
+            texts << cbo->itemText(i);
+        return texts;
+    };
+    QStringList texts = shown();
+    ASSERT_EQ(texts.size(), 1501);
+    EXPECT_EQ(texts.first(), "M0001, Ann");
+    EXPECT_EQ(shown(), texts);
+
+    // Each a change another desk commits, seen at the next filling.
+    const struct {
+        const char* sql;
+        const char* first;
+        int count;
+    } changes[] = {
+        {"INSERT INTO Customer (cstFName, cstLName) VALUES ('Zoe', 'Aalto')", "Aalto, Zoe", 1502},
+        {"UPDATE Customer SET cstLName = 'Abbott' WHERE cstLName = 'Aalto'", "Abbott, Zoe", 1502},
+        {"DELETE FROM Customer WHERE cstLName = 'Abbott'", "M0001, Ann", 1501},
+    };
+    for (const auto& c : changes) {
+        ASSERT_TRUE(ExecSql(dbPath, QString::fromLatin1(c.sql)));
+        texts = shown();
+        EXPECT_EQ(texts.size(), c.count) << c.sql;
+        EXPECT_EQ(texts.value(0), QString::fromLatin1(c.first)) << c.sql;
+    }
+
+    s.show();
+    cbo->showPopup();
+    QApplication::processEvents();
+    QAbstractItemView* list = cbo->view();
+    ASSERT_TRUE(list->isVisible());
+    const int longest = texts.indexOf(QStringLiteral("Zwingli-Oberholzer, Bartholomew Maximilian"));
+    ASSERT_GE(longest, 0);
+    EXPECT_GE(list->viewport()->width(), list->fontMetrics().horizontalAdvance(texts[longest]) + 8);
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.font = list->font();
+    option.fontMetrics = list->fontMetrics();
+    for (const int row : {0, longest, int(texts.size()) - 1}) {
+        const QModelIndex index = list->model()->index(row, cbo->modelColumn());
+        EXPECT_GE(list->visualRect(index).height(), list->itemDelegate()->sizeHint(option, index).height()) << row;
+    }
+    cbo->hidePopup();
 }
 
 // Captions with a name of the configuration take the name set when the screen

@@ -8,7 +8,11 @@
 #include <QFile>
 #include <QLocale>
 #include <QSqlQuery>
+#include <functional>
+#include <limits>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include "JetSqlFunctions.h"
 
 namespace {
 
@@ -261,17 +265,127 @@ TEST_F(Executor, RowReaderGivesEachValuesText)
     const QString sql = QStringLiteral(
         "SELECT 0, -1, 42, 9223372036854775807, -9223372036854775807 - 1, 'Rex', 1.5, NULL, 12345678901, "
         "X'414243', ' a'");
-    int rows = 0;
-    cat->ExecuteSqlEach(sql, {}, [&](const cmnDbExecute::RowView& row) {
-        ++rows;
-        ASSERT_EQ(row.columnCount(), int(std::size(expected)));
-        QByteArray scratch;
-        for (int i = 0; i < row.columnCount(); ++i) {
-            EXPECT_EQ(row.text(i, scratch).toByteArray(), QByteArray(expected[i])) << i;
-            EXPECT_EQ(row.toString(i), QString::fromLatin1(expected[i])) << i;
-        }
-    });
-    EXPECT_EQ(rows, 1);
+    // Read from the statement, and from the rows a kept read hands back.
+    for (const bool kept : {false, true}) {
+        int rows = 0;
+        const auto check = [&](const cmnDbExecute::RowView& row) {
+            ++rows;
+            ASSERT_EQ(row.columnCount(), int(std::size(expected)));
+            // The types and values first: a column read as text is text after.
+            EXPECT_TRUE(row.isInteger(2));
+            EXPECT_TRUE(row.isText(5));
+            EXPECT_TRUE(row.isNull(7));
+            EXPECT_EQ(row.toLongLong(4), std::numeric_limits<qint64>::min());
+            EXPECT_EQ(row.value(6), QVariant(1.5));
+            EXPECT_EQ(row.value(9), QVariant(QByteArray("ABC")));
+            EXPECT_EQ(row.utf8(5), QByteArrayView("Rex"));
+            EXPECT_TRUE(row.utf8(7).isNull());
+            QByteArray scratch;
+            for (int i = 0; i < row.columnCount(); ++i) {
+                EXPECT_EQ(row.text(i, scratch).toByteArray(), QByteArray(expected[i])) << i << " kept " << kept;
+                EXPECT_EQ(row.toString(i), QString::fromLatin1(expected[i])) << i << " kept " << kept;
+            }
+            EXPECT_EQ(row.utf8(2), QByteArrayView("42"));
+        };
+        if (kept)
+            cat->ExecuteSqlEachKept(sql, {}, check);
+        else
+            cat->ExecuteSqlEach(sql, {}, check);
+        EXPECT_EQ(rows, 1);
+    }
+}
+
+// A long list read and kept is handed again without reading while nothing in
+// the file changed, and read again at the next call after any change: one
+// committed by another connection, one made on this connection (named command
+// or statement), a change rolled back; inside a write transaction it reads
+// what the transaction sees.
+TEST_F(Executor, KeptListIsReadAgainAfterAnyChange)
+{
+    QSqlQuery fill(QSqlDatabase::database(kConn, false));
+    ASSERT_TRUE(fill.exec(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1200) "
+        "INSERT INTO Items (name, kind) SELECT printf('m%04d', i), 1 FROM n")));
+    sqlite3* handle = zx::SqliteHandle(QSqlDatabase::database(kConn, false));
+    // The list's statement runs, counted as the engine starts it.
+    const QString sql = QStringLiteral("SELECT id, name FROM Items WHERE kind = ? ORDER BY name");
+    struct Runs {
+        QByteArray sql;
+        int count = 0;
+    } runs{QByteArrayLiteral("SELECT id, name FROM Items WHERE kind = ")};
+    sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, [](unsigned, void* ctx, void* stmt, void*) {
+        auto* r = static_cast<Runs*>(ctx);
+        // Qt's driver writes the "?" as a name of its own.
+        if (QByteArray(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt))).startsWith(r->sql))
+            ++r->count;
+        return 0;
+    }, &runs);
+    const auto list = [&] {
+        QStringList names;
+        cat->ExecuteSqlEachKept(sql, {1}, [&](const cmnDbExecute::RowView& row) { names << row.toString(1); });
+        return names;
+    };
+    QSqlDatabase other = cmnDbExecute::OpenDatabase(QStringLiteral("ExecutorTestOther"), path);
+    cmnDbExecute::Catalogue otherDesk(QStringLiteral("TestLib"), QStringLiteral("ExecutorTestOther"));
+    otherDesk.setCommands(cmnDbExecute::LoadCommandCatalogue(QStringLiteral("SharedTests")));
+
+    QStringList shown = list();
+    ASSERT_EQ(shown.size(), 1200);
+    EXPECT_EQ(runs.count, 1);
+    EXPECT_EQ(list(), shown);
+    EXPECT_EQ(runs.count, 1) << "an unchanged file is not read again";
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        const char* first;  // the list's first name after it
+        int size;
+    } changes[] = {
+        {"added by another connection",
+         [&] { otherDesk.ExecuteAction(QStringLiteral("AddItem"), {QStringLiteral("a-other"), 1, 1, true, QVariant()}); },
+         "a-other", 1201},
+        {"renamed by another connection",
+         [&] { otherDesk.ExecuteSqlAction(QStringLiteral("UPDATE Items SET name = 'a-renamed' WHERE name = 'a-other'")); },
+         "a-renamed", 1201},
+        {"added on this connection",
+         [&] { cat->ExecuteAction(QStringLiteral("AddItem"), {QStringLiteral("a-here"), 1, 1, true, QVariant()}); },
+         "a-here", 1202},
+        {"removed on this connection",
+         [&] { cat->ExecuteSqlAction(QStringLiteral("DELETE FROM Items WHERE name LIKE 'a-%'")); }, "m0001", 1200},
+        {"removed by another connection",
+         [&] { otherDesk.ExecuteSqlAction(QStringLiteral("DELETE FROM Items WHERE name = 'm0001'")); }, "m0002", 1199},
+    };
+    for (const Change& c : changes) {
+        const int before = runs.count;
+        c.make();
+        shown = list();
+        EXPECT_EQ(runs.count, before + 1) << c.what;
+        ASSERT_EQ(shown.size(), c.size) << c.what;
+        EXPECT_EQ(shown.first(), QString::fromLatin1(c.first)) << c.what;
+        EXPECT_EQ(list(), shown) << c.what;
+        EXPECT_EQ(runs.count, before + 1) << c.what << ": read again with nothing changed";
+    }
+
+    // A transaction's own rows are seen inside it, and gone once it is rolled back.
+    QSqlQuery tx(QSqlDatabase::database(kConn, false));
+    ASSERT_TRUE(tx.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    cat->ExecuteAction(QStringLiteral("AddItem"), {QStringLiteral("a-undone"), 1, 1, true, QVariant()});
+    EXPECT_EQ(list().first(), QStringLiteral("a-undone"));
+    ASSERT_TRUE(tx.exec(QStringLiteral("ROLLBACK")));
+    shown = list();
+    EXPECT_EQ(shown.first(), QStringLiteral("m0002"));
+    EXPECT_EQ(shown.size(), 1199);
+
+    // Other values are a list of their own.
+    int otherKind = 0;
+    cat->ExecuteSqlEachKept(sql, {2}, [&](const cmnDbExecute::RowView&) { ++otherKind; });
+    EXPECT_EQ(otherKind, 0);
+    EXPECT_EQ(list(), shown);
+
+    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("ExecutorTestOther"));
 }
 
 // While another program holds the write lock a statement waits, and the
