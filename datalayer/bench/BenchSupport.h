@@ -1,7 +1,7 @@
 #pragma once
 // What ApptBench and ProgramBench share beside BareCommands.h: rows written by
 // prepared inserts, the generated database's dates, sides run in turns, the
-// figures printed with their rows and limit.
+// figures printed with their rows, load and limit.
 #include "BareCommands.h"
 #include "JetSqlFunctions.h"
 
@@ -86,12 +86,29 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
 };
 
+// The machine's load over the last minute, as /proc/loadavg gives it; -1 when
+// it cannot be read.
+inline double LoadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    bool ok = false;
+    const double load = f.readLine().split(' ').value(0).toDouble(&ok);
+    return ok ? load : -1;
+}
+
+// One figure: our side's median, the bare side's, the rows one run reads or
+// shows, and the most our side may take as a multiple of the bare side; or,
+// with aimMs set, the most it may take in milliseconds, whatever the bare side.
 struct Row {
     const char* name;
     double app;
     double bare;
-    long rows;     // rows read, or appointments made, by one run
-    double limit;  // the most our side may take, as a multiple of the bare side
+    long rows;
+    double limit;
+    double aimMs = 0;
+    double load = LoadAverage();  // when the figure was taken
 };
 
 // Runs both sides reps times in turns, the order changing every turn, so that
@@ -118,13 +135,19 @@ inline void Alternate(int reps, const std::function<void()>& ours, const std::fu
 // Prints the figures as a table; whether every one is within its limit.
 inline bool PrintRows(const std::vector<Row>& results)
 {
-    std::printf("%-36s %7s %12s %15s %7s %7s\n", "median of each (ms)", "rows", "Quorvel", "bare", "ratio", "limit");
+    std::printf("%-40s %7s %12s %15s %7s %9s %6s\n", "median of each (ms)", "rows", "Quorvel", "bare", "ratio",
+                "limit", "load");
     bool ok = true;
     for (const Row& r : results) {
         const double ratio = r.bare > 0 ? r.app / r.bare : 0.0;
-        const bool within = ratio <= r.limit;
+        const bool within = r.aimMs > 0 ? r.app <= r.aimMs : ratio <= r.limit;
         ok = ok && within;
-        std::printf("%-36s %7ld %12.3f %15.3f %7.2f %7.1f%s\n", r.name, r.rows, r.app, r.bare, ratio, r.limit,
+        char limit[32];
+        if (r.aimMs > 0)
+            std::snprintf(limit, sizeof limit, "%.0f ms", r.aimMs);
+        else
+            std::snprintf(limit, sizeof limit, "%.1f", r.limit);
+        std::printf("%-40s %7ld %12.3f %15.3f %7.2f %9s %6.2f%s\n", r.name, r.rows, r.app, r.bare, ratio, limit, r.load,
                     within ? "" : "  OVER");
     }
     return ok;

@@ -1,15 +1,18 @@
 // Timings of the whole program on the large generated database (ApptBench's),
 // each as the user waits for it, beside its bare reference:
-// - the start-up beside the statements one start runs on its database run bare
-//   (each text prepared once, the pets' birthdays worked out in C++) and a
-//   plain main window, both until painted;
+// - the start a user meets: a new process until its main window is painted,
+//   beside a new process that runs the statements one start ran on its
+//   database bare (each text prepared once, the pets' birthdays worked out in
+//   C++) and paints a plain Qt main window;
 // - the Services and Products lists beside their rows read bare and sorted in
 //   C++ by keys made once (as the program sorts them, in C++);
 // - the alerts screen (opening, and reloading after a change of filter) beside
-//   its list's rows read bare with the dates as stored and formatted by a plain
-//   C++ loop (never the program's own command or format());
+//   its list's rows read bare, the dates as stored, written by plain code;
 // - the customers screen opened from the main window's menu beside its search
-//   SQL (in the desk's order) read bare;
+//   SQL (in the desk's order) read bare, and its first opening and the median
+//   of five against fixed aims;
+// - the booking dialog opened by New on a calendar slot, and its customers'
+//   list dropped down, each until painted, against fixed aims;
 // - the automatic backup beside the sqlite3 tool's .backup and zip -6.
 //
 //   ProgramBench [--db FILE] [--reps N] [--only TEXT]
@@ -22,6 +25,7 @@
 #include "BenchSupport.h"
 #include "Painted.h"
 #include "AutoBackup.h"
+#include "Clock.h"
 #include "DataEnv.h"
 #include "DbSnapshot.h"
 #include "cmnDbExecute.h"
@@ -31,6 +35,7 @@
 #include "Prompter.h"
 #include "RecordList.h"
 #include "RegistrySettings.h"
+#include "ReportRenderer.h"
 #include "ShellServices.h"
 #include "Screens.h"
 #include "SingleInstance.h"
@@ -39,17 +44,23 @@
 #include "basMain.h"
 #include "FlexGrid.h"
 #include "frmAlerts.h"
+#include "frmAppt.h"
+#include "frmCalendar.h"
 #include "frmMasterChildren.h"
 #include "frmMain.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDataStream>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QProcess>
 #include <QRegularExpression>
@@ -507,6 +518,15 @@ void AddAlerts(const QString& database, int rows)
     }
     if (kinds.empty())
         throw std::runtime_error("the database has no alert types");
+    // Only what the database lacks of rows: a database given that holds them
+    // already lists rows as its label says.
+    {
+        sqlite3_stmt* s = nullptr;
+        bench::Check(db, sqlite3_prepare_v2(db, "SELECT count(*) FROM Alert", -1, &s, nullptr), "alerts");
+        sqlite3_step(s);
+        rows -= int(sqlite3_column_int64(s, 0));
+        sqlite3_finalize(s);
+    }
     execSql(db, "BEGIN");
     std::mt19937 rng(53);
     Insert alert(db, "INSERT INTO Alert (altTypeSid, altMethodSid, altDateRaised, altNbrItems, altStartDate, "
@@ -523,10 +543,148 @@ void AddAlerts(const QString& database, int rows)
     sqlite3_close(db);
 }
 
+// A date or time pattern of QLocale's (d dd ddd dddd, M MM MMM MMMM, yy yyyy,
+// h hh (1 to 12 beside AP), H HH, m mm, s ss, z zzz, AP ap A a, text in quotes) read once into its
+// fields, the locale's names with it; each value then written field by field
+// from its numbers, as the plainest code writes it.
+class PlainFormat {
+public:
+    PlainFormat(const QString& pattern, const QLocale& locale)
+    {
+        for (int m = 1; m <= 12; ++m) {
+            m_months[0][m - 1] = locale.monthName(m, QLocale::ShortFormat);
+            m_months[1][m - 1] = locale.monthName(m, QLocale::LongFormat);
+        }
+        for (int d = 1; d <= 7; ++d) {
+            m_days[0][d - 1] = locale.dayName(d, QLocale::ShortFormat);
+            m_days[1][d - 1] = locale.dayName(d, QLocale::LongFormat);
+        }
+        m_am = locale.amText();
+        m_pm = locale.pmText();
+        for (qsizetype i = 0; i < pattern.size();) {
+            const QChar c = pattern[i];
+            if (c == QLatin1Char('\'')) {
+                QString text;
+                qsizetype j = i + 1;
+                for (; j < pattern.size(); ++j) {
+                    if (pattern[j] == QLatin1Char('\'')) {
+                        if (j + 1 < pattern.size() && pattern[j + 1] == QLatin1Char('\'')) {
+                            text += QLatin1Char('\'');
+                            ++j;
+                            continue;
+                        }
+                        break;
+                    }
+                    text += pattern[j];
+                }
+                if (j == i + 1)
+                    text = QStringLiteral("'");
+                literal(text);
+                i = j + 1;
+                continue;
+            }
+            qsizetype n = 1;
+            while (i + n < pattern.size() && pattern[i + n] == c)
+                ++n;
+            const char k = c.toLatin1();
+            if ((k == 'A' || k == 'a') ) {
+                const bool upper = k == 'A';
+                const bool pair = i + 1 < pattern.size() && pattern[i + 1] == QLatin1Char(upper ? 'P' : 'p');
+                m_fields.push_back({upper ? AmPmUpper : AmPmLower, 0, {}});
+                i += pair ? 2 : 1;
+                continue;
+            }
+            Kind kind = Text;
+            switch (k) {
+            case 'd': kind = n == 1 ? Day : n == 2 ? Day2 : n == 3 ? DayName : DayLong; break;
+            case 'M': kind = n == 1 ? Month : n == 2 ? Month2 : n == 3 ? MonthName : MonthLong; break;
+            case 'y': kind = n >= 4 ? Year4 : Year2; break;
+            case 'h': kind = n == 1 ? Hour12 : Hour12_2; break;
+            case 'H': kind = n == 1 ? Hour : Hour2; break;
+            case 'm': kind = n == 1 ? Minute : Minute2; break;
+            case 's': kind = n == 1 ? Second : Second2; break;
+            case 'z': kind = Millis; break;
+            default: break;
+            }
+            if (kind == Text)
+                literal(pattern.mid(i, n));
+            else
+                m_fields.push_back({kind, 0, {}});
+            i += n;
+        }
+        for (const Field& f : m_fields)
+            m_twelve = m_twelve || f.kind == AmPmUpper || f.kind == AmPmLower;
+    }
+
+    // Writes the date and time given by their numbers onto out.
+    void append(QString& out, int y, int mo, int d, int h, int mi, int s) const
+    {
+        for (const Field& f : m_fields) {
+            switch (f.kind) {
+            case Text: out += f.text; break;
+            case Day: number(out, d, 1); break;
+            case Day2: number(out, d, 2); break;
+            case DayName: out += m_days[0][QDate(y, mo, d).dayOfWeek() - 1]; break;
+            case DayLong: out += m_days[1][QDate(y, mo, d).dayOfWeek() - 1]; break;
+            case Month: number(out, mo, 1); break;
+            case Month2: number(out, mo, 2); break;
+            case MonthName: out += m_months[0][mo - 1]; break;
+            case MonthLong: out += m_months[1][mo - 1]; break;
+            case Year2: number(out, y % 100, 2); break;
+            case Year4: number(out, y, 4); break;
+            case Hour12: number(out, m_twelve ? (h + 11) % 12 + 1 : h, 1); break;
+            case Hour12_2: number(out, m_twelve ? (h + 11) % 12 + 1 : h, 2); break;
+            case Hour: number(out, h, 1); break;
+            case Hour2: number(out, h, 2); break;
+            case Minute: number(out, mi, 1); break;
+            case Minute2: number(out, mi, 2); break;
+            case Second: number(out, s, 1); break;
+            case Second2: number(out, s, 2); break;
+            case Millis: out += QLatin1Char('0'); break;
+            case AmPmUpper: out += (h < 12 ? m_am : m_pm).toUpper(); break;
+            case AmPmLower: out += (h < 12 ? m_am : m_pm).toLower(); break;
+            }
+        }
+    }
+
+private:
+    enum Kind { Text, Day, Day2, DayName, DayLong, Month, Month2, MonthName, MonthLong, Year2, Year4, Hour12, Hour12_2,
+                Hour, Hour2, Minute, Minute2, Second, Second2, Millis, AmPmUpper, AmPmLower };
+    struct Field {
+        Kind kind;
+        int unused;
+        QString text;
+    };
+    void literal(const QString& text)
+    {
+        if (!m_fields.empty() && m_fields.back().kind == Text)
+            m_fields.back().text += text;
+        else
+            m_fields.push_back({Text, 0, text});
+    }
+    static void number(QString& out, int v, int width)
+    {
+        char digits[12];
+        int n = 0;
+        do {
+            digits[n++] = char('0' + v % 10);
+            v /= 10;
+        } while (v > 0);
+        for (int i = n; i < width; ++i)
+            out += QLatin1Char('0');
+        while (n > 0)
+            out += QLatin1Char(digits[--n]);
+    }
+
+    std::vector<Field> m_fields;
+    QString m_months[2][12], m_days[2][7], m_am, m_pm;
+    bool m_twelve = false;
+};
+
 // The alerts list's reference: its rows read bare, the dates as stored, then
 // formatted as the list shows them (the raised date as a short date, the window
-// "start - end" in general dates, the end alone when both read the same) by a
-// plain loop over QLocale with the locale's patterns read once.
+// "start - end" in general dates, the end alone when both read the same) by
+// plain code (PlainFormat) from the locale's patterns read once.
 class BareAlerts {
 public:
     explicit BareAlerts(sqlite3* db)
@@ -539,10 +697,6 @@ public:
             "AND svlTypeId = 9 AND altTypeSid BETWEEN 0 AND 99 AND altStatusSid BETWEEN 0 AND 9 "
             "AND altMethodSid BETWEEN 0 AND 9 ORDER BY svlValue COLLATE DESK, attDescr COLLATE DESK, altStartDate DESC",
             -1, &m_stmt, nullptr), "alerts");
-        m_shortDate = m_locale.dateFormat(QLocale::ShortFormat);
-        if (!m_shortDate.contains(QLatin1String("yyyy")))
-            m_shortDate.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-        m_longTime = m_locale.timeFormat(QLocale::LongFormat).remove(QRegularExpression(QStringLiteral("\\s*t+"))).trimmed();
     }
     ~BareAlerts() { sqlite3_finalize(m_stmt); }
 
@@ -569,23 +723,36 @@ private:
         return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, column)),
                                  sqlite3_column_bytes(s, column));
     }
-    static QDateTime stored(sqlite3_stmt* s, int column)
+    // A stored date's numbers; false for no date.
+    static bool stored(sqlite3_stmt* s, int column, int (&v)[6])
     {
         const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
         if (!t || std::strlen(t) < 19)
-            return QDateTime();
-        return QDateTime(QDate(std::atoi(t), std::atoi(t + 5), std::atoi(t + 8)),
-                         QTime(std::atoi(t + 11), std::atoi(t + 14), std::atoi(t + 17)), Qt::UTC);
+            return false;
+        for (int i = 0, at = 0; i < 6; ++i, at += i == 1 ? 5 : 3)
+            v[i] = std::atoi(t + at);
+        return true;
     }
     QString date(sqlite3_stmt* s, int column) const
     {
-        return m_locale.toString(stored(s, column).date(), m_shortDate);
+        int v[6];
+        QString out;
+        if (stored(s, column, v))
+            m_dateFormat.append(out, v[0], v[1], v[2], 0, 0, 0);
+        return out;
     }
     QString general(sqlite3_stmt* s, int column) const
     {
-        const QDateTime dt = stored(s, column);
-        const QString d = m_locale.toString(dt.date(), m_shortDate);
-        return dt.time() == QTime(0, 0) ? d : d + QLatin1Char(' ') + m_locale.toString(dt.time(), m_longTime);
+        int v[6];
+        QString out;
+        if (!stored(s, column, v))
+            return out;
+        m_dateFormat.append(out, v[0], v[1], v[2], 0, 0, 0);
+        if (v[3] != 0 || v[4] != 0 || v[5] != 0) {
+            out += QLatin1Char(' ');
+            m_timeFormat.append(out, v[0], v[1], v[2], v[3], v[4], v[5]);
+        }
+        return out;
     }
 
     struct Shown {
@@ -593,9 +760,20 @@ private:
         QString raised, range, type, status;
         std::vector<sqlite3_int64> numbers;
     };
+    static QString shortDate(const QLocale& locale)
+    {
+        QString pattern = locale.dateFormat(QLocale::ShortFormat);
+        if (!pattern.contains(QLatin1String("yyyy")))
+            pattern.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+        return pattern;
+    }
+    static QString longTime(const QLocale& locale)
+    {
+        return locale.timeFormat(QLocale::LongFormat).remove(QRegularExpression(QStringLiteral("\\s*t+"))).trimmed();
+    }
     sqlite3_stmt* m_stmt = nullptr;
     QLocale m_locale;
-    QString m_shortDate, m_longTime;
+    PlainFormat m_dateFormat{shortDate(m_locale), m_locale}, m_timeFormat{longTime(m_locale), m_locale};
     std::vector<Shown> m_rows;
 };
 
@@ -603,12 +781,14 @@ private:
 
 // Every timing's name, as --only picks them.
 const char* const Timings[] = {
-    "start-up to the main window",
+    "start-up to the main window (new process)",
     "opening Services (50,000 rows)",
     "opening Products (50,000 rows)",
     "opening Alerts (10,000 alerts)",
     "reloading Alerts (10,000 alerts)",
     "opening Customers from the menu",
+    "booking dialog from a calendar slot",
+    "customers' list dropped down",
     "automatic backup",
 };
 
@@ -632,12 +812,173 @@ void AddListRows(const QString& database, int rows)
 }
 
 
+// The statements of a start written to a file for the bare start's process,
+// and read back there.
+void SaveStatements(const QString& path, const std::vector<StartStatement>& statements)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error("cannot write " + path.toStdString());
+    QDataStream out(&f);
+    out << quint32(statements.size());
+    for (const StartStatement& s : statements) {
+        out << QByteArray::fromStdString(s.sql) << quint32(s.values.size());
+        for (const StartStatement::Value& v : s.values)
+            out << QByteArray::fromStdString(v.mark) << qint32(v.type) << qint64(v.whole) << v.real
+                << QByteArray::fromStdString(v.bytes);
+    }
+}
+
+std::vector<StartStatement> LoadStatements(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + path.toStdString());
+    QDataStream in(&f);
+    quint32 n = 0;
+    in >> n;
+    std::vector<StartStatement> statements(n);
+    for (StartStatement& s : statements) {
+        QByteArray sql;
+        quint32 values = 0;
+        in >> sql >> values;
+        s.sql = sql.toStdString();
+        s.values.resize(values);
+        for (StartStatement::Value& v : s.values) {
+            QByteArray mark, bytes;
+            qint32 type = 0;
+            qint64 whole = 0;
+            in >> mark >> type >> whole >> v.real >> bytes;
+            v.mark = mark.toStdString();
+            v.type = type;
+            v.whole = whole;
+            v.bytes = bytes.toStdString();
+        }
+    }
+    if (in.status() != QDataStream::Ok)
+        throw std::runtime_error("cannot read " + path.toStdString());
+    return statements;
+}
+
+// Starts this program again with args (a start of the program or of its bare
+// reference) and times it from the process started until it writes "painted";
+// its end is untimed.
+double TimeChildStart(const QStringList& args)
+{
+    QProcess child;
+    QByteArray said;
+    const auto t0 = Clock::now();
+    child.start(QCoreApplication::applicationFilePath(), args);
+    while (!said.contains("painted\n")) {
+        if (!child.waitForReadyRead(120000))
+            throw std::runtime_error("a start (" + args.join(QLatin1Char(' ')).toStdString()
+                                     + ") never painted its window: " + child.readAllStandardError().toStdString());
+        said += child.readAllStandardOutput();
+    }
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        throw std::runtime_error("a start (" + args.join(QLatin1Char(' ')).toStdString()
+                                 + ") failed: " + child.readAllStandardError().toStdString());
+    return ms;
+}
+
+// The program's own start as its main() makes it, on the database its folder
+// records, the no-show question answered Yes as a shop would; "painted" once
+// its main window is.
+int ChildProgramStart(int argc, char** argv)
+{
+    zx::Clock::KeepLocalZone();
+    reports::KeepPrintBuffersAcrossPages();
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Zentorix"));
+    QApplication::setApplicationName(QStringLiteral("Quorvel"));
+    zx::ShowNormalPointerInDialogs();
+    RegisterScreens();
+    auto prompter = std::make_shared<zx::ScriptedPrompter>();
+    prompter->defaultAnswer = zx::mb::Yes;
+    zx::SetPrompter(prompter);
+    zx::ThrowOnEndProgram();
+    frmMain* main = nullptr;
+    try {
+        main = basMain::Main({QCoreApplication::applicationDirPath()});
+    } catch (const zx::ProgramExited& e) {
+        std::fprintf(stderr, "the program ended at its start (%d)\n", e.code);
+        return 1;
+    }
+    if (!main)
+        return 1;
+    bench::PaintCounter painter;
+    painter.painted(main);
+    std::printf("painted\n");
+    std::fflush(stdout);
+    for (const auto& asked : prompter->asked)
+        if (!asked.text.contains(QStringLiteral("No Show"))) {
+            std::fprintf(stderr, "the start-up asked: %s\n", qPrintable(asked.text));
+            return 1;
+        }
+    EndProgram(main);
+    return 0;
+}
+
+// The bare start: the statements run on the copy, then a plain main window.
+int ChildBareStart(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const QString copy = args.value(3);
+    const std::vector<StartStatement> statements = LoadStatements(args.value(4));
+    sqlite3* d = nullptr;
+    bench::Check(d, sqlite3_open_v2(copy.toUtf8().constData(), &d, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr),
+                 "open");
+    execSql(d, "PRAGMA cache_size = -65536");
+    execSql(d, "PRAGMA foreign_keys = ON");
+    // The statements name today() and now(): plain local-time texts here.
+    const auto stamp = [](sqlite3_context* c, const QString& text) {
+        const QByteArray t = text.toUtf8();
+        sqlite3_result_text(c, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    };
+    sqlite3_create_function(d, "today", 0, SQLITE_UTF8, (void*)+stamp,
+        [](sqlite3_context* c, int, sqlite3_value**) {
+            reinterpret_cast<void (*)(sqlite3_context*, const QString&)>(sqlite3_user_data(c))(
+                c, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
+        }, nullptr, nullptr);
+    sqlite3_create_function(d, "now", 0, SQLITE_UTF8, (void*)+stamp,
+        [](sqlite3_context* c, int, sqlite3_value**) {
+            reinterpret_cast<void (*)(sqlite3_context*, const QString&)>(sqlite3_user_data(c))(
+                c, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        }, nullptr, nullptr);
+    RunStatements(d, statements);
+    PlainMainWindow window;
+    window.show();
+    bench::PaintCounter painter;
+    painter.painted(&window);
+    std::printf("painted\n");
+    std::fflush(stdout);
+    sqlite3_close(d);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A start timed as a new process: this program again, as the program or as
+    // its bare reference.
+    if (argc >= 3 && std::strcmp(argv[1], "--start-child") == 0) {
+        try {
+            if (std::strcmp(argv[2], "program") == 0)
+                return ChildProgramStart(argc, argv);
+            if (std::strcmp(argv[2], "bare") == 0 && argc >= 5)
+                return ChildBareStart(argc, argv);
+        } catch (const zx::ZXError& e) {
+            std::fprintf(stderr, "%d %s (%s)\n", e.number(), qPrintable(e.description()), qPrintable(e.source()));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+        }
+        return 1;
+    }
     QTemporaryDir tmp;
     // The program's settings go to a folder of the run's own.
     qputenv("QUORVEL_CONFIG_DIR", QDir(tmp.path()).filePath(QStringLiteral("config")).toUtf8());
@@ -716,79 +1057,63 @@ int main(int argc, char** argv)
                 return made;
             };
             // The reference does the large start's work bare, with nothing of the
-            // program's start-up code: on a fresh copy of the large database
-            // (copied untimed), opened by the sqlite3 C API, every statement one
-            // large start runs on its database (the reads, the no-shows, the
-            // due series' appointments, the alerts check) run as it ran, but
-            // the pets' birthdays worked out in C++ (BarePetBirthdays) in place
-            // of the program's SQL functions; then a plain main window
-            // (PlainMainWindow) shown and painted.
+            // program's start-up code: a new process on a fresh copy of the large
+            // database (copied untimed), opened by the sqlite3 C API, that runs
+            // every statement one large start runs on its database (the reads,
+            // the no-shows, the due series' appointments, the alerts check) as
+            // it ran, the pets' birthdays worked out in C++ (BarePetBirthdays)
+            // in place of the program's SQL functions; then a plain main window
+            // (PlainMainWindow) shown and painted. Each side is timed from the
+            // new process started until it says its window is painted.
             const std::vector<StartStatement> startSql = StatementsOfStart(large);
+            const QString statementsFile = QDir(tmp.path()).filePath(QStringLiteral("start-statements.bin"));
+            SaveStatements(statementsFile, startSql);
             const QString bareCopy = QDir(tmp.path()).filePath(QStringLiteral("bare-start.db"));
             long bareCreated = 0;
             const long bareBefore = before;
             const auto bareStart = [&] {
                 CopyFile(dbPath, bareCopy);
+                const double ms = TimeChildStart({QStringLiteral("--start-child"), QStringLiteral("bare"), bareCopy,
+                                                  statementsFile});
                 sqlite3* d = nullptr;
-                std::unique_ptr<PlainMainWindow> window;
-                const double ms = TimeMs([&] {
-                    bench::Check(d, sqlite3_open_v2(bareCopy.toUtf8().constData(), &d,
-                                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr), "open");
-                    execSql(d, "PRAGMA cache_size = -65536");
-                    execSql(d, "PRAGMA foreign_keys = ON");
-                    // The statements name today() and now(): plain local-time texts here.
-                    const auto stamp = [](sqlite3_context* c, const QString& text) {
-                        const QByteArray t = text.toUtf8();
-                        sqlite3_result_text(c, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-                    };
-                    sqlite3_create_function(d, "today", 0, SQLITE_UTF8, (void*)+stamp,
-                        [](sqlite3_context* c, int, sqlite3_value**) {
-                            reinterpret_cast<void (*)(sqlite3_context*, const QString&)>(sqlite3_user_data(c))(
-                                c, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
-                        }, nullptr, nullptr);
-                    sqlite3_create_function(d, "now", 0, SQLITE_UTF8, (void*)+stamp,
-                        [](sqlite3_context* c, int, sqlite3_value**) {
-                            reinterpret_cast<void (*)(sqlite3_context*, const QString&)>(sqlite3_user_data(c))(
-                                c, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-                        }, nullptr, nullptr);
-                    RunStatements(d, startSql);
-                    window = std::make_unique<PlainMainWindow>();
-                    window->show();
-                    bench::PaintCounter painter;
-                    painter.painted(window.get());
-                });
-                window.reset();
+                bench::Check(d, sqlite3_open_v2(bareCopy.toUtf8().constData(), &d, SQLITE_OPEN_READONLY, nullptr), "open");
                 bareCreated = countIn(d, "SELECT count(*) FROM Appointment") - bareBefore;
                 sqlite3_close(d);
                 QFile::remove(bareCopy);
                 return ms;
             };
+            const auto programStart = [&] {
+                if (!large.folder.isEmpty())
+                    QDir(large.folder).removeRecursively();
+                large.folder =
+                    StartupFolder(large.root, large.name + QString::number(++large.runs), large.database, large.blank);
+                return TimeChildStart({QStringLiteral("--start-child"), QStringLiteral("program")});
+            };
             long created = 0;
-            TimeStartup(large);  // the first start of the process loads what every start needs
+            // One start of each untimed first: the program's and the libraries'
+            // files are read from the disk once, as on a machine in use.
+            programStart();
             bareStart();
             std::vector<double> a, b;
             for (int i = 0; i < heavyReps; ++i) {
                 if (i % 2) {
-                    a.push_back(TimeStartup(large));
+                    a.push_back(programStart());
                     created = checkLargeStart();
                     b.push_back(bareStart());
                 } else {
                     b.push_back(bareStart());
-                    a.push_back(TimeStartup(large));
+                    a.push_back(programStart());
                     created = checkLargeStart();
                 }
             }
             if (created != bareCreated)
                 throw std::runtime_error("the start-up created " + std::to_string(created) + " appointments, its bare "
                                          "reference " + std::to_string(bareCreated));
-            for (const auto& asked : prompter->asked)
-                if (!asked.text.contains(QStringLiteral("No Show")))
-                    throw std::runtime_error("the start-up asked: " + asked.text.toStdString());
             zx::SetPrompter(nullptr);
             std::printf("Each start-up on the large database set %ld past bookings as no-shows, created %ld "
                         "appointments of due series and ran %zu statements on its database.\n",
                         noShows, created, startSql.size());
-            results.push_back({"start-up to the main window", Median(a), Median(b), 0, 1.3});
+            results.push_back({"start-up to the main window (new process)", Median(a), Median(b), long(startSql.size()), 1.3});
         }
 
         // The list screens with 50,000 services and 50,000 products, on a copy of
@@ -995,7 +1320,8 @@ int main(int argc, char** argv)
                     QApplication::processEvents();
                 };
                 const auto theirs = [&] { read = bare.readAll(search); };
-                open();  // the first opening loads what every opening needs
+                // The first opening after the start: it reads and sorts the list.
+                const double first = TimeMs(open);
                 close();
                 theirs();
                 std::vector<double> a, b;
@@ -1005,7 +1331,137 @@ int main(int argc, char** argv)
                     throw std::runtime_error("the customers screen shows " + std::to_string(shown) + " of "
                                              + std::to_string(read) + " customers");
                 results.push_back({"opening Customers from the menu", Median(a), Median(b), shown, 1.5});
+                results.push_back({"  the first opening after the start", first, 0, shown, 0, 150});
+                results.push_back({"  the median of five openings", Median({a.begin(), a.begin() + 5}), 0, shown, 0, 100});
             }
+            EndProgram(main);
+            zx::SetPrompter(nullptr);
+        }
+
+
+        // The booking dialog as a user opens it: the calendar opened from the
+        // View menu in the started program's main window, a slot of the day
+        // view clicked, New pressed, until the dialog is painted; then its
+        // customers' list (every customer) dropped down until painted. The
+        // first opening after the start, and the median of five, against fixed
+        // aims.
+        if (wanted("booking dialog from a calendar slot") || wanted("customers' list dropped down")) {
+            const QString folder = StartupFolder(tmp.path(), QStringLiteral("booking"), dbPath, blank);
+            frmMain* main = StartForScreens();
+            QAction* item = main->findChild<QAction*>(QStringLiteral("mnuViewCalendar"));
+            if (!item)
+                throw std::runtime_error("the main window has no calendar item");
+            item->trigger();
+            QApplication::processEvents();
+            frmCalendar* calendar = nullptr;
+            for (frmCalendar* f : main->findChildren<frmCalendar*>())
+                if (f->isVisible())
+                    calendar = f;
+            if (!calendar)
+                throw std::runtime_error("the calendar is not shown in the main window");
+            for (int i = 0; i < calendar->cboView->count(); ++i)
+                if (calendar->cboView->itemData(i).toInt() == calendar::ViewDay)
+                    calendar->cboView->setCurrentIndex(i);
+            calendar->cboView_Click();
+            QApplication::processEvents();
+            QAction* newAction = nullptr;
+            for (QAction* a : calendar->tbAppt->actions())
+                if (a->objectName() == QLatin1String("New"))
+                    newAction = a;
+            FlexGrid* grid = calendar->grdAppt;
+            // A slot of today's day view where New is offered (not a groomer's time away).
+            QModelIndex slot;
+            for (int r = 1; r < grid->model()->rowCount() && !slot.isValid(); ++r)
+                for (int c = 2; c < grid->model()->columnCount() && !slot.isValid(); ++c) {
+                    const QModelIndex at = grid->model()->index(r, c);
+                    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(at).center());
+                    QApplication::processEvents();
+                    if (newAction && newAction->isEnabled())
+                        slot = at;
+                }
+            if (!slot.isValid())
+                throw std::runtime_error("New is offered on no slot of today's day view");
+            long customers = 0;
+            double dropped = -1;
+            bool dropDown = false;
+            bench::PaintCounter counter;
+            // Watches for the dialog's first paint; then (untimed for the dialog)
+            // drops its customers' list down when asked, and closes it.
+            struct Watch : QObject {
+                Clock::time_point painted{};
+                QPointer<frmAppt> dialog;
+                bool eventFilter(QObject* o, QEvent* e) override
+                {
+                    if (e->type() == QEvent::Paint && !dialog) {
+                        if (auto* w = qobject_cast<QWidget*>(o))
+                            if (auto* d = qobject_cast<frmAppt*>(w->window())) {
+                                dialog = d;
+                                QTimer::singleShot(0, this, [this] { done(); });
+                            }
+                    }
+                    return false;
+                }
+                std::function<void()> onPainted;
+                void done()
+                {
+                    painted = Clock::now();
+                    if (onPainted)
+                        onPainted();
+                    if (dialog)
+                        dialog->close();
+                }
+            } watch;
+            watch.onPainted = [&] {
+                if (!dropDown || !watch.dialog)
+                    return;
+                QComboBox* list = nullptr;
+                for (QComboBox* c : watch.dialog->findChildren<QComboBox*>())
+                    if (!list || c->count() > list->count())
+                        list = c;
+                if (!list)
+                    return;
+                customers = list->count();
+                dropped = TimeMs([&] {
+                    list->showPopup();
+                    counter.painted(list->view());
+                });
+                list->hidePopup();
+            };
+            const auto book = [&] {
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(slot).center());
+                QApplication::processEvents();
+                if (!newAction || !newAction->isEnabled())
+                    throw std::runtime_error("New is not offered on the calendar's slot");
+                watch.dialog = nullptr;
+                qApp->installEventFilter(&watch);
+                const auto t0 = Clock::now();
+                newAction->trigger();  // returns once the dialog has closed
+                qApp->removeEventFilter(&watch);
+                if (!watch.dialog && watch.painted == Clock::time_point{})
+                    throw std::runtime_error("the booking dialog was never painted");
+                const double ms = std::chrono::duration<double, std::milli>(watch.painted - t0).count();
+                watch.painted = {};
+                QApplication::processEvents();
+                return ms;
+            };
+            std::vector<double> opened, drops;
+            const double first = book();
+            for (int i = 0; i < 5; ++i)
+                opened.push_back(book());
+            dropDown = true;
+            for (int i = 0; i < 5; ++i) {
+                dropped = -1;
+                book();
+                if (dropped < 0)
+                    throw std::runtime_error("the booking dialog has no list to drop down");
+                drops.push_back(dropped);
+            }
+            if (wanted("booking dialog from a calendar slot")) {
+                results.push_back({"booking dialog from a calendar slot", Median(opened), 0, customers, 0, 100});
+                results.push_back({"  the first opening after the start", first, 0, customers, 0, 150});
+            }
+            if (wanted("customers' list dropped down"))
+                results.push_back({"customers' list dropped down", Median(drops), 0, customers, 0, 100});
             EndProgram(main);
             zx::SetPrompter(nullptr);
         }
@@ -1049,6 +1505,7 @@ int main(int argc, char** argv)
             snapshotSteps = steps;
         }
 
+
         bool ok = bench::PrintRows(results);
         // A save of another desk waits for the copy at most one step: a small part
         // of its busy timeout.
@@ -1062,10 +1519,11 @@ int main(int argc, char** argv)
                     snapshotTotal, snapshotSteps, cmnDbExecute::SnapshotPagesPerStep, snapshotHold, snapshotHoldMax,
                     holdLimit, holdWithin ? "" : "  OVER");
         std::printf("\nbare: for a list screen, its rows read on a connection of its own and sorted in C++ by the desk's\n"
-                    "sort keys; for the alerts screen, its rows read with the dates as stored and formatted by a plain\n"
-                    "C++ loop; for the customers screen, its search read bare; for the start-up, its statements run bare\n"
-                    "(the birthdays in C++) and a plain main window painted; for the backup, sqlite3 .backup and zip -6.\n"
-                    "%d of each start-up and backup, %d openings of each screen, the two sides in turns.\n",
+                    "sort keys; for the alerts screen, its rows read with the dates as stored and written by plain code;\n"
+                    "for the customers screen, its search read bare; for the start-up, a new process that runs its\n"
+                    "statements bare (the birthdays in C++) and paints a plain main window; for the backup, sqlite3\n"
+                    ".backup and zip -6. A limit in ms is an aim for the time itself. %d of each start-up and backup,\n"
+                    "%d openings of each screen, the two sides in turns; load: /proc/loadavg's last minute.\n",
                     heavyReps, heavyReps * 2 + 1);
         std::printf("%s\n", ok ? "Every figure within its limit." : "Some figures are over their limit.");
         return ok ? 0 : 1;
