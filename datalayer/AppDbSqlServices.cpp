@@ -38,41 +38,15 @@ ServiceSums GetApptServiceTotal(qint64 apptId)
     return sums;
 }
 
-// p percent of an amount, to 4 places.
-Currency PercentOf(Currency amount, Currency percent)
+// The appointment's own totals from its service sums, worked as the appointment
+// screens work them (zx::DiscountTotals), so the stored figures are those shown
+// whichever came first, the lines or the discount.
+zx::DiscountedTotals TotalsFromServices(const ServiceSums& sums, Currency discount, int taxRuleType)
 {
-    return Currency::fromRaw(
-        zx::DivRoundHalfEven(static_cast<__int128>(amount.raw()) * percent.raw(), 100 * Currency::Scale));
-}
-
-struct ApptTotals {
-    Currency subTotal;
-    Currency tax1;
-    Currency tax2;
-    Currency total;
-};
-
-// The appointment's own totals from its service sums, as the appointment screen
-// works them out: the amount before tax (under the inclusive rule the services
-// total itself), less the discount percent on the amount and on each tax, each
-// then to the cent; the total adds the taxes only when prices exclude them.
-ApptTotals TotalsFromServices(const ServiceSums& sums, Currency discount, int taxRuleType)
-{
-    ApptTotals t;
-    if (sums.total == Currency())
-        return t;
-    if (discount > Currency::fromUnits(100))
+    if (sums.total != Currency() && discount > Currency::fromUnits(100))
         quorveldbsql::RaiseString(5034, {}, QString());
-    t.subTotal = taxRuleType == quorveldbsql::TaxRuleExclusive ? sums.total - sums.tax1 - sums.tax2 : sums.total;
-    t.tax1 = sums.tax1;
-    t.tax2 = sums.tax2;
-    if (discount > Currency()) {
-        t.subTotal = (t.subTotal - PercentOf(t.subTotal, discount)).roundTax();
-        t.tax1 = (t.tax1 - PercentOf(t.tax1, discount)).roundTax();
-        t.tax2 = (t.tax2 - PercentOf(t.tax2, discount)).roundTax();
-    }
-    t.total = taxRuleType == quorveldbsql::TaxRuleExclusive ? t.subTotal + t.tax1 + t.tax2 : t.subTotal;
-    return t;
+    return zx::DiscountTotals(sums.total, sums.tax1, sums.tax2, discount,
+                              taxRuleType == quorveldbsql::TaxRuleExclusive);
 }
 
 // Stores the appointment's totals from its lines, and the totals of its invoice
@@ -97,7 +71,7 @@ ServiceSums StoreApptTotals(qint64 apptId, std::optional<int> taxRule)
     basis.close();
 
     const ServiceSums sums = GetApptServiceTotal(apptId);
-    const ApptTotals t = TotalsFromServices(sums, discount, *taxRule);
+    const zx::DiscountedTotals t = TotalsFromServices(sums, discount, *taxRule);
     // Sums past the money range are refused as an invoice's are: nothing of
     // them is stored (the caller's transaction rolls back).
     const std::pair<Currency, const char*> stored[] = {

@@ -52,7 +52,7 @@ LineTax ComputeLineTax(Currency subTotal, int taxRuleType, Currency taxRate1, Cu
             if (compoundTax)
                 combined = (combined + Currency::fromRaw(zx::DivRoundHalfEven(
                                            static_cast<__int128>(r2.raw()) * r1.raw(), 100 * Scale)))
-                               .roundTax();
+                               .roundEven(2);
         }
         base = subTotal - IncludedTax(combined, subTotal);
     }

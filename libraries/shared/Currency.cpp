@@ -177,6 +177,49 @@ int Currency::decimals() const
     return n;
 }
 
+Currency Currency::lessPercentToCents(Currency percent) const
+{
+    // raw x (100 - p) / 100 in ten-thousandths, then to cents, in one division.
+    const __int128 hundred = static_cast<__int128>(100) * Scale;
+    const __int128 kept = static_cast<__int128>(m_raw) * (hundred - percent.raw());
+    return fromRaw(DivRoundHalfEven(kept, hundred * 100) * 100);
+}
+
+DiscountedTotals DiscountTotals(Currency servicesTotal, Currency tax1, Currency tax2, Currency discountPercent,
+                                bool taxesOnTop)
+{
+    DiscountedTotals t;
+    if (servicesTotal == Currency())
+        return t;
+    if (discountPercent <= Currency()) {
+        // Nothing taken off: the sums as they stand, which add up already.
+        t.subTotal = taxesOnTop ? servicesTotal - tax1 - tax2 : servicesTotal;
+        t.tax1 = tax1;
+        t.tax2 = tax2;
+        t.total = taxesOnTop ? t.subTotal + tax1 + tax2 : t.subTotal;
+        return t;
+    }
+    const Currency total = servicesTotal.toCents();
+    const Currency sumTax1 = tax1.toCents();
+    const Currency sumTax2 = tax2.toCents();
+    const Currency before = taxesOnTop ? total - sumTax1 - sumTax2 : total;
+    t.subTotal = before.lessPercentToCents(discountPercent);
+    t.tax1 = sumTax1.lessPercentToCents(discountPercent);
+    t.tax2 = sumTax2.lessPercentToCents(discountPercent);
+    if (!taxesOnTop) {
+        t.total = t.subTotal;
+        return t;
+    }
+    t.total = t.subTotal + t.tax1 + t.tax2;
+    const Currency whole = total.lessPercentToCents(discountPercent);
+    const Currency cent = Currency::fromRaw(Currency::Scale / 100);
+    if (t.total - whole > cent || whole - t.total > cent) {
+        t.subTotal += whole - t.total;
+        t.total = whole;
+    }
+    return t;
+}
+
 Currency Currency::roundEven(int decimals) const
 {
     if (decimals >= 4)

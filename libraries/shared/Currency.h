@@ -1,6 +1,6 @@
 #pragma once
-// Money: a 64-bit count of ten-thousandths, exact in sums; taxes round to two
-// places with halves to the even digit.
+// Money: a 64-bit count of ten-thousandths, exact in sums; money becomes whole
+// cents by one rule, toCents (halves to the even cent).
 #include <QLocale>
 #include <QString>
 #include <QVariant>
@@ -43,8 +43,13 @@ public:
     double toDouble() const { return double(m_raw) / Scale; }
     QVariant toVariant() const { return QVariant(toDouble()); }
 
-    // Rounds to 2 decimals, halves to the even digit (0.125 -> 0.12, 0.135 -> 0.14).
-    Currency roundTax() const { return roundEven(2); }
+    // Whole cents, halves to the even cent (0.125 -> 0.12, 0.135 -> 0.14): the
+    // one rule by which an amount becomes cents wherever a figure is worked out
+    // to the cent (taxes, discounted amounts, an appointment's totals) or shown.
+    Currency toCents() const { return roundEven(2); }
+    // This amount less percent % of itself, to whole cents by toCents' rule,
+    // worked from the exact value so that nothing is rounded twice.
+    Currency lessPercentToCents(Currency percent) const;
     Currency roundEven(int decimals) const;
 
     // Plain text with a "." and all 4 decimals: "1234.5678", "-0.5000".
@@ -77,6 +82,28 @@ private:
 
 // Integer division of a by b rounded to the nearest, halves to even.
 qint64 DivRoundHalfEven(__int128 a, __int128 b);
+
+// An appointment's figures after its discount, each in whole cents and adding
+// up to the cent: with prices without tax subTotal + tax1 + tax2 == total, with
+// prices including tax total == subTotal.
+struct DiscountedTotals {
+    Currency subTotal;
+    Currency tax1;
+    Currency tax2;
+    Currency total;
+};
+
+// The one working of those figures, for the screens and the data layer alike,
+// so the same sums and discount give the same figures wherever they are made.
+// Without a discount (0 or below) the sums stand as they are: the amount before
+// tax is the services total, less its two taxes when taxesOnTop. With one, the
+// sums count in whole cents as they are shown, the amount before tax and each
+// tax lose the discount percent and go to cents by toCents, and the total stays
+// within a cent of the services total less the discount, to the cent: should
+// the rounded parts stray further, the amount before tax takes the difference.
+// A services total of 0 gives all zeros.
+DiscountedTotals DiscountTotals(Currency servicesTotal, Currency tax1, Currency tax2, Currency discountPercent,
+                                bool taxesOnTop);
 
 }  // namespace zx
 

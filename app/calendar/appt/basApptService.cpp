@@ -486,8 +486,8 @@ bool CalculateTotalCost(DefinitionScreen& host, int iServicesTotal, int iService
             host.SetDataChangedFlag(i, true);
         };
         const zx::Currency servicesTotal = MoneyFromText(text(iServicesTotal));
-        zx::Currency tax1 = MoneyFromText(text(iServicesTax1));
-        zx::Currency tax2 = MoneyFromText(text(iServicesTax2));
+        const zx::Currency tax1 = MoneyFromText(text(iServicesTax1));
+        const zx::Currency tax2 = MoneyFromText(text(iServicesTax2));
         if (servicesTotal == zx::Currency()) {
             for (int i : {iSubTotal, iTax1, iTax2, iTotalCost})
                 write(i, zx::Currency());
@@ -495,8 +495,6 @@ bool CalculateTotalCost(DefinitionScreen& host, int iServicesTotal, int iService
             return;
         }
         const bool exclusive = basMain::Session().sopTaxRuleTypeSid == 1;
-        zx::Currency subTotal = exclusive ? servicesTotal - tax1 - tax2 : servicesTotal;
-
         const QString discountText =
             Common().StripNonNumericChars(Common().ConvertNull(text(iDiscount), QStringLiteral("0")).toString());
         const zx::Currency discount = MoneyFromText(discountText);
@@ -505,19 +503,13 @@ bool CalculateTotalCost(DefinitionScreen& host, int iServicesTotal, int iService
             basFormActions::SetControlFocus(host, iDiscount, CtlType::Text);
             return;
         }
-        if (discount > zx::Currency()) {
-            const double factor = discount.toDouble() / 100.0;
-            // Each amount loses its own share, the share kept to 4 decimals
-            // (halves to even).
-            auto less = [factor](zx::Currency v) { return v - v.times(factor); };
-            subTotal = less(subTotal);
-            tax1 = less(tax1);
-            tax2 = less(tax2);
-        }
-        write(iSubTotal, subTotal);
-        write(iTax1, tax1);
-        write(iTax2, tax2);
-        write(iTotalCost, exclusive ? subTotal + tax1 + tax2 : subTotal);
+        // In whole cents that add up, as the data layer stores them: what each
+        // box shows is then the figure itself, not a rounding of its own.
+        const zx::DiscountedTotals t = zx::DiscountTotals(servicesTotal, tax1, tax2, discount, exclusive);
+        write(iSubTotal, t.subTotal);
+        write(iTax1, t.tax1);
+        write(iTax2, t.tax2);
+        write(iTotalCost, t.total);
         written = true;
     });
     return written;

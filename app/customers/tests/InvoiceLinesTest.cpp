@@ -3,7 +3,9 @@
 // the product entry, the add-invoice-items dialog, the appointment's services,
 // and the invoice report printed to PDF.
 #include "CustomerFormRules.h"
+#include "AppDbSql.h"
 #include "Database.h"
+#include "EngineServices.h"
 #include "LoadingControls.h"
 #include "QuorvelStrings.h"
 #include "Regional.h"
@@ -18,12 +20,16 @@
 #include "frmMasterChildren.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
+
+#include <array>
 
 using namespace recordstest;
 
@@ -514,6 +520,132 @@ TEST_F(InvoiceLines, TotalsOfTypedRatesOnTheAppointmentTabAreStoredWholeHoweverL
                     << column;
             for (int field : {1620, 1710, 1740})
                 EXPECT_EQ(Money(Value(field)), expected) << field << " shows " << Value(field).toStdString();
+        }
+    }
+    QLocale::setDefault(previous);
+}
+
+// The appointment's figures after a discount typed with real keys on the
+// Appointment tab, in C and Japanese, over tax set-ups of one and two taxes,
+// added on top and included: the shown sub-total, taxes and total add up to the
+// cent and are the stored ones; the data layer working them again (the line
+// added anew after the discount) gives the same; the total keeps within a cent
+// of the services total less the discount. Then the appointment on an invoice:
+// the invoice's figures add up too, and its printout shows them.
+TEST_F(InvoiceLines, ADiscountedAppointmentsFiguresAddUpShownStoredInvoicedAndPrinted)
+{
+    struct Case {
+        int rule;
+        int rate1, rate2;
+        bool compound;
+        const char *price, *discount;
+    };
+    const Case cases[] = {
+        {1, 10, 0, false, "50", "3.3"},     {1, 10, 0, false, "1234", "7.5"},  {1, 10, 5, false, "19.99", "12.5"},
+        {1, 8, 7, true, "33.33", "33.3"},   {2, 10, 0, false, "50", "3.3"},    {2, 10, 5, false, "1234", "7.5"},
+        {2, 10, 0, false, "19.99", "12.5"}, {2, 8, 7, true, "33.33", "33.3"},
+    };
+    const QLocale previous;
+    const zx::Currency cent = zx::Currency::fromRaw(100);
+    for (const char* locale : {"C", "ja_JP"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        const QString point = zxcommon::regional::DecimalSeparator(zxcommon::regional::UserLocale());
+        const auto typed = [&point](const char* text) { return QString::fromLatin1(text).replace('.', point); };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << locale << ": rule " << c.rule << ", " << c.rate1 << " % and " << c.rate2
+                                            << " %, " << c.price << " less " << c.discount << " %");
+            ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+                "DELETE FROM AppointmentServices; DELETE FROM Invoice WHERE invId = 950;"
+                "UPDATE Appointment SET aptDiscount = 0, aptInvoiceId = NULL WHERE aptId = 501;"
+                "UPDATE SystemOptions SET sopTaxRuleTypeSid = %1;"
+                "INSERT INTO Invoice (invId, invNbr, invCustId, invDate, invHasPrinted) "
+                "VALUES (950, 1050, 1, '2024-05-06 00:00:00', 0);").arg(c.rule)));
+            SetTaxes(c.rule, true, c.rate2 > 0, c.compound);
+            basMain::Session().sopTax1ServicesRate = zx::Currency::fromUnits(c.rate1);
+            basMain::Session().sopTax2ServicesRate = zx::Currency::fromUnits(c.rate2);
+            delete form.data();
+            OpenScreen();
+            form->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+            ShowAppt("1", "501");
+            prompter->asked.clear();
+
+            // The service at the typed price, then the discount, both by keys.
+            const auto addLine = [&] {
+                Common().FindListItemFromId(form->cboService, QStringLiteral("1"));
+                basApptService::cboService_Click(*form, 0);
+                QLineEdit* rate = basApptService::txtService(*form, 0);
+                rate->setFocus();
+                rate->selectAll();
+                QTest::keyClicks(rate, typed(c.price));
+                QTest::keyClick(rate, Qt::Key_Tab);
+                QTest::mouseClick(form->cmdAddService, Qt::LeftButton);
+            };
+            addLine();
+            QLineEdit* discount = form->txtData.value(Index(custfld::ApptDiscount));
+            discount->setFocus();
+            discount->selectAll();
+            QTest::keyClicks(discount, typed(c.discount));
+            QTest::keyClick(discount, Qt::Key_Tab);
+
+            const auto shown = [&] {
+                return std::array<zx::Currency, 4>{Money(Value(1710)), Money(Value(1735)), Money(Value(1737)),
+                                                   Money(Value(1740))};
+            };
+            const auto stored = [&] {
+                const QString where = QStringLiteral(" FROM Appointment WHERE aptId = 501");
+                return std::array<zx::Currency, 4>{Exact("SELECT aptSubTotal" + where), Exact("SELECT aptTax" + where),
+                                                   Exact("SELECT aptTax2" + where),
+                                                   Exact("SELECT aptTotalCost" + where)};
+            };
+            const std::array<zx::Currency, 4> figures = shown();
+            const auto& [sub, tax1, tax2, total] = figures;
+            EXPECT_EQ(total, c.rule == 1 ? sub + tax1 + tax2 : sub)
+                << Value(1710).toStdString() << " + " << Value(1735).toStdString() << " + "
+                << Value(1737).toStdString() << " = " << Value(1740).toStdString();
+            ASSERT_TRUE(form->Save()) << Messages().join("\n").toStdString();
+            form->setPEditMode(EditView);
+            EXPECT_EQ(stored(), figures);
+            const zx::Currency services = Exact("SELECT aptServiceTotal FROM Appointment WHERE aptId = 501");
+            const zx::Currency whole = services.lessPercentToCents(*zx::Currency::parseDbText(c.discount));
+            EXPECT_LE(total - whole, cent);
+            EXPECT_LE(whole - total, cent);
+
+            // The discount first and the line after: the data layer's figures.
+            addLine();
+            EXPECT_EQ(shown(), figures);
+            EXPECT_EQ(stored(), figures);
+            EXPECT_EQ(Messages(), QStringList());
+            // The data layer's own working, without the screen: the same figures.
+            zx::Currency dlTax1, dlTax2;
+            const zx::Currency price = *zx::Currency::parseDbText(QString::fromLatin1(c.price));
+            formengine::AppDb().AddServiceToAppt(501, 1, 1, price, QString(), price, c.rule, zx::Currency::fromUnits(c.rate1),
+                                                 zx::Currency::fromUnits(c.rate2), c.compound, dlTax1, dlTax2);
+            EXPECT_EQ(stored(), figures);
+
+            // On an invoice, through the add dialog as the user ticks it.
+            ShowInvoice("1", "950");
+            WhenTheDialogShows([&](frmAddInvoiceItems& d) {
+                const int row = int(GridColumn(d.grdInvoiceItems, 1).indexOf(QStringLiteral("501"))) + 1;
+                d.grdInvoiceItems->SetRow(row);
+                d.grdInvoiceItems_DblClick();
+                d.cmdOK->click();
+            });
+            form->cmdAddInvoiceItem[0]->click();
+            ExpectTotalsStored("950");
+            const zx::Currency invSub = Money(Value(2040)), invTax1 = Money(Value(2045)),
+                               invTax2 = Money(Value(2047)), invTotal = Money(Value(2050));
+            EXPECT_EQ(invTotal, c.rule == 1 ? invSub + invTax1 + invTax2 : invSub);
+            EXPECT_EQ(invTotal, total);
+            EXPECT_EQ(invTax1, tax1);
+            EXPECT_EQ(invTax2, tax2);
+            const QString printed = PrintedInvoice();
+            // The amounts as the boxes show them, the currency sign aside.
+            static const QRegularExpression sign(QStringLiteral("[^0-9.,-]"));
+            for (int field : {2040, 2045, 2050}) {
+                const QString amount = Value(field).remove(sign);
+                EXPECT_TRUE(printed.contains(amount)) << amount.toStdString() << "\n" << printed.toStdString();
+            }
         }
     }
     QLocale::setDefault(previous);

@@ -92,7 +92,7 @@ TEST(Currency, TaxRoundingIsHalfEvenToTwoPlaces)
         {-0.125, "-0.1200"}, {-0.135, "-0.1400"}, {1.005, "1.0000"}, {0.0049, "0.0000"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Currency::fromDouble(c.in).roundTax().toString(), c.out) << c.in;
+        EXPECT_EQ(Currency::fromDouble(c.in).toCents().toString(), c.out) << c.in;
 }
 
 TEST(Currency, ArithmeticStaysExact)
@@ -137,4 +137,65 @@ TEST(Currency, ReadsTheDatabasesFormOnly)
         if (read)
             EXPECT_EQ(read->raw(), *c.raw) << c.text.toStdString();
     }
+}
+
+// An appointment's figures after a discount, worked by the one routine the
+// screens and the data layer share: the two examples, one and two
+// taxes under both tax rules, and a sweep of amounts and discounts over which
+// the figures must add up to the cent and keep within a cent of the services
+// total less the discount.
+TEST(Currency, DiscountedTotalsAddUpToTheCent)
+{
+    const auto money = [](const char* text) { return *Currency::parseDbText(QString::fromLatin1(text)); };
+    struct Case {
+        bool onTop;
+        const char *services, *tax1, *tax2, *discount;
+        const char *sub, *t1, *t2, *total;
+    };
+    const Case cases[] = {
+        // 50.00 at 10 % less 3.3 %: 48.35 + 4.84 (4.835 to the even cent).
+        {true, "55", "5", "0", "3.3", "48.35", "4.84", "0", "53.19"},
+        // 1,234 at 10 % less 7.5 %: 1,141.45 + 114.14 (114.145 to the even cent).
+        {true, "1357.4", "123.4", "0", "7.5", "1141.45", "114.14", "0", "1255.59"},
+        {true, "110", "10", "0", "10", "90", "9", "0", "99"},
+        {false, "110", "10", "0", "10", "99", "9", "0", "99"},
+        {true, "110", "10", "0", "0", "100", "10", "0", "110"},
+        {true, "110", "10", "0", "-5", "100", "10", "0", "110"},
+        {true, "110", "10", "0", "100", "0", "0", "0", "0"},
+        {true, "0", "0", "0", "150", "0", "0", "0", "0"},
+        // Three halves of a cent, all to the even cent upwards, would carry the
+        // total two cents past the whole: the amount before tax takes it back.
+        {true, "0.45", "0.15", "0.15", "90", "0", "0.02", "0.02", "0.04"},
+        // Sums with parts of a cent count as shown, in whole cents, once a
+        // discount is taken off; without one they stand as they are.
+        {true, "12.3456", "1.23", "0", "10", "10.01", "1.11", "0", "11.12"},
+        {true, "12.3456", "1.23", "0", "0", "11.1156", "1.23", "0", "12.3456"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.services) + " less " + c.discount + (c.onTop ? " on top" : " included"));
+        const zx::DiscountedTotals t =
+            zx::DiscountTotals(money(c.services), money(c.tax1), money(c.tax2), money(c.discount), c.onTop);
+        EXPECT_EQ(t.subTotal, money(c.sub));
+        EXPECT_EQ(t.tax1, money(c.t1));
+        EXPECT_EQ(t.tax2, money(c.t2));
+        EXPECT_EQ(t.total, money(c.total));
+    }
+
+    const Currency cent = Currency::fromRaw(100);
+    for (const bool onTop : {true, false})
+        for (const char* d : {"0", "3.3", "7.5", "12.5", "33.3", "90"})
+            for (qint64 cents = 1; cents < 3000; cents += 7) {
+                // Lines of cents with taxes of 10 % and 5 %, as the lines keep them.
+                const Currency net = Currency::fromRaw(cents * 100);
+                const Currency tax1 = Currency::fromRaw(cents * 10).toCents();
+                const Currency tax2 = Currency::fromRaw(cents * 5).toCents();
+                const Currency services = onTop ? net + tax1 + tax2 : net;
+                const zx::DiscountedTotals t = zx::DiscountTotals(services, tax1, tax2, money(d), onTop);
+                for (Currency part : {t.subTotal, t.tax1, t.tax2, t.total})
+                    ASSERT_EQ(part, part.toCents());
+                ASSERT_EQ(t.total, onTop ? t.subTotal + t.tax1 + t.tax2 : t.subTotal) << cents << " less " << d;
+                const Currency whole = services.lessPercentToCents(money(d));
+                ASSERT_LE(t.total - whole, cent);
+                ASSERT_LE(whole - t.total, cent);
+            }
 }

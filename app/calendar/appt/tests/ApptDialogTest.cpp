@@ -2,11 +2,13 @@
 // from the calendar, the quick view with its service lines, the tax layouts,
 // the time checks and the recurrence steps around a save, the services panel
 // and its totals, and the calendar reading what was saved.
+#include "AppDbSql.h"
 #include "ApptRecurrenceRules.h"
 #include "ApptTimeRules.h"
 #include "CalendarDrawing.h"
 #include "Clock.h"
 #include "DialogTestSupport.h"
+#include "EngineServices.h"
 #include "FlexGrid.h"
 #include "NullableDateTimeEdit.h"
 #include "QuorvelStrings.h"
@@ -31,6 +33,8 @@
 #include <QStyle>
 #include <QTest>
 #include <QTimeZone>
+
+#include <array>
 
 #include <cstdlib>
 #include <ctime>
@@ -736,6 +740,117 @@ TEST_F(ApptDialogTest, TotalsOfTypedRatesAreStoredWholeHoweverLong)
                 EXPECT_EQ(Amount(field), expected) << Text(field)->text().toStdString();
         }
         Exec("DELETE FROM AppointmentServices; DELETE FROM Appointment;");
+    }
+    QLocale::setDefault(previous);
+}
+
+// The appointment's figures after a discount typed with real keys in the
+// dialog, in C and Japanese, over tax set-ups of one and two taxes, added on
+// top and included: the shown sub-total, taxes and total add up to the cent and
+// are the stored ones; the data layer working them again (the line added anew
+// after the discount was saved) gives the same; the total keeps within a cent
+// of the services total less the discount; on an invoice they add up too.
+TEST_F(ApptDialogTest, ADiscountedAppointmentsFiguresAddUpShownStoredAndInvoiced)
+{
+    struct Case {
+        int rule;
+        int rate1, rate2;
+        bool compound;
+        const char *price, *discount;
+    };
+    const Case cases[] = {
+        {1, 10, 0, false, "50", "3.3"},     {1, 10, 0, false, "1234", "7.5"},  {1, 10, 5, false, "19.99", "12.5"},
+        {1, 8, 7, true, "33.33", "33.3"},   {2, 10, 0, false, "50", "3.3"},    {2, 10, 5, false, "1234", "7.5"},
+        {2, 10, 0, false, "19.99", "12.5"}, {2, 8, 7, true, "33.33", "33.3"},
+    };
+    ASSERT_TRUE(Exec("UPDATE Service SET srvUseTax2 = -1 WHERE srvId = 51;"
+                     "INSERT INTO Invoice (invId, invNbr, invCustId, invDate, invHasPrinted) "
+                     "VALUES (950, 1050, 17, '2026-03-02 00:00:00', 0);"));
+    const QLocale previous;
+    const Currency cent = Currency::fromRaw(100);
+    for (const char* locale : {"C", "ja_JP"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        const QString point = zxcommon::regional::DecimalSeparator(zxcommon::regional::UserLocale());
+        const auto typed = [&point](const char* text) { return QString::fromLatin1(text).replace('.', point); };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << locale << ": rule " << c.rule << ", " << c.rate1 << " % and " << c.rate2
+                                            << " %, " << c.price << " less " << c.discount << " %");
+            ASSERT_TRUE(Exec(QStringLiteral("DELETE FROM AppointmentServices; DELETE FROM Appointment;"
+                                            "UPDATE SystemOptions SET sopTaxRuleTypeSid = %1;")
+                                 .arg(c.rule)));
+            basMain::SessionState& s = basMain::Session();
+            s.sopTaxRuleTypeSid = c.rule;
+            s.sopUseTax1 = true;
+            s.sopUseTax2 = c.rate2 > 0;
+            s.sopTax1ServicesRate = Currency::fromUnits(c.rate1);
+            s.sopTax2ServicesRate = Currency::fromUnits(c.rate2);
+            s.sopTax2Compound = c.compound;
+            NewRexAt(QStringLiteral("10:00"));
+            ShowActive(dlg);
+            prompter->asked.clear();
+
+            const auto addLine = [&] {
+                Choose(basApptService::cboService(*dlg), QStringLiteral("Wash"));
+                QLineEdit* rate = basApptService::txtService(*dlg, 0);
+                rate->setFocus();
+                rate->selectAll();
+                QTest::keyClicks(rate, typed(c.price));
+                QTest::keyClick(rate, Qt::Key_Tab);
+                QTest::mouseClick(basApptService::cmdAddService(*dlg), Qt::LeftButton);
+            };
+            addLine();
+            QLineEdit* discount = Text(250);
+            discount->setFocus();
+            discount->selectAll();
+            QTest::keyClicks(discount, typed(c.discount));
+            QTest::keyClick(discount, Qt::Key_Tab);
+
+            const auto shown = [&] { return std::array<Currency, 4>{Amount(260), Amount(270), Amount(275), Amount(280)}; };
+            const auto stored = [&] {
+                std::array<Currency, 4> out;
+                int k = 0;
+                for (const char* column : {"aptSubTotal", "aptTax", "aptTax2", "aptTotalCost"})
+                    out[k++] = *Currency::parseDbText(
+                        One(QStringLiteral("SELECT printf('%.4f', ifnull(%1, 0)) FROM Appointment").arg(QLatin1String(column))));
+                return out;
+            };
+            const std::array<Currency, 4> figures = shown();
+            const auto& [sub, tax1, tax2, total] = figures;
+            EXPECT_EQ(total, c.rule == 1 ? sub + tax1 + tax2 : sub)
+                << Text(260)->text().toStdString() << " + " << Text(270)->text().toStdString() << " + "
+                << Text(275)->text().toStdString() << " = " << Text(280)->text().toStdString();
+            ASSERT_TRUE(dlg->Save()) << Messages().join("|").toStdString();
+            EXPECT_EQ(stored(), figures);
+            const Currency services = *Currency::parseDbText(One("SELECT printf('%.4f', aptServiceTotal) FROM Appointment"));
+            const Currency whole = services.lessPercentToCents(*Currency::parseDbText(c.discount));
+            EXPECT_LE(total - whole, cent);
+            EXPECT_LE(whole - total, cent);
+
+            // The discount first and the line after: the data layer's figures.
+            addLine();
+            EXPECT_EQ(shown(), figures);
+            EXPECT_EQ(stored(), figures);
+            EXPECT_EQ(Messages(), QStringList());
+            const qint64 id = One("SELECT aptId FROM Appointment").toLongLong();
+            // The data layer's own working, without the screen: the same figures.
+            Currency dlTax1, dlTax2;
+            const Currency price = *Currency::parseDbText(QString::fromLatin1(c.price));
+            formengine::AppDb().AddServiceToAppt(id, 51, 1, price, QString(), price, c.rule, Currency::fromUnits(c.rate1),
+                                                 Currency::fromUnits(c.rate2), c.compound, dlTax1, dlTax2);
+            EXPECT_EQ(stored(), figures);
+
+            // On an invoice, the invoice's figures add up too.
+            formengine::AppDb().AddApptToInvoice(950, id);
+            const QStringList inv =
+                One("SELECT printf('%.4f|%.4f|%.4f|%.4f', invSubTotal, invTax, invTax2, invTotal) FROM Invoice").split('|');
+            ASSERT_EQ(inv.size(), 4);
+            std::array<Currency, 4> invoiced;
+            for (int k = 0; k < 4; ++k)
+                invoiced[k] = *Currency::parseDbText(inv[k]);
+            EXPECT_EQ(invoiced[3], c.rule == 1 ? invoiced[0] + invoiced[1] + invoiced[2] : invoiced[0]);
+            EXPECT_EQ(invoiced, figures);
+            delete dlg.data();
+        }
     }
     QLocale::setDefault(previous);
 }
