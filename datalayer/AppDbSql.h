@@ -307,8 +307,18 @@ public:
     // empty). A failure (11203 when the stamping does not match the rows written,
     // error 9 for an address of more than five lines) is raised: the earlier file
     // stays as it was and nothing is stamped or logged.
+    // The file is in the ANSI code page of the desk's language (the default
+    // locale's). A record holding a character that code page lacks is written with
+    // "?" in its place, logged (11205) and listed in report.
+    struct ExportReport {
+        int codePage = 0;
+        // Records not written whole: their area's noun ("customers") and name (an
+        // invoice's number).
+        QList<std::pair<QString, QString>> notWhole;
+    };
     bool DataExport(qint64 iUserId, const QString& sType, const QString& sFileName, int byCustomers, int byProducts,
-                    int byServices, int byVendors, int byInvoices, int iTaxRuleType, int iCountryId);
+                    int byServices, int byVendors, int byInvoices, int iTaxRuleType, int iCountryId,
+                    ExportReport* report = nullptr);
 
     // Commits every transaction pending on the connection, so none stays open.
     // Never raises.
