@@ -232,7 +232,9 @@ public:
     // Stamps the backup's time and folder and completes the backup reminders, in one
     // transaction: both or neither. 11007 when there is no configuration row.
     bool SetBackupCompleted(const QString& sBackupPath);
-    bool SetAutoBackupCompleted();
+    // Stamps the last automatic backup: with the backup's moment when given (the
+    // next one is counted from it), else now.
+    bool SetAutoBackupCompleted(const QDateTime& moment = QDateTime());
     // Claims a due automatic backup for this workstation, in one transaction: the
     // last automatic backup's stamp becomes moment only while it is older than
     // dueBefore (or empty); previous gets the stamp it had. False when another
