@@ -415,12 +415,14 @@ TEST_F(AutoBackupTest, BacksUpAtTheIntervalSetWithoutDrifting)
         QStringList expected;
         for (const QString& m : c.archives)
             expected << QStringLiteral("Quorvel_") + m + QStringLiteral(".zip");
-        EXPECT_EQ(backupFolder(), expected);
+        EXPECT_EQ(backupFolder().join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
         // The last backup is stamped with its moment, which the configuration's
         // next reading counts from.
         const QString last = c.archives.last();
-        EXPECT_EQ(lastAutoBackup(), QStringLiteral("20%1-%2-%3 %4:%5:00")
-                                        .arg(last.mid(0, 2), last.mid(2, 2), last.mid(4, 2), last.mid(7, 2), last.mid(9, 2)));
+        EXPECT_EQ(lastAutoBackup().toStdString(),
+                  QStringLiteral("20%1-%2-%3 %4:%5:00")
+                      .arg(last.mid(0, 2), last.mid(2, 2), last.mid(4, 2), last.mid(7, 2), last.mid(9, 2))
+                      .toStdString());
         EXPECT_TRUE(reports.isEmpty());
     }
     EXPECT_TRUE(prompter->asked.isEmpty());
