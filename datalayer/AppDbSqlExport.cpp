@@ -570,8 +570,8 @@ bool AppDbSql::DataExport(qint64 iUserId, const QString& sType, const QString& s
             AddSystemLog(iUserId, 2,
                          common.ParseMessageParameters(quorveldbsql::GetResourceString(11204),
                                                          QString::number(entry.first)));
-        // A line per record written with "?", the name last, so the log's length
-        // cuts nothing but the end of a long name.
+        // A line per record written with "?", its kind and name first, where the
+        // export log shows them.
         const QString codePage = QString::number(out.codePage());
         for (const NotWhole& record : notWhole) {
             const QString noun = quorveldbsql::GetResourceString(record.noun);

@@ -799,8 +799,8 @@ TEST_F(Export, NewRowsAreStampedAndNotWrittenAgain)
     EXPECT_EQ(count("SELECT count(*) FROM Contact WHERE cntFinExported IS NULL"), 1);  // the vet
     EXPECT_EQ(count("SELECT count(*) FROM Invoice WHERE invFinExported IS NULL"), 1);  // the invoice of no amount
     EXPECT_EQ(logLines(),
-              QStringList({now + QString::fromUtf8(" 1 2 Not written whole in code page 1252 (\"?\" written), "
-                                                   "customers: \u00d6lund, Zo\u00eb"),
+              QStringList({now + QString::fromUtf8(" 1 2 customers: \u00d6lund, Zo\u00eb - not written whole in "
+                                                   "code page 1252 (\"?\" written)"),
                            now + " 1 2 Exported 2 customers, 3 products, 3 services, 4 vendors, 2 invoices"}));
 
     zx::Clock::Advance(60);
@@ -1015,9 +1015,9 @@ TEST_F(Export, NamesInTheCodePageOfTheDesksLanguage)
         EXPECT_TRUE(lines.takeLast().endsWith(QStringLiteral("Exported 1 customers, 1 products, 1 invoices")));
         QStringList expectedLines;
         for (const Entry& e : expected)
-            expectedLines << QStringLiteral("2024-03-20 10:00:00 1 2 Not written whole in code page %1 (\"?\" written), %2: %3")
-                                 .arg(report.codePage)
-                                 .arg(e.first, e.second);
+            expectedLines << QStringLiteral("2024-03-20 10:00:00 1 2 %1: %2 - not written whole in code page %3 (\"?\" written)")
+                                 .arg(e.first, e.second)
+                                 .arg(report.codePage);
         EXPECT_EQ(lines, expectedLines);
     }
 }

@@ -339,6 +339,7 @@ TEST_F(DataExportDialog, NamesTheCodePageCannotHoldAreReportedNotHidden)
     // Six lines for the records not written whole and the export's own, over the old export.
     const QStringList log = Lines(q.logList());
     ASSERT_EQ(log.size(), 8);
-    EXPECT_EQ(log.filter(QStringLiteral("Not written whole in code page 1250 (\"?\" written), customers: ")).size(), 6);
+    EXPECT_EQ(log.filter(QStringLiteral(" - customers: \u5c71\u7530 ")).size(), 6);
+    EXPECT_EQ(log.filter(QStringLiteral(", Taro - not written whole in code page 1250 (\"?\" written)")).size(), 6);
     EXPECT_TRUE(log.filter(QStringLiteral(" - Exported 7 customers")).size() == 1);
 }
