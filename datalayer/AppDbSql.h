@@ -234,7 +234,9 @@ public:
     // Stamps the backup's time and folder and completes the backup reminders, in one
     // transaction: both or neither. 11007 when there is no configuration row.
     bool SetBackupCompleted(const QString& sBackupPath);
-    bool SetAutoBackupCompleted();
+    // Stamps the last automatic backup: with the backup's moment when given (the
+    // next one is counted from it), else now.
+    bool SetAutoBackupCompleted(const QDateTime& moment = QDateTime());
     // Claims a due automatic backup for this workstation, in one transaction: the
     // last automatic backup's stamp becomes moment only while it is older than
     // dueBefore (or empty); previous gets the stamp it had. False when another
@@ -309,8 +311,18 @@ public:
     // empty). A failure (11203 when the stamping does not match the rows written,
     // error 9 for an address of more than five lines) is raised: the earlier file
     // stays as it was and nothing is stamped or logged.
+    // The file is in the ANSI code page of the desk's language (the default
+    // locale's). A record holding a character that code page lacks is written with
+    // "?" in its place, logged (11205) and listed in report.
+    struct ExportReport {
+        int codePage = 0;
+        // Records not written whole: their area's noun ("customers") and name (an
+        // invoice's number).
+        QList<std::pair<QString, QString>> notWhole;
+    };
     bool DataExport(qint64 iUserId, const QString& sType, const QString& sFileName, int byCustomers, int byProducts,
-                    int byServices, int byVendors, int byInvoices, int iTaxRuleType, int iCountryId);
+                    int byServices, int byVendors, int byInvoices, int iTaxRuleType, int iCountryId,
+                    ExportReport* report = nullptr);
 
     // Commits every transaction pending on the connection, so none stays open.
     // Never raises.

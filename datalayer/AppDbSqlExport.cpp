@@ -11,6 +11,7 @@
 #include "QuorvelDbSqlStrings.h"
 #include "ZXError.h"
 
+#include <QLocale>
 #include <QSaveFile>
 #include <cstdlib>
 #include <vector>
@@ -128,6 +129,14 @@ private:
     mutable std::vector<std::pair<const char*, int>> m_columns;
 };
 
+// The records written with "?" for characters the code page lacks: their
+// area's noun and their name.
+struct NotWhole {
+    qint32 noun;
+    QString name;
+};
+using NotWholeList = QList<NotWhole>;
+
 QStringList operator<<(QStringList list, const std::array<QString, 5>& lines)
 {
     for (const QString& l : lines)
@@ -151,7 +160,7 @@ QString TrimBlanksRight(QString s)
     return s;
 }
 
-void WriteCustomers(IifWriter& out, zx::Recordset& rs, const Row& r, Common& common)
+void WriteCustomers(IifWriter& out, zx::Recordset& rs, const Row& r, Common& common, NotWholeList& notWhole)
 {
     out.WriteLine({QStringLiteral("!CUST"), QStringLiteral("NAME"), QStringLiteral("REFNUM"), QStringLiteral("BADDR1"),
                    QStringLiteral("BADDR2"), QStringLiteral("BADDR3"), QStringLiteral("BADDR4"), QStringLiteral("BADDR5"),
@@ -169,37 +178,41 @@ void WriteCustomers(IifWriter& out, zx::Recordset& rs, const Row& r, Common& com
         line << r.orEmpty("cstHphone") << r.orEmpty("WorkPhone") << QString() << r.orEmpty("cstEmail")
              << r.orEmpty("cstFirstLastName") << r.orEmpty("cstAltPerson") << notes << r.orEmpty("Title")
              << r.orEmpty("cstFName") << r.orEmpty("cstInitials") << r.orEmpty("cstLName");
-        out.WriteLine(line);
+        if (!out.WriteLine(line))
+            notWhole.append({2000, r.text("cstLastFirstName")});
     }
 }
 
-void WriteProducts(IifWriter& out, zx::Recordset& rs, const Row& r)
+void WriteProducts(IifWriter& out, zx::Recordset& rs, const Row& r, NotWholeList& notWhole)
 {
     out.WriteLine({QStringLiteral("!INVITEM"), QStringLiteral("NAME"), QStringLiteral("REFNUM"),
                    QStringLiteral("INVITEMTYPE"), QStringLiteral("DESC"), QStringLiteral("QNTY"), QStringLiteral("PRICE"),
                    QStringLiteral("COST"), QStringLiteral("TAXABLE"), QStringLiteral("PREFVEND"), QStringLiteral("VENDOR")});
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         const QString vendor = r.orEmpty("cntCompany");
-        out.WriteLine({QStringLiteral("INVITEM"), r.text("prdDescr"), r.number("prdId"), QStringLiteral("INVENTORY"),
-                       r.text("prdDescr"), r.blank("prdOnHand") ? QStringLiteral("0") : r.number("prdOnHand"),
-                       r.value("prdRetail").isNull() ? QString() : r.moneyText("prdRetail"),
-                       r.moneyText("prdCost"), r.flag("prdUseTax1"), vendor, vendor});
+        if (!out.WriteLine({QStringLiteral("INVITEM"), r.text("prdDescr"), r.number("prdId"),
+                            QStringLiteral("INVENTORY"), r.text("prdDescr"),
+                            r.blank("prdOnHand") ? QStringLiteral("0") : r.number("prdOnHand"),
+                            r.value("prdRetail").isNull() ? QString() : r.moneyText("prdRetail"),
+                            r.moneyText("prdCost"), r.flag("prdUseTax1"), vendor, vendor}))
+            notWhole.append({2002, r.text("prdDescr")});
     }
 }
 
-void WriteServices(IifWriter& out, zx::Recordset& rs, const Row& r)
+void WriteServices(IifWriter& out, zx::Recordset& rs, const Row& r, NotWholeList& notWhole)
 {
     out.WriteLine({QStringLiteral("!INVITEM"), QStringLiteral("NAME"), QStringLiteral("REFNUM"),
                    QStringLiteral("INVITEMTYPE"), QStringLiteral("DESC"), QStringLiteral("ACCNT"), QStringLiteral("QNTY"),
                    QStringLiteral("PRICE"), QStringLiteral("TAXABLE")});
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        out.WriteLine({QStringLiteral("INVITEM"), r.text("srvDescr"), r.number("srvId"), QStringLiteral("SERV"),
-                       r.text("srvDescr"), QStringLiteral("Sales Income"), QStringLiteral("0"), r.moneyText("srvRate"),
-                       r.flag("srvUseTax1")});
+        if (!out.WriteLine({QStringLiteral("INVITEM"), r.text("srvDescr"), r.number("srvId"), QStringLiteral("SERV"),
+                            r.text("srvDescr"), QStringLiteral("Sales Income"), QStringLiteral("0"),
+                            r.moneyText("srvRate"), r.flag("srvUseTax1")}))
+            notWhole.append({2003, r.text("srvDescr")});
     }
 }
 
-void WriteVendors(IifWriter& out, zx::Recordset& rs, const Row& r)
+void WriteVendors(IifWriter& out, zx::Recordset& rs, const Row& r, NotWholeList& notWhole)
 {
     out.WriteLine({QStringLiteral("!VEND"), QStringLiteral("NAME"), QStringLiteral("REFNUM"), QStringLiteral("PRINTAS"),
                    QStringLiteral("ADDR1"), QStringLiteral("ADDR2"), QStringLiteral("ADDR3"), QStringLiteral("ADDR4"),
@@ -216,7 +229,8 @@ void WriteVendors(IifWriter& out, zx::Recordset& rs, const Row& r)
         line = line << r.address("cntAddressMultiLine");
         line << contact << phone << r.orEmpty("cntMphone") << r.orEmpty("cntFax") << r.orEmpty("cntEmail")
              << r.orEmpty("Title") << r.text("cntCompany") << r.orEmpty("cntFName") << r.orEmpty("cntLName");
-        out.WriteLine(line);
+        if (!out.WriteLine(line))
+            notWhole.append({2004, r.text("cntCompany")});
     }
 }
 
@@ -276,9 +290,10 @@ void WriteInvoiceHeaders(IifWriter& out)
 // Every amount goes out in whole cents, as the accounting program keeps them;
 // what rounding leaves is carried by the sales line of the largest amount, so the
 // block balances to the cent. An invoice whose lines cannot carry its total is
-// not written: false.
+// not written: false. whole is cleared when some character of the block was
+// written as "?".
 bool WriteInvoice(IifWriter& out, bool& headersWritten, const Row& r, Common& common, Edition edition,
-                  bool inclusive, const QString& point, const QString& dateSep)
+                  bool inclusive, const QString& point, const QString& dateSep, bool& whole)
 {
     const qint64 invId = r.whole("invId");
     const QString date = r.date("invDate");
@@ -401,6 +416,10 @@ bool WriteInvoice(IifWriter& out, bool& headersWritten, const Row& r, Common& co
         WriteInvoiceHeaders(out);
         headersWritten = true;
     }
+    const auto put = [&](const QStringList& fields) {
+        if (!out.WriteLine(fields))
+            whole = false;
+    };
     const auto money = [&](Currency c) { return MoneyText(c, point); };
     const bool gst = edition == Edition::Gst;
 
@@ -409,35 +428,35 @@ bool WriteInvoice(IifWriter& out, bool& headersWritten, const Row& r, Common& co
                      QStringLiteral("Y"), QStringLiteral("Y")};
     trns = trns << r.address("cstAddressMultiLine");
     trns << QStringLiteral("INVTITLE") << QString::number(invId);
-    out.WriteLine(trns);
+    put(trns);
 
     for (const SaleLine& l : lines) {
         const QString qty = l.service ? QStringLiteral("-1") : QString::number(-l.quantity);
         const QString price = money(l.service ? l.amount : l.unitPrice);
-        out.WriteLine({QStringLiteral("SPL"), QStringLiteral("INVOICE"), date, QStringLiteral("Sales Income"),
-                       money(-l.amount), l.descr, QStringLiteral("N"), qty, price, l.descr, QStringLiteral("Y"),
-                       QStringLiteral("Y"), QString(), gst ? QStringLiteral("GST") : QString(),
-                       gst ? money(l.rate) + QLatin1Char('%') : QString(), gst ? money(-l.tax) : QString()});
+        put({QStringLiteral("SPL"), QStringLiteral("INVOICE"), date, QStringLiteral("Sales Income"),
+             money(-l.amount), l.descr, QStringLiteral("N"), qty, price, l.descr, QStringLiteral("Y"),
+             QStringLiteral("Y"), QString(), gst ? QStringLiteral("GST") : QString(),
+             gst ? money(l.rate) + QLatin1Char('%') : QString(), gst ? money(-l.tax) : QString()});
     }
 
     if (edition == Edition::Can) {
-        out.WriteLine({QStringLiteral("SPL"), QStringLiteral("INVOICE"), date, QStringLiteral("GST Payable"),
-                       money(-tax1), QStringLiteral("Total GST"), QStringLiteral("N"), QStringLiteral("-1"), money(tax1),
-                       QString(), QString(), QStringLiteral("N"), QStringLiteral("GST"), QString(), QString(), QString()});
-        out.WriteLine({QStringLiteral("SPL"), QStringLiteral("INVOICE"), date, QStringLiteral("PST Payable"),
-                       money(-tax2), QStringLiteral("Total PST"), QStringLiteral("N"), QStringLiteral("-1"), money(tax2),
-                       QString(), QString(), QStringLiteral("N"), QStringLiteral("PST"), QString(), QString(), QString()});
+        put({QStringLiteral("SPL"), QStringLiteral("INVOICE"), date, QStringLiteral("GST Payable"),
+             money(-tax1), QStringLiteral("Total GST"), QStringLiteral("N"), QStringLiteral("-1"), money(tax1),
+             QString(), QString(), QStringLiteral("N"), QStringLiteral("GST"), QString(), QString(), QString()});
+        put({QStringLiteral("SPL"), QStringLiteral("INVOICE"), date, QStringLiteral("PST Payable"),
+             money(-tax2), QStringLiteral("Total PST"), QStringLiteral("N"), QStringLiteral("-1"), money(tax2),
+             QString(), QString(), QStringLiteral("N"), QStringLiteral("PST"), QString(), QString(), QString()});
     } else if (edition == Edition::Other) {
         const auto taxLine = [&](Currency tax, const QString& taxName, const QString& rate, const QString& extra) {
-            out.WriteLine({QStringLiteral("SPL"), QStringLiteral("INVOICE"), date, QStringLiteral("Sales Tax Payable"),
-                           money(-tax), taxName, QStringLiteral("N"), QString(), rate + QLatin1Char('%'), taxName,
-                           QString(), QStringLiteral("N"), extra, QString(), QString(), QString()});
+            put({QStringLiteral("SPL"), QStringLiteral("INVOICE"), date, QStringLiteral("Sales Tax Payable"),
+                 money(-tax), taxName, QStringLiteral("N"), QString(), rate + QLatin1Char('%'), taxName,
+                 QString(), QStringLiteral("N"), extra, QString(), QString(), QString()});
         };
         taxLine(tax1, r.text("sopTax1Name"), r.moneyText("sopTax1ServicesRate"), QStringLiteral("AUTOSTAX"));
         if (tax2 != Currency())
             taxLine(tax2, r.text("sopTax2Name"), r.moneyText("sopTax2ServicesRate"), QString());
     }
-    out.WriteLine({QStringLiteral("ENDTRNS")});
+    put({QStringLiteral("ENDTRNS")});
     return true;
 }
 
@@ -454,9 +473,11 @@ struct Area {
 
 bool AppDbSql::DataExport(qint64 iUserId, const QString& sType, const QString& sFileName, int byCustomers,
                           int byProducts, int byServices, int byVendors, int byInvoices, int iTaxRuleType,
-                          int iCountryId)
+                          int iCountryId, ExportReport* report)
 {
     return zx::Guard(kSource, [&] {
+        if (report)
+            *report = ExportReport();
         // Written beside its place and renamed into it only when the export has
         // succeeded, so a failure leaves an earlier file as it was.
         QSaveFile file(sFileName);
@@ -478,7 +499,7 @@ bool AppDbSql::DataExport(qint64 iUserId, const QString& sType, const QString& s
         const QString dateSep = common.DateSeparatorSymbol();
         const Edition edition = EditionOf(iCountryId);
         const bool inclusive = iTaxRuleType != 1;
-        IifWriter out(file);
+        IifWriter out(file, AnsiCodePage(QLocale()));
         auto& commands = DataEnv::instance().commands();
 
         const Area areas[] = {
@@ -499,6 +520,7 @@ bool AppDbSql::DataExport(qint64 iUserId, const QString& sType, const QString& s
         DbTransaction tx;
         QString summary;
         QList<std::pair<qint64, QVariant>> skipped;  // invoices left out, with their stamps
+        NotWholeList notWhole;
         for (qsizetype a = 0; a < 5; ++a) {
             const Area& area = areas[a];
             if (area.flag == 0)
@@ -511,17 +533,20 @@ bool AppDbSql::DataExport(qint64 iUserId, const QString& sType, const QString& s
                 continue;
             const Row r(rs, common, point, dateSep);
             switch (a) {
-            case 0: WriteCustomers(out, rs, r, common); break;
-            case 1: WriteProducts(out, rs, r); break;
-            case 2: WriteServices(out, rs, r); break;
-            case 3: WriteVendors(out, rs, r); break;
+            case 0: WriteCustomers(out, rs, r, common, notWhole); break;
+            case 1: WriteProducts(out, rs, r, notWhole); break;
+            case 2: WriteServices(out, rs, r, notWhole); break;
+            case 3: WriteVendors(out, rs, r, notWhole); break;
             default: {
                 // An area whose every invoice is left out writes nothing.
                 bool headers = false;
                 for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-                    if (!WriteInvoice(out, headers, r, common, edition, inclusive, point, dateSep)) {
+                    bool whole = true;
+                    if (!WriteInvoice(out, headers, r, common, edition, inclusive, point, dateSep, whole)) {
                         const qint64 id = r.whole("invId");
                         skipped.append({id, commands.ExecuteScalar(QStringLiteral("GetInvoiceExported"), {id})});
+                    } else if (!whole) {
+                        notWhole.append({2005, r.number("invId")});
                     }
                 }
                 break;
@@ -545,6 +570,15 @@ bool AppDbSql::DataExport(qint64 iUserId, const QString& sType, const QString& s
             AddSystemLog(iUserId, 2,
                          common.ParseMessageParameters(quorveldbsql::GetResourceString(11204),
                                                          QString::number(entry.first)));
+        // A line per record written with "?", its kind and name first, where the
+        // export log shows them.
+        const QString codePage = QString::number(out.codePage());
+        for (const NotWhole& record : notWhole) {
+            const QString noun = quorveldbsql::GetResourceString(record.noun);
+            AddSystemLog(iUserId, 2,
+                         common.ParseMessageParameters(quorveldbsql::GetResourceString(11205), codePage, noun,
+                                                       record.name));
+        }
         bool exported = false;
         if (!summary.isEmpty()) {
             summary.chop(2);
@@ -554,6 +588,11 @@ bool AppDbSql::DataExport(qint64 iUserId, const QString& sType, const QString& s
         }
         place();
         tx.Commit();
+        if (report) {
+            report->codePage = out.codePage();
+            for (const NotWhole& record : notWhole)
+                report->notWhole.append({quorveldbsql::GetResourceString(record.noun), record.name});
+        }
         return exported;
     });
 }

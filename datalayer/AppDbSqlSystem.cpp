@@ -99,10 +99,13 @@ bool AppDbSql::SetBackupCompleted(const QString& sBackupPath)
     });
 }
 
-bool AppDbSql::SetAutoBackupCompleted()
+bool AppDbSql::SetAutoBackupCompleted(const QDateTime& moment)
 {
     return zx::Guard(Source("SetAutoBackupCompleted"), [&] {
-        Commands().ExecuteAction(QStringLiteral("SetAutoBackupDate"));
+        if (moment.isValid())
+            Commands().ExecuteAction(QStringLiteral("SetAutoBackupMoment"), {moment});
+        else
+            Commands().ExecuteAction(QStringLiteral("SetAutoBackupDate"));
         return true;
     });
 }

@@ -112,8 +112,14 @@ public:
                             qint16& iSecurityLevel, QString& sSecurityName, bool& bIsUser, bool& bIsExEmployee);
     // Replaces every password still stored in clear (by an older version) with
     // its hash, in one unit, the freed space overwritten: users, ex-employees and
-    // employees who never log in alike. Returns how many there were.
+    // employees who never log in alike. The hashing is done before the write; a
+    // row whose password another desk changed meanwhile keeps the new one.
+    // Returns how many were replaced.
     int HashClearPasswords();
+    // The same in another database file, on a connection of its own (a copy of
+    // the database, such as the compaction's): its clear passwords hashed as the
+    // database's are. A file without the password column holds none: 0.
+    int HashClearPasswordsIn(const QString& sDatabaseFile);
     // Stores the hash of a new password for the employee; 11021 for an empty
     // password, 11007 when there is no such employee.
     void SetUserPassword(qint64 lUserId, const QString& sPassword);

@@ -9,6 +9,8 @@
 #include "DbValue.h"
 #include "File.h"
 #include "GenericDbSqlInternal.h"
+#include "SchemaTools.h"
+#include "ZXDatabaseHooks.h"
 #include "SecretStore.h"
 #include "ZXError.h"
 #include "cmnDbExecute.h"
@@ -250,29 +252,85 @@ GenericDbSql::LoginResult GenericDbSql::VerifyLogin(const QString& sUserName, co
     });
 }
 
+namespace {
+
+const QString kClearPasswords =
+    QStringLiteral("SELECT empId, empPassword FROM Employee WHERE empPassword IS NOT NULL AND empPassword <> ''");
+// A row takes its hash only while it still holds the clear text that was hashed
+// (compared by its bytes: the column ignores case), so a password another desk
+// set meanwhile is kept.
+const QString kStoreHashOfClear =
+    QStringLiteral("UPDATE Employee SET empPassword = ? WHERE empId = ? AND empPassword = ? COLLATE BINARY");
+
+struct ClearPassword {
+    qint64 id;
+    QString clear;
+    QString hash;
+};
+
+}  // namespace
+
 int GenericDbSql::HashClearPasswords()
 {
     const QString source = QStringLiteral("QuorvelDbSql - HashClearPasswords");
     return zx::Guard(source, [&] {
         cmnDbExecute::Catalogue& sql = DataEnv::instance().commands();
-        const zx::Recordset rs = sql.ExecuteSqlRecordset(
-            QStringLiteral("SELECT empId, empPassword FROM Employee WHERE empPassword IS NOT NULL AND empPassword <> ''"));
+        const zx::Recordset rs = sql.ExecuteSqlRecordset(kClearPasswords);
         // Hashed before the write lock is taken: each hash takes a while.
-        QList<QPair<qint64, QString>> hashes;
+        QList<ClearPassword> rows;
         for (qint64 r = 0; r < rs.recordCount(); ++r) {
             const QString stored = rs.valueAt(r, QStringLiteral("empPassword")).toString();
             if (!isHash(stored))
-                hashes.append({rs.valueAt(r, QStringLiteral("empId")).toLongLong(), HashPassword(stored, source)});
+                rows.append({rs.valueAt(r, QStringLiteral("empId")).toLongLong(), stored, HashPassword(stored, source)});
         }
-        if (hashes.isEmpty())
+        if (rows.isEmpty())
             return 0;
+        zxdatabase::ReportStep(QStringLiteral("Passwords:Hashed"));
+        int stored = 0;
         zeroingFreedSpace([&] {
             DbTransaction unit;
-            for (const auto& [id, hash] : hashes)
-                sql.ExecuteSqlAction(QStringLiteral("UPDATE Employee SET empPassword = ? WHERE empId = ?"), {hash, id});
+            for (const ClearPassword& row : rows)
+                stored += int(sql.ExecuteSqlAction(kStoreHashOfClear, {row.hash, row.id, row.clear}));
             unit.Commit();
         });
-        return int(hashes.size());
+        return stored;
+    });
+}
+
+int GenericDbSql::HashClearPasswordsIn(const QString& sDatabaseFile)
+{
+    const QString source = QStringLiteral("QuorvelDbSql - HashClearPasswordsIn");
+    return zx::Guard(source, [&] {
+        zxschema::Connection file(sDatabaseFile);
+        QSqlDatabase& db = file.db();
+        if (!zxschema::HasColumn(db, QStringLiteral("Employee"), QStringLiteral("empPassword")))
+            return 0;
+        QList<ClearPassword> rows;
+        {
+            QSqlQuery q(db);
+            if (!q.exec(kClearPasswords))
+                zx::Raise(q.lastError().nativeErrorCode().toInt(), q.lastError().text(), source);
+            while (q.next()) {
+                const QString stored = q.value(1).toString();
+                if (!isHash(stored))
+                    rows.append({q.value(0).toLongLong(), stored, HashPassword(stored, source)});
+            }
+        }
+        if (rows.isEmpty())
+            return 0;
+        // The clear texts' freed space overwritten, as in the database.
+        zxschema::Exec(db, QStringLiteral("PRAGMA secure_delete = ON"));
+        zxschema::Exec(db, QStringLiteral("BEGIN IMMEDIATE"));
+        int stored = 0;
+        try {
+            for (const ClearPassword& row : rows)
+                stored += int(zxschema::Exec(db, kStoreHashOfClear, {row.hash, row.id, row.clear}));
+            zxschema::Exec(db, QStringLiteral("COMMIT"));
+        } catch (...) {
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            throw;
+        }
+        return stored;
     });
 }
 

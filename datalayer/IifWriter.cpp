@@ -3,48 +3,154 @@
 #include "ZXError.h"
 
 #include <QIODevice>
+#include <QLocale>
 #include <algorithm>
 
 namespace quorveldbsql::iif {
 
 namespace {
 
-// Code points of the bytes 0x80 to 0x9F of code page 1252; 0 where the byte is unused.
-constexpr char32_t kHighBytes[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
-
-char EncodeOne(char32_t cp)
+// The converter's name of each code page.
+QByteArray CodecName(int codePage)
 {
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
-        return static_cast<char>(cp);
-    for (int i = 0; i < 32; ++i)
-        if (kHighBytes[i] != 0 && kHighBytes[i] == cp)
-            return static_cast<char>(0x80 + i);
-    return '?';
+    switch (codePage) {
+    case 932: return QByteArrayLiteral("windows-31j");
+    case 936: return QByteArrayLiteral("windows-936");
+    case 949: return QByteArrayLiteral("windows-949");
+    case 950: return QByteArrayLiteral("windows-950");
+    default: return "windows-" + QByteArray::number(codePage);
+    }
+}
+
+bool IsC1Control(char32_t cp)
+{
+    return cp >= 0x80 && cp <= 0x9F;
 }
 
 }  // namespace
 
-QByteArray EncodeWindows1252(const QString& text)
+int AnsiCodePage(const QLocale& locale)
 {
-    QByteArray out;
-    out.reserve(text.size());
-    // By code point, so a character outside the basic plane gives one "?", not two;
-    // an unpaired surrogate gives "?" too.
+    const QLocale::Script script = locale.script();
+    switch (locale.language()) {
+    case QLocale::Albanian:
+    case QLocale::Croatian:
+    case QLocale::Czech:
+    case QLocale::Hungarian:
+    case QLocale::Polish:
+    case QLocale::Romanian:
+    case QLocale::Slovak:
+    case QLocale::Slovenian:
+    case QLocale::Turkmen:
+        return 1250;
+    case QLocale::Bosnian:
+    case QLocale::Serbian:
+        return script == QLocale::CyrillicScript ? 1251 : 1250;
+    case QLocale::Bashkir:
+    case QLocale::Belarusian:
+    case QLocale::Bulgarian:
+    case QLocale::Kazakh:
+    case QLocale::Kyrgyz:
+    case QLocale::Macedonian:
+    case QLocale::Mongolian:
+    case QLocale::Russian:
+    case QLocale::Sakha:
+    case QLocale::Tajik:
+    case QLocale::Tatar:
+    case QLocale::Ukrainian:
+        return 1251;
+    case QLocale::Greek:
+        return 1253;
+    case QLocale::Azerbaijani:
+    case QLocale::Uzbek:
+        return script == QLocale::CyrillicScript ? 1251 : script == QLocale::ArabicScript ? 1256 : 1254;
+    case QLocale::Turkish:
+        return 1254;
+    case QLocale::Hebrew:
+    case QLocale::Yiddish:
+        return 1255;
+    case QLocale::Arabic:
+    case QLocale::Persian:
+    case QLocale::Pashto:
+    case QLocale::Sindhi:
+    case QLocale::Urdu:
+    case QLocale::Uyghur:
+        return 1256;
+    case QLocale::Estonian:
+    case QLocale::Latvian:
+    case QLocale::Lithuanian:
+        return 1257;
+    case QLocale::Vietnamese:
+        return 1258;
+    case QLocale::Thai:
+        return 874;
+    case QLocale::Japanese:
+        return 932;
+    case QLocale::Chinese:
+        return script == QLocale::TraditionalHanScript ? 950 : 936;
+    case QLocale::Korean:
+        return 949;
+    default:
+        return 1252;
+    }
+}
+
+AnsiEncoder::AnsiEncoder(int codePage) : m_codePage(codePage)
+{
+    m_encoder.emplace(CodecName(codePage).constData());
+    if (!m_encoder->isValid())
+        zx::Raise(5, QStringLiteral("Invalid procedure call or argument: no converter for code page %1").arg(codePage),
+                  QStringLiteral("QuorvelDbSql - AnsiEncoder"));
+}
+
+QByteArray AnsiEncoder::encode(const QString& text, bool& whole)
+{
+    // A converter that met a character it lacks keeps saying so (a reset of its
+    // state does not clear that): a fresh one after each, made in place (one
+    // moved into place no longer tells).
+    const auto renew = [&] { m_encoder.emplace(CodecName(m_codePage).constData()); };
+    const auto anyC1 = [&] {
+        return std::any_of(text.begin(), text.end(), [](QChar ch) { return IsC1Control(ch.unicode()); });
+    };
+    m_encoder->resetState();
+    QByteArray out = m_encoder->encode(text);
+    if (!m_encoder->hasError() && !anyC1())
+        return out;
+    // Character by character, so each one the code page lacks is one "?" (the
+    // converter's own replacement differs by code page, and in the Western pages
+    // is the end-of-file control). The C1 controls are no text of any kind.
+    whole = false;
+    if (m_encoder->hasError())
+        renew();
+    out.clear();
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = text.at(i).unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+        qsizetype len = 1;
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text.at(i + 1).unicode()))
+            len = 2;
+        else if (QChar::isSurrogate(c) || IsC1Control(c)) {
             out.append('?');
-            ++i;
-        } else if (QChar::isSurrogate(c)) {
-            out.append('?');
-        } else {
-            out.append(EncodeOne(c));
+            continue;
         }
+        m_encoder->resetState();
+        const QByteArray one = m_encoder->encode(QStringView(text).mid(i, len));
+        if (m_encoder->hasError()) {
+            out.append('?');
+            renew();
+        } else {
+            out.append(one);
+        }
+        i += len - 1;
     }
     return out;
+}
+
+QByteArray EncodeWindows1252(const QString& text)
+{
+    AnsiEncoder encoder(1252);
+    bool whole = true;
+    return encoder.encode(text, whole);
 }
 
 QString CleanValue(const QString& value)
@@ -104,19 +210,21 @@ QString DateText(const QDate& date, const QString& separator)
     return digits(date.month(), 2) + separator + digits(date.day(), 2) + separator + digits(date.year(), 4);
 }
 
-IifWriter::IifWriter(QIODevice& device) : m_device(device) {}
+IifWriter::IifWriter(QIODevice& device, int codePage) : m_device(device), m_encoder(codePage) {}
 
-void IifWriter::WriteLine(const QStringList& fields)
+bool IifWriter::WriteLine(const QStringList& fields)
 {
     QStringList cleaned;
     cleaned.reserve(fields.size());
     for (const QString& f : fields)
         cleaned << CleanValue(f);
-    QByteArray bytes = EncodeWindows1252(cleaned.join(QLatin1Char('\t')));
+    bool whole = true;
+    QByteArray bytes = m_encoder.encode(cleaned.join(QLatin1Char('\t')), whole);
     bytes.append("\r\n", 2);
     if (m_device.write(bytes) != bytes.size())
         zx::Raise(75, QStringLiteral("Path/File access error: %1").arg(m_device.errorString()),
                   QStringLiteral("QuorvelDbSql - DataExport"));
+    return whole;
 }
 
 }  // namespace quorveldbsql::iif

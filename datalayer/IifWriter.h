@@ -1,19 +1,43 @@
 #pragma once
 // The pieces of the accounting interchange (IIF) file: tab-separated lines of
-// 8-bit Western Windows text (code page 1252), each ending in CR LF, and the
-// value forms the accounting package reads. Internal to the library (and its
-// tests).
+// 8-bit Windows text in the ANSI code page of the desk's language (1252 for
+// English and Western European languages), each ending in CR LF, and the value
+// forms the accounting package reads. Internal to the library (and its tests).
 #include "Currency.h"
 
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <QStringEncoder>
 #include <QStringList>
 #include <array>
+#include <optional>
 
 class QIODevice;
+class QLocale;
 
 namespace quorveldbsql::iif {
+
+// The Windows ANSI code page of the locale's language: the one a Windows system
+// set to that language writes 8-bit text in (1250 Central European, 1251
+// Cyrillic, 932 Japanese, ...); 1252 for Western languages and any language
+// that has none of its own.
+int AnsiCodePage(const QLocale& locale);
+
+// Text in one Windows code page, through the system's converter. A character the
+// code page cannot hold is written as "?" (the code pages' default character):
+// one "?" per character, whatever its length in UTF-16.
+class AnsiEncoder {
+public:
+    explicit AnsiEncoder(int codePage);
+    int codePage() const { return m_codePage; }
+    // whole is cleared when some character became "?"; it is never set.
+    QByteArray encode(const QString& text, bool& whole);
+
+private:
+    int m_codePage;
+    std::optional<QStringEncoder> m_encoder;
+};
 
 // Text in code page 1252; a character the code page lacks becomes "?".
 QByteArray EncodeWindows1252(const QString& text);
@@ -34,16 +58,19 @@ QString MoneyText(zx::Currency value, const QString& decimalPoint);
 // "mm/dd/yyyy" with the given separator in place of "/"; empty for an invalid date.
 QString DateText(const QDate& date, const QString& separator);
 
-// Writes the lines of the file to a device opened for writing.
+// Writes the lines of the file, in the code page given, to a device opened for
+// writing.
 class IifWriter {
 public:
-    explicit IifWriter(QIODevice& device);
-    // One line: the fields, each cleaned, joined by tabs, then CR LF. A failed
-    // write raises error 75.
-    void WriteLine(const QStringList& fields);
+    IifWriter(QIODevice& device, int codePage);
+    int codePage() const { return m_encoder.codePage(); }
+    // One line: the fields, each cleaned, joined by tabs, then CR LF. False when
+    // some character was written as "?". A failed write raises error 75.
+    bool WriteLine(const QStringList& fields);
 
 private:
     QIODevice& m_device;
+    AnsiEncoder m_encoder;
 };
 
 }  // namespace quorveldbsql::iif

@@ -50,6 +50,7 @@ constexpr qint32 NoArea = 5106;
 constexpr qint32 FileExists = 5107;
 constexpr qint32 Exported = 5108;
 constexpr qint32 NothingExported = 5109;
+constexpr qint32 NotWhole = 5115;
 }  // namespace txt
 
 // The area boxes' texts, in the order of the export's arguments.
@@ -238,14 +239,29 @@ void frmDataExport::cmdExport_Click()
         for (int a = 0; a < AreaCount; ++a)
             codes[a] = !m_areas[a].chk->isChecked() ? 0 : m_areas[a].opt[0]->isChecked() ? 1 : 2;
         bool exported = false;
+        AppDbSql::ExportReport report;
         {
             zx::BusyPointer busy;
             exported = session.objAppDbSql->DataExport(session.iUserId, m_exportType, fileName, codes[Customers],
                                                        codes[Products], codes[Services], codes[Vendors],
                                                        codes[Invoices], session.sopTaxRuleTypeSid,
-                                                       session.sopCountrySid);
+                                                       session.sopCountrySid, &report);
         }
-        if (exported) {
+        if (exported && !report.notWhole.isEmpty()) {
+            // Never a plain success when a name lost characters: the first few
+            // records by kind and name, the count of them all.
+            constexpr qsizetype Shown = 5;
+            QString list;
+            for (qsizetype i = 0; i < report.notWhole.size() && i < Shown; ++i)
+                list += QStringLiteral("\n") + report.notWhole[i].first + QStringLiteral(": ")
+                        + report.notWhole[i].second;
+            if (report.notWhole.size() > Shown)
+                list += QStringLiteral("\n\u2026");
+            zx::MsgBox(quorvel::Message(txt::NotWhole, QString::number(report.notWhole.size()),
+                                        QString::number(report.codePage), list),
+                       zx::mb::Exclamation, quorvel::ProductName);
+            FillLog();
+        } else if (exported) {
             zx::MsgBox(quorvel::GetResourceString(txt::Exported), zx::mb::Information, quorvel::ProductName);
             FillLog();
         } else {

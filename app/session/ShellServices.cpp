@@ -56,7 +56,7 @@ Services defaults()
     s.CheckSystemOptions = [] { return GenericDbSql().CheckSystemOptions(); };
     s.InitialiseUserOptions = [](qint64 iUserId) { return GenericDbSql().InitialiseUserOptions(iUserId); };
     s.CommitTransOnRequest = [] { AppDbSql().CommitTransOnRequest(); };
-    s.SetAutoBackupCompleted = [] { AppDbSql().SetAutoBackupCompleted(); };
+    s.SetAutoBackupCompleted = [](const QDateTime& moment) { AppDbSql().SetAutoBackupCompleted(moment); };
     s.ClaimAutoBackup = [](const QDateTime& moment, const QDateTime& dueBefore, QVariant& previous) {
         return AppDbSql().ClaimAutoBackup(moment, dueBefore, previous);
     };

@@ -38,7 +38,7 @@ struct Services {
     std::function<bool()> CheckSystemOptions;
     std::function<bool(qint64 iUserId)> InitialiseUserOptions;
     std::function<void()> CommitTransOnRequest;
-    std::function<void()> SetAutoBackupCompleted;
+    std::function<void(const QDateTime& moment)> SetAutoBackupCompleted;
     std::function<bool(const QDateTime& moment, const QDateTime& dueBefore, QVariant& previous)> ClaimAutoBackup;
     std::function<void(const QDateTime& moment, const QVariant& previous)> ReleaseAutoBackupClaim;
     // Whether the shared connection is inside a transaction just now.

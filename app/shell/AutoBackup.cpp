@@ -66,6 +66,11 @@ QDateTime AutoBackup::AddPeriod(const QDateTime& moment, int nbr, int period)
     }
 }
 
+bool AutoBackup::IsDue(const QDateTime& now, const QDateTime& nextDue)
+{
+    return now > nextDue.addSecs(-TickSeconds);
+}
+
 bool AutoBackup::IsOwnArchiveName(const QString& fileName)
 {
     static const QRegularExpression re(QStringLiteral("^Quorvel_\\d{6}_\\d{4}\\.zip$"),
@@ -183,10 +188,11 @@ void AutoBackup::check()
     if (!guarded([&] {
             m_hooks.commitTransOnRequest();
             m_settings = m_hooks.settings();
-            if (!(zx::Clock::Now() > m_settings.nextDue))
+            moment = zx::Clock::Now();
+            if (!IsDue(moment, m_settings.nextDue))
                 return;
             due = true;
-            moment = zx::Clock::Now();
+            m_moment = moment;
             folder = folderPath(QDir::fromNativeSeparators(m_settings.databaseFolder) + QStringLiteral("AutoBackup"));
             dbPath = folderPath(m_settings.databaseFolder) + QStringLiteral("Quorvel.db");
             // The unit is checked before anything is written.
@@ -194,8 +200,11 @@ void AutoBackup::check()
             if (!m_hooks.claim)
                 return;
             m_claimPrevious = QVariant();
-            if (!m_hooks.claim(moment, AddPeriod(moment, -m_settings.backupNbr, m_settings.backupPeriod),
-                               m_claimPrevious)) {
+            // A last backup that this check finds due by the tick's margin is as
+            // old as one a period ago.
+            const QDateTime dueBefore =
+                AddPeriod(moment, -m_settings.backupNbr, m_settings.backupPeriod).addSecs(TickSeconds);
+            if (!m_hooks.claim(moment, dueBefore, m_claimPrevious)) {
                 // Another workstation writes this one; the next is due a period on.
                 due = false;
                 m_hooks.setNextDue(AddPeriod(moment, m_settings.backupNbr, m_settings.backupPeriod));
@@ -251,9 +260,11 @@ void AutoBackup::record()
 {
     const std::shared_ptr<Outcome> outcome = std::move(m_outcome);
     m_outcome.reset();
+    // Counted from the backup's moment, not from its end: a backup that takes a
+    // while puts the next one no later.
     if (!guarded([&] {
-            m_hooks.setAutoBackupCompleted();
-            m_hooks.setNextDue(AddPeriod(zx::Clock::Now(), m_settings.backupNbr, m_settings.backupPeriod));
+            m_hooks.setAutoBackupCompleted(m_moment);
+            m_hooks.setNextDue(AddPeriod(m_moment, m_settings.backupNbr, m_settings.backupPeriod));
         }))
         return;
     try {

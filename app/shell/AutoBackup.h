@@ -39,7 +39,7 @@ public:
         QString databaseFolder;  // the folder of Quorvel.db
         int backupNbr = 1;       // interval: number of units
         int backupPeriod = 2;    // 1 hours, 2 days, 3 weeks
-        QDateTime nextDue;       // a backup is due once now is later than this
+        QDateTime nextDue;       // a backup is due once now is later than this less one tick
         QDateTime keepFrom;      // our archives last written before this are deleted
     };
 
@@ -47,7 +47,8 @@ public:
         std::function<Settings()> settings;
         std::function<void(const QDateTime&)> setNextDue;
         std::function<void()> commitTransOnRequest;
-        std::function<void()> setAutoBackupCompleted;
+        // Records the backup taken at moment as the last one.
+        std::function<void(const QDateTime& moment)> setAutoBackupCompleted;
         std::function<bool()> transactionOpen;
         std::function<void(const zx::ZXError&)> reportError;
         // Claims the backup due at moment (the last one older than dueBefore) for
@@ -62,6 +63,9 @@ public:
     ~AutoBackup();  // waits for a backup still being written
     AutoBackup(const AutoBackup&) = delete;
     AutoBackup& operator=(const AutoBackup&) = delete;
+
+    // The timer's interval.
+    static constexpr int TickSeconds = 60;
 
     // The timer's handler.
     void Tick();
@@ -80,6 +84,11 @@ public:
     static QString ArchiveComment(const QDateTime& moment, const QLocale& locale = QLocale());
     // moment plus nbr units of period (1 hours, 2 days, 3 weeks); another code raises error 5.
     static QDateTime AddPeriod(const QDateTime& moment, int nbr, int period);
+    // Whether a check at now finds the backup due at nextDue due: the hourly
+    // checks come at the whole minutes of the first one, so a due time counted from
+    // an earlier check's moment falls on a check, give or take the timer's own
+    // drift; one less than a tick away counts as due rather than an hour late.
+    static bool IsDue(const QDateTime& now, const QDateTime& nextDue);
     // Whether a file name has the form of our archives ("Quorvel_yymmdd_hhmm.zip").
     static bool IsOwnArchiveName(const QString& fileName);
 
@@ -106,6 +115,7 @@ private:
     bool m_failureReported = false;
     Settings m_settings;  // of the backup under way
     bool m_claimed = false;  // the backup under way is claimed in the database
+    QDateTime m_moment;      // of the backup under way
     QDateTime m_claimMoment;
     QVariant m_claimPrevious;
     std::unique_ptr<QFutureWatcher<std::shared_ptr<Outcome>>> m_watcher;

@@ -187,6 +187,16 @@ bool CheckCompactDatabase()
         // them, so the next start knows when the database was last compacted.
         if (!usable || !QFileInfo::exists(folder.filePath(name)))
             return;
+        // The copy holds what the database held; an older version's clear
+        // passwords are hashed in it as the upgrade hashes them in the database.
+        // A copy that cannot be cleared of them goes: the next start compacts again.
+        try {
+            Session().objGenericDbSql->HashClearPasswordsIn(folder.filePath(name));
+        } catch (const zx::ZXError&) {
+            if (!QFile::remove(folder.filePath(name)))
+                throw;
+            return;
+        }
         for (const QString& old : copies)
             if (old != name && !QFile::remove(folder.filePath(old)))
                 zx::Raise(75, QStringLiteral("Path/File access error: '%1'").arg(folder.filePath(old)),
@@ -446,8 +456,13 @@ bool CheckUpdateDatabaseVersion(const QString& sDbVersion)
             // checked on one pair of connections.
             AfterColumnsAdded(
                 Session().objDatabase->AddMissingSchema(DatabasePath(), Session().sProgramFolder + TemplateFileName));
-            // Upgraded before clear passwords were hashed with it.
-            Session().objGenericDbSql->HashClearPasswords();
+            // Upgraded before clear passwords were hashed with it. A database that
+            // cannot be written now (busy past the wait, a read-only file) is
+            // left as it is and the next start tries again.
+            try {
+                Session().objGenericDbSql->HashClearPasswords();
+            } catch (const zx::ZXError&) {
+            }
             current = true;
             return;
         }

@@ -184,7 +184,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     };
     hooks.setNextDue = [](const QDateTime& due) { basMain::Session().dteNextAutoBackup = due; };
     hooks.commitTransOnRequest = [] { shell::services().CommitTransOnRequest(); };
-    hooks.setAutoBackupCompleted = [] { shell::services().SetAutoBackupCompleted(); };
+    hooks.setAutoBackupCompleted = [](const QDateTime& moment) { shell::services().SetAutoBackupCompleted(moment); };
     hooks.transactionOpen = [] { return shell::services().TransactionOpen(); };
     hooks.claim = [](const QDateTime& moment, const QDateTime& dueBefore, QVariant& previous) {
         const auto& claim = shell::services().ClaimAutoBackup;

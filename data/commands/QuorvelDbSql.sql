@@ -1256,6 +1256,10 @@ UPDATE Alert SET altStatusSid = 2, altStatusDate = now(), altStatusUser = 1 WHER
 -- @command SetAutoBackupDate
 UPDATE SystemOptions SET sopLastAutoBackup = now();
 
+-- @command SetAutoBackupMoment
+-- @param Moment timestamp
+UPDATE SystemOptions SET sopLastAutoBackup = ?;
+
 -- A due automatic backup is claimed by one workstation: the stamp moves on only
 -- while the last backup is older than the due point, so of two desks whose
 -- backup falls due together one claims it and the other finds it taken.

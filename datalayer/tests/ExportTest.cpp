@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 using quorveldbsql::DataEnv;
@@ -798,18 +799,20 @@ TEST_F(Export, NewRowsAreStampedAndNotWrittenAgain)
     EXPECT_EQ(count("SELECT count(*) FROM Contact WHERE cntFinExported IS NULL"), 1);  // the vet
     EXPECT_EQ(count("SELECT count(*) FROM Invoice WHERE invFinExported IS NULL"), 1);  // the invoice of no amount
     EXPECT_EQ(logLines(),
-              QStringList({now + " 1 2 Exported 2 customers, 3 products, 3 services, 4 vendors, 2 invoices"}));
+              QStringList({now + QString::fromUtf8(" 1 2 customers: \u00d6lund, Zo\u00eb - not written whole in "
+                                                   "code page 1252 (\"?\" written)"),
+                           now + " 1 2 Exported 2 customers, 3 products, 3 services, 4 vendors, 2 invoices"}));
 
     zx::Clock::Advance(60);
     EXPECT_FALSE(runExport(1, 1, 1, 1, 1));
     EXPECT_TRUE(written.isEmpty()) << "no section";
-    EXPECT_EQ(logLines().size(), 1);
+    EXPECT_EQ(logLines().size(), 2);
 
     // A new invoice alone: the areas with nothing new stay out of the log text.
     addInvoice(custZoe, QDate(2024, 3, 19), {}, {{prdBrush, 1, M("9.99")}});
     EXPECT_TRUE(runExport(1, 1, 0, 0, 1));
     EXPECT_EQ(iif.headerNames(), QList<QByteArray>({"!TRNS", "!SPL", "!ENDTRNS"}));
-    EXPECT_EQ(logLines().value(1), "2024-03-20 10:01:00 1 2 Exported 1 invoices");
+    EXPECT_EQ(logLines().value(2), "2024-03-20 10:01:00 1 2 Exported 1 invoices");
 
     // All rows: written and stamped again with the new time; the zero invoice never.
     zx::Clock::Advance(60);
@@ -925,6 +928,116 @@ TEST_F(Export, InvoiceOfAMissingCustomerIsLeftOut)
     EXPECT_TRUE(runExport(0, 0, 0, 0, 1));
     EXPECT_EQ(iif.find("TRNS", "TRNSTYPE", "INVOICE").size(), 1);
     EXPECT_TRUE(scalar(QStringLiteral("SELECT invFinExported FROM Invoice WHERE invId = ?"), {invZoe}).isNull());
+}
+
+
+// ---------------------------------------------------------------------------
+// The desk's code page.
+
+// The file as a reader of that code page reads it: iconv, outside the program.
+QString ReadWithIconv(const QString& file, const char* codePage)
+{
+    QProcess iconv;
+    iconv.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QLatin1String(codePage), QStringLiteral("-t"),
+                                          QStringLiteral("UTF-8"), file});
+    if (!iconv.waitForFinished(30000) || iconv.exitCode() != 0) {
+        ADD_FAILURE() << "iconv: " << iconv.readAllStandardError().toStdString();
+        return QString();
+    }
+    return QString::fromUtf8(iconv.readAllStandardOutput());
+}
+
+// The file is in the ANSI code page of the desk's language; a name that page
+// cannot hold is written with "?", never silently: logged per record and
+// reported by kind and name.
+TEST_F(Export, NamesInTheCodePageOfTheDesksLanguage)
+{
+    setEdition(kUSA, 1);
+    struct Case {
+        const char* locale;
+        const char* name;  // UTF-8
+        QByteArray bytes;  // as written
+        const char* codePage;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"pl_PL", "Wi\u015bniewska", "Wi\x9cniewska", "CP1250", true},
+        {"pl_PL", "\u0141\u00f3d\u017a Gr\u00fcn", "\xa3\xf3\x64\x9f Gr\xfcn", "CP1250", true},
+        {"pl_PL", "\u5c71\u7530 Anna", "?? Anna", "CP1250", false},
+        {"ja_JP", "\u5c71\u7530\u592a\u90ce", "\x8e\x52\x93\x63\x91\xbe\x98\x59", "CP932", true},
+        {"ja_JP", "\uff8a\uff9f\uff81 Pet", "\xca\xdf\xc1 Pet", "CP932", true},
+        {"ja_JP", "Wi\u015bniewska", "Wi?niewska", "CP932", false},
+        {"de_CH", "M\u00fcller-Gr\u00fcninger", "M\xfcller-Gr\xfcninger", "CP1252", true},
+        {"de_CH", "Dvo\u0159\u00e1k", "Dvo?\xe1k", "CP1252", false},
+        {"en_GB", "Caf\u00e9 \u20ac", "Caf\xe9 \x80", "CP1252", true},
+        {"en_GB", "\u0141ukasz \U0001F436", "?ukasz ?", "CP1252", false},
+    };
+    for (const Case& c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        SCOPED_TRACE(std::string(c.locale) + " " + c.name);
+        QLocale::setDefault(QLocale(QLatin1String(c.locale)));
+        // The customer, a product and the tax all of that name, and an invoice of them.
+        exec(QStringLiteral("UPDATE SystemOptions SET sopTax1Name = ?"), {name});
+        const qint64 cust = exec(QStringLiteral("INSERT INTO Customer (cstLName) VALUES (?)"), {name});
+        const qint64 prd = exec(QStringLiteral("INSERT INTO Product (prdDescr, prdRetail, prdCost, prdUseTax1) "
+                                               "VALUES (?, 10, 5, -1)"),
+                                {name});
+        const qint64 inv = addInvoice(cust, QDate(2024, 3, 19), {}, {{prd, 1, M("10")}});
+        const qsizetype logged = logLines().size();
+
+        AppDbSql::ExportReport report;
+        ASSERT_TRUE(app.DataExport(1, QStringLiteral("Q"), filePath, 1, 1, 0, 0, 1, taxRule, edition.country, &report));
+        written = fileBytes();
+        iif = ReadBack(written);
+
+        const QList<Record> block = iif.block(Bytes(inv));
+        ASSERT_EQ(block.size(), 4);  // TRNS, the product, the tax line, ENDTRNS
+        EXPECT_EQ(iif.find("CUST", "REFNUM", Bytes(cust)).value(0).get("NAME"), c.bytes);
+        EXPECT_EQ(iif.find("INVITEM", "REFNUM", Bytes(prd)).value(0).get("NAME"), c.bytes);
+        EXPECT_EQ(block[0].get("NAME"), c.bytes);
+        EXPECT_EQ(block[2].get("MEMO"), c.bytes);  // the tax's name
+        EXPECT_EQ(report.codePage, QByteArray(c.codePage).mid(2).toInt());
+
+        // Read back by a reader of that code page: the name as typed when it was
+        // written whole, the same "?" when not.
+        const QString read = ReadWithIconv(filePath, c.codePage);
+        EXPECT_GE(written.count(c.bytes), 6);
+        EXPECT_EQ(read.count(c.whole ? name : QString::fromLatin1(c.bytes)), written.count(c.bytes))
+            << read.toStdString();
+
+        using Entry = std::pair<QString, QString>;
+        const QList<Entry> expected =
+            c.whole ? QList<Entry>{}
+                    : QList<Entry>{{"customers", name}, {"products", name}, {"invoices", QString::number(inv)}};
+        EXPECT_EQ(report.notWhole, expected);
+        QStringList lines = logLines().mid(logged);
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines.takeLast().endsWith(QStringLiteral("Exported 1 customers, 1 products, 1 invoices")));
+        QStringList expectedLines;
+        for (const Entry& e : expected)
+            expectedLines << QStringLiteral("2024-03-20 10:00:00 1 2 %1: %2 - not written whole in code page %3 (\"?\" written)")
+                                 .arg(e.first, e.second)
+                                 .arg(report.codePage);
+        EXPECT_EQ(lines, expectedLines);
+    }
+}
+
+// The code page of each language: that of a Windows system set to it.
+TEST(IifForms, AnsiCodePageOfTheLanguage)
+{
+    using quorveldbsql::iif::AnsiCodePage;
+    const std::pair<const char*, int> cases[] = {
+        {"C", 1252},     {"en_US", 1252}, {"en_GB", 1252}, {"fr_CA", 1252}, {"de_CH", 1252}, {"sv_SE", 1252},
+        {"pl_PL", 1250}, {"cs_CZ", 1250}, {"hu_HU", 1250}, {"ru_RU", 1251}, {"uk_UA", 1251}, {"sr_RS", 1251},
+        {"sr_Latn_RS", 1250}, {"el_GR", 1253}, {"tr_TR", 1254}, {"he_IL", 1255}, {"ar_EG", 1256},
+        {"lt_LT", 1257}, {"vi_VN", 1258}, {"th_TH", 874}, {"ja_JP", 932}, {"zh_CN", 936}, {"ko_KR", 949},
+        {"zh_TW", 950},  {"zh_HK", 950},
+    };
+    for (const auto& [locale, codePage] : cases) {
+        EXPECT_EQ(AnsiCodePage(QLocale(QLatin1String(locale))), codePage) << locale;
+        // and the converter knows it
+        EXPECT_NO_THROW(quorveldbsql::iif::AnsiEncoder{codePage}) << locale;
+    }
 }
 
 }  // namespace

@@ -302,3 +302,44 @@ TEST_F(DataExportDialog, MyobLeavesTheChosenFileEmptyAndLogsNothing)
     EXPECT_EQ(Read(file), QByteArray());
     EXPECT_EQ(m.logList()->count(), 0);
 }
+
+// On a Polish desk the file is in code page 1250: names it cannot hold are
+// written with "?", and the box says so by kind and name (the first five and the
+// count) in place of the plain success; the export log has a line for each.
+TEST_F(DataExportDialog, NamesTheCodePageCannotHoldAreReportedNotHidden)
+{
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+    Exec(QStringLiteral("INSERT INTO Customer (cstFName, cstLName) VALUES ('Anna', 'Wi\u015bniewska')"));
+    for (int i = 1; i <= 6; ++i)
+        Exec(QStringLiteral("INSERT INTO Customer (cstFName, cstLName) VALUES ('Taro', '\u5c71\u7530 %1')").arg(i));
+    frmDataExport q;
+    q.Load();
+    for (int a : {frmDataExport::Products, frmDataExport::Services, frmDataExport::Vendors, frmDataExport::Invoices})
+        q.area(a).chk->click();
+    const QString file = QDir(folder).filePath(QStringLiteral("pl.iif"));
+    prompter->paths << file;
+    q.exportButton()->click();
+
+    ASSERT_EQ(Messages().size(), 1);
+    QString listed;
+    for (int i = 1; i <= 5; ++i)
+        listed += QStringLiteral("\ncustomers: \u5c71\u7530 %1, Taro").arg(i);
+    EXPECT_EQ(Messages()[0],
+              QStringLiteral("Export completed, but 6 record(s) could not be written whole: code page 1250, the one of "
+                             "this computer's language, lacks some of their characters, which were written as \"?\" "
+                             "(each record is in the export log):\n") +
+                  listed +
+                  QStringLiteral("\n\u2026\n\nTo import the file, open Quickbooks and choose the \"File - Import - IIF "
+                                 "Files\" menu option."));
+    EXPECT_EQ(prompter->asked.last().style & 0x70, zx::mb::Exclamation);
+    const QByteArray iif = Read(file);
+    EXPECT_TRUE(iif.contains("Wi\x9cniewska, Anna"));
+    EXPECT_TRUE(iif.contains("?? 6, Taro"));
+
+    // Six lines for the records not written whole and the export's own, over the old export.
+    const QStringList log = Lines(q.logList());
+    ASSERT_EQ(log.size(), 8);
+    EXPECT_EQ(log.filter(QStringLiteral(" - customers: \u5c71\u7530 ")).size(), 6);
+    EXPECT_EQ(log.filter(QStringLiteral(", Taro - not written whole in code page 1250 (\"?\" written)")).size(), 6);
+    EXPECT_TRUE(log.filter(QStringLiteral(" - Exported 7 customers")).size() == 1);
+}

@@ -4,6 +4,9 @@
 // and what a failure and a pending transaction do.
 #include "AppDbSql.h"
 #include "AutoBackup.h"
+#include "GenericDbSql.h"
+#include "Prompter.h"
+#include "basMain.h"
 #include "Clock.h"
 #include "DataEnv.h"
 #include "QtPrinters.h"
@@ -61,7 +64,7 @@ protected:
             if (afterCommit)
                 std::exchange(afterCommit, {})();
         };
-        hooks.setAutoBackupCompleted = [] { shell::services().SetAutoBackupCompleted(); };
+        hooks.setAutoBackupCompleted = [](const QDateTime& moment) { shell::services().SetAutoBackupCompleted(moment); };
         hooks.transactionOpen = [] { return shell::services().TransactionOpen(); };
         hooks.reportError = [this](const zx::ZXError& e) { reports << e.number(); };
         return AutoBackup(std::move(hooks));
@@ -322,6 +325,109 @@ TEST_F(AutoBackupTest, WritesTheArchiveOffTheWindowThread)
     other.close();
     other = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("other"));
+}
+
+// The timer on the settable clock for hours and days, wired as the main window
+// wires it (the session's configuration, the claim in the database), each backup
+// taking a while: backups come at the interval set, a daily one keeps its time of
+// day, and so after the configuration is read again between two backups.
+TEST_F(AutoBackupTest, BacksUpAtTheIntervalSetWithoutDrifting)
+{
+    basMain::ResetSession();
+    basMain::Session().objGenericDbSql = std::make_unique<GenericDbSql>();
+    const auto prompter = std::make_shared<zx::ScriptedPrompter>();
+    const auto previousPrompter = zx::SetPrompter(prompter);
+    struct Case {
+        const char* what;
+        int nbr;
+        int period;
+        int minutes;           // of the timer's run
+        int rereadEvery;       // the configuration read again every so many minutes (0 never)
+        QStringList archives;  // the minutes they are taken at, "yyMMdd_hhmm"
+    };
+    const auto hourly = [](int from, int count, int step, const char* day = "071215") {
+        QStringList out;
+        for (int i = 0; i < count; ++i) {
+            const int m = from + i * step;
+            out << QStringLiteral("%1_%2%3").arg(QLatin1String(day)).arg(m / 60, 2, 10, QLatin1Char('0'))
+                       .arg(m % 60, 2, 10, QLatin1Char('0'));
+        }
+        return out;
+    };
+    const QStringList daily{"071215_0856", "071216_0856", "071217_0856", "071218_0856"};
+    const Case cases[] = {
+        {"every hour over 8 hours", 1, 1, 8 * 60, 0, hourly(8 * 60 + 56, 8, 60)},
+        {"every 2 hours over 12 hours", 2, 1, 12 * 60, 0, hourly(8 * 60 + 56, 6, 120)},
+        {"every day over 4 days", 1, 2, 4 * 24 * 60, 0, daily},
+        {"every hour, configuration closed between backups", 1, 1, 8 * 60, 60, hourly(8 * 60 + 56, 8, 60)},
+        {"every day, configuration closed between backups", 1, 2, 4 * 24 * 60, 24 * 60, daily},
+    };
+    constexpr int BackupSeconds = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(folder + QStringLiteral("AutoBackup")).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("AutoBackup")));
+        exec(QStringLiteral("UPDATE SystemOptions SET sopLastAutoBackup = '2007-12-01 09:00:00', sopAutoBackupNbr = %1, "
+                            "sopAutoBackupPeriod = %2, sopAutoBackupKeepNbr = 1, sopAutoBackupKeepPeriod = 3")
+                 .arg(c.nbr)
+                 .arg(c.period));
+        const QDateTime start(QDate(2007, 12, 15), QTime(8, 55));
+        zx::Clock::SetFixed(start);
+        ASSERT_TRUE(basMain::GetSystemConfig());
+
+        AutoBackup::Hooks hooks;
+        hooks.settings = [this] {
+            const basMain::SessionState& s = basMain::Session();
+            AutoBackup::Settings out;
+            out.databaseFolder = folder;
+            out.backupNbr = s.sopAutoBackupNbr;
+            out.backupPeriod = s.sopAutoBackupPeriod;
+            out.nextDue = s.dteNextAutoBackup;
+            out.keepFrom = QDateTime(QDate(2007, 12, 1), QTime(0, 0));  // the archives are written today
+            return out;
+        };
+        hooks.setNextDue = [](const QDateTime& due) { basMain::Session().dteNextAutoBackup = due; };
+        hooks.commitTransOnRequest = [] { shell::services().CommitTransOnRequest(); };
+        hooks.setAutoBackupCompleted = [](const QDateTime& moment) { shell::services().SetAutoBackupCompleted(moment); };
+        hooks.transactionOpen = [] { return shell::services().TransactionOpen(); };
+        hooks.claim = [](const QDateTime& moment, const QDateTime& dueBefore, QVariant& previous) {
+            return shell::services().ClaimAutoBackup(moment, dueBefore, previous);
+        };
+        hooks.releaseClaim = [](const QDateTime& moment, const QVariant& previous) {
+            shell::services().ReleaseAutoBackupClaim(moment, previous);
+        };
+        hooks.reportError = [this](const zx::ZXError& e) { reports << e.number(); };
+        AutoBackup backup(std::move(hooks));
+
+        // A tick a minute from the start; a backup ends BackupSeconds after its tick.
+        for (int minute = 1; minute <= c.minutes; ++minute) {
+            const QDateTime at = start.addSecs(60LL * minute);
+            zx::Clock::SetFixed(at);
+            if (c.rereadEvery != 0 && minute % c.rereadEvery == c.rereadEvery / 2)
+                ASSERT_TRUE(basMain::GetSystemConfig()) << "System Configuration closed";
+            const bool before = backup.Running();
+            backup.Tick();
+            if (!before && backup.Running()) {
+                zx::Clock::SetFixed(at.addSecs(BackupSeconds));
+                backup.WaitForBackup();
+            }
+        }
+        QStringList expected;
+        for (const QString& m : c.archives)
+            expected << QStringLiteral("Quorvel_") + m + QStringLiteral(".zip");
+        EXPECT_EQ(backupFolder().join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
+        // The last backup is stamped with its moment, which the configuration's
+        // next reading counts from.
+        const QString last = c.archives.last();
+        EXPECT_EQ(lastAutoBackup().toStdString(),
+                  QStringLiteral("20%1-%2-%3 %4:%5:00")
+                      .arg(last.mid(0, 2), last.mid(2, 2), last.mid(4, 2), last.mid(7, 2), last.mid(9, 2))
+                      .toStdString());
+        EXPECT_TRUE(reports.isEmpty());
+    }
+    EXPECT_TRUE(prompter->asked.isEmpty());
+    zx::SetPrompter(previousPrompter);
+    basMain::ResetSession();
 }
 
 TEST(AutoBackupNames, NamesCommentsAndPeriods)

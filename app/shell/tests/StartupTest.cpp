@@ -2,6 +2,8 @@
 
 #include "Clock.h"
 #include "GenericDbSql.h"
+#include "GenericDbSqlInternal.h"
+#include "cmnDbExecute.h"
 #include "frmChooseCountry.h"
 #include "frmDataExport.h"
 #include "frmLogin.h"
@@ -12,6 +14,10 @@
 #include "OldDatabase.h"
 #include "SchemaTools.h"
 
+#include <QDirIterator>
+#include <QSemaphore>
+#include <QThread>
+#include <thread>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -406,17 +412,22 @@ TEST_F(StartupTest, OlderDatabaseIsUpgradedAndCurrentOneLeftAlone)
 }
 
 // An older version stored passwords in clear. Whatever the database's version,
-// the start leaves none of them in the file, those of ex-employees and of
-// employees who never log in included, and the user still logs in with hers.
+// the start leaves none of them in the file nor in the compaction copy it writes
+// beside it (which still dates the compaction), those of ex-employees and of
+// employees who never log in included, and the user still logs in with hers. A
+// password another desk sets while they are being hashed is kept.
 TEST_F(StartupTest, NoClearPasswordSurvivesTheStart)
 {
     const QString bin = testsupport::BinDir();
     const fixtures::History history = fixtures::DefinitionsHistory(bin + QStringLiteral("/Defs.db"));
     const QStringList passwords{QStringLiteral("Us3r-Clear-Pw"), QString::fromUtf8("Gr\u00fc\u00df-Ex-Employee"),
                                 QStringLiteral("Never-Logs-In-7")};
+    const QDateTime now(QDate(2026, 3, 10), QTime(9, 30, 15));
+    const QString otherDesksHash = quorveldbsql::HashPassword(QStringLiteral("Other-Desk-Pw"));
     for (const char* version : {"1.00", "2.50", "2.71"}) {
         SCOPED_TRACE(version);
         basMain::ResetSession();
+        zx::Clock::SetFixed(now);
         const QString folder = NewDatabaseFolder();
         const QString path = folder + QStringLiteral("/Quorvel.db");
         fixtures::MakeOldDatabase(bin + QStringLiteral("/blank.db"), path, history, QLatin1String(version));
@@ -439,21 +450,50 @@ TEST_F(StartupTest, NoClearPasswordSurvivesTheStart)
             if (auto* contact = qobject_cast<frmUpgradeContactMeth*>(w))
                 contact->cmdOK->click();
         });
+        // Another desk sets the ex-employee's password once the clear ones are hashed.
+        int otherDeskWrites = 0;
+        const auto previousStep = zxdatabase::SetStepHook([&](const QString& step) {
+            if (step != QLatin1String("Passwords:Hashed") || otherDeskWrites++ != 0)
+                return;
+            zxschema::Connection other(path);
+            zxschema::Exec(other.db(), QStringLiteral("PRAGMA secure_delete = ON"));
+            zxschema::Exec(other.db(), QStringLiteral("UPDATE Employee SET empPassword = ? WHERE empLogin = 'gone'"),
+                           {otherDesksHash});
+        });
         const int code = Start();
         zxdatabase::SetWindowHook(previous);
+        zxdatabase::SetStepHook(previousStep);
+        zx::Clock::Release();
         ASSERT_EQ(code, -1) << Messages().join(QLatin1Char('|')).toStdString();
         delete mainWindow.data();
 
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray bytes = file.readAll();
-        for (const QString& password : passwords)
-            EXPECT_FALSE(bytes.contains(password.toUtf8())) << password.toStdString();
-        EXPECT_EQ(Rows(path, QStringLiteral("SELECT count(*) FROM Employee WHERE empPassword LIKE '$argon2id$%'"))
-                      .value(0)
-                      .value(0)
-                      .toInt(),
-                  3);
+        // The one compaction copy of this start, dated by it.
+        const QStringList copies = QDir(folder).entryList({QStringLiteral("Compact*.db")}, QDir::Files);
+        ASSERT_EQ(copies, QStringList{basMain::CompactCopyName(now)});
+        const QString copy = folder + QLatin1Char('/') + copies.first();
+        // No file of the folder holds one.
+        QStringList files;
+        for (QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+            files << it.next();
+        EXPECT_TRUE(files.contains(path) && files.contains(copy)) << files.join(QLatin1Char('|')).toStdString();
+        for (const QString& file : files) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QByteArray bytes = f.readAll();
+            for (const QString& password : passwords)
+                EXPECT_FALSE(bytes.contains(password.toUtf8())) << password.toStdString() << " in " << file.toStdString();
+        }
+        for (const QString& file : {path, copy}) {
+            EXPECT_EQ(Rows(file, QStringLiteral("SELECT count(*) FROM Employee WHERE empPassword LIKE '$argon2id$%'"))
+                          .value(0)
+                          .value(0)
+                          .toInt(),
+                      3)
+                << file.toStdString();
+        }
+        EXPECT_EQ(otherDeskWrites, 1);
+        EXPECT_EQ(Rows(path, QStringLiteral("SELECT empPassword FROM Employee WHERE empLogin = 'gone'")).value(0).value(0),
+                  otherDesksHash);
 
         QVariant id;
         qint16 level = 0;
@@ -466,6 +506,60 @@ TEST_F(StartupTest, NoClearPasswordSurvivesTheStart)
                                                                    levelName, isUser, isEx),
                   GenericDbSql::LoginResult::WrongPassword);
     }
+}
+
+// On a database of this version, clear passwords that another desk's write lock
+// keeps from being hashed do not stop the start; the next start hashes them.
+TEST_F(StartupTest, ClearPasswordsHeldBackByALockAreHashedAtTheNextStart)
+{
+    const QString folder = NewDatabaseFolder();
+    const QString path = folder + QStringLiteral("/Quorvel.db");
+    // Compacted today: the compaction leaves the file alone.
+    ASSERT_TRUE(QFile::copy(path, folder + QLatin1Char('/') + basMain::CompactCopyName(QDateTime::currentDateTime())));
+    Exec(path, {QStringLiteral("INSERT INTO Employee (empName, empLogin, empPassword, empSecuritySid, empIsUser) "
+                               "VALUES ('Old', 'old', 'Old-Clear-Pw', 2, -1)")});
+    const auto clearOnes = [&] {
+        return Rows(path, QStringLiteral("SELECT count(*) FROM Employee WHERE empPassword = 'Old-Clear-Pw'"))
+            .value(0)
+            .value(0)
+            .toInt();
+    };
+
+    // Another desk takes the write lock once the password is hashed and keeps it
+    // past the wait for it, then lets go.
+    std::thread other;
+    QSemaphore locked;
+    const auto previousStep = zxdatabase::SetStepHook([&](const QString& step) {
+        if (step != QLatin1String("Passwords:Hashed") || other.joinable())
+            return;
+        other = std::thread([&] {
+            zxschema::Connection desk(path);
+            zxschema::Exec(desk.db(), QStringLiteral("BEGIN IMMEDIATE"));
+            locked.release();
+            QThread::msleep(cmnDbExecute::BusyTimeoutMs + 1500);
+            zxschema::Exec(desk.db(), QStringLiteral("ROLLBACK"));
+        });
+        locked.acquire();
+    });
+    const int code = Start();
+    zxdatabase::SetStepHook(previousStep);
+    if (other.joinable())
+        other.join();
+    ASSERT_EQ(code, -1) << Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(clearOnes(), 1);
+    delete mainWindow.data();
+
+    basMain::ResetSession();
+    ASSERT_EQ(Start(), -1) << Messages().join(QLatin1Char('|')).toStdString();
+    delete mainWindow.data();
+    EXPECT_EQ(clearOnes(), 0);
+    EXPECT_EQ(Rows(path, QStringLiteral("SELECT count(*) FROM Employee WHERE empLogin = 'old' AND "
+                                        "empPassword LIKE '$argon2id$%'"))
+                  .value(0)
+                  .value(0)
+                  .toInt(),
+              1);
 }
 
 // A database made before list values carried the system flag gains it at start,
