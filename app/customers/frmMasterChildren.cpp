@@ -488,6 +488,11 @@ bool frmMasterChildren::finishSetup()
     lblPetAge->clear();
     for (int c = 0; c < grdData[0]->Cols(); ++c)
         m_customerColumns << grdData[0]->columnWidth(c);
+    // Rows coming in or going may bring or take the vertical scroll bar.
+    connect(grdData[0]->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+        if (m_built)
+            spreadCustomerColumns();
+    });
 
     for (int id : custfld::Cached)
         m_rows.insert(id, basFormActions::LocateByFieldId(*this, id));
@@ -768,9 +773,20 @@ void frmMasterChildren::spreadCustomerColumns()
     for (int w : std::as_const(m_customerColumns))
         designed += w;
     int room = g->width() - 2 * g->frameWidth();
-    if (g->verticalScrollBar()->isVisible())
-        room -= g->verticalScrollBar()->width();
-    const int spare = std::max(0, room - designed);
+    // Rows to scroll take a vertical scroll bar, whether it shows yet or not:
+    // at opening the columns are spread before the rows come in.
+    const QHeaderView* heading = g->horizontalHeader();
+    const int rowsRoom = g->height() - 2 * g->frameWidth()
+                         - (heading->isHidden() ? 0 : std::max(heading->height(), heading->sizeHint().height()));
+    if (g->verticalHeader()->length() > rowsRoom) {
+        const QScrollBar* bar = g->verticalScrollBar();
+        room -= bar->isVisible() ? bar->width() : bar->sizeHint().width();
+    }
+    // Narrower than designed, the columns share the narrowing too: the grid
+    // never slides sideways.
+    if (room <= 0)
+        return;
+    const int spare = room - designed;
     int given = 0, last = -1;
     for (int c = 0; c < g->Cols(); ++c) {
         if (m_customerColumns[c] <= 0)
