@@ -17,7 +17,12 @@
 #include "frmAddInvoiceItems.h"
 #include "frmMasterChildren.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QHelpEvent>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QToolTip>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -717,6 +722,85 @@ TEST_F(InvoiceLines, SixAndSevenDigitAmountsShowWholeInTheBoxesAndTheProductGrid
             QTest::keyClicks(form->txtProduct[0], QStringLiteral("12345"));
             EXPECT_EQ(form->txtProduct[0]->text(), QStringLiteral("12345"));
             EXPECT_FALSE(enginetest::TextCut(form->txtProduct[0]));
+            delete form.data();
+        }
+    }
+    QLocale::setDefault(previous);
+}
+
+// A shop's long product name at a price of 2,000,000.00, with the tab shown
+// (so its frames lay out) at the set-up size and maximised, in C, French and
+// German: a scanned 13-digit code and a five-digit quantity show whole in
+// their boxes, the product grid's Price and Total whole without scrolling,
+// the description giving way with its whole text as the cell's tip, and the
+// panel's buttons show their captions whole beside the grids.
+TEST_F(InvoiceLines, TheProductEntryAndTheProductGridShowCodesQuantitiesAndAmountsWhole)
+{
+    const QString name = QStringLiteral("Hundeshampoo Premium Gro\u00DFpackung");
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+        "INSERT INTO Product (prdId, prdDescr, prdSerialNbr, prdRetail, prdOnHand, prdUseInventory, prdUseTax1, "
+        "prdUseTax2, prdObsolete) VALUES (4, '%1', '4006381333931', 2000000, 0, 0, 0, 0, 0);"
+        "INSERT INTO InvoiceProducts (ipdInvId, ipdProductId, ipdQuantity, ipdRetail, ipdTotal) VALUES "
+        "(901, 4, 1, 2000000, 2000000);").arg(name)));
+    const QLocale previous;
+    for (const char* locale : {"C", "fr_FR", "de_DE"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        for (const bool maximised : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1, maximised %2").arg(QLatin1String(locale)).arg(maximised).toStdString());
+            OpenScreen();
+            form->resize(maximised ? QSize(1280, 800)
+                                   : QSize(twips::ToPixels(11400, form) - 10, twips::ToPixels(9000, form) - 30));
+            ShowInvoice("40000", "901");
+            QApplication::processEvents();
+            ASSERT_TRUE(form->fraAddProduct->isVisible());
+
+            // What a scanner and a keyboard type.
+            for (const auto& [box, typed] : {std::pair{form->txtProduct[2], "4006381333931"},
+                                            std::pair{form->txtProduct[0], "12345"},
+                                            std::pair{form->txtProduct[0], "-3200"}}) {
+                box->clear();
+                QTest::keyClicks(box, QString::fromLatin1(typed));
+                EXPECT_EQ(box->text(), QString::fromLatin1(typed));
+                EXPECT_FALSE(enginetest::TextCut(box)) << typed << " in " << box->width() << " px";
+            }
+            form->txtProduct[1]->setText(basApptService::CurrencyText(zx::Currency::fromRaw(-99'999'999'900)));
+            EXPECT_FALSE(enginetest::TextCut(form->txtProduct[1])) << form->txtProduct[1]->text().toStdString();
+            const QStringList faults = enginetest::LayoutFaults(form->fraAddProduct);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+
+            FlexGrid* g = form->grdItems[1];
+            const int row = GridColumn(g, 2).indexOf(name) + 1;
+            ASSERT_GT(row, 0);
+            const int margin = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
+            for (const int col : {3, 4, 5}) {
+                EXPECT_LE(g->fontMetrics().horizontalAdvance(g->TextMatrix(row, col)) + margin, g->columnWidth(col))
+                    << g->TextMatrix(row, col).toStdString();
+                EXPECT_LE(g->columnViewportPosition(col) + g->columnWidth(col), g->viewport()->width()) << col;
+            }
+            EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0);
+            // The description is cut; its tip reads it whole.
+            const QRect cell = g->visualRect(g->model()->index(row - 1, 2));
+            ASSERT_TRUE(cell.isValid());
+            EXPECT_GT(g->fontMetrics().horizontalAdvance(name) + margin, cell.width());
+            QHelpEvent tip(QEvent::ToolTip, cell.center(), g->viewport()->mapToGlobal(cell.center()));
+            QApplication::sendEvent(g->viewport(), &tip);
+            EXPECT_EQ(QToolTip::text(), name);
+            QToolTip::hideText();
+
+            // The buttons show their captions whole and stand clear of the grids and each other.
+            const QList<QWidget*> panel{form->grdItems[0], form->grdItems[1], form->cmdAddInvoiceItem[0],
+                                        form->cmdDeleteInvoiceItem[0], form->cmdDeleteInvoiceItem[1],
+                                        form->fraAddProduct, form->cmdPrintInvoice, form->cmdPreviewInvoice};
+            for (QPushButton* b : {form->cmdAddInvoiceItem[0], form->cmdAddInvoiceItem[1], form->cmdDeleteInvoiceItem[0],
+                                   form->cmdDeleteInvoiceItem[1], form->cmdPrintInvoice, form->cmdPreviewInvoice})
+                EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+            for (int a = 0; a < panel.size(); ++a) {
+                EXPECT_LE(panel[a]->geometry().right(), form->picData->width()) << enginetest::Describe(panel[a]).toStdString();
+                for (int b = a + 1; b < panel.size(); ++b)
+                    EXPECT_FALSE(panel[a]->geometry().intersects(panel[b]->geometry()))
+                        << enginetest::Describe(panel[a]).toStdString() << " overlaps "
+                        << enginetest::Describe(panel[b]).toStdString();
+            }
             delete form.data();
         }
     }
