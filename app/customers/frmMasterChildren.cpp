@@ -331,16 +331,16 @@ void frmMasterChildren::buildPanels()
     single(cmdDeleteService, "cmdDeleteService");
 
     // Invoice lines.
-    cmdAddInvoiceItem[0] = makeButton(p, 1983);
+    cmdAddInvoiceItem[0] = makeButton(p, 1274);
     cmdAddInvoiceItem[0]->setObjectName(QStringLiteral("cmdAddInvoiceItem_0"));
     cmdAddInvoiceItem[0]->hide();
     AddExtraFamily(QStringLiteral("cmdAddInvoiceItem"), cmdAddInvoiceItem[0],
-                   [](QWidget* parent) { return makeButton(parent, 1983); });
-    cmdDeleteInvoiceItem[0] = makeButton(p, 1984);
+                   [](QWidget* parent) { return makeButton(parent, 1294); });
+    cmdDeleteInvoiceItem[0] = makeButton(p, 1269);
     cmdDeleteInvoiceItem[0]->setObjectName(QStringLiteral("cmdDeleteInvoiceItem_0"));
     cmdDeleteInvoiceItem[0]->hide();
     AddExtraFamily(QStringLiteral("cmdDeleteInvoiceItem"), cmdDeleteInvoiceItem[0],
-                   [](QWidget* parent) { return makeButton(parent, 1984); });
+                   [](QWidget* parent) { return makeButton(parent, 1291); });
     fraAddProduct = new QGroupBox(p);
     {
         for (int i = 0; i < 3; ++i) {
@@ -374,7 +374,7 @@ void frmMasterChildren::buildPanels()
         second->addWidget(makeLabel(fraAddProduct, 1993));
         second->addWidget(txtProduct[1]);
         second->addStretch(1);
-        cmdAddInvoiceItem[1] = makeButton(fraAddProduct, 1983);
+        cmdAddInvoiceItem[1] = makeButton(fraAddProduct, 1294);
         cmdAddInvoiceItem[1]->setObjectName(QStringLiteral("cmdAddInvoiceItem_1"));
         cmdAddInvoiceItem[1]->setToolTip(QStringLiteral("1296"));
         second->addWidget(cmdAddInvoiceItem[1]);
@@ -384,9 +384,9 @@ void frmMasterChildren::buildPanels()
         QWidget::setTabOrder(txtProduct[1], cmdAddInvoiceItem[1]);
     }
     single(fraAddProduct, "fraAddProduct");
-    cmdPrintInvoice = makeButton(p, 1985);
+    cmdPrintInvoice = makeButton(p, 1272);
     single(cmdPrintInvoice, "cmdPrintInvoice");
-    cmdPreviewInvoice = makeButton(p, 1986);
+    cmdPreviewInvoice = makeButton(p, 1281);
     single(cmdPreviewInvoice, "cmdPreviewInvoice");
 }
 
@@ -424,7 +424,7 @@ bool frmMasterChildren::BuildScreen()
             return false;
     cmdDeleteInvoiceItem[1] = qobject_cast<QPushButton*>(ExtraElement(QStringLiteral("cmdDeleteInvoiceItem"), 1));
     if (cmdDeleteInvoiceItem[1]) {
-        cmdDeleteInvoiceItem[1]->setText(res(1984));
+        cmdDeleteInvoiceItem[1]->setText(res(1291));
         cmdDeleteInvoiceItem[1]->setToolTip(res(1297));
     }
 

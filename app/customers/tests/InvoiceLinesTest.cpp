@@ -807,6 +807,58 @@ TEST_F(InvoiceLines, TheProductEntryAndTheProductGridShowCodesQuantitiesAndAmoun
     QLocale::setDefault(previous);
 }
 
+// The invoice tab's buttons by their access keys, on the tab shown at the
+// set-up size and at 1024x768: Alt+P prints, Alt+V previews, and the keys two
+// buttons share (Alt+A adds an appointment or a product, Alt+R removes one)
+// take the focus to each in turn.
+TEST_F(InvoiceLines, TheInvoiceTabsButtonsAreReachedByTheirAccessKeys)
+{
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+        "UPDATE Appointment SET aptInvoiceId = 901 WHERE aptId = 600;"
+        "UPDATE Invoice SET invSubTotal = 61, invTotal = 61 WHERE invId = 901;"
+        "INSERT INTO InvoiceProducts (ipdInvId, ipdProductId, ipdQuantity, ipdRetail, ipdTotal) VALUES (901, 3, 1, 1, 1)")));
+    for (const QSize size : {QSize(twips::ToPixels(11400, nullptr) - 10, twips::ToPixels(9000, nullptr) - 30),
+                             QSize(1014, 708)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        OpenScreen();
+        form->resize(size);
+        ShowInvoice("40000", "901");
+        for (FlexGrid* g : {form->grdItems[0], form->grdItems[1]})
+            g->selectionModel()->setCurrentIndex(g->model()->index(0, 2), QItemSelectionModel::ClearAndSelect);
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        QApplication::processEvents();
+
+        const struct {
+            Qt::Key key;
+            QList<QPushButton*> buttons;
+        } shared[] = {{Qt::Key_A, {form->cmdAddInvoiceItem[0], form->cmdAddInvoiceItem[1]}},
+                      {Qt::Key_R, {form->cmdDeleteInvoiceItem[0], form->cmdDeleteInvoiceItem[1]}}};
+        for (const auto& c : shared) {
+            QSet<QWidget*> reached;
+            for (int press = 0; press < 2; ++press) {
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.data(), c.key,
+                                Qt::AltModifier);
+                reached.insert(QApplication::focusWidget());
+            }
+            for (QPushButton* b : c.buttons) {
+                EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
+                EXPECT_TRUE(reached.contains(b)) << b->text().toStdString();
+            }
+        }
+        for (const auto& [key, button] : {std::pair{Qt::Key_P, form->cmdPrintInvoice},
+                                          std::pair{Qt::Key_V, form->cmdPreviewInvoice}}) {
+            ASSERT_TRUE(button->isEnabled()) << button->text().toStdString();
+            // Only the key's reach is looked at here: the report is left unrun.
+            QObject::disconnect(button, &QPushButton::clicked, nullptr, nullptr);
+            QSignalSpy clicked(button, &QPushButton::clicked);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.data(), key, Qt::AltModifier);
+            EXPECT_TRUE(clicked.count() == 1 || clicked.wait(2000)) << button->text().toStdString();
+        }
+        delete form.data();
+    }
+}
+
 TEST_F(InvoiceLines, QuantitiesAndPricesAtAndPastTheLimitsAreRefusedAtEntryAndNothingIsStored)
 {
     SetTaxes(1, true, true, false);
