@@ -45,7 +45,7 @@ constexpr int FldInvoiceId = 2000;
 constexpr int FldInvoiceCustomer = 2020;
 constexpr qint64 InvoiceReport = 5;
 enum ProductCol { ColLineId = 0, ColProductId = 1, ColProductName = 2, ColQuantity = 3, ColRetail = 4, ColLineTotal = 5 };
-enum ApptCol { ColApptDate = 1, ColApptCost = 3 };
+enum ApptCol { ColApptDate = 1, ColApptPet = 2, ColApptCost = 3 };
 enum ServiceCol { ColServiceName = 2, ColServiceRate = 3, ColServiceTotal = 4, ColServiceTax1 = 5, ColServiceTax2 = 8 };
 
 // The lines of grdItems(k) from its recordset, dates and amounts shown in their
@@ -234,7 +234,7 @@ void frmMasterChildren::WireLinePanels()
     });
     WidgetFactory::InstallKeyFilter(txtProduct[1], WidgetFactory::KeyFilter::Currency);
     // Quantities and amounts show whole, up to the largest money holds.
-    basGrid::FitColumnsToText(grdItems[0], {ColApptCost});
+    basGrid::FitColumnsToText(grdItems[0], {ColApptCost}, ColApptPet);
     // The description gives way, so the line's total is seen whole.
     basGrid::FitColumnsToText(grdItems[1], {ColQuantity, ColRetail, ColLineTotal}, ColProductName);
     basGrid::FitColumnsToText(grdItems[3], {ColServiceRate, ColServiceTotal, ColServiceTax1, ColServiceTax2},

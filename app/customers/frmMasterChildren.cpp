@@ -331,53 +331,62 @@ void frmMasterChildren::buildPanels()
     single(cmdDeleteService, "cmdDeleteService");
 
     // Invoice lines.
-    cmdAddInvoiceItem[0] = makeButton(p, 1983);
+    cmdAddInvoiceItem[0] = makeButton(p, 1274);
     cmdAddInvoiceItem[0]->setObjectName(QStringLiteral("cmdAddInvoiceItem_0"));
     cmdAddInvoiceItem[0]->hide();
     AddExtraFamily(QStringLiteral("cmdAddInvoiceItem"), cmdAddInvoiceItem[0],
-                   [](QWidget* parent) { return makeButton(parent, 1983); });
-    cmdDeleteInvoiceItem[0] = makeButton(p, 1984);
+                   [](QWidget* parent) { return makeButton(parent, 1294); });
+    cmdDeleteInvoiceItem[0] = makeButton(p, 1269);
     cmdDeleteInvoiceItem[0]->setObjectName(QStringLiteral("cmdDeleteInvoiceItem_0"));
     cmdDeleteInvoiceItem[0]->hide();
     AddExtraFamily(QStringLiteral("cmdDeleteInvoiceItem"), cmdDeleteInvoiceItem[0],
-                   [](QWidget* parent) { return makeButton(parent, 1984); });
+                   [](QWidget* parent) { return makeButton(parent, 1291); });
     fraAddProduct = new QGroupBox(p);
     {
         for (int i = 0; i < 3; ++i) {
             txtProduct[i] = new QLineEdit(fraAddProduct);
             txtProduct[i]->setObjectName(QStringLiteral("txtProduct_%1").arg(i));
         }
-        auto* g = new QGridLayout(fraAddProduct);
-        g->setContentsMargins(4, 2, 4, 2);
-        g->setVerticalSpacing(2);
         // The entry reads as it is filled in: a serial number scanned first
         // chooses the product, then its quantity and price; Tab follows it.
-        g->addWidget(makeLabel(fraAddProduct, 1994), 0, 0);
-        g->addWidget(txtProduct[2], 0, 1);
-        g->addWidget(makeLabel(fraAddProduct, 1991), 0, 2);
+        // Each line lays out on its own, so the boxes keep the widths their
+        // texts need (fitInvoicePanel) and the product list takes the rest.
+        auto* rows = new QVBoxLayout(fraAddProduct);
+        rows->setContentsMargins(4, 2, 4, 2);
+        rows->setSpacing(2);
+        auto* first = new QHBoxLayout;
+        auto* second = new QHBoxLayout;
+        rows->addLayout(first);
+        rows->addLayout(second);
+        first->addWidget(makeLabel(fraAddProduct, 1994));
+        first->addWidget(txtProduct[2]);
+        first->addWidget(makeLabel(fraAddProduct, 1991));
         cboProduct = new QComboBox(fraAddProduct);
         cboProduct->setObjectName(QStringLiteral("cboProduct"));
         basCombo::UseListModel(cboProduct);
         basCombo::MakeEditable(cboProduct);
         cboProduct->setInsertPolicy(QComboBox::NoInsert);
-        g->addWidget(cboProduct, 0, 3, 1, 3);
-        g->addWidget(makeLabel(fraAddProduct, 1992), 1, 0);
-        g->addWidget(txtProduct[0], 1, 1);
-        g->addWidget(makeLabel(fraAddProduct, 1993), 1, 2);
-        g->addWidget(txtProduct[1], 1, 3);
-        cmdAddInvoiceItem[1] = makeButton(fraAddProduct, 1983);
+        cboProduct->setMinimumContentsLength(8);
+        cboProduct->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        first->addWidget(cboProduct, 1);
+        second->addWidget(makeLabel(fraAddProduct, 1992));
+        second->addWidget(txtProduct[0]);
+        second->addWidget(makeLabel(fraAddProduct, 1993));
+        second->addWidget(txtProduct[1]);
+        second->addStretch(1);
+        cmdAddInvoiceItem[1] = makeButton(fraAddProduct, 1294);
         cmdAddInvoiceItem[1]->setObjectName(QStringLiteral("cmdAddInvoiceItem_1"));
         cmdAddInvoiceItem[1]->setToolTip(QStringLiteral("1296"));
-        g->addWidget(cmdAddInvoiceItem[1], 1, 5);
+        second->addWidget(cmdAddInvoiceItem[1]);
         QWidget::setTabOrder(txtProduct[2], cboProduct);
         QWidget::setTabOrder(cboProduct, txtProduct[0]);
         QWidget::setTabOrder(txtProduct[0], txtProduct[1]);
         QWidget::setTabOrder(txtProduct[1], cmdAddInvoiceItem[1]);
     }
     single(fraAddProduct, "fraAddProduct");
-    cmdPrintInvoice = makeButton(p, 1985);
+    cmdPrintInvoice = makeButton(p, 1272);
     single(cmdPrintInvoice, "cmdPrintInvoice");
-    cmdPreviewInvoice = makeButton(p, 1986);
+    cmdPreviewInvoice = makeButton(p, 1281);
     single(cmdPreviewInvoice, "cmdPreviewInvoice");
 }
 
@@ -415,7 +424,7 @@ bool frmMasterChildren::BuildScreen()
             return false;
     cmdDeleteInvoiceItem[1] = qobject_cast<QPushButton*>(ExtraElement(QStringLiteral("cmdDeleteInvoiceItem"), 1));
     if (cmdDeleteInvoiceItem[1]) {
-        cmdDeleteInvoiceItem[1]->setText(res(1984));
+        cmdDeleteInvoiceItem[1]->setText(res(1291));
         cmdDeleteInvoiceItem[1]->setToolTip(res(1297));
     }
 
@@ -488,6 +497,11 @@ bool frmMasterChildren::finishSetup()
     lblPetAge->clear();
     for (int c = 0; c < grdData[0]->Cols(); ++c)
         m_customerColumns << grdData[0]->columnWidth(c);
+    // Rows coming in or going may bring or take the vertical scroll bar.
+    connect(grdData[0]->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+        if (m_built)
+            spreadCustomerColumns();
+    });
 
     for (int id : custfld::Cached)
         m_rows.insert(id, basFormActions::LocateByFieldId(*this, id));
@@ -503,6 +517,7 @@ bool frmMasterChildren::finishSetup()
     for (QToolButton* b : {btnMoveFirst, btnMovePrevious, btnMoveNext, btnMoveLast})
         b->setIcon(icon(b->property("IconKey").toString()));
     fitVaccinationPanel();
+    fitInvoicePanel();
 
     wireGrids();
     WireLinePanels();
@@ -759,6 +774,57 @@ void frmMasterChildren::fitVaccinationPanel()
     (new TallEnough(fraAddVaccination))->fit();
 }
 
+void frmMasterChildren::fitInvoicePanel()
+{
+    // The product entry's boxes as wide as a scanned 13-digit code, a
+    // quantity of five digits and sign, and a price up to 9,999,999.99 of
+    // either sign in the desk's own currency text.
+    const QFontMetrics fm(txtProduct[2]->font());
+    const int frame = 2 * txtProduct[2]->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, txtProduct[2])
+                      + 4 + 2;
+    int digit = 0;
+    for (char c = '0'; c <= '9'; ++c)
+        digit = std::max(digit, fm.horizontalAdvance(QLatin1Char(c)));
+    txtProduct[2]->setFixedWidth(13 * digit + frame);
+    txtProduct[0]->setFixedWidth(fm.horizontalAdvance(QLatin1Char('-')) + 5 * digit + frame);
+    int price = 0;
+    for (const qint64 raw : {qint64(99'999'999'900), qint64(-99'999'999'900)})
+        price = std::max(price, fm.horizontalAdvance(basApptService::CurrencyText(zx::Currency::fromRaw(raw))));
+    txtProduct[1]->setFixedWidth(price + frame);
+    // The frame grows to what its lines need, never past the panel.
+    const int frameNeed = fraAddProduct->layout()->totalMinimumSize().width();
+    if (fraAddProduct->width() < frameNeed)
+        fraAddProduct->resize(std::min(frameNeed, picData->width() - fraAddProduct->x()), fraAddProduct->height());
+    const int right = fraAddProduct->geometry().right();
+    const int gap = twips::ToPixels(90, this);
+
+    // The buttons beside the appointments' grid take the width their captions
+    // and icons ask, ending where the product entry ends; that grid gives
+    // way. The products' grid takes the whole width for its amounts, its
+    // Remove button standing in the same column just above it.
+    int buttons = 0;
+    for (QPushButton* b : {cmdAddInvoiceItem[0], cmdDeleteInvoiceItem[0], cmdDeleteInvoiceItem[1]})
+        if (b)
+            buttons = std::max({buttons, b->width(), b->sizeHint().width()});
+    for (QPushButton* b : {cmdAddInvoiceItem[0], cmdDeleteInvoiceItem[0], cmdDeleteInvoiceItem[1]}) {
+        if (!b)
+            continue;
+        const int h = std::max(b->height(), b->sizeHint().height());
+        const int y = b == cmdDeleteInvoiceItem[1] ? grdItems[1]->y() - 2 - h : b->y();
+        b->setGeometry(right + 1 - buttons, y, buttons, h);
+    }
+    grdItems[0]->resize(std::max(0, right + 1 - buttons - gap - grdItems[0]->x()), grdItems[0]->height());
+    grdItems[1]->resize(std::max(0, right + 1 - grdItems[1]->x()), grdItems[1]->height());
+
+    // Print and Preview each as wide as its caption, side by side.
+    int x = cmdPrintInvoice->x();
+    for (QPushButton* b : {cmdPrintInvoice, cmdPreviewInvoice}) {
+        const int w = std::max(b->width(), b->sizeHint().width());
+        b->setGeometry(x, b->y(), w, std::max(b->height(), b->sizeHint().height()));
+        x += w + gap;
+    }
+}
+
 void frmMasterChildren::spreadCustomerColumns()
 {
     FlexGrid* g = grdData[0];
@@ -768,9 +834,20 @@ void frmMasterChildren::spreadCustomerColumns()
     for (int w : std::as_const(m_customerColumns))
         designed += w;
     int room = g->width() - 2 * g->frameWidth();
-    if (g->verticalScrollBar()->isVisible())
-        room -= g->verticalScrollBar()->width();
-    const int spare = std::max(0, room - designed);
+    // Rows to scroll take a vertical scroll bar, whether it shows yet or not:
+    // at opening the columns are spread before the rows come in.
+    const QHeaderView* heading = g->horizontalHeader();
+    const int rowsRoom = g->height() - 2 * g->frameWidth()
+                         - (heading->isHidden() ? 0 : std::max(heading->height(), heading->sizeHint().height()));
+    if (g->verticalHeader()->length() > rowsRoom) {
+        const QScrollBar* bar = g->verticalScrollBar();
+        room -= bar->isVisible() ? bar->width() : bar->sizeHint().width();
+    }
+    // Narrower than designed, the columns share the narrowing too: the grid
+    // never slides sideways.
+    if (room <= 0)
+        return;
+    const int spare = room - designed;
     int given = 0, last = -1;
     for (int c = 0; c < g->Cols(); ++c) {
         if (m_customerColumns[c] <= 0)
@@ -1066,10 +1143,6 @@ void frmMasterChildren::applyTaxLayout(int iKind)
             const int grown = iKind == KindAppt
                                   ? basGrid::FitHeadingsAndLabelsToText(*this, tab, grdItems[3], {5, 8})
                                   : basFormSetup::FitLabelsToText(*this, tab);
-            if (grown > 0) {
-                m_tabGrowth[tab] += grown;
-                layoutControls();
-            }
         }
     }
 }

@@ -252,6 +252,7 @@ private:
     // The vaccinations' columns, the Add/Update and Remove buttons and the
     // frame below them sized to their texts.
     void fitVaccinationPanel();
+    void fitInvoicePanel();
     // The customers' columns share the room the grid has beyond their widths.
     void spreadCustomerColumns();
     void fieldEdited(int i);

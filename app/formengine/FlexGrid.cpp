@@ -4,12 +4,14 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
 #include <QTimer>
+#include <QToolTip>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -224,6 +226,26 @@ public:
         const QPoint at(option.rect.x() + (option.rect.width() - size.width()) / 2,
                         option.rect.y() + (option.rect.height() - size.height()) / 2);
         painter->drawPixmap(at, tick);
+    }
+    // A text of one line cut to its column (a description that gave way to
+    // the amounts) shows whole as the cell's tool tip.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        if (event && event->type() == QEvent::ToolTip && view && index.isValid()) {
+            const QString text = index.data(Qt::DisplayRole).toString();
+            const QWidget* widget = option.widget ? option.widget : view;
+            const int margin = 2 * (widget->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1);
+            QFont font = option.font;
+            if (const QVariant own = index.data(Qt::FontRole); own.isValid())
+                font = own.value<QFont>().resolve(option.font);
+            if (!text.isEmpty() && !text.contains(QLatin1Char('\n'))
+                && QFontMetrics(font).horizontalAdvance(text) + margin > option.rect.width()) {
+                QToolTip::showText(event->globalPos(), text, view->viewport(), option.rect);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
     }
 };
 

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
@@ -65,6 +66,51 @@ ComboListModel* ownListModel(QComboBox* cbo)
     auto* own = qobject_cast<ComboListModel*>(cbo->model());
     return own && own->parent() == cbo ? own : nullptr;
 }
+
+// Draws a drop-down list's rows as the combo's own delegate does, each row
+// tall enough for the marks above capitals ("Å", "Ć", "É") and the tails
+// below the line: a row of the font's height clips them.
+class WholeGlyphRows : public QAbstractItemDelegate {
+public:
+    WholeGlyphRows(QAbstractItemDelegate* own, QObject* parent) : QAbstractItemDelegate(parent), m_own(own)
+    {
+        own->setParent(this);
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        m_own->paint(painter, option, index);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = m_own->sizeHint(option, index);
+        // The text stands centred in its row: the row takes what the ink
+        // reaches past the font's ascent or descent on both sides.
+        if (m_font != option.font || m_extent < 0) {
+            m_font = option.font;
+            const QFontMetrics fm(m_font);
+            const QRect ink = fm.tightBoundingRect(QStringLiteral("\u00C5\u0106\u00C9\u00D1\u015A\u017B\u00C7gjpqy|"));
+            const int over = std::max({0, -ink.top() - fm.ascent(), ink.bottom() + 1 - fm.descent()});
+            m_extent = fm.height() + 2 * over;
+        }
+        size.setHeight(std::max(size.height(), m_extent));
+        return size;
+    }
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override
+    {
+        return m_own->editorEvent(event, model, option, index);
+    }
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        return m_own->helpEvent(event, view, option, index);
+    }
+
+private:
+    QAbstractItemDelegate* m_own;
+    mutable QFont m_font;
+    mutable int m_extent = -1;
+};
 
 }  // namespace
 
@@ -142,6 +188,8 @@ void UseListModel(QComboBox* cbo)
 
 void FieldComboBox::showPopup()
 {
+    if (!dynamic_cast<WholeGlyphRows*>(view()->itemDelegate()))
+        view()->setItemDelegate(new WholeGlyphRows(view()->itemDelegate(), view()));
     QAbstractItemView* list = view();
     const QFontMetrics fm(list->font());
     // A long list (every customer) is measured by its longest texts only:

@@ -873,18 +873,16 @@ void fitColumns(FlexGrid* grid, int firstRow, int lastRow, int firstCol, int las
     int total = 0;
     for (int c = 0; c < grid->Cols(); ++c)
         total += grid->isColumnHidden(c) ? 0 : grid->columnWidth(c);
-    // Never below its heading nor its own widest text: nothing is cut to make room.
+    // Never below its heading, nor below a few letters of its texts: a text
+    // cut to make room ends in an ellipsis and shows whole as the cell's tip.
     // The heading's painted extent may pass its advance by a pixel.
     const QHeaderView* header = grid->horizontalHeader();
     const QFontMetrics headerMetrics(header->font());
     const QString heading = grid->TextMatrix(0, giveWay);
-    int least = qMax(headerMetrics.horizontalAdvance(heading), headerMetrics.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), 0, heading).width())
-                + 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
-    for (int r = 1; r < grid->Rows(); ++r) {
-        const QString text = model->text(r, giveWay);
-        if (!text.isEmpty())
-            least = qMax(least, width(text, model->bold(r, giveWay)) + margin);
-    }
+    const int least = qMax(qMax(headerMetrics.horizontalAdvance(heading),
+                                headerMetrics.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), 0, heading).width())
+                               + 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4,
+                           plain.averageCharWidth() * 8 + margin);
     const int now = grid->columnWidth(giveWay);
     const int fitted = qMax(least, total > shown ? now - (total - shown) : now);
     if (fitted != now)
@@ -935,7 +933,12 @@ int FitHeadingsToText(FlexGrid* grid, const QList<int>& cols)
         const int whole = fm.horizontalAdvance(heading) + margin;
         if (width <= 0 || whole <= width)
             continue;
-        const int wider = qMax(width, qMin((whole - margin + 1) / 2 + margin, shown));
+        // Two lines broken between words: a single word takes the room it
+        // needs, and only a word wider than the grid shows breaks inside.
+        int widestWord = 0;
+        for (const QString& word : heading.split(QLatin1Char(' ')))
+            widestWord = qMax(widestWord, fm.horizontalAdvance(word));
+        const int wider = qMax(width, qMin(qMax((whole - margin + 1) / 2, widestWord) + margin, shown));
         const QString text = basFormSetup::BreakableText(heading, fm, wider - margin);
         grid->setColumnWidth(col, wider);
         grid->SetTextMatrix(0, col, text);

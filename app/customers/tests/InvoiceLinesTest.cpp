@@ -19,8 +19,13 @@
 #include "frmAddInvoiceItems.h"
 #include "frmMasterChildren.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QHelpEvent>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QToolTip>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -849,6 +854,186 @@ TEST_F(InvoiceLines, SixAndSevenDigitAmountsShowWholeInTheBoxesAndTheProductGrid
             QTest::keyClicks(form->txtProduct[0], QStringLiteral("12345"));
             EXPECT_EQ(form->txtProduct[0]->text(), QStringLiteral("12345"));
             EXPECT_FALSE(enginetest::TextCut(form->txtProduct[0]));
+            delete form.data();
+        }
+    }
+    QLocale::setDefault(previous);
+}
+
+// A shop's long product name at a price of 2,000,000.00, with the tab shown
+// (so its frames lay out) at the set-up size and maximised, in C, French and
+// German: a scanned 13-digit code and a five-digit quantity show whole in
+// their boxes, the product grid's Price and Total whole without scrolling,
+// the description giving way with its whole text as the cell's tip, and the
+// panel's buttons show their captions whole beside the grids.
+TEST_F(InvoiceLines, TheProductEntryAndTheProductGridShowCodesQuantitiesAndAmountsWhole)
+{
+    const QString name = QStringLiteral("Hundeshampoo Premium Gro\u00DFpackung");
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+        "INSERT INTO Product (prdId, prdDescr, prdSerialNbr, prdRetail, prdOnHand, prdUseInventory, prdUseTax1, "
+        "prdUseTax2, prdObsolete) VALUES (4, '%1', '4006381333931', 2000000, 0, 0, 0, 0, 0);"
+        "INSERT INTO InvoiceProducts (ipdInvId, ipdProductId, ipdQuantity, ipdRetail, ipdTotal) VALUES "
+        "(901, 4, 1, 2000000, 2000000);").arg(name)));
+    const QLocale previous;
+    for (const char* locale : {"C", "fr_FR", "de_DE"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        for (const bool maximised : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1, maximised %2").arg(QLatin1String(locale)).arg(maximised).toStdString());
+            OpenScreen();
+            form->resize(maximised ? QSize(1280, 800)
+                                   : QSize(twips::ToPixels(11400, form) - 10, twips::ToPixels(9000, form) - 30));
+            ShowInvoice("40000", "901");
+            QApplication::processEvents();
+            ASSERT_TRUE(form->fraAddProduct->isVisible());
+
+            // What a scanner and a keyboard type.
+            for (const auto& [box, typed] : {std::pair{form->txtProduct[2], "4006381333931"},
+                                            std::pair{form->txtProduct[0], "12345"},
+                                            std::pair{form->txtProduct[0], "-3200"}}) {
+                box->clear();
+                QTest::keyClicks(box, QString::fromLatin1(typed));
+                EXPECT_EQ(box->text(), QString::fromLatin1(typed));
+                EXPECT_FALSE(enginetest::TextCut(box)) << typed << " in " << box->width() << " px";
+            }
+            form->txtProduct[1]->setText(basApptService::CurrencyText(zx::Currency::fromRaw(-99'999'999'900)));
+            EXPECT_FALSE(enginetest::TextCut(form->txtProduct[1])) << form->txtProduct[1]->text().toStdString();
+            const QStringList faults = enginetest::LayoutFaults(form->fraAddProduct);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+
+            FlexGrid* g = form->grdItems[1];
+            const int row = GridColumn(g, 2).indexOf(name) + 1;
+            ASSERT_GT(row, 0);
+            const int margin = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
+            for (const int col : {3, 4, 5}) {
+                EXPECT_LE(g->fontMetrics().horizontalAdvance(g->TextMatrix(row, col)) + margin, g->columnWidth(col))
+                    << g->TextMatrix(row, col).toStdString();
+                EXPECT_LE(g->columnViewportPosition(col) + g->columnWidth(col), g->viewport()->width()) << col;
+            }
+            EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0);
+            // The description is cut; its tip reads it whole.
+            const QRect cell = g->visualRect(g->model()->index(row - 1, 2));
+            ASSERT_TRUE(cell.isValid());
+            EXPECT_GT(g->fontMetrics().horizontalAdvance(name) + margin, cell.width());
+            QHelpEvent tip(QEvent::ToolTip, cell.center(), g->viewport()->mapToGlobal(cell.center()));
+            QApplication::sendEvent(g->viewport(), &tip);
+            EXPECT_EQ(QToolTip::text(), name);
+            QToolTip::hideText();
+
+            // The buttons show their captions whole and stand clear of the grids and each other.
+            const QList<QWidget*> panel{form->grdItems[0], form->grdItems[1], form->cmdAddInvoiceItem[0],
+                                        form->cmdDeleteInvoiceItem[0], form->cmdDeleteInvoiceItem[1],
+                                        form->fraAddProduct, form->cmdPrintInvoice, form->cmdPreviewInvoice};
+            for (QPushButton* b : {form->cmdAddInvoiceItem[0], form->cmdAddInvoiceItem[1], form->cmdDeleteInvoiceItem[0],
+                                   form->cmdDeleteInvoiceItem[1], form->cmdPrintInvoice, form->cmdPreviewInvoice})
+                EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+            for (int a = 0; a < panel.size(); ++a) {
+                EXPECT_LE(panel[a]->geometry().right(), form->picData->width()) << enginetest::Describe(panel[a]).toStdString();
+                for (int b = a + 1; b < panel.size(); ++b)
+                    EXPECT_FALSE(panel[a]->geometry().intersects(panel[b]->geometry()))
+                        << enginetest::Describe(panel[a]).toStdString() << " overlaps "
+                        << enginetest::Describe(panel[b]).toStdString();
+            }
+            delete form.data();
+        }
+    }
+    QLocale::setDefault(previous);
+}
+
+// The invoice tab's buttons by their access keys, on the tab shown at the
+// set-up size and at 1024x768: Alt+P prints, Alt+V previews, and the keys two
+// buttons share (Alt+A adds an appointment or a product, Alt+R removes one)
+// take the focus to each in turn.
+TEST_F(InvoiceLines, TheInvoiceTabsButtonsAreReachedByTheirAccessKeys)
+{
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+        "UPDATE Appointment SET aptInvoiceId = 901 WHERE aptId = 600;"
+        "UPDATE Invoice SET invSubTotal = 61, invTotal = 61 WHERE invId = 901;"
+        "INSERT INTO InvoiceProducts (ipdInvId, ipdProductId, ipdQuantity, ipdRetail, ipdTotal) VALUES (901, 3, 1, 1, 1)")));
+    for (const QSize size : {QSize(twips::ToPixels(11400, nullptr) - 10, twips::ToPixels(9000, nullptr) - 30),
+                             QSize(1014, 708)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        OpenScreen();
+        form->resize(size);
+        ShowInvoice("40000", "901");
+        for (FlexGrid* g : {form->grdItems[0], form->grdItems[1]})
+            g->selectionModel()->setCurrentIndex(g->model()->index(0, 2), QItemSelectionModel::ClearAndSelect);
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        QApplication::processEvents();
+
+        const struct {
+            Qt::Key key;
+            QList<QPushButton*> buttons;
+        } shared[] = {{Qt::Key_A, {form->cmdAddInvoiceItem[0], form->cmdAddInvoiceItem[1]}},
+                      {Qt::Key_R, {form->cmdDeleteInvoiceItem[0], form->cmdDeleteInvoiceItem[1]}}};
+        for (const auto& c : shared) {
+            QSet<QWidget*> reached;
+            for (int press = 0; press < 2; ++press) {
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.data(), c.key,
+                                Qt::AltModifier);
+                reached.insert(QApplication::focusWidget());
+            }
+            for (QPushButton* b : c.buttons) {
+                EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
+                EXPECT_TRUE(reached.contains(b)) << b->text().toStdString();
+            }
+        }
+        for (const auto& [key, button] : {std::pair{Qt::Key_P, form->cmdPrintInvoice},
+                                          std::pair{Qt::Key_V, form->cmdPreviewInvoice}}) {
+            ASSERT_TRUE(button->isEnabled()) << button->text().toStdString();
+            // Only the key's reach is looked at here: the report is left unrun.
+            QObject::disconnect(button, &QPushButton::clicked, nullptr, nullptr);
+            QSignalSpy clicked(button, &QPushButton::clicked);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.data(), key, Qt::AltModifier);
+            EXPECT_TRUE(clicked.count() == 1 || clicked.wait(2000)) << button->text().toStdString();
+        }
+        delete form.data();
+    }
+}
+
+// The Appointment tab's services with two long tax names, both charged, at
+// the set-up size and maximised, in C, German and British pounds: every
+// amount shows whole in its column, the description giving way, and each
+// heading breaks only between words.
+TEST_F(InvoiceLines, TheAppointmentTabsServicesShowEveryColumnWholeWithTwoLongTaxNames)
+{
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+        "UPDATE Service SET srvDescr = 'Full Groom with Hand Stripping Deluxe' WHERE srvId = 1;"
+        "INSERT INTO AppointmentServices (apsApptId, apsServiceLid, apsRateTypeSid, apsRate, apsSubTotal, apsTaxRate, "
+        "apsTax, apsTaxRate2, apsTax2, apsTotal) VALUES "
+        "(600, 1, 1, 12345.67, 12345.67, 10, 1234.57, 5, 617.28, 14197.52), "
+        "(600, 1, 1, 9999999.99, 9999999.99, 10, 999999.99, 5, 499999.99, 9999999.99)")));
+    const QLocale previous;
+    for (const char* locale : {"C", "de_DE", "en_GB"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        for (const bool maximised : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1, maximised %2").arg(QLatin1String(locale)).arg(maximised).toStdString());
+            Open(true, true, QStringLiteral("Mehrwertsteuer"), QStringLiteral("Tierschutzabgabe"));
+            form->resize(maximised ? QSize(1280, 800)
+                                   : QSize(twips::ToPixels(11400, form) - 10, twips::ToPixels(9000, form) - 30));
+            ShowAppt("40000", "600");
+            QApplication::processEvents();
+            FlexGrid* g = form->grdItems[3];
+            ASSERT_EQ(g->Rows(), 3);
+            const int margin = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
+            const QFontMetrics heading(g->horizontalHeader()->font());
+            int last = -1;
+            for (int c = 0; c < g->Cols(); ++c) {
+                if (g->columnWidth(c) <= 0 || g->isColumnHidden(c))
+                    continue;
+                last = c;
+                const QString text = g->TextMatrix(0, c);
+                EXPECT_FALSE(text.contains(QChar(0x200B))) << c << " " << text.toStdString();
+                for (const QString& word : text.split(QLatin1Char(' ')))
+                    EXPECT_LE(heading.horizontalAdvance(word) + 8, g->columnWidth(c)) << word.toStdString();
+                for (int r = 1; r < g->Rows() && c != 2; ++r)
+                    EXPECT_LE(g->fontMetrics().horizontalAdvance(g->TextMatrix(r, c)) + margin, g->columnWidth(c))
+                        << "(" << r << ", " << c << ") " << g->TextMatrix(r, c).toStdString();
+            }
+            ASSERT_GE(last, 0);
+            // The description gives way as far as it may.
+            EXPECT_LE(g->columnWidth(2), g->fontMetrics().averageCharWidth() * 8 + margin + 2)
+                << enginetest::ColumnWidths(g).toStdString();
             delete form.data();
         }
     }

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <functional>
 #include <utility>
@@ -746,3 +747,42 @@ TEST_F(LongTexts, ThePetTabAndTheCustomersGridShowTheirTextsWhole)
 }
 
 }  // namespace
+
+namespace {
+
+// More customers than the grid shows.
+class ManyCustomers : public MasterChildrenScreen {
+protected:
+    void PrepareDatabase() override
+    {
+        ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
+            "INSERT INTO Customer (cstId, cstFName, cstLName, cstHphone, cstIsInactive) "
+            "SELECT i, 'Anna', printf('Customer %02d', i), '020 7946 0000', 0 FROM n")));
+    }
+};
+
+}  // namespace
+
+// Opened with rows to scroll, at the window's set-up size and maximised on
+// desks of 1024x768 and 1280x800: the customers' columns fit beside the
+// vertical scroll bar, so the grid never slides sideways.
+TEST_F(ManyCustomers, TheCustomersColumnsFitBesideTheScrollBarWithNoSidewaysScrolling)
+{
+    for (const bool maximised : {false, true})
+        for (const QSize desk : {QSize(1024, 768), QSize(1280, 800)}) {
+            SCOPED_TRACE(QStringLiteral("%1x%2 maximised %3").arg(desk.width()).arg(desk.height()).arg(maximised).toStdString());
+            Open();
+            form->resize(maximised ? desk - QSize(10, 60)
+                                   : QSize(twips::ToPixels(11400, form) - 10, twips::ToPixels(9000, form) - 30));
+            QApplication::processEvents();
+            FlexGrid* g = form->grdData[0];
+            ASSERT_EQ(g->Rows(), 41);
+            EXPECT_TRUE(g->verticalScrollBar()->isVisible());
+            EXPECT_LE(g->horizontalHeader()->length(), g->viewport()->width());
+            EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0);
+            delete form;
+            if (!maximised)
+                break;
+        }
+}

@@ -21,6 +21,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFontDatabase>
+#include <QImage>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -846,4 +851,79 @@ TEST_F(EngineTest, EditableCombosDropDownAsSetEditableMakesThem)
     EXPECT_EQ(shownIn(frameB), shownIn(frameA));
     for (QComboBox* c : {plain, made})
         c->hidePopup();
+}
+
+namespace {
+
+// How many pixel lines of `image` within `rows` hold ink: pixels well apart
+// from the background colour, taken at the row's right end.
+int inkLines(const QImage& image, const QRect& rows)
+{
+    int lines = 0;
+    for (int y = std::max(0, rows.top()); y <= std::min(image.height() - 1, rows.bottom()); ++y) {
+        const QColor back = image.pixelColor(std::min(image.width() - 1, rows.right()) - 1, y);
+        bool ink = false;
+        for (int x = std::max(0, rows.left()); x < std::min(image.width(), rows.right() - 2) && !ink; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            ink = std::abs(c.red() - back.red()) + std::abs(c.green() - back.green()) + std::abs(c.blue() - back.blue()) > 90;
+        }
+        lines += ink;
+    }
+    return lines;
+}
+
+}  // namespace
+
+// A field combo's drop-down list in DejaVu Sans and Lato: every row shows the
+// whole of its text's glyphs, the marks above capitals and the letters below
+// the line, as the same text drawn freely in the list's font does.
+TEST(FieldComboLists, EveryRowShowsTheWholeOfItsGlyphs)
+{
+    const QFont usual = QApplication::font();
+    const QStringList texts{QStringLiteral("\u00C5gren"), QStringLiteral("\u0106osi\u0107"),
+                            QStringLiteral("\u00C9clair"), QStringLiteral("Zimmer")};
+    for (const QString& family : {QStringLiteral("DejaVu Sans"), QStringLiteral("Lato")}) {
+        if (!QFontDatabase::hasFamily(family)) {
+            ADD_FAILURE() << family.toStdString() << " is not installed";
+            continue;
+        }
+        QFont font(family);
+        font.setPointSizeF(usual.pointSizeF());
+        QApplication::setFont(font);
+        for (const bool editable : {true, false}) {
+            SCOPED_TRACE(QStringLiteral("%1, editable %2").arg(family).arg(editable).toStdString());
+            basCombo::FieldComboBox combo;
+            combo.setEditable(editable);
+            combo.addItems(texts);
+            combo.setCurrentIndex(-1);
+            combo.show();
+            combo.showPopup();
+            QApplication::processEvents();
+            QAbstractItemView* list = combo.view();
+            ASSERT_TRUE(list->isVisible());
+            // No row highlighted: only the texts' ink is looked at.
+            list->selectionModel()->clear();
+            list->setCurrentIndex(QModelIndex());
+            QApplication::processEvents();
+            const QImage shot = list->viewport()->grab().toImage();
+            for (int i = 0; i < texts.size(); ++i) {
+                const QRect row = list->visualRect(list->model()->index(i, 0));
+                // The text drawn with room all round.
+                const QFontMetrics fm(list->font());
+                QImage free(fm.horizontalAdvance(texts[i]) + 20, 3 * fm.height(), QImage::Format_RGB32);
+                free.setDevicePixelRatio(shot.devicePixelRatio());
+                free.fill(Qt::white);
+                {
+                    QPainter p(&free);
+                    p.setFont(list->font());
+                    p.setPen(Qt::black);
+                    p.drawText(10, fm.height() + fm.ascent(), texts[i]);
+                }
+                EXPECT_EQ(inkLines(shot, row), inkLines(free, free.rect()))
+                    << texts[i].toStdString() << " in a row of " << row.height() << " px";
+            }
+            combo.hidePopup();
+        }
+    }
+    QApplication::setFont(usual);
 }
