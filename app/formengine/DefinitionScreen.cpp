@@ -36,6 +36,7 @@
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTimer>
@@ -1037,10 +1038,13 @@ bool DefinitionScreen::fieldKeyPress(int i, QKeyEvent* key)
             int maxLength = f.MaxChars;
             if (maxLength <= 0 && box && box->maxLength() < 32767)
                 maxLength = box->maxLength();
-            // A full box refuses the key even over a selection; a text longer than
-            // the limit is one the program showed whole (a formatted amount), and
-            // may be typed over as long as what stays fits.
-            if (maxLength > 0 && length > maxLength)
+            // A box the user filled by typing refuses the key even over a
+            // selection. A text the program wrote (a formatted amount, shown
+            // whole however long) may be typed over as long as what stays fits,
+            // also when it fills the box exactly: the shop must be able to
+            // replace a price it was shown.
+            const bool typedByUser = memo ? mem->document()->isModified() : box->isModified();
+            if (maxLength > 0 && (length > maxLength || (length == maxLength && !typedByUser)))
                 length -= int(memo ? mem->textCursor().selectedText().size() : box->selectedText().size());
             if (maxLength > 0 && length >= maxLength) {
                 zx::MsgBox(quorvel::Message(5081, QString::number(maxLength)), zx::mb::Information,

@@ -426,4 +426,61 @@ TEST_F(ServicesScreenTest, SaveWhileAnotherWorkstationHoldsTheDatabase)
     cmnDbExecute::SetLockWaitObserver({});
 }
 
+// A price the screen shows in exactly as many characters as the Rate box takes
+// (15) is typed over whole, as a longer one is: "9 999 999,99 kr" in Swedish,
+// "$123,456,789.01" in C; the new price is stored. A box the user filled by
+// typing still refuses the next key over a selection, with 5081.
+TEST_F(ServicesScreenTest, AShownPriceFillingTheRateBoxIsTypedOverAndATypedFullOneRefuses)
+{
+    struct Case {
+        const char *locale, *stored, *shown, *typed, *filled;
+    };
+    const Case cases[] = {
+        {"sv_SE", "9999999.99", "9\u00a0999\u00a0999,99\u00a0kr", "12,5", "000001234567,89"},
+        {"C", "123456789.01", "$123,456,789.01", "12.5", "000001234567.89"},
+    };
+    const QString full = quorvel::Message(5081, QStringLiteral("15"));
+    const QLocale previous;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("UPDATE Service SET srvRate = %1 WHERE srvId = 1").arg(c.stored)));
+        delete basic.data();
+        Open();
+        basic->show();
+        basic->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(basic));
+        basic->lstData->setCurrentRow(2);
+        ASSERT_EQ(Value(Description), "Wash");
+        QLineEdit* rate = Box(Rate);
+        ASSERT_EQ(rate->text(), QString::fromUtf8(c.shown));
+        ASSERT_EQ(rate->text().size(), 15);
+
+        // The shown price, selected whole and typed over.
+        prompter->asked.clear();
+        rate->setFocus();
+        QCoreApplication::processEvents();
+        rate->selectAll();
+        QTest::keyClicks(rate, QString::fromLatin1(c.typed));
+        EXPECT_EQ(rate->text(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(Messages(), QStringList());
+        ASSERT_TRUE(SaveAsDispatcher()) << Messages().join("|").toStdString();
+        EXPECT_EQ(QueryOne(dbPath, "SELECT srvRate FROM Service WHERE srvId = 1"), "12.5");
+
+        // Filled by the user's keys: the next key is refused over a selection.
+        rate->setFocus();
+        rate->selectAll();
+        QTest::keyClick(rate, Qt::Key_Delete);
+        QTest::keyClicks(rate, QString::fromLatin1(c.filled));
+        ASSERT_EQ(rate->text(), QString::fromLatin1(c.filled));
+        prompter->asked.clear();
+        rate->selectAll();
+        QTest::keyClicks(rate, QStringLiteral("7"));
+        EXPECT_EQ(rate->text(), QString::fromLatin1(c.filled));
+        EXPECT_EQ(Messages(), QStringList{full});
+        ASSERT_TRUE(basic->Undo());
+    }
+    QLocale::setDefault(previous);
+}
+
 }  // namespace
