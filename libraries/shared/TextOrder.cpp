@@ -42,10 +42,14 @@ QStringView utf16(const void* text, int bytes, QVarLengthArray<QChar, 256>& buf)
     return QStringView(out, end - out);
 }
 
+// The collator a DeskOrderPinned holds on this thread; none outside one.
+thread_local const QCollator* pinned = nullptr;
+
 int compareUtf8(void*, int na, const void* a, int nb, const void* b)
 {
     thread_local QVarLengthArray<QChar, 256> bufA, bufB;
-    return CompareDeskText(utf16(a, na, bufA), utf16(b, nb, bufB));
+    const QCollator& collator = pinned ? *pinned : DeskCollator();
+    return collator.compare(utf16(a, na, bufA), utf16(b, nb, bufB));
 }
 
 }  // namespace
@@ -64,6 +68,16 @@ const QCollator& DeskCollator()
 int CompareDeskText(QStringView a, QStringView b)
 {
     return DeskCollator().compare(a, b);
+}
+
+DeskOrderPinned::DeskOrderPinned() : m_previous(pinned)
+{
+    pinned = &DeskCollator();
+}
+
+DeskOrderPinned::~DeskOrderPinned()
+{
+    pinned = m_previous;
 }
 
 int RegisterDeskCollation(sqlite3* db)

@@ -35,4 +35,18 @@ int CompareDeskText(QStringView a, QStringView b);
 // Registers the collation DESK on an open connection; SQLite's result code.
 int RegisterDeskCollation(sqlite3* db);
 
+// While one lives on a thread, the collation DESK compares with the collator
+// of the desk's language as it was when the guard was made: a read that sorts
+// thousands of texts looks the language up once, not at every comparison.
+class DeskOrderPinned {
+public:
+    DeskOrderPinned();
+    ~DeskOrderPinned();
+    DeskOrderPinned(const DeskOrderPinned&) = delete;
+    DeskOrderPinned& operator=(const DeskOrderPinned&) = delete;
+
+private:
+    const QCollator* m_previous;
+};
+
 }  // namespace zx

@@ -6,6 +6,7 @@
 #include "DbValue.h"
 #include "JetSqlFunctions.h"
 #include "NumberText.h"
+#include "TextOrder.h"
 #include "ZXError.h"
 
 #include <QAbstractEventDispatcher>
@@ -23,6 +24,7 @@
 #include <QTextBoundaryFinder>
 #include <algorithm>
 #include <charconv>
+#include <deque>
 #include <cmath>
 #include <cstring>
 #include <sqlite3.h>
@@ -779,6 +781,7 @@ void eachRow(sqlite3_stmt* stmt, const std::function<void(const RowView&)>& onRo
         ~Reset() { sqlite3_reset(stmt); }
     } reset{stmt};
     const RowView row(stmt);
+    const zx::DeskOrderPinned order;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
         onRow(row);
@@ -855,11 +858,11 @@ struct KeptRows {
         qint64 whole = 0;           // as sqlite3_column_int64 reads it
         double real = 0;            // a float's value
         QString text;               // a text's value
-        mutable QByteArray bytes;   // a text's or blob's bytes; a number's text once asked for
+        mutable QByteArray bytes;   // a blob's bytes; a text's or number's UTF-8 once asked for
     };
     QList<QByteArray> names;  // the columns' names as the engine gives them
     int columns = 0;
-    std::vector<Cell> cells;  // row after row
+    std::deque<Cell> cells;  // row after row; growing moves none of them
     qsizetype rows = 0;
 
     const Cell& at(qsizetype row, int column) const { return cells[size_t(row * columns + column)]; }
@@ -885,9 +888,8 @@ struct KeptRows {
                                         sqlite3_column_bytes(stmt, c));
                 break;
             case SQLITE_TEXT:
-                cell.bytes = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
-                                        sqlite3_column_bytes(stmt, c));
-                cell.text = QString::fromUtf8(cell.bytes);
+                cell.text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
+                                              sqlite3_column_bytes(stmt, c));
                 cell.whole = sqlite3_column_int64(stmt, c);
                 break;
             case SQLITE_BLOB: {
@@ -1013,7 +1015,9 @@ QByteArrayView RowView::utf8(int column) const
             return {};
         if (cell.type == SQLITE_INTEGER && cell.bytes.isEmpty())
             cell.bytes = QByteArray::number(cell.whole);
-        return cell.bytes;
+        else if (cell.type == SQLITE_TEXT && cell.bytes.isEmpty() && !cell.text.isEmpty())
+            cell.bytes = cell.text.toUtf8();
+        return cell.bytes.isNull() ? QByteArrayView("") : QByteArrayView(cell.bytes);
     }
     // The engine gives no text for a null.
     const char* text = column < 0 ? nullptr : reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
@@ -1042,6 +1046,10 @@ QByteArrayView RowView::text(int column, QByteArray& scratch) const
             const auto written = std::to_chars(at, at + room, cell.whole);
             return QByteArrayView(at, written.ptr - at);
         }
+        case SQLITE_TEXT:
+            if (cell.bytes.isEmpty() && !cell.text.isEmpty())
+                cell.bytes = cell.text.toUtf8();
+            return cell.bytes.isNull() ? QByteArrayView("") : QByteArrayView(cell.bytes);
         default:
             return cell.bytes;
         }
@@ -1266,6 +1274,7 @@ void Catalogue::eachKept(const QString& key, const QVariantList& bound, const st
 {
     const auto stepAll = [&source](sqlite3_stmt* stmt, const std::function<void(sqlite3_stmt*)>& each) {
         const ResetOnExit reset{stmt};
+        const zx::DeskOrderPinned order;
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
             each(stmt);
