@@ -114,6 +114,36 @@ const LauncherEntry* launcherEntry(int formId)
     return nullptr;
 }
 
+// Ctrl+Z undoes the screen's record, as the File menu says, from whatever
+// control has the focus: a text box or memo would take the key for its own
+// undo first. While the menu item is hidden or off the box keeps the key.
+class RecordUndoKey : public QObject {
+public:
+    RecordUndoKey(QMainWindow* main, QAction* undo) : QObject(main), m_main(main), m_undo(undo)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride || !watched->isWidgetType())
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Z || (key->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier)
+            return false;
+        if (static_cast<QWidget*>(watched)->window() != m_main || !m_undo->isVisible() || !m_undo->isEnabled())
+            return false;
+        // Not taken by the control: the menu item's shortcut runs.
+        event->ignore();
+        return true;
+    }
+
+private:
+    QMainWindow* m_main;
+    QAction* m_undo;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -167,6 +197,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     buildTemplateToolBar();
     buildMenus();
     connectCommands();
+    new RecordUndoKey(this, m_items.value(QStringLiteral("mnuFileUndo")));
 
     m_autoBackupTimer = new QTimer(this);
     m_autoBackupTimer->setObjectName(QStringLiteral("timAutoBackup"));

@@ -6,6 +6,7 @@
 #include "ReportsTestSupport.h"
 
 #include "Clock.h"
+#include "DateClicks.h"
 #include "NullableDateTimeEdit.h"
 #include "Session.h"
 #include "basCombo.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -190,6 +192,29 @@ TEST_F(ReportsScreen, OpensOnTheFirstCategoryAndReportWithItsCriteria)
                                       "Vaccinations Expiring"}));
     EXPECT_EQ(rpt->lstData->currentItem()->text(), QStringLiteral("Appointment Reminders"));
     EXPECT_EQ(rpt->ChosenObject(), 12);
+}
+
+TEST_F(ReportsScreen, ADateRangeTypedAfterClicksIsTheRangeTaken)
+{
+    for (const char* locale : {"C", "de_DE", "en_GB"}) {
+        SCOPED_TRACE(locale);
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        delete rpt;
+        Open();
+        // A click inside the first part of each end, then the date as the desk writes it.
+        const struct {
+            int fieldId;
+            QDate date;
+        } ends[] = {{1200, {2019, 5, 3}}, {1210, {2019, 12, 24}}};
+        for (const auto& end : ends) {
+            NullableDateTimeEdit* box = rpt->dteData.value(Index(end.fieldId));
+            ASSERT_NE(box, nullptr);
+            enginetest::ClickDateText(box, 1);
+            const QString typed = end.date.toString(box->editor()->displayFormat());
+            QTest::keyClicks(box->editor(), typed);
+            EXPECT_EQ(box->value().date(), end.date) << typed.toStdString();
+        }
+    }
 }
 
 TEST_F(ReportsScreen, ACategoryWithoutReportsLeavesTheCriteriaAsTheyWere)

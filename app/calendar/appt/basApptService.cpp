@@ -20,6 +20,7 @@
 #include "basFormSetup.h"
 #include "basGrid.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
@@ -123,6 +124,19 @@ void PaintFocus(QWidget* w, bool bHasFocus)
     p.setColor(QPalette::Base, bHasFocus ? basFormSetup::OptionColour(formengine::Session().optCurrentColour)
                                          : w->style()->standardPalette().color(QPalette::Base));
     w->setPalette(p);
+    w->setProperty("FocusPainted", bHasFocus);
+    // The focus may leave without the control being told (moved while a
+    // message box was up): the colour goes as the focus lands elsewhere in its
+    // window.
+    if (bHasFocus && !w->property("FocusWatched").toBool()) {
+        w->setProperty("FocusWatched", true);
+        QObject::connect(qApp, &QApplication::focusChanged, w, [w] {
+            QWidget* now = QApplication::focusWidget();
+            if (w->property("FocusPainted").toBool() && now && now->window() == w->window() && now != w
+                && !w->isAncestorOf(now))
+                PaintFocus(w, false);
+        });
+    }
 }
 
 zx::Currency MoneyFromText(const QString& sText)

@@ -26,6 +26,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QToolTip>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -219,6 +220,31 @@ TEST_F(InvoiceLines, AProductAddedShowsTheStoredTotalsUnderEveryTaxSetUpAndMoves
     }
     EXPECT_EQ(form->grdItems[1]->Rows() - 1, int(std::size(cases)));
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join("\n").toStdString();
+}
+
+TEST_F(InvoiceLines, TheProductEntryLosesItsFocusColourWhenTheFocusMovesOnUnderAMessageBox)
+{
+    OpenScreen();
+    ShowInvoice("1", "900");
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    const QColor plain = form->cboProduct->style()->standardPalette().color(QPalette::Base);
+    form->cboProduct->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    ASSERT_NE(form->cboProduct->palette().color(QPalette::Base), plain);
+    {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Quorvel"), QStringLiteral("Please select."),
+                        QMessageBox::Ok);
+        box.show();
+        box.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+        form->cmdPrintInvoice->setFocus(Qt::OtherFocusReason);
+    }
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), form->cmdPrintInvoice);
+    EXPECT_EQ(form->cboProduct->palette().color(QPalette::Base), plain);
 }
 
 TEST_F(InvoiceLines, AddingAProductAsksForWhatIsMissingAndAPrintedInvoiceFirst)

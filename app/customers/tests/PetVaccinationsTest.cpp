@@ -5,6 +5,7 @@
 // reload of the panels' lists.
 #include "Clock.h"
 #include "FlexGrid.h"
+#include "DateClicks.h"
 #include "NullableDateTimeEdit.h"
 #include "PetVaccinations.h"
 #include "QuorvelStrings.h"
@@ -15,9 +16,13 @@
 #include "basListPrompt.h"
 #include "frmMasterChildren.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <functional>
 
@@ -184,6 +189,30 @@ TEST_F(PetVaccinations, ThePetTabShowsTheAgeAndTheVaccinationsOfThePetShown)
     emit born->userChanged();
     EXPECT_EQ(form->lblPetAge->text(), QStringLiteral("0 year(s),\n -1 month(s)"));
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join("\n").toStdString();
+}
+
+TEST_F(PetVaccinations, ABirthDateTypedAfterAClickIsTheDateStored)
+{
+    const QLocale previous;
+    for (const char* locale : {"C", "de_DE", "en_GB"}) {
+        SCOPED_TRACE(locale);
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        delete form;
+        Open();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        ShowPet(QStringLiteral("Rex"));
+        NullableDateTimeEdit* born = form->dteData.value(basFormActions::LocateByFieldId(*form, pv::PetBornFieldId));
+        enginetest::ClickDateText(born, 1);
+        const QString typed = QDate(2019, 5, 3).toString(born->editor()->displayFormat());
+        QTest::keyClicks(born->editor(), typed);
+        EXPECT_EQ(born->value().date(), QDate(2019, 5, 3)) << typed.toStdString();
+        EXPECT_EQ(form->lblPetAge->text(), QStringLiteral("7 year(s),\n 8 month(s)"));
+        ASSERT_TRUE(form->Save()) << Messages().join("\n").toStdString();
+        EXPECT_EQ(enginetest::QueryOne(dbPath, QStringLiteral("SELECT petDOB FROM Pet WHERE petId = 10")),
+                  QStringLiteral("2019-05-03 00:00:00"));
+    }
+    QLocale::setDefault(previous);
 }
 
 TEST_F(PetVaccinations, ChoosingAVaccinationProposesTodayAndItsIntervalAndTheDateGivenMovesTheOther)

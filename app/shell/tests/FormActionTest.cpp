@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QPlainTextEdit>
+#include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -349,6 +351,42 @@ TEST_F(ClipboardTest, OtherControlsAndNoScreenEmptyTheClipboard)
     EXPECT_EQ(clip(), "kept");
     main.RunMenuCommand(QStringLiteral("mnuEditCut"));
     EXPECT_EQ(clip(), "");
+    EXPECT_TRUE(h.reports.isEmpty());
+}
+
+TEST_F(ClipboardTest, CtrlZUndoesTheRecordFromEveryControl)
+{
+    auto* memo = new QPlainTextEdit(QStringLiteral("Shy"), screen);
+    screen->layout()->addWidget(memo);
+    QAction* undo = main.MenuItem(QStringLiteral("mnuFileUndo"));
+    undo->setVisible(true);
+    undo->setEnabled(true);
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    screen->mode = EditEdit;
+
+    const auto shown = [&] { return edit->text() + QLatin1Char('|') + memo->toPlainText(); };
+    // Typed into first where it takes text: the box's own undo would take that away.
+    for (QWidget* w : std::initializer_list<QWidget*>{edit, memo, check}) {
+        SCOPED_TRACE(w->metaObject()->className());
+        focus(w);
+        ASSERT_EQ(QApplication::focusWidget(), w);
+        if (w != check)
+            QTest::keyClicks(w, QStringLiteral("xy"));
+        const QString typed = shown();
+        screen->log.clear();
+        QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(screen->log, (QStringList{"Undo", "pDataEntered=0"}));
+        EXPECT_EQ(shown(), typed);
+    }
+
+    // Without the menu item the box keeps the key for its own undo.
+    undo->setVisible(false);
+    focus(edit);
+    screen->log.clear();
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(screen->log.isEmpty());
+    EXPECT_NE(edit->text(), "Helloxy");
     EXPECT_TRUE(h.reports.isEmpty());
 }
 
