@@ -170,8 +170,9 @@ bool frmMasterChildren::Save()
 // ---------------------------------------------------------------------------
 // View, new, undo
 
-void frmMasterChildren::View(const QString& sKeyValue)
+bool frmMasterChildren::View(const QString& sKeyValue)
 {
+    bool shown = false;
     basFormSetup::Trap(pObjectName(), QStringLiteral("View"), 1, [&] {
         const int k = CurrentKind();
         const ObjectDef& object = Objects[k];
@@ -184,6 +185,7 @@ void frmMasterChildren::View(const QString& sKeyValue)
         }
         if (!basFormActions::DoView(*this, object.ViewTable, k, object.FieldList, sKeyValue))
             return;
+        shown = true;
         if (k == KindAppt)
             basMain::ShowSeriesRecurrence(*this, pFormId());
         setPEditMode(EditView);
@@ -196,6 +198,7 @@ void frmMasterChildren::View(const QString& sKeyValue)
             EnableAppointmentRecurringFields();
         }
     });
+    return shown;
 }
 
 bool frmMasterChildren::NewRecord()

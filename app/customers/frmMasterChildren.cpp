@@ -928,9 +928,11 @@ bool frmMasterChildren::eventFilter(QObject* watched, QEvent* event)
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || (widget != this && !isAncestorOf(widget)))
         return false;
-    // Whatever the user does first may reach another tab's fields.
-    if (type == QEvent::KeyPress || type == QEvent::MouseButtonPress)
-        MakePendingFieldControls();
+    // Whatever the user does first may reach another tab's fields; once they
+    // are made, the record chosen for them shows.
+    if ((type == QEvent::KeyPress || type == QEvent::MouseButtonPress) && FieldControlsPending()
+        && MakePendingFieldControls())
+        showChosenRecord();
     if (type == QEvent::MouseButtonPress) {
         // A title takes the click (a label passes the release on to its parent).
         auto* mouse = static_cast<QMouseEvent*>(event);
@@ -1073,11 +1075,9 @@ void frmMasterChildren::tabData_Click(int iTab)
         if (k == KindAppt)
             LoadApptGroomTypeCombo();
         applyTaxLayout(k);
-        if (k != previousKind && mode == EditView && Objects[k].RefreshPending) {
-            Objects[k].SelectedRow = -1;
-            grdData_RowColChange(k);
-            Objects[k].RefreshPending = false;
-        }
+        // The kind's chosen row shows on arrival; also on a click of its own
+        // tab while a read of it failed.
+        showChosenRecord();
         setPObjectName(KindName(k));
         const int parent = Objects[k].ParentObject;
         basFormSetup::SetFormEditMode(*this, pEditMode(), pObjectName(), pAllowedActions(),
@@ -1091,6 +1091,21 @@ void frmMasterChildren::tabData_Click(int iTab)
         if (k != previousKind)
             colourTitle(previousKind, false);
     });
+}
+
+void frmMasterChildren::showChosenRecord()
+{
+    const int k = CurrentKind();
+    if (pEditMode() != EditView || !Objects[k].RefreshPending)
+        return;
+    Objects[k].SelectedRow = -1;
+    grdData_RowColChange(k);
+    // Shown, or a row without a record: nothing waits. A read that failed
+    // (another program holds the database, the tab's fields could not be
+    // made) leaves it waiting for the next visit.
+    FlexGrid* g = grdData[k];
+    Objects[k].RefreshPending =
+        Objects[k].SelectedRow != g->Row() && g->Row() >= 1 && !g->TextMatrix(g->Row(), 0).isEmpty();
 }
 
 void frmMasterChildren::applyTaxLayout(int iKind)
@@ -1216,7 +1231,18 @@ void frmMasterChildren::grdData_RowColChange(int index)
                         SelectTab(object.DefaultTab);
                     if (index > 0)
                         basFormActions::EnableFields(*this, object.ViewTable, true, false);
-                    View(key);
+                    const bool shown = View(key);
+                    if (!shown) {
+                        // Nothing of another record stays on the tab under the
+                        // chosen row; the row waits to be shown (showChosenRecord).
+                        basFormSetup::Trap(pObjectName(), QStringLiteral("grdData RowColChange"), 1, [&] {
+                            basFormSetup::LoadingControlsGuard filling;
+                            basFormActions::ClearFields(*this, object.ViewTable);
+                            if (index > 0)
+                                basFormActions::EnableFields(*this, object.ViewTable, false, false);
+                        });
+                        object.RefreshPending = true;
+                    }
                     if (k == index) {
                         if (k == KindPet) {
                             FillPetVaccGrid();
@@ -1237,7 +1263,8 @@ void frmMasterChildren::grdData_RowColChange(int index)
                         g->scrollTo(at);
                         --m_movingRows;
                     }
-                    object.SelectedRow = g->Row();
+                    if (shown)
+                        object.SelectedRow = g->Row();
                     if (!m_finding && g->isEnabled() && g->isVisible())
                         g->setFocus();
                 }

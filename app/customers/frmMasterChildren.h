@@ -61,7 +61,8 @@ public:
     bool PrepareForSearch() override;
     using ScreenForm::View;
     // Shows the record of the key in the current kind's fields; VIEW when shown.
-    void View(const QString& sKeyValue);
+    // False when its fields could not be filled (nothing of it is shown then).
+    bool View(const QString& sKeyValue);
     bool Save() override;
     bool Undo() override;
     bool NewRecord() override;
@@ -267,6 +268,10 @@ private:
     void applyTaxLayout(int iKind);
     void colourTitle(int iKind, bool current);
     bool keyFromScreen(QObject* watched, QKeyEvent* key);
+    // The current kind's record when the row chosen in its list is not shown
+    // yet (its grid was refilled meanwhile, or reading it failed): shown now,
+    // in VIEW.
+    void showChosenRecord();
 
     // The kinds whose tax fields have been placed, and how far each tab grew
     // below the design to give long labels their room (tab number -> pixels).

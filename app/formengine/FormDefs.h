@@ -57,6 +57,10 @@ struct ObjectDef {
     QString SelectClause;   // of the object's grid or list
     QString OrderClause;    // of the object's grid
     qint64 SelectedRow = 0;
+    // The auto-number key of the record the object's fields show whole, as
+    // DoView read it or DoSave stored it; empty while none is. An update goes
+    // only to this record.
+    QString LoadedKey;
     int KeyControl = 0;
     int ParentKeyControl = 0;
     int ResourceOffset = 0;  // record-kind name: string 1200 + offset

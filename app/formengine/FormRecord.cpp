@@ -1,6 +1,7 @@
 // A screen's record to and from the data layer: DoSave and DoView.
 #include "DbValue.h"
 #include "DefinitionScreen.h"
+#include "EditModes.h"
 #include "EngineServices.h"
 #include "GenericDbSql.h"
 #include "LoadingControls.h"
@@ -39,6 +40,49 @@ bool isKeyType(DbType t)
     return t == DbType::AutoNumber || t == DbType::ParentKey || t == DbType::ForeignKey;
 }
 
+bool sameKey(const QString& a, const QString& b)
+{
+    bool aNumber = false;
+    bool bNumber = false;
+    const qint64 x = a.toLongLong(&aNumber);
+    const qint64 y = b.toLongLong(&bNumber);
+    return aNumber && bNumber ? x == y : a == b;
+}
+
+// The object's record key (its auto-number key, else the field marked as the
+// key): the control index of that field, -1 when it has none.
+int recordKeyRow(const DefinitionScreen& screen, const QString& sViewTable)
+{
+    int key = -1;
+    for (int i = 0; i < screen.Fields.size(); ++i) {
+        const FieldDef& f = screen.Fields.at(i);
+        if (f.ViewTable != sViewTable || f.FieldName.isEmpty())
+            continue;
+        if (f.DataType == DbType::AutoNumber)
+            return i;
+        if (f.IsKey && key < 0)
+            key = i;
+    }
+    return key;
+}
+
+// Whether an update would go to a record the screen does not show whole: its
+// key is empty (the data layer would look for record -1, or add a row under
+// that key), or its auto-number key is not the record last read or stored.
+bool recordNotShown(DefinitionScreen& screen, const QString& sViewTable, int iObjectIndex)
+{
+    const int i = recordKeyRow(screen, sViewTable);
+    if (i < 0)
+        return false;
+    const FieldDef& f = screen.Fields.at(i);
+    const QString key = GetControlValue(screen, f.ControlType, f.DataType, i, false).trimmed();
+    if (key.isEmpty())
+        return true;
+    if (f.DataType != DbType::AutoNumber || iObjectIndex < 0 || iObjectIndex >= screen.Objects.size())
+        return false;
+    return !sameKey(key, screen.Objects.at(iObjectIndex).LoadedKey);
+}
+
 }  // namespace
 
 bool DoSave(DefinitionScreen& screen, const QString& sViewTable, int iObjectIndex, int iEditMode, bool bCheckHidden,
@@ -49,6 +93,13 @@ bool DoSave(DefinitionScreen& screen, const QString& sViewTable, int iObjectInde
     iAutoNumberFieldId = -1;
     bool saved = false;
     basFormSetup::Trap(Module, QStringLiteral("DoSave"), 1, [&] {
+        // An update goes only to the record the screen shows: one whose read
+        // failed (another program held the database, its fields could not be
+        // made) is never written, under its key or under none.
+        if (iEditMode != EditModeNew && recordNotShown(screen, sViewTable, iObjectIndex)) {
+            zx::MsgBox(quorvel::GetResourceString(8074), zx::mb::Exclamation, quorvel::ProductName);
+            return;
+        }
         // A save from the toolbar or a menu leaves the focus in the box typed
         // in: its text is read as leaving the box leaves it, formatted or refused.
         if (auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
@@ -105,6 +156,10 @@ bool DoSave(DefinitionScreen& screen, const QString& sViewTable, int iObjectInde
         }
         iAutoNumberFieldId = autoNumberFieldId;
         lNewKey = formengine::GenericDb().GenericInsertUpdate(tables, records, iEditMode);
+        // The record just inserted is the one the screen goes on showing.
+        if (iEditMode == EditModeNew && autoNumberFieldId >= 0 && lNewKey > 0 && iObjectIndex >= 0
+            && iObjectIndex < screen.Objects.size())
+            screen.Objects[iObjectIndex].LoadedKey = QString::number(lNewKey);
 
         // Only what was saved is no longer changed: the other objects' edits
         // still wait for their own save.
@@ -139,6 +194,14 @@ bool DoView(DefinitionScreen& screen, const QString& sViewTable, int iObjectInde
         }
         if (!formengine::GenericDb().GenericView(sFieldList, sViewTable, records))
             return;
+        // Until every field shows the record read, the object shows none whole.
+        // (Indexed at each use: making a control may change the object table.)
+        const auto loadedKey = [&](const QString& key) {
+            if (iObjectIndex >= 0 && iObjectIndex < screen.Objects.size())
+                screen.Objects[iObjectIndex].LoadedKey = key;
+        };
+        loadedKey(QString());
+        int autoNumberRow = -1;
         basFormSetup::LoadingControlsGuard loading;
         for (const DbField& r : records) {
             const int i = int(r.ControlIndex);
@@ -149,8 +212,14 @@ bool DoView(DefinitionScreen& screen, const QString& sViewTable, int iObjectInde
                 if (t.isValid())
                     value = t.toString(QStringLiteral("H:mm"));
             }
+            if (f.DataType == DbType::AutoNumber && autoNumberRow < 0)
+                autoNumberRow = i;
             if (!SetControlValue(screen, f.ControlType, f.DataType, i, value, f.DisplayFormat))
                 return;
+        }
+        if (autoNumberRow >= 0) {
+            const FieldDef& f = screen.Fields.at(autoNumberRow);
+            loadedKey(GetControlValue(screen, f.ControlType, f.DataType, autoNumberRow, false).trimmed());
         }
         viewed = true;
     });

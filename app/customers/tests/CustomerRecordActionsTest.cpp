@@ -514,6 +514,64 @@ TEST_F(CustomerActions, ControlsNotMadeWhileTheDatabaseIsBusyAreMadeOnceItIsFree
     }
 }
 
+// The same busy moment, but the row chosen in the list is not picked again:
+// once the lock is gone, going to another tab and back shows that row's record
+// on its tab, and an edit is saved to it.
+TEST_F(CustomerActions, TheRecordChosenWhileTheDatabaseWasBusyShowsOnItsTabOnceItIsFree)
+{
+    struct Case {
+        int tab;
+        int kind;
+        int keyField;
+        int nameField;
+        const char* table;
+        const char* keyColumn;
+        const char* nameColumn;
+    };
+    const Case cases[] = {
+        {2, frmMasterChildren::KindPet, 500, 520, "Pet", "petId", "petName"},
+        {3, frmMasterChildren::KindGroomStyle, 700, 720, "PetGroom", "pgrId", "pgrName"},
+    };
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("INSERT INTO PetGroom (pgrId, pgrPetId, pgrName) VALUES "
+                                               "(300, 10, 'Lion cut'), (301, 11, 'Teddy cut')")));
+    const QString busy = quorvel::Message(8073);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        delete form;
+        Open();
+        ChooseRow(0, RowOf(0, 2, "Smith"));
+        FlexGrid* list = form->grdData[c.kind];
+        const QString key = list->TextMatrix(list->Row(), 0);
+        ASSERT_FALSE(key.isEmpty());
+        const QString rows = Count(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(c.table)));
+        {
+            testsupport::WriteLockHolder holder(dbPath);
+            ASSERT_TRUE(holder.held());
+            prompter->asked.clear();
+            ClickTab(c.tab);
+            EXPECT_EQ(Messages().count(busy), 1) << Messages().join("|").toStdString();
+        }
+        QCoreApplication::processEvents();
+        prompter->asked.clear();
+        ClickTab(1);
+        ClickTab(c.tab);
+        EXPECT_FALSE(form->FieldControlsPending());
+        EXPECT_EQ(Value(c.keyField), key);
+        EXPECT_EQ(Value(c.nameField),
+                  Count(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")
+                            .arg(QLatin1String(c.nameColumn), QLatin1String(c.table), QLatin1String(c.keyColumn), key)));
+        EXPECT_EQ(form->pEditMode(), EditView);
+        Type(c.nameField, QStringLiteral("Renamed"));
+        EXPECT_EQ(form->pEditMode(), EditEdit);
+        EXPECT_TRUE(form->Save()) << Messages().join("|").toStdString();
+        EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+        EXPECT_EQ(Count(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")
+                            .arg(QLatin1String(c.nameColumn), QLatin1String(c.table), QLatin1String(c.keyColumn), key)),
+                  QStringLiteral("Renamed"));
+        EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(c.table))), rows);
+    }
+}
+
 TEST_F(CustomerActions, TheCalendarFindsAnAppointmentOfTheSecondPetOrSaysItIsGone)
 {
     Open();

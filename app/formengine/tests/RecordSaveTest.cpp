@@ -1,6 +1,8 @@
 // DoSave and DoView on the fixture screen over a real database.
 #include "EditModes.h"
 #include "EngineTestSupport.h"
+#include "LoadingControls.h"
+#include "QuorvelStrings.h"
 #include "basFunctions.h"
 
 #include <QCheckBox>
@@ -137,17 +139,65 @@ TEST_F(RecordSaveTest, FailedSaveKeepsTheChangedFlags)
 {
     BuildFixture();
     ASSERT_TRUE(built);
-    // An update of a record that is gone is refused by the data layer.
-    screen->txtData[screen->Index(1)]->setText("999999");
+    // An update of a record that another desk deleted meanwhile is refused by
+    // the data layer.
     Type(2, "Smith");
-    const QString before = QueryOne(dbPath, "SELECT COUNT(*) FROM Employee");
     int autoField = 0;
     qint64 key = 0;
+    ASSERT_TRUE(Save(EditModeNew, autoField, key));
+    screen->txtData[screen->Index(1)]->setText(QString::number(key));
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("DELETE FROM Employee WHERE empId = %1").arg(key)));
+    Type(2, "Jones");
+    const QString before = QueryOne(dbPath, "SELECT COUNT(*) FROM Employee");
+    prompter->asked.clear();
     EXPECT_FALSE(Save(EditModeEdit, autoField, key));
     EXPECT_TRUE(Changed(2));
     EXPECT_EQ(QueryOne(dbPath, "SELECT COUNT(*) FROM Employee"), before);
-    EXPECT_FALSE(Messages().isEmpty());
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages().first().contains(QStringLiteral("#11003"))) << Messages().first().toStdString();
     EXPECT_EQ(status.value(1), "Ready.");
+}
+
+// An update goes only to the record the screen read whole (or stored): with
+// an empty key or the key of a record it did not read, nothing is written and
+// the user's changes stay to be saved.
+TEST_F(RecordSaveTest, AnUpdateGoesOnlyToTheRecordShown)
+{
+    BuildFixture();
+    ASSERT_TRUE(built);
+    ASSERT_TRUE(ExecSql(dbPath, "INSERT INTO Employee (empId, empName) VALUES (70, 'Other')"));
+    const QString count = QueryOne(dbPath, "SELECT COUNT(*) FROM Employee");
+    const QString refused = quorvel::GetResourceString(8074);
+    struct Case {
+        const char* what;
+        QString key;
+    };
+    const Case cases[] = {{"no record read", QString()}, {"a record not read", QStringLiteral("70")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            basFormSetup::LoadingControlsGuard filling;
+            screen->txtData[screen->Index(1)]->setText(c.key);
+        }
+        Type(2, "Smith");
+        const QString rows = QueryOne(dbPath, "SELECT group_concat(empId || ':' || empName) FROM Employee");
+        prompter->asked.clear();
+        int autoField = 0;
+        qint64 key = 0;
+        EXPECT_FALSE(Save(EditModeEdit, autoField, key));
+        EXPECT_EQ(Messages(), QStringList{refused});
+        EXPECT_TRUE(Changed(2));
+        EXPECT_EQ(QueryOne(dbPath, "SELECT group_concat(empId || ':' || empName) FROM Employee"), rows);
+    }
+    // Once read, it is saved to.
+    ASSERT_TRUE(basFormActions::DoView(*screen, "Employee", 0, screen->Objects[0].FieldList, "70"));
+    Type(2, "Renamed");
+    int autoField = 0;
+    qint64 key = 0;
+    prompter->asked.clear();
+    EXPECT_TRUE(Save(EditModeEdit, autoField, key)) << Messages().join("|").toStdString();
+    EXPECT_EQ(Column("empName", 70), "Renamed");
+    EXPECT_EQ(QueryOne(dbPath, "SELECT COUNT(*) FROM Employee"), count);
 }
 
 
@@ -279,6 +329,23 @@ TEST_F(ChainSaveTest, ViewRoundTripsComboColourAndOptionGroup)
     int autoField = 0;
     ASSERT_TRUE(basFormActions::DoSave(*chain, "UserOptions", 2, EditModeEdit, false, autoField, key));
     EXPECT_EQ(QueryOne(dbPath, "SELECT optCurrentColour FROM UserOptions WHERE optUserId = 1"), "65280");
+}
+
+// A record keyed by a field of its own (not an auto-number) is updated, or
+// added, under the key it shows; with that key empty nothing is written (no
+// row under the key -1).
+TEST_F(ChainSaveTest, AnUpdateWithoutItsKeyWritesNothing)
+{
+    Set(10, "");
+    Set(11, "255");
+    const QString before = QueryOne(dbPath, "SELECT group_concat(optUserId) FROM UserOptions");
+    prompter->asked.clear();
+    int autoField = 0;
+    qint64 key = 0;
+    EXPECT_FALSE(basFormActions::DoSave(*chain, "UserOptions", 2, EditModeEdit, false, autoField, key));
+    EXPECT_EQ(Messages(), QStringList{quorvel::GetResourceString(8074)});
+    EXPECT_EQ(QueryOne(dbPath, "SELECT group_concat(optUserId) FROM UserOptions"), before);
+    EXPECT_TRUE(chain->Fields[Index(11)].DataChanged);
 }
 
 }  // namespace
