@@ -123,6 +123,9 @@ void frmOptions::Exec()
         const QRect o = owner->window()->frameGeometry();
         move(o.center() - rect().center());
     }
+    // The dialog opens with the focus in its first field, ready for typing.
+    if (const int first = basFormActions::LocateByFieldId(*this, DefaultFieldId); first >= 0 && first < Fields.size())
+        basFormActions::SetControlFocus(*this, first, Fields.at(first).ControlType);
     show();
     if (!self)
         return;

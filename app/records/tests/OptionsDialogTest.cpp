@@ -287,6 +287,35 @@ TEST_F(OptionsTest, SwitchBoxesToggleTheirDependantsAndTheirRequiredFlags)
     EXPECT_TRUE(Required(210));
 }
 
+TEST_F(OptionsTest, SystemConfigurationOpensReadyToTypeTheBusinessName)
+{
+    // The dialog as the main window opens it: modal, until Cancel closes it.
+    RegisterScreens();
+    QString focused, typed, businessName;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* shown = qobject_cast<frmOptions*>(w);
+            if (!shown || !shown->isVisible())
+                continue;
+            dialog = shown;
+            businessName = Text(10)->objectName();
+            shown->activateWindow();
+            if (QTest::qWaitForWindowActive(shown) && QApplication::focusWidget()) {
+                focused = QApplication::focusWidget()->objectName();
+                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Paws"));
+                typed = Text(10)->text();
+            }
+            shown->cmdCancel->click();
+        }
+    });
+    basMain::ShowOptions(11, nullptr);
+    EXPECT_FALSE(businessName.isEmpty());
+    EXPECT_EQ(focused, businessName);
+    EXPECT_EQ(typed, QStringLiteral("Paws"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    basMain::RegisterOptionsDialog(nullptr);
+}
+
 TEST_F(OptionsTest, RequiredFieldOnAnotherTabShowsThatTabAndNothingIsSaved)
 {
     Open(11);
