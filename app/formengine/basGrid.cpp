@@ -933,12 +933,7 @@ int FitHeadingsToText(FlexGrid* grid, const QList<int>& cols)
         const int whole = fm.horizontalAdvance(heading) + margin;
         if (width <= 0 || whole <= width)
             continue;
-        // Two lines broken between words: a single word takes the room it
-        // needs, and only a word wider than the grid shows breaks inside.
-        int widestWord = 0;
-        for (const QString& word : heading.split(QLatin1Char(' ')))
-            widestWord = qMax(widestWord, fm.horizontalAdvance(word));
-        const int wider = qMax(width, qMin(qMax((whole - margin + 1) / 2, widestWord) + margin, shown));
+        const int wider = qMax(width, qMin((whole - margin + 1) / 2 + margin, shown));
         const QString text = basFormSetup::BreakableText(heading, fm, wider - margin);
         grid->setColumnWidth(col, wider);
         grid->SetTextMatrix(0, col, text);

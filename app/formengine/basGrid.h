@@ -84,8 +84,7 @@ void FormatGridColumn(FlexGrid* grid, int col, const QString& sFormat);
 void FitColumnsToText(FlexGrid* grid, const QList<int>& cols, int giveWayCol = -1);
 // Columns whose heading comes from the configuration (a tax name): a heading
 // wider than its column widens the column to take it on at most two lines (no
-// wider than the grid shows), broken between words (a word wider than the grid
-// shows breaks inside); the heading row and the
+// wider than the grid shows), wrapped where it must be; the heading row and the
 // grid grow by what the lines and a sideways scroll bar now take. Headings that
 // fit leave the grid as it is. Returns the pixels the grid grew by.
 int FitHeadingsToText(FlexGrid* grid, const QList<int>& cols);

@@ -1017,55 +1017,6 @@ TEST_F(InvoiceLines, TheInvoiceTabsButtonsAreReachedByTheirAccessKeys)
     }
 }
 
-// The Appointment tab's services with two long tax names, both charged, at
-// the set-up size and maximised, in C, German and British pounds: every
-// amount shows whole in its column, the description giving way, and each
-// heading breaks only between words.
-TEST_F(InvoiceLines, TheAppointmentTabsServicesShowEveryColumnWholeWithTwoLongTaxNames)
-{
-    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
-        "UPDATE Service SET srvDescr = 'Full Groom with Hand Stripping Deluxe' WHERE srvId = 1;"
-        "INSERT INTO AppointmentServices (apsApptId, apsServiceLid, apsRateTypeSid, apsRate, apsSubTotal, apsTaxRate, "
-        "apsTax, apsTaxRate2, apsTax2, apsTotal) VALUES "
-        "(600, 1, 1, 12345.67, 12345.67, 10, 1234.57, 5, 617.28, 14197.52), "
-        "(600, 1, 1, 9999999.99, 9999999.99, 10, 999999.99, 5, 499999.99, 9999999.99)")));
-    const QLocale previous;
-    for (const char* locale : {"C", "de_DE", "en_GB"}) {
-        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
-        for (const bool maximised : {false, true}) {
-            SCOPED_TRACE(QStringLiteral("%1, maximised %2").arg(QLatin1String(locale)).arg(maximised).toStdString());
-            Open(true, true, QStringLiteral("Mehrwertsteuer"), QStringLiteral("Tierschutzabgabe"));
-            form->resize(maximised ? QSize(1280, 800)
-                                   : QSize(twips::ToPixels(11400, form) - 10, twips::ToPixels(9000, form) - 30));
-            ShowAppt("40000", "600");
-            QApplication::processEvents();
-            FlexGrid* g = form->grdItems[3];
-            ASSERT_EQ(g->Rows(), 3);
-            const int margin = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
-            const QFontMetrics heading(g->horizontalHeader()->font());
-            int last = -1;
-            for (int c = 0; c < g->Cols(); ++c) {
-                if (g->columnWidth(c) <= 0 || g->isColumnHidden(c))
-                    continue;
-                last = c;
-                const QString text = g->TextMatrix(0, c);
-                EXPECT_FALSE(text.contains(QChar(0x200B))) << c << " " << text.toStdString();
-                for (const QString& word : text.split(QLatin1Char(' ')))
-                    EXPECT_LE(heading.horizontalAdvance(word) + 8, g->columnWidth(c)) << word.toStdString();
-                for (int r = 1; r < g->Rows() && c != 2; ++r)
-                    EXPECT_LE(g->fontMetrics().horizontalAdvance(g->TextMatrix(r, c)) + margin, g->columnWidth(c))
-                        << "(" << r << ", " << c << ") " << g->TextMatrix(r, c).toStdString();
-            }
-            ASSERT_GE(last, 0);
-            // The description gives way as far as it may.
-            EXPECT_LE(g->columnWidth(2), g->fontMetrics().averageCharWidth() * 8 + margin + 2)
-                << enginetest::ColumnWidths(g).toStdString();
-            delete form.data();
-        }
-    }
-    QLocale::setDefault(previous);
-}
-
 TEST_F(InvoiceLines, QuantitiesAndPricesAtAndPastTheLimitsAreRefusedAtEntryAndNothingIsStored)
 {
     SetTaxes(1, true, true, false);

@@ -204,16 +204,6 @@ inline constexpr TypedAmount TypedAmounts[] = {{"0.01", "0.01"},
                                                {"-1234567.89", "-1234567.89"},
                                                {"-99999999999.99", "-99999999999.99"}};
 
-// A grid's shown columns as "heading: width", for a failure's message.
-inline QString ColumnWidths(const FlexGrid* g)
-{
-    QStringList out;
-    for (int c = 0; c < g->Cols(); ++c)
-        if (g->columnWidth(c) > 0 && !g->isColumnHidden(c))
-            out << QStringLiteral("%1 %2: %3").arg(c).arg(g->TextMatrix(0, c)).arg(g->columnWidth(c));
-    return out.join(QStringLiteral(", "));
-}
-
 // Whether a box's text is wider than the room it shows it in: the box less its
 // frame and its own margin of two pixels each side.
 inline bool TextCut(const QLineEdit* box)

@@ -19,7 +19,6 @@
 #include "basApptService.h"
 #include "frmAppt.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -899,68 +898,6 @@ TEST_F(ApptDialogTest, TheServicesGridShowsLargeAmountsWhole)
     }
     QLocale::setDefault(previous);
     s.sopTax1Name = session.sopTax1Name = taxName;
-}
-
-// Two long tax names, both charged on services of 12,345.67 and 9,999,999.99:
-// every amount of the services grid shows whole in its column, the
-// description giving way, and each heading breaks only between words, in C,
-// German and British pounds.
-TEST_F(ApptDialogTest, TheServicesGridShowsEveryColumnWholeWithTwoLongTaxNames)
-{
-    basMain::SessionState& s = basMain::Session();
-    s.sopUseTax1 = s.sopUseTax2 = true;
-    s.sopTax1ServicesRate = Currency::fromUnits(10);
-    s.sopTax2ServicesRate = Currency::fromUnits(5);
-    const QString names[2] = {s.sopTax1Name, s.sopTax2Name};
-    s.sopTax1Name = session.sopTax1Name = QStringLiteral("Mehrwertsteuer");
-    s.sopTax2Name = session.sopTax2Name = QStringLiteral("Tierschutzabgabe");
-    ASSERT_TRUE(Exec("UPDATE Service SET srvUseTax1 = -1, srvUseTax2 = -1 WHERE srvId IN (51, 53);"
-                     "UPDATE Service SET srvDescr = 'Wash and Full Groom Deluxe' WHERE srvId = 51"));
-    const QLocale previous;
-    for (const char* locale : {"C", "de_DE", "en_GB"}) {
-        SCOPED_TRACE(locale);
-        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
-        const QString point = zxcommon::regional::DecimalSeparator(zxcommon::regional::UserLocale());
-        NewRexAt(QStringLiteral("10:00"));
-        ShowActive(dlg);
-        for (const auto& [name, rate] :
-             {std::pair{"Wash and Full Groom Deluxe", "12345.67"}, std::pair{"Refund", "9999999.99"}}) {
-            Choose(basApptService::cboService(*dlg), QString::fromLatin1(name));
-            basApptService::txtService(*dlg, 0)->setText(QString::fromLatin1(rate).replace(QLatin1Char('.'), point));
-            basApptService::txtService_LostFocus(*dlg, 0);
-            dlg->cmdAddService_Click();
-        }
-        QApplication::processEvents();
-        FlexGrid* g = dlg->grdItems0;
-        ASSERT_EQ(g->Rows(), 3);
-        const int margin = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
-        const QFontMetrics heading(g->horizontalHeader()->font());
-        int last = -1;
-        for (int c = 0; c < g->Cols(); ++c) {
-            if (g->columnWidth(c) <= 0 || g->isColumnHidden(c))
-                continue;
-            last = c;
-            const QString text = g->TextMatrix(0, c);
-            EXPECT_FALSE(text.contains(QChar(0x200B))) << c << " " << text.toStdString();
-            for (const QString& word : text.split(QLatin1Char(' ')))
-                EXPECT_LE(heading.horizontalAdvance(word) + 8, g->columnWidth(c)) << word.toStdString();
-            for (int r = 1; r < g->Rows() && c != 2; ++r)
-                EXPECT_LE(g->fontMetrics().horizontalAdvance(g->TextMatrix(r, c)) + margin, g->columnWidth(c))
-                    << "(" << r << ", " << c << ") " << g->TextMatrix(r, c).toStdString();
-        }
-        ASSERT_GE(last, 0);
-        // The description gives way as far as it may.
-        EXPECT_LE(g->columnWidth(2), g->fontMetrics().averageCharWidth() * 8 + margin + 2)
-            << enginetest::ColumnWidths(g).toStdString();
-        EXPECT_EQ(Messages(), QStringList());
-        Exec("DELETE FROM AppointmentServices; DELETE FROM Appointment;");
-        delete dlg.data();
-    }
-    QLocale::setDefault(previous);
-    s.sopTax1Name = session.sopTax1Name = names[0];
-    s.sopTax2Name = session.sopTax2Name = names[1];
-    s.sopUseTax2 = false;
-    s.sopTax2ServicesRate = Currency();
 }
 
 // The rate and the total boxes show whole every amount up to 9,999,999.99 of
