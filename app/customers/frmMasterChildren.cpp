@@ -1144,6 +1144,10 @@ void frmMasterChildren::applyTaxLayout(int iKind)
             const int grown = iKind == KindAppt
                                   ? basGrid::FitHeadingsAndLabelsToText(*this, tab, grdItems[3], {5, 8})
                                   : basFormSetup::FitLabelsToText(*this, tab);
+            if (grown > 0) {
+                m_tabGrowth[tab] += grown;
+                layoutControls();
+            }
         }
     }
 }
