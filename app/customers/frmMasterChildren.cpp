@@ -816,12 +816,13 @@ void frmMasterChildren::fitInvoicePanel()
     grdItems[0]->resize(std::max(0, right + 1 - buttons - gap - grdItems[0]->x()), grdItems[0]->height());
     grdItems[1]->resize(std::max(0, right + 1 - grdItems[1]->x()), grdItems[1]->height());
 
-    // Print and Preview each as wide as its caption, side by side.
-    int x = cmdPrintInvoice->x();
+    // Print and Preview each as wide as its caption, Preview below Print: side
+    // by side they would reach the invoice's totals.
+    int y = cmdPrintInvoice->y();
     for (QPushButton* b : {cmdPrintInvoice, cmdPreviewInvoice}) {
-        const int w = std::max(b->width(), b->sizeHint().width());
-        b->setGeometry(x, b->y(), w, std::max(b->height(), b->sizeHint().height()));
-        x += w + gap;
+        const int h = std::max(b->height(), b->sizeHint().height());
+        b->setGeometry(cmdPrintInvoice->x(), y, std::max(b->width(), b->sizeHint().width()), h);
+        y += h + twips::ToPixels(60, this);
     }
 }
 
@@ -1158,6 +1159,10 @@ void frmMasterChildren::applyTaxLayout(int iKind)
             const int grown = iKind == KindAppt
                                   ? basGrid::FitHeadingsAndLabelsToText(*this, tab, grdItems[3], {5, 8})
                                   : basFormSetup::FitLabelsToText(*this, tab);
+            if (grown > 0) {
+                m_tabGrowth[tab] += grown;
+                layoutControls();
+            }
         }
     }
 }

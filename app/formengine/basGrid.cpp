@@ -873,16 +873,15 @@ void fitColumns(FlexGrid* grid, int firstRow, int lastRow, int firstCol, int las
     int total = 0;
     for (int c = 0; c < grid->Cols(); ++c)
         total += grid->isColumnHidden(c) ? 0 : grid->columnWidth(c);
-    // Never below its heading, nor below a few letters of its texts: a text
-    // cut to make room ends in an ellipsis and shows whole as the cell's tip.
-    // The heading's painted extent may pass its advance by a pixel.
+    // Never below its heading: a text cut to make room ends in an ellipsis
+    // and shows whole as the cell's tip. The heading's painted extent may
+    // pass its advance by a pixel.
     const QHeaderView* header = grid->horizontalHeader();
     const QFontMetrics headerMetrics(header->font());
     const QString heading = grid->TextMatrix(0, giveWay);
-    const int least = qMax(qMax(headerMetrics.horizontalAdvance(heading),
-                                headerMetrics.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), 0, heading).width())
-                               + 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4,
-                           plain.averageCharWidth() * 8 + margin);
+    const int least = qMax(headerMetrics.horizontalAdvance(heading),
+                           headerMetrics.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), 0, heading).width())
+                      + 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
     const int now = grid->columnWidth(giveWay);
     const int fitted = qMax(least, total > shown ? now - (total - shown) : now);
     if (fitted != now)

@@ -3,6 +3,8 @@
 
 #include "Regional.h"
 
+#include <QApplication>
+#include <QFontDatabase>
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
@@ -405,6 +407,35 @@ TEST_F(Render, InvoicesNameTheConfiguredTaxesAndSayWhenPricesIncludeThem)
     // Names not yet given: the headings say what they are.
     Exec(QStringLiteral("UPDATE SystemOptions SET sopTax1Name = NULL, sopTax2Name = ''"));
     EXPECT_TRUE(printed("InvoiceList").contains(QStringLiteral("SubtotalTaxTax2Total")));
+}
+
+// Long tax names of one word each print whole in the Invoice List's headings,
+// in DejaVu Sans and Lato, on both papers, beside the largest amounts.
+TEST_F(Render, TheInvoiceListPrintsLongTaxNamesWhole)
+{
+    Exec(QStringLiteral("UPDATE SystemOptions SET sopUseTax1 = -1, sopTax1Name = 'Mehrwertsteuer', sopUseTax2 = -1, "
+                        "sopTax2Name = 'Tierschutzabgabe'"));
+    Exec(QStringLiteral("INSERT INTO Invoice (invId, invNbr, invCustId, invDate, invSubTotal, invTax, invTax2, invTotal) "
+                        "VALUES (1, 1001, 1, '2026-03-05 00:00:00', 9999999.99, -9999999.99, 9999999.99, -9999999.99)"));
+    const QFont usual = QApplication::font();
+    for (const QString& family : {QStringLiteral("DejaVu Sans"), QStringLiteral("Lato")}) {
+        if (!QFontDatabase::hasFamily(family)) {
+            ADD_FAILURE() << family.toStdString() << " is not installed";
+            continue;
+        }
+        QFont font(family);
+        font.setPointSizeF(usual.pointSizeF());
+        QApplication::setFont(font);
+        for (int paper : {9, 1}) {
+            SCOPED_TRACE(family.toStdString() + " paper " + std::to_string(paper));
+            const ReportDefinition def = Shipped(QStringLiteral("InvoiceList"));
+            const ReportDocument doc(def, FetchReportData(def, dbPath, SelectionFormula()));
+            const QString text = PdfText(RenderPdf(doc, paper, QStringLiteral("InvoiceList-%1.pdf").arg(paper)));
+            for (const char* name : {"Mehrwertsteuer", "Tierschutzabgabe"})
+                EXPECT_TRUE(text.contains(QLatin1String(name))) << name << "\n" << text.toStdString();
+        }
+    }
+    QApplication::setFont(usual);
 }
 
 // Customer List and Pet List print names in the order the desk's language
