@@ -69,6 +69,9 @@ DefinitionScreen::~DefinitionScreen()
     // (the focus leaving a control being deleted) find no handler.
     delete m_fieldFilter;
     m_fieldFilter = nullptr;
+    // Nor is the focus colour's watch: hiding the controls moves the focus
+    // while only the widget is left of this screen.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     if (basFormSetup::CurrentForm == this)
         basFormSetup::CurrentForm = nullptr;
 }
