@@ -29,6 +29,7 @@
 #include <QMap>
 #include <QStyle>
 #include <QTabBar>
+#include <QTest>
 #include <QToolBar>
 #include <QAction>
 #include <QVBoxLayout>
@@ -530,6 +531,19 @@ protected:
         screen = new FixtureScreen;
         built = screen->Load();
         return screen;
+    }
+
+    // The fixture screen with its field events wired as the record screens
+    // wire theirs, shown and active, for tests of the focus and the keys.
+    void ShowWiredFixture()
+    {
+        BuildFixture();
+        ASSERT_TRUE(built);
+        screen->WireFieldEvents();
+        screen->resize(840, 480);
+        screen->show();
+        screen->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(screen.data()));
     }
 
     QMap<int, QString> status;

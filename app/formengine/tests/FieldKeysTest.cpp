@@ -170,14 +170,8 @@ TEST(FieldKeys, ADateTypedWholeAfterAClickIsTheDateKept)
 
 TEST_F(EngineTest, TabLeavesAMemoAndTypesNoTab)
 {
-    BuildFixture();
-    ASSERT_TRUE(built);
+    ASSERT_NO_FATAL_FAILURE(ShowWiredFixture());
     FixtureScreen& s = *screen;
-    s.WireFieldEvents();  // as the record screens do
-    s.resize(840, 480);
-    s.show();
-    s.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
     QPlainTextEdit* memo = s.memData.value(s.Index(6));
     ASSERT_TRUE(memo);
     memo->setFocus(Qt::OtherFocusReason);
@@ -197,14 +191,8 @@ TEST_F(EngineTest, TabLeavesAMemoAndTypesNoTab)
 
 TEST_F(EngineTest, OnlyTheFocusedFieldShowsTheFocusColour)
 {
-    BuildFixture();
-    ASSERT_TRUE(built);
+    ASSERT_NO_FATAL_FAILURE(ShowWiredFixture());
     FixtureScreen& s = *screen;
-    s.WireFieldEvents();  // as the record screens do
-    s.resize(840, 480);
-    s.show();
-    s.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
     QPlainTextEdit* memo = s.memData.value(s.Index(6));
     ASSERT_TRUE(memo);
     const QColor plain = memo->style()->standardPalette().color(QPalette::Base);
