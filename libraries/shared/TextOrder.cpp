@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QStringDecoder>
 #include <QVarLengthArray>
+#include <cstring>
 #include <optional>
 #include <sqlite3.h>
 
@@ -47,6 +48,10 @@ thread_local const QCollator* pinned = nullptr;
 
 int compareUtf8(void*, int na, const void* a, int nb, const void* b)
 {
+    // The same bytes are the same text: a sort meets many a repeated name, and
+    // the collator need not be asked about them.
+    if (na == nb && std::memcmp(a, b, size_t(na)) == 0)
+        return 0;
     thread_local QVarLengthArray<QChar, 256> bufA, bufB;
     const QCollator& collator = pinned ? *pinned : DeskCollator();
     return collator.compare(utf16(a, na, bufA), utf16(b, nb, bufB));

@@ -24,7 +24,9 @@
 #include <QTextBoundaryFinder>
 #include <algorithm>
 #include <charconv>
-#include <deque>
+#include <bit>
+#include <limits>
+#include <memory>
 #include <cmath>
 #include <cstring>
 #include <sqlite3.h>
@@ -851,21 +853,57 @@ void Catalogue::ExecuteEach(const QString& name, const QVariantList& params,
     });
 }
 
-// The rows of a kept read, each value as the engine gave it.
+// The rows of a kept read, each value as the engine gave it. Memory is what
+// such a read costs most (the rows are thousands): a cell is 16 bytes, cells
+// come in blocks, and texts, blobs and the decimal texts of numbers lie end
+// to end in one buffer.
 struct KeptRows {
     struct Cell {
-        int type = SQLITE_NULL;
-        qint64 whole = 0;           // as sqlite3_column_int64 reads it
-        double real = 0;            // a float's value
-        QString text;               // a text's value
-        mutable QByteArray bytes;   // a blob's bytes; a text's or number's UTF-8 once asked for
+        // A number's value (a float's bits); for a text or blob, what
+        // sqlite3_column_int64 reads of it.
+        qint64 whole = 0;
+        quint32 from = 0;  // where its bytes lie in the buffer
+        quint32 sizeType = SQLITE_NULL;  // its bytes' length, then its type in the low 3 bits
+
+        int type() const { return int(sizeType & 7); }
+        qsizetype size() const { return qsizetype(sizeType >> 3); }
+        double real() const { return std::bit_cast<double>(whole); }
     };
+    // The most a kept read holds; a larger one is read each time.
+    static constexpr qsizetype MostBytes = qsizetype(1) << 29;
+    static constexpr size_t BlockCells = 8192;
+
     QList<QByteArray> names;  // the columns' names as the engine gives them
     int columns = 0;
-    std::deque<Cell> cells;  // row after row; growing moves none of them
+    std::vector<std::unique_ptr<Cell[]>> blocks;  // growing moves no cell
+    size_t cells = 0;
+    QByteArray bytes;
     qsizetype rows = 0;
+    bool whole = true;  // false once a value did not fit
 
-    const Cell& at(qsizetype row, int column) const { return cells[size_t(row * columns + column)]; }
+    const Cell& at(qsizetype row, int column) const
+    {
+        const size_t i = size_t(row * columns + column);
+        return blocks[i / BlockCells][i % BlockCells];
+    }
+    QByteArrayView view(const Cell& cell) const
+    {
+        // A text that is there but empty is not a null.
+        return cell.size() == 0 ? QByteArrayView("") : QByteArrayView(bytes.constData() + cell.from, cell.size());
+    }
+    // What sqlite3_column_int64 reads of a cell.
+    static qint64 wholeOf(const Cell& cell)
+    {
+        if (cell.type() != SQLITE_FLOAT)
+            return cell.whole;
+        // The engine's own conversion: toward zero, held within the range.
+        const double r = cell.real();
+        if (r <= double(std::numeric_limits<qint64>::min()))
+            return std::numeric_limits<qint64>::min();
+        if (r >= double(std::numeric_limits<qint64>::max()))
+            return std::numeric_limits<qint64>::max();
+        return qint64(r);
+    }
 
     void append(sqlite3_stmt* stmt)
     {
@@ -875,33 +913,47 @@ struct KeptRows {
                 names.append(QByteArray(sqlite3_column_name(stmt, c)));
         }
         for (int c = 0; c < columns; ++c) {
-            Cell cell;
-            cell.type = sqlite3_column_type(stmt, c);
-            switch (cell.type) {
+            if (cells % BlockCells == 0)
+                blocks.push_back(std::make_unique_for_overwrite<Cell[]>(BlockCells));
+            Cell& cell = blocks.back()[cells % BlockCells];
+            ++cells;
+            const int type = sqlite3_column_type(stmt, c);
+            const char* data = nullptr;
+            qsizetype size = 0;
+            char digits[24];
+            switch (type) {
             case SQLITE_INTEGER:
                 cell.whole = sqlite3_column_int64(stmt, c);
+                data = digits;
+                size = std::to_chars(digits, digits + sizeof digits, cell.whole).ptr - digits;
                 break;
             case SQLITE_FLOAT:
-                cell.real = sqlite3_column_double(stmt, c);
-                cell.whole = sqlite3_column_int64(stmt, c);
-                cell.bytes = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
-                                        sqlite3_column_bytes(stmt, c));
+                cell.whole = std::bit_cast<qint64>(sqlite3_column_double(stmt, c));
+                data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                size = sqlite3_column_bytes(stmt, c);
                 break;
             case SQLITE_TEXT:
-                cell.text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
-                                              sqlite3_column_bytes(stmt, c));
+                data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                size = sqlite3_column_bytes(stmt, c);
                 cell.whole = sqlite3_column_int64(stmt, c);
                 break;
-            case SQLITE_BLOB: {
-                const void* data = sqlite3_column_blob(stmt, c);
-                cell.bytes = QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(stmt, c));
+            case SQLITE_BLOB:
+                data = static_cast<const char*>(sqlite3_column_blob(stmt, c));
+                size = sqlite3_column_bytes(stmt, c);
                 cell.whole = sqlite3_column_int64(stmt, c);
                 break;
-            }
             default:
+                cell.whole = 0;
                 break;
             }
-            cells.push_back(std::move(cell));
+            if (size >= MostBytes || bytes.size() + size >= MostBytes) {
+                whole = false;
+                size = 0;
+            }
+            cell.from = quint32(bytes.size());
+            cell.sizeType = quint32(size << 3) | quint32(type);
+            if (size > 0)
+                bytes.append(data, size);
         }
         ++rows;
     }
@@ -950,28 +1002,28 @@ int RowView::columnIndex(const QString& name) const
 bool RowView::isNull(int column) const
 {
     if (m_kept)
-        return column < 0 || m_kept->at(m_row, column).type == SQLITE_NULL;
+        return column < 0 || m_kept->at(m_row, column).type() == SQLITE_NULL;
     return column < 0 || sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
 }
 
 bool RowView::isInteger(int column) const
 {
     if (m_kept)
-        return column >= 0 && m_kept->at(m_row, column).type == SQLITE_INTEGER;
+        return column >= 0 && m_kept->at(m_row, column).type() == SQLITE_INTEGER;
     return column >= 0 && sqlite3_column_type(m_stmt, column) == SQLITE_INTEGER;
 }
 
 bool RowView::isText(int column) const
 {
     if (m_kept)
-        return column >= 0 && m_kept->at(m_row, column).type == SQLITE_TEXT;
+        return column >= 0 && m_kept->at(m_row, column).type() == SQLITE_TEXT;
     return column >= 0 && sqlite3_column_type(m_stmt, column) == SQLITE_TEXT;
 }
 
 qint64 RowView::toLongLong(int column) const
 {
     if (m_kept)
-        return column < 0 ? 0 : m_kept->at(m_row, column).whole;
+        return column < 0 ? 0 : KeptRows::wholeOf(m_kept->at(m_row, column));
     return column < 0 ? 0 : qint64(sqlite3_column_int64(m_stmt, column));
 }
 
@@ -983,17 +1035,15 @@ QString RowView::toString(int column) const
         if (column < 0)
             return QString();
         const KeptRows::Cell& cell = m_kept->at(m_row, column);
-        switch (cell.type) {
+        switch (cell.type()) {
         case SQLITE_NULL:
             return QString();
         case SQLITE_FLOAT:
-            return zx::NumberText(cell.real);
+            return zx::NumberText(cell.real());
         case SQLITE_INTEGER:
             return QString::number(cell.whole);
-        case SQLITE_TEXT:
-            return cell.text;
         default:
-            return QString::fromUtf8(cell.bytes);
+            return QString::fromUtf8(m_kept->view(cell));
         }
     }
     const int type = column < 0 ? SQLITE_NULL : sqlite3_column_type(m_stmt, column);
@@ -1011,13 +1061,9 @@ QByteArrayView RowView::utf8(int column) const
         if (column < 0)
             return {};
         const KeptRows::Cell& cell = m_kept->at(m_row, column);
-        if (cell.type == SQLITE_NULL)
+        if (cell.type() == SQLITE_NULL)
             return {};
-        if (cell.type == SQLITE_INTEGER && cell.bytes.isEmpty())
-            cell.bytes = QByteArray::number(cell.whole);
-        else if (cell.type == SQLITE_TEXT && cell.bytes.isEmpty() && !cell.text.isEmpty())
-            cell.bytes = cell.text.toUtf8();
-        return cell.bytes.isNull() ? QByteArrayView("") : QByteArrayView(cell.bytes);
+        return m_kept->view(cell);
     }
     // The engine gives no text for a null.
     const char* text = column < 0 ? nullptr : reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
@@ -1032,26 +1078,14 @@ QByteArrayView RowView::text(int column, QByteArray& scratch) const
         return {};
     if (m_kept) {
         const KeptRows::Cell& cell = m_kept->at(m_row, column);
-        switch (cell.type) {
+        switch (cell.type()) {
         case SQLITE_NULL:
             return {};
         case SQLITE_FLOAT:
-            scratch = QByteArray::number(cell.real, 'f', QLocale::FloatingPointShortest);
+            scratch = QByteArray::number(cell.real(), 'f', QLocale::FloatingPointShortest);
             return scratch;
-        case SQLITE_INTEGER: {
-            constexpr qsizetype room = 24;
-            if (scratch.size() < room)
-                scratch.resize(room);
-            char* at = scratch.data();
-            const auto written = std::to_chars(at, at + room, cell.whole);
-            return QByteArrayView(at, written.ptr - at);
-        }
-        case SQLITE_TEXT:
-            if (cell.bytes.isEmpty() && !cell.text.isEmpty())
-                cell.bytes = cell.text.toUtf8();
-            return cell.bytes.isNull() ? QByteArrayView("") : QByteArrayView(cell.bytes);
         default:
-            return cell.bytes;
+            return m_kept->view(cell);
         }
     }
     // The column is looked up once and its value read in place. Qt opens its
@@ -1086,15 +1120,15 @@ QVariant RowView::value(int column) const
 {
     if (m_kept && column >= 0) {
         const KeptRows::Cell& cell = m_kept->at(m_row, column);
-        switch (cell.type) {
+        switch (cell.type()) {
         case SQLITE_INTEGER:
             return QVariant(cell.whole);
         case SQLITE_FLOAT:
-            return QVariant(cell.real);
+            return QVariant(cell.real());
         case SQLITE_TEXT:
-            return QVariant(cell.text);
+            return QVariant(QString::fromUtf8(m_kept->view(cell)));
         case SQLITE_BLOB:
-            return QVariant(cell.bytes);
+            return QVariant(m_kept->view(cell).toByteArray());
         default:
             return QVariant();
         }
@@ -1316,6 +1350,15 @@ void Catalogue::eachKept(const QString& key, const QVariantList& bound, const st
     fresh->dataVersion = version;
     fresh->changes = changes;
     read([&](sqlite3_stmt* stmt) { stepAll(stmt, [&](sqlite3_stmt* s) { fresh->rows.append(s); }); });
+    if (!fresh->rows.whole) {
+        // Too large to keep: read as it stands.
+        read([&](sqlite3_stmt* stmt) {
+            const RowView row(stmt);
+            stepAll(stmt, [&](sqlite3_stmt*) { onRow(row); });
+        });
+        return;
+    }
+
     if (fresh->rows.rows >= KeptRowsAtLeast) {
         m_kept.prepend(fresh);
         while (m_kept.size() > KeptReads)

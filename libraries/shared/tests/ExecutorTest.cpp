@@ -257,21 +257,39 @@ TEST_F(Executor, RowReaderFindsColumnsByNameInAnyCase)
 
 // A value's text as the row reader gives it: whole numbers in decimal at their
 // widest, negative and zero, texts, reals, a null and a blob's bytes, as
-// toString gives them.
+// toString gives them; the rows a kept read hands back give every value as
+// the statement does.
 TEST_F(Executor, RowReaderGivesEachValuesText)
 {
     const char* const expected[] = {"0", "-1", "42", "9223372036854775807", "-9223372036854775808",
                                     "Rex", "1.5", "", "12345678901", "ABC", " a"};
     const QString sql = QStringLiteral(
         "SELECT 0, -1, 42, 9223372036854775807, -9223372036854775807 - 1, 'Rex', 1.5, NULL, 12345678901, "
-        "X'414243', ' a'");
+        "X'414243', ' a', '12ab', 2.5e19, -3.75, X'', ''");
+    // What the statement gives of every column, for the kept rows to match.
+    struct Read {
+        bool isNull = false, isInteger = false, isText = false;
+        qint64 whole = 0;
+        QVariant value;
+        QByteArray utf8;
+        bool utf8Null = false;
+        QString string;
+        QByteArray text;
+    };
+    QList<Read> direct;
     // Read from the statement, and from the rows a kept read hands back.
     for (const bool kept : {false, true}) {
         int rows = 0;
         const auto check = [&](const cmnDbExecute::RowView& row) {
             ++rows;
-            ASSERT_EQ(row.columnCount(), int(std::size(expected)));
+            ASSERT_EQ(row.columnCount(), int(std::size(expected)) + 5);
             // The types and values first: a column read as text is text after.
+            QList<Read> read(row.columnCount());
+            for (int i = 0; i < row.columnCount(); ++i)
+                read[i] = {row.isNull(i), row.isInteger(i), row.isText(i), row.toLongLong(i), row.value(i)};
+            EXPECT_EQ(row.toLongLong(11), 12);
+            EXPECT_EQ(row.toLongLong(12), std::numeric_limits<qint64>::max());
+            EXPECT_EQ(row.toLongLong(13), -3);
             EXPECT_TRUE(row.isInteger(2));
             EXPECT_TRUE(row.isText(5));
             EXPECT_TRUE(row.isNull(7));
@@ -281,11 +299,35 @@ TEST_F(Executor, RowReaderGivesEachValuesText)
             EXPECT_EQ(row.utf8(5), QByteArrayView("Rex"));
             EXPECT_TRUE(row.utf8(7).isNull());
             QByteArray scratch;
-            for (int i = 0; i < row.columnCount(); ++i) {
+            for (int i = 0; i < int(std::size(expected)); ++i) {
                 EXPECT_EQ(row.text(i, scratch).toByteArray(), QByteArray(expected[i])) << i << " kept " << kept;
                 EXPECT_EQ(row.toString(i), QString::fromLatin1(expected[i])) << i << " kept " << kept;
             }
             EXPECT_EQ(row.utf8(2), QByteArrayView("42"));
+            for (int i = 0; i < row.columnCount(); ++i) {
+                QByteArray scratch;
+                Read& r = read[i];
+                const QByteArrayView u = row.utf8(i);
+                r.utf8 = u.toByteArray();
+                r.utf8Null = u.isNull();
+                r.string = row.toString(i);
+                r.text = row.text(i, scratch).toByteArray();
+                if (!kept)
+                    continue;
+                const Read& d = direct.at(i);
+                EXPECT_EQ(r.isNull, d.isNull) << i;
+                EXPECT_EQ(r.isInteger, d.isInteger) << i;
+                EXPECT_EQ(r.isText, d.isText) << i;
+                EXPECT_EQ(r.whole, d.whole) << i;
+                EXPECT_EQ(r.value, d.value) << i;
+                EXPECT_EQ(r.value.typeId(), d.value.typeId()) << i;
+                EXPECT_EQ(r.utf8, d.utf8) << i;
+                EXPECT_EQ(r.utf8Null, d.utf8Null) << i;
+                EXPECT_EQ(r.string, d.string) << i;
+                EXPECT_EQ(r.text, d.text) << i;
+            }
+            if (!kept)
+                direct = read;
         };
         if (kept)
             cat->ExecuteSqlEachKept(sql, {}, check);
