@@ -11,6 +11,7 @@
 // offscreen when no display is set.
 #include "AppDbSql.h"
 #include "BareCommands.h"
+#include "BenchSupport.h"
 #include "Painted.h"
 #include "DataEnv.h"
 #include "DefsSql.h"
@@ -41,6 +42,7 @@ struct Row {
     const char* name;
     double app;
     double bare;
+    double load = bench::LoadAverage();  // the machine's load as the figure was taken
 };
 
 }  // namespace
@@ -174,15 +176,16 @@ int main(int argc, char** argv)
             results.push_back({view ? "viewed appointment" : "new appointment", Median(a), Median(b)});
         }
 
-        std::printf("%-22s %14s %14s %7s\n", "median (ms)", "dialog opens", "bare lists", "ratio");
+        std::printf("%-22s %14s %14s %7s %6s %6s\n", "median (ms)", "dialog opens", "bare lists", "ratio", "limit", "load");
         bool ok = true;
         for (const Row& r : results) {
             const double ratio = r.bare > 0 ? r.app / r.bare : 0.0;
             ok = ok && ratio <= 2.0;
-            std::printf("%-22s %14.2f %14.2f %7.2f\n", r.name, r.app, r.bare, ratio);
+            std::printf("%-22s %14.2f %14.2f %7.2f %6.1f %6.2f%s\n", r.name, r.app, r.bare, ratio, 2.0, r.load,
+                        ratio <= 2.0 ? "" : "  OVER");
         }
         std::printf("\n%d openings of each, alternated with the bare reads of the dialog's combo lists (the "
-                    "customers' list included) through the sqlite3 C API.\n%s\n",
+                    "customers' list included) through the sqlite3 C API; load: /proc/loadavg's last minute.\n%s\n",
                     reps, ok ? "Both within 2 times their bare reads." : "Some opening takes more than 2 times its bare reads.");
         return ok ? 0 : 1;
     } catch (const std::exception& e) {

@@ -17,6 +17,7 @@
 // temporary folder.
 #include "AppDbSql.h"
 #include "BareCommands.h"
+#include "BenchSupport.h"
 #include "CalendarDrawing.h"
 #include "CalendarScreenBench.h"
 #include "DataEnv.h"
@@ -212,6 +213,7 @@ struct Row {
     double reads;  // the data layer's reads alone
     double bare;
     double rows;  // rows read by one drawing
+    double load;  // the machine's load as the figure was taken
 };
 
 }  // namespace
@@ -286,25 +288,25 @@ int main(int argc, char** argv)
                 d.push_back(TimeMs([&] { ReadCalendarData(app, view, dates[size_t(i)], settings); }));
             }
             (void)appRows;
-            results.push_back({name, Median(a), Median(d), Median(b), rowsRead / reps});
+            results.push_back({name, Median(a), Median(d), Median(b), rowsRead / reps, bench::LoadAverage()});
         };
 
         measure("month view (42 days)", ViewMonth);
         measure("week view (7 days)", ViewWeek);
         measure("day view", ViewDay);
 
-        std::printf("%-24s %8s %16s %15s %15s %7s %7s\n", "median of each (ms)", "rows", "model and reads",
-                    "(reads alone)", "bare model", "ratio", "limit");
+        std::printf("%-24s %8s %16s %15s %15s %7s %7s %6s\n", "median of each (ms)", "rows", "model and reads",
+                    "(reads alone)", "bare model", "ratio", "limit", "load");
         bool ok = true;
         for (const Row& r : results) {
             const double ratio = r.bare > 0 ? r.app / r.bare : 0.0;
             ok = ok && ratio <= 1.5;
-            std::printf("%-24s %8.0f %16.3f %15.3f %15.3f %7.2f %7.1f%s\n", r.name, r.rows, r.app, r.reads, r.bare, ratio,
-                        1.5, ratio <= 1.5 ? "" : "  OVER");
+            std::printf("%-24s %8.0f %16.3f %15.3f %15.3f %7.2f %7.1f %6.2f%s\n", r.name, r.rows, r.app, r.reads, r.bare,
+                        ratio, 1.5, r.load, ratio <= 1.5 ? "" : "  OVER");
         }
         std::printf("\n%d drawings of each view on busy dates of the last two years; the bare side runs the same "
                     "named commands through the sqlite3 C API, reads every column of every row and makes a plain "
-                    "model of the cells' texts from them.\n",
+                    "model of the cells' texts from them; load: /proc/loadavg's last minute.\n",
                     reps);
         std::printf("%s\n", ok ? "Every drawing within 1.5 times its bare reads."
                                : "Some drawing takes more than 1.5 times its bare reads.");

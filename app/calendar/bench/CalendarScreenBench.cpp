@@ -2,6 +2,7 @@
 
 #include "AppDbSql.h"
 #include "AppsCommon.h"
+#include "BenchSupport.h"
 #include "Clock.h"
 #include "Common.h"
 #include "Database.h"
@@ -164,6 +165,7 @@ bool RunScreenBench(AppDbSql& app, bench::BareCommands& bare, const CalendarSett
         const char* name;
         double screen, bare, rows;
         double aim;  // an absolute aim in ms beside the ratio, 0 for none
+        double load = bench::LoadAverage();  // the machine's load as the figure was taken
     };
     std::vector<Result> results;
     const int reps = int(dates.size());
@@ -310,15 +312,15 @@ bool RunScreenBench(AppDbSql& app, bench::BareCommands& bare, const CalendarSett
     }
     screen->grdAppt->viewport()->removeEventFilter(&paints);
 
-    std::printf("%-24s %8s %22s %22s %7s\n", "median of each (ms)", "rows", "through the screen",
-                "bare reads (+ paint)", "ratio");
+    std::printf("%-24s %8s %22s %22s %7s %-11s %6s\n", "median of each (ms)", "rows", "through the screen",
+                "bare reads (+ paint)", "ratio", " limit", "load");
     bool ok = paints.count > 0;
     for (const Result& r : results) {
         const double ratio = r.bare > 0 ? r.screen / r.bare : 0.0;
         const bool within = r.aim > 0 ? r.screen <= r.aim : ratio <= Limit;
         ok = ok && within;
-        std::printf("%-24s %8.0f %22.3f %22.3f %7.2f  %s%s\n", r.name, r.rows, r.screen, r.bare, ratio,
-                    r.aim > 0 ? "aim 100 ms" : "limit 2.0", within ? "" : "  OVER");
+        std::printf("%-24s %8.0f %22.3f %22.3f %7.2f  %-10s %6.2f%s\n", r.name, r.rows, r.screen, r.bare, ratio,
+                    r.aim > 0 ? "aim 100 ms" : "limit 2.0", r.load, within ? "" : "  OVER");
     }
     std::printf("\nThe screen's side reads, builds the grid's content and paints it on the exposed screen "
                 "(offscreen platform), %d of each; the grid painted %d times in all.\n"
@@ -327,7 +329,8 @@ bool RunScreenBench(AppDbSql& app, bench::BareCommands& bare, const CalendarSett
                 "same size:\nan image of the grid's size, each cell filled and bordered and its text drawn by "
                 "QPainter::drawText,\nword-wrapped and clipped to the cell. The switch and the move compare "
                 "against the reads alone.\n"
-                "The drawings are judged by their ratio, the switch and the move by the time the user waits.\n%s\n",
+                "The drawings are judged by their ratio, the switch and the move by the time the user waits.\n"
+                "load: /proc/loadavg's last minute.\n%s\n",
                 reps, paints.count,
                 ok ? "Every figure through the screen within its limit."
                    : "Some figure through the screen is over its limit.");
