@@ -21,6 +21,9 @@
 #include <QCheckBox>
 #include <QAbstractButton>
 #include <QFile>
+#include <QApplication>
+#include <QFont>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
@@ -204,6 +207,28 @@ inline constexpr TypedAmount TypedAmounts[] = {{"0.01", "0.01"},
                                                {"99999999999.99", "99999999999.99"},
                                                {"-1234567.89", "-1234567.89"},
                                                {"-99999999999.99", "-99999999999.99"}};
+
+// The fonts desks show the screens in: the machine's default and Lato. While
+// it lives, UsingFont makes one of them the application's font at the usual
+// size; it takes the font back after.
+inline const char* const DeskFonts[] = {"DejaVu Sans", "Lato"};
+class UsingFont {
+public:
+    explicit UsingFont(const char* family) : m_usual(QApplication::font())
+    {
+        QFont font(QString::fromLatin1(family));
+        font.setPointSizeF(m_usual.pointSizeF());
+        QApplication::setFont(font);
+        installed = QFontInfo(font).family() == QString::fromLatin1(family);
+    }
+    ~UsingFont() { QApplication::setFont(m_usual); }
+    UsingFont(const UsingFont&) = delete;
+    UsingFont& operator=(const UsingFont&) = delete;
+    bool installed = false;
+
+private:
+    const QFont m_usual;
+};
 
 // Whether a box's text is wider than the room it shows it in: the box less its
 // frame and its own margin of two pixels each side.
