@@ -348,8 +348,9 @@ struct TaxNameCase {
 inline const QString LongTaxName = QStringLiteral("Harmonized Provincial Sales Tax of Newfoundland Mw");
 inline const QString SolidTaxName = QString(50, QLatin1Char('W'));
 
-// Runs `check` for each case in the C and the German locale, traced; the
-// default locale is taken back afterwards.
+// Runs `check` for each case in the C, German, Swiss and Swedish locales (the
+// last two write the widest money), traced; the default locale is taken back
+// afterwards.
 inline void ForEachTaxNameCase(const std::function<void(const TaxNameCase&)>& check)
 {
     const QString& spaced = LongTaxName;
@@ -358,7 +359,7 @@ inline void ForEachTaxNameCase(const std::function<void(const TaxNameCase&)>& ch
                                  {solid, solid, true, true},   {"VAT", solid, true, true},  {spaced, "", true, false},
                                  {solid, "", true, false},     {"", solid, false, true}};
     const QLocale previous;
-    for (const char* locale : {"C", "de_DE"}) {
+    for (const char* locale : {"C", "de_DE", "de_CH", "sv_SE"}) {
         QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
         for (const TaxNameCase& c : cases) {
             SCOPED_TRACE(QStringLiteral("%1: %2 / %3 (%4 %5)")
