@@ -1159,6 +1159,18 @@ void frmMasterChildren::applyTaxLayout(int iKind)
             const int grown = iKind == KindAppt
                                   ? basGrid::FitHeadingsAndLabelsToText(*this, tab, grdItems[3], {5, 8})
                                   : basFormSetup::FitLabelsToText(*this, tab);
+            // The sums in the desk's own currency text: the appointment's up to
+            // 9,999,999.99 of either sign, the invoice's as large as money holds.
+            QList<int> sums;
+            for (int id : iKind == KindAppt ? QList<int>{custfld::ApptServices, custfld::ApptTax1, custfld::ApptTax2,
+                                                         custfld::ApptSubTotal, custfld::ApptTotal}
+                                            : QList<int>{custfld::InvoiceSubTotal, custfld::InvoiceTax1,
+                                                         custfld::InvoiceTax2, custfld::InvoiceTotal})
+                if (Row(id) >= 0)
+                    sums << Row(id);
+            const qint64 largest = iKind == KindAppt ? qint64(99'999'999'900) : zx::Currency::LimitRaw;
+            basFormSetup::FitMoneyBoxesToText(*this, tab, sums,
+                                              {zx::Currency::fromRaw(largest), zx::Currency::fromRaw(-largest)});
             if (grown > 0) {
                 m_tabGrowth[tab] += grown;
                 layoutControls();

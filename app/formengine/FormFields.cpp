@@ -9,6 +9,7 @@
 #include "LoadingControls.h"
 #include "NullableDateTimeEdit.h"
 #include "QuorvelStrings.h"
+#include "Regional.h"
 #include "Twips.h"
 #include "WidgetFactory.h"
 #include "basCombo.h"
@@ -24,6 +25,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
+#include <QStyle>
+#include <QHash>
 
 #include <algorithm>
 
@@ -456,6 +459,83 @@ int FitLabelsToText(DefinitionScreen& screen, int iTab, int iRight)
         }
     });
     return grown;
+}
+
+void FitMoneyBoxesToText(DefinitionScreen& screen, int iTab, const QList<int>& indices,
+                         const QList<zx::Currency>& amounts, int iRight)
+{
+    Trap(Module, QStringLiteral("FitMoneyBoxesToText"), 1, [&] {
+        QWidget* container = screen.FieldContainer();
+        const int gap = twips::ToPixels(60, container);
+        const int reach = (iRight >= 0 ? iRight : container->width() - 1) - gap;
+        QList<QWidget*> members;
+        for (QWidget* w : tabMembers(screen, iTab))
+            if (!w->isHidden())
+                members << w;
+        // The amounts as the boxes write them.
+        const QLocale locale = zxcommon::regional::UserLocale();
+        QStringList texts;
+        for (const zx::Currency& amount : amounts)
+            texts << locale.toCurrencyString(amount.toDouble(), QString(), 2);
+        QList<QLineEdit*> boxes;
+        QHash<QLineEdit*, QLabel*> labels;
+        for (int i : indices)
+            if (auto* box = qobject_cast<QLineEdit*>(screen.FieldControl(i)); box && !box->isHidden()) {
+                boxes << box;
+                labels.insert(box, screen.lblData.made(i));
+            }
+        std::sort(boxes.begin(), boxes.end(), [](const QWidget* a, const QWidget* b) {
+            return a->x() != b->x() ? a->x() < b->x() : a->y() < b->y();
+        });
+        for (QLineEdit* box : boxes) {
+            const QFontMetrics fm(box->font());
+            int need = 0;
+            for (const QString& text : texts)
+                need = qMax(need, fm.horizontalAdvance(text));
+            // The frame and the box's own margin of two pixels each side.
+            need += 2 * box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box) + 4;
+            int shortBy = need - box->width();
+            if (shortBy <= 0)
+                continue;
+            const QRect at = box->geometry();
+            // Its line: its own rows, and its label's when that stands above it.
+            int lineTop = at.top();
+            QLabel* label = labels.value(box);
+            if (label && !label->isHidden() && label->geometry().bottom() < at.top() && label->x() <= at.right())
+                lineTop = label->y();
+            int left = 0;
+            int right = reach;
+            QList<QWidget*> after;
+            int afterReach = -1;
+            for (QWidget* w : members) {
+                const QRect r = w->geometry();
+                if (w == box || r.bottom() < lineTop || r.top() > at.bottom())
+                    continue;
+                if (r.left() > at.right()) {
+                    after << w;
+                    afterReach = qMax(afterReach, r.right());
+                    if (r.bottom() >= at.top())
+                        right = qMin(right, r.left() - gap);
+                } else if (r.right() < at.left() && r.bottom() >= at.top()) {
+                    left = qMax(left, r.right() + 1 + gap);
+                }
+            }
+            // The free room on its right.
+            int grow = qBound(0, right - at.right(), shortBy);
+            shortBy -= grow;
+            // The controls after it move along while they stay inside.
+            if (shortBy > 0 && !after.isEmpty()) {
+                const int push = qBound(0, reach - afterReach, shortBy);
+                for (QWidget* w : after)
+                    w->move(w->x() + push, w->y());
+                grow += push;
+                shortBy -= push;
+            }
+            // The free room on its left.
+            const int toLeft = qBound(0, at.left() - left, shortBy);
+            box->setGeometry(at.left() - toLeft, at.top(), at.width() + toLeft + grow, at.height());
+        }
+    });
 }
 
 }  // namespace basFormSetup

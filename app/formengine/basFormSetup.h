@@ -8,6 +8,7 @@
 // and unloads at the first builder that answers false: each builder has
 // reported its own error (module "basFormSetup", may continue).
 // DefinitionScreen::Load and BuildRecordScreen run this order.
+#include "Currency.h"
 #include "FormDefs.h"
 #include "ZXError.h"
 
@@ -164,6 +165,14 @@ bool HideShowMiscControls(DefinitionScreen& screen, bool bShow, int iTab);
 // box that reaches past iRight (the tab's controls' reach when -1) wraps where it
 // stands, and what stands below it moves down. Returns the pixels the tab grew by.
 int FitLabelsToText(DefinitionScreen& screen, int iTab, int iRight = -1);
+// Widens the money boxes of fields `indices` of tab iTab (0: the whole field
+// container) to show each of `amounts` whole, as the user's locale writes it in
+// the box's font. A box takes the free room on its right first (up to iRight,
+// the container's width when -1), then moves the controls after it on its line
+// along while they stay within iRight, and last takes the free room on its
+// left. Hidden boxes are passed over.
+void FitMoneyBoxesToText(DefinitionScreen& screen, int iTab, const QList<int>& indices,
+                         const QList<zx::Currency>& amounts, int iRight = -1);
 // Moves down by `shift` pixels every control of tab iTab (0: of the whole field
 // container) whose top is at or below `top`, but `except`.
 void MakeRoomBelow(DefinitionScreen& screen, int iTab, int top, int shift, const QWidget* except);

@@ -147,6 +147,24 @@ bool frmBasic::BuildScreen()
         const int room = width() - twips::ToPixels(130 + ListLeft + 1500 + 240, this) - 1;
         if (const int grown = basFormSetup::FitLabelsToText(*this, 0, room))
             ScreenWindow()->resize(ScreenWindow()->width(), ScreenWindow()->height() + grown);
+        // A money box shows whole the largest amount its length lets one type,
+        // of either sign, in the desk's own currency text.
+        for (int i = 0; i < Fields.size(); ++i) {
+            const FieldDef& f = Fields[i];
+            if (f.ControlType != CtlType::Text || f.MaxChars <= 4
+                || f.DisplayFormat.compare(QLatin1String("Currency"), Qt::CaseInsensitive) != 0)
+                continue;
+            // All nines in the whole digits the length leaves beside the point
+            // and two decimals, within what money holds.
+            const auto largest = [](int digits) {
+                qint64 raw = zx::Currency::Scale;
+                for (int n = 0; n < std::min(digits, 14); ++n)
+                    raw *= 10;
+                return zx::Currency::fromRaw(std::min(raw, zx::Currency::LimitRaw + 1) - zx::Currency::Scale / 100);
+            };
+            basFormSetup::FitMoneyBoxesToText(*this, 0, {i}, {largest(f.MaxChars - 3), -largest(f.MaxChars - 4)},
+                                              room);
+        }
         int right = 0;
         int bottom = 0;
         for (QWidget* w : fraData->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {

@@ -103,6 +103,8 @@ bool frmOneRecord::BuildScreen()
         resize(twips::ToPixels(Form.Width > 0 ? Form.Width : fallback.width(), this),
                twips::ToPixels(Form.Height > 0 ? Form.Height : fallback.height(), this));
         setFixedSize(size());
+        // The fields' frame at its size before the set-up, which fits boxes to it.
+        placeFrames();
         SetCaption(pObjectName());
         wireFieldEvents();
         if (!SetUp()) {
@@ -303,6 +305,11 @@ void frmOneRecord::cmdCancel_Click()
 void frmOneRecord::resizeEvent(QResizeEvent* event)
 {
     DefinitionScreen::resizeEvent(event);
+    placeFrames();
+}
+
+void frmOneRecord::placeFrames()
+{
     const int strip = twips::ToPixels(ButtonStripHeight, this);
     const int left = twips::ToPixels(FrameLeft, this);
     fraOptions->setGeometry(left, 0, qMax(0, width() - left), qMax(0, height() - strip));

@@ -64,6 +64,7 @@ protected:
     // The record opened for the edit mode: false when it could not be.
     virtual bool OpenRecord();
     void resizeEvent(QResizeEvent* event) override;
+    void placeFrames();
 
     // The field events of the families: key filters, focus colours, changes.
     void wireFieldEvents();

@@ -216,6 +216,10 @@ bool frmAppt::SetUp()
     // and a line of its own above its total; the dialog grows by as much.
     if (const int grown = basGrid::FitHeadingsAndLabelsToText(*this, 0, grdItems0, {ColTax1, ColTax2}); grown > 0)
         setFixedSize(width(), height() + grown);
+    // The sums show every amount up to 9,999,999.99 of either sign whole, in
+    // the desk's own currency text (francs and kronor take more room than euros).
+    basFormSetup::FitMoneyBoxesToText(*this, 0, {m_subTotal, m_afterTax1, m_afterTax2, m_totalCost},
+                                      {zx::Currency::fromRaw(99'999'999'900), zx::Currency::fromRaw(-99'999'999'900)});
     // Amounts show whole, up to the largest money holds, as in the invoice grids.
     basGrid::FitColumnsToText(grdItems0, {ColRate, ColTotal, ColTax1, ColTax2}, ColName);
     return true;

@@ -839,7 +839,8 @@ TEST_F(InvoiceLines, TheLargestAmountsAndQuantitiesShowWholeInTheInvoiceGrids)
 // Amounts of a shop whose everyday prices run to six and seven digits at the
 // screen's usual size and maximised: the product grid's last column is seen
 // whole without scrolling, the Appointment tab's boxes show every amount up to
-// 9,999,999.99 whole, and the Qty box a typed 12345, in C, German and pounds.
+// 9,999,999.99 whole, and the Qty box a typed 12345, in C, German, pounds,
+// Swiss francs and Swedish kronor, in DejaVu Sans and Lato.
 TEST_F(InvoiceLines, SixAndSevenDigitAmountsShowWholeInTheBoxesAndTheProductGridsLastColumn)
 {
     ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
@@ -849,10 +850,13 @@ TEST_F(InvoiceLines, SixAndSevenDigitAmountsShowWholeInTheBoxesAndTheProductGrid
         "aptServiceTax2 = -9999999.99, aptDiscount = 10, aptSubTotal = -9999999.99, aptTax = -9999999.99, "
         "aptTax2 = -9999999.99, aptTotalCost = -9999999.99 WHERE aptId = 600")));
     const QLocale previous;
-    for (const char* name : {"C", "de_DE", "en_GB"}) {
+    for (const char* family : enginetest::DeskFonts)
+    for (const char* name : {"C", "de_DE", "en_GB", "de_CH", "sv_SE"}) {
+        enginetest::UsingFont font(family);
+        ASSERT_TRUE(font.installed) << family;
         QLocale::setDefault(QLocale(QString::fromLatin1(name)));
         for (const bool maximised : {false, true}) {
-            SCOPED_TRACE(QStringLiteral("%1, maximised %2").arg(QLatin1String(name)).arg(maximised).toStdString());
+            SCOPED_TRACE(QStringLiteral("%1, %2, maximised %3").arg(QLatin1String(family), QLatin1String(name)).arg(maximised).toStdString());
             OpenScreen();
             // The window as the program opens it, or maximised on a desk of 1280x800.
             form->resize(maximised ? QSize(1280, 800)
@@ -1186,7 +1190,11 @@ TEST_F(InvoiceLines, TheInvoiceTotalsShowTheLargestAmountsWholeInEveryLocale)
         "UPDATE Invoice SET invSubTotal = -99999999999.9999, invTax = -99999999999.9999, "
         "invTax2 = 99999999999.9999, invTotal = -99999999999.9999 WHERE invId = 901")));
     const QLocale previous;
-    for (const char* name : {"C", "en_US", "de_DE"}) {
+    for (const char* family : enginetest::DeskFonts)
+    for (const char* name : {"C", "en_US", "de_DE", "de_CH", "sv_SE"}) {
+        enginetest::UsingFont font(family);
+        ASSERT_TRUE(font.installed) << family;
+        SCOPED_TRACE(family);
         QLocale::setDefault(QLocale(QString::fromLatin1(name)));
         OpenScreen();
         ShowInvoice("40000", "901");
@@ -1202,6 +1210,8 @@ TEST_F(InvoiceLines, TheInvoiceTotalsShowTheLargestAmountsWholeInEveryLocale)
             EXPECT_LE(t->fontMetrics().horizontalAdvance(shown), room)
                 << name << " " << fieldId << " " << shown.toStdString();
         }
+        const QStringList faults = enginetest::LayoutFaults(form->FieldContainer());
+        EXPECT_TRUE(faults.isEmpty()) << name << " " << faults.join("\n").toStdString();
         delete form;
     }
     QLocale::setDefault(previous);

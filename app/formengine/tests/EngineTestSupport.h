@@ -21,6 +21,9 @@
 #include <QCheckBox>
 #include <QAbstractButton>
 #include <QFile>
+#include <QApplication>
+#include <QFont>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
@@ -205,6 +208,28 @@ inline constexpr TypedAmount TypedAmounts[] = {{"0.01", "0.01"},
                                                {"-1234567.89", "-1234567.89"},
                                                {"-99999999999.99", "-99999999999.99"}};
 
+// The fonts desks show the screens in: the machine's default and Lato. While
+// it lives, UsingFont makes one of them the application's font at the usual
+// size; it takes the font back after.
+inline const char* const DeskFonts[] = {"DejaVu Sans", "Lato"};
+class UsingFont {
+public:
+    explicit UsingFont(const char* family) : m_usual(QApplication::font())
+    {
+        QFont font(QString::fromLatin1(family));
+        font.setPointSizeF(m_usual.pointSizeF());
+        QApplication::setFont(font);
+        installed = QFontInfo(font).family() == QString::fromLatin1(family);
+    }
+    ~UsingFont() { QApplication::setFont(m_usual); }
+    UsingFont(const UsingFont&) = delete;
+    UsingFont& operator=(const UsingFont&) = delete;
+    bool installed = false;
+
+private:
+    const QFont m_usual;
+};
+
 // Whether a box's text is wider than the room it shows it in: the box less its
 // frame and its own margin of two pixels each side.
 inline bool TextCut(const QLineEdit* box)
@@ -323,8 +348,9 @@ struct TaxNameCase {
 inline const QString LongTaxName = QStringLiteral("Harmonized Provincial Sales Tax of Newfoundland Mw");
 inline const QString SolidTaxName = QString(50, QLatin1Char('W'));
 
-// Runs `check` for each case in the C and the German locale, traced; the
-// default locale is taken back afterwards.
+// Runs `check` for each case in the C, German, Swiss and Swedish locales (the
+// last two write the widest money), traced; the default locale is taken back
+// afterwards.
 inline void ForEachTaxNameCase(const std::function<void(const TaxNameCase&)>& check)
 {
     const QString& spaced = LongTaxName;
@@ -333,7 +359,7 @@ inline void ForEachTaxNameCase(const std::function<void(const TaxNameCase&)>& ch
                                  {solid, solid, true, true},   {"VAT", solid, true, true},  {spaced, "", true, false},
                                  {solid, "", true, false},     {"", solid, false, true}};
     const QLocale previous;
-    for (const char* locale : {"C", "de_DE"}) {
+    for (const char* locale : {"C", "de_DE", "de_CH", "sv_SE"}) {
         QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
         for (const TaxNameCase& c : cases) {
             SCOPED_TRACE(QStringLiteral("%1: %2 / %3 (%4 %5)")

@@ -240,7 +240,11 @@ TEST_F(ServicesScreenTest, TypedAmountsAreStoredAsTheBoxShowsThemHoweverLong)
                             {5, 50, "SELECT prdCost FROM Product WHERE prdId = 1"}};
     enum class Way { Tab, Enter, Toolbar };
     const QLocale previous;
-    for (const char* locale : {"C", "de_DE"}) {
+    for (const char* family : DeskFonts)
+    for (const char* locale : {"C", "de_DE", "de_CH", "sv_SE"}) {
+        UsingFont font(family);
+        ASSERT_TRUE(font.installed) << family;
+        SCOPED_TRACE(family);
         QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
         const QString point = regional::DecimalSeparator(regional::UserLocale());
         for (const Field& field : fields) {

@@ -901,18 +901,24 @@ TEST_F(ApptDialogTest, TheServicesGridShowsLargeAmountsWhole)
 }
 
 // The rate and the total boxes show whole every amount up to 9,999,999.99 of
-// either sign, with its currency sign, in C, German and British pounds.
+// either sign, with its currency sign, in C, German, British pounds, Swiss
+// francs and Swedish kronor, in DejaVu Sans and Lato; the boxes and their
+// labels stay clear of each other and inside the dialog.
 TEST_F(ApptDialogTest, TheRateAndTotalBoxesShowAmountsUpToTenMillionWhole)
 {
     basMain::Session().sopUseTax1 = true;
+    basMain::Session().sopUseTax2 = true;
     basMain::Session().sopTax1ServicesRate = Currency::fromUnits(10);
     const QLocale previous;
-    for (const char* locale : {"C", "de_DE", "en_GB"}) {
+    for (const char* family : enginetest::DeskFonts)
+    for (const char* locale : {"C", "de_DE", "en_GB", "de_CH", "sv_SE"}) {
+        enginetest::UsingFont font(family);
+        ASSERT_TRUE(font.installed) << family;
         QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
         const QString point = zxcommon::regional::DecimalSeparator(zxcommon::regional::UserLocale());
         // Without tax, and with a tax that takes the total to 9,999,999.99.
         for (const auto& [name, rate] : {std::pair{"Refund", "-9999999.99"}, std::pair{"Wash", "9090909.08"}}) {
-            SCOPED_TRACE(QStringLiteral("%1: %2").arg(QLatin1String(locale), QLatin1String(rate)).toStdString());
+            SCOPED_TRACE(QStringLiteral("%1, %2: %3").arg(QLatin1String(family), QLatin1String(locale), QLatin1String(rate)).toStdString());
             NewRexAt(QStringLiteral("10:00"));
             ShowActive(dlg);
             Choose(basApptService::cboService(*dlg), QString::fromLatin1(name));
@@ -922,8 +928,18 @@ TEST_F(ApptDialogTest, TheRateAndTotalBoxesShowAmountsUpToTenMillionWhole)
             EXPECT_FALSE(enginetest::TextCut(box)) << box->text().toStdString();
             dlg->cmdAddService_Click();
             EXPECT_EQ(qAbs(Amount(280).raw()), qint64(99'999'999'900)) << Text(280)->text().toStdString();
-            for (int fieldId : {260, 270, 280})
-                EXPECT_FALSE(enginetest::TextCut(Text(fieldId))) << fieldId << " " << Text(fieldId)->text().toStdString();
+            QList<QWidget*> row;
+            for (int fieldId : {250, 260, 270, 275, 280}) {
+                if (fieldId != 250)
+                    EXPECT_FALSE(enginetest::TextCut(Text(fieldId))) << fieldId << " " << Text(fieldId)->text().toStdString();
+                row << Text(fieldId) << dlg->lblData.value(Index(fieldId));
+            }
+            for (int a = 0; a < row.size(); ++a) {
+                EXPECT_TRUE(dlg->rect().contains(row[a]->geometry())) << enginetest::Describe(row[a]).toStdString();
+                for (int b = a + 1; b < row.size(); ++b)
+                    EXPECT_FALSE(row[a]->geometry().intersects(row[b]->geometry()))
+                        << enginetest::Describe(row[a]).toStdString() << " overlaps " << enginetest::Describe(row[b]).toStdString();
+            }
             EXPECT_EQ(Messages(), QStringList());
             Exec("DELETE FROM AppointmentServices; DELETE FROM Appointment;");
         }
