@@ -184,39 +184,131 @@ bool drawPlainCell(QPainter* painter, const QStyleOptionViewItem& opt, const QSt
     return true;
 }
 
+// A cell of a grid that shows whole lines (a calendar's), drawn from one
+// layout: the lines that fit whole as they are and, when more text follows,
+// the last of them cut with an ellipsis; what FlexGrid::WholeLinesThatFit
+// leaves of the text, drawn as drawPlainCell draws it, without laying the
+// lines out twice. False, with nothing drawn, where drawPlainCell would not
+// draw the text itself or a line is wider than the cell.
+bool drawWholeLinesCell(QPainter* painter, const QStyleOptionViewItem& opt, const QStyle* style)
+{
+    const QString& text = opt.text;
+    const Qt::Alignment align = QStyle::visualAlignment(opt.direction, opt.displayAlignment);
+    if (text.isEmpty() || opt.direction != Qt::LeftToRight || !(align & Qt::AlignTop) || !(align & Qt::AlignLeft)
+        || (opt.textElideMode != Qt::ElideRight && opt.textElideMode != Qt::ElideNone))
+        return false;
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
+    const QRect area = opt.rect.adjusted(margin, 0, -margin, 0);
+    const int width = area.width();
+    QTextLayout layout(text, opt.font);
+    QTextOption option;
+    option.setWrapMode((opt.features & QStyleOptionViewItem::WrapText) ? QTextOption::WordWrap : QTextOption::ManualWrap);
+    option.setTextDirection(opt.direction);
+    option.setAlignment(align & Qt::AlignHorizontal_Mask);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    // As far as the first line that does not fit whole.
+    int fit = 0;
+    qreal y = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        if (y > area.height())
+            break;
+        ++fit;
+    }
+    layout.endLayout();
+    if (fit == 0)
+        return false;
+    for (int i = 0; i < fit; ++i)
+        if (layout.lineAt(i).naturalTextWidth() > width)
+            return false;
+    const QTextLine last = layout.lineAt(fit - 1);
+    const qsizetype start = last.textStart();
+    const auto blank = [](QChar c) { return c.isSpace() || c == QChar::LineSeparator; };
+    const QStringView after = QStringView(text).mid(start + last.textLength());
+    const bool whole = std::all_of(after.begin(), after.end(), blank);
+
+    QPalette::ColorGroup group = (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
+        group = QPalette::Inactive;
+    painter->save();
+    painter->setClipRect(opt.rect);
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, opt.widget);
+    painter->setPen(opt.palette.color(group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
+    painter->setFont(opt.font);
+    for (int i = 0; i < (whole ? fit : fit - 1); ++i)
+        layout.lineAt(i).draw(painter, area.topLeft());
+    if (!whole) {
+        QString part = text.mid(start, last.textLength());
+        while (!part.isEmpty() && blank(part.back()))
+            part.chop(1);
+        QTextLayout cut(QFontMetrics(opt.font).elidedText(part + QChar(0x2026), Qt::ElideRight, width), opt.font);
+        cut.setTextOption(option);
+        cut.setCacheEnabled(true);
+        cut.beginLayout();
+        QTextLine line = cut.createLine();
+        if (line.isValid()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, 0));
+        }
+        cut.endLayout();
+        cut.draw(painter, QPointF(area.left(), area.top() + last.y()));
+    }
+    painter->restore();
+    return true;
+}
+
 // Draws a cell's text as usual and its tick centred over it.
 class TickDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     // The option a cell is drawn with, its text cut to what the cell shows.
-    QStyleOptionViewItem cellOption(const QStyleOptionViewItem& option, const QModelIndex& index) const
+    // The option a cell is drawn with; its text cut to the whole lines the
+    // cell shows unless cut is false (wholeLines then says whether it would be).
+    QStyleOptionViewItem cellOption(const QStyleOptionViewItem& option, const QModelIndex& index, bool cut = true,
+                                    bool* wholeLines = nullptr) const
     {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
+        if (wholeLines)
+            *wholeLines = false;
         // A cell of many lines (a calendar's day or appointment) is laid out
         // only as far as it can show, and only once.
         if ((opt.displayAlignment & Qt::AlignTop) && (opt.displayAlignment & Qt::AlignLeft)) {
             opt.text = FlexGrid::LinesThatShow(opt.text, opt.rect.height(), QFontMetricsF(opt.font).height());
             const auto* grid = qobject_cast<const FlexGrid*>(opt.widget);
             if (grid && grid->WholeLines()) {
-                const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
-                opt.text = FlexGrid::WholeLinesThatFit(opt.text, opt.font, opt.rect.width() - 2 * margin,
-                                                       opt.rect.height(),
-                                                       opt.features & QStyleOptionViewItem::WrapText);
+                if (wholeLines)
+                    *wholeLines = true;
+                if (cut)
+                    cutToWholeLines(opt, grid);
             }
         }
         return opt;
     }
+    static void cutToWholeLines(QStyleOptionViewItem& opt, const QWidget* grid)
+    {
+        const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+        opt.text = FlexGrid::WholeLinesThatFit(opt.text, opt.font, opt.rect.width() - 2 * margin, opt.rect.height(),
+                                               opt.features & QStyleOptionViewItem::WrapText);
+    }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QStyleOptionViewItem opt = cellOption(option, index);
+        bool wholeLines = false;
+        QStyleOptionViewItem opt = cellOption(option, index, false, &wholeLines);
         const QWidget* widget = option.widget;
         QStyle* style = widget ? widget->style() : QApplication::style();
         // A cell without picture or focus is drawn here when its text allows,
         // as the style would draw it.
         const bool plain = !(opt.features & (QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasCheckIndicator))
                            && !(opt.state & (QStyle::State_Editing | QStyle::State_HasFocus));
-        if (!plain || !drawPlainCell(painter, opt, style))
+        const bool drawn = plain && wholeLines && drawWholeLinesCell(painter, opt, style);
+        if (!drawn && wholeLines)
+            cutToWholeLines(opt, widget);
+        if (!drawn && (!plain || !drawPlainCell(painter, opt, style)))
             style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
         const QVariant own = index.data(PixmapRole);
         if (!own.isValid() && !index.data(PictureRole).toBool())

@@ -13,6 +13,7 @@
 #include "EngineServices.h"
 #include "File.h"
 #include "FlexGrid.h"
+#include "Twips.h"
 #include "GenericDbSql.h"
 #include "Prompter.h"
 #include "Session.h"
@@ -20,6 +21,7 @@
 #include "frmCalendar.h"
 
 #include <QAction>
+#include <memory>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -557,6 +559,57 @@ TEST(GridCellLines, WholeLinesThatFit)
     EXPECT_TRUE(words.startsWith(lines[0]));
     EXPECT_TRUE(lines[1].endsWith(more));
     EXPECT_LE(QFontMetrics(font).horizontalAdvance(lines[1]), width);
+}
+
+// A grid showing whole lines paints each cell as its text cut to those lines
+// (FlexGrid::ShownText) paints in a grid that shows texts as they are: the
+// day and week views wrapped, the month's lines cut at the right, each with
+// texts that fit, texts cut after a line or two, a word wider than its cell.
+TEST(GridCellLines, ACellCutToWholeLinesPaintsAsItsCutText)
+{
+    const QChar sep = QChar::LineSeparator;
+    const QStringList texts = {
+        QStringLiteral("0900 Rex"),
+        QStringLiteral("0900 Bernadette Villanueva-Schmidt with Fluffy and Rex, a long groom with extras"),
+        QStringLiteral("1") + sep + QStringLiteral("Ågren") + sep + QStringLiteral("Ćosić") + sep + QStringLiteral("Éclair"),
+        QStringLiteral("Supercalifragilisticexpialidocious") + sep + QStringLiteral("b"),
+        QStringLiteral("0915 Zimmer") + sep + sep + QStringLiteral("Notes follow") + sep + QStringLiteral("more"),
+        QString(),
+    };
+    for (const bool wrap : {true, false}) {
+        const auto make = [&](bool whole) {
+            auto grid = std::make_unique<FlexGrid>();
+            grid->SetCols(3);
+            grid->SetRows(int(texts.size()) + 1);
+            for (int c = 0; c < 3; ++c) {
+                grid->SetColAlignment(c, 0);
+                grid->SetColWidth(c, twips::FromPixels(c == 0 ? 60 : 140, grid.get()));
+            }
+            for (int r = 1; r <= texts.size(); ++r)
+                grid->SetRowHeight(r, twips::FromPixels(r % 2 ? 34 : 50, grid.get()));
+            grid->setWordWrap(wrap);
+            grid->setTextElideMode(wrap ? Qt::ElideNone : Qt::ElideRight);
+            grid->SetWholeLines(whole);
+            grid->resize(400, 420);
+            return grid;
+        };
+        auto whole = make(true);
+        auto plain = make(false);
+        for (int r = 1; r <= texts.size(); ++r)
+            for (int c = 0; c < 3; ++c)
+                whole->SetTextMatrix(r, c, texts[r - 1]);
+        whole->show();
+        QApplication::processEvents();
+        for (int r = 1; r <= texts.size(); ++r)
+            for (int c = 0; c < 3; ++c)
+                plain->SetTextMatrix(r, c, whole->ShownText(r, c));
+        plain->show();
+        QApplication::processEvents();
+        const QImage a = whole->viewport()->grab().toImage();
+        const QImage b = plain->viewport()->grab().toImage();
+        ASSERT_EQ(a.size(), b.size());
+        EXPECT_TRUE(a == b) << "wrapped " << wrap;
+    }
 }
 
 // The tooltip is the cell's text, cut at 255 characters; Enter prefers a new
