@@ -1056,6 +1056,15 @@ TEST_F(InvoiceLines, TheAppointmentTabsServicesShowEveryColumnWholeWithTwoLongTa
                 EXPECT_TRUE(cuts.isEmpty()) << cuts.join(QLatin1Char('\n')).toStdString();
                 EXPECT_LE(g->geometry().right(), form->picData->width());
                 EXPECT_LE(form->tabPage->geometry().right(), form->width());
+                // The service gives way; its tip reads it whole.
+                const QString name = QStringLiteral("Full Groom with Hand Stripping Deluxe");
+                const QRect cell = g->visualRect(g->model()->index(0, 2));
+                ASSERT_TRUE(cell.isValid());
+                EXPECT_GT(g->fontMetrics().horizontalAdvance(name), cell.width());
+                QHelpEvent tip(QEvent::ToolTip, cell.center(), g->viewport()->mapToGlobal(cell.center()));
+                QApplication::sendEvent(g->viewport(), &tip);
+                EXPECT_EQ(QToolTip::text(), name);
+                QToolTip::hideText();
                 delete form.data();
             }
         }
