@@ -518,6 +518,7 @@ bool frmMasterChildren::finishSetup()
         b->setIcon(icon(b->property("IconKey").toString()));
     fitVaccinationPanel();
     fitInvoicePanel();
+    widenForServices();
 
     wireGrids();
     WireLinePanels();
@@ -633,7 +634,7 @@ void frmMasterChildren::layoutControls()
     // The tab strip keeps its size at the right edge, below the toolbar.
     const qint64 tabTop = qMax<qint64>(TabTop, tbToolBar ? twips::FromPixels(tbToolBar->geometry().bottom() + 4, this)
                                                          : TabTop);
-    const qint64 tabLeft = w - 180 - TabWidth;
+    const qint64 tabLeft = w - 180 - tabWidth();
     // The page reaches down to the photo hints the definitions place below the
     // design's height, as far as the window allows.
     qint64 tabHeight = TabHeight;
@@ -647,7 +648,7 @@ void frmMasterChildren::layoutControls()
     tabHeight += twips::FromPixels(grown, this);
     tabHeight = qMax<qint64>(TabHeight, qMin(tabHeight, h - tabTop - 60));
     step([&] {
-        twips::Place(tabPage, tabLeft, tabTop, TabWidth, tabHeight);
+        twips::Place(tabPage, tabLeft, tabTop, tabWidth(), tabHeight);
         tabData->move(twips::ToPixels(tabLeft, this) + 2, twips::ToPixels(tabTop, this));
         tabData->resize(tabData->sizeHint().width(), tabData->sizeHint().height());
     });
@@ -703,7 +704,7 @@ void frmMasterChildren::layoutControls()
     }
     step([&] {
         const qint64 picTop = qMax<qint64>(tabTop + 345, twips::FromPixels(tabData->geometry().bottom() + 2, this));
-        twips::Place(picData, tabLeft + 45, picTop, TabWidth - 90, tabHeight - (picTop - tabTop) - 45);
+        twips::Place(picData, tabLeft + 45, picTop, tabWidth() - 90, tabHeight - (picTop - tabTop) - 45);
     });
 }
 
@@ -824,6 +825,35 @@ void frmMasterChildren::fitInvoicePanel()
         b->setGeometry(cmdPrintInvoice->x(), y, std::max(b->width(), b->sizeHint().width()), h);
         y += h + twips::ToPixels(60, this);
     }
+}
+
+void frmMasterChildren::widenForServices()
+{
+    // Every column of a service line shows whole beside the service at its
+    // least: amounts up to 99,999,999.99 and a refund of 9,999,999.99 in the
+    // desk's own currency text, and the tax names' words. The grid, the tab
+    // page and the window widen by what is missing, so the lists keep their
+    // room and the other tabs stand as designed.
+    FlexGrid* g = grdItems[3];
+    QStringList widest;
+    for (const qint64 raw : {qint64(999'999'999'900), qint64(-99'999'999'900)})
+        widest << basApptService::CurrencyText(zx::Currency::fromRaw(raw));
+    QWidget* window = ScreenWindow();
+    // Within a screen of 1024 pixels or the wider area it opens in, beside
+    // the window's frame.
+    const int room = std::max(1024, WorkArea().width()) - twips::ToPixels(600, this);
+    const int extra = std::min(basGrid::WidthToShowWhole(g, {3, 4, 5, 8}, 2, widest) - g->width(),
+                               room - window->width());
+    if (extra <= 0)
+        return;
+    m_tabWider = extra;
+    g->resize(g->width() + extra, g->height());
+    window->resize(window->width() + extra, window->height());
+}
+
+qint64 frmMasterChildren::tabWidth() const
+{
+    return TabWidth + twips::FromPixels(m_tabWider, this);
 }
 
 void frmMasterChildren::spreadCustomerColumns()

@@ -254,6 +254,11 @@ private:
     // frame below them sized to their texts.
     void fitVaccinationPanel();
     void fitInvoicePanel();
+    // The Appointment tab's services grid wide enough for every column's
+    // amounts: the tab page and the window widen by what it lacks.
+    void widenForServices();
+    // The tab page's width (twips): the design's and what the services need.
+    qint64 tabWidth() const;
     // The customers' columns share the room the grid has beyond their widths.
     void spreadCustomerColumns();
     void fieldEdited(int i);
@@ -279,6 +284,8 @@ private:
     // The customers' column widths as set up (pixels).
     QList<int> m_customerColumns;
     QHash<int, int> m_tabGrowth;
+    // How far the tab page is wider than the design for the services (pixels).
+    int m_tabWider = 0;
     bool m_dataEntered = false;
     bool m_built = false;
     // The product entry's event filter, dropped before the window's widgets go.

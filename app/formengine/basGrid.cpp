@@ -795,13 +795,50 @@ namespace {
 const char* const FitColumnsProperty = "FitColumnsToText";
 const char* const GiveWayProperty = "FitColumnsGiveWay";
 
+// The room the heading painter leaves beside a text.
+int headingMargin(const FlexGrid* grid)
+{
+    return 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid->horizontalHeader()) + 4;
+}
+
+// The width a heading wider than `width` widens its column to: two lines
+// broken between words, a single word taking the room it needs; no wider
+// than `shown`, where only a word wider than that breaks inside.
+int headingWidth(const QFontMetrics& fm, const QString& heading, int width, int margin, int shown)
+{
+    const int whole = fm.horizontalAdvance(heading) + margin;
+    if (width <= 0 || whole <= width)
+        return width;
+    int widestWord = 0;
+    for (const QString& word : heading.split(QLatin1Char(' ')))
+        widestWord = qMax(widestWord, fm.horizontalAdvance(word));
+    return qMax(width, qMin(qMax((whole - margin + 1) / 2, widestWord) + margin, shown));
+}
+
+// The least width of a column that gives way: its heading. A text cut to make
+// room ends in an ellipsis and shows whole as the cell's tip. The heading's
+// painted extent may pass its advance by a pixel.
+int giveWayLeast(const FlexGrid* grid, int col)
+{
+    const QFontMetrics headerMetrics(grid->horizontalHeader()->font());
+    const QString heading = grid->TextMatrix(0, col);
+    return qMax(headerMetrics.horizontalAdvance(heading),
+                headerMetrics.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), 0, heading).width())
+           + headingMargin(grid);
+}
+
+// The room the cell painter leaves beside a text.
+int cellMargin(const FlexGrid* grid)
+{
+    return 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 2;
+}
+
 // Widens the grid's fitted columns among [firstCol, lastCol] to the texts of
 // data rows firstRow to lastRow.
 void fitColumns(FlexGrid* grid, int firstRow, int lastRow, int firstCol, int lastCol)
 {
     const QList<int> cols = grid->property(FitColumnsProperty).value<QList<int>>();
-    // The room the cell painter leaves beside a text.
-    const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 2;
+    const int margin = cellMargin(grid);
     const QFontMetrics plain = grid->fontMetrics();
     QFont boldFont = grid->font();
     boldFont.setBold(true);
@@ -873,15 +910,8 @@ void fitColumns(FlexGrid* grid, int firstRow, int lastRow, int firstCol, int las
     int total = 0;
     for (int c = 0; c < grid->Cols(); ++c)
         total += grid->isColumnHidden(c) ? 0 : grid->columnWidth(c);
-    // Never below its heading: a text cut to make room ends in an ellipsis
-    // and shows whole as the cell's tip. The heading's painted extent may
-    // pass its advance by a pixel.
-    const QHeaderView* header = grid->horizontalHeader();
-    const QFontMetrics headerMetrics(header->font());
-    const QString heading = grid->TextMatrix(0, giveWay);
-    const int least = qMax(headerMetrics.horizontalAdvance(heading),
-                           headerMetrics.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), 0, heading).width())
-                      + 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
+    // Never below its heading.
+    const int least = giveWayLeast(grid, giveWay);
     const int now = grid->columnWidth(giveWay);
     const int fitted = qMax(least, total > shown ? now - (total - shown) : now);
     if (fitted != now)
@@ -920,8 +950,7 @@ int FitHeadingsToText(FlexGrid* grid, const QList<int>& cols)
         return 0;
     QHeaderView* header = grid->horizontalHeader();
     const QFontMetrics fm(header->font());
-    // The room the heading painter leaves beside a text.
-    const int margin = 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
+    const int margin = headingMargin(grid);
     const int shown = grid->width() - 2 * grid->frameWidth();
     const int oneLine = header->sizeHint().height();
     const bool scrolled = header->length() > shown;
@@ -932,7 +961,7 @@ int FitHeadingsToText(FlexGrid* grid, const QList<int>& cols)
         const int whole = fm.horizontalAdvance(heading) + margin;
         if (width <= 0 || whole <= width)
             continue;
-        const int wider = qMax(width, qMin((whole - margin + 1) / 2 + margin, shown));
+        const int wider = headingWidth(fm, heading, width, margin, shown);
         const QString text = basFormSetup::BreakableText(heading, fm, wider - margin);
         grid->setColumnWidth(col, wider);
         grid->SetTextMatrix(0, col, text);
@@ -958,6 +987,31 @@ int FitHeadingsAndLabelsToText(DefinitionScreen& screen, int iTab, FlexGrid* gri
     if (taller > 0)
         basFormSetup::MakeRoomBelow(screen, iTab, below, taller, grid);
     return taller + basFormSetup::FitLabelsToText(screen, iTab);
+}
+
+int WidthToShowWhole(const FlexGrid* grid, const QList<int>& cols, int giveWayCol, const QStringList& texts)
+{
+    if (!grid)
+        return 0;
+    int widest = 0;
+    for (const QString& text : texts)
+        widest = qMax(widest, grid->fontMetrics().horizontalAdvance(text) + cellMargin(grid));
+    const QFontMetrics heading(grid->horizontalHeader()->font());
+    // A word wider than the grid shows breaks inside as it is.
+    const int shown = grid->width() - 2 * grid->frameWidth();
+    int need = 2 * grid->frameWidth() + grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
+    for (int c = 0; c < grid->Cols(); ++c) {
+        const int width = grid->isColumnHidden(c) ? 0 : grid->columnWidth(c);
+        if (width <= 0)
+            continue;
+        if (c == giveWayCol)
+            need += giveWayLeast(grid, c);
+        else if (cols.contains(c))
+            need += qMax(widest, headingWidth(heading, grid->TextMatrix(0, c), width, headingMargin(grid), shown));
+        else
+            need += width;
+    }
+    return need;
 }
 
 qint64 FillGenericGridFromRecordset(FlexGrid* grid, zx::Recordset& rs)

@@ -84,7 +84,8 @@ void FormatGridColumn(FlexGrid* grid, int col, const QString& sFormat);
 void FitColumnsToText(FlexGrid* grid, const QList<int>& cols, int giveWayCol = -1);
 // Columns whose heading comes from the configuration (a tax name): a heading
 // wider than its column widens the column to take it on at most two lines (no
-// wider than the grid shows), wrapped where it must be; the heading row and the
+// wider than the grid shows), broken between words (a single word takes the
+// room it needs, and only one wider than the grid shows breaks inside); the heading row and the
 // grid grow by what the lines and a sideways scroll bar now take. Headings that
 // fit leave the grid as it is. Returns the pixels the grid grew by.
 int FitHeadingsToText(FlexGrid* grid, const QList<int>& cols);
@@ -92,5 +93,11 @@ int FitHeadingsToText(FlexGrid* grid, const QList<int>& cols);
 // screen (0: its whole field container), fitted to their texts; what stands below
 // the grid moves down by as much as the grid grew. Returns the pixels the tab grew by.
 int FitHeadingsAndLabelsToText(DefinitionScreen& screen, int iTab, FlexGrid* grid, const QList<int>& cols);
+// The width the grid needs to show every column whole without a sideways
+// scroll: each of cols as wide as the widest of texts and its heading's words
+// ask (a word no wider than the grid shows now; never narrower than it is),
+// giveWayCol down to its heading, the others
+// as they are, beside a vertical scroll bar.
+int WidthToShowWhole(const FlexGrid* grid, const QList<int>& cols, int giveWayCol, const QStringList& texts);
 
 }  // namespace basGrid

@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 
 namespace {
 
@@ -216,6 +217,7 @@ bool frmAppt::SetUp()
     // and a line of its own above its total; the dialog grows by as much.
     if (const int grown = basGrid::FitHeadingsAndLabelsToText(*this, 0, grdItems0, {ColTax1, ColTax2}); grown > 0)
         setFixedSize(width(), height() + grown);
+    widenForAmounts();
     // The sums show every amount up to 9,999,999.99 of either sign whole, in
     // the desk's own currency text (francs and kronor take more room than euros).
     basFormSetup::FitMoneyBoxesToText(*this, 0, {m_subTotal, m_afterTax1, m_afterTax2, m_totalCost},
@@ -223,6 +225,26 @@ bool frmAppt::SetUp()
     // Amounts show whole, up to the largest money holds, as in the invoice grids.
     basGrid::FitColumnsToText(grdItems0, {ColRate, ColTotal, ColTax1, ColTax2}, ColName);
     return true;
+}
+
+void frmAppt::widenForAmounts()
+{
+    // Every column of a line shows whole beside the description at its least:
+    // amounts up to 99,999,999.99 and a refund of 9,999,999.99 in the desk's
+    // own currency text, and the tax names' words. The grid and the dialog
+    // grow to the right by what is missing, as far as the screen allows.
+    QStringList widest;
+    for (const qint64 raw : {qint64(999'999'999'900), qint64(-99'999'999'900)})
+        widest << basApptService::CurrencyText(zx::Currency::fromRaw(raw));
+    const int need = basGrid::WidthToShowWhole(grdItems0, {ColRate, ColTotal, ColTax1, ColTax2}, ColName, widest);
+    // Within a screen of 1024 pixels or the wider one it opens on, beside the
+    // window's frame.
+    const int room = std::max(1024, screen() ? screen()->availableGeometry().width() : 0) - twips::ToPixels(600, this);
+    const int extra = std::min(need - grdItems0->width(), room - width());
+    if (extra <= 0)
+        return;
+    grdItems0->resize(grdItems0->width() + extra, grdItems0->height());
+    setFixedSize(width() + extra, height());
 }
 
 bool frmAppt::OpenRecord()

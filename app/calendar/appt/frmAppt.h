@@ -58,6 +58,8 @@ private:
     bool customerChosen();
     bool petChosen();
     void showBreed(const QString& breed);
+    // The services grid and the dialog wide enough for every column's amounts.
+    void widenForAmounts();
     bool calculateTotals();
     // Writes the services' sums into fields 230, 240 and 245, then the totals.
     void writeServiceSums(zx::Currency total, zx::Currency tax1, zx::Currency tax2);

@@ -27,6 +27,7 @@
 #include <QSignalSpy>
 #include <QToolTip>
 #include <QMessageBox>
+#include <QFontDatabase>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -1019,6 +1020,61 @@ TEST_F(InvoiceLines, TheInvoiceTabsButtonsAreReachedByTheirAccessKeys)
         }
         delete form.data();
     }
+}
+
+// The Appointment tab's services with two long tax names, both charged, on
+// services of 12,345.67 and 9,999,999.99, in DejaVu Sans and Lato, in C,
+// German, British, Swiss and Swedish money, at the set-up size and at 1024 x
+// 768: every column shows whole without a sideways scroll, the description
+// giving way, and each heading breaks only between words.
+TEST_F(InvoiceLines, TheAppointmentTabsServicesShowEveryColumnWholeWithTwoLongTaxNames)
+{
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+        "UPDATE Service SET srvDescr = 'Full Groom with Hand Stripping Deluxe' WHERE srvId = 1;"
+        "INSERT INTO AppointmentServices (apsApptId, apsServiceLid, apsRateTypeSid, apsRate, apsSubTotal, apsTaxRate, "
+        "apsTax, apsTaxRate2, apsTax2, apsTotal) VALUES "
+        "(600, 1, 1, 12345.67, 12345.67, 10, 1234.57, 5, 617.28, 14197.52), "
+        "(600, 1, 1, 9999999.99, 9999999.99, 10, 1000000, 5, 500000, 11499999.99)")));
+    const QLocale previous;
+    const QFont usual = QApplication::font();
+    for (const QString& family : {QStringLiteral("DejaVu Sans"), QStringLiteral("Lato")}) {
+        if (!QFontDatabase::hasFamily(family)) {
+            ADD_FAILURE() << family.toStdString() << " is not installed";
+            continue;
+        }
+        QFont font(family);
+        font.setPointSizeF(usual.pointSizeF());
+        QApplication::setFont(font);
+        for (const char* locale : {"C", "de_DE", "en_GB", "de_CH", "sv_SE"}) {
+            QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+            for (const bool large : {false, true}) {
+                SCOPED_TRACE(QStringLiteral("%1 %2, 1024 x 768 %3").arg(family, QLatin1String(locale)).arg(large).toStdString());
+                Open(true, true, QStringLiteral("Mehrwertsteuer"), QStringLiteral("Tierschutzabgabe"));
+                form->resize(large ? QSize(1000, 690)
+                                   : QSize(twips::ToPixels(11400, form) - 10, twips::ToPixels(9000, form) - 30));
+                ShowAppt("40000", "600");
+                QApplication::processEvents();
+                FlexGrid* g = form->grdItems[3];
+                ASSERT_EQ(g->Rows(), 3);
+                const QStringList cuts = enginetest::GridCuts(g, 2);
+                EXPECT_TRUE(cuts.isEmpty()) << cuts.join(QLatin1Char('\n')).toStdString();
+                EXPECT_LE(g->geometry().right(), form->picData->width());
+                EXPECT_LE(form->tabPage->geometry().right(), form->width());
+                // The service gives way; its tip reads it whole.
+                const QString name = QStringLiteral("Full Groom with Hand Stripping Deluxe");
+                const QRect cell = g->visualRect(g->model()->index(0, 2));
+                ASSERT_TRUE(cell.isValid());
+                EXPECT_GT(g->fontMetrics().horizontalAdvance(name), cell.width());
+                QHelpEvent tip(QEvent::ToolTip, cell.center(), g->viewport()->mapToGlobal(cell.center()));
+                QApplication::sendEvent(g->viewport(), &tip);
+                EXPECT_EQ(QToolTip::text(), name);
+                QToolTip::hideText();
+                delete form.data();
+            }
+        }
+    }
+    QApplication::setFont(usual);
+    QLocale::setDefault(previous);
 }
 
 TEST_F(InvoiceLines, QuantitiesAndPricesAtAndPastTheLimitsAreRefusedAtEntryAndNothingIsStored)

@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QScrollBar>
 #include <QMap>
 #include <QStyle>
 #include <QTabBar>
@@ -229,6 +230,44 @@ public:
 private:
     const QFont m_usual;
 };
+
+// A grid's shown columns as "heading: width", for a failure's message.
+inline QString ColumnWidths(const FlexGrid* g)
+{
+    QStringList out;
+    for (int c = 0; c < g->Cols(); ++c)
+        if (g->columnWidth(c) > 0 && !g->isColumnHidden(c))
+            out << QStringLiteral("%1 %2: %3").arg(c).arg(g->TextMatrix(0, c)).arg(g->columnWidth(c));
+    return out.join(QStringLiteral(", "));
+}
+
+// What a shown grid cuts: a column past its viewport or a sideways scroll, an
+// amount wider than its column (every shown column but giveWayCol, whose text
+// may end in an ellipsis), a heading that breaks inside one of its words.
+inline QStringList GridCuts(FlexGrid* g, int giveWayCol)
+{
+    QStringList cuts;
+    const QHeaderView* header = g->horizontalHeader();
+    if (header->length() > g->viewport()->width() || g->horizontalScrollBar()->maximum() > 0)
+        cuts << QStringLiteral("columns of %1 px in %2 px").arg(header->length()).arg(g->viewport()->width());
+    const int margin = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
+    const int headingMargin = 2 * g->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
+    const QFontMetrics heading(header->font());
+    for (int c = 0; c < g->Cols(); ++c) {
+        if (g->columnWidth(c) <= 0 || g->isColumnHidden(c))
+            continue;
+        const QString text = g->TextMatrix(0, c);
+        for (const QString& word : text.split(QLatin1Char(' ')))
+            if (word.contains(QChar(0x200B)) || heading.horizontalAdvance(word) + headingMargin > g->columnWidth(c))
+                cuts << QStringLiteral("heading %1 breaks in \"%2\"").arg(c).arg(QString(word).remove(QChar(0x200B)));
+        for (int r = 1; r < g->Rows() && c != giveWayCol; ++r)
+            if (g->fontMetrics().horizontalAdvance(g->TextMatrix(r, c)) + margin > g->columnWidth(c))
+                cuts << QStringLiteral("cell (%1, %2) \"%3\"").arg(r).arg(c).arg(g->TextMatrix(r, c));
+    }
+    if (!cuts.isEmpty())
+        cuts << ColumnWidths(g);
+    return cuts;
+}
 
 // Whether a box's text is wider than the room it shows it in: the box less its
 // frame and its own margin of two pixels each side.

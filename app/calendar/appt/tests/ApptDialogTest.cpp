@@ -20,7 +20,9 @@
 #include "frmAppt.h"
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -898,6 +900,64 @@ TEST_F(ApptDialogTest, TheServicesGridShowsLargeAmountsWhole)
     }
     QLocale::setDefault(previous);
     s.sopTax1Name = session.sopTax1Name = taxName;
+}
+
+// Two long tax names, both charged on services of 12,345.67 and 9,999,999.99,
+// in DejaVu Sans and Lato, in C, German, British, Swiss and Swedish money: the
+// services grid shows every column whole without a sideways scroll, the
+// description giving way, each heading breaks only between words, and the
+// dialog still fits a 1024 x 768 screen.
+TEST_F(ApptDialogTest, TheServicesGridShowsEveryColumnWholeWithTwoLongTaxNames)
+{
+    basMain::SessionState& s = basMain::Session();
+    s.sopUseTax1 = s.sopUseTax2 = true;
+    s.sopTax1ServicesRate = Currency::fromUnits(10);
+    s.sopTax2ServicesRate = Currency::fromUnits(5);
+    const QString names[2] = {s.sopTax1Name, s.sopTax2Name};
+    s.sopTax1Name = session.sopTax1Name = QStringLiteral("Mehrwertsteuer");
+    s.sopTax2Name = session.sopTax2Name = QStringLiteral("Tierschutzabgabe");
+    ASSERT_TRUE(Exec("UPDATE Service SET srvUseTax1 = -1, srvUseTax2 = -1 WHERE srvId IN (51, 53);"
+                     "UPDATE Service SET srvDescr = 'Wash and Full Groom Deluxe' WHERE srvId = 51"));
+    const QLocale previous;
+    const QFont usual = QApplication::font();
+    for (const QString& family : {QStringLiteral("DejaVu Sans"), QStringLiteral("Lato")}) {
+        if (!QFontDatabase::hasFamily(family)) {
+            ADD_FAILURE() << family.toStdString() << " is not installed";
+            continue;
+        }
+        QFont font(family);
+        font.setPointSizeF(usual.pointSizeF());
+        QApplication::setFont(font);
+        for (const char* locale : {"C", "de_DE", "en_GB", "de_CH", "sv_SE"}) {
+            SCOPED_TRACE(family.toStdString() + " " + locale);
+            QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+            const QString point = zxcommon::regional::DecimalSeparator(zxcommon::regional::UserLocale());
+            NewRexAt(QStringLiteral("10:00"));
+            ShowActive(dlg);
+            for (const auto& [name, rate] :
+                 {std::pair{"Wash and Full Groom Deluxe", "12345.67"}, std::pair{"Refund", "9999999.99"}}) {
+                Choose(basApptService::cboService(*dlg), QString::fromLatin1(name));
+                basApptService::txtService(*dlg, 0)->setText(QString::fromLatin1(rate).replace(QLatin1Char('.'), point));
+                basApptService::txtService_LostFocus(*dlg, 0);
+                dlg->cmdAddService_Click();
+            }
+            QApplication::processEvents();
+            FlexGrid* g = dlg->grdItems0;
+            ASSERT_EQ(g->Rows(), 3);
+            const QStringList cuts = enginetest::GridCuts(g, 2);
+            EXPECT_TRUE(cuts.isEmpty()) << cuts.join(QLatin1Char('\n')).toStdString();
+            EXPECT_LE(g->geometry().right(), g->parentWidget()->width());
+            EXPECT_LE(dlg->frameGeometry().width(), 1024);
+            EXPECT_EQ(Messages(), QStringList());
+            Exec("DELETE FROM AppointmentServices; DELETE FROM Appointment;");
+            delete dlg.data();
+        }
+    }
+    QApplication::setFont(usual);
+    QLocale::setDefault(previous);
+    s.sopTax1Name = session.sopTax1Name = names[0];
+    s.sopTax2Name = session.sopTax2Name = names[1];
+    s.sopTax2ServicesRate = Currency();
 }
 
 // The rate and the total boxes show whole every amount up to 9,999,999.99 of
