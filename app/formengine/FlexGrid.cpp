@@ -69,6 +69,32 @@ QPixmap drawnTick()
     return p;
 }
 
+// How a cell's text is laid out: wrapped when the cell wraps, in its direction
+// and alignment.
+QTextOption cellTextOption(const QStyleOptionViewItem& opt, Qt::Alignment align)
+{
+    QTextOption option;
+    option.setWrapMode((opt.features & QStyleOptionViewItem::WrapText) ? QTextOption::WordWrap : QTextOption::ManualWrap);
+    option.setTextDirection(opt.direction);
+    option.setAlignment(align & Qt::AlignHorizontal_Mask);
+    return option;
+}
+
+// Saves the painter and draws the cell's panel (background and selection) as
+// the style draws it; the painter then clips to the cell and writes in the
+// cell's font and text colour, until it is restored.
+void beginCellText(QPainter* painter, const QStyleOptionViewItem& opt, const QStyle* style)
+{
+    QPalette::ColorGroup group = (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
+        group = QPalette::Inactive;
+    painter->save();
+    painter->setClipRect(opt.rect);
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, opt.widget);
+    painter->setPen(opt.palette.color(group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
+    painter->setFont(opt.font);
+}
+
 // A cell's text laid out once and drawn as the style draws it (the style lays
 // it out three times over, which a busy calendar pays for in every cell):
 // from the top, the lines that show, a line cut with an ellipsis when less
@@ -93,10 +119,7 @@ bool drawPlainCell(QPainter* painter, const QStyleOptionViewItem& opt, const QSt
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
     const QRect area = opt.rect.adjusted(margin, 0, -margin, 0);
     QTextLayout layout(text, opt.font);
-    QTextOption option;
-    option.setWrapMode((opt.features & QStyleOptionViewItem::WrapText) ? QTextOption::WordWrap : QTextOption::ManualWrap);
-    option.setTextDirection(opt.direction);
-    option.setAlignment(align & Qt::AlignHorizontal_Mask);
+    const QTextOption option = cellTextOption(opt, align);
     layout.setTextOption(option);
     // Kept after the layout, or drawing shapes every line again.
     layout.setCacheEnabled(true);
@@ -125,14 +148,7 @@ bool drawPlainCell(QPainter* painter, const QStyleOptionViewItem& opt, const QSt
         at.ry() += (align & Qt::AlignBottom) ? area.height() - height : (area.height() - height) / 2;
     }
 
-    QPalette::ColorGroup group = (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
-    if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
-        group = QPalette::Inactive;
-    painter->save();
-    painter->setClipRect(opt.rect);
-    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, opt.widget);
-    painter->setPen(opt.palette.color(group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
-    painter->setFont(opt.font);
+    beginCellText(painter, opt, style);
     // From the first line cut or too wide on, the rest is the style's text:
     // those lines cut with an ellipsis (which may wrap again) and the lines
     // after them, laid out anew below the lines drawn as they are.
@@ -184,6 +200,25 @@ bool drawPlainCell(QPainter* painter, const QStyleOptionViewItem& opt, const QSt
     return true;
 }
 
+// Lays a text out as far as the first line that does not fit the height
+// whole; the lines that do.
+int layOutWholeLines(QTextLayout& layout, int width, int height)
+{
+    int fit = 0;
+    qreal y = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        if (y > height)
+            break;
+        ++fit;
+    }
+    layout.endLayout();
+    return fit;
+}
+
 // A cell of a grid that shows whole lines (a calendar's), drawn from one
 // layout: the lines that fit whole as they are and, when more text follows,
 // the last of them cut with an ellipsis; what FlexGrid::WholeLinesThatFit
@@ -201,25 +236,10 @@ bool drawWholeLinesCell(QPainter* painter, const QStyleOptionViewItem& opt, cons
     const QRect area = opt.rect.adjusted(margin, 0, -margin, 0);
     const int width = area.width();
     QTextLayout layout(text, opt.font);
-    QTextOption option;
-    option.setWrapMode((opt.features & QStyleOptionViewItem::WrapText) ? QTextOption::WordWrap : QTextOption::ManualWrap);
-    option.setTextDirection(opt.direction);
-    option.setAlignment(align & Qt::AlignHorizontal_Mask);
+    const QTextOption option = cellTextOption(opt, align);
     layout.setTextOption(option);
     layout.setCacheEnabled(true);
-    // As far as the first line that does not fit whole.
-    int fit = 0;
-    qreal y = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-        if (y > area.height())
-            break;
-        ++fit;
-    }
-    layout.endLayout();
+    const int fit = layOutWholeLines(layout, width, area.height());
     if (fit == 0)
         return false;
     for (int i = 0; i < fit; ++i)
@@ -231,14 +251,7 @@ bool drawWholeLinesCell(QPainter* painter, const QStyleOptionViewItem& opt, cons
     const QStringView after = QStringView(text).mid(start + last.textLength());
     const bool whole = std::all_of(after.begin(), after.end(), blank);
 
-    QPalette::ColorGroup group = (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
-    if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
-        group = QPalette::Inactive;
-    painter->save();
-    painter->setClipRect(opt.rect);
-    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, opt.widget);
-    painter->setPen(opt.palette.color(group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
-    painter->setFont(opt.font);
+    beginCellText(painter, opt, style);
     for (int i = 0; i < (whole ? fit : fit - 1); ++i)
         layout.lineAt(i).draw(painter, area.topLeft());
     if (!whole) {
@@ -1089,19 +1102,7 @@ QString FlexGrid::WholeLinesThatFit(const QString& text, const QFont& font, int 
     QTextOption option;
     option.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::ManualWrap);
     layout.setTextOption(option);
-    // Laid out as far as the first line that does not fit whole.
-    int fit = 0;
-    qreal y = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-        if (y > height)
-            break;
-        ++fit;
-    }
-    layout.endLayout();
+    const int fit = layOutWholeLines(layout, width, height);
     const QTextLine last = layout.lineAt(qMax(1, fit) - 1);
     const qsizetype start = last.textStart();
     QString part = text.mid(start, last.textLength());

@@ -1036,19 +1036,13 @@ TEST_F(InvoiceLines, TheAppointmentTabsServicesShowEveryColumnWholeWithTwoLongTa
         "(600, 1, 1, 12345.67, 12345.67, 10, 1234.57, 5, 617.28, 14197.52), "
         "(600, 1, 1, 9999999.99, 9999999.99, 10, 1000000, 5, 500000, 11499999.99)")));
     const QLocale previous;
-    const QFont usual = QApplication::font();
-    for (const QString& family : {QStringLiteral("DejaVu Sans"), QStringLiteral("Lato")}) {
-        if (!QFontDatabase::hasFamily(family)) {
-            ADD_FAILURE() << family.toStdString() << " is not installed";
-            continue;
-        }
-        QFont font(family);
-        font.setPointSizeF(usual.pointSizeF());
-        QApplication::setFont(font);
+    for (const char* family : enginetest::DeskFonts) {
+        enginetest::UsingFont font(family);
+        ASSERT_TRUE(font.installed) << family;
         for (const char* locale : {"C", "de_DE", "en_GB", "de_CH", "sv_SE"}) {
             QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
             for (const bool large : {false, true}) {
-                SCOPED_TRACE(QStringLiteral("%1 %2, 1024 x 768 %3").arg(family, QLatin1String(locale)).arg(large).toStdString());
+                SCOPED_TRACE(QStringLiteral("%1 %2, 1024 x 768 %3").arg(QLatin1String(family), QLatin1String(locale)).arg(large).toStdString());
                 Open(true, true, QStringLiteral("Mehrwertsteuer"), QStringLiteral("Tierschutzabgabe"));
                 form->resize(large ? QSize(1000, 690)
                                    : QSize(twips::ToPixels(11400, form) - 10, twips::ToPixels(9000, form) - 30));
@@ -1073,7 +1067,6 @@ TEST_F(InvoiceLines, TheAppointmentTabsServicesShowEveryColumnWholeWithTwoLongTa
             }
         }
     }
-    QApplication::setFont(usual);
     QLocale::setDefault(previous);
 }
 

@@ -879,19 +879,13 @@ int inkLines(const QImage& image, const QRect& rows)
 // the line, as the same text drawn freely in the list's font does.
 TEST(FieldComboLists, EveryRowShowsTheWholeOfItsGlyphs)
 {
-    const QFont usual = QApplication::font();
     const QStringList texts{QStringLiteral("\u00C5gren"), QStringLiteral("\u0106osi\u0107"),
                             QStringLiteral("\u00C9clair"), QStringLiteral("Zimmer")};
-    for (const QString& family : {QStringLiteral("DejaVu Sans"), QStringLiteral("Lato")}) {
-        if (!QFontDatabase::hasFamily(family)) {
-            ADD_FAILURE() << family.toStdString() << " is not installed";
-            continue;
-        }
-        QFont font(family);
-        font.setPointSizeF(usual.pointSizeF());
-        QApplication::setFont(font);
+    for (const char* family : enginetest::DeskFonts) {
+        enginetest::UsingFont font(family);
+        ASSERT_TRUE(font.installed) << family;
         for (const bool editable : {true, false}) {
-            SCOPED_TRACE(QStringLiteral("%1, editable %2").arg(family).arg(editable).toStdString());
+            SCOPED_TRACE(QStringLiteral("%1, editable %2").arg(QLatin1String(family)).arg(editable).toStdString());
             basCombo::FieldComboBox combo;
             combo.setEditable(editable);
             combo.addItems(texts);
@@ -925,5 +919,4 @@ TEST(FieldComboLists, EveryRowShowsTheWholeOfItsGlyphs)
             combo.hidePopup();
         }
     }
-    QApplication::setFont(usual);
 }

@@ -919,17 +919,11 @@ TEST_F(ApptDialogTest, TheServicesGridShowsEveryColumnWholeWithTwoLongTaxNames)
     ASSERT_TRUE(Exec("UPDATE Service SET srvUseTax1 = -1, srvUseTax2 = -1 WHERE srvId IN (51, 53);"
                      "UPDATE Service SET srvDescr = 'Wash and Full Groom Deluxe' WHERE srvId = 51"));
     const QLocale previous;
-    const QFont usual = QApplication::font();
-    for (const QString& family : {QStringLiteral("DejaVu Sans"), QStringLiteral("Lato")}) {
-        if (!QFontDatabase::hasFamily(family)) {
-            ADD_FAILURE() << family.toStdString() << " is not installed";
-            continue;
-        }
-        QFont font(family);
-        font.setPointSizeF(usual.pointSizeF());
-        QApplication::setFont(font);
+    for (const char* family : enginetest::DeskFonts) {
+        enginetest::UsingFont font(family);
+        ASSERT_TRUE(font.installed) << family;
         for (const char* locale : {"C", "de_DE", "en_GB", "de_CH", "sv_SE"}) {
-            SCOPED_TRACE(family.toStdString() + " " + locale);
+            SCOPED_TRACE(std::string(family) + " " + locale);
             QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
             const QString point = zxcommon::regional::DecimalSeparator(zxcommon::regional::UserLocale());
             NewRexAt(QStringLiteral("10:00"));
@@ -953,7 +947,6 @@ TEST_F(ApptDialogTest, TheServicesGridShowsEveryColumnWholeWithTwoLongTaxNames)
             delete dlg.data();
         }
     }
-    QApplication::setFont(usual);
     QLocale::setDefault(previous);
     s.sopTax1Name = session.sopTax1Name = names[0];
     s.sopTax2Name = session.sopTax2Name = names[1];
