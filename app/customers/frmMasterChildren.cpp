@@ -838,12 +838,38 @@ void frmMasterChildren::widenForServices()
     QStringList widest;
     for (const qint64 raw : {qint64(999'999'999'900), qint64(-99'999'999'900)})
         widest << basApptService::CurrencyText(zx::Currency::fromRaw(raw));
+    // The panel below it likewise: its rate and line total show 9,999,999.99
+    // of either sign whole, the frame as wide as its lines then need.
+    // Measured as an hourly service shows it, with the time and line total;
+    // the frame grows by what the two boxes lack, the time keeping its room.
+    QList<QWidget*> hourlyOnly;
+    for (QWidget* w : {static_cast<QWidget*>(lblTimeTaken), static_cast<QWidget*>(txtService[1]),
+                       static_cast<QWidget*>(lblServiceSubtotal), static_cast<QWidget*>(txtService[2])})
+        if (w && w->isHidden()) {
+            hourlyOnly << w;
+            w->show();
+        }
+    QLayout* panel = fraAddService->layout();
+    panel->invalidate();
+    panel->setGeometry(fraAddService->rect());
+    txtService[1]->setMinimumWidth(txtService[1]->width());
+    int lacking = 0;
+    for (QLineEdit* box : {txtService[0], txtService[2]}) {
+        const int need = basApptService::AmountBoxWidth(box);
+        lacking += std::max(0, need - box->width());
+        box->setMinimumWidth(need);
+    }
+    panel->invalidate();
+    const int least = panel->totalMinimumSize().width();
+    for (QWidget* w : hourlyOnly)
+        w->hide();
+    fraAddService->resize(std::max(fraAddService->width() + lacking, least), fraAddService->height());
     QWidget* window = ScreenWindow();
     // Within a screen of 1024 pixels or the wider area it opens in, beside
     // the window's frame.
     const int room = std::max(1024, WorkArea().width()) - twips::ToPixels(600, this);
-    const int extra = std::min(basGrid::WidthToShowWhole(g, {3, 4, 5, 8}, 2, widest) - g->width(),
-                               room - window->width());
+    const int need = std::max(basGrid::WidthToShowWhole(g, {3, 4, 5, 8}, 2, widest), fraAddService->width());
+    const int extra = std::min(need - g->width(), room - window->width());
     if (extra <= 0)
         return;
     m_tabWider = extra;

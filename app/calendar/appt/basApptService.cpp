@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 
 namespace basApptService {
 
@@ -201,6 +202,53 @@ void CreatePanel(DefinitionScreen& host, QWidget* fraAddService)
         add->setIcon(formengine::services().ToolbarIcon(QStringLiteral("AddItem")));
 
     WirePanel(host);
+}
+
+int AmountBoxWidth(const QLineEdit* box)
+{
+    const QFontMetrics fm(box->font());
+    int need = 0;
+    for (const qint64 raw : {qint64(99'999'999'900), qint64(-99'999'999'900)})
+        need = std::max(need, fm.horizontalAdvance(CurrencyText(zx::Currency::fromRaw(raw))));
+    // The frame and the box's own margin of two pixels each side.
+    return need + 2 * box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box) + 4;
+}
+
+int FitPanelToAmounts(DefinitionScreen& host, QWidget* fraAddService)
+{
+    int grown = 0;
+    basFormSetup::Trap(Module, QStringLiteral("FitPanelToAmounts"), 1, [&] {
+        // The rate and the line total, each with the caption above it and the
+        // hidden charge type that shares the total's column.
+        const struct {
+            QList<QWidget*> column;
+            QLineEdit* box;
+        } money[2] = {{{fraAddService->findChild<QLabel*>(QStringLiteral("Label5"), Qt::FindDirectChildrenOnly)},
+                       txtService(host, 0)},
+                      {{host.ExtraControl(QStringLiteral("lblServiceSubtotal")), txtService(host, 3)},
+                       txtService(host, 2)}};
+        for (const auto& [column, box] : money) {
+            const int need = AmountBoxWidth(box);
+            const int shortBy = need - box->width();
+            if (shortBy <= 0)
+                continue;
+            const int right = box->geometry().right();
+            for (QWidget* w : fraAddService->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (w->x() > right)
+                    w->move(w->x() + shortBy, w->y());
+            for (QWidget* w : column)
+                if (w)
+                    w->resize(std::max(w->width(), need), w->height());
+            box->resize(need, box->height());
+            grown += shortBy;
+        }
+        if (grown > 0) {
+            QComboBox* cbo = cboService(host);
+            cbo->resize(cbo->width() + grown, cbo->height());
+            fraAddService->resize(fraAddService->width() + grown, fraAddService->height());
+        }
+    });
+    return grown;
 }
 
 void WirePanel(DefinitionScreen& host)

@@ -31,6 +31,13 @@ namespace basApptService {
 // The panel's controls inside the frame, registered on the host by name and
 // wired to the handlers; the host's extra control "fraAddService" is the frame.
 void CreatePanel(DefinitionScreen& host, QWidget* fraAddService);
+// Widens the panel's rate and line-total boxes (and their captions) to show
+// the desk's own currency text of 9,999,999.99 of either sign whole, in their
+// font; the columns after a box move along, and the service list and the frame
+// grow with them. Returns the pixels the frame grew by.
+int FitPanelToAmounts(DefinitionScreen& host, QWidget* fraAddService);
+// The width a money box of the panel needs to show those amounts whole.
+int AmountBoxWidth(const QLineEdit* box);
 // Wires a host that made and registered the panel's controls itself (laid out
 // its own way) to the handlers: the combo's and boxes' events, key filters, the
 // locked subtotal and the hidden charge type.

@@ -217,6 +217,15 @@ bool frmAppt::SetUp()
     // and a line of its own above its total; the dialog grows by as much.
     if (const int grown = basGrid::FitHeadingsAndLabelsToText(*this, 0, grdItems0, {ColTax1, ColTax2}); grown > 0)
         setFixedSize(width(), height() + grown);
+    // The panel's rate and line total show whole the amounts the sums do; the
+    // grid and its remove button make way on the right.
+    if (const int grown = basApptService::FitPanelToAmounts(*this, fraAddService); grown > 0) {
+        const int wider = std::max(0, std::min(grown, spareWidth()));
+        setFixedSize(width() + wider, height());
+        grdItems0->setGeometry(grdItems0->x() + grown, grdItems0->y(), grdItems0->width() - grown + wider,
+                               grdItems0->height());
+        cmdDeleteService->move(cmdDeleteService->x() + grown, cmdDeleteService->y());
+    }
     widenForAmounts();
     // The sums show every amount up to 9,999,999.99 of either sign whole, in
     // the desk's own currency text (francs and kronor take more room than euros).
@@ -237,14 +246,19 @@ void frmAppt::widenForAmounts()
     for (const qint64 raw : {qint64(999'999'999'900), qint64(-99'999'999'900)})
         widest << basApptService::CurrencyText(zx::Currency::fromRaw(raw));
     const int need = basGrid::WidthToShowWhole(grdItems0, {ColRate, ColTotal, ColTax1, ColTax2}, ColName, widest);
-    // Within a screen of 1024 pixels or the wider one it opens on, beside the
-    // window's frame.
-    const int room = std::max(1024, screen() ? screen()->availableGeometry().width() : 0) - twips::ToPixels(600, this);
-    const int extra = std::min(need - grdItems0->width(), room - width());
+    const int extra = std::min(need - grdItems0->width(), spareWidth());
     if (extra <= 0)
         return;
     grdItems0->resize(grdItems0->width() + extra, grdItems0->height());
     setFixedSize(width() + extra, height());
+}
+
+int frmAppt::spareWidth() const
+{
+    // Within a screen of 1024 pixels or the wider one it opens on, beside the
+    // window's frame.
+    const int room = std::max(1024, screen() ? screen()->availableGeometry().width() : 0) - twips::ToPixels(600, this);
+    return room - width();
 }
 
 bool frmAppt::OpenRecord()

@@ -60,6 +60,8 @@ private:
     void showBreed(const QString& breed);
     // The services grid and the dialog wide enough for every column's amounts.
     void widenForAmounts();
+    // The pixels the dialog may still grow by to the right.
+    int spareWidth() const;
     bool calculateTotals();
     // Writes the services' sums into fields 230, 240 and 245, then the totals.
     void writeServiceSums(zx::Currency total, zx::Currency tax1, zx::Currency tax2);

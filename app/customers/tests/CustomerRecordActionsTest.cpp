@@ -846,6 +846,58 @@ TEST_F(CustomerActions, TheServicesPanelShowsItsTextsWhole)
     const QStringList clipped =
         enginetest::ClippedTexts(form->fraAddService) + enginetest::ClippedTexts(form->grdItems[3]);
     EXPECT_TRUE(clipped.isEmpty()) << clipped.join(QLatin1Char('\n')).toStdString();
+
+    // The rate of an hourly service of 9,999,999.99 of either sign, and its
+    // total for an hour, show whole in the desk's own currency text, the
+    // panel's controls apart and inside it.
+    const QLocale previous;
+    for (const char* family : enginetest::DeskFonts)
+    for (const char* locale : {"C", "de_DE", "de_CH", "sv_SE"}) {
+        enginetest::UsingFont font(family);
+        ASSERT_TRUE(font.installed) << family;
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        delete form.data();
+        form = new frmMasterChildren;
+        form->setPFormId(1);
+        form->setPInstance(1);
+        form->resize(1000, 700);
+        ASSERT_TRUE(form->Load()) << Messages().join("\n").toStdString();
+        form->show();
+        form->setPEditMode(EditView);
+        ShowPet("Smith", "Rex");
+        ClickTab(4);
+        ChooseRow(3, RowOf(3, 0, "500"));
+        for (const char* rate : {"9999999.99", "-9999999.99"}) {
+            SCOPED_TRACE(QStringLiteral("%1, %2: %3").arg(QLatin1String(family), QLatin1String(locale), QLatin1String(rate)).toStdString());
+            ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("UPDATE Service SET srvRate = %1 WHERE srvId = 52").arg(QLatin1String(rate))));
+            basFormActions::RefreshCombo(form->cboService, 29, true);
+            form->cboService->setCurrentIndex(form->cboService->findText(QStringLiteral("Clip")));
+            basApptService::cboService_Click(*form, 0);
+            form->txtService[1]->setText(QStringLiteral("1:00"));
+            basApptService::txtService_LostFocus(*form, 1);
+            QApplication::processEvents();
+            for (int k : {0, 2}) {
+                EXPECT_EQ(qAbs(basApptService::MoneyFromText(form->txtService[k]->text()).raw()), qint64(99'999'999'900)) << k;
+                EXPECT_FALSE(enginetest::TextCut(form->txtService[k]))
+                    << k << " " << form->txtService[k]->text().toStdString() << " in " << form->txtService[k]->width();
+            }
+            QList<QWidget*> shown;
+            for (QWidget* w : form->fraAddService->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (w->isVisible())
+                    shown << w;
+            for (int a = 0; a < shown.size(); ++a) {
+                EXPECT_TRUE(form->fraAddService->rect().contains(shown[a]->geometry()))
+                    << enginetest::Describe(shown[a]).toStdString();
+                for (int b = a + 1; b < shown.size(); ++b)
+                    EXPECT_FALSE(shown[a]->geometry().intersects(shown[b]->geometry()))
+                        << enginetest::Describe(shown[a]).toStdString() << " overlaps " << enginetest::Describe(shown[b]).toStdString();
+            }
+            QWidget* tab = form->fraAddService->parentWidget();
+            EXPECT_TRUE(tab->rect().contains(form->fraAddService->geometry()))
+                << form->fraAddService->geometry().right() << " in " << tab->width();
+        }
+    }
+    QLocale::setDefault(previous);
 }
 
 TEST_F(CustomerActions, AnAppointmentWithoutAGroomerIsSaved)

@@ -956,7 +956,8 @@ TEST_F(ApptDialogTest, TheServicesGridShowsEveryColumnWholeWithTwoLongTaxNames)
 // The rate and the total boxes show whole every amount up to 9,999,999.99 of
 // either sign, with its currency sign, in C, German, British pounds, Swiss
 // francs and Swedish kronor, in DejaVu Sans and Lato; the boxes and their
-// labels stay clear of each other and inside the dialog.
+// labels stay clear of each other and inside the dialog. So do the services
+// panel's rate and line total, beside the grid.
 TEST_F(ApptDialogTest, TheRateAndTotalBoxesShowAmountsUpToTenMillionWhole)
 {
     basMain::Session().sopUseTax1 = true;
@@ -995,6 +996,39 @@ TEST_F(ApptDialogTest, TheRateAndTotalBoxesShowAmountsUpToTenMillionWhole)
             }
             EXPECT_EQ(Messages(), QStringList());
             Exec("DELETE FROM AppointmentServices; DELETE FROM Appointment;");
+        }
+        // The panel's rate as a chosen hourly service shows it, and its line
+        // total for an hour, stand whole and apart inside the dialog.
+        for (const char* rate : {"9999999.99", "-9999999.99"}) {
+            SCOPED_TRACE(QStringLiteral("panel %1, %2: %3").arg(QLatin1String(family), QLatin1String(locale), QLatin1String(rate)).toStdString());
+            ASSERT_TRUE(Exec(QStringLiteral("UPDATE Service SET srvRate = %1 WHERE srvId = 52").arg(QLatin1String(rate))));
+            NewRexAt(QStringLiteral("10:00"));
+            ShowActive(dlg);
+            Choose(basApptService::cboService(*dlg), QStringLiteral("Clip"));
+            basApptService::txtService(*dlg, 1)->setText(QStringLiteral("1:00"));
+            basApptService::txtService_LostFocus(*dlg, 1);
+            for (int k : {0, 2}) {
+                QLineEdit* box = basApptService::txtService(*dlg, k);
+                EXPECT_EQ(qAbs(basApptService::MoneyFromText(box->text()).raw()), qint64(99'999'999'900)) << k;
+                EXPECT_FALSE(enginetest::TextCut(box)) << k << " " << box->text().toStdString() << " in " << box->width();
+            }
+            QList<QWidget*> shown;
+            for (QWidget* w : dlg->fraAddService->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (w->isVisible())
+                    shown << w;
+            for (int a = 0; a < shown.size(); ++a) {
+                EXPECT_TRUE(dlg->fraAddService->contentsRect().contains(shown[a]->geometry()))
+                    << enginetest::Describe(shown[a]).toStdString();
+                for (int b = a + 1; b < shown.size(); ++b)
+                    EXPECT_FALSE(shown[a]->geometry().intersects(shown[b]->geometry()))
+                        << enginetest::Describe(shown[a]).toStdString() << " overlaps " << enginetest::Describe(shown[b]).toStdString();
+            }
+            const QRect panel(dlg->fraAddService->mapTo(dlg, QPoint()), dlg->fraAddService->size());
+            const QRect grid(dlg->grdItems0->mapTo(dlg, QPoint()), dlg->grdItems0->size());
+            EXPECT_TRUE(dlg->rect().contains(panel)) << panel.right() << " in " << dlg->width();
+            EXPECT_FALSE(panel.intersects(grid)) << panel.right() << " reaches the grid at " << grid.left();
+            EXPECT_LE(dlg->frameGeometry().width(), 1024);
+            EXPECT_EQ(Messages(), QStringList());
         }
     }
     QLocale::setDefault(previous);
