@@ -826,14 +826,7 @@ TEST_F(CustomerActions, TheServicesPanelShowsItsTextsWhole)
     Open();
     basMain::Session().sopTax1Name = basMain::Session().sopTax2Name = QStringLiteral("Sales Tax");
     session.sopTax1Name = session.sopTax2Name = QStringLiteral("Sales Tax");
-    delete form.data();
-    form = new frmMasterChildren;
-    form->setPFormId(1);
-    form->setPInstance(1);
-    form->resize(1000, 700);
-    ASSERT_TRUE(form->Load()) << Messages().join("\n").toStdString();
-    form->show();
-    form->setPEditMode(EditView);
+    Reopen();
     ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("INSERT INTO Service (srvId, srvDescr, srvChargeTypeSid, srvRate) "
                                                "VALUES (52, 'Clip', 2, 20)")));
     ShowPet("Smith", "Rex");
@@ -856,14 +849,7 @@ TEST_F(CustomerActions, TheServicesPanelShowsItsTextsWhole)
         enginetest::UsingFont font(family);
         ASSERT_TRUE(font.installed) << family;
         QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
-        delete form.data();
-        form = new frmMasterChildren;
-        form->setPFormId(1);
-        form->setPInstance(1);
-        form->resize(1000, 700);
-        ASSERT_TRUE(form->Load()) << Messages().join("\n").toStdString();
-        form->show();
-        form->setPEditMode(EditView);
+        Reopen();
         ShowPet("Smith", "Rex");
         ClickTab(4);
         ChooseRow(3, RowOf(3, 0, "500"));
@@ -881,17 +867,8 @@ TEST_F(CustomerActions, TheServicesPanelShowsItsTextsWhole)
                 EXPECT_FALSE(enginetest::TextCut(form->txtService[k]))
                     << k << " " << form->txtService[k]->text().toStdString() << " in " << form->txtService[k]->width();
             }
-            QList<QWidget*> shown;
-            for (QWidget* w : form->fraAddService->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                if (w->isVisible())
-                    shown << w;
-            for (int a = 0; a < shown.size(); ++a) {
-                EXPECT_TRUE(form->fraAddService->rect().contains(shown[a]->geometry()))
-                    << enginetest::Describe(shown[a]).toStdString();
-                for (int b = a + 1; b < shown.size(); ++b)
-                    EXPECT_FALSE(shown[a]->geometry().intersects(shown[b]->geometry()))
-                        << enginetest::Describe(shown[a]).toStdString() << " overlaps " << enginetest::Describe(shown[b]).toStdString();
-            }
+            const QStringList faults = enginetest::LayoutFaults(form->fraAddService);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
             QWidget* tab = form->fraAddService->parentWidget();
             EXPECT_TRUE(tab->rect().contains(form->fraAddService->geometry()))
                 << form->fraAddService->geometry().right() << " in " << tab->width();

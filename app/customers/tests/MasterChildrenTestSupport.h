@@ -37,6 +37,14 @@ protected:
         basMain::Session().sopUseTax2 = tax2;
         basMain::Session().sopTax1Name = tax1Name;
         basMain::Session().sopTax2Name = tax2Name;
+        Reopen();
+    }
+
+    // Makes the screen anew as LoadForm does, in VIEW (after a change of
+    // settings or locale that only a new screen takes up).
+    void Reopen()
+    {
+        delete form.data();
         form = new frmMasterChildren;
         form->setPFormId(1);
         form->setPInstance(1);

@@ -1012,17 +1012,8 @@ TEST_F(ApptDialogTest, TheRateAndTotalBoxesShowAmountsUpToTenMillionWhole)
                 EXPECT_EQ(qAbs(basApptService::MoneyFromText(box->text()).raw()), qint64(99'999'999'900)) << k;
                 EXPECT_FALSE(enginetest::TextCut(box)) << k << " " << box->text().toStdString() << " in " << box->width();
             }
-            QList<QWidget*> shown;
-            for (QWidget* w : dlg->fraAddService->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                if (w->isVisible())
-                    shown << w;
-            for (int a = 0; a < shown.size(); ++a) {
-                EXPECT_TRUE(dlg->fraAddService->contentsRect().contains(shown[a]->geometry()))
-                    << enginetest::Describe(shown[a]).toStdString();
-                for (int b = a + 1; b < shown.size(); ++b)
-                    EXPECT_FALSE(shown[a]->geometry().intersects(shown[b]->geometry()))
-                        << enginetest::Describe(shown[a]).toStdString() << " overlaps " << enginetest::Describe(shown[b]).toStdString();
-            }
+            const QStringList faults = enginetest::LayoutFaults(dlg->fraAddService);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
             const QRect panel(dlg->fraAddService->mapTo(dlg, QPoint()), dlg->fraAddService->size());
             const QRect grid(dlg->grdItems0->mapTo(dlg, QPoint()), dlg->grdItems0->size());
             EXPECT_TRUE(dlg->rect().contains(panel)) << panel.right() << " in " << dlg->width();
