@@ -1319,11 +1319,15 @@ void Catalogue::eachKept(const QString& key, const QVariantList& bound, const st
     // Changes not yet committed may still be rolled back: read them as they are.
     const qint64 version =
         handle && sqlite3_txn_state(handle, nullptr) != SQLITE_TXN_WRITE ? dataVersion(handle) : -1;
-    if (version < 0) {
+    // Read as it stands, row by row from the statement.
+    const auto readThrough = [&] {
         read([&](sqlite3_stmt* stmt) {
             const RowView row(stmt);
             stepAll(stmt, [&](sqlite3_stmt*) { onRow(row); });
         });
+    };
+    if (version < 0) {
+        readThrough();
         return;
     }
     const qint64 changes = sqlite3_total_changes64(handle);
@@ -1351,11 +1355,7 @@ void Catalogue::eachKept(const QString& key, const QVariantList& bound, const st
     fresh->changes = changes;
     read([&](sqlite3_stmt* stmt) { stepAll(stmt, [&](sqlite3_stmt* s) { fresh->rows.append(s); }); });
     if (!fresh->rows.whole) {
-        // Too large to keep: read as it stands.
-        read([&](sqlite3_stmt* stmt) {
-            const RowView row(stmt);
-            stepAll(stmt, [&](sqlite3_stmt*) { onRow(row); });
-        });
+        readThrough();  // too large to keep
         return;
     }
 
