@@ -12,6 +12,7 @@
 #include "GenericDbSqlInternal.h"
 #include "ZXError.h"
 #include "JetSqlFunctions.h"
+#include "TextOrder.h"
 #include "cmnDbExecute.h"
 
 #include <QHash>
@@ -38,18 +39,62 @@ QVariant typed(const QString& value, const char* type)
     return cmnDbExecute::ToParamValue(value, cmnDbExecute::ParamDef{QString(), QString::fromLatin1(type), 0});
 }
 
-}  // namespace
-
-void CheckIdentifier(const QString& name, const QString& source)
+// [A-Za-z_][A-Za-z0-9_]*, checked by hand: it runs for every column of every search.
+bool isIdentifier(QStringView name)
 {
-    // [A-Za-z_][A-Za-z0-9_]*, checked by hand: it runs for every column of every search.
     const auto letter = [](char16_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
     bool ok = !name.isEmpty() && letter(name.front().unicode());
     for (qsizetype i = 1; ok && i < name.size(); ++i) {
         const char16_t c = name[i].unicode();
         ok = letter(c) || (c >= '0' && c <= '9');
     }
-    if (!ok)
+    return ok;
+}
+
+// A grid's order as the catalogue sorts a kept read in itself: each item a
+// column of the select clause in the desk's order ("name COLLATE DESK" and
+// ASC or DESC). No keys when any item or selected column is something else:
+// the engine then sorts.
+cmnDbExecute::Catalogue::KeptOrder keptOrder(const QString& select, const QString& order)
+{
+    cmnDbExecute::Catalogue::KeptOrder kept;
+    QList<QStringView> columns;
+    for (QStringView c : QStringView(select).split(QLatin1Char(','))) {
+        columns.append(c.trimmed());
+        if (!isIdentifier(columns.back()))
+            return {};
+    }
+    for (QStringView item : QStringView(order).split(QLatin1Char(','))) {
+        const QList<QStringView> words = item.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.size() < 3 || words.size() > 4 || words[1].compare(QLatin1String("COLLATE"), Qt::CaseInsensitive) != 0
+            || words[2].compare(zx::DeskCollation, Qt::CaseInsensitive) != 0)
+            return {};
+        bool descending = false;
+        if (words.size() == 4) {
+            descending = words[3].compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
+            if (!descending && words[3].compare(QLatin1String("ASC"), Qt::CaseInsensitive) != 0)
+                return {};
+        }
+        int at = -1;
+        for (int i = 0; i < columns.size(); ++i)
+            if (columns[i].compare(words[0], Qt::CaseInsensitive) == 0) {
+                if (at >= 0)
+                    return {};
+                at = i;
+            }
+        if (at < 0)
+            return {};
+        kept.keys.append({at, descending});
+    }
+    kept.sql = order;
+    return kept;
+}
+
+}  // namespace
+
+void CheckIdentifier(const QString& name, const QString& source)
+{
+    if (!isIdentifier(name))
         RaiseString(11020, {name}, source);
 }
 
@@ -295,11 +340,16 @@ void GenericDbSql::GenericSearchEach(const QString& sGridSelectClause, const QSt
     zx::Guard(source, [&] {
         QString sql;
         QVariantList values;
-        searchSql(sGridSelectClause, sGridOrderClause, sSelectTable, colDbFields, source, sql, values);
-        if (bKeep)
-            DataEnv::instance().commands().ExecuteSqlEachKept(sql, values, onRow);
-        else
+        if (bKeep) {
+            // A kept read is sorted by the catalogue where it can.
+            const cmnDbExecute::Catalogue::KeptOrder order = keptOrder(sGridSelectClause, sGridOrderClause);
+            searchSql(sGridSelectClause, order.keys.isEmpty() ? sGridOrderClause : QString(), sSelectTable,
+                      colDbFields, source, sql, values);
+            DataEnv::instance().commands().ExecuteSqlEachKept(sql, values, onRow, {}, order);
+        } else {
+            searchSql(sGridSelectClause, sGridOrderClause, sSelectTable, colDbFields, source, sql, values);
             DataEnv::instance().commands().ExecuteSqlEach(sql, values, onRow);
+        }
     });
 }
 

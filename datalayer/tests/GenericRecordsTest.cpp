@@ -205,6 +205,50 @@ TEST_F(Records, TextCriteriaIgnoreTheCaseOfEveryLetter)
     }
 }
 
+// A kept search (the customers screen's list) hands its rows in the order
+// the engine's ORDER BY gives, in the desk's language, whether the grid's
+// order is one the catalogue sorts itself or not; a name added since is seen.
+TEST_F(Records, AKeptSearchIsInTheGridsOrder)
+{
+    const QStringList names{"Öberg", "Oakes", "Zed", "Ågren", "abbot", "Abbot", "Ćosić", "Ó Briain", "O'Neil",
+                            "Dubois", "Wiśniewska", "", "Zed"};
+    for (const QString& n : names)
+        AddCustomer(n);
+    const struct {
+        const char* select;
+        const char* order;
+    } grids[] = {
+        {"cstId, cstLName, cstFName", "cstLName COLLATE DESK ASC, cstFName COLLATE DESK ASC"},
+        {"cstId, cstLName", "cstLName COLLATE DESK DESC"},
+        {"cstId, cstLName", "cstLName COLLATE DESK DESC, cstId DESC"},  // sorted by the engine
+        {"cstId, cstLName", "cstId DESC"},
+    };
+    const auto kept = [&](const char* select, const char* order) {
+        QStringList shown;
+        generic.GenericSearchEach(QString::fromLatin1(select), QString::fromLatin1(order), QStringLiteral("Customer"),
+                                  {}, [&](const cmnDbExecute::RowView& row) { shown << row.toString(1); }, true);
+        return shown;
+    };
+    for (const char* locale : {"C", "de_DE", "sv_SE"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        for (const auto& g : grids) {
+            zx::Recordset rs = generic.GenericSearch(QString::fromLatin1(g.select), QString::fromLatin1(g.order),
+                                                     QStringLiteral("Customer"), {});
+            QStringList engine;
+            for (; !rs.eof(); rs.moveNext())
+                engine << rs.value(QStringLiteral("cstLName")).toString();
+            EXPECT_EQ(kept(g.select, g.order), engine) << locale << " " << g.order;
+        }
+    }
+    QLocale::setDefault(QLocale(QStringLiteral("sv_SE")));
+    const char* const byName = "cstLName COLLATE DESK ASC, cstFName COLLATE DESK ASC";
+    EXPECT_EQ(kept("cstId, cstLName, cstFName", byName).constLast(), QStringLiteral("Öberg"));
+    AddCustomer(QStringLiteral("Ängström"));
+    const QStringList after = kept("cstId, cstLName, cstFName", byName);
+    EXPECT_EQ(after.mid(after.size() - 2), (QStringList{"Ängström", "Öberg"}));
+    QLocale::setDefault(QLocale::system());
+}
+
 // The width check counts characters as the user sees them: fifty emoji, flags
 // or accented letters fill a 50-character name, one more is refused naming
 // that count.

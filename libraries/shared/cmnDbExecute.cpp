@@ -27,6 +27,9 @@
 #include <bit>
 #include <limits>
 #include <memory>
+#include <numeric>
+#include <string_view>
+#include <unordered_map>
 #include <cmath>
 #include <cstring>
 #include <sqlite3.h>
@@ -1274,6 +1277,166 @@ void Catalogue::ExecuteSqlEach(const QString& sql, const QVariantList& values,
 }
 
 
+namespace {
+
+// The class a value sorts in, as the engine sorts values of mixed types.
+int sortClass(int type)
+{
+    switch (type) {
+    case SQLITE_NULL:
+        return 0;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return 1;
+    case SQLITE_TEXT:
+        return 2;
+    default:
+        return 3;
+    }
+}
+
+int sign(auto a, auto b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// A whole number against a float, exactly, as the engine compares them.
+int compareIntFloat(qint64 i, double r)
+{
+    if (r < -9223372036854775808.0)
+        return 1;
+    if (r >= 9223372036854775808.0)
+        return -1;
+    const qint64 y = qint64(r);
+    if (i != y)
+        return sign(i, y);
+    return sign(double(i), r);
+}
+
+int compareNumbers(const KeptRows::Cell& a, const KeptRows::Cell& b)
+{
+    const bool intA = a.type() == SQLITE_INTEGER;
+    const bool intB = b.type() == SQLITE_INTEGER;
+    if (intA && intB)
+        return sign(a.whole, b.whole);
+    if (intA)
+        return compareIntFloat(a.whole, b.real());
+    if (intB)
+        return -compareIntFloat(b.whole, a.real());
+    return sign(a.real(), b.real());
+}
+
+// Each row's rank of its value in one column: rows whose values sort alike
+// rank alike. Each distinct value is compared with others a few times, and a
+// text is decoded once. ranks is set to how many there are.
+std::vector<quint32> deskRanks(const KeptRows& rows, int column, quint32& ranks)
+{
+    std::vector<quint32> of(size_t(rows.rows));
+    std::vector<const KeptRows::Cell*> distinct;
+    std::unordered_map<std::string_view, quint32> texts, blobs;
+    std::unordered_map<qint64, quint32> integers, floats;
+    const auto place = [&](auto& map, const auto& value, const KeptRows::Cell& cell) {
+        const auto [at, added] = map.try_emplace(value, quint32(distinct.size()));
+        if (added)
+            distinct.push_back(&cell);
+        return at->second;
+    };
+    qint64 null = -1;
+    for (qsizetype r = 0; r < rows.rows; ++r) {
+        const KeptRows::Cell& cell = rows.at(r, column);
+        const QByteArrayView bytes = rows.view(cell);
+        switch (cell.type()) {
+        case SQLITE_NULL:
+            if (null < 0) {
+                null = qint64(distinct.size());
+                distinct.push_back(&cell);
+            }
+            of[size_t(r)] = quint32(null);
+            break;
+        case SQLITE_INTEGER:
+            of[size_t(r)] = place(integers, cell.whole, cell);
+            break;
+        case SQLITE_FLOAT:
+            of[size_t(r)] = place(floats, cell.whole, cell);
+            break;
+        case SQLITE_TEXT:
+            of[size_t(r)] = place(texts, std::string_view(bytes.data(), size_t(bytes.size())), cell);
+            break;
+        default:
+            of[size_t(r)] = place(blobs, std::string_view(bytes.data(), size_t(bytes.size())), cell);
+            break;
+        }
+    }
+    std::vector<QString> decoded(distinct.size());
+    for (size_t i = 0; i < distinct.size(); ++i)
+        if (distinct[i]->type() == SQLITE_TEXT)
+            decoded[i] = QString::fromUtf8(rows.view(*distinct[i]));
+    const QCollator& collator = zx::DeskCollator();
+    const auto compare = [&](quint32 a, quint32 b) {
+        const KeptRows::Cell& x = *distinct[a];
+        const KeptRows::Cell& y = *distinct[b];
+        const int cx = sortClass(x.type());
+        const int cy = sortClass(y.type());
+        if (cx != cy)
+            return sign(cx, cy);
+        switch (cx) {
+        case 0:
+            return 0;
+        case 1:
+            return compareNumbers(x, y);
+        case 2:
+            return collator.compare(decoded[a], decoded[b]);
+        default: {
+            const QByteArrayView p = rows.view(x);
+            const QByteArrayView q = rows.view(y);
+            const int bytes = std::memcmp(p.data(), q.data(), size_t(std::min(p.size(), q.size())));
+            return bytes != 0 ? bytes : sign(p.size(), q.size());
+        }
+        }
+    };
+    std::vector<quint32> sorted(distinct.size());
+    std::iota(sorted.begin(), sorted.end(), 0u);
+    std::sort(sorted.begin(), sorted.end(), [&](quint32 a, quint32 b) { return compare(a, b) < 0; });
+    std::vector<quint32> rank(distinct.size());
+    quint32 next = 0;
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        if (i > 0 && compare(sorted[i - 1], sorted[i]) != 0)
+            ++next;
+        rank[sorted[i]] = next;
+    }
+    for (quint32& r : of)
+        r = rank[r];
+    ranks = distinct.empty() ? 0 : next + 1;
+    return of;
+}
+
+// The order to hand the rows in: by the keys' ranks, rows alike in every key
+// as they were read. Ranks are small whole numbers, so the rows are counted
+// into place, one stable pass per key from the last key to the first.
+std::vector<quint32> sortedRows(const KeptRows& rows, const QList<Catalogue::KeptOrder::Key>& keys)
+{
+    std::vector<quint32> order(size_t(rows.rows));
+    std::iota(order.begin(), order.end(), 0u);
+    std::vector<quint32> placed(order.size());
+    for (auto k = keys.crbegin(); k != keys.crend(); ++k) {
+        quint32 count = 0;
+        std::vector<quint32> rank = deskRanks(rows, k->column, count);
+        if (k->descending)
+            for (quint32& r : rank)
+                r = count - 1 - r;
+        std::vector<quint32> at(size_t(count) + 1, 0);  // where each rank's rows start
+        for (quint32 r : rank)
+            ++at[r + 1];
+        std::partial_sum(at.begin(), at.end(), at.begin());
+        for (quint32 row : order)
+            placed[at[rank[row]]++] = row;
+        order.swap(placed);
+    }
+    return order;
+}
+
+}  // namespace
+
 // A kept read and what the database was when it was read.
 struct Catalogue::Kept {
     QString key;
@@ -1283,6 +1446,13 @@ struct Catalogue::Kept {
     qint64 dataVersion = 0;
     qint64 changes = 0;
     KeptRows rows;
+    std::vector<quint32> order;  // the rows' order, when the catalogue sorted them
+
+    void each(const std::function<void(const RowView&)>& onRow) const
+    {
+        for (qsizetype r = 0; r < rows.rows; ++r)
+            onRow(RowView(&rows, order.empty() ? r : qsizetype(order[size_t(r)])));
+    }
 };
 
 namespace {
@@ -1303,8 +1473,8 @@ qint64 dataVersion(sqlite3* handle)
 }  // namespace
 
 void Catalogue::eachKept(const QString& key, const QVariantList& bound, const std::function<void(const RowView&)>& onRow,
-                         const std::function<void(const std::function<void(sqlite3_stmt*)>&)>& read,
-                         const QString& source)
+                         const std::function<void(bool, const std::function<void(sqlite3_stmt*)>&)>& read,
+                         const KeptOrder& order, const QString& source)
 {
     const auto stepAll = [&source](sqlite3_stmt* stmt, const std::function<void(sqlite3_stmt*)>& each) {
         const ResetOnExit reset{stmt};
@@ -1319,9 +1489,9 @@ void Catalogue::eachKept(const QString& key, const QVariantList& bound, const st
     // Changes not yet committed may still be rolled back: read them as they are.
     const qint64 version =
         handle && sqlite3_txn_state(handle, nullptr) != SQLITE_TXN_WRITE ? dataVersion(handle) : -1;
-    // Read as it stands, row by row from the statement.
+    // Read as it stands, row by row from the statement, sorted by the engine.
     const auto readThrough = [&] {
-        read([&](sqlite3_stmt* stmt) {
+        read(true, [&](sqlite3_stmt* stmt) {
             const RowView row(stmt);
             stepAll(stmt, [&](sqlite3_stmt*) { onRow(row); });
         });
@@ -1339,8 +1509,7 @@ void Catalogue::eachKept(const QString& key, const QVariantList& bound, const st
         std::shared_ptr<Kept> found = m_kept.takeAt(i);
         if (found->dataVersion == version && found->changes == changes) {
             m_kept.prepend(found);
-            for (qsizetype r = 0; r < found->rows.rows; ++r)
-                onRow(RowView(&found->rows, r));
+            found->each(onRow);
             return;
         }
         break;  // out of date: read again
@@ -1353,19 +1522,25 @@ void Catalogue::eachKept(const QString& key, const QVariantList& bound, const st
     fresh->handle = handle;
     fresh->dataVersion = version;
     fresh->changes = changes;
-    read([&](sqlite3_stmt* stmt) { stepAll(stmt, [&](sqlite3_stmt* s) { fresh->rows.append(s); }); });
-    if (!fresh->rows.whole) {
-        readThrough();  // too large to keep
+    read(order.keys.isEmpty(),
+         [&](sqlite3_stmt* stmt) { stepAll(stmt, [&](sqlite3_stmt* s) { fresh->rows.append(s); }); });
+    const bool keysInRows = fresh->rows.rows == 0
+                            || std::all_of(order.keys.cbegin(), order.keys.cend(), [&](const KeptOrder::Key& k) {
+                                   return k.column >= 0 && k.column < fresh->rows.columns;
+                               });
+    if (!fresh->rows.whole || !keysInRows) {
+        readThrough();  // too large to keep, or keys it does not hold
         return;
     }
+    if (!order.keys.isEmpty() && fresh->rows.rows > 1)
+        fresh->order = sortedRows(fresh->rows, order.keys);
 
     if (fresh->rows.rows >= KeptRowsAtLeast) {
         m_kept.prepend(fresh);
         while (m_kept.size() > KeptReads)
             m_kept.removeLast();
     }
-    for (qsizetype r = 0; r < fresh->rows.rows; ++r)
-        onRow(RowView(&fresh->rows, r));
+    fresh->each(onRow);
 }
 
 void Catalogue::ExecuteEachKept(const QString& name, const QVariantList& params,
@@ -1376,25 +1551,28 @@ void Catalogue::ExecuteEachKept(const QString& name, const QVariantList& params,
         Prepared& p = prepared(name, source);
         bindCommand(p.bound, command(name).params, params, name, source);
         eachKept(QLatin1Char('@') + name, p.bound, onRow,
-                 [&](const std::function<void(sqlite3_stmt*)>& step) { step(bindAll(*p.query, p.bound, source)); },
-                 source);
+                 [&](bool, const std::function<void(sqlite3_stmt*)>& step) { step(bindAll(*p.query, p.bound, source)); },
+                 {}, source);
         return 0;
     });
 }
 
 void Catalogue::ExecuteSqlEachKept(const QString& sql, const QVariantList& values,
-                                   const std::function<void(const RowView&)>& onRow, const QList<ParamDef>& types)
+                                   const std::function<void(const RowView&)>& onRow, const QList<ParamDef>& types,
+                                   const KeptOrder& order)
 {
     const QString source = m_library + QStringLiteral(" - ExecuteSql");
     zx::Guard(source, [&] {
-        std::shared_ptr<Prepared> keep = preparedSql(sql, values, types, source).shared_from_this();
-        const QVariantList bound = keep->bound;
-        eachKept(sql, bound, onRow,
-                 [&](const std::function<void(sqlite3_stmt*)>& step) {
+        const QVariantList bound = preparedSql(sql, values, types, source).bound;
+        const QString sorted = order.keys.isEmpty() ? sql : sql + QLatin1String(" ORDER BY ") + order.sql;
+        eachKept(sorted, bound, onRow,
+                 [&](bool engineOrder, const std::function<void(sqlite3_stmt*)>& step) {
+                     const QString& text = engineOrder ? sorted : sql;
+                     std::shared_ptr<Prepared> keep = preparedSql(text, values, types, source).shared_from_this();
                      if (keep->inUse) {
                          // The same read nested in itself: a statement of its own.
                          QSqlDatabase db = database();
-                         AdHoc a = prepareAdHoc(db, sql, values, types, source, true);
+                         AdHoc a = prepareAdHoc(db, text, values, types, source, true);
                          step(bindAll(a.query, a.bound, source));
                          return;
                      }
@@ -1405,7 +1583,7 @@ void Catalogue::ExecuteSqlEachKept(const QString& sql, const QVariantList& value
                      } release{*keep};
                      step(bindAll(*keep->query, keep->bound, source));
                  },
-                 source);
+                 order, source);
         return 0;
     });
 }

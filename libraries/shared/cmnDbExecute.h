@@ -225,8 +225,26 @@ public:
     // reads whose result depends on the database alone (no now() or today()).
     void ExecuteEachKept(const QString& name, const QVariantList& params,
                          const std::function<void(const RowView&)>& onRow);
+    // The order the catalogue sorts a kept read's rows in itself: columns of
+    // the result, each as "ORDER BY column COLLATE DESK" sorts it (nulls first,
+    // then numbers by value, texts in the desk's order, blobs byte by byte),
+    // rows alike in every key in the order the statement gave them. The
+    // engine's sort of many rows asks the desk's collation at every step; here
+    // each distinct value is compared a few times and the rows sort by rank.
+    struct KeptOrder {
+        struct Key {
+            int column = 0;
+            bool descending = false;
+        };
+        QList<Key> keys;  // none: the rows as the statement gives them
+        // The same order as SQL ("cstLName COLLATE DESK ASC, ..."): a read that
+        // is not kept is sorted by the engine.
+        QString sql;
+    };
+    // With order keys, sql has no ORDER BY of its own.
     void ExecuteSqlEachKept(const QString& sql, const QVariantList& values,
-                            const std::function<void(const RowView&)>& onRow, const QList<ParamDef>& types = {});
+                            const std::function<void(const RowView&)>& onRow, const QList<ParamDef>& types = {},
+                            const KeptOrder& order = {});
     // A result of fewer rows is read each time: it costs little.
     static constexpr qsizetype KeptRowsAtLeast = 1000;
     // How many reads are kept at once; the one used longest ago goes first.
@@ -249,9 +267,12 @@ private:
     struct Kept;
     QList<std::shared_ptr<Kept>> m_kept;  // the most recently used first
     // Hands onRow the kept rows of key read with bound, or has read step the
-    // statement (through the function it is given) and keeps what it reads.
+    // statement (through the function it is given) and keeps what it reads,
+    // sorted by order. A read that is not kept steps the statement with the
+    // engine sorting it (read's first argument true).
     void eachKept(const QString& key, const QVariantList& bound, const std::function<void(const RowView&)>& onRow,
-                  const std::function<void(const std::function<void(sqlite3_stmt*)>&)>& read, const QString& source);
+                  const std::function<void(bool, const std::function<void(sqlite3_stmt*)>&)>& read,
+                  const KeptOrder& order, const QString& source);
 };
 
 }  // namespace cmnDbExecute

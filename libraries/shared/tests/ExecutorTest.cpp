@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <functional>
 #include <limits>
@@ -428,6 +429,111 @@ TEST_F(Executor, KeptListIsReadAgainAfterAnyChange)
     other.close();
     other = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("ExecutorTestOther"));
+}
+
+// A kept read the catalogue sorts itself hands its rows in the order the
+// engine's ORDER BY ... COLLATE DESK gives, whatever the values' types and
+// the desk's language: nulls first, numbers by value (a whole number and a
+// float alike), texts in the language's order, blobs byte by byte, each key
+// ascending or descending. Rows alike in every key keep the statement's order.
+TEST_F(Executor, AKeptReadSortedByTheCatalogueIsInTheEnginesOrder)
+{
+    QSqlQuery q(QSqlDatabase::database(kConn, false));
+    ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE Mixed (id INTEGER PRIMARY KEY, a, b)")));
+    const QVariant null(QMetaType::fromType<QString>());
+    const QVariantList as{null, 1, 1.0, -2, 2.5, -0.5, -7.25, 9223372036854775807LL, 9.3e18, -9.3e18, 0.1 + 0.2, 0.3,
+                          "Müller", "Muller", "Mueller", "muller", "Zebra", "zebra", "Öl", "Ol", "Ärger", "Arg",
+                          "é", "e", "", " a", "ß", "ss", "10", "9", "O'Neil", "Oakes",
+                          QByteArray("\0", 1), QByteArray("\0\1", 2), QByteArray("\xff"), QByteArray()};
+    const QVariantList bs{null, "b", "B", "ä", 3};
+    // Every pair, eight times over, stored in a shuffled order.
+    QList<QPair<QVariant, QVariant>> rows;
+    for (int n = 0; n < 8; ++n)
+        for (const QVariant& a : as)
+            for (const QVariant& b : bs)
+                rows.append({a, b});
+    quint32 seed = 12345;
+    for (qsizetype i = rows.size() - 1; i > 0; --i) {
+        seed = seed * 1103515245u + 12345u;
+        rows.swapItemsAt(i, qsizetype(seed % quint32(i + 1)));
+    }
+    ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO Mixed (a, b) VALUES (?, ?)")));
+    for (const auto& [a, b] : rows) {
+        q.bindValue(0, a);
+        q.bindValue(1, b);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    }
+    ASSERT_GE(rows.size(), cmnDbExecute::Catalogue::KeptRowsAtLeast);
+
+    // A value as it sorts: numbers alike by value; anything else as it is.
+    const auto sortsAs = [](const cmnDbExecute::RowView& row, int column) {
+        if (row.isNull(column))
+            return QStringLiteral("null");
+        const QVariant v = row.value(column);
+        if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double)
+            return QStringLiteral("number ") + QString::number(v.toDouble(), 'g', 17);
+        if (v.typeId() == QMetaType::QByteArray)
+            return QStringLiteral("blob ") + QString::fromLatin1(v.toByteArray().toHex());
+        return QStringLiteral("text ") + v.toString();
+    };
+    using Order = cmnDbExecute::Catalogue::KeptOrder;
+    const struct {
+        const char* sql;
+        QList<Order::Key> keys;
+    } orders[] = {
+        {"a COLLATE DESK ASC, b COLLATE DESK ASC", {{1, false}, {2, false}}},
+        {"a COLLATE DESK DESC, b COLLATE DESK ASC", {{1, true}, {2, false}}},
+        {"b COLLATE DESK DESC, a COLLATE DESK ASC", {{2, true}, {1, false}}},
+        {"a COLLATE DESK ASC", {{1, false}}},
+        // Three keys, the last telling every row apart.
+        {"b COLLATE DESK ASC, a COLLATE DESK DESC, id COLLATE DESK DESC", {{2, false}, {1, true}, {0, true}}},
+    };
+    for (const char* locale : {"C", "de_DE", "sv_SE"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        for (const auto& o : orders) {
+            const QString sql = QString::fromLatin1(o.sql);
+            QStringList engine;
+            QList<qint64> engineIds;
+            cat->ExecuteSqlEach(QStringLiteral("SELECT id, a, b FROM Mixed ORDER BY ") + sql, {},
+                                [&](const cmnDbExecute::RowView& row) {
+                                    engine << sortsAs(row, 1) + QLatin1Char('|') + sortsAs(row, 2);
+                                    engineIds << row.toLongLong(0);
+                                });
+            const bool byId = o.keys.back().column == 0;
+            QStringList ours;
+            QList<qint64> ids;
+            for (int pass = 0; pass < 2; ++pass) {  // read, then handed as kept
+                ours.clear();
+                ids.clear();
+                cat->ExecuteSqlEachKept(QStringLiteral("SELECT id, a, b FROM Mixed"), {},
+                                        [&](const cmnDbExecute::RowView& row) {
+                                            ours << sortsAs(row, 1) + QLatin1Char('|') + sortsAs(row, 2);
+                                            ids << row.toLongLong(0);
+                                        },
+                                        {}, Order{o.keys, sql});
+                ASSERT_EQ(ours.size(), engine.size()) << locale << " " << o.sql;
+                for (qsizetype i = 0; i < ours.size(); ++i) {
+                    ASSERT_EQ(ours[i], engine[i]) << locale << " " << o.sql << " row " << i << " pass " << pass;
+                    if (!byId && i > 0 && ours[i] == ours[i - 1])
+                        EXPECT_LT(ids[i - 1], ids[i]) << locale << " " << o.sql << ": alike rows as stored";
+                }
+                if (byId)
+                    EXPECT_EQ(ids, engineIds) << locale << " " << o.sql;
+            }
+        }
+    }
+    // Inside a write transaction the read is not kept: the engine sorts it.
+    ASSERT_TRUE(q.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO Mixed (a, b) VALUES ('AAA', 'b')")));
+    const QString texts = QStringLiteral("SELECT id, a, b FROM Mixed WHERE typeof(a) = 'text'");
+    QStringList engine, ours;
+    cat->ExecuteSqlEach(texts + QStringLiteral(" ORDER BY a COLLATE DESK ASC"), {},
+                        [&](const cmnDbExecute::RowView& row) { engine << row.toString(1); });
+    cat->ExecuteSqlEachKept(texts, {}, [&](const cmnDbExecute::RowView& row) { ours << row.toString(1); }, {},
+                            Order{{{1, false}}, QStringLiteral("a COLLATE DESK ASC")});
+    EXPECT_TRUE(ours.contains(QStringLiteral("AAA")));
+    EXPECT_EQ(ours, engine);
+    ASSERT_TRUE(q.exec(QStringLiteral("ROLLBACK")));
 }
 
 // While another program holds the write lock a statement waits, and the
