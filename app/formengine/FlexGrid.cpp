@@ -15,6 +15,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <cstring>
 
@@ -93,6 +94,25 @@ void beginCellText(QPainter* painter, const QStyleOptionViewItem& opt, const QSt
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, opt.widget);
     painter->setPen(opt.palette.color(group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
     painter->setFont(opt.font);
+}
+
+// Lays a text out as far as the first line that does not fit the height
+// whole; the lines that do (every line for a height of INT_MAX).
+int layOutWholeLines(QTextLayout& layout, int width, int height)
+{
+    int fit = 0;
+    qreal y = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        if (y > height)
+            break;
+        ++fit;
+    }
+    layout.endLayout();
+    return fit;
 }
 
 // A cell's text laid out once and drawn as the style draws it (the style lays
@@ -186,37 +206,11 @@ bool drawPlainCell(QPainter* painter, const QStyleOptionViewItem& opt, const QSt
         QTextLayout tail(rest, opt.font);
         tail.setTextOption(option);
         tail.setCacheEnabled(true);
-        qreal ty = 0;
-        tail.beginLayout();
-        for (QTextLine line = tail.createLine(); line.isValid(); line = tail.createLine()) {
-            line.setLineWidth(width);
-            line.setPosition(QPointF(0, ty));
-            ty += line.height();
-        }
-        tail.endLayout();
+        layOutWholeLines(tail, width, std::numeric_limits<int>::max());
         tail.draw(painter, QPointF(at.x(), at.y() + restAt));
     }
     painter->restore();
     return true;
-}
-
-// Lays a text out as far as the first line that does not fit the height
-// whole; the lines that do.
-int layOutWholeLines(QTextLayout& layout, int width, int height)
-{
-    int fit = 0;
-    qreal y = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-        if (y > height)
-            break;
-        ++fit;
-    }
-    layout.endLayout();
-    return fit;
 }
 
 // A cell of a grid that shows whole lines (a calendar's), drawn from one
