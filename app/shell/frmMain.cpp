@@ -16,6 +16,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -33,6 +35,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <cmath>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -217,13 +221,9 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     hooks.commitTransOnRequest = [] { shell::services().CommitTransOnRequest(); };
     hooks.setAutoBackupCompleted = [](const QDateTime& moment) { shell::services().SetAutoBackupCompleted(moment); };
     hooks.transactionOpen = [] { return shell::services().TransactionOpen(); };
-    hooks.claim = [](const QDateTime& moment, const QDateTime& dueBefore, QVariant& previous) {
-        const auto& claim = shell::services().ClaimAutoBackup;
-        return !claim || claim(moment, dueBefore, previous);
-    };
-    hooks.releaseClaim = [](const QDateTime& moment, const QVariant& previous) {
-        if (const auto& release = shell::services().ReleaseAutoBackupClaim)
-            release(moment, previous);
+    hooks.lastBackup = [] {
+        const auto& last = shell::services().LastAutoBackup;
+        return last ? last() : QDateTime();
     };
     hooks.reportError = [](const zx::ZXError& e) {
         shell::ReportError(e.number(), e.description(), e.source(), Module, QStringLiteral("timAutoBackup Timer"), 1);
@@ -243,6 +243,24 @@ frmMain::~frmMain()
 frmMain* frmMain::instance()
 {
     return g_main.data();
+}
+
+QString frmMain::AccountName()
+{
+    if (const passwd* pw = ::getpwuid(::geteuid()))
+        return QString::fromLocal8Bit(pw->pw_name);
+    return QString::number(::geteuid());
+}
+
+QString frmMain::SettingsFolderToOwn(const QString& settingsFile)
+{
+    // The folder of the file, or, where that is not there, the nearest folder
+    // above it that is: the one that keeps the account from making it.
+    const QString own = QFileInfo(settingsFile).absolutePath();
+    QFileInfo at(own);
+    while (!at.exists() && !at.isRoot() && at.absolutePath() != at.absoluteFilePath())
+        at = QFileInfo(at.absolutePath());
+    return QDir::toNativeSeparators(at.isDir() ? at.absoluteFilePath() : own);
 }
 
 QString frmMain::PlacementKey()
@@ -583,8 +601,14 @@ void frmMain::FormLoad()
 
         {
             RegistrySettings reg;
-            if (!reg.KeyExists(RegistrySettings::UserRoot, PlacementKey(), true))
-                zx::EndProgram(0);
+            if (!reg.KeyExists(RegistrySettings::UserRoot, PlacementKey(), true)) {
+                // Mostly a settings folder another account (root) made: say
+                // whose it must be rather than end without a word.
+                const QString file = RegistrySettings::FileForRoot(RegistrySettings::UserRoot);
+                zx::MsgBox(quorvel::Message(5709, QDir::toNativeSeparators(file), SettingsFolderToOwn(file), AccountName()),
+                           zx::mb::OKOnly | zx::mb::Critical, quorvel::ProductName);
+                zx::EndProgram(1);
+            }
         }
         restorePlacement();
         watchScreens();

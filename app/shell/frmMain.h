@@ -97,6 +97,11 @@ public:
 
     // The placement key of the window.
     static QString PlacementKey();
+    // The name of the account the program runs as.
+    static QString AccountName();
+    // The folder an account that cannot write settingsFile must own: its folder,
+    // or the nearest one above it that is there.
+    static QString SettingsFolderToOwn(const QString& settingsFile);
     // Brings the whole window, frame and title bar included, onto the screen it
     // is on (no larger than that screen's free area). Runs after the window shows
     // (once the window manager has framed it) and when a screen changes size.

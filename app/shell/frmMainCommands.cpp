@@ -499,6 +499,11 @@ void frmMain::backupAndRestore()
 {
     if (zx::MsgBox(Res(5105), zx::mb::YesNo | zx::mb::Information, quorvel::ProductName) != zx::mb::Yes)
         return;
+    // The screens close first, each asking about its changes in front of this
+    // window; one kept open keeps the program, and the backup program starts only
+    // once nothing of this program holds the database up.
+    if (!unloadScreens())
+        return;
     const QString program = shell::ProgramFolder() + QStringLiteral("Backup");
     if (!shell::services().StartProgram(program))
         zx::Raise(zx::err::FileNotFound, QStringLiteral("File not found: %1").arg(program), quorvel::ProductName);

@@ -7,6 +7,7 @@
 #include "ReportPrinting.h"
 #include "ShellTestSupport.h"
 #include "TestSupport.h"
+#include "ProgramExit.h"
 #include "ZXError.h"
 #include "frmMain.h"
 
@@ -32,6 +33,8 @@
 #include <QToolBar>
 #include <QCloseEvent>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 using shelltest::Harness;
 using shelltest::RecordingScreen;
@@ -593,6 +596,56 @@ TEST(MainWindowFrame, BackupAndRestoreStartsTheBackupProgramAndCloses)
     EXPECT_TRUE(h.reports.isEmpty());
 }
 
+// File > Backup and Restore, Yes, while a screen holds a change: the screens
+// close first, each asking about its change in front of this window, and only
+// then the backup program starts. A close the user cancels cancels the command.
+TEST(MainWindowFrame, BackupAndRestoreClosesTheScreensBeforeTheBackupProgramStarts)
+{
+    class ChangedScreen : public RecordingScreen {
+    public:
+        QStringList* order = nullptr;
+        bool keepOpen = false;
+
+    protected:
+        void closeEvent(QCloseEvent* e) override
+        {
+            *order << QStringLiteral("save question");
+            if (keepOpen)
+                e->ignore();
+            else
+                e->accept();
+        }
+    };
+    Harness h;
+    QStringList order;
+    shell::services().StartProgram = [&order](const QString& program) {
+        order << QStringLiteral("start ") + QFileInfo(program).fileName();
+        return true;
+    };
+    frmMain main;
+    main.FormLoad();
+    main.show();
+    auto* screen = new ChangedScreen;
+    screen->order = &order;
+    main.AddScreen(screen);
+
+    // Cancelled at the screen's question: nothing starts, all stays.
+    screen->keepOpen = true;
+    h.prompter->answers = {zx::mb::Yes};
+    main.RunMenuCommand(QStringLiteral("mnuFileBackup"));
+    EXPECT_EQ(order, QStringList{"save question"});
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_EQ(main.mdiArea()->subWindowList().size(), 1);
+
+    order.clear();
+    screen->keepOpen = false;
+    h.prompter->answers = {zx::mb::Yes};
+    main.RunMenuCommand(QStringLiteral("mnuFileBackup"));
+    EXPECT_EQ(order, (QStringList{"save question", "start Backup"}));
+    EXPECT_FALSE(main.isVisible());
+    EXPECT_TRUE(h.reports.isEmpty());
+}
+
 TEST(MainWindowFrame, BackupProgramMissingIsReportedAndTheProgramStays)
 {
     Harness h;
@@ -601,11 +654,54 @@ TEST(MainWindowFrame, BackupProgramMissingIsReportedAndTheProgramStays)
     frmMain main;
     main.FormLoad();
     main.show();
+    main.AddScreen(new RecordingScreen(2));
     main.RunMenuCommand(QStringLiteral("mnuFileBackup"));
     EXPECT_TRUE(main.isVisible());
     ASSERT_EQ(h.reports.size(), 1);
     EXPECT_EQ(h.reports.first().number, 53);
     EXPECT_EQ(h.reports.first().procedure, "mnuFileBackup Click");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(main.mdiArea()->subWindowList().isEmpty()) << "its screens closed before the start was tried";
+}
+
+// A settings folder the account cannot make or write (made by root; here a path
+// through a regular file, which stops root too): the program says which file it
+// cannot write and whose the folder must be, and only then ends.
+TEST(MainWindowFrame, SettingsTheAccountCannotWriteAreNamedBeforeTheProgramEnds)
+{
+    Harness h;
+    const QString dir = testsupport::NewTempDir();
+    {
+        QFile blocker(dir + QStringLiteral("/config"));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    const QByteArray previous = qgetenv("QUORVEL_CONFIG_DIR");
+    qputenv("QUORVEL_CONFIG_DIR", QFile::encodeName(dir + QStringLiteral("/config/Quorvel")));
+    zx::ThrowOnEndProgram();
+    int code = -1;
+    {
+        frmMain main;
+        try {
+            main.FormLoad();
+        } catch (const zx::ProgramExited& e) {
+            code = e.code;
+        }
+    }
+    zx::SetEndProgramHandler({});
+    qputenv("QUORVEL_CONFIG_DIR", previous);
+    EXPECT_EQ(code, 1);
+    ASSERT_EQ(h.prompter->asked.size(), 1);
+    const passwd* pw = ::getpwuid(::geteuid());
+    ASSERT_NE(pw, nullptr);
+    const QString account = QString::fromLocal8Bit(pw->pw_name);
+    const QString folder = dir + QStringLiteral("/config/Quorvel");
+    EXPECT_EQ(h.prompter->asked.first().text.toStdString(),
+              QStringLiteral("Quorvel cannot write its settings file '%1/user.ini'. The folder '%1' and the files in it "
+                             "must belong to this account (%2); for example, as root: chown -R %2 '%1'. Quorvel will now close.")
+                  .arg(folder, account)
+                  .toStdString());
+    EXPECT_EQ(h.prompter->asked.first().style, zx::mb::OKOnly | zx::mb::Critical);
+
 }
 
 // Print Current Form on a machine without a printer says so plainly, as a
