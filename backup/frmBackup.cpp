@@ -568,7 +568,7 @@ void frmBackup::backupRun()
     m_lastVolume = 0;
     m_lastVolumeFolder.clear();
     // The copy that goes into the archive lives in a folder of this run's own.
-    QTemporaryDir work(mDatabaseFolder + QStringLiteral(".QuorvelBackup-XXXXXX"));
+    zx::WorkFolder work(mDatabaseFolder + QStringLiteral(".QuorvelBackup-"));
     startWork(8000);
     try {
         if (!span && !isWritableFolder(destination)) {
@@ -655,7 +655,7 @@ void frmBackup::restoreRun()
     m_volumeBase = m.hasMatch() ? m.captured(1) : QFileInfo(chosen).fileName();
     startWork(8002);
     try {
-        QTemporaryDir work(mDatabaseFolder + QStringLiteral(".QuorvelRestore-XXXXXX"));
+        zx::WorkFolder work(mDatabaseFolder + QStringLiteral(".QuorvelRestore-"));
         auto notValid = [&](qint32 id, const QString& arg = QString()) {
             Box(id, zx::mb::OKOnly | zx::mb::Exclamation, arg);
         };

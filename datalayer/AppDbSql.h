@@ -237,14 +237,9 @@ public:
     // Stamps the last automatic backup: with the backup's moment when given (the
     // next one is counted from it), else now.
     bool SetAutoBackupCompleted(const QDateTime& moment = QDateTime());
-    // Claims a due automatic backup for this workstation, in one transaction: the
-    // last automatic backup's stamp becomes moment only while it is older than
-    // dueBefore (or empty); previous gets the stamp it had. False when another
-    // workstation has claimed it.
-    bool ClaimAutoBackup(const QDateTime& moment, const QDateTime& dueBefore, QVariant& previous);
-    // Gives a claim back after its backup failed: the stamp returns to previous
-    // while it is still moment.
-    bool ReleaseAutoBackupClaim(const QDateTime& moment, const QVariant& previous);
+    // The last automatic backup as stored now (another workstation may have
+    // recorded one since the configuration was read); invalid when none is.
+    QDateTime LastAutoBackup();
     // Deletes blank list values, customers, pets and employees. A customer that
     // still has pets or invoices is kept.
     bool SystemTidyUp();

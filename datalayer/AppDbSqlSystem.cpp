@@ -5,6 +5,7 @@
 
 #include "DataEnv.h"
 #include "DbTransaction.h"
+#include "DbValue.h"
 #include "ZXError.h"
 
 using quorveldbsql::DataEnv;
@@ -110,21 +111,10 @@ bool AppDbSql::SetAutoBackupCompleted(const QDateTime& moment)
     });
 }
 
-bool AppDbSql::ClaimAutoBackup(const QDateTime& moment, const QDateTime& dueBefore, QVariant& previous)
+QDateTime AppDbSql::LastAutoBackup()
 {
-    return zx::Guard(Source("ClaimAutoBackup"), [&] {
-        DbTransaction tx;
-        previous = Commands().ExecuteScalar(QStringLiteral("GetLastAutoBackup"));
-        const bool claimed = Commands().ExecuteAction(QStringLiteral("ClaimAutoBackup"), {moment, dueBefore}) == 1;
-        tx.Commit();
-        return claimed;
-    });
-}
-
-bool AppDbSql::ReleaseAutoBackupClaim(const QDateTime& moment, const QVariant& previous)
-{
-    return zx::Guard(Source("ReleaseAutoBackupClaim"), [&] {
-        return Commands().ExecuteAction(QStringLiteral("ReleaseAutoBackupClaim"), {previous, moment}) == 1;
+    return zx::Guard(Source("LastAutoBackup"), [&] {
+        return zx::DbValue::ToDateTime(Commands().ExecuteScalar(QStringLiteral("GetLastAutoBackup")));
     });
 }
 

@@ -57,12 +57,7 @@ Services defaults()
     s.InitialiseUserOptions = [](qint64 iUserId) { return GenericDbSql().InitialiseUserOptions(iUserId); };
     s.CommitTransOnRequest = [] { AppDbSql().CommitTransOnRequest(); };
     s.SetAutoBackupCompleted = [](const QDateTime& moment) { AppDbSql().SetAutoBackupCompleted(moment); };
-    s.ClaimAutoBackup = [](const QDateTime& moment, const QDateTime& dueBefore, QVariant& previous) {
-        return AppDbSql().ClaimAutoBackup(moment, dueBefore, previous);
-    };
-    s.ReleaseAutoBackupClaim = [](const QDateTime& moment, const QVariant& previous) {
-        AppDbSql().ReleaseAutoBackupClaim(moment, previous);
-    };
+    s.LastAutoBackup = [] { return AppDbSql().LastAutoBackup(); };
     s.TransactionOpen = [] {
         const QSqlDatabase db = QSqlDatabase::database(quorveldbsql::DataEnv::ConnectionName, false);
         sqlite3* h = db.isValid() && db.isOpen() ? zx::SqliteHandle(db) : nullptr;

@@ -39,8 +39,8 @@ struct Services {
     std::function<bool(qint64 iUserId)> InitialiseUserOptions;
     std::function<void()> CommitTransOnRequest;
     std::function<void(const QDateTime& moment)> SetAutoBackupCompleted;
-    std::function<bool(const QDateTime& moment, const QDateTime& dueBefore, QVariant& previous)> ClaimAutoBackup;
-    std::function<void(const QDateTime& moment, const QVariant& previous)> ReleaseAutoBackupClaim;
+    // The last automatic backup stored in the database now.
+    std::function<QDateTime()> LastAutoBackup;
     // Whether the shared connection is inside a transaction just now.
     std::function<bool()> TransactionOpen;
 

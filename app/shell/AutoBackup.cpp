@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -91,8 +90,10 @@ QString AutoBackup::WriteArchive(const QString& databasePath, const QString& fol
     const QString comment = ArchiveComment(moment);
     if (!QFileInfo(dir).isDir())
         zx::Raise(76, QStringLiteral("Path not found: %1").arg(QDir::toNativeSeparators(dir)), Source);
-    // A name of this run's own: another workstation's run never meets it.
-    QTemporaryDir work(QFileInfo(databasePath).absolutePath() + QStringLiteral("/.QuorvelBackup-XXXXXX"));
+    // What killed runs of any desk left goes first; then a folder of this run's own.
+    const QString databaseFolder = QFileInfo(databasePath).absolutePath();
+    zx::RemoveStaleWorkFolders(databaseFolder);
+    zx::WorkFolder work(databaseFolder + QStringLiteral("/.QuorvelBackup-"));
     if (!work.isValid())
         zx::Raise(75, QStringLiteral("Path/File access error: %1 (%2)")
                           .arg(QDir::toNativeSeparators(QFileInfo(databasePath).absolutePath()), work.errorString()),
@@ -147,8 +148,18 @@ int AutoBackup::PruneArchives(const QString& folder, const QDateTime& keepFrom, 
     return deleted;
 }
 
+QString AutoBackup::ClaimFileName()
+{
+    return QStringLiteral(".QuorvelAutoBackup.lock");
+}
+
 void AutoBackup::Tick()
 {
+    // The ticks count on from a backup's moment while it is written: the next
+    // check comes an hour after it, however long it takes.
+    const bool counting = m_tickCount != 0 && m_tickCount != 60;
+    if (counting)
+        ++m_tickCount;
     // An archive written while an operation held a transaction is recorded once
     // it has ended.
     if (m_outcome) {
@@ -156,10 +167,8 @@ void AutoBackup::Tick()
             record();
         return;
     }
-    if (m_tickCount != 0 && m_tickCount != 60) {
-        ++m_tickCount;
+    if (counting)
         return;
-    }
     // One check at a time: a backup still being written, or a message box of a
     // failing check (its own event loop lets this timer go on ticking).
     if (m_running)
@@ -185,6 +194,7 @@ void AutoBackup::check()
     QString folder, dbPath;
     QDateTime moment;
     bool due = false;
+    m_ticksBefore = m_tickCount;
     if (!guarded([&] {
             m_hooks.commitTransOnRequest();
             m_settings = m_hooks.settings();
@@ -197,21 +207,35 @@ void AutoBackup::check()
             dbPath = folderPath(m_settings.databaseFolder) + QStringLiteral("Quorvel.db");
             // The unit is checked before anything is written.
             AddPeriod(moment, m_settings.backupNbr, m_settings.backupPeriod);
-            if (!m_hooks.claim)
+            if (!QFileInfo(folder).isDir())
+                zx::Raise(76, QStringLiteral("Path not found: %1").arg(QDir::toNativeSeparators(folder)), Source);
+            const QString claimFile = folder + ClaimFileName();
+            switch (m_claim.TryAcquire(claimFile)) {
+            case zx::RunLock::Outcome::Held:
+                break;
+            case zx::RunLock::Outcome::Busy:
+                // Another workstation is writing one; the next check sees whether
+                // it was written.
+                due = false;
                 return;
-            m_claimPrevious = QVariant();
+            case zx::RunLock::Outcome::Failed:
+                zx::Raise(75, QStringLiteral("Path/File access error: %1 (%2)")
+                                  .arg(QDir::toNativeSeparators(claimFile), m_claim.errorString()),
+                          Source);
+            }
+            if (!m_hooks.lastBackup)
+                return;
             // A last backup that this check finds due by the tick's margin is as
             // old as one a period ago.
             const QDateTime dueBefore =
                 AddPeriod(moment, -m_settings.backupNbr, m_settings.backupPeriod).addSecs(TickSeconds);
-            if (!m_hooks.claim(moment, dueBefore, m_claimPrevious)) {
-                // Another workstation writes this one; the next is due a period on.
+            const QDateTime last = m_hooks.lastBackup();
+            if (last.isValid() && last >= dueBefore) {
+                // Another workstation has written it; the next is due a period after it.
                 due = false;
-                m_hooks.setNextDue(AddPeriod(moment, m_settings.backupNbr, m_settings.backupPeriod));
-                return;
+                m_claim.Release();
+                m_hooks.setNextDue(AddPeriod(last, m_settings.backupNbr, m_settings.backupPeriod));
             }
-            m_claimed = true;
-            m_claimMoment = moment;
         }))
         return;
     if (!due) {
@@ -221,6 +245,7 @@ void AutoBackup::check()
         return;
     }
 
+    m_tickCount = 1;
     m_watcher = std::make_unique<QFutureWatcher<std::shared_ptr<Outcome>>>();
     QObject::connect(m_watcher.get(), &QFutureWatcherBase::finished, m_watcher.get(), [this] { written(); });
     m_watcher->setFuture(QtConcurrent::run([dbPath, folder, moment] {
@@ -272,9 +297,8 @@ void AutoBackup::record()
     } catch (...) {
         // Old archives that cannot go now go at a later backup.
     }
-    m_claimed = false;
+    m_claim.Release();
     m_failureReported = false;
-    m_tickCount = 1;
     m_running = false;
 }
 
@@ -299,14 +323,8 @@ bool AutoBackup::guarded(const std::function<void()>& step)
 // Reported once; the check runs again every minute until it succeeds.
 void AutoBackup::failed(const zx::ZXError& e)
 {
-    if (m_claimed && m_hooks.releaseClaim) {
-        try {
-            m_hooks.releaseClaim(m_claimMoment, m_claimPrevious);
-        } catch (...) {
-            // Unreleased, the claim only puts this backup off by one period.
-        }
-    }
-    m_claimed = false;
+    m_claim.Release();
+    m_tickCount = m_ticksBefore;
     if (!m_failureReported && m_hooks.reportError)
         m_hooks.reportError(e);
     m_failureReported = true;

@@ -10,14 +10,22 @@
 // "Quorvel_yymmdd_hhmm.db" with the moment as comment, and the archive is read
 // back and checked before the backup is recorded in the database.
 //
-// Several workstations share the database: a due backup is claimed in the
-// database first (the hook claim), so only one of them writes it, and the copy is
-// taken in a working folder of the run's own.
+// Several workstations share the database: a due backup is claimed by a lock on
+// a file in the AutoBackup folder, held while the archive is written and
+// recorded, so only one of them writes it; whoever holds the claim reads the
+// last backup stored before writing, so a backup another desk wrote is not
+// written again. The operating system lets the lock go when its program ends,
+// however it ends: a backup a killed desk left unwritten is taken at the next
+// check of any desk, and the database only ever records a backup that was
+// written. The copy is taken in a working folder of the run's own, and working
+// folders that killed runs left are cleared first.
 //
 // The copy, the zip and the check run on a worker thread, so the window stays
 // live; the worker opens its own connections and touches no other. The hooks are
 // called on the thread of Tick only, the record of the backup once the worker
 // is done and no operation holds a transaction.
+#include "DbPresence.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
@@ -51,12 +59,10 @@ public:
         std::function<void(const QDateTime& moment)> setAutoBackupCompleted;
         std::function<bool()> transactionOpen;
         std::function<void(const zx::ZXError&)> reportError;
-        // Claims the backup due at moment (the last one older than dueBefore) for
-        // this workstation, previous getting the stamp it replaced; false when
-        // another has it. Empty: every due backup is this workstation's.
-        std::function<bool(const QDateTime& moment, const QDateTime& dueBefore, QVariant& previous)> claim;
-        // Gives the claim of a failed backup back.
-        std::function<void(const QDateTime& moment, const QVariant& previous)> releaseClaim;
+        // The last automatic backup stored in the database now (another
+        // workstation may have recorded one since the configuration was read).
+        // Empty: every due backup is this workstation's.
+        std::function<QDateTime()> lastBackup;
     };
 
     explicit AutoBackup(Hooks hooks);
@@ -66,6 +72,8 @@ public:
 
     // The timer's interval.
     static constexpr int TickSeconds = 60;
+    // The file in the AutoBackup folder whose lock claims a backup.
+    static QString ClaimFileName();
 
     // The timer's handler.
     void Tick();
@@ -114,10 +122,9 @@ private:
     bool m_running = false;
     bool m_failureReported = false;
     Settings m_settings;  // of the backup under way
-    bool m_claimed = false;  // the backup under way is claimed in the database
+    zx::RunLock m_claim;     // held from the check that takes a backup until it is recorded or fails
+    int m_ticksBefore = 0;   // the count a failed check puts back, so the next tick checks again
     QDateTime m_moment;      // of the backup under way
-    QDateTime m_claimMoment;
-    QVariant m_claimPrevious;
     std::unique_ptr<QFutureWatcher<std::shared_ptr<Outcome>>> m_watcher;
     std::shared_ptr<Outcome> m_outcome;  // a written archive waiting to be recorded
 };

@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <zip.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 using backuptest::BackupFixture;
 using backuptest::fileHash;
@@ -699,8 +700,11 @@ TEST_F(BackupRun, ARestoreKilledAtAnyMomentLeavesOnlyWholeFiles)
     }
 }
 
-// Each program removes what its own interrupted runs left, and only that; never
-// while another program has the database open, whose runs those may be.
+// A start removes what interrupted runs of any desk left, and only that: while
+// another program has the database open, what no live run can still be using (a
+// working folder whose run's mark is free, what only a run that has the database
+// to itself writes); once no other program has it open, the rest. A live run's
+// working folder stays throughout.
 TEST_F(BackupRun, LeftoversOfInterruptedRunsGoAtTheNextStart)
 {
     const QString usb = root + QStringLiteral("/usb/");
@@ -716,14 +720,25 @@ TEST_F(BackupRun, LeftoversOfInterruptedRunsGoAtTheNextStart)
     // Another program has the database open while the files appear.
     QProcess desk;
     ASSERT_EQ(testsupport::StartDesk(desk, QStringLiteral("BackupDesk"), {QStringLiteral("open")}), QStringLiteral("open"));
-    const QStringList ours = {
+    // Left by killed runs of other desks while that program stays open.
+    const QStringList killed = {
         dbFolder + QStringLiteral(".QuorvelRestore-a1B2c3/.Quorvel_250101_0800.db.Xy12Zw"),
-        dbFolder + QStringLiteral(".QuorvelBackup-Q9w8E7/Quorvel_250101_0800.db"),
+        dbFolder + QStringLiteral(".QuorvelRestore-a1B2c3/.inuse"),
+        dbFolder + QStringLiteral(".QuorvelBackup-R5t6Y7/Quorvel_250101_0800.db"),
+        dbFolder + QStringLiteral(".QuorvelBackup-R5t6Y7/.inuse"),
         dbFolder + QStringLiteral(".Quorvel_B4Restored_250314_0930.db.k3J4h5"),
         dbFolder + QStringLiteral("Compact250310120000.db.partial"),
+    };
+    // What a live run may still be writing: gone once no other program has the database open.
+    const QStringList ours = {
+        dbFolder + QStringLiteral(".QuorvelBackup-Q9w8E7/Quorvel_250101_0800.db"),
         dbFolder + QStringLiteral("AutoBackup/.Quorvel_250314_0900.zip.aB3dE5"),
         usb + QStringLiteral(".Quorvel_250314_0900_2.zip.001.Zz99Yy"),
     };
+    // A run under way beside the start (here in this process: its mark is locked all the same).
+    const zx::WorkFolder running(dbFolder + QStringLiteral(".QuorvelBackup-"));
+    ASSERT_TRUE(running.isValid()) << running.errorString().toStdString();
+    make(running.path() + QStringLiteral("/Quorvel_250314_0930.db"));
     const QStringList users = {
         dbFolder + QStringLiteral("Quorvel_B4Restored_250101_0800.db"),
         dbFolder + QStringLiteral(".QuorvelRestore-mine/notes.txt"),
@@ -732,7 +747,7 @@ TEST_F(BackupRun, LeftoversOfInterruptedRunsGoAtTheNextStart)
         usb + QStringLiteral("Quorvel_250314_0900.zip"),
         usb + QStringLiteral("notes.txt"),
     };
-    for (const QString& f : ours + users)
+    for (const QString& f : killed + ours + users)
         make(f);
     // A compaction copy cut short goes; a whole one dates the last compaction and stays.
     make(dbFolder + QStringLiteral("Compact250311120000.db"), whole.left(whole.size() / 2));
@@ -740,21 +755,69 @@ TEST_F(BackupRun, LeftoversOfInterruptedRunsGoAtTheNextStart)
 
     open();
     window.reset();
+    for (const QString& f : killed)
+        EXPECT_FALSE(QFile::exists(f)) << f.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dbFolder + QStringLiteral(".QuorvelRestore-a1B2c3")));
+    EXPECT_FALSE(QFileInfo::exists(dbFolder + QStringLiteral(".QuorvelBackup-R5t6Y7")));
+    EXPECT_FALSE(QFile::exists(dbFolder + QStringLiteral("Compact250311120000.db")));
     for (const QString& f : ours)
         EXPECT_TRUE(QFile::exists(f)) << "in use elsewhere: " << f.toStdString();
+    EXPECT_TRUE(QFile::exists(running.path() + QStringLiteral("/Quorvel_250314_0930.db")));
     desk.kill();
     ASSERT_TRUE(desk.waitForFinished(30000));
 
     open();
     for (const QString& f : ours)
         EXPECT_FALSE(QFile::exists(f)) << f.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(dbFolder + QStringLiteral(".QuorvelRestore-a1B2c3")));
     EXPECT_FALSE(QFileInfo::exists(dbFolder + QStringLiteral(".QuorvelBackup-Q9w8E7")));
-    EXPECT_FALSE(QFile::exists(dbFolder + QStringLiteral("Compact250311120000.db")));
+    EXPECT_TRUE(QFile::exists(running.path() + QStringLiteral("/Quorvel_250314_0930.db")));
     for (const QString& f : users)
         EXPECT_TRUE(QFile::exists(f)) << f.toStdString();
     EXPECT_TRUE(QFile::exists(dbFolder + QStringLiteral("Compact250312120000.db")));
     EXPECT_TRUE(QFile::exists(live + QStringLiteral(".lock")));
+}
+
+// Desks share the folder through a group whose umask lets it write: the
+// restore's working folder and the backup's copy of the database take the mode
+// the umask gives (a folder 0777, a file 0666 less it), so that another desk's
+// account can clear what a killed run left.
+TEST_F(BackupRun, TheRestoresWorkFolderAndTheBackupsCopyTakeTheUmasksMode)
+{
+    const auto modeOf = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777 : mode_t(0);
+    };
+    const QString archive =
+        rawArchive(QStringLiteral("ok.zip"), {{QStringLiteral("Quorvel_250101_0800.db"), bytes(snapshot())}}, Comment);
+    for (const mode_t mask : {mode_t(002), mode_t(022)}) {
+        SCOPED_TRACE(mask);
+        QStringList work;
+        mode_t workMode = 0;
+        basBackup::SetStepHook([&](const QString& step) {
+            if (step != QLatin1String("SafetyCopy:Written"))
+                return;
+            for (const QFileInfo& fi : QDir(dbFolder).entryInfoList({QStringLiteral(".QuorvelRestore-*")},
+                                                                     QDir::Dirs | QDir::Hidden)) {
+                work << fi.fileName();
+                workMode = modeOf(fi.absoluteFilePath());
+            }
+        });
+        const QString copy = root + QStringLiteral("/work/copy.db");
+        QDir().mkpath(root + QStringLiteral("/work"));
+        const mode_t old = ::umask(mask);
+        restoreFrom(open(), archive);
+        cmnDbExecute::SnapshotDatabase(live, copy, QStringLiteral("test"));
+        ::umask(old);
+        basBackup::SetStepHook({});
+        EXPECT_EQ(prompter->messages().value(1), res(5005));
+        window.reset();
+        EXPECT_EQ(work.size(), 1);
+        EXPECT_EQ(workMode, 0777 & ~mask);
+        EXPECT_EQ(modeOf(copy), 0666 & ~mask);
+        QFile::remove(copy);
+        for (const QString& name : QDir(dbFolder).entryList({QStringLiteral("Quorvel_B4Restored_*")}))
+            QFile::remove(dbFolder + name);
+    }
 }
 
 // The backup copy of a large database goes in steps: another program's saves,

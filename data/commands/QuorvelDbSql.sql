@@ -1260,22 +1260,10 @@ UPDATE SystemOptions SET sopLastAutoBackup = now();
 -- @param Moment timestamp
 UPDATE SystemOptions SET sopLastAutoBackup = ?;
 
--- A due automatic backup is claimed by one workstation: the stamp moves on only
--- while the last backup is older than the due point, so of two desks whose
--- backup falls due together one claims it and the other finds it taken.
+-- Read by the workstation that holds the automatic backup's claim: a backup
+-- another desk wrote since this one read its configuration is not taken again.
 -- @command GetLastAutoBackup
 SELECT sopLastAutoBackup FROM SystemOptions;
-
--- @command ClaimAutoBackup
--- @param Moment timestamp
--- @param DueBefore timestamp
-UPDATE SystemOptions SET sopLastAutoBackup = ? WHERE sopLastAutoBackup IS NULL OR sopLastAutoBackup < ?;
-
--- A claimed backup that failed gives its claim back, so that it is tried again.
--- @command ReleaseAutoBackupClaim
--- @param Previous timestamp
--- @param Moment timestamp
-UPDATE SystemOptions SET sopLastAutoBackup = ? WHERE sopLastAutoBackup = ?;
 
 -- A record is blank when its name is empty, only blanks, or NULL.
 -- A blank list value that a record still names stays, so that no record is

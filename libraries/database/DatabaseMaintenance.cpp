@@ -278,6 +278,16 @@ bool Database::CompactDatabase(const QString& sDatabasePath, const QString& sDat
                 Scalar(reader.db(), QStringLiteral("SELECT count(*) FROM sqlite_master"));
                 copiedAt = ChangeCounter(databaseFile);
                 zxdatabase::ReportStep(QStringLiteral("Compact:Start"));
+                // Made empty first, with the mode the umask gives a new file: the
+                // engine makes its target 0644 whatever the umask, which the
+                // other accounts of the desks' group could not write.
+                {
+                    QFile made(partialFile);
+                    if (!made.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                        zx::Raise(75, QStringLiteral("Path/File access error: %1 (%2)")
+                                          .arg(partialFile, made.errorString()),
+                                  kCompact);
+                }
                 Exec(live->db(), QStringLiteral("VACUUM INTO ?"), {partialFile});
                 Exec(reader.db(), QStringLiteral("COMMIT"));
             } catch (const zx::ZXError& e) {

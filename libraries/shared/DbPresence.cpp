@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QThread>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <thread>
@@ -470,12 +472,130 @@ bool IsCompleteDatabaseFile(const QString& path)
     return h.valid && size > 0 && size % h.pageSize == 0 && (h.size == 0 || h.size == size);
 }
 
+RunLock::~RunLock()
+{
+    Release();
+}
+
+RunLock::Outcome RunLock::TryAcquire(const QString& path)
+{
+    Release();
+    m_error.clear();
+    // Open for writing: a lock that excludes others needs it.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        m_error = QString::fromLocal8Bit(std::strerror(errno));
+        return Outcome::Failed;
+    }
+    const int e = setLock(fd, F_WRLCK);
+    if (e != 0) {
+        ::close(fd);
+        if (isRefusal(e))
+            return Outcome::Busy;
+        m_error = QString::fromLocal8Bit(std::strerror(e));
+        return Outcome::Failed;
+    }
+    m_fd = fd;
+    return Outcome::Held;
+}
+
+void RunLock::Release()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+namespace {
+
+const QString InUseName = QStringLiteral(".inuse");
+
+const QRegularExpression& workFolderName()
+{
+    static const QRegularExpression re(QStringLiteral("^\\.Quorvel(Backup|Restore)-[A-Za-z0-9]{6}$"));
+    return re;
+}
+
+}  // namespace
+
+WorkFolder::WorkFolder(const QString& pathPrefix)
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100 && m_path.isEmpty(); ++attempt) {
+        QString path = pathPrefix;
+        for (int i = 0; i < 6; ++i)
+            path += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
+        // mkdir's own mode, which the umask narrows (a temporary folder's is 0700).
+        if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0) {
+            if (errno == EEXIST)
+                continue;
+            m_error = QString::fromLocal8Bit(std::strerror(errno));
+            return;
+        }
+        // The mark is locked under another name and given its own once held, so
+        // that a folder whose mark is there and free is always one left behind.
+        const QString mark = path + QLatin1Char('/') + InUseName;
+        const QString taking = mark + QStringLiteral(".new");
+        if (m_lock.TryAcquire(taking) != RunLock::Outcome::Held || !QFile::rename(taking, mark)) {
+            m_error = m_lock.errorString().isEmpty() ? QStringLiteral("Cannot mark %1 in use").arg(path)
+                                                     : m_lock.errorString();
+            m_lock.Release();
+            QDir(path).removeRecursively();
+            return;
+        }
+        m_path = path;
+    }
+    if (m_path.isEmpty() && m_error.isEmpty())
+        m_error = QString::fromLocal8Bit(std::strerror(EEXIST));
+}
+
+WorkFolder::~WorkFolder()
+{
+    // Removed while still marked in use: no other program takes it for one left behind.
+    if (!m_path.isEmpty())
+        QDir(m_path).removeRecursively();
+}
+
+namespace {
+
+// Removes the working folders in databaseFolder whose run is gone: those whose
+// mark is there and free, and, with unmarkedToo, those without a mark (made by
+// a run that could not mark it, which only no other program open tells gone).
+int removeWorkFolders(const QString& databaseFolder, bool unmarkedToo)
+{
+    int removed = 0;
+    const QDir folder(databaseFolder);
+    for (const QFileInfo& fi : folder.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (fi.isSymLink() || !workFolderName().match(fi.fileName()).hasMatch())
+            continue;
+        const QString mark = fi.absoluteFilePath() + QLatin1Char('/') + InUseName;
+        RunLock lock;
+        const bool gone = QFileInfo(mark).isFile() ? lock.TryAcquire(mark) == RunLock::Outcome::Held : unmarkedToo;
+        if (gone && QDir(fi.absoluteFilePath()).removeRecursively())
+            ++removed;
+    }
+    return removed;
+}
+
+}  // namespace
+
+int RemoveStaleWorkFolders(const QString& databaseFolder)
+{
+    return removeWorkFolders(databaseFolder, false);
+}
+
 int RemoveLeftovers(const QString& databasePath, const QStringList& archiveFolders)
 {
+    const QDir folder = QFileInfo(databasePath).absoluteDir();
+    int removed = RemoveStaleWorkFolders(folder.absolutePath());
+    // A program that has the database to itself (a restore, a compaction) keeps
+    // other programs from their presence: with one taken, none of those is under way.
+    DbPresence present;
+    if (!present.Acquire(databasePath, 0) || !QFileInfo::exists(PresenceLockPath(databasePath)))
+        return removed;
     const DbExclusiveUse alone(databasePath, DbExclusiveUse::Holders::Now);
-    if (!alone.IsHeld())
-        return 0;
-    static const QRegularExpression workFolder(QStringLiteral("^\\.Quorvel(Backup|Restore)-[A-Za-z0-9]{6}$"));
+    if (alone.IsHeld())
+        removed += removeWorkFolders(folder.absolutePath(), true);
     static const QRegularExpression safetyCopy(
         QStringLiteral("^\\.Quorvel_B4Restored_\\d{6}_\\d{4}(_\\d+)?\\.db\\.[A-Za-z0-9]{6}(-journal)?$"));
     static const QRegularExpression compactPartial(QStringLiteral("^Compact.*\\.db\\.partial(-journal)?$"));
@@ -483,26 +603,23 @@ int RemoveLeftovers(const QString& databasePath, const QStringList& archiveFolde
     static const QRegularExpression archive(
         QStringLiteral("^\\.Quorvel_\\d{6}_\\d{4}(_\\d+)?\\.zip(\\.\\d{3})?\\.[A-Za-z0-9]{6}$"));
 
-    int removed = 0;
     const auto removeFile = [&](const QFileInfo& fi) {
         if (QFile::remove(fi.absoluteFilePath()))
             ++removed;
     };
-    const QDir folder = QFileInfo(databasePath).absoluteDir();
     const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
     for (const QFileInfo& fi : folder.entryInfoList(all)) {
         const QString name = fi.fileName();
-        if (fi.isDir() && !fi.isSymLink()) {
-            if (workFolder.match(name).hasMatch() && QDir(fi.absoluteFilePath()).removeRecursively())
-                ++removed;
+        if (fi.isDir())
             continue;
-        }
         if (safetyCopy.match(name).hasMatch() || compactPartial.match(name).hasMatch())
             removeFile(fi);
         else if (compactCopy.match(name).hasMatch() && fi.isFile() && !fi.isSymLink() &&
                  !IsCompleteDatabaseFile(fi.absoluteFilePath()))
             removeFile(fi);  // a compaction stopped before its copy was whole
     }
+    if (!alone.IsHeld())
+        return removed;
     QStringList folders{folder.absolutePath()};
     for (const QString& f : archiveFolders)
         if (!f.isEmpty() && QFileInfo(f).isDir())

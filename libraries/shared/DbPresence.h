@@ -68,6 +68,58 @@ private:
     QString m_key;
 };
 
+// A lock of this process's own on the file at path (made when missing, with the
+// mode the umask gives a new file), taken without waiting. The operating system
+// lets it go when the process ends, however it ends, so a lock found free tells
+// that whoever took it last is done or gone.
+class RunLock {
+public:
+    enum class Outcome { Held, Busy, Failed };
+    RunLock() = default;
+    ~RunLock();
+    RunLock(const RunLock&) = delete;
+    RunLock& operator=(const RunLock&) = delete;
+
+    // Busy: another run holds it. Failed: the file cannot be made or opened for
+    // writing (errorString says why).
+    Outcome TryAcquire(const QString& path);
+    void Release();
+    bool IsHeld() const { return m_fd >= 0; }
+    QString errorString() const { return m_error; }
+
+private:
+    int m_fd = -1;
+    QString m_error;
+};
+
+// A working folder of one run beside the database: pathPrefix and six random
+// letters and digits (".QuorvelBackup-", ".QuorvelRestore-"). Made with the mode
+// the umask gives a new folder, so that the other accounts of the desks' group
+// can remove it, and marked in use by a lock on its file ".inuse" while this
+// object lives, so that any program tells a folder a killed run left behind
+// from a live run's. Removed with what it holds when the object goes.
+class WorkFolder {
+public:
+    explicit WorkFolder(const QString& pathPrefix);
+    ~WorkFolder();
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+
+    bool isValid() const { return !m_path.isEmpty(); }
+    QString path() const { return m_path; }
+    QString errorString() const { return m_error; }
+
+private:
+    RunLock m_lock;
+    QString m_path;
+    QString m_error;
+};
+
+// Removes from databaseFolder the working folders whose run is gone (their
+// ".inuse" no longer locked), whoever made them; a live run's stays. Returns
+// how many were removed.
+int RemoveStaleWorkFolders(const QString& databaseFolder);
+
 // What the first 100 bytes of a file say of it as an SQLite database.
 struct SqliteHeader {
     bool valid = false;   // starts with the SQLite magic and a possible page size
@@ -79,12 +131,14 @@ SqliteHeader ReadSqliteHeader(const QByteArray& first100);
 // one, is the file's size, and a file size that is a whole number of pages.
 bool IsCompleteDatabaseFile(const QString& path);
 
-// Removes what interrupted runs of the programs left behind: in databaseFolder
-// the working folders of a backup or restore (".QuorvelBackup-…",
-// ".QuorvelRestore-…"), half-written safety copies and compaction copies; in it
-// and in each of archiveFolders the half-written archives (".Quorvel_….zip.…")
-// and the automatic backup's copies. Only while no other program has the
-// database open (their files would be in use); returns how many were removed.
+// Removes what interrupted runs of the programs left behind, only what no live
+// run of any desk still uses: in databaseFolder the working folders of a
+// backup or restore (".QuorvelBackup-…", ".QuorvelRestore-…") whose run is gone;
+// while no program has the database to itself (a restore, a compaction), the
+// half-written safety copies and compaction copies those leave; and while no
+// other program has the database open at all, the working folders that carry no
+// mark of their run, and in databaseFolder and in each of archiveFolders the
+// half-written archives (".Quorvel_….zip.…"). Returns how many were removed.
 int RemoveLeftovers(const QString& databasePath, const QStringList& archiveFolders);
 
 }  // namespace zx

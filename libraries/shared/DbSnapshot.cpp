@@ -56,6 +56,16 @@ void SnapshotDatabase(const QString& source, const QString& target, const QStrin
             if (!src)
                 zx::Raise(zx::err::FileNotFound, QStringLiteral("Cannot open %1").arg(source), errorSource);
 
+            // Made empty first, with the mode the umask gives a new file (the
+            // engine would make it 0644 whatever the umask), so the desks' group
+            // can clear it; the engine takes an empty file for a new database.
+            {
+                QFile made(part);
+                if (!made.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                    zx::Raise(75, QStringLiteral("Path/File access error: %1 (%2)")
+                                      .arg(QDir::toNativeSeparators(part), made.errorString()),
+                              errorSource);
+            }
             int rc = sqlite3_open_v2(QFile::encodeName(part).constData(), &dest,
                                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
             if (rc != SQLITE_OK)

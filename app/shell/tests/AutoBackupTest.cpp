@@ -319,7 +319,8 @@ TEST_F(AutoBackupTest, WritesTheArchiveOffTheWindowThread)
         backup.Tick();
         EXPECT_FALSE(backup.Running());
         EXPECT_EQ(lastAutoBackup(), "2007-12-15 14:30:05");
-        EXPECT_EQ(backup.TickCount(), 1);
+        // The ticks counted on while it was written, past the hour: the next tick checks.
+        EXPECT_EQ(backup.TickCount(), 60);
         EXPECT_EQ(commits, 1);
     }
     other.close();
@@ -328,9 +329,10 @@ TEST_F(AutoBackupTest, WritesTheArchiveOffTheWindowThread)
 }
 
 // The timer on the settable clock for hours and days, wired as the main window
-// wires it (the session's configuration, the claim in the database), each backup
-// taking a while: backups come at the interval set, a daily one keeps its time of
-// day, and so after the configuration is read again between two backups.
+// wires it (the session's configuration, the last backup read from the database),
+// each backup taking a minute and a half while the timer goes on ticking: backups
+// come at the interval set, a daily one keeps its time of day, and so after the
+// configuration is read again between two backups.
 TEST_F(AutoBackupTest, BacksUpAtTheIntervalSetWithoutDrifting)
 {
     basMain::ResetSession();
@@ -362,7 +364,7 @@ TEST_F(AutoBackupTest, BacksUpAtTheIntervalSetWithoutDrifting)
         {"every hour, configuration closed between backups", 1, 1, 8 * 60, 60, hourly(8 * 60 + 56, 8, 60)},
         {"every day, configuration closed between backups", 1, 2, 4 * 24 * 60, 24 * 60, daily},
     };
-    constexpr int BackupSeconds = 20;
+    constexpr int BackupSeconds = 90;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QDir(folder + QStringLiteral("AutoBackup")).removeRecursively();
@@ -390,28 +392,30 @@ TEST_F(AutoBackupTest, BacksUpAtTheIntervalSetWithoutDrifting)
         hooks.commitTransOnRequest = [] { shell::services().CommitTransOnRequest(); };
         hooks.setAutoBackupCompleted = [](const QDateTime& moment) { shell::services().SetAutoBackupCompleted(moment); };
         hooks.transactionOpen = [] { return shell::services().TransactionOpen(); };
-        hooks.claim = [](const QDateTime& moment, const QDateTime& dueBefore, QVariant& previous) {
-            return shell::services().ClaimAutoBackup(moment, dueBefore, previous);
-        };
-        hooks.releaseClaim = [](const QDateTime& moment, const QVariant& previous) {
-            shell::services().ReleaseAutoBackupClaim(moment, previous);
-        };
+        hooks.lastBackup = [] { return shell::services().LastAutoBackup(); };
         hooks.reportError = [this](const zx::ZXError& e) { reports << e.number(); };
         AutoBackup backup(std::move(hooks));
 
-        // A tick a minute from the start; a backup ends BackupSeconds after its tick.
+        // A tick a minute from the start; a backup ends BackupSeconds after its
+        // tick, the ticks in between going on.
+        QDateTime backupEnds;
         for (int minute = 1; minute <= c.minutes; ++minute) {
             const QDateTime at = start.addSecs(60LL * minute);
+            if (backupEnds.isValid() && backupEnds <= at) {
+                zx::Clock::SetFixed(backupEnds);
+                backup.WaitForBackup();
+                backupEnds = QDateTime();
+            }
             zx::Clock::SetFixed(at);
             if (c.rereadEvery != 0 && minute % c.rereadEvery == c.rereadEvery / 2)
                 ASSERT_TRUE(basMain::GetSystemConfig()) << "System Configuration closed";
             const bool before = backup.Running();
             backup.Tick();
-            if (!before && backup.Running()) {
-                zx::Clock::SetFixed(at.addSecs(BackupSeconds));
-                backup.WaitForBackup();
-            }
+            if (!before && backup.Running())
+                backupEnds = at.addSecs(BackupSeconds);
         }
+        if (backupEnds.isValid())
+            backup.WaitForBackup();
         QStringList expected;
         for (const QString& m : c.archives)
             expected << QStringLiteral("Quorvel_") + m + QStringLiteral(".zip");

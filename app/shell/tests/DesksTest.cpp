@@ -75,9 +75,9 @@ TEST_F(Desks, AnotherProgramOnTheDatabaseSkipsTheCompactionAndKeepsTheLastCopy)
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();
 }
 
-// Two desks whose hourly backup falls due in the same minute: one claims it in
-// the database and writes it, the other finds it taken; one complete archive, no
-// error, nothing of either run left behind.
+// Two desks whose hourly backup falls due in the same minute: one claims it and
+// writes it, the other finds it taken; one complete archive, no error, nothing
+// of either run left behind.
 TEST_F(Desks, TwoDesksWhoseBackupFallsDueTogetherLeaveOneArchiveAndNoError)
 {
     const QString folder = NewDatabaseFolder();
@@ -103,7 +103,8 @@ TEST_F(Desks, TwoDesksWhoseBackupFallsDueTogetherLeaveOneArchiveAndNoError)
     }
 
     const QString autoBackup = folder + QStringLiteral("/AutoBackup");
-    const QStringList archives = QDir(autoBackup).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QStringList archives = QDir(autoBackup).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    archives.removeOne(AutoBackup::ClaimFileName());  // the claim's lock file stays for the next backup
     ASSERT_EQ(archives.size(), 1) << archives.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(AutoBackup::IsOwnArchiveName(archives.first()));
     ZipArchive zip;
@@ -123,6 +124,92 @@ TEST_F(Desks, TwoDesksWhoseBackupFallsDueTogetherLeaveOneArchiveAndNoError)
     db.close();
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("Desks"));
+}
+
+// A desk killed while it writes the automatic backup: while it lived, another
+// desk's check left the backup to it; after, the backup was never recorded, and
+// the next check of another desk takes it and clears the working folder a
+// killed run left.
+TEST_F(Desks, ABackupADeskWasKilledWritingIsTakenAtAnotherDesksNextCheck)
+{
+    const QString folder = NewDatabaseFolder();
+    const QString path = folder + QStringLiteral("/Quorvel.db");
+    const QString autoBackup = folder + QStringLiteral("/AutoBackup");
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString last = now.addSecs(-2 * 3600).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    Exec(path, {QStringLiteral("UPDATE SystemOptions SET sopUseAutoBackup = -1, sopAutoBackupNbr = 1, "
+                               "sopAutoBackupPeriod = 1, sopLastAutoBackup = '%1'").arg(last)});
+    ASSERT_TRUE(QFile::copy(path, folder + QLatin1Char('/') + basMain::CompactCopyName(now)));
+    const auto lastAutoBackup = [&] {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("Desks"));
+        db.setDatabaseName(path);
+        QString value;
+        if (db.open()) {
+            QSqlQuery q(QStringLiteral("SELECT sopLastAutoBackup FROM SystemOptions"), db);
+            if (q.next())
+                value = q.value(0).toString();
+        }
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("Desks"));
+        return value;
+    };
+    const auto archives = [&] {
+        return QDir(autoBackup).entryList({QStringLiteral("Quorvel_*.zip")}, QDir::Files, QDir::Name);
+    };
+
+    QProcess killed;
+    ASSERT_EQ(testsupport::StartDesk(killed, QStringLiteral("QuorvelDesk"), {QStringLiteral("backupkilled"), testsupport::BinDir()}),
+              QStringLiteral("open"));
+    killed.write("go\n");
+    killed.waitForBytesWritten(10000);
+    ASSERT_EQ(testsupport::NextLine(killed), QStringLiteral("writing"));
+
+    // Another desk's check meanwhile leaves the backup being written alone.
+    {
+        QProcess other;
+        ASSERT_EQ(testsupport::StartDesk(other, QStringLiteral("QuorvelDesk"), {QStringLiteral("autobackup"), testsupport::BinDir()}),
+                  QStringLiteral("open"));
+        other.write("go\n");
+        other.waitForBytesWritten(10000);
+        EXPECT_EQ(testsupport::NextLine(other), QStringLiteral("done"));
+        stop(other);
+    }
+    EXPECT_LE(archives().size(), 1);
+
+    killed.kill();
+    ASSERT_TRUE(killed.waitForFinished(30000));
+    EXPECT_EQ(lastAutoBackup(), last) << "a backup that was never recorded";
+    // The archive above may have got written before the kill: it goes, as if the
+    // kill had come before it was whole.
+    for (const QString& name : archives())
+        QFile::remove(autoBackup + QLatin1Char('/') + name);
+    const QString killedAt = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+
+    // Another desk checks next.
+    QProcess next;
+    ASSERT_EQ(testsupport::StartDesk(next, QStringLiteral("QuorvelDesk"), {QStringLiteral("autobackup"), testsupport::BinDir()}),
+              QStringLiteral("open"));
+    // What a run killed part-way leaves: its working folder, marked, with a copy in it.
+    const QString leftBehind = folder + QStringLiteral("/.QuorvelBackup-K1lL3d");
+    ASSERT_TRUE(QDir().mkpath(leftBehind));
+    for (const char* name : {".inuse", "Quorvel_250101_0800.db"}) {
+        QFile f(leftBehind + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    next.write("go\n");
+    next.waitForBytesWritten(10000);
+    EXPECT_EQ(testsupport::NextLine(next), QStringLiteral("done"));
+    stop(next);
+
+    ASSERT_EQ(archives().size(), 1);
+    ZipArchive zip;
+    zip.OpenArchive(autoBackup + QLatin1Char('/') + archives().first());
+    EXPECT_NO_THROW(zip.TestArchive());
+    zip.CloseArchive();
+    EXPECT_GE(lastAutoBackup(), killedAt);
+    EXPECT_FALSE(QFileInfo::exists(leftBehind));
+    EXPECT_TRUE(QDir(folder).entryList({QStringLiteral(".Quorvel*")}, QDir::AllEntries | QDir::Hidden).isEmpty());
 }
 
 // A start while another program has the database to itself (a restore under way

@@ -4,6 +4,10 @@
 //   open <bin>        says "open" and keeps the database open until it reads a line;
 //   autobackup <bin>  says "open", waits for a line, runs the automatic backup's
 //                     check once and says "done" with every message it showed;
+//   backupkilled <bin> says "open", waits for a line, starts the automatic
+//                     backup's check, says "writing" while its archive is being
+//                     written, and then blocks its main thread (the backup is
+//                     never recorded) until the test kills it;
 //   stall <bin>       says "open", waits for a line, says "stalled" and then
 //                     blocks its main thread (no events, no timers, as while a
 //                     long report prints) until it reads another line.
@@ -37,6 +41,12 @@ int main(int argc, char** argv)
         main->autoBackup().Tick();
         main->autoBackup().WaitForBackup();
         desk::Say(QStringLiteral("done %1").arg(desk::Shown(*prompter)));
+    } else if (args[1] == QLatin1String("backupkilled")) {
+        main->autoBackup().Tick();
+        desk::Say(main->autoBackup().Running() ? QStringLiteral("writing") : QStringLiteral("idle"));
+        char line[64];
+        if (std::fgets(line, sizeof line, stdin) == nullptr)
+            return 0;
     } else if (args[1] == QLatin1String("stall")) {
         desk::Say(QStringLiteral("stalled"));
         char line[64];

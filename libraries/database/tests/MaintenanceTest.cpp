@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <sched.h>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace upgradetest;
@@ -127,6 +128,34 @@ TEST_F(Maintenance, FailedCompactionLeavesTheDatabaseAsItWas)
     EXPECT_EQ(QFileInfo(dir + "/" + kCopy).size(), 7);
 
     EXPECT_EQ(Raised([&] { compact("Quorvel.db", "Other.db", true, "pw"); }).number(), 10207);
+}
+
+// Desks share the folder through a group whose umask lets it write: the copy a
+// compaction writes there (whole or part-way) takes the umask's mode, as every
+// file the program makes there does, not the engine's own 0644.
+TEST_F(Maintenance, TheCompactionCopyTakesTheUmasksMode)
+{
+    const auto modeOf = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777 : mode_t(0);
+    };
+    for (const mode_t mask : {mode_t(002), mode_t(022)}) {
+        SCOPED_TRACE(mask);
+        bloated();
+        QFile::remove(dir + "/" + kCopy);
+        mode_t partial = 0;
+        const auto previous = zxdatabase::SetStepHook([&](const QString& step) {
+            if (step == QLatin1String("Compact:Copied"))
+                partial = modeOf(dir + "/" + kCopy + ".partial");
+        });
+        const mode_t old = ::umask(mask);
+        const bool done = compact("Quorvel.db", kCopy, false);
+        ::umask(old);
+        zxdatabase::SetStepHook(previous);
+        ASSERT_TRUE(done);
+        EXPECT_EQ(partial, 0666 & ~mask);
+        EXPECT_EQ(modeOf(dir + "/" + kCopy), 0666 & ~mask);
+    }
 }
 
 // A copy that fails its check (checked while it is written back) never reaches
