@@ -39,62 +39,24 @@ QVariant typed(const QString& value, const char* type)
     return cmnDbExecute::ToParamValue(value, cmnDbExecute::ParamDef{QString(), QString::fromLatin1(type), 0});
 }
 
-// [A-Za-z_][A-Za-z0-9_]*, checked by hand: it runs for every column of every search.
-bool isIdentifier(QStringView name)
-{
-    const auto letter = [](char16_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
-    bool ok = !name.isEmpty() && letter(name.front().unicode());
-    for (qsizetype i = 1; ok && i < name.size(); ++i) {
-        const char16_t c = name[i].unicode();
-        ok = letter(c) || (c >= '0' && c <= '9');
-    }
-    return ok;
-}
-
-// A grid's order as the catalogue sorts a kept read in itself: each item a
-// column of the select clause in the desk's order ("name COLLATE DESK" and
-// ASC or DESC). No keys when any item or selected column is something else:
-// the engine then sorts.
+// A grid's order as the catalogue sorts a kept read in itself: the select
+// clause's columns are plain names; no keys when any is something else.
 cmnDbExecute::Catalogue::KeptOrder keptOrder(const QString& select, const QString& order)
 {
-    cmnDbExecute::Catalogue::KeptOrder kept;
     QList<QStringView> columns;
     for (QStringView c : QStringView(select).split(QLatin1Char(','))) {
         columns.append(c.trimmed());
-        if (!isIdentifier(columns.back()))
+        if (!cmnDbExecute::IsIdentifier(columns.back()))
             return {};
     }
-    for (QStringView item : QStringView(order).split(QLatin1Char(','))) {
-        const QList<QStringView> words = item.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (words.size() < 3 || words.size() > 4 || words[1].compare(QLatin1String("COLLATE"), Qt::CaseInsensitive) != 0
-            || words[2].compare(zx::DeskCollation, Qt::CaseInsensitive) != 0)
-            return {};
-        bool descending = false;
-        if (words.size() == 4) {
-            descending = words[3].compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
-            if (!descending && words[3].compare(QLatin1String("ASC"), Qt::CaseInsensitive) != 0)
-                return {};
-        }
-        int at = -1;
-        for (int i = 0; i < columns.size(); ++i)
-            if (columns[i].compare(words[0], Qt::CaseInsensitive) == 0) {
-                if (at >= 0)
-                    return {};
-                at = i;
-            }
-        if (at < 0)
-            return {};
-        kept.keys.append({at, descending});
-    }
-    kept.sql = order;
-    return kept;
+    return cmnDbExecute::Catalogue::KeptOrder::Of(columns, order);
 }
 
 }  // namespace
 
 void CheckIdentifier(const QString& name, const QString& source)
 {
-    if (!isIdentifier(name))
+    if (!cmnDbExecute::IsIdentifier(name))
         RaiseString(11020, {name}, source);
 }
 

@@ -121,13 +121,15 @@ SELECT cntId,
     cntCompany || CASE WHEN cntPhone IS NOT NULL AND length(cntPhone) > 0 THEN '   (Ph. ' || cntPhone || ')' ELSE '' END AS NameAndPhone
 FROM Contact WHERE cntTypeSid = ? ORDER BY cntCompany COLLATE DESK;
 
--- The second column has no alias; callers read it by position.
+-- The second column has no alias; callers read it by position. The names come
+-- again as the last columns, the order's keys: a read kept by the catalogue is
+-- sorted by it from them, without the engine's sort.
 -- @command ListCustomers
-SELECT cstId, cstLName || CASE WHEN cstFName IS NULL THEN '' ELSE ', ' || cstFName END
+SELECT cstId, cstLName || CASE WHEN cstFName IS NULL THEN '' ELSE ', ' || cstFName END, cstLName, cstFName
 FROM Customer ORDER BY cstLName COLLATE DESK, cstFName COLLATE DESK;
 
 -- @command ListCustomersActive
-SELECT cstId, cstLName || CASE WHEN cstFName IS NULL THEN '' ELSE ', ' || cstFName END
+SELECT cstId, cstLName || CASE WHEN cstFName IS NULL THEN '' ELSE ', ' || cstFName END, cstLName, cstFName
 FROM Customer WHERE cstIsInactive = 0 ORDER BY cstLName COLLATE DESK, cstFName COLLATE DESK;
 
 -- @command ListCustomersCurrentPets

@@ -38,6 +38,7 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <set>
 #include <sqlite3.h>
 #include <stdexcept>
 #include <string>
@@ -74,6 +75,133 @@ double round2(double v)
     return std::nearbyint(v * 100.0) / 100.0;
 }
 
+// Customers' names as a shop's files hold them: about 16,000 distinct last
+// names among 50,000 customers and a thousand first names, a few common and
+// most rare, from several languages (accents, "O'", "Mc", "van", "de la"),
+// some typed in another case, a few customers without a first name (empty or
+// missing), and pairs of customers of the same name. A stream of its own,
+// seeded.
+class ShopNames {
+public:
+    struct Name {
+        std::string first, last;
+        bool hasFirst = true;
+    };
+
+    ShopNames() : m_rng(20261216)
+    {
+        static const char* const roots[] = {
+            "Abb", "Ahl", "Alm", "And", "Arn", "Asp", "Bach", "Bart", "Beck", "Berg", "Bj\u00f6rk", "Blom", "Brand",
+            "Braun", "Brook", "Burk", "Carl", "Cast", "Ced", "Chris", "Clar", "Cors", "Dahl", "Dal", "Dav", "Dorn",
+            "Eck", "Ed", "Ek", "Eng", "Erik", "Fal", "Fisch", "Fors", "Fried", "Gall", "Gar", "Gold", "Gr\u00f6n",
+            "Gust", "Haas", "Hag", "Hall", "Hans", "Hart", "Hed", "Hell", "Herm", "Hof", "Holm", "Hub", "Isak",
+            "Jak", "Jans", "Johan", "Jung", "Kall", "Karl", "Kell", "Klein", "Koch", "Krug", "Lagr", "Lang",
+            "Lars", "Lind", "Ljung", "Lund", "Maj", "Malm", "Mart", "Mayr", "Mell", "Moll", "M\u00fcll", "Nils",
+            "Nord", "Norr", "Ols", "Ort", "Palm", "Pers", "Peter", "Quist", "Rask", "Reh", "Richt", "Ros",
+            "Rud", "Sand", "Sch\u00e4f", "Schm", "Schr\u00f6d", "Sj\u00f6", "Sk\u00f6ld", "Stal", "Stein", "Str\u00f6m",
+            "Sund", "Sv\u00e4rd", "Thor", "Tr\u00e4", "Ulf", "Vall", "Vog", "Wag", "Wall", "Web", "Wern", "Wik",
+            "Wolf", "Young", "Zell", "\u00c5berg", "\u00c5k", "\u00c4ng", "\u00d6hl", "\u00d6st", "Garc", "Mart\u00ed",
+            "Rodr\u00edg", "Fern\u00e1nd", "L\u00f3p", "G\u00f3m", "P\u00e9r", "S\u00e1nch", "Ram\u00edr", "Cruz",
+            "Nov\u00e1k", "Dvo\u0159\u00e1k", "Kov\u00e1\u010d", "\u0106os", "Nowak", "Wi\u015bniew", "Kowal",
+            "Brien", "Neil", "Connor", "Donnell", "Kay", "Gregor", "Ng", "Tran", "Nguy", "Kh", "Zh", "Lee"};
+        static const char* const endings[] = {
+            "", "er", "son", "sson", "sen", "berg", "str\u00f6m", "gren", "qvist", "lund", "mann", "ner",
+            "stedt", "hoff", "ez", "es", "ski", "ska", "i\u0107", "ov\u00e1", "ek", "ley", "ton", "well",
+            "ard", "ing", "heim", "b\u00e4ck", "dahl", "fors", "man", "ius", "ien", "a", "o", "e"};
+        static const char* const before[] = {"O'", "Mc", "Mac", "van ", "van der ", "de ", "de la ", "von ",
+                                             "Di ", "Le "};
+        while (m_last.size() < 20'000) {
+            std::string name = pickOf(roots) + pickOf(endings);
+            if (draw(12) == 0)
+                name = pickOf(before) + name;
+            if (draw(25) == 0)
+                name += "-" + pickOf(roots) + pickOf(endings);
+            if (name.size() > 50 || !m_seen.insert(name).second)
+                continue;
+            m_last.push_back(name);
+            // The same name typed in another case, as happens in a shop's file.
+            if (draw(40) == 0) {
+                std::string other = name;
+                if (draw(2))
+                    for (char& c : other)
+                        c = char(c >= 'a' && c <= 'z' ? c - 32 : c);
+                else if (other[0] >= 'A' && other[0] <= 'Z')
+                    other[0] = char(other[0] + 32);
+                if (m_seen.insert(other).second)
+                    m_last.push_back(other);
+            }
+        }
+        static const char* const given[] = {
+            "Ann", "Anna", "Anders", "Agneta", "Alice", "Bo", "Birgit", "Britt", "Carl", "Cecilia", "Claes",
+            "Dan", "Daniel", "Elin", "Emil", "Emma", "Erik", "Eva", "Felix", "Frida", "Gunnar", "Hanna",
+            "Hans", "Helena", "Ida", "Ingrid", "Isak", "Jan", "Johan", "Jonas", "Josefin", "Karin", "Karl",
+            "Kerstin", "Lars", "Lena", "Linn\u00e9a", "Magnus", "Maria", "Martin", "Mats", "Nils", "Olof",
+            "Oskar", "Per", "Petra", "Rolf", "Sara", "Sofia", "Stefan", "Tove", "Ulla", "Viktor", "\u00c5sa",
+            "\u00d6rjan", "Bj\u00f6rn", "G\u00f6ran", "J\u00fcrgen", "J\u00f6rg", "Ren\u00e9", "Ren\u00e9e",
+            "Zo\u00eb", "Chlo\u00e9", "No\u00e9mie", "Jos\u00e9", "Mar\u00eda", "Luc\u00eda", "\u00c1lvaro",
+            "In\u00e9s", "Andr\u00e9s", "Ram\u00f3n", "Se\u00e1n", "Siobh\u00e1n", "A\u00eddan", "Mary",
+            "John", "James", "Robert", "Michael", "William", "David", "Richard", "Joseph", "Thomas", "Linda",
+            "Susan", "Karen", "Lisa", "Nancy", "Betty", "Sandra", "Ashley", "Kim", "Lee", "Pat", "Sam",
+            "Chris", "Alex", "Jo", "Mia", "Noah", "Liam", "Olivia", "Ava", "Ella", "Leo", "Lucas", "Hugo",
+            "Ludwig", "Greta", "Hedwig", "Ute", "Uwe", "Dieter", "Heike", "Klaus", "Monika", "Sabine",
+            "Wolfgang", "Zbigniew", "Ma\u0142gorzata", "\u0141ukasz", "Ji\u0159\u00ed", "Du\u0161an",
+            "Nguyen", "Minh", "Wei", "Mei", "Yuki", "Hiro", "Aisha", "Omar", "Fatima", "Ali"};
+        static const char* const endingsFirst[] = {"", "a", "e", "ie", "y", "o", "ina", "ette", "el", "us"};
+        for (const char* g : given)
+            addFirst(g);
+        while (m_first.size() < 1'000) {
+            const std::string base = pickOf(given);
+            std::string name = draw(3) == 0 ? base + "-" + pickOf(given) : base + pickOf(endingsFirst);
+            if (draw(30) == 0)
+                for (char& c : name)
+                    c = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+            addFirst(name);
+        }
+    }
+
+    Name next()
+    {
+        Name n;
+        // Common names often, most rarely, as in any town (Zipf-like).
+        n.last = m_last[zipf(m_last.size())];
+        const int r = draw(1000);
+        if (r < 2) {
+            n.hasFirst = false;
+        } else if (r < 4) {
+            n.first.clear();  // typed and rubbed out again
+        } else {
+            n.first = m_first[zipf(m_first.size())];
+        }
+        return n;
+    }
+
+private:
+    std::mt19937_64 m_rng;
+    std::vector<std::string> m_last, m_first;
+    std::set<std::string> m_seen, m_seenFirst;
+
+    int draw(int n) { return int(m_rng() % unsigned(n)); }
+    template <std::size_t N>
+    std::string pickOf(const char* const (&from)[N])
+    {
+        return from[draw(int(N))];
+    }
+    void addFirst(const std::string& name)
+    {
+        if (name.size() <= 50 && m_seenFirst.insert(name).second)
+            m_first.push_back(name);
+    }
+    // An index in [0, n) drawn with weight 1/(i+1)^0.6: a few names many times.
+    std::size_t zipf(std::size_t n)
+    {
+        const double u = double(m_rng() >> 11) / 9007199254740992.0;
+        const double s = 0.6;
+        const double top = std::pow(double(n) + 1, 1 - s) - 1;
+        const auto i = std::size_t(std::pow(1 + u * top, 1 / (1 - s))) - 1;
+        return std::min(i, n - 1);
+    }
+};
+
 // Fills a copy of blank.db. Appointments run day by day (Sundays off) from ten
 // years back to four weeks ahead, about 160 a day over 12 groomers, with one or
 // two service lines; past ones are mostly completed, some cancelled or no-shows.
@@ -87,6 +215,7 @@ void Generate(const QString& path)
     std::mt19937_64 rng(20240315);
     auto pick = [&](int n) { return int(rng() % unsigned(n)); };
 
+    // The contacts' names.
     static const char* const first[] = {"Ann", "Bob", "Cara", "Dan", "Eve", "Finn", "Gail", "Hugo", "Ida", "Jack",
                                         "Kim", "Liam", "Mia", "Ned", "Olga", "Pat", "Quinn", "Rosa", "Sam", "Tia"};
     static const char* const last[] = {"Hart", "Ng", "Smith", "Brown", "Lee", "Garcia", "Khan", "Moore", "Young",
@@ -110,9 +239,17 @@ void Generate(const QString& path)
         service.text(1, "Service " + std::to_string(i)).real(2, 10 + 5 * i).whole(3, i % 2 ? -1 : 0).run();
 
     Insert customer(db, "INSERT INTO Customer (cstFName, cstLName, cstCityLid, cstMapRef) VALUES (?, ?, ?, ?)");
-    for (int i = 0; i < Customers; ++i)
-        customer.text(1, first[pick(20)]).text(2, last[pick(16)]).whole(3, cities[pick(200)])
-            .text(4, "M" + std::to_string(pick(999))).run();
+    ShopNames names;
+    for (int i = 0; i < Customers; ++i) {
+        pick(20);  // the draws of the names once made here: everything after stays as it was
+        pick(16);
+        const ShopNames::Name name = names.next();
+        if (name.hasFirst)
+            customer.text(1, name.first);
+        else
+            customer.null(1);
+        customer.text(2, name.last).whole(3, cities[pick(200)]).text(4, "M" + std::to_string(pick(999))).run();
+    }
 
     Insert pet(db, "INSERT INTO Pet (petCustId, petName, petTypeLid, petGroomAlert) VALUES (?, ?, ?, ?)");
     for (int i = 0; i < Pets; ++i)

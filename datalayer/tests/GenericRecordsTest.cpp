@@ -1,6 +1,9 @@
 // Search, save, view and delete of definition-driven records on a copy of blank.db.
 #include "GenericTestSupport.h"
 #include "cmnDbExecute.h"
+#include "JetSqlFunctions.h"
+
+#include <sqlite3.h>
 
 using namespace gentest;
 
@@ -246,6 +249,103 @@ TEST_F(Records, AKeptSearchIsInTheGridsOrder)
     AddCustomer(QStringLiteral("Ängström"));
     const QStringList after = kept("cstId, cstLName, cstFName", byName);
     EXPECT_EQ(after.mid(after.size() - 2), (QStringList{"Ängström", "Öberg"}));
+    QLocale::setDefault(QLocale::system());
+}
+
+// The customers' lists kept by the desk (the booking dialog's named lists and
+// the customers screen's search) come in the engine's ORDER BY ... COLLATE DESK
+// order, row for row, with the names a shop has (accents, case variants, an
+// empty and a missing first name, customers of the same name), in German and
+// Swedish; a change by another program, a booking saved here and a customer
+// changed here are each seen at the next read, still in that order. The lists
+// are sorted by the catalogue from their name columns, never by the engine.
+TEST_F(Records, KeptCustomerListsAreInTheEnginesOrderAfterAnyChange)
+{
+    const QStringList lasts{"Öberg", "Oberg", "öberg", "Åberg", "Aberg", "Ängström", "Andersson", "andersson",
+                            "ANDERSSON", "Müller", "Mueller", "Muller", "Ó Briain", "O'Brien", "OBrien",
+                            "van der Berg", "Van der Berg", "de la Cruz", "De La Cruz", "Ćosić", "Cosic", "Dvořák",
+                            "Dvorak", "Wiśniewska", "Łukasiewicz", "Zoë", "Zoe", "", "Ng", "NG"};
+    const QVariantList firsts{QVariant(QMetaType::fromType<QString>()), "", "Anna", "anna", "Ånna", "Åsa", "Asa", "Zoë",
+                              "Zoe", "Björn", "Bjorn", "José", "Jose", "Chloé"};
+    // Every pair three times over (customers of the same name), in a shuffled order.
+    QVariantList values;
+    for (int n = 0; n < 3; ++n)
+        for (const QString& last : lasts)
+            for (const QVariant& first : firsts)
+                values << last << first;
+    quint32 seed = 2024;
+    for (qsizetype i = values.size() / 2 - 1; i > 0; --i) {
+        seed = seed * 1103515245u + 12345u;
+        const qsizetype j = qsizetype(seed % quint32(i + 1));
+        values.swapItemsAt(2 * i, 2 * j);
+        values.swapItemsAt(2 * i + 1, 2 * j + 1);
+    }
+    QStringList rows;
+    for (qsizetype i = 0; i < values.size(); i += 2)
+        rows << QStringLiteral("(?, ?, %1)").arg(i % 14 == 0 ? -1 : 0);
+    Exec(QStringLiteral("INSERT INTO Customer (cstLName, cstFName, cstIsInactive) VALUES ") + rows.join(u','), values);
+    ASSERT_GE(rows.size(), cmnDbExecute::Catalogue::KeptRowsAtLeast);
+
+    // The statements the lists run, as the engine starts them.
+    sqlite3* handle = zx::SqliteHandle(quorveldbsql::DataEnv::instance().database());
+    QStringList ran;
+    sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, [](unsigned, void* ctx, void* stmt, void*) {
+        static_cast<QStringList*>(ctx)->append(QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt))));
+        return 0;
+    }, &ran);
+    cmnDbExecute::Catalogue& commands = quorveldbsql::DataEnv::instance().commands();
+    const auto engine = [&](const char* where) {
+        QList<qint64> ids;
+        commands.ExecuteSqlEach(QStringLiteral("SELECT cstId FROM Customer %1 ORDER BY cstLName COLLATE DESK, "
+                                               "cstFName COLLATE DESK, cstId").arg(QLatin1String(where)),
+                                {}, [&](const cmnDbExecute::RowView& row) { ids << row.toLongLong(0); });
+        return ids;
+    };
+    QHash<qint64, QString> shown;  // as the booking dialog's list shows each customer
+    const auto named = [&](const char* command) {
+        QList<qint64> ids;
+        app.SelectEachRow(QString::fromLatin1(command), {}, [&](const cmnDbExecute::RowView& row) {
+            ids << row.toLongLong(0);
+            shown.insert(ids.back(), row.toString(1));
+        }, true);
+        return ids;
+    };
+    const auto screen = [&] {
+        QList<qint64> ids;
+        generic.GenericSearchEach(QStringLiteral("cstId, cstLName, cstFName"),
+                                  QStringLiteral("cstLName COLLATE DESK ASC, cstFName COLLATE DESK ASC"),
+                                  QStringLiteral("Customer"), {},
+                                  [&](const cmnDbExecute::RowView& row) { ids << row.toLongLong(0); }, true);
+        return ids;
+    };
+    const auto inOrder = [&](const QString& when) {
+        SCOPED_TRACE(when.toStdString());
+        for (int pass = 0; pass < 2; ++pass) {  // read, then handed as kept
+            EXPECT_EQ(named("ListCustomers"), engine(""));
+            EXPECT_EQ(named("ListCustomersActive"), engine("WHERE cstIsInactive = 0"));
+            EXPECT_EQ(screen(), engine(""));
+        }
+    };
+    for (const char* locale : {"de_DE", "sv_SE"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        inOrder(QString::fromLatin1(locale));
+
+        Rows(QStringLiteral("INSERT INTO Customer (cstLName, cstFName) VALUES ('Ärlig', 'Åke'), ('ärlig', NULL)"));
+        Rows(QStringLiteral("UPDATE Customer SET cstLName = 'Östlund' WHERE cstId = 7"));
+        inOrder(QStringLiteral("changed by another program, ") + QString::fromLatin1(locale));
+        EXPECT_TRUE(shown.value(7).startsWith(QStringLiteral("Östlund"))) << "the other program's rename is seen at once";
+
+        Exec(QStringLiteral("INSERT INTO Appointment (aptPetId, aptDate) VALUES (NULL, '2024-03-15 00:00:00')"));
+        inOrder(QStringLiteral("a booking saved here, ") + QString::fromLatin1(locale));
+
+        Exec(QStringLiteral("UPDATE Customer SET cstLName = 'Aaberg', cstFName = NULL WHERE cstId = 8"));
+        inOrder(QStringLiteral("a customer changed here, ") + QString::fromLatin1(locale));
+        EXPECT_EQ(shown.value(8), QStringLiteral("Aaberg"));
+    }
+    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+    for (const QString& sql : std::as_const(ran))
+        EXPECT_FALSE(sql.contains(QLatin1String("CASE WHEN cstFName")) && sql.contains(QLatin1String("ORDER BY")))
+            << "sorted by the engine: " << sql.toStdString();
     QLocale::setDefault(QLocale::system());
 }
 

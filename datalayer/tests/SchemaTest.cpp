@@ -320,7 +320,8 @@ TEST_F(Schema, TextsJoinWithTheirNullRules)
               (QList<Row>{{city + 1, QVariant()}, {city, "Springfield - IL (62701)"}}));
 
     insert(QStringLiteral("INSERT INTO Customer (cstFName, cstLName) VALUES ('Anna', 'Smith'), (NULL, 'Tate')"));
-    EXPECT_EQ(run(QStringLiteral("ListCustomers")), (QList<Row>{{1, "Smith, Anna"}, {2, "Tate"}}));
+    EXPECT_EQ(run(QStringLiteral("ListCustomers")),
+              (QList<Row>{{1, "Smith, Anna", "Smith", "Anna"}, {2, "Tate", "Tate", QVariant()}}));
 
     insert(QStringLiteral("INSERT INTO Contact (cntTypeSid, cntCompany, cntPhone) VALUES (1, 'Acme', '555 1234'), (1, 'Bark', ''), (1, NULL, '1')"));
     EXPECT_EQ(run(QStringLiteral("ListContactsWithPhone"), {1}),

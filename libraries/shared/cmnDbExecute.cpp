@@ -390,6 +390,81 @@ bool IsLockWait(const zx::ZXError& e)
     return (e.number() & 0xff) == SQLITE_BUSY && e.description() == QLatin1String(sqlite3_errstr(SQLITE_BUSY));
 }
 
+namespace {
+
+// What a connection opened here changed, table by table: the update hook
+// reports each row the connection inserts, updates or deletes in a table with
+// rowids, so a kept read of other tables stays good after a change made here.
+// A change the hook does not report (a DELETE without WHERE, which the engine
+// may make by truncating the table, or a table without rowids) leaves more
+// changes counted than reported: every kept read is then read again.
+struct ChangeLog {
+    quint64 opening = 0;  // which opening of a connection this is
+    qint64 reported = 0;  // rows the hook reported
+    QHash<QByteArray, qint64> last;  // "main.customer": reported at its last change
+};
+
+QByteArray tableKey(const char* database, const char* table)
+{
+    return (QByteArray(database ? database : "main") + '.' + QByteArray(table ? table : "")).toLower();
+}
+
+QHash<sqlite3*, std::shared_ptr<ChangeLog>>& changeLogs()
+{
+    static QHash<sqlite3*, std::shared_ptr<ChangeLog>> logs;
+    return logs;
+}
+
+std::shared_ptr<ChangeLog> changeLogOf(sqlite3* handle)
+{
+    QMutexLocker lock(&waitLimitsMutex());
+    return changeLogs().value(handle);
+}
+
+void onRowChanged(void* log, int, const char* database, const char* table, sqlite3_int64)
+{
+    auto* l = static_cast<ChangeLog*>(log);
+    l->last.insert(tableKey(database, table), ++l->reported);
+}
+
+// Notes each table a statement being prepared reads.
+int onAuthorize(void* tables, int action, const char* table, const char*, const char* database, const char*)
+{
+    if (action == SQLITE_READ && table)
+        static_cast<QSet<QByteArray>*>(tables)->insert(tableKey(database, table));
+    return SQLITE_OK;
+}
+
+void startChangeLog(sqlite3* handle)
+{
+    static quint64 openings = 0;
+    auto log = std::make_shared<ChangeLog>();
+    {
+        QMutexLocker lock(&waitLimitsMutex());
+        log->opening = ++openings;
+        changeLogs().insert(handle, log);
+    }
+    sqlite3_update_hook(handle, onRowChanged, log.get());
+}
+
+// The tables (as "database.table") a statement reads, as the authorizer is
+// told while it is prepared once more; empty when that cannot be told.
+QSet<QByteArray> tablesRead(sqlite3* handle, const QString& sql)
+{
+    QSet<QByteArray> tables;
+    const QByteArray u = sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_set_authorizer(handle, onAuthorize, &tables);
+    const int rc = sqlite3_prepare_v2(handle, u.constData(), int(u.size()), &stmt, nullptr);
+    sqlite3_finalize(stmt);
+    sqlite3_set_authorizer(handle, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        tables.clear();
+    return tables;
+}
+
+}  // namespace
+
 QSqlDatabase OpenDatabase(const QString& connectionName, const QString& path, bool readOnly, bool create,
                           int busyTimeoutMs)
 {
@@ -418,6 +493,7 @@ QSqlDatabase OpenDatabase(const QString& connectionName, const QString& path, bo
             waitLimits().insert(h, busyTimeoutMs > 0 ? busyTimeoutMs : BusyTimeoutMs);
         }
         sqlite3_busy_handler(h, onBusy, h);
+        startChangeLog(h);
     }
     try {
         if (!readOnly)
@@ -429,6 +505,49 @@ QSqlDatabase OpenDatabase(const QString& connectionName, const QString& path, bo
         zx::RaiseAgain(kOpenSource);
     }
     return db;
+}
+
+bool IsIdentifier(QStringView name)
+{
+    // Checked by hand: it runs for every column of every search.
+    const auto letter = [](char16_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+    bool ok = !name.isEmpty() && letter(name.front().unicode());
+    for (qsizetype i = 1; ok && i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        ok = letter(c) || (c >= '0' && c <= '9');
+    }
+    return ok;
+}
+
+Catalogue::KeptOrder Catalogue::KeptOrder::Of(const QList<QStringView>& columns, const QString& order)
+{
+    KeptOrder kept;
+    const QString items = order.simplified();
+    for (QStringView item : QStringView(items).split(QLatin1Char(','))) {
+        const QList<QStringView> words = item.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.size() < 3 || words.size() > 4 || !IsIdentifier(words[0])
+            || words[1].compare(QLatin1String("COLLATE"), Qt::CaseInsensitive) != 0
+            || words[2].compare(zx::DeskCollation, Qt::CaseInsensitive) != 0)
+            return {};
+        bool descending = false;
+        if (words.size() == 4) {
+            descending = words[3].compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
+            if (!descending && words[3].compare(QLatin1String("ASC"), Qt::CaseInsensitive) != 0)
+                return {};
+        }
+        int at = -1;
+        for (int i = 0; i < columns.size(); ++i)
+            if (columns[i].compare(words[0], Qt::CaseInsensitive) == 0) {
+                if (at >= 0)
+                    return {};
+                at = i;
+            }
+        if (at < 0)
+            return {};
+        kept.keys.append({at, descending});
+    }
+    kept.sql = items;
+    return kept;
 }
 
 bool StorableText(const QString& text)
@@ -573,7 +692,6 @@ Catalogue::Catalogue(QString library, QString connectionName)
 {
 }
 
-Catalogue::~Catalogue() = default;
 
 void Catalogue::setCommands(const QList<CommandDef>& commands)
 {
@@ -594,6 +712,8 @@ const CommandDef& Catalogue::command(const QString& name) const
 
 void Catalogue::resetPrepared()
 {
+    m_namedOrders.clear();
+    m_readTables.clear();
     m_prepared.clear();
     m_adHoc.clear();
     m_kept.clear();
@@ -1326,10 +1446,24 @@ int compareNumbers(const KeptRows::Cell& a, const KeptRows::Cell& b)
     return sign(a.real(), b.real());
 }
 
+// Texts' collation keys in one language, by their UTF-8 bytes.
+struct KeyCache {
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view v) const { return std::hash<std::string_view>{}(v); }
+    };
+    QLocale language;
+    std::unordered_map<std::string, QCollatorSortKey, Hash, std::equal_to<>> keys;
+    // A bound, should a desk meet names without end: the keys are made again.
+    static constexpr size_t Most = 1'000'000;
+};
+
 // Each row's rank of its value in one column: rows whose values sort alike
-// rank alike. Each distinct value is compared with others a few times, and a
-// text is decoded once. ranks is set to how many there are.
-std::vector<quint32> deskRanks(const KeptRows& rows, int column, quint32& ranks)
+// rank alike. Each distinct value is compared with others a few times; texts
+// compare by their collation keys (the collator's own order, as its compare
+// gives it), each made once and kept in cache for the next read.
+// ranks is set to how many there are.
+std::vector<quint32> deskRanks(const KeptRows& rows, int column, KeyCache& cache, quint32& ranks)
 {
     std::vector<quint32> of(size_t(rows.rows));
     std::vector<const KeptRows::Cell*> distinct;
@@ -1367,11 +1501,25 @@ std::vector<quint32> deskRanks(const KeptRows& rows, int column, quint32& ranks)
             break;
         }
     }
-    std::vector<QString> decoded(distinct.size());
-    for (size_t i = 0; i < distinct.size(); ++i)
-        if (distinct[i]->type() == SQLITE_TEXT)
-            decoded[i] = QString::fromUtf8(rows.view(*distinct[i]));
     const QCollator& collator = zx::DeskCollator();
+    if (cache.language != collator.locale() || cache.keys.size() > KeyCache::Most) {
+        cache.keys.clear();
+        cache.language = collator.locale();
+    }
+    // The empty text has none: the collator puts it before every other text.
+    std::vector<const QCollatorSortKey*> keyOf(distinct.size(), nullptr);
+    for (size_t i = 0; i < distinct.size(); ++i) {
+        if (distinct[i]->type() != SQLITE_TEXT)
+            continue;
+        const QByteArrayView bytes = rows.view(*distinct[i]);
+        if (bytes.isEmpty())
+            continue;
+        const std::string_view text(bytes.data(), size_t(bytes.size()));
+        auto at = cache.keys.find(text);
+        if (at == cache.keys.end())
+            at = cache.keys.emplace(std::string(text), collator.sortKey(QString::fromUtf8(bytes))).first;
+        keyOf[i] = &at->second;
+    }
     const auto compare = [&](quint32 a, quint32 b) {
         const KeptRows::Cell& x = *distinct[a];
         const KeptRows::Cell& y = *distinct[b];
@@ -1384,8 +1532,11 @@ std::vector<quint32> deskRanks(const KeptRows& rows, int column, quint32& ranks)
             return 0;
         case 1:
             return compareNumbers(x, y);
-        case 2:
-            return collator.compare(decoded[a], decoded[b]);
+        case 2: {
+            const QCollatorSortKey* p = keyOf[a];
+            const QCollatorSortKey* q = keyOf[b];
+            return p && q ? p->compare(*q) : sign(p != nullptr, q != nullptr);
+        }
         default: {
             const QByteArrayView p = rows.view(x);
             const QByteArrayView q = rows.view(y);
@@ -1413,14 +1564,14 @@ std::vector<quint32> deskRanks(const KeptRows& rows, int column, quint32& ranks)
 // The order to hand the rows in: by the keys' ranks, rows alike in every key
 // as they were read. Ranks are small whole numbers, so the rows are counted
 // into place, one stable pass per key from the last key to the first.
-std::vector<quint32> sortedRows(const KeptRows& rows, const QList<Catalogue::KeptOrder::Key>& keys)
+std::vector<quint32> sortedRows(const KeptRows& rows, const QList<Catalogue::KeptOrder::Key>& keys, KeyCache& cache)
 {
     std::vector<quint32> order(size_t(rows.rows));
     std::iota(order.begin(), order.end(), 0u);
     std::vector<quint32> placed(order.size());
     for (auto k = keys.crbegin(); k != keys.crend(); ++k) {
         quint32 count = 0;
-        std::vector<quint32> rank = deskRanks(rows, k->column, count);
+        std::vector<quint32> rank = deskRanks(rows, k->column, cache, count);
         if (k->descending)
             for (quint32& r : rank)
                 r = count - 1 - r;
@@ -1437,6 +1588,8 @@ std::vector<quint32> sortedRows(const KeptRows& rows, const QList<Catalogue::Kep
 
 }  // namespace
 
+struct Catalogue::DeskKeys : KeyCache {};
+
 // A kept read and what the database was when it was read.
 struct Catalogue::Kept {
     QString key;
@@ -1445,6 +1598,10 @@ struct Catalogue::Kept {
     sqlite3* handle = nullptr;
     qint64 dataVersion = 0;
     qint64 changes = 0;
+    // The connection's change log as the rows were read, and the tables read.
+    quint64 opening = 0;
+    qint64 reported = 0;
+    QSet<QByteArray> tables;
     KeptRows rows;
     std::vector<quint32> order;  // the rows' order, when the catalogue sorted them
 
@@ -1472,7 +1629,26 @@ qint64 dataVersion(sqlite3* handle)
 
 }  // namespace
 
-void Catalogue::eachKept(const QString& key, const QVariantList& bound, const std::function<void(const RowView&)>& onRow,
+bool Catalogue::unchangedHere(Kept& kept, sqlite3* handle, qint64 changes)
+{
+    if (kept.changes == changes)
+        return true;
+    // Changed on this connection: still good when every change was reported
+    // and none was to a table the read reads.
+    const std::shared_ptr<ChangeLog> log = changeLogOf(handle);
+    if (!log || log->opening != kept.opening || kept.tables.isEmpty()
+        || changes - kept.changes != log->reported - kept.reported)
+        return false;
+    for (const QByteArray& table : std::as_const(kept.tables))
+        if (log->last.value(table, 0) > kept.reported)
+            return false;
+    kept.changes = changes;
+    kept.reported = log->reported;
+    return true;
+}
+
+void Catalogue::eachKept(const QString& key, const QString& sqlText, const QVariantList& bound,
+                         const std::function<void(const RowView&)>& onRow,
                          const std::function<void(bool, const std::function<void(sqlite3_stmt*)>&)>& read,
                          const KeptOrder& order, const QString& source)
 {
@@ -1507,7 +1683,7 @@ void Catalogue::eachKept(const QString& key, const QVariantList& bound, const st
         if (k.key != key || k.bound != bound || k.language != language || k.handle != handle)
             continue;
         std::shared_ptr<Kept> found = m_kept.takeAt(i);
-        if (found->dataVersion == version && found->changes == changes) {
+        if (found->dataVersion == version && unchangedHere(*found, handle, changes)) {
             m_kept.prepend(found);
             found->each(onRow);
             return;
@@ -1522,6 +1698,14 @@ void Catalogue::eachKept(const QString& key, const QVariantList& bound, const st
     fresh->handle = handle;
     fresh->dataVersion = version;
     fresh->changes = changes;
+    if (const std::shared_ptr<ChangeLog> log = changeLogOf(handle)) {
+        fresh->opening = log->opening;
+        fresh->reported = log->reported;
+        auto known = m_readTables.constFind(key);
+        if (known == m_readTables.constEnd())
+            known = m_readTables.insert(key, tablesRead(handle, sqlText));
+        fresh->tables = *known;
+    }
     read(order.keys.isEmpty(),
          [&](sqlite3_stmt* stmt) { stepAll(stmt, [&](sqlite3_stmt* s) { fresh->rows.append(s); }); });
     const bool keysInRows = fresh->rows.rows == 0
@@ -1532,8 +1716,11 @@ void Catalogue::eachKept(const QString& key, const QVariantList& bound, const st
         readThrough();  // too large to keep, or keys it does not hold
         return;
     }
-    if (!order.keys.isEmpty() && fresh->rows.rows > 1)
-        fresh->order = sortedRows(fresh->rows, order.keys);
+    if (!order.keys.isEmpty() && fresh->rows.rows > 1) {
+        if (!m_deskKeys)
+            m_deskKeys = std::make_unique<DeskKeys>();
+        fresh->order = sortedRows(fresh->rows, order.keys, *m_deskKeys);
+    }
 
     if (fresh->rows.rows >= KeptRowsAtLeast) {
         m_kept.prepend(fresh);
@@ -1543,6 +1730,59 @@ void Catalogue::eachKept(const QString& key, const QVariantList& bound, const st
     fresh->each(onRow);
 }
 
+Catalogue::~Catalogue() = default;
+
+void Catalogue::stepSql(const QString& sql, const QVariantList& values, const QList<ParamDef>& types,
+                        const QString& source, const std::function<void(sqlite3_stmt*)>& step)
+{
+    std::shared_ptr<Prepared> keep = preparedSql(sql, values, types, source).shared_from_this();
+    if (keep->inUse) {
+        // The same read nested in itself: a statement of its own.
+        QSqlDatabase db = database();
+        AdHoc a = prepareAdHoc(db, sql, values, types, source, true);
+        step(bindAll(a.query, a.bound, source));
+        return;
+    }
+    keep->inUse = true;
+    struct Release {
+        Prepared& p;
+        ~Release() { p.inUse = false; }
+    } release{*keep};
+    step(bindAll(*keep->query, keep->bound, source));
+}
+
+const Catalogue::NamedOrder& Catalogue::namedOrder(const QString& name, const QString& source)
+{
+    if (const auto it = m_namedOrders.constFind(name); it != m_namedOrders.constEnd())
+        return *it;
+    NamedOrder named;
+    const QString& sql = command(name).sql;
+    static const QRegularExpression orderBy(QStringLiteral("\\bORDER\\s+BY\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    qsizetype at = -1;
+    for (auto m = orderBy.globalMatch(sql); m.hasNext();)
+        at = m.next().capturedStart();
+    sqlite3* h = zx::SqliteHandle(database());
+    if (at > 0 && h) {
+        // The result's columns as the statement without its ORDER BY names them.
+        const QString unsorted = sql.left(at).trimmed();
+        const QByteArray u = unsorted.toUtf8();
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(h, u.constData(), int(u.size()), &stmt, nullptr) == SQLITE_OK && stmt
+            && sqlite3_bind_parameter_count(stmt) == int(prepared(name, source).bound.size())) {
+            QStringList names;
+            for (int i = 0; i < sqlite3_column_count(stmt); ++i)
+                names << QString::fromUtf8(sqlite3_column_name(stmt, i));
+            const QList<QStringView> columns(names.cbegin(), names.cend());
+            named.order = KeptOrder::Of(columns, sql.mid(at).section(QRegularExpression(QStringLiteral("\\s+")), 2));
+            if (!named.order.keys.isEmpty())
+                named.unsorted = unsorted;
+        }
+        sqlite3_finalize(stmt);
+    }
+    return *m_namedOrders.insert(name, named);
+}
+
 void Catalogue::ExecuteEachKept(const QString& name, const QVariantList& params,
                                 const std::function<void(const RowView&)>& onRow)
 {
@@ -1550,9 +1790,17 @@ void Catalogue::ExecuteEachKept(const QString& name, const QVariantList& params,
     zx::Guard(source, [&] {
         Prepared& p = prepared(name, source);
         bindCommand(p.bound, command(name).params, params, name, source);
-        eachKept(QLatin1Char('@') + name, p.bound, onRow,
-                 [&](bool, const std::function<void(sqlite3_stmt*)>& step) { step(bindAll(*p.query, p.bound, source)); },
-                 {}, source);
+        const NamedOrder& named = namedOrder(name, source);
+        eachKept(QLatin1Char('@') + name, command(name).sql, p.bound, onRow,
+                 [&](bool engineOrder, const std::function<void(sqlite3_stmt*)>& step) {
+                     if (engineOrder) {
+                         step(bindAll(*p.query, p.bound, source));
+                         return;
+                     }
+                     // The same values, bound to the statement without its ORDER BY.
+                     stepSql(named.unsorted, p.bound, {}, source, step);
+                 },
+                 named.order, source);
         return 0;
     });
 }
@@ -1565,23 +1813,9 @@ void Catalogue::ExecuteSqlEachKept(const QString& sql, const QVariantList& value
     zx::Guard(source, [&] {
         const QVariantList bound = preparedSql(sql, values, types, source).bound;
         const QString sorted = order.keys.isEmpty() ? sql : sql + QLatin1String(" ORDER BY ") + order.sql;
-        eachKept(sorted, bound, onRow,
+        eachKept(sorted, sorted, bound, onRow,
                  [&](bool engineOrder, const std::function<void(sqlite3_stmt*)>& step) {
-                     const QString& text = engineOrder ? sorted : sql;
-                     std::shared_ptr<Prepared> keep = preparedSql(text, values, types, source).shared_from_this();
-                     if (keep->inUse) {
-                         // The same read nested in itself: a statement of its own.
-                         QSqlDatabase db = database();
-                         AdHoc a = prepareAdHoc(db, text, values, types, source, true);
-                         step(bindAll(a.query, a.bound, source));
-                         return;
-                     }
-                     keep->inUse = true;
-                     struct Release {
-                         Prepared& p;
-                         ~Release() { p.inUse = false; }
-                     } release{*keep};
-                     step(bindAll(*keep->query, keep->bound, source));
+                     stepSql(engineOrder ? sorted : sql, values, types, source, step);
                  },
                  order, source);
         return 0;

@@ -16,6 +16,7 @@
 #include "ZXError.h"
 
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QSqlError>
 #include <QSqlDatabase>
@@ -116,6 +117,8 @@ bool IsLockWait(const zx::ZXError& e);
 // user's locale ("7,25" under German). A value that cannot be read as the type
 // raises error 13.
 QVariant ToParamValue(const QVariant& value, const ParamDef& param);
+// [A-Za-z_][A-Za-z0-9_]*: a plain name of a table or column.
+bool IsIdentifier(QStringView name);
 // Whether a text can be stored as it stands: no NUL character (it would cut the
 // text short in a comparison) and no half of a UTF-16 pair (it would be stored
 // as "?"). A bound text that is not raises error 5 with UnstorableTextMessage().
@@ -218,9 +221,12 @@ public:
     // Reads a screen opens with again and again (every customer, in the desk's
     // order): as ExecuteEach and ExecuteSqlEach, but a result of many rows is
     // kept, and the same read asked again (same text, values and desk language)
-    // hands the kept rows without reading while the database is unchanged:
+    // hands the kept rows without reading while what it reads is unchanged:
     // nothing committed by another connection or program (PRAGMA
-    // data_version) and nothing changed on this one (sqlite3_total_changes).
+    // data_version), and on this one nothing changed (sqlite3_total_changes)
+    // or, on a connection opened by OpenDatabase, only rows of tables the read
+    // does not read, each reported by the update hook (a booking saved leaves
+    // the kept customers as they are).
     // Inside a write transaction they read as the plain calls do. Only for
     // reads whose result depends on the database alone (no now() or today()).
     void ExecuteEachKept(const QString& name, const QVariantList& params,
@@ -240,8 +246,16 @@ public:
         // The same order as SQL ("cstLName COLLATE DESK ASC, ..."): a read that
         // is not kept is sorted by the engine.
         QString sql;
+
+        // An ORDER BY clause (without the words ORDER BY) as keys over the
+        // named result columns: each item a column named once among them, in
+        // the desk's order ("name COLLATE DESK", ASC or DESC). No keys when
+        // any item is something else: the engine then sorts.
+        static KeptOrder Of(const QList<QStringView>& columns, const QString& order);
     };
-    // With order keys, sql has no ORDER BY of its own.
+    // With order keys, sql has no ORDER BY of its own. A named command read
+    // kept (ExecuteEachKept) whose statement ends in an ORDER BY that KeptOrder
+    // takes over its result columns is sorted so too.
     void ExecuteSqlEachKept(const QString& sql, const QVariantList& values,
                             const std::function<void(const RowView&)>& onRow, const QList<ParamDef>& types = {},
                             const KeptOrder& order = {});
@@ -264,15 +278,35 @@ private:
     QHash<QString, std::shared_ptr<Prepared>> m_adHoc;
     Prepared& preparedSql(const QString& sql, const QVariantList& values, const QList<ParamDef>& types,
                           const QString& source);
+    // Binds values to the statement of sql, prepared once, and has step step it.
+    void stepSql(const QString& sql, const QVariantList& values, const QList<ParamDef>& types, const QString& source,
+                 const std::function<void(sqlite3_stmt*)>& step);
     struct Kept;
     QList<std::shared_ptr<Kept>> m_kept;  // the most recently used first
+    // A named command's statement without its ORDER BY, and the order the
+    // catalogue sorts its kept read in; no keys when the engine sorts it.
+    struct NamedOrder {
+        QString unsorted;
+        KeptOrder order;
+    };
+    QHash<QString, NamedOrder> m_namedOrders;
+    const NamedOrder& namedOrder(const QString& name, const QString& source);
+    // Each text's collation key in the desk's language, kept across reads: a
+    // read again after a change ranks the names without asking the collator.
+    struct DeskKeys;
+    std::unique_ptr<DeskKeys> m_deskKeys;
     // Hands onRow the kept rows of key read with bound, or has read step the
     // statement (through the function it is given) and keeps what it reads,
     // sorted by order. A read that is not kept steps the statement with the
     // engine sorting it (read's first argument true).
-    void eachKept(const QString& key, const QVariantList& bound, const std::function<void(const RowView&)>& onRow,
+    void eachKept(const QString& key, const QString& sqlText, const QVariantList& bound,
+                  const std::function<void(const RowView&)>& onRow,
                   const std::function<void(bool, const std::function<void(sqlite3_stmt*)>&)>& read,
                   const KeptOrder& order, const QString& source);
+    // Whether a kept read is still good after what this connection changed.
+    static bool unchangedHere(Kept& kept, sqlite3* handle, qint64 changes);
+    // The tables each kept read's statement reads, by its key.
+    QHash<QString, QSet<QByteArray>> m_readTables;
 };
 
 }  // namespace cmnDbExecute

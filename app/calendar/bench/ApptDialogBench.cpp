@@ -1,8 +1,10 @@
 // Timings of opening the appointment dialog on a large database: loaded for a
 // new appointment and for a viewed one (with its customer's 50,000-entry list,
-// the pets, groom styles and service lines), shown and painted, beside the bare
-// reads of the dialog's combo lists through the sqlite3 C API on the same
-// connection.
+// the pets, groom styles and service lines), shown and painted, with nothing
+// written between openings, with a booking saved at this desk between them,
+// and with a customer changed by another program between them; each beside
+// the least work that shows its lists with plain Qt and SQLite (see
+// bareLists).
 //
 //   ApptDialogBench [--db FILE] [--reps N] [--shots DIR]
 //
@@ -12,6 +14,7 @@
 #include "AppDbSql.h"
 #include "BareCommands.h"
 #include "BenchSupport.h"
+#include "BareSortedList.h"
 #include "Painted.h"
 #include "DataEnv.h"
 #include "DefsSql.h"
@@ -25,6 +28,11 @@
 #include "frmAppt.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QDialog>
+#include <QStringListModel>
+#include <functional>
 #include <QDir>
 #include <QFile>
 #include <QPixmap>
@@ -117,17 +125,60 @@ int main(int argc, char** argv)
                 throw std::runtime_error("the dialog did not open");
             return dlg;
         };
-        // The dialog's combo lists: groomers, customers, status, periods, services;
-        // a viewed one's pets and groom styles too.
-        auto bareLists = [&](bool view) {
-            long rows = bare.read(QStringLiteral("ListGroomers")) + bare.read(QStringLiteral("ListCustomers"))
+        // The least work that shows the dialog's lists with plain Qt and
+        // SQLite: its short combo lists (groomers, status, periods, services;
+        // a viewed one's pets and groom styles too) read bare, and the
+        // customers (every one, in the desk's order) as a plain program keeps
+        // them (bench::BareSortedList): read again, unsorted, and ranked by
+        // their names' kept collation keys only after another program changed
+        // them; their names put into a plain combo box of a plain dialog of
+        // the booking dialog's size, shown and painted.
+        bench::BareSortedList customers(db,
+                                        "SELECT cstId, cstLName || CASE WHEN cstFName IS NULL THEN '' ELSE ', ' || "
+                                        "cstFName END, cstLName, cstFName FROM Customer",
+                                        {2, 3});
+        customers.read();
+        QSize dialogSize;
+        bench::PaintCounter plainPaints;
+        auto bareLists = [&](bool view, bool readAgain) {
+            long rows = bare.read(QStringLiteral("ListGroomers"))
                         + bare.read(QStringLiteral("g_SelectSystemValues"), {sqlite3_int64(1)})
                         + bare.read(QStringLiteral("g_SelectSystemValues"), {sqlite3_int64(3)})
                         + bare.read(QStringLiteral("ListServices"));
             if (view)
                 rows += bare.read(QStringLiteral("ListCustomersCurrentPets"), {sqlite3_int64(custId)})
                         + bare.read(QStringLiteral("SelectPetsGroomTypes"), {sqlite3_int64(petId)});
-            return rows;
+            if (readAgain)
+                customers.read();
+            QStringList names;
+            names.reserve(customers.rows());
+            for (long i = 0; i < customers.rows(); ++i)
+                names << customers.text(i, 1);
+            QDialog plain;
+            auto* list = new QComboBox(&plain);
+            list->setModel(new QStringListModel(names, list));
+            plain.resize(dialogSize);
+            plain.show();
+            plainPaints.painted(&plain);
+            return rows + customers.rows();
+        };
+        // Between openings: a booking saved at this desk (written through the
+        // program's own connection, as the dialog's save writes it), or a
+        // customer renamed by another program.
+        sqlite3* otherProgram = nullptr;
+        bench::Check(otherProgram, sqlite3_open(dbPath.toUtf8().constData(), &otherProgram), "open");
+        sqlite3_busy_timeout(otherProgram, 5000);
+        int saved = 0;
+        const auto saveBooking = [&] {
+            const QString day = QDate(2031, 1, 1).addDays(saved++).toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+            quorveldbsql::DataEnv::instance().commands().ExecuteSqlAction(
+                QStringLiteral("INSERT INTO Appointment (aptPetId, aptDate, aptTime, aptEstDuration, aptStatusSid) "
+                               "VALUES (?, ?, '1899-12-30 10:00:00', '1899-12-30 01:00:00', 1)"),
+                {petId, day});
+        };
+        const auto renameCustomer = [&] {
+            bench::execSql(otherProgram, "UPDATE Customer SET cstFName = CASE WHEN cstFName = '\u00c5sa' THEN 'Asa' "
+                                         "ELSE '\u00c5sa' END WHERE cstId = (SELECT min(cstId) FROM Customer)");
         };
 
         if (!shots.isEmpty()) {
@@ -144,13 +195,25 @@ int main(int argc, char** argv)
 
         std::vector<Row> results;
         bench::PaintCounter counter;
-        for (bool view : {false, true}) {
+        const struct {
+            const char* name;
+            bool view;
+            std::function<void()> between;  // before each turn, untimed
+            bool readAgain;                 // whether a plain program reads the customers again
+        } cases[] = {
+            {"new appointment", false, [] {}, false},
+            {"viewed appointment", true, [] {}, false},
+            {"new, a booking saved between", false, saveBooking, false},
+            {"new, another program's change", false, renameCustomer, true},
+        };
+        for (const auto& c : cases) {
             frmAppt* shown = nullptr;
             // Ours until the dialog is shown and painted; it goes untimed.
             auto ours = [&] {
-                shown = open(view);
+                shown = open(c.view);
                 shown->show();
                 counter.painted(shown);
+                dialogSize = shown->size();
             };
             auto close = [&] {
                 delete shown;
@@ -159,10 +222,11 @@ int main(int argc, char** argv)
             };
             ours();  // warms both sides
             close();
-            bareLists(view);
+            bareLists(c.view, c.readAgain);
             std::vector<double> a, b;
             for (int i = 0; i < reps; ++i) {
-                auto theirs = [&] { bareLists(view); };
+                auto theirs = [&] { bareLists(c.view, c.readAgain); };
+                c.between();
                 if (i % 2) {
                     a.push_back(TimeMs(ours));
                     close();
@@ -173,20 +237,23 @@ int main(int argc, char** argv)
                     close();
                 }
             }
-            results.push_back({view ? "viewed appointment" : "new appointment", Median(a), Median(b)});
+            results.push_back({c.name, Median(a), Median(b)});
         }
+        sqlite3_close(otherProgram);
 
-        std::printf("%-22s %14s %14s %7s %6s %6s\n", "median (ms)", "dialog opens", "bare lists", "ratio", "limit", "load");
+        std::printf("%-32s %14s %14s %7s %6s %6s\n", "median (ms)", "dialog opens", "bare lists", "ratio", "limit", "load");
         bool ok = true;
         for (const Row& r : results) {
             const double ratio = r.bare > 0 ? r.app / r.bare : 0.0;
             ok = ok && ratio <= 2.0;
-            std::printf("%-22s %14.2f %14.2f %7.2f %6.1f %6.2f%s\n", r.name, r.app, r.bare, ratio, 2.0, r.load,
+            std::printf("%-32s %14.2f %14.2f %7.2f %6.1f %6.2f%s\n", r.name, r.app, r.bare, ratio, 2.0, r.load,
                         ratio <= 2.0 ? "" : "  OVER");
         }
-        std::printf("\n%d openings of each, alternated with the bare reads of the dialog's combo lists (the "
-                    "customers' list included) through the sqlite3 C API; load: /proc/loadavg's last minute.\n%s\n",
-                    reps, ok ? "Both within 2 times their bare reads." : "Some opening takes more than 2 times its bare reads.");
+        std::printf("\n%d openings of each, alternated with the least work that shows the dialog's lists: its short\n"
+                    "lists read bare through the sqlite3 C API, the customers kept (read again, unsorted, and ranked\n"
+                    "by their kept collation keys after another program's change) and painted in a plain combo box\n"
+                    "of a plain dialog; load: /proc/loadavg's last minute.\n%s\n",
+                    reps, ok ? "Each within 2 times its reference." : "Some opening takes more than 2 times its reference.");
         return ok ? 0 : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ApptDialogBench: %s\n", e.what());

@@ -8,11 +8,17 @@
 //   C++ by keys made once (as the program sorts them, in C++);
 // - the alerts screen (opening, and reloading after a change of filter) beside
 //   its list's rows read bare, the dates as stored, written by plain code;
-// - the customers screen opened from the main window's menu beside its search
-//   SQL (in the desk's order) read bare, and its first opening and the median
-//   of five against fixed aims;
-// - the booking dialog opened by New on a calendar slot, and its customers'
+// - the customers screen opened from the main window's menu, with nothing
+//   written between openings, with a booking saved at this desk and with a
+//   customer changed by another program between them, beside the least work
+//   that shows its rows with plain Qt and SQLite, and its first opening and
+//   its medians against fixed aims;
+// - the booking dialog opened by New on a calendar slot (also with a booking
+//   saved, or another program's change, between openings), and its customers'
 //   list dropped down, each until painted, against fixed aims;
+// A screen's first opening after the start is the first thing its process
+// times: in a full run, the customers screen and the booking dialog each run
+// in a process of their own.
 // - the automatic backup beside the sqlite3 tool's .backup and zip -6.
 //
 //   ProgramBench [--db FILE] [--reps N] [--only TEXT]
@@ -24,6 +30,7 @@
 #include "BareCommands.h"
 #include "BenchSupport.h"
 #include "Painted.h"
+#include "PlainGrid.h"
 #include "AutoBackup.h"
 #include "Clock.h"
 #include "DataEnv.h"
@@ -62,6 +69,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QTableView>
+#include <QHeaderView>
+#include <QAbstractTableModel>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QLocale>
@@ -777,7 +787,65 @@ private:
     std::vector<Shown> m_rows;
 };
 
-// Every timing's name, as --only picks them.
+// The opening of the customers screen is judged by its aim in ms, its ratio
+// to the plain grid only shown: the screen is built from its definitions, its
+// other grids and fields filled and its list handed to a grid of its own,
+// where the plain grid only paints the rows it holds.
+constexpr double CustomersAimMs = 100;
+
+// As bench::Alternate, with before run untimed ahead of each turn.
+void AlternateAfter(int reps, const std::function<void()>& before, const std::function<void()>& ours,
+                    const std::function<void()>& bare, std::vector<double>& a, std::vector<double>& b,
+                    const std::function<void()>& afterOurs)
+{
+    for (int i = 0; i < reps; ++i) {
+        before();
+        if (i % 2) {
+            a.push_back(TimeMs(ours));
+            afterOurs();
+            b.push_back(TimeMs(bare));
+        } else {
+            b.push_back(TimeMs(bare));
+            a.push_back(TimeMs(ours));
+            afterOurs();
+        }
+    }
+}
+
+// A booking saved at this desk: an appointment written through the program's
+// own connection, as the booking dialog's save writes one (no customer
+// changes).
+struct BookingSaver {
+    qint64 pet = 0, groomer = 0;
+    int saved = 0;
+    explicit BookingSaver(sqlite3* db)
+    {
+        sqlite3_stmt* s = nullptr;
+        bench::Check(db, sqlite3_prepare_v2(db, "SELECT min(petId), (SELECT min(empId) FROM Employee WHERE "
+                                                "empIsGroomer = -1) FROM Pet", -1, &s, nullptr), "booking");
+        if (sqlite3_step(s) == SQLITE_ROW) {
+            pet = sqlite3_column_int64(s, 0);
+            groomer = sqlite3_column_int64(s, 1);
+        }
+        sqlite3_finalize(s);
+    }
+    void operator()()
+    {
+        const QString day = QString::fromStdString(dayText(Today.addDays(1 + saved++ % 300)));
+        quorveldbsql::DataEnv::instance().commands().ExecuteSqlAction(
+            QStringLiteral("INSERT INTO Appointment (aptPetId, aptDate, aptTime, aptEstDuration, aptGroomerId, "
+                           "aptStatusSid, aptDateAdded, aptUserAdded) VALUES (?, ?, '1899-12-30 10:00:00', "
+                           "'1899-12-30 01:00:00', ?, 1, ?, 1)"),
+            {pet, day, groomer, day});
+    }
+};
+
+// Another program renames a customer (its first name, back and forth).
+void RenameACustomer(sqlite3* other)
+{
+    execSql(other, "UPDATE Customer SET cstFName = CASE WHEN cstFName = '\u00c5sa' THEN 'Asa' ELSE '\u00c5sa' END "
+                   "WHERE cstId = (SELECT min(cstId) FROM Customer WHERE cstIsInactive = 0)");
+}
 
 // Every timing's name, as --only picks them.
 const char* const Timings[] = {
@@ -1011,9 +1079,35 @@ int main(int argc, char** argv)
         const QString blank = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("blank.db"));
         const QString dbPath = bench::GeneratedDatabase(args.dbPath, tmp.path());
         std::vector<Row> results;
-        const auto wanted = [&](const char* name) {
-            return only.isEmpty() || QString::fromUtf8(name).contains(only, Qt::CaseInsensitive);
+        // A screen's first opening after the start is timed first in a
+        // process of its own: in a full run, earlier timings would have
+        // loaded what it loads.
+        const char* const ownProcess[] = {"opening Customers from the menu", "booking dialog from a calendar slot"};
+        const auto inOwnProcess = [&](const char* name) {
+            return std::any_of(std::begin(ownProcess), std::end(ownProcess),
+                               [&](const char* n) { return std::strcmp(n, name) == 0; });
         };
+        const auto wanted = [&](const char* name) {
+            if (only.isEmpty())
+                return !inOwnProcess(name);
+            return QString::fromUtf8(name).contains(only, Qt::CaseInsensitive);
+        };
+        bool childrenOk = true;
+        if (only.isEmpty()) {
+            for (const char* name : ownProcess) {
+                std::printf("%s, in a process of its own:\n", name);
+                std::fflush(stdout);
+                QProcess child;
+                child.setProcessChannelMode(QProcess::ForwardedChannels);
+                child.start(QCoreApplication::applicationFilePath(),
+                            {QStringLiteral("--db"), dbPath, QStringLiteral("--heavy-reps"), QString::number(heavyReps),
+                             QStringLiteral("--only"), QString::fromUtf8(name)});
+                if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit)
+                    throw std::runtime_error(std::string(name) + ": its process did not end");
+                childrenOk = childrenOk && child.exitCode() == 0;
+                std::printf("\n");
+            }
+        }
         double snapshotTotal = 0, snapshotHold = 0, snapshotHoldMax = 0;
         int snapshotSteps = 0;
 
@@ -1214,6 +1308,16 @@ int main(int argc, char** argv)
             {
                 BareAlerts bare(reader.handle);
                 const auto theirs = [&] { read = bare.read(); };
+                // A database given may hold alerts already, some of them old
+                // cancelled ones the start-up removes: what is listed is timed.
+                bool told = false;
+                const auto tellAlertsFound = [&] {
+                    if (read != AlertRows && !told)
+                        std::printf("The alerts screen lists %ld alerts, not %d: the database held alerts already, "
+                                    "and the start-up removed its old cancelled ones. Timed as found.\n",
+                                    read, AlertRows);
+                    told = true;
+                };
                 const auto screen = [&]() -> frmAlerts* {
                     for (QWidget* w : QApplication::topLevelWidgets())
                         if (auto* a = w->findChild<frmAlerts*>())
@@ -1248,9 +1352,10 @@ int main(int argc, char** argv)
                     theirs();
                     std::vector<double> a, b;
                     Alternate(heavyReps * 2 + 1, open, theirs, a, b, close);
-                    if (shown < AlertRows || read < AlertRows)
+                    if (shown != read || read == 0)
                         throw std::runtime_error("the alerts screen shows " + std::to_string(shown) + " of "
                                                  + std::to_string(read) + " alerts");
+                    tellAlertsFound();
                     results.push_back({"opening Alerts (10,000 alerts)", Median(a), Median(b), shown, 1.5});
                 }
                 if (wanted("reloading Alerts")) {
@@ -1266,9 +1371,10 @@ int main(int argc, char** argv)
                     theirs();
                     std::vector<double> a, b;
                     Alternate(heavyReps * 2 + 1, reload, theirs, a, b);
-                    if (shown < AlertRows || read < AlertRows)
+                    if (shown != read || read == 0)
                         throw std::runtime_error("the reloaded alerts screen shows " + std::to_string(shown) + " of "
                                                  + std::to_string(read) + " alerts");
+                    tellAlertsFound();
                     results.push_back({"reloading Alerts (10,000 alerts)", Median(a), Median(b), shown, 2.0});
                     close();
                 }
@@ -1281,27 +1387,32 @@ int main(int argc, char** argv)
 
         // The customers screen opened as a user opens it: the View menu's item
         // triggered in the started program's main window, the screen in its
-        // document area, until its list is painted; beside its search SQL (every
-        // active customer, in the desk's order, as the screen runs it) read bare
-        // on a connection of the program's mode.
+        // document area, until its list is painted. The first opening after
+        // the start; then openings with nothing written between them, with a
+        // booking saved at this desk between them, and with a customer changed
+        // by another program between them. Each beside the least work that
+        // shows the same rows with plain Qt and SQLite (bench::BareSortedList,
+        // PlainGrid): the rows it holds painted into a plain grid of the
+        // screen's list's size where nothing it shows changed (a booking
+        // changes no customer), and after another program's change the rows
+        // read again bare, unsorted, ranked by their names' kept collation
+        // keys, and painted so.
         if (wanted("opening Customers from the menu")) {
             const QString folder = StartupFolder(tmp.path(), QStringLiteral("customers"), dbPath, blank);
             frmMain* main = StartForScreens();
             QAction* item = main->findChild<QAction*>(QStringLiteral("mnuViewCustomers"));
             if (!item)
                 throw std::runtime_error("the main window has no customers item");
-            ProgramModeConnection reader(QStringLiteral("bare-customers"), folder + QStringLiteral("Quorvel.db"), true);
+            const QString file = folder + QStringLiteral("Quorvel.db");
+            ProgramModeConnection reader(QStringLiteral("bare-customers"), file, true);
+            ProgramModeConnection other(QStringLiteral("other-program"), file, false);
             {
-                Bare bare(reader.handle);
-                sqlite3_stmt* search = nullptr;
-                bench::Check(reader.handle,
-                             sqlite3_prepare_v2(reader.handle,
-                                                "SELECT DISTINCT cstId, cstFName, cstLName, cstHphone FROM Customer "
-                                                "WHERE cstIsInactive = 0 "
-                                                "ORDER BY cstLName COLLATE DESK ASC, cstFName COLLATE DESK ASC",
-                                                -1, &search, nullptr),
-                             "customers");
+                bench::BareSortedList bare(reader.handle,
+                                           "SELECT DISTINCT cstId, cstFName, cstLName, cstHphone FROM Customer "
+                                           "WHERE cstIsInactive = 0",
+                                           {2, 1});
                 long read = 0, shown = 0;
+                QSize gridSize;
                 bench::PaintCounter counter;
                 const auto open = [&] {
                     item->trigger();
@@ -1313,26 +1424,40 @@ int main(int argc, char** argv)
                         throw std::runtime_error("the customers screen is not shown in the main window");
                     counter.painted(screen->grdData[0]);
                     shown = screen->grdData[0]->Rows() - 1;
+                    gridSize = screen->grdData[0]->size();
                 };
                 const auto close = [&] {
                     if (!basMain::CloseAllScreens())
                         throw std::runtime_error("a screen stayed open");
                     QApplication::processEvents();
                 };
-                const auto theirs = [&] { read = bare.readAll(search); };
+                const auto painted = [&] { bench::PaintPlainGrid(bare, gridSize, counter); };
+                const auto readAndPainted = [&] {
+                    read = bare.read();
+                    painted();
+                };
                 // The first opening after the start: it reads and sorts the list.
                 const double first = TimeMs(open);
                 close();
-                theirs();
+                readAndPainted();
+                const int turns = heavyReps * 2 + 1;
                 std::vector<double> a, b;
-                Alternate(heavyReps * 2 + 1, open, theirs, a, b, close);
-                sqlite3_finalize(search);
+                Alternate(turns, open, painted, a, b, close);
+                results.push_back({"opening Customers from the menu", Median(a), Median(b), shown, 0, CustomersAimMs});
+                results.push_back({"  the first opening after the start", first, 0, shown, 0, 150});
+                results.push_back({"  the median of five openings", Median({a.begin(), a.begin() + 5}), 0, shown, 0, 100});
+                // A booking saved at this desk before each turn: no customer changed.
+                BookingSaver booking(reader.handle);
+                std::vector<double> c, d;
+                AlternateAfter(turns, booking, open, painted, c, d, close);
+                results.push_back({"  a booking saved between openings", Median(c), Median(d), shown, 0, CustomersAimMs});
+                // Another program renames a customer before each turn.
+                std::vector<double> e, f;
+                AlternateAfter(turns, [&] { RenameACustomer(other.handle); }, open, readAndPainted, e, f, close);
+                results.push_back({"  a customer changed by another program", Median(e), Median(f), shown, 0, CustomersAimMs});
                 if (shown != read || counter.paints == 0)
                     throw std::runtime_error("the customers screen shows " + std::to_string(shown) + " of "
                                              + std::to_string(read) + " customers");
-                results.push_back({"opening Customers from the menu", Median(a), Median(b), shown, 1.5});
-                results.push_back({"  the first opening after the start", first, 0, shown, 0, 150});
-                results.push_back({"  the median of five openings", Median({a.begin(), a.begin() + 5}), 0, shown, 0, 100});
             }
             EndProgram(main);
             zx::SetPrompter(nullptr);
@@ -1444,10 +1569,24 @@ int main(int argc, char** argv)
                 QApplication::processEvents();
                 return ms;
             };
-            std::vector<double> opened, drops;
+            std::vector<double> opened, drops, afterSave, afterOther;
             const double first = book();
             for (int i = 0; i < 5; ++i)
                 opened.push_back(book());
+            // A booking saved at this desk before each opening, then another
+            // program's change to a customer.
+            BookingSaver booking(zx::SqliteHandle(quorveldbsql::DataEnv::instance().database()));
+            for (int i = 0; i < 5; ++i) {
+                booking();
+                afterSave.push_back(book());
+            }
+            {
+                ProgramModeConnection other(QStringLiteral("other-program"), folder + QStringLiteral("Quorvel.db"), false);
+                for (int i = 0; i < 5; ++i) {
+                    RenameACustomer(other.handle);
+                    afterOther.push_back(book());
+                }
+            }
             dropDown = true;
             for (int i = 0; i < 5; ++i) {
                 dropped = -1;
@@ -1459,6 +1598,8 @@ int main(int argc, char** argv)
             if (wanted("booking dialog from a calendar slot")) {
                 results.push_back({"booking dialog from a calendar slot", Median(opened), 0, customers, 0, 100});
                 results.push_back({"  the first opening after the start", first, 0, customers, 0, 150});
+                results.push_back({"  a booking saved between openings", Median(afterSave), 0, customers, 0, 100});
+                results.push_back({"  a customer changed by another program", Median(afterOther), 0, customers, 0, 100});
             }
             if (wanted("customers' list dropped down"))
                 results.push_back({"customers' list dropped down", Median(drops), 0, customers, 0, 100});
@@ -1506,7 +1647,7 @@ int main(int argc, char** argv)
         }
 
 
-        bool ok = bench::PrintRows(results);
+        bool ok = bench::PrintRows(results) && childrenOk;
         // A save of another desk waits for the copy at most one step: a small part
         // of its busy timeout.
         const double holdLimit = cmnDbExecute::BusyTimeoutMs / 20.0;
@@ -1520,7 +1661,9 @@ int main(int argc, char** argv)
                     holdLimit, holdWithin ? "" : "  OVER");
         std::printf("\nbare: for a list screen, its rows read on a connection of its own and sorted in C++ by the desk's\n"
                     "sort keys; for the alerts screen, its rows read with the dates as stored and written by plain code;\n"
-                    "for the customers screen, its search read bare; for the start-up, a new process that runs its\n"
+                    "for the customers screen, its rows as a plain program keeps them (read again unsorted and\n"
+                    "ranked by their names' kept collation keys only after another program's change) painted into\n"
+                    "a plain grid of its list's size; for the start-up, a new process that runs its\n"
                     "statements bare (the birthdays in C++) and paints a plain main window; for the backup, sqlite3\n"
                     ".backup and zip -6. A limit in ms is an aim for the time itself. %d of each start-up and backup,\n"
                     "%d openings of each screen, the two sides in turns; load: /proc/loadavg's last minute.\n",

@@ -338,11 +338,11 @@ TEST_F(Executor, RowReaderGivesEachValuesText)
     }
 }
 
-// A long list read and kept is handed again without reading while nothing in
-// the file changed, and read again at the next call after any change: one
+// A long list read and kept is handed again without reading while nothing it
+// reads changed, and read again at the next call after any change to it: one
 // committed by another connection, one made on this connection (named command
 // or statement), a change rolled back; inside a write transaction it reads
-// what the transaction sees.
+// what the transaction sees. Changes made here to another table keep it.
 TEST_F(Executor, KeptListIsReadAgainAfterAnyChange)
 {
     QSqlQuery fill(QSqlDatabase::database(kConn, false));
@@ -424,6 +424,21 @@ TEST_F(Executor, KeptListIsReadAgainAfterAnyChange)
     cat->ExecuteSqlEachKept(sql, {2}, [&](const cmnDbExecute::RowView&) { ++otherKind; });
     EXPECT_EQ(otherKind, 0);
     EXPECT_EQ(list(), shown);
+
+    // Rows of another table changed on this connection (a booking saved beside
+    // the customers' list) leave the list kept; every row of its own table
+    // deleted at once, with no WHERE, is seen.
+    ASSERT_TRUE(tx.exec(QStringLiteral("CREATE TABLE Notes (id INTEGER PRIMARY KEY, note TEXT)")));
+    const int kept = runs.count;
+    cat->ExecuteSqlAction(QStringLiteral("INSERT INTO Notes (note) VALUES ('a'), ('b')"));
+    cat->ExecuteSqlAction(QStringLiteral("UPDATE Notes SET note = 'c' WHERE note = 'a'"));
+    cat->ExecuteSqlAction(QStringLiteral("DELETE FROM Notes WHERE note = 'b'"));
+    EXPECT_EQ(list(), shown);
+    EXPECT_EQ(runs.count, kept) << "read again for a change to a table it does not read";
+    cat->ExecuteSqlAction(QStringLiteral("UPDATE Items SET name = 'a-here' WHERE name = 'm0500'"));
+    EXPECT_EQ(list().first(), QStringLiteral("a-here"));
+    cat->ExecuteSqlAction(QStringLiteral("DELETE FROM Items"));
+    EXPECT_TRUE(list().isEmpty());
 
     sqlite3_trace_v2(handle, 0, nullptr, nullptr);
     other.close();
