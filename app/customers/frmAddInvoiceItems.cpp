@@ -14,6 +14,7 @@
 #include "basGrid.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -23,6 +24,9 @@ namespace {
 constexpr int AddInvoiceItemsFormId = 19;
 constexpr int ColTick = 0;
 constexpr int ColApptId = 1;
+constexpr int ColDate = 2;
+constexpr int ColPet = 3;
+constexpr int ColCost = 4;
 
 QPushButton* makeButton(QWidget* parent, const char* name, qint32 captionId, int left, int top)
 {
@@ -57,6 +61,9 @@ frmAddInvoiceItems::frmAddInvoiceItems(QWidget* owner) : RecordDialog(owner)
     cmdCancel = makeButton(this, "cmdCancel", 1055, 4860, 1905);
 
     connect(grdInvoiceItems, &QAbstractItemView::doubleClicked, this, [this] { grdInvoiceItems_DblClick(); });
+    // Space on the current row ticks it as a double click does, so one
+    // appointment out of several can be chosen by keys.
+    grdInvoiceItems->installEventFilter(this);
     connect(cmdSelectAll, &QPushButton::clicked, this, [this] { cmdSelectAll_Click(); });
     connect(cmdUnselectAll, &QPushButton::clicked, this, [this] { cmdUnselectAll_Click(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
@@ -97,8 +104,10 @@ bool frmAddInvoiceItems::BuildScreen()
         if (m_customerId > 0) {
             zx::Recordset rs = formengine::AppDb().SelectCustomersUnpaidAppts(m_customerId);
             m_listed = basGrid::FillGenericGridFromRecordset(grdInvoiceItems, rs);
-            basGrid::FormatGridColumn(grdInvoiceItems, 2, QStringLiteral("Short Date"));
-            basGrid::FormatGridColumn(grdInvoiceItems, 4, QStringLiteral("Currency"));
+            basGrid::FormatGridColumn(grdInvoiceItems, ColDate, QStringLiteral("Short Date"));
+            basGrid::FormatGridColumn(grdInvoiceItems, ColCost, QStringLiteral("Currency"));
+            // Dates and costs show whole, the pet's name giving way.
+            basGrid::FitColumnsToText(grdInvoiceItems, {ColDate, ColCost}, ColPet);
         } else {
             basGrid::ResetGrid(grdInvoiceItems);
         }
@@ -155,6 +164,18 @@ void frmAddInvoiceItems::grdInvoiceItems_DblClick()
             return;
         setTick(row, !Ticked(row));
     });
+}
+
+bool frmAddInvoiceItems::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == grdInvoiceItems && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Space && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            grdInvoiceItems_DblClick();
+            return true;
+        }
+    }
+    return RecordDialog::eventFilter(watched, event);
 }
 
 void frmAddInvoiceItems::cmdSelectAll_Click()

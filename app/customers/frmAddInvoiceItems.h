@@ -1,7 +1,7 @@
 #pragma once
 // The add-invoice-items dialog (form 19): lists every appointment of one
 // customer's pets that is on no invoice yet, lets the user tick any of them
-// (double click, Select All, Unselect All) and on OK puts each ticked one on
+// (double click or Space on the current row, Select All, Unselect All) and on OK puts each ticked one on
 // the invoice through the data layer, which stores the invoice's totals with
 // each. It hands nothing back: its opener reads the invoice again afterwards.
 // Each opening is a new dialog, so nothing of an earlier one is left over.
@@ -52,6 +52,7 @@ public:
 protected:
     bool BuildScreen() override;
     bool RememberWindowSize() const override { return false; }
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setTick(int row, bool on);

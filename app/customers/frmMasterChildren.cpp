@@ -1024,10 +1024,15 @@ bool frmMasterChildren::eventFilter(QObject* watched, QEvent* event)
     auto* key = static_cast<QKeyEvent*>(event);
     if (type == QEvent::KeyRelease) {
         for (int k = 0; k < ListGridCount; ++k)
-            if (watched == txtGridSearch[k] && !key->isAutoRepeat())
+            if (watched == txtGridSearch[k] && !key->isAutoRepeat() && m_searchKeysDown.removeAll({k, key->key()}) > 0)
                 txtGridSearch_KeyUp(k);
         return false;
     }
+    // Tab and Shift+Tab take the focus on: they find nothing.
+    const bool movesFocus = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+    for (int k = 0; k < ListGridCount; ++k)
+        if (watched == txtGridSearch[k] && !key->isAutoRepeat() && !movesFocus && !m_searchKeysDown.contains({k, key->key()}))
+            m_searchKeysDown.append({k, key->key()});
     return keyFromScreen(watched, key);
 }
 

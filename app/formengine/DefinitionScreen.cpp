@@ -20,7 +20,10 @@
 #include "DbTransaction.h"
 #include "WidgetFactory.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QPointer>
+#include <QShortcutEvent>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -56,8 +59,58 @@ void RaiseMissingControl(bool bStillToMake, int i)
     RaiseNoControl(i);
 }
 
+namespace {
+
+// A screen's buttons take their access keys (Alt and a letter) before the main
+// window's menus while the focus is in the screen, as a dialog's buttons do:
+// where Qt finds the key ambiguous (a menu title and a button share it), the
+// one shown, enabled button of the focused screen with that key is pressed,
+// whichever of them Qt handed the key to. Elsewhere, and where no button or
+// several of the screen's have the key, Qt's own handling stands. Watches the
+// whole program, installed once before any menu's own passing watch, which so
+// still sees the key end the menu bar's Alt handling.
+class ScreenAccessKeys : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::Shortcut)
+            return false;
+        const auto* shortcut = static_cast<QShortcutEvent*>(event);
+        if (!shortcut->isAmbiguous() || shortcut->key().count() != 1
+            || shortcut->key()[0].keyboardModifiers() != Qt::AltModifier)
+            return false;
+        DefinitionScreen* screen = nullptr;
+        for (QWidget* w = QApplication::focusWidget(); w && !screen; w = w->parentWidget())
+            screen = qobject_cast<DefinitionScreen*>(w);
+        if (!screen)
+            return false;
+        QAbstractButton* only = nullptr;
+        for (QAbstractButton* b : screen->findChildren<QAbstractButton*>()) {
+            if (!b->isVisible() || !b->isEnabled() || b->window() != screen->window()
+                || QKeySequence::mnemonic(b->text()) != shortcut->key())
+                continue;
+            if (only)
+                return false;
+            only = b;
+        }
+        if (!only)
+            return false;
+        only->animateClick();
+        return true;
+    }
+};
+
+}  // namespace
+
 DefinitionScreen::DefinitionScreen(QWidget* parent) : QWidget(parent)
 {
+    static QPointer<ScreenAccessKeys> accessKeys;
+    if (!accessKeys) {
+        accessKeys = new ScreenAccessKeys(qApp);
+        qApp->installEventFilter(accessKeys);
+    }
     setAttribute(Qt::WA_DeleteOnClose);
     // The pointer over the screen itself puts "Ready." back.
     setMouseTracking(true);

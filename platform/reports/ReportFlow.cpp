@@ -417,11 +417,26 @@ struct FlowLayout::Impl {
     double y = 0;
     double freshY = 0;  // where the body of the page starts, under repeated headings
 
+    // What a table's rows need of each column, measured as the pages are
+    // counted: the widest text that may not wrap (an amount, a count, a date:
+    // it shows whole only on one line) and the widest word of a text that
+    // wraps (it breaks only between words). A table is known by its first row
+    // and its width, so its columns are the same in every pass.
+    struct ColumnNeeds {
+        std::vector<double> given;   // the widths its first row gives
+        std::vector<double> oneLine;  // of the content, without the cell's padding
+        std::vector<double> word;
+        double edges = 0;             // what a cell takes beside its content
+        std::vector<double> fitted;  // what the pages are laid out with; empty: given
+    };
+    QHash<QString, ColumnNeeds> needs;
+
     // The table being laid out
     struct Table {
         bool open = false;
         double x = 0, width = 0, padding = 0, spacing = 0, border = 0;
         std::vector<double> columns;  // widths, fixed by the first row
+        ColumnNeeds* needs = nullptr;  // this table's, while the pages are counted
         std::vector<QString> headHtml;  // its heading rows, repeated on each page
         double headHeight = 0;          // what they take of a page
         bool inHead = false;
@@ -432,9 +447,18 @@ struct FlowLayout::Impl {
     qsizetype pos = 0;
     QString chunk;
 
+    // How the user's locale writes figures, read once.
+    struct Figures {
+        QString groups;  // the group separator and the spaces that may stand for it
+        QString decimalPoint;
+        QString symbol;
+    } figures;
+
     Impl(const QString& style, QPaintDevice* dev, double w, double h)
         : css(style), sheet(style), device(dev), width(w), pageHeight(h), scale(dev->logicalDpiY() / 96.0)
     {
+        const QLocale locale = zxcommon::regional::UserLocale();
+        figures = {locale.groupSeparator() + QStringLiteral(" \u00A0\u202F"), locale.decimalPoint(), locale.currencySymbol()};
     }
 
     const QFont& font(int key)
@@ -670,7 +694,17 @@ struct FlowLayout::Impl {
             if (total > inner && total > 0)
                 for (double& cw : w)
                     cw *= inner / total;
-            table.columns = w;
+            const QString key = QString::number(table.width, 'g', 17) + QLatin1Char(';') + html;
+            ColumnNeeds& known = needs[key];
+            if (known.given != w) {
+                known = ColumnNeeds();
+                known.given = w;
+                known.oneLine.assign(w.size(), 0.0);
+                known.word.assign(w.size(), 0.0);
+                known.edges = 2 * table.padding + 1;
+            }
+            table.columns = known.fitted.size() == w.size() ? known.fitted : w;
+            table.needs = painter ? nullptr : &known;
         }
         Row row;
         double x = table.x + table.border + table.spacing;
@@ -681,10 +715,22 @@ struct FlowLayout::Impl {
             cell.style = cellTag(r.tag, r.attrs).style;
             cell.x = x;
             // A spanning cell takes its columns and the spacing between them.
+            const size_t first = column;
             for (int n = 0; n < spans[k] && column < table.columns.size(); ++n, ++column)
                 cell.width += table.columns[column] + (n > 0 ? table.spacing : 0);
             x += cell.width + table.spacing;
-            measure(cell, r.content);
+            // Only a cell of one column tells what that column needs.
+            CellNeeds* need = nullptr;
+            CellNeeds measured;
+            if (table.needs && spans[k] == 1 && first < table.needs->given.size()) {
+                measured.word = table.needs->word[first];
+                need = &measured;
+            }
+            measure(cell, r.content, need);
+            if (need) {
+                table.needs->oneLine[first] = qMax(table.needs->oneLine[first], measured.oneLine);
+                table.needs->word[first] = qMax(table.needs->word[first], measured.word);
+            }
             row.height = qMax(row.height, cell.height);
             row.cells.push_back(std::move(cell));
         }
@@ -692,7 +738,25 @@ struct FlowLayout::Impl {
         return row;
     }
 
-    void measure(Cell& cell, const QString& content)
+    // What a cell's lines need, as measure() finds them: the widest line that
+    // may not wrap, and the widest word of those that may (measured only when
+    // wider than word, the widest known).
+    struct CellNeeds {
+        double oneLine = 0;
+        double word = 0;
+    };
+
+    // The widest word of a line that wraps.
+    double widestWord(const Line& line)
+    {
+        double widest = 0;
+        for (const Run& r : line)
+            for (const QStringView word : QStringView(r.text).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                widest = qMax(widest, advance(r.format, word.toString()));
+        return widest;
+    }
+
+    void measure(Cell& cell, const QString& content, CellNeeds* need = nullptr)
     {
         const double avail = qMax(1.0, cell.width - 2 * table.padding);
         if (content.contains(QLatin1Char('<')) && needsDocument(content)) {
@@ -730,6 +794,17 @@ struct FlowLayout::Impl {
                 const QFontMetricsF& m = fm(withPt(formatKey(cell.style.bold, cell.style.italic, false, 0), cell.style.fontPt));
                 ascent = m.ascent();
                 descent = m.descent();
+            }
+            if (need) {
+                // A figure that may not wrap needs its width; any other text
+                // that may not wrap keeps what it has (it is cut, not split),
+                // and a text that wraps its widest word.
+                if (cell.style.nowrap && line.size() == 1 && isFigure(line.first().text))
+                    need->oneLine = qMax(need->oneLine, w);
+                else if (cell.style.nowrap)
+                    need->word = qMax(need->word, w);
+                else if (w > need->word)
+                    need->word = qMax(need->word, widestWord(line));
             }
             if (w > avail && cell.style.nowrap && line.size() == 1) {
                 // An amount wider than its column goes on over lines between
@@ -805,6 +880,24 @@ struct FlowLayout::Impl {
         }
     }
 
+    // Whether text is an amount or a count: digits, separators, a sign and
+    // currency symbols only, in the user's locale.
+    bool isFigure(const QString& text) const
+    {
+        QString rest = text;
+        if (!figures.symbol.isEmpty())
+            rest.remove(figures.symbol);
+        bool digits = false;
+        for (const QChar c : rest) {
+            if (c.isDigit())
+                digits = true;
+            else if (!figures.groups.contains(c) && !figures.decimalPoint.contains(c)
+                     && !QStringLiteral("-+\u2212()").contains(c) && c.category() != QChar::Symbol_Currency)
+                return false;
+        }
+        return digits;
+    }
+
     // The lines an amount or count too wide for avail takes, broken after
     // the group separators between its digits (its decimals stay with the
     // last group; a group wider than avail is broken between characters);
@@ -812,22 +905,9 @@ struct FlowLayout::Impl {
     // currency symbols only. Figures are printed in the user's locale.
     QStringList figureLines(int key, const QString& text, double avail)
     {
-        const QLocale locale = zxcommon::regional::UserLocale();
-        const QString groups = locale.groupSeparator() + QStringLiteral(" \u00A0\u202F");
-        const QString symbol = locale.currencySymbol();
-        QString rest = text;
-        if (!symbol.isEmpty())
-            rest.remove(symbol);
-        bool digits = false;
-        for (const QChar c : rest) {
-            if (c.isDigit())
-                digits = true;
-            else if (!groups.contains(c) && !locale.decimalPoint().contains(c) && !QStringLiteral("-+\u2212()").contains(c)
-                     && c.category() != QChar::Symbol_Currency)
-                return {};
-        }
-        if (!digits)
+        if (!isFigure(text))
             return {};
+        const QString& groups = figures.groups;
         // The pieces that stay together: each ends after a group separator
         // that stands between two digits.
         QStringList chunks;
@@ -1227,7 +1307,45 @@ struct FlowLayout::Impl {
         ensurePage();
         if (painter)
             wrapped.clear();
+        // Counted with a column too narrow for what may not wrap in it: the
+        // pages are counted again with the columns fitted.
+        if (!painter && fitColumns())
+            return run(produce, p, start);
         return page + 1;
+    }
+
+    // Gives each table's columns that are too narrow for a line that may not
+    // wrap the room they lack, taken from the columns that have room to spare
+    // above their own needs, in proportion to it; as much as there is, when
+    // there is too little. True when a table's columns changed.
+    bool fitColumns()
+    {
+        bool changed = false;
+        for (ColumnNeeds& n : needs) {
+            const size_t count = n.given.size();
+            std::vector<double> lack(count, 0.0), spare(count, 0.0);
+            double lacking = 0, spared = 0;
+            for (size_t c = 0; c < count; ++c) {
+                const double oneLine = n.oneLine[c] > 0 ? n.oneLine[c] + n.edges : 0.0;
+                const double word = n.word[c] > 0 ? n.word[c] + n.edges : 0.0;
+                lack[c] = qMax(0.0, oneLine - n.given[c]);
+                spare[c] = qMax(0.0, n.given[c] - qMax(oneLine, word));
+                lacking += lack[c];
+                spared += spare[c];
+            }
+            std::vector<double> fitted = n.given;
+            const double moved = qMin(lacking, spared);
+            if (moved > Epsilon)
+                for (size_t c = 0; c < count; ++c)
+                    fitted[c] += lack[c] * moved / lacking - spare[c] * moved / spared;
+            if (fitted.size() != n.fitted.size()
+                || !std::equal(fitted.begin(), fitted.end(), n.fitted.begin(),
+                               [](double a, double b) { return std::abs(a - b) <= Epsilon; })) {
+                changed = changed || moved > Epsilon || !n.fitted.empty();
+                n.fitted = fitted;
+            }
+        }
+        return changed;
     }
 };
 

@@ -10,9 +10,13 @@
 // and style, and within a cell text with bare <b>, <strong>, <i>, <em>, <u>,
 // <small>, <big>, <span> and <br/>. A cell holding anything else (a heading,
 // a paragraph, a table, a styled span) is laid out by a QTextDocument of its
-// own. A cell that does not wrap (white-space: nowrap) is cut at its column's
-// edge with an ellipsis rather than widened, but for an amount or a count,
-// which goes on over lines between its digit groups. A row taller than a page
+// own. A column whose cells do not wrap (white-space: nowrap) is widened to its
+// widest text, taking the room from columns that have more than their widest
+// line that may not wrap and their widest word; counting the pages finds what
+// each column needs, and counts them again when a column changed. Where the
+// page has too little room, a cell that does not wrap is cut at its column's
+// edge with an ellipsis, but for an amount or a count, which goes on over
+// lines between its digit groups. A row taller than a page
 // is split between lines, each cell where its own lines allow, and goes on
 // under the repeated headings; nothing is drawn below the body.
 #include <QString>

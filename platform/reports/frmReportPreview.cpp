@@ -7,6 +7,7 @@
 #include "Prompter.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -37,26 +38,36 @@ frmReportPreview::frmReportPreview(std::shared_ptr<const ReportDocument> documen
     connect(m_viewer, &QPrintPreviewWidget::previewChanged, this, &frmReportPreview::updatePageText);
 
     auto* bar = new QToolBar(this);
-    auto add = [&](const char* icon, qint32 textId, auto slot) {
+    // Each button has the keys Qt's own preview dialogs give it, so the window
+    // is used by keys alone; the keys work wherever the focus is in it.
+    auto add = [&](const char* icon, qint32 textId, const QList<QKeySequence>& keys, auto slot) {
         QAction* a = bar->addAction(QIcon::fromTheme(QLatin1String(icon)), detail::Text(textId));
         a->setToolTip(detail::Text(textId));
+        a->setShortcuts(keys);
+        a->setShortcutContext(Qt::WindowShortcut);
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    add("document-print", 13260, [this] { printWithDialog(); });
+    add("document-print", 13260, {QKeySequence::Print}, [this] { printWithDialog(); });
     bar->addSeparator();
-    add("go-first", 13265, [this] { m_viewer->setCurrentPage(1); updatePageText(); });
-    add("go-previous", 13266, [this] { m_viewer->setCurrentPage(m_viewer->currentPage() - 1); updatePageText(); });
-    add("go-next", 13267, [this] { m_viewer->setCurrentPage(m_viewer->currentPage() + 1); updatePageText(); });
-    add("go-last", 13268, [this] { m_viewer->setCurrentPage(m_viewer->pageCount()); updatePageText(); });
+    add("go-first", 13265, {Qt::Key_Home, Qt::CTRL | Qt::Key_Home}, [this] { m_viewer->setCurrentPage(1); updatePageText(); });
+    add("go-previous", 13266, {Qt::Key_PageUp}, [this] { m_viewer->setCurrentPage(m_viewer->currentPage() - 1); updatePageText(); });
+    add("go-next", 13267, {Qt::Key_PageDown}, [this] { m_viewer->setCurrentPage(m_viewer->currentPage() + 1); updatePageText(); });
+    add("go-last", 13268, {Qt::Key_End, Qt::CTRL | Qt::Key_End}, [this] { m_viewer->setCurrentPage(m_viewer->pageCount()); updatePageText(); });
     m_pageText = new QLabel(bar);
     m_pageText->setContentsMargins(8, 0, 8, 0);
     bar->addWidget(m_pageText);
     bar->addSeparator();
-    add("zoom-in", 13261, [this] { m_viewer->zoomIn(); });
-    add("zoom-out", 13262, [this] { m_viewer->zoomOut(); });
-    add("zoom-fit-width", 13263, [this] { m_viewer->fitToWidth(); });
-    add("zoom-fit-best", 13264, [this] { m_viewer->fitInView(); });
+    add("zoom-in", 13261, {QKeySequence::ZoomIn, Qt::CTRL | Qt::Key_Equal}, [this] { m_viewer->zoomIn(); });
+    add("zoom-out", 13262, {QKeySequence::ZoomOut}, [this] { m_viewer->zoomOut(); });
+    add("zoom-fit-width", 13263, {}, [this] { m_viewer->fitToWidth(); });
+    add("zoom-fit-best", 13264, {}, [this] { m_viewer->fitInView(); });
+    // Esc closes the window, as it closes a dialog; so does the usual close key.
+    auto* close = new QAction(this);
+    close->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(QKeySequence::Close)});
+    close->setShortcutContext(Qt::WindowShortcut);
+    connect(close, &QAction::triggered, this, &QWidget::close);
+    addAction(close);
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 
     // The viewer always fills the window below its toolbar.

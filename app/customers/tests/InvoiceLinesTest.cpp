@@ -18,6 +18,8 @@
 #include "basGrid.h"
 #include "frmAddInvoiceItems.h"
 #include "frmMasterChildren.h"
+#include "frmMain.h"
+#include "cmnResource.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -26,6 +28,10 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QToolTip>
+#include <QListWidget>
+#include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QFontDatabase>
 #include <QPrinter>
@@ -1264,4 +1270,185 @@ TEST_F(InvoiceLines, TheInvoiceTotalsShowTheLargestAmountsWholeInEveryLocale)
         delete form;
     }
     QLocale::setDefault(previous);
+}
+
+namespace {
+
+// The screen inside the main window, as the program shows it: the menus with
+// their captions, the window shown and active at 1024 x 768, the screen in its
+// document area.
+struct InMainWindow {
+    explicit InMainWindow(QWidget* screen)
+    {
+        cmnResource::LoadLocalizedResources(&main, QStringLiteral("Quorvel"));
+        main.resize(1024, 768);
+        main.show();
+        main.AddScreen(dynamic_cast<ScreenForm*>(screen));
+        main.mdiArea()->setActiveSubWindow(main.mdiArea()->subWindowList().last());
+        main.mdiArea()->subWindowList().last()->showMaximized();
+        main.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&main));
+        QApplication::processEvents();
+    }
+    frmMain main;
+};
+
+// A key pressed as the user presses it: on the widget that has the focus.
+void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_NE(focus, nullptr);
+    QTest::keyClick(focus ? focus : QApplication::activeWindow(), Qt::Key(key), modifiers);
+    QApplication::processEvents();
+}
+
+}  // namespace
+
+// The unpaid appointments' costs show whole in the dialog, up to the largest
+// an appointment holds, in rupees, dollars, euros, francs, kronor and yen, in
+// DejaVu Sans and Lato; the pet's name gives way, so no sideways bar shows.
+TEST_F(InvoiceLines, TheAddAppointmentsDialogShowsEveryCostWhole)
+{
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+        "UPDATE Appointment SET aptTotalCost = 129017 WHERE aptId = 501;"
+        "UPDATE Appointment SET aptTotalCost = 11019999.99 WHERE aptId = 502;"
+        "UPDATE Appointment SET aptTotalCost = 99999999999.99 WHERE aptId = 503;"
+        "UPDATE Pet SET petName = 'Rex the Wonder Dog of Upper Rathbone' WHERE petId = 10")));
+    const QLocale previous;
+    for (const char* family : enginetest::DeskFonts)
+    for (const char* name : {"en_IN", "en_US", "es_ES", "de_CH", "sv_SE", "ja_JP"}) {
+        enginetest::UsingFont font(family);
+        ASSERT_TRUE(font.installed) << family;
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        frmAddInvoiceItems d;
+        d.setPCustomerId(1);
+        d.setPInvoiceId(900);
+        ASSERT_TRUE(d.Load());
+        d.show();
+        QApplication::processEvents();
+        FlexGrid* g = d.grdInvoiceItems;
+        const int margin = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
+        ASSERT_EQ(g->Rows(), 4);
+        for (int r = 1; r < g->Rows(); ++r)
+            for (int c : {2, 4})
+                EXPECT_LE(g->fontMetrics().horizontalAdvance(g->TextMatrix(r, c)) + margin, g->columnWidth(c))
+                    << family << " " << name << " " << g->TextMatrix(r, c).toStdString();
+        EXPECT_FALSE(g->horizontalScrollBar()->isVisible()) << family << " " << name;
+        d.hide();
+    }
+    QLocale::setDefault(previous);
+}
+
+// By keys alone in the main window: the arrows move the dialog's row and Space
+// ticks or unticks the current one, as a double click does, so one appointment
+// out of several goes on the invoice.
+TEST_F(InvoiceLines, SpaceTicksTheCurrentRowOfTheAddAppointmentsDialog)
+{
+    OpenScreen();
+    ShowInvoice("1", "900");
+    InMainWindow shell(form);
+    QList<bool> afterSpaces;
+    WhenTheDialogShows([&](frmAddInvoiceItems& d) {
+        d.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+        for (int i = 0; i < 8 && QApplication::focusWidget() != d.grdInvoiceItems; ++i)
+            Press(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), d.grdInvoiceItems);
+        while (d.grdInvoiceItems->Row() < 2)
+            Press(Qt::Key_Down);
+        ASSERT_EQ(d.grdInvoiceItems->Row(), 2);
+        for (int i = 0; i < 3; ++i) {
+            Press(Qt::Key_Space);
+            afterSpaces << d.Ticked(1) << d.Ticked(2) << d.Ticked(3);
+        }
+        // The arrows still move the row after a tick.
+        Press(Qt::Key_Down);
+        EXPECT_EQ(d.grdInvoiceItems->Row(), 3);
+        Press(Qt::Key_O, Qt::AltModifier);
+    });
+    form->cmdAddInvoiceItem[0]->click();
+    EXPECT_EQ(afterSpaces, (QList<bool>{false, true, false, false, false, false, false, true, false}));
+    EXPECT_EQ(Db("SELECT aptInvoiceId FROM Appointment WHERE aptId = 502"), QStringLiteral("900"));
+    EXPECT_EQ(Db("SELECT ifnull(aptInvoiceId, 'none') FROM Appointment WHERE aptId IN (501, 503)"),
+              QStringLiteral("none"));
+    EXPECT_EQ(GridColumn(form->grdItems[0], 0), (QStringList{"504", "502"}));
+}
+
+// Tab from the Invoice tab's strip through the left-hand grids and back:
+// the focus passing through a grid leaves the invoice shown and its fields
+// switched on; choosing a row by the arrows changes what the tabs show.
+TEST_F(InvoiceLines, TabbingThroughTheListGridsKeepsTheInvoiceShown)
+{
+    OpenScreen();
+    ShowInvoice("1", "900");
+    InMainWindow shell(form);
+    form->tabData->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), form->tabData);
+    QSet<QWidget*> passed;
+    const QLineEdit* total = form->txtData.value(Index(2050));
+    ASSERT_TRUE(total);
+    for (int i = 0; i < 60; ++i) {
+        Press(Qt::Key_Tab);
+        passed.insert(QApplication::focusWidget());
+        SCOPED_TRACE(QApplication::focusWidget()->objectName().toStdString());
+        ASSERT_EQ(form->CurrentKind(), frmMasterChildren::KindInvoice);
+        ASSERT_EQ(Value(2000), QStringLiteral("900"));
+        ASSERT_TRUE(total->isEnabled());
+        if (QApplication::focusWidget() == form->tabData)
+            break;
+    }
+    for (int k = 0; k <= frmMasterChildren::KindInvoice; ++k)
+        if (form->grdData[k]->isVisible())
+            EXPECT_TRUE(passed.contains(form->grdData[k])) << k;
+    // Choosing a row is still a choice: the customers grid's next row by the arrow.
+    form->grdData[0]->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    const int row = form->grdData[0]->Row();
+    Press(row + 1 < form->grdData[0]->Rows() ? Qt::Key_Down : Qt::Key_Up);
+    EXPECT_NE(form->grdData[0]->Row(), row);
+    EXPECT_EQ(form->CurrentKind(), frmMasterChildren::KindCustomer);
+}
+
+// Alt+V in the main window: while the focus is in the customers screen on the
+// invoice tab, Pre&view Invoice takes it, every time, and the View menu stays
+// shut; with the focus outside the screen the View menu opens.
+TEST_F(InvoiceLines, AltVPressesPreviewInvoiceWhileTheFocusIsInTheScreen)
+{
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+        "UPDATE Appointment SET aptInvoiceId = 901 WHERE aptId = 600;"
+        "UPDATE Invoice SET invSubTotal = 60, invTotal = 60 WHERE invId = 901")));
+    OpenScreen();
+    ShowInvoice("40000", "901");
+    InMainWindow shell(form);
+    QPushButton* preview = form->cmdPreviewInvoice;
+    ASSERT_TRUE(preview->isVisible() && preview->isEnabled());
+    // Only the key's reach is looked at here: the report is left unrun.
+    QObject::disconnect(preview, &QPushButton::clicked, nullptr, nullptr);
+    QSignalSpy clicked(preview, &QPushButton::clicked);
+    QMenu* view = shell.main.MenuItem(QStringLiteral("mnuView"))->menu();
+    ASSERT_TRUE(view);
+    ASSERT_EQ(QKeySequence::mnemonic(view->title()), QKeySequence(Qt::ALT | Qt::Key_V));
+    for (QWidget* w : std::initializer_list<QWidget*>{form->grdItems[0], form->grdData[0], form->tabData}) {
+        w->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        for (int press = 0; press < 2; ++press) {
+            const int before = int(clicked.count());
+            Press(Qt::Key_V, Qt::AltModifier);
+            EXPECT_TRUE(clicked.count() > before || clicked.wait(2000)) << w->objectName().toStdString() << press;
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << w->objectName().toStdString() << press;
+            if (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+        }
+    }
+    // Outside the screen the menu has the key.
+    const int before = int(clicked.count());
+    shell.main.Launcher()->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    Press(Qt::Key_V, Qt::AltModifier);
+    EXPECT_EQ(QApplication::activePopupWidget(), view);
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    QTest::qWait(300);
+    EXPECT_EQ(clicked.count(), before);
 }

@@ -255,15 +255,15 @@ TEST_F(MasterChildren, QuickFindTakesTheFirstRowBeginningWithTheTextInAnyCase)
     } cases[] = {{"sm", "Smith"}, {"SMY", "Smyth"}, {"Sm", "Smith"}, {"smithers", "Smith"}, {"", "Jones"}};
     for (const auto& c : cases) {
         box->setText(QString::fromLatin1(c.typed));
-        QTest::keyRelease(box, Qt::Key_End);
+        QTest::keyClick(box, Qt::Key_End);
         EXPECT_EQ(Value(40), QString::fromLatin1(c.shown)) << c.typed;
     }
     // A text longer than every cell, or holding a NUL, finds nothing and leaves the row.
     box->setText(QStringLiteral("sm"));
-    QTest::keyRelease(box, Qt::Key_End);
+    QTest::keyClick(box, Qt::Key_End);
     for (const QString& odd : {QString(300, QLatin1Char('s')), QStringLiteral("Sm") + QChar(0)}) {
         box->setText(odd);
-        QTest::keyRelease(box, Qt::Key_End);
+        QTest::keyClick(box, Qt::Key_End);
         EXPECT_EQ(Value(40), QStringLiteral("Smith"));
     }
 }

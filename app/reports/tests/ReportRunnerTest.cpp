@@ -9,6 +9,8 @@
 #include "frmReportPreview.h"
 
 #include <QApplication>
+#include <QPrintPreviewWidget>
+#include <QTest>
 #include <QDate>
 #include <QMap>
 
@@ -217,6 +219,65 @@ TEST_F(Runner, PreviewOpensOnceAndPrintingGoesOnMeanwhile)
     EXPECT_FALSE(reports::bReportPreviewOpen());
     EXPECT_TRUE(RunFormReport(Worksheet(1, N("1"))));
     EXPECT_EQ(reports::frmReportPreview::Instance()->windowTitle(), QStringLiteral("Print Preview - Groomer's Worksheet"));
+    ExpectReady();
+}
+
+// The preview by keys alone, as Qt's own preview dialogs take them: Page Down,
+// Page Up, Home and End move through the pages, Ctrl++ and Ctrl+- zoom, Ctrl+P
+// prints after the print dialog, and Esc closes it, so the next preview opens.
+TEST_F(Runner, ThePreviewIsUsedByKeysAlone)
+{
+    for (int i = 10; i < 250; ++i)
+        Exec(QStringLiteral("INSERT INTO Product (prdId, prdDescr, prdRetail) VALUES (?, ?, 1)"),
+             {i, QStringLiteral("Product %1").arg(i)});
+    main->show();
+    ASSERT_TRUE(RunFormReport(Products(1)));
+    reports::frmReportPreview* preview = reports::frmReportPreview::Instance();
+    ASSERT_NE(preview, nullptr);
+    preview->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(preview));
+    const auto press = [&](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : preview, Qt::Key(key), modifiers);
+        QApplication::processEvents();
+    };
+    QPrintPreviewWidget* viewer = preview->CRViewer();
+    const int pages = viewer->pageCount();
+    ASSERT_GE(pages, 3);
+    EXPECT_EQ(viewer->currentPage(), 1);
+    press(Qt::Key_PageDown);
+    EXPECT_EQ(viewer->currentPage(), 2);
+    press(Qt::Key_End);
+    EXPECT_EQ(viewer->currentPage(), pages);
+    press(Qt::Key_PageUp);
+    EXPECT_EQ(viewer->currentPage(), pages - 1);
+    press(Qt::Key_Home);
+    EXPECT_EQ(viewer->currentPage(), 1);
+    const qreal zoom = viewer->zoomFactor();
+    press(Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_GT(viewer->zoomFactor(), zoom);
+    press(Qt::Key_Minus, Qt::ControlModifier);
+    press(Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_LT(viewer->zoomFactor(), zoom);
+
+    int asked = 0;
+    const QString keyed = QDir(dir).filePath(QStringLiteral("keyed.pdf"));
+    reports::SetPrintDialogRunner([&](QPrinter& p, QWidget*) {
+        ++asked;
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(keyed);
+        return true;
+    });
+    press(Qt::Key_P, Qt::ControlModifier);
+    reports::SetPrintDialogRunner({});
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(PdfText(keyed).contains(QStringLiteral("Product 249")));
+
+    press(Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(reports::bReportPreviewOpen());
+    EXPECT_TRUE(RunFormReport(Products(1)));
+    EXPECT_TRUE(prompter->asked.isEmpty());
     ExpectReady();
 }
 

@@ -438,6 +438,76 @@ TEST_F(Render, TheInvoiceListPrintsLongTaxNamesWhole)
     QApplication::setFont(usual);
 }
 
+// Every amount an invoice of lines within the limit reaches (a line of
+// 9,999,999.99 with both taxes: 11,019,999.99), either sign, prints whole on
+// one line in the Invoice List and Appointment History, on both papers, in
+// DejaVu Sans and Lato, in francs, kronor, zloty, yen and C: the amounts'
+// columns take the room they need from the text columns, whose names still
+// break only between words.
+TEST_F(Render, TheLargestInvoiceAmountsPrintWholeBesideRoomyTextColumns)
+{
+    Exec(QStringLiteral("UPDATE SystemOptions SET sopUseTax1 = -1, sopTax1Name = 'Goods and Services Tax', "
+                        "sopUseTax2 = -1, sopTax2Name = 'Provincial Sales Tax'"));
+    Exec(QStringLiteral("UPDATE Customer SET cstLName = 'Archer-Featherstonehaugh', cstFName = 'Alice Wilhelmina' "
+                        "WHERE cstId = 1"));
+    Exec(QStringLiteral("INSERT INTO Invoice (invId, invNbr, invCustId, invDate, invSubTotal, invTax, invTax2, invTotal) VALUES "
+                        "(1, 1001, 1, '2026-03-05 00:00:00', 9999999.99, 999999.99, 20000.01, 11019999.99), "
+                        "(2, 1002, 1, '2026-03-06 00:00:00', -9999999.99, -999999.99, -20000.01, -11019999.99)"));
+    Exec(QStringLiteral("UPDATE Appointment SET aptTotalCost = 11033604.92 WHERE aptId = 1"));
+    Exec(QStringLiteral("UPDATE Appointment SET aptTotalCost = -11033604.92 WHERE aptId = 2"));
+
+    // The yen sign is read back from the page in its narrow form.
+    const auto letters = [](QString s) {
+        return s.remove(QRegularExpression(QStringLiteral("[\\s\\x{00A0}\\x{202F}]"))).replace(QChar(0xFFE5), QChar(0xA5));
+    };
+    const QFont usual = QApplication::font();
+    const QLocale previous;
+    for (const QString& family : {QStringLiteral("DejaVu Sans"), QStringLiteral("Lato")}) {
+        if (!QFontDatabase::hasFamily(family)) {
+            ADD_FAILURE() << family.toStdString() << " is not installed";
+            continue;
+        }
+        QFont font(family);
+        font.setPointSizeF(usual.pointSizeF());
+        QApplication::setFont(font);
+        for (const char* locale : {"de_CH", "sv_SE", "pl_PL", "ja_JP", "C"}) {
+            QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+            const QLocale loc = zxcommon::regional::UserLocale();
+            const auto money = [&](double v) { return loc.toCurrencyString(v, loc.currencySymbol(), 2); };
+            const QList<std::pair<const char*, QList<double>>> cases = {
+                {"InvoiceList", {9999999.99, -9999999.99, 999999.99, -999999.99, 20000.01, -20000.01, 11019999.99, -11019999.99}},
+                {"ApptHistory", {11033604.92, -11033604.92}},
+            };
+            for (const auto& [stem, amounts] : cases) {
+                const ReportDefinition def = Shipped(QString::fromLatin1(stem));
+                const ReportDocument doc(def, FetchReportData(def, dbPath, SelectionFormula()));
+                for (int paper : {9, 1}) {
+                    SCOPED_TRACE(family.toStdString() + " " + locale + " " + stem + " paper " + std::to_string(paper));
+                    const QString text = PdfText(RenderPdf(
+                        doc, paper, QStringLiteral("%1-%2-%3-%4.pdf").arg(stem, locale, family.left(4)).arg(paper)));
+                    QStringList lines = text.split(QLatin1Char('\n'));
+                    for (QString& line : lines)
+                        line = letters(line);
+                    for (double amount : amounts)
+                        EXPECT_TRUE(std::any_of(lines.cbegin(), lines.cend(),
+                                                [&](const QString& l) { return l.contains(letters(money(amount))); }))
+                            << money(amount).toStdString() << "\n" << text.toStdString();
+                    // The names break between words only.
+                    QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+                    for (const char* word : {"Archer-Featherstonehaugh,", "Wilhelmina"})
+                        EXPECT_TRUE(words.contains(QLatin1String(word))) << word << "\n" << text.toStdString();
+                    if (QLatin1String(stem) == QLatin1String("InvoiceList"))
+                        for (const char* word : {"Goods", "Services", "Provincial", "Sales"})
+                            EXPECT_TRUE(words.contains(QLatin1String(word))) << word << "\n" << text.toStdString();
+                    EXPECT_FALSE(text.contains(QChar(0x2026))) << text.toStdString();
+                }
+            }
+        }
+    }
+    QLocale::setDefault(previous);
+    QApplication::setFont(usual);
+}
+
 // Customer List and Pet List print names in the order the desk's language
 // sorts them, the customers by last name then first name as the customers
 // screen lists them: Ågren among the A names, Smith before Smith-Jones.
