@@ -1028,6 +1028,33 @@ struct KeptRows {
         return qint64(r);
     }
 
+    // The same rows laid out in the given order: a list handed again and
+    // again is then read front to back, not all over memory.
+    KeptRows inOrder(const std::vector<quint32>& order) const
+    {
+        KeptRows out;
+        out.names = names;
+        out.columns = columns;
+        out.whole = whole;
+        out.bytes.reserve(bytes.size());
+        for (const quint32 row : order) {
+            for (int c = 0; c < columns; ++c) {
+                if (out.cells % BlockCells == 0)
+                    out.blocks.push_back(std::make_unique_for_overwrite<Cell[]>(BlockCells));
+                Cell cell = at(qsizetype(row), c);
+                if (cell.size() > 0) {
+                    const qsizetype from = out.bytes.size();
+                    out.bytes.append(bytes.constData() + cell.from, cell.size());
+                    cell.from = quint32(from);
+                }
+                out.blocks.back()[out.cells % BlockCells] = cell;
+                ++out.cells;
+            }
+        }
+        out.rows = qsizetype(order.size());
+        return out;
+    }
+
     void append(sqlite3_stmt* stmt)
     {
         if (rows == 0 && names.isEmpty()) {
@@ -1602,13 +1629,12 @@ struct Catalogue::Kept {
     quint64 opening = 0;
     qint64 reported = 0;
     QSet<QByteArray> tables;
-    KeptRows rows;
-    std::vector<quint32> order;  // the rows' order, when the catalogue sorted them
+    KeptRows rows;  // in the order they are handed, when the catalogue sorted them
 
     void each(const std::function<void(const RowView&)>& onRow) const
     {
         for (qsizetype r = 0; r < rows.rows; ++r)
-            onRow(RowView(&rows, order.empty() ? r : qsizetype(order[size_t(r)])));
+            onRow(RowView(&rows, r));
     }
 };
 
@@ -1719,7 +1745,7 @@ void Catalogue::eachKept(const QString& key, const QString& sqlText, const QVari
     if (!order.keys.isEmpty() && fresh->rows.rows > 1) {
         if (!m_deskKeys)
             m_deskKeys = std::make_unique<DeskKeys>();
-        fresh->order = sortedRows(fresh->rows, order.keys, *m_deskKeys);
+        fresh->rows = fresh->rows.inOrder(sortedRows(fresh->rows, order.keys, *m_deskKeys));
     }
 
     if (fresh->rows.rows >= KeptRowsAtLeast) {

@@ -156,6 +156,9 @@ int main(int argc, char** argv)
                 names << customers.text(i, 1);
             QDialog plain;
             auto* list = new QComboBox(&plain);
+            // Sized by a set length, as the least program sizes it: not by measuring each entry.
+            list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            list->setMinimumContentsLength(30);
             list->setModel(new QStringListModel(names, list));
             plain.resize(dialogSize);
             plain.show();

@@ -1445,7 +1445,7 @@ int main(int argc, char** argv)
                 Alternate(turns, open, painted, a, b, close);
                 results.push_back({"opening Customers from the menu", Median(a), Median(b), shown, 0, CustomersAimMs});
                 results.push_back({"  the first opening after the start", first, 0, shown, 0, 150});
-                results.push_back({"  the median of five openings", Median({a.begin(), a.begin() + 5}), 0, shown, 0, 100});
+                results.push_back({"  the median of five openings", Median({a.begin(), a.begin() + std::min<size_t>(a.size(), 5)}), 0, shown, 0, 100});
                 // A booking saved at this desk before each turn: no customer changed.
                 BookingSaver booking(reader.handle);
                 std::vector<double> c, d;
