@@ -266,6 +266,48 @@ void Spread(Currency diff, const QList<Currency*>& values, const QList<Currency>
     *values.last() += Currency::fromRaw(diff.raw() - given);
 }
 
+// Sets the values to shares of whole, in whole cents that sum to whole in
+// cents exactly, in proportion to their weights (equal shares when every weight
+// is 0): each share is rounded down and the cents left go to the largest
+// remainders, so no share strays a cent from its exact part.
+void ShareInCents(Currency whole, const QList<Currency*>& values, const QList<Currency>& weights)
+{
+    if (values.isEmpty())
+        return;
+    const qint64 cents = whole.toCents().raw() / 100;
+    const qint64 magnitude = cents < 0 ? -cents : cents;
+    QList<__int128> w;
+    __int128 total = 0;
+    for (const Currency& c : weights) {
+        w << (c.raw() < 0 ? -static_cast<__int128>(c.raw()) : c.raw());
+        total += w.last();
+    }
+    if (total == 0) {
+        for (__int128& x : w)
+            x = 1;
+        total = w.size();
+    }
+    QList<qint64> shares;
+    QList<__int128> remainders;
+    qint64 given = 0;
+    for (const __int128 x : std::as_const(w)) {
+        const __int128 exact = static_cast<__int128>(magnitude) * x;
+        shares << static_cast<qint64>(exact / total);
+        remainders << exact % total;
+        given += shares.last();
+    }
+    for (qint64 left = magnitude - given; left > 0; --left) {
+        qsizetype most = 0;
+        for (qsizetype i = 1; i < remainders.size(); ++i)
+            if (remainders[i] > remainders[most])
+                most = i;
+        ++shares[most];
+        remainders[most] = -1;
+    }
+    for (qsizetype i = 0; i < values.size(); ++i)
+        *values[i] = Currency::fromRaw((cents < 0 ? -shares[i] : shares[i]) * 100);
+}
+
 void WriteInvoiceHeaders(IifWriter& out)
 {
     out.WriteLine({QStringLiteral("!TRNS"), QStringLiteral("TRNSTYPE"), QStringLiteral("NAME"), QStringLiteral("DATE"),
@@ -284,9 +326,14 @@ void WriteInvoiceHeaders(IifWriter& out)
 // One invoice as a transaction block. Its split and tax lines always sum to minus
 // its total: where prices include tax, a line's amount leaves out the taxes the
 // block carries; outside the GST editions each tax has a line of its own (a
-// second tax outside the "CAN" edition only when the invoice has one); and what the lines still miss of the stored totals (an appointment's
-// discount) is shared among the lines, taxes first in the GST editions, then the
-// service lines' amounts (the product lines' when there are no services).
+// second tax outside the "CAN" edition only when the invoice has one). An
+// appointment's lines share its figures after its discount, in whole cents
+// that add up to them: its income by the lines' amounts and, in the GST
+// editions, its tax by the lines' taxes; a product line keeps its own tax, so
+// the lines' tax adds up to the invoice's. What the lines still miss of the
+// stored totals (figures out of step with their lines) is shared among the
+// lines, taxes first in the GST editions, then the service lines' amounts (the
+// product lines' when there are no services).
 // Every amount goes out in whole cents, as the accounting program keeps them;
 // what rounding leaves is carried by the sales line of the largest amount, so the
 // block balances to the cent. An invoice whose lines cannot carry its total is
@@ -302,6 +349,14 @@ bool WriteInvoice(IifWriter& out, bool& headersWritten, const Row& r, Common& co
     Currency tax2 = r.money("invTax2");
 
     QList<SaleLine> lines;
+    // The appointments on the invoice, with their lines, in the order first met.
+    struct Appt {
+        Currency income;  // after the discount, taxes left out
+        Currency tax;     // after the discount
+        QList<qsizetype> lines;
+    };
+    QList<qint64> apptOrder;
+    QHash<qint64, Appt> appts;
     {
         zx::Recordset rs = DataEnv::instance().commands().ExecuteRecordset(QStringLiteral("SelectInvoicesApptServices"),
                                                                              {invId});
@@ -313,9 +368,34 @@ bool WriteInvoice(IifWriter& out, bool& headersWritten, const Row& r, Common& co
             const Currency sub = s.money("apsSubTotal");
             l.amount = inclusive ? sub - l.tax : sub;
             l.rate = s.money("apsTaxRate");
+            const qint64 apptId = s.whole("aptId");
+            if (!appts.contains(apptId)) {
+                apptOrder << apptId;
+                Appt& a = appts[apptId];
+                a.tax = s.money("aptTax") + s.money("aptTax2");
+                a.income = s.money("aptTotalCost") - a.tax;
+            }
+            appts[apptId].lines << lines.size();
             lines << l;
         }
         rs.close();
+    }
+    // Each appointment's lines carry its own figures, as the invoice counts them.
+    for (const qint64 apptId : std::as_const(apptOrder)) {
+        const Appt& a = appts[apptId];
+        QList<Currency*> amounts, taxes;
+        QList<Currency> amountWeights, taxWeights;
+        bool taxed = false;
+        for (const qsizetype i : a.lines) {
+            amounts << &lines[i].amount;
+            amountWeights << lines[i].amount;
+            taxes << &lines[i].tax;
+            taxWeights << lines[i].tax;
+            taxed = taxed || lines[i].tax != Currency();
+        }
+        ShareInCents(a.income, amounts, amountWeights);
+        if (edition == Edition::Gst)
+            ShareInCents(a.tax, taxes, taxed ? taxWeights : amountWeights);
     }
     {
         zx::Recordset rs =
@@ -351,21 +431,34 @@ bool WriteInvoice(IifWriter& out, bool& headersWritten, const Row& r, Common& co
     // What the block carries as tax, in total.
     Currency carried = tax1 + tax2;
     if (edition == Edition::Gst) {
+        // Lines that carry less or more than the invoice's stored tax (figures
+        // out of step with their lines) share the difference, the service lines
+        // first, in cents.
         Currency onLines;
-        QList<Currency*> taxes;
-        QList<Currency> weights;
         for (SaleLine& l : lines) {
+            l.tax = l.tax.toCents();
             onLines += l.tax;
-            taxes << &l.tax;
-            weights << l.tax;
         }
-        bool anyWeight = false;
-        for (const Currency& w : weights)
-            anyWeight = anyWeight || w != Currency();
-        if (!anyWeight)
-            for (qsizetype i = 0; i < lines.size(); ++i)
-                weights[i] = lines[i].amount;
-        Spread(carried - onLines, taxes, weights);
+        if (const Currency gap = carried.toCents() - onLines; gap != Currency()) {
+            QList<SaleLine*> takers;
+            for (const bool services : {true, false}) {
+                for (SaleLine& l : lines)
+                    if (l.service == services)
+                        takers << &l;
+                if (!takers.isEmpty())
+                    break;
+            }
+            QList<Currency> shares(takers.size());
+            QList<Currency*> into;
+            QList<Currency> weights;
+            for (qsizetype i = 0; i < takers.size(); ++i) {
+                into << &shares[i];
+                weights << takers[i]->tax;
+            }
+            ShareInCents(gap, into, weights);
+            for (qsizetype i = 0; i < takers.size(); ++i)
+                takers[i]->tax += shares[i];
+        }
     }
     // What the block's lines carry: income and taxes.
     const auto written = [&] {

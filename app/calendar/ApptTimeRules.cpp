@@ -262,12 +262,17 @@ zx::Currency CalculateServiceSubTotal(int iChargeType, const QString& sRate, con
     const std::optional<zx::Currency> rate = zx::Currency::parse(sRate.trimmed(), zxcommon::regional::UserLocale());
     if (!rate)
         zx::Raise(13, QStringLiteral("Type mismatch"), Title);
+    return CalculateServiceSubTotal(iChargeType, *rate, sTimeTaken);
+}
+
+zx::Currency CalculateServiceSubTotal(int iChargeType, zx::Currency rate, const QString& sTimeTaken)
+{
     if (iChargeType != 2)
-        return *rate;
+        return rate;
     if (sTimeTaken.trimmed().isEmpty())
         return zx::Currency();
     Common common;
-    return common.CalculateHourlyRateMultipliedTime(*rate, sTimeTaken.trimmed());
+    return common.CalculateHourlyRateMultipliedTime(rate, sTimeTaken.trimmed());
 }
 
 }  // namespace basMain

@@ -93,5 +93,7 @@ bool CheckRecurringApptsNotOverlapping(AppDbSql& db, const QDate& dteFirst, qint
 // The rate is money as the user's locale writes it; a text that is no amount is
 // error 13.
 zx::Currency CalculateServiceSubTotal(int iChargeType, const QString& sRate, const QString& sTimeTaken);
+// The same of a rate held as an amount.
+zx::Currency CalculateServiceSubTotal(int iChargeType, zx::Currency rate, const QString& sTimeTaken);
 
 }  // namespace basMain

@@ -1403,7 +1403,7 @@ void frmMasterChildren::grdItems_RowColChange(int index)
             txtService[3]->setText(g->TextMatrix(g->Row(), 7));
             txtService[0]->setText(g->TextMatrix(g->Row(), 3));
             txtService[1]->setText(g->TextMatrix(g->Row(), 9));
-            txtService[2]->setText(basGrid::FormatDisplayValue(g->TextMatrix(g->Row(), 6), QStringLiteral("Currency")));
+            basApptService::ShowAmount(txtService[2], zx::Currency::fromVariant(g->TextMatrix(g->Row(), 6)));
             cmdDeleteService->setEnabled(true);
         } else if (index == 0 || index == 1) {
             cmdDeleteInvoiceItem[index]->setEnabled(true);

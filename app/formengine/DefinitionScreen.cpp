@@ -968,7 +968,7 @@ void DefinitionScreen::fieldGotFocus(int i, bool bReturning)
             if (!f.DisplayFormat.isEmpty() && !box->text().isEmpty()) {
                 basFormSetup::LoadingControlsGuard filling;
                 basFormActions::SetControlValue(*this, f.ControlType, f.DataType, i,
-                                                basFormActions::TypedTextToDb(f.DataType, box->text()),
+                                                basFormActions::TextBoxDbValue(*this, f.DataType, i),
                                                 f.DisplayFormat);
             }
             SetFocusColour(i, true);

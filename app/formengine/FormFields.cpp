@@ -476,7 +476,7 @@ void FitMoneyBoxesToText(DefinitionScreen& screen, int iTab, const QList<int>& i
         const QLocale locale = zxcommon::regional::UserLocale();
         QStringList texts;
         for (const zx::Currency& amount : amounts)
-            texts << locale.toCurrencyString(amount.toDouble(), QString(), 2);
+            texts << amount.toCurrencyText(locale);
         QList<QLineEdit*> boxes;
         QHash<QLineEdit*, QLabel*> labels;
         for (int i : indices)

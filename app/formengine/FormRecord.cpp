@@ -131,7 +131,9 @@ bool DoSave(DefinitionScreen& screen, const QString& sViewTable, int iObjectInde
             r.DataType = DataTypeCode(f.DataType);
             // What the control holds is the user's text; the data layer gets
             // the database's form, so it never reads the user's text again.
-            r.FieldValue = TypedTextToDb(f.DataType, GetControlValue(screen, f.ControlType, f.DataType, i, false));
+            r.FieldValue = f.ControlType == CtlType::Text
+                               ? TextBoxDbValue(screen, f.DataType, i)
+                               : TypedTextToDb(f.DataType, GetControlValue(screen, f.ControlType, f.DataType, i, false));
             // The user's own text that the database would refuse is named
             // here, before anything is written: no error of the program.
             if (!cmnDbExecute::StorableText(r.FieldValue)) {

@@ -49,20 +49,20 @@ qint32 colourNumber(const QColor& c)
 }
 
 // An amount under a display format: the money and number formats of the
-// definitions; any other format (and none) gives nothing.
+// definitions, rounded as the figures are (zx::Currency); any other format
+// (and none) gives nothing.
 std::optional<QString> formattedAmount(zx::Currency amount, const QString& format)
 {
     const QLocale locale = zxcommon::regional::UserLocale();
-    const double value = amount.toDouble();
     const QString f = format.trimmed();
     if (f.compare(QLatin1String("Currency"), Qt::CaseInsensitive) == 0)
-        return locale.toCurrencyString(value, QString(), 2);
+        return amount.toCurrencyText(locale);
     if (f.compare(QLatin1String("Standard"), Qt::CaseInsensitive) == 0 || f == QLatin1String("#,##0.00"))
-        return locale.toString(value, 'f', 2);
+        return amount.format(locale, 2);
     if (f.compare(QLatin1String("Fixed"), Qt::CaseInsensitive) == 0 || f == QLatin1String("0.00"))
-        return QLocale(locale).toString(value, 'f', 2).remove(locale.groupSeparator());
+        return amount.format(locale, 2).remove(locale.groupSeparator());
     if (f == QLatin1String("0"))
-        return QString::number(qint64(std::nearbyint(value)));
+        return QString::number(amount.roundEven(0).raw() / zx::Currency::Scale);
     return std::nullopt;
 }
 
@@ -100,7 +100,7 @@ QString shownAmount(const QString& value, const QString& format)
             return *shown;
     QLocale locale = zxcommon::regional::UserLocale();
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(amount->toDouble(), 'f', amount->decimals());
+    return amount->format(locale, amount->decimals());
 }
 
 // A text the program writes shows whole: a box's length limit is on what is
@@ -115,6 +115,19 @@ void setWhole(DefinitionScreen& s, int i, QLineEdit* box, const QString& text)
     box->setMaxLength(qMax<int>(wanted, int(box->text().size())));
     box->setText(text);
     box->setMaxLength(wanted);
+}
+
+// The amount a value written into a box stands for, kept beside the text the
+// box then shows (HoldAmount).
+void holdAmount(QLineEdit* box, const QString& value)
+{
+    std::optional<zx::Currency> amount;
+    if (!value.trimmed().isEmpty()) {
+        amount = zx::Currency::parseDbText(value);
+        if (!amount)
+            amount = zx::Currency::parseTyped(value);
+    }
+    HoldAmount(box, amount);
 }
 
 // --- Adapters: one per control type ---------------------------------------------
@@ -153,6 +166,8 @@ struct TextAdapter {
         if (shown != box->text() || box->isUndoAvailable() || box->isRedoAvailable() || box->isModified()
             || !box->inputMask().isEmpty())
             setWhole(s, i, box, shown);
+        if (isAmountType(t))
+            holdAmount(box, v);
         if (box->cursorPosition() != 0)
             box->setCursorPosition(0);
     }
@@ -416,6 +431,38 @@ QString TypedTextToDb(DbType dataType, const QString& sText)
     if (const auto amount = zx::Currency::parseTyped(sText))
         return amount->toDbText();
     return sText;
+}
+
+void HoldAmount(QLineEdit* box, std::optional<zx::Currency> amount)
+{
+    box->setProperty("heldAmount", amount ? QVariant(amount->raw()) : QVariant());
+    box->setProperty("heldText", amount ? box->text() : QString());
+    // What the user types or pastes is the box's value from then on.
+    if (amount && !box->property("heldWatched").toBool()) {
+        box->setProperty("heldWatched", true);
+        QObject::connect(box, &QLineEdit::textEdited, box, [box] { box->setProperty("heldAmount", QVariant()); });
+    }
+}
+
+std::optional<zx::Currency> HeldAmount(const QLineEdit* box)
+{
+    const QVariant held = box ? box->property("heldAmount") : QVariant();
+    if (!held.isValid() || box->text() != box->property("heldText").toString())
+        return std::nullopt;
+    return zx::Currency::fromRaw(held.toLongLong());
+}
+
+std::optional<zx::Currency> HeldAmount(DefinitionScreen& screen, int iIndex)
+{
+    return HeldAmount(screen.txtData.value(iIndex));
+}
+
+QString TextBoxDbValue(DefinitionScreen& screen, DbType dataType, int iIndex)
+{
+    if (isAmountType(dataType))
+        if (const std::optional<zx::Currency> held = HeldAmount(screen, iIndex))
+            return held->toDbText();
+    return TypedTextToDb(dataType, GetControlValue(screen, CtlType::Text, dataType, iIndex, false));
 }
 
 QString GetFieldValue(DefinitionScreen& screen, int iIndex, bool bComboText)

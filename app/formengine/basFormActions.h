@@ -10,9 +10,11 @@
 //   memo            its text
 //   option group    "" (the screens read and write those themselves)
 // Errors are reported with module "basFormActions".
+#include "Currency.h"
 #include "FormDefs.h"
 
 #include <QString>
+#include <optional>
 
 class DefinitionScreen;
 class QLineEdit;
@@ -39,6 +41,20 @@ bool SetControlValue(DefinitionScreen& screen, CtlType type, DbType dataType, in
 QString TypedTextToDb(DbType dataType, const QString& sText);
 // The same by the field's row.
 QString GetFieldValue(DefinitionScreen& screen, int iIndex, bool bComboText = false);
+// Keeps beside the text a box shows the exact amount it stands for (an amount
+// shows rounded to the cent, the value has four decimals); nothing lets it go,
+// and so does typing or pasting in the box. SetControlValue holds every money
+// and number value it writes.
+void HoldAmount(QLineEdit* box, std::optional<zx::Currency> amount);
+// The amount held for the box while it still shows the text it was held with:
+// sums are worked from it, never from the shown text. Nothing when the box
+// holds no amount or its text was changed since.
+std::optional<zx::Currency> HeldAmount(const QLineEdit* box);
+// The same for the text box at iIndex.
+std::optional<zx::Currency> HeldAmount(DefinitionScreen& screen, int iIndex);
+// A text box's value in the database's form: the amount it holds (HeldAmount)
+// while it shows it, else its text read as TypedTextToDb reads it.
+QString TextBoxDbValue(DefinitionScreen& screen, DbType dataType, int iIndex);
 bool SetFieldValue(DefinitionScreen& screen, int iIndex, const QString& sValue);
 
 // Empties the controls of the fields of one view table, except one field id

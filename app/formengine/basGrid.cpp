@@ -169,7 +169,7 @@ bool isDatePicture(const QString& code)
 }
 
 // A number picture such as "0", "0.00", "#,##0.00", "$#,##0.00".
-QString formatNumberPicture(double value, const QString& code, const QLocale& locale)
+QString formatNumberPicture(zx::Currency value, const QString& code, const QLocale& locale)
 {
     const int first = int(code.indexOf(QRegularExpression(QStringLiteral("[0#]"))));
     int last = -1;
@@ -183,10 +183,11 @@ QString formatNumberPicture(double value, const QString& code, const QLocale& lo
     const QString digits = code.mid(first, last - first + 1);
     const int point = int(digits.indexOf(QLatin1Char('.')));
     const int decimals = point < 0 ? 0 : int(digits.size()) - point - 1;
-    QString text = locale.toString(std::abs(value), 'f', decimals);
+    const zx::Currency shown = value.roundEven(qMin(decimals, 4));
+    QString text = (shown < zx::Currency() ? -shown : shown).format(locale, decimals);
     if (!digits.contains(QLatin1Char(',')))
         text.remove(locale.groupSeparator());
-    return (value < 0 ? QStringLiteral("-") : QString()) + prefix + text + suffix;
+    return (shown < zx::Currency() ? QStringLiteral("-") : QString()) + prefix + text + suffix;
 }
 
 // A date pattern of day, month and year numbers only ("dd/MM/yyyy", "M/d/yy"),
@@ -284,26 +285,20 @@ public:
         m_ok = split(locale.toCurrencyString(1.0, QString(), 2), one, m_positive)
                && split(locale.toCurrencyString(-1.0, QString(), 2), one, m_negative);
     }
-    // The amount as QLocale::toCurrencyString(v, QString(), 2) writes it, when
-    // it can be written here; nothing otherwise.
-    std::optional<QString> format(double v) const
+    // The amount as zx::Currency::toCurrencyText writes it, when it can be
+    // written here (below a thousand, so with no group separator); nothing
+    // otherwise.
+    std::optional<QString> format(zx::Currency amount) const
     {
-        if (!m_ok || !std::isfinite(v) || std::fabs(v) >= 999.995 || (v == 0 && std::signbit(v)))
+        const qint64 cents = amount.toCents().raw() / 100;
+        if (!m_ok || cents >= 100000 || cents <= -100000)
             return std::nullopt;
-        const bool negative = v < 0;
-        const QByteArray digits = QByteArray::number(negative ? -v : v, 'f', 2);
+        const bool negative = cents < 0;
+        const qint64 a = negative ? -cents : cents;
+        const QString digits = QString::number(a / 100) + m_point + QLatin1Char(char('0' + a % 100 / 10))
+                               + QLatin1Char(char('0' + a % 10));
         const Parts& parts = negative ? m_negative : m_positive;
-        QString out;
-        out.reserve(parts.prefix.size() + digits.size() + m_point.size() + parts.suffix.size());
-        out += parts.prefix;
-        for (const char c : digits) {
-            if (c == '.')
-                out += m_point;
-            else
-                out += QLatin1Char(c);
-        }
-        out += parts.suffix;
-        return out;
+        return parts.prefix + digits + parts.suffix;
     }
 
 private:
@@ -412,22 +407,23 @@ QString formatDisplayValue(const QString& sValue, const DisplayFormat& format)
             amount = zx::Currency::parseTyped(sValue);
     }
     if (amount) {
+        // Money is shown as the figures round it (zx::Currency), never through a double.
         const double v = amount->toDouble();
         if (named == QLatin1String("currency")) {
-            if (const std::optional<QString> fast = format.currency.format(v))
+            if (const std::optional<QString> fast = format.currency.format(*amount))
                 return *fast;
-            return locale.toCurrencyString(v, QString(), 2);
+            return amount->toCurrencyText(locale);
         }
         if (named == QLatin1String("standard"))
-            return locale.toString(v, 'f', 2);
+            return amount->format(locale, 2);
         if (named == QLatin1String("fixed"))
-            return locale.toString(v, 'f', 2).remove(locale.groupSeparator());
+            return amount->format(locale, 2).remove(locale.groupSeparator());
         if (named == QLatin1String("general number"))
             return locale.toString(v, 'g', 15).remove(locale.groupSeparator());
         if (named == QLatin1String("percent"))
             return locale.toString(v * 100, 'f', 2) + QLatin1Char('%');
         if (!code.isEmpty() && code.contains(QRegularExpression(QStringLiteral("^[^0#]*[0#][0#,.]*[^0#]*$"))))
-            return formatNumberPicture(v, code, locale);
+            return formatNumberPicture(*amount, code, locale);
     }
 
     // Dates and times: the database's text, a time "hh:nn", or a date as typed.

@@ -510,8 +510,9 @@ TEST_F(ApptServices, FailuresLeaveLinesAndTotalsTogether)
 }
 
 // Sums of lines past the money range are refused as an invoice's are: error 6
-// naming the column, and nothing of the change stored; at the range's end they
-// are stored as summed.
+// naming the column, and nothing of the change stored; at the range's last cent
+// they are stored as summed. A sum in the range's last cent but past it rounds
+// to an appointment total in cents past the range: refused the same way.
 TEST_F(ApptServices, SumsPastTheMoneyRangeAreRefusedWithNothingStored)
 {
     Currency t1, t2;
@@ -526,12 +527,18 @@ TEST_F(ApptServices, SumsPastTheMoneyRangeAreRefusedWithNothingStored)
         SCOPED_TRACE(sign);
         exec(QStringLiteral("DELETE FROM AppointmentServices"));
         add(groom, M("50000000000") * sign);
-        EXPECT_EQ(add(nails, M("49999999999.9999") * sign), Currency::fromRaw(Currency::LimitRaw) * sign);
+        const Currency lastCent = M("99999999999.99");
+        EXPECT_EQ(add(nails, M("49999999999.99") * sign), lastCent * sign);
         EXPECT_EQ(Currency::fromVariant(scalar("SELECT aptTotalCost FROM Appointment WHERE aptId = ?", {apt})),
-                  Currency::fromRaw(Currency::LimitRaw) * sign);
+                  lastCent * sign);
         expectSumsOfLines();
         const Totals before = stored();
         const qint64 nailsLine = line(nails);
+
+        const zx::ZXError past = Raised([&] { add(nails, M("49999999999.9999") * sign); });
+        EXPECT_EQ(past.number(), 6);
+        EXPECT_EQ(past.description(), "aptSubTotal");
+        EXPECT_EQ(stored(), before);
 
         // The nails line replaced by one that takes the sums a cent past the end.
         const zx::ZXError e = Raised([&] { add(nails, M("50000000000.01") * sign); });
@@ -539,7 +546,7 @@ TEST_F(ApptServices, SumsPastTheMoneyRangeAreRefusedWithNothingStored)
         EXPECT_EQ(e.description(), "aptServiceTotal");
         EXPECT_EQ(stored(), before);
         EXPECT_EQ(line(nails), nailsLine);
-        EXPECT_EQ(amountOf(nailsLine), M("49999999999.9999") * sign);
+        EXPECT_EQ(amountOf(nailsLine), M("49999999999.99") * sign);
         EXPECT_EQ(quorveldbsql::DataEnv::instance().transLevel(), 0);
     }
 }

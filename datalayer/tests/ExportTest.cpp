@@ -16,6 +16,8 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using quorveldbsql::DataEnv;
 using zx::Currency;
 
@@ -632,6 +634,65 @@ TEST_F(Export, BlocksBalanceWithDiscountsAndASecondTax)
     EXPECT_EQ(g[0].get("AMOUNT"), "39.6");
     EXPECT_EQ(g[1].get("AMOUNT"), "-36");
     EXPECT_EQ(g[1].get("TAXAMOUNT"), "-3.6");
+}
+
+// Australia, prices including GST: a booking of three services (one of them an
+// hourly 10.25 for 0:30) with a 10 % discount and a product on one invoice,
+// built as the screens build it. The product's line keeps its own GST; the
+// booking's lines carry the booking's GST after its discount, each within a
+// cent of its own share; and the GST of the lines is the invoice's to the cent.
+TEST_F(Export, GstLinesAddUpToTheInvoicesTaxWithADiscountedBookingAndAProduct)
+{
+    setEdition(kAUS, 2);
+    const qint64 cust = exec(QStringLiteral("INSERT INTO Customer (cstLName) VALUES ('Gray')"));
+    const qint64 groom = exec(QStringLiteral("INSERT INTO Service (srvDescr, srvRate, srvUseTax1) VALUES ('Groom', 1100, -1)"));
+    const qint64 strip = exec(QStringLiteral("INSERT INTO Service (srvDescr, srvRate, srvUseTax1) VALUES ('Strip', 199.5, -1)"));
+    const qint64 brush = exec(QStringLiteral(
+        "INSERT INTO Service (srvDescr, srvChargeTypeSid, srvRate, srvUseTax1) VALUES ('Brush Out', 2, 10.25, -1)"));
+    const qint64 shampoo = exec(QStringLiteral("INSERT INTO Product (prdDescr, prdRetail, prdUseTax1) VALUES ('Shampoo', 90, -1)"));
+    const qint64 inv = exec(QStringLiteral("INSERT INTO Invoice (invNbr, invCustId, invDate) VALUES (77, ?, ?)"),
+                            {cust, QDateTime(QDate(2024, 3, 1), QTime(0, 0))});
+    const qint64 apt = exec(QStringLiteral("INSERT INTO Appointment (aptDate, aptStatusSid, aptDiscount) VALUES (?, 2, 10)"),
+                            {QDateTime(QDate(2024, 3, 1), QTime(0, 0))});
+    Currency t1, t2, sub;
+    for (const auto& [service, type, rate, time, price] :
+         {std::tuple{groom, 1, M("1100"), "", M("1100")}, std::tuple{strip, 1, M("199.5"), "", M("199.5")},
+          std::tuple{brush, 2, M("10.25"), "0:30", M("5.125")}})
+        app.AddServiceToAppt(apt, service, type, rate, QString::fromLatin1(time), price, 2, M("10"), Currency(), false,
+                             t1, t2);
+    app.AddApptToInvoice(inv, apt);
+    app.AddProductToInvoice(inv, shampoo, 1, M("90"), 2, sub, M("10"), Currency(), false, t1, t2);
+    const auto stored = [&](const char* sql) { return Currency::fromVariant(scalar(QString::fromLatin1(sql))); };
+    // 100 + 18.14 + 0.47 of GST less its tenth, and the product's 8.18.
+    const Currency invTax = stored("SELECT invTax FROM Invoice");
+    ASSERT_EQ(stored("SELECT aptTax FROM Appointment"), M("106.75"));
+    ASSERT_EQ(stored("SELECT ipdTax FROM InvoiceProducts"), M("8.18"));
+    ASSERT_EQ(invTax, M("114.93"));
+
+    ASSERT_TRUE(runExport(0, 0, 0, 0, 1));  // ReadBack checks cents and balance
+    const QList<Record> block = iif.block(Bytes(inv));
+    ASSERT_EQ(block.size(), 6);
+    EXPECT_EQ(Amount(block[0].get("AMOUNT")), stored("SELECT invTotal FROM Invoice"));
+    Currency gst, bookingGst;
+    for (const Record& line : block.mid(1, 4)) {
+        SCOPED_TRACE(line.get("MEMO").toStdString());
+        const Currency tax = -Amount(line.get("TAXAMOUNT"));
+        gst += tax;
+        if (line.get("MEMO") == "Shampoo") {
+            EXPECT_EQ(tax, M("8.18"));
+            EXPECT_EQ(line.get("AMOUNT"), "-81.82");
+            continue;
+        }
+        bookingGst += tax;
+        const Currency own = Currency::fromVariant(scalar(
+            QStringLiteral("SELECT apsTax FROM AppointmentServices JOIN Service ON srvId = apsServiceLid WHERE srvDescr = ?"),
+            {QString::fromLatin1(line.get("MEMO"))}));
+        const Currency share = own - own.dividedBy(10);
+        EXPECT_LE(tax - share, Currency::fromRaw(100));
+        EXPECT_LE(share - tax, Currency::fromRaw(100));
+    }
+    EXPECT_EQ(bookingGst, M("106.75"));
+    EXPECT_EQ(gst, invTax);
 }
 
 // A shop with two taxes outside the GST and Canadian editions: each tax goes out

@@ -191,14 +191,10 @@ DiscountedTotals DiscountTotals(Currency servicesTotal, Currency tax1, Currency 
     DiscountedTotals t;
     if (servicesTotal == Currency())
         return t;
-    if (discountPercent <= Currency()) {
-        // Nothing taken off: the sums as they stand, which add up already.
-        t.subTotal = taxesOnTop ? servicesTotal - tax1 - tax2 : servicesTotal;
-        t.tax1 = tax1;
-        t.tax2 = tax2;
-        t.total = taxesOnTop ? t.subTotal + tax1 + tax2 : t.subTotal;
-        return t;
-    }
+    // Nothing taken off still counts in whole cents: an hourly line's half cent
+    // would otherwise be rounded one way in the sub-total and another in the total.
+    if (discountPercent < Currency())
+        discountPercent = Currency();
     const Currency total = servicesTotal.toCents();
     const Currency sumTax1 = tax1.toCents();
     const Currency sumTax2 = tax2.toCents();
@@ -241,8 +237,40 @@ QString Currency::toString() const
 
 QString Currency::format(const QLocale& locale, int decimals) const
 {
-    const Currency r = roundEven(decimals < 0 ? 0 : decimals);
-    return locale.toString(r.toDouble(), 'f', decimals);
+    decimals = qMax(decimals, 0);
+    const Currency r = roundEven(decimals);
+    const qint64 a = r.m_raw < 0 ? -r.m_raw : r.m_raw;
+    // The whole units grouped as the locale groups its numbers.
+    QString text = locale.toString(a / Scale);
+    if (decimals > 0) {
+        qint64 fraction = a % Scale;
+        for (int i = decimals; i < 4; ++i)
+            fraction /= 10;
+        QString digits = QString::number(fraction).rightJustified(qMin(decimals, 4), QLatin1Char('0'));
+        digits = digits.leftJustified(decimals, QLatin1Char('0'));
+        text += locale.decimalPoint();
+        if (locale.zeroDigit() == QLatin1String("0")) {
+            text += digits;
+        } else {
+            for (const QChar d : std::as_const(digits))
+                text += locale.toString(d.digitValue());
+        }
+    }
+    return r.m_raw < 0 ? locale.negativeSign() + text : text;
+}
+
+QString Currency::toCurrencyText(const QLocale& locale, const QString& symbol) const
+{
+    const Currency c = toCents();
+    const bool negative = c.m_raw < 0;
+    // The locale's form of money, read from its own writing of one unit of
+    // that sign; the number in it is then written from the exact cents.
+    const QString one = locale.toString(1.0, 'f', 2);
+    const QString form = locale.toCurrencyString(negative ? -1.0 : 1.0, symbol, 2);
+    const qsizetype at = form.indexOf(one);
+    if (at < 0)
+        return locale.toCurrencyString(c.toDouble(), symbol, 2);
+    return form.left(at) + (negative ? -c : c).format(locale, 2) + form.mid(at + one.size());
 }
 
 Currency Currency::operator*(Currency o) const

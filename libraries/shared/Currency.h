@@ -58,8 +58,13 @@ public:
     QString toDbText() const;
     // How many decimals the amount needs (0 to 4): 2 for 7.25, 0 for 1234.
     int decimals() const;
-    // In the locale: grouping, the locale's decimal point, the given decimals.
+    // In the locale: grouping, the locale's decimal point, the given decimals,
+    // rounded by roundEven and written from the exact digits.
     QString format(const QLocale& locale = QLocale(), int decimals = 2) const;
+    // Money as the locale writes it (sign, symbol, separators), in whole cents
+    // by toCents: the one way an amount becomes text for the user, on the
+    // screens and in print. An empty symbol is the locale's own.
+    QString toCurrencyText(const QLocale& locale = QLocale(), const QString& symbol = QString()) const;
 
     constexpr Currency operator-() const { return fromRaw(-m_raw); }
     constexpr Currency operator+(Currency o) const { return fromRaw(m_raw + o.m_raw); }
@@ -95,13 +100,12 @@ struct DiscountedTotals {
 
 // The one working of those figures, for the screens and the data layer alike,
 // so the same sums and discount give the same figures wherever they are made.
-// Without a discount (0 or below) the sums stand as they are: the amount before
-// tax is the services total, less its two taxes when taxesOnTop. With one, the
-// sums count in whole cents as they are shown, the amount before tax and each
-// tax lose the discount percent and go to cents by toCents, and the total stays
-// within a cent of the services total less the discount, to the cent: should
-// the rounded parts stray further, the amount before tax takes the difference.
-// A services total of 0 gives all zeros.
+// The sums count in whole cents as they are shown (toCents): the amount before
+// tax is the services total, less its two taxes when taxesOnTop; it and each
+// tax lose the discount percent (none for 0 or below) and go to cents by
+// toCents, and the total stays within a cent of the services total less the
+// discount, to the cent: should the rounded parts stray further, the amount
+// before tax takes the difference. A services total of 0 gives all zeros.
 DiscountedTotals DiscountTotals(Currency servicesTotal, Currency tax1, Currency tax2, Currency discountPercent,
                                 bool taxesOnTop);
 

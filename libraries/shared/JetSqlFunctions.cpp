@@ -294,10 +294,8 @@ QString plainNumber(double x)
 
 QString currencyText(double x, const QLocale& loc)
 {
-    // Four places as the database keeps money, then two, halves away from zero.
-    const qint64 raw = Currency::fromDouble(x).raw();
-    const qint64 cents = (raw >= 0 ? (raw + 50) : (raw - 50)) / 100;
-    return loc.toCurrencyString(double(cents) / 100.0, loc.currencySymbol(), 2);
+    // Four places as the database keeps money, then shown as every amount is.
+    return Currency::fromDouble(x).toCurrencyText(loc, loc.currencySymbol());
 }
 
 // The stored forms "yyyy-MM-dd hh:mm:ss" and "yyyy-MM-dd", read in place; false

@@ -207,9 +207,8 @@ QString formatted(const QVariant& v, ColumnType type, const QString& format, int
     if (f == QLatin1String("datetime"))
         return dt.isValid() ? loc.toString(dt, QLocale::ShortFormat) : escaped(v.toString());
     if (f == QLatin1String("currency")) {
-        const qint64 raw = zx::Currency::fromDouble(v.toDouble()).raw();
-        const qint64 cents = (raw >= 0 ? (raw + 50) : (raw - 50)) / 100;
-        return escaped(loc.toCurrencyString(double(cents) / 100.0, loc.currencySymbol(), 2));
+        // Four places as the database keeps money, then shown as every amount is.
+        return escaped(zx::Currency::fromDouble(v.toDouble()).toCurrencyText(loc, loc.currencySymbol()));
     }
     if (f == QLatin1String("number"))
         return escaped(loc.toString(v.toDouble(), 'f', v.toDouble() == std::floor(v.toDouble()) ? 0 : 2));

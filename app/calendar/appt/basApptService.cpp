@@ -154,6 +154,18 @@ QString CurrencyText(zx::Currency amount)
     return basGrid::FormatDisplayValue(amount.toString(), QStringLiteral("Currency"));
 }
 
+void ShowAmount(QLineEdit* box, zx::Currency amount)
+{
+    box->setText(CurrencyText(amount));
+    basFormActions::HoldAmount(box, amount);
+}
+
+zx::Currency AmountIn(const QLineEdit* box)
+{
+    const std::optional<zx::Currency> held = basFormActions::HeldAmount(box);
+    return held ? *held : MoneyFromText(box->text());
+}
+
 void CreatePanel(DefinitionScreen& host, QWidget* fraAddService)
 {
     // Three columns (rate, time taken, sub-total), each wide enough for the
@@ -318,13 +330,13 @@ void cboService_Click(DefinitionScreen& host, int index)
     basFormSetup::Trap(Module, QStringLiteral("cboService Click"), 1, [&] {
         QComboBox* cbo = cboService(host);
         if (cbo->currentIndex() < 0) {
-            txtService(host, 0)->setText(CurrencyText(zx::Currency()));
+            ShowAmount(txtService(host, 0), zx::Currency());
             return;
         }
         int chargeType = 1;
         const zx::Currency rate =
             formengine::AppDb().GetServiceRate(basCombo::ItemId(cbo, cbo->currentIndex()), chargeType);
-        txtService(host, 0)->setText(CurrencyText(rate));
+        ShowAmount(txtService(host, 0), rate);
         txtService(host, 3)->setText(QString::number(chargeType));
         const bool hourly = chargeType == 2;
         for (QWidget* w : {host.ExtraControl(QStringLiteral("lblTimeTaken")), static_cast<QWidget*>(txtService(host, 1)),
@@ -333,8 +345,7 @@ void cboService_Click(DefinitionScreen& host, int index)
             if (w)
                 w->setVisible(hourly);
         txtService(host, 1)->clear();
-        txtService(host, 2)->setText(
-            CurrencyText(basMain::CalculateServiceSubTotal(chargeType, txtService(host, 0)->text(), QString())));
+        ShowAmount(txtService(host, 2), basMain::CalculateServiceSubTotal(chargeType, rate, QString()));
     });
 }
 
@@ -400,9 +411,10 @@ void txtService_LostFocus(DefinitionScreen& host, int index)
             left->setFocus();
             return;
         }
+        // From the rate as held, not as shown to the cent.
         if (!chargeType.isEmpty())
-            txtService(host, 2)->setText(CurrencyText(
-                basMain::CalculateServiceSubTotal(chargeType.toInt(), txtService(host, 0)->text(), time)));
+            ShowAmount(txtService(host, 2),
+                       basMain::CalculateServiceSubTotal(chargeType.toInt(), AmountIn(txtService(host, 0)), time));
     });
 }
 
@@ -443,8 +455,8 @@ zx::Currency AddChosenService(DefinitionScreen& host, qint64 lApptId, zx::Curren
     const basMain::SessionState& session = basMain::Session();
     return formengine::AppDb().AddServiceToAppt(
         lApptId, basCombo::ItemId(cbo, cbo->currentIndex()), txtService(host, 3)->text().trimmed().toInt(),
-        MoneyFromText(txtService(host, 0)->text()), txtService(host, 1)->text().trimmed(),
-        MoneyFromText(txtService(host, 2)->text()), session.sopTaxRuleTypeSid, session.sopTax1ServicesRate,
+        AmountIn(txtService(host, 0)), txtService(host, 1)->text().trimmed(),
+        AmountIn(txtService(host, 2)), session.sopTaxRuleTypeSid, session.sopTax1ServicesRate,
         session.sopTax2ServicesRate, session.sopTax2Compound, cTax1, cTax2);
 }
 
@@ -547,9 +559,15 @@ bool CalculateTotalCost(DefinitionScreen& host, int iServicesTotal, int iService
             // Written for the save, as a typed change would be.
             host.SetDataChangedFlag(i, true);
         };
-        const zx::Currency servicesTotal = MoneyFromText(text(iServicesTotal));
-        const zx::Currency tax1 = MoneyFromText(text(iServicesTax1));
-        const zx::Currency tax2 = MoneyFromText(text(iServicesTax2));
+        // The sums as the program wrote them, not as their boxes show them
+        // rounded to the cent; a sum typed over is read from its text.
+        const auto amount = [&](int i) {
+            const std::optional<zx::Currency> held = basFormActions::HeldAmount(host, i);
+            return held ? *held : MoneyFromText(text(i));
+        };
+        const zx::Currency servicesTotal = amount(iServicesTotal);
+        const zx::Currency tax1 = amount(iServicesTax1);
+        const zx::Currency tax2 = amount(iServicesTax2);
         if (servicesTotal == zx::Currency()) {
             for (int i : {iSubTotal, iTax1, iTax2, iTotalCost})
                 write(i, zx::Currency());

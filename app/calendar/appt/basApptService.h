@@ -112,5 +112,11 @@ bool Locked(QWidget* w);
 zx::Currency MoneyFromText(const QString& sText);
 // An amount in the "Currency" display format.
 QString CurrencyText(zx::Currency amount);
+// A panel box showing an amount in that format, with the exact amount held
+// beside its text (basFormActions::HoldAmount).
+void ShowAmount(QLineEdit* box, zx::Currency amount);
+// The amount a panel box stands for: the one shown there by the program,
+// exact, while it shows it; else its text (MoneyFromText).
+zx::Currency AmountIn(const QLineEdit* box);
 
 }  // namespace basApptService

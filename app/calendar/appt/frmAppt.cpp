@@ -504,8 +504,8 @@ void frmAppt::grdItems_RowColChange(int index)
         basApptService::txtService(*this, 3)->setText(grdItems0->TextMatrix(row, ColChargeType));
         basApptService::txtService(*this, 0)->setText(grdItems0->TextMatrix(row, ColRate));
         basApptService::txtService(*this, 1)->setText(grdItems0->TextMatrix(row, ColTimeTaken));
-        basApptService::txtService(*this, 2)->setText(
-            basGrid::FormatDisplayValue(grdItems0->TextMatrix(row, ColSubTotal), QStringLiteral("Currency")));
+        basApptService::ShowAmount(basApptService::txtService(*this, 2),
+                                   zx::Currency::fromVariant(grdItems0->TextMatrix(row, ColSubTotal)));
         cmdDeleteService->setEnabled(true);
     });
 }

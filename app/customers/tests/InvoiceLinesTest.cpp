@@ -551,8 +551,11 @@ TEST_F(InvoiceLines, TotalsOfTypedRatesOnTheAppointmentTabAreStoredWholeHoweverL
             QTest::keyClick(rate, Qt::Key_Tab);
             QTest::mouseClick(form->cmdAddService, Qt::LeftButton);
             EXPECT_EQ(Messages(), QStringList());
+            // The line keeps the rate typed; the figures are in cents, as shown.
             const zx::Currency expected = *zx::Currency::parseDbText(QString::fromLatin1(amount.total));
-            for (const char* column : {"aptServiceTotal", "aptSubTotal", "aptTotalCost"})
+            EXPECT_EQ(Exact("SELECT aptServiceTotal FROM Appointment WHERE aptId = 501"),
+                      *zx::Currency::parseDbText(QString::fromLatin1(amount.typed)));
+            for (const char* column : {"aptSubTotal", "aptTotalCost"})
                 EXPECT_EQ(Exact(QStringLiteral("SELECT %1 FROM Appointment WHERE aptId = 501").arg(QLatin1String(column))),
                           expected)
                     << column;
@@ -582,6 +585,11 @@ TEST_F(InvoiceLines, ADiscountedAppointmentsFiguresAddUpShownStoredInvoicedAndPr
         {1, 10, 0, false, "50", "3.3"},     {1, 10, 0, false, "1234", "7.5"},  {1, 10, 5, false, "19.99", "12.5"},
         {1, 8, 7, true, "33.33", "33.3"},   {2, 10, 0, false, "50", "3.3"},    {2, 10, 5, false, "1234", "7.5"},
         {2, 10, 0, false, "19.99", "12.5"}, {2, 8, 7, true, "33.33", "33.3"},
+        // Half cents, as hourly lines give them (10.25 for 0:30 is 5.125), with
+        // and without a discount: shown, stored and printed to the cent by one rule.
+        {1, 10, 0, false, "5.125", "0"},    {1, 10, 0, false, "5.125", "10"},  {1, 10, 0, false, "10.125", "0"},
+        {1, 10, 0, false, "5.635", "10"},   {2, 10, 0, false, "5.125", "0"},   {2, 10, 0, false, "10.125", "10"},
+        {2, 10, 0, false, "5.635", "0"},    {1, 10, 5, false, "10.125", "0"},
     };
     const QLocale previous;
     const zx::Currency cent = zx::Currency::fromRaw(100);

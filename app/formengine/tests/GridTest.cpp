@@ -505,7 +505,8 @@ TEST_F(GridTest, ShortDatesAsTheLocaleWritesThem)
 TEST_F(GridTest, AmountsAsTheLocaleWritesThem)
 {
     // Small amounts are written from their digits; the result must not differ
-    // from the locale's own currency form.
+    // from the locale's own currency form of the amount in whole cents, rounded
+    // by the figures' rule (half to the even cent, 12.345 to 12.34).
     const QLocale previous;
     const char* locales[] = {"en_US", "de_DE", "fr_FR", "en_GB", "ja_JP", "pt_BR", "nl_NL", "de_CH", "hi_IN",
                              "ar_EG", "fa_IR", "es_ES", "sv_SE", "C"};
@@ -515,7 +516,7 @@ TEST_F(GridTest, AmountsAsTheLocaleWritesThem)
         QLocale::setDefault(QLocale(QString::fromLatin1(name)));
         const QLocale user = zxcommon::regional::UserLocale();
         for (const char* value : values) {
-            const double amount = zx::Currency::parseDbText(QString::fromLatin1(value))->toDouble();
+            const double amount = zx::Currency::parseDbText(QString::fromLatin1(value))->toCents().toDouble();
             EXPECT_EQ(basGrid::FormatDisplayValue(QString::fromLatin1(value), QStringLiteral("Currency")),
                       user.toCurrencyString(amount, QString(), 2))
                 << name << " " << value;
@@ -651,11 +652,12 @@ TEST_F(GridTest, RoundAndTinyAmountsReachEveryFillAsDigits)
             SCOPED_TRACE(QStringLiteral("%1: %2").arg(QString::fromLatin1(locale), digits).toStdString());
             EXPECT_EQ(byRecords.TextMatrix(k + 1, 2), digits);
             EXPECT_EQ(byRows.TextMatrix(k + 1, 2), digits);
-            const QString fixed = user.toString(zx::Currency::parseDbText(digits)->toDouble(), 'f', 2)
+            // Shown in whole cents by the figures' rule: -0.0001 is 0.00, with no sign.
+            const QString fixed = user.toString(zx::Currency::parseDbText(digits)->toCents().toDouble(), 'f', 2)
                                       .remove(user.groupSeparator());
             EXPECT_EQ(mapRecords.TextMatrix(k + 1, 2), fixed);
             EXPECT_EQ(mapRows.TextMatrix(k + 1, 2), fixed);
-            const double amount = zx::Currency::parseDbText(digits)->toDouble();
+            const double amount = zx::Currency::parseDbText(digits)->toCents().toDouble();
             EXPECT_EQ(basGrid::FormatDisplayValue(byRows.TextMatrix(k + 1, 2), QStringLiteral("Currency")),
                       user.toCurrencyString(amount, QString(), 2));
         }

@@ -225,7 +225,7 @@ TEST_F(ServicesScreenTest, TypedAmountsAreStoredAsTheBoxShowsThemHoweverLong)
         const char* stored;  // null: refused
     };
     const Amount amounts[] = {{"0.01", "0.01"},
-                              {"12.345", "12.35"},
+                              {"12.345", "12.34"},
                               {"1234.56", "1234.56"},
                               {"1234567.89", "1234567.89"},
                               {"1234567890.12", "1234567890.12"},

@@ -166,10 +166,15 @@ TEST(Currency, DiscountedTotalsAddUpToTheCent)
         // Three halves of a cent, all to the even cent upwards, would carry the
         // total two cents past the whole: the amount before tax takes it back.
         {true, "0.45", "0.15", "0.15", "90", "0", "0.02", "0.02", "0.04"},
-        // Sums with parts of a cent count as shown, in whole cents, once a
-        // discount is taken off; without one they stand as they are.
+        // Sums with parts of a cent count as shown, in whole cents, with a
+        // discount and without one: an hourly line of 10.25 for 0:30 (5.125)
+        // with 0.51 of tax on top is 5.13 + 0.51 = 5.64, never 5.12 or 5.63.
         {true, "12.3456", "1.23", "0", "10", "10.01", "1.11", "0", "11.12"},
-        {true, "12.3456", "1.23", "0", "0", "11.1156", "1.23", "0", "12.3456"},
+        {true, "12.3456", "1.23", "0", "0", "11.12", "1.23", "0", "12.35"},
+        {true, "5.635", "0.51", "0", "0", "5.13", "0.51", "0", "5.64"},
+        {true, "5.635", "0.51", "0", "10", "4.62", "0.46", "0", "5.08"},
+        {false, "5.125", "0.47", "0", "0", "5.12", "0.47", "0", "5.12"},
+        {false, "10.125", "0.92", "0", "-5", "10.12", "0.92", "0", "10.12"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.services) + " less " + c.discount + (c.onTop ? " on top" : " included"));
@@ -198,4 +203,37 @@ TEST(Currency, DiscountedTotalsAddUpToTheCent)
                 ASSERT_LE(t.total - whole, cent);
                 ASSERT_LE(whole - t.total, cent);
             }
+}
+
+// Money as text: the decimal value to the cent by the figures' own rule (half
+// to the even cent, never through a binary double, where 5.125 would go up and
+// 5.635 down), in the locale's own currency form, up to the largest amounts.
+TEST(Currency, ShownToTheCentByTheFiguresRule)
+{
+    struct Case {
+        const char* amount;
+        const char* cents;  // the figure shown, in the database's form
+    };
+    const Case cases[] = {
+        {"5.125", "5.12"},   {"5.635", "5.64"},   {"10.125", "10.12"},       {"0.005", "0"},
+        {"0.015", "0.02"},   {"-5.125", "-5.12"}, {"-0.004", "0"},           {"1234567.8950", "1234567.9"},
+        {"9999999.99", "9999999.99"},             {"99999999999.9949", "99999999999.99"},
+        {"-99999999999.9999", "-100000000000"},
+    };
+    for (const char* name : {"en_US", "en_AU", "en_IN", "de_DE", "de_CH", "es_ES", "sv_SE", "ja_JP", "ar_EG"}) {
+        const QLocale locale{QString::fromLatin1(name)};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(name) + " " + c.amount);
+            const Currency amount = *Currency::parseDbText(QString::fromLatin1(c.amount));
+            const Currency shown = *Currency::parseDbText(QString::fromLatin1(c.cents));
+            EXPECT_EQ(amount.toCents(), shown);
+            // A whole number of cents is what the locale writes exactly.
+            EXPECT_EQ(amount.toCurrencyText(locale), locale.toCurrencyString(shown.toDouble(), QString(), 2));
+            EXPECT_EQ(amount.format(locale, 2), locale.toString(shown.toDouble(), 'f', 2));
+        }
+    }
+    EXPECT_EQ(Currency::fromRaw(51250).toCurrencyText(QLocale(QStringLiteral("en_AU"))), "$5.12");
+    EXPECT_EQ(Currency::fromRaw(56350).toCurrencyText(QLocale(QStringLiteral("de_DE"))), QStringLiteral("5,64\u00a0\u20ac"));
+    EXPECT_EQ(Currency::fromRaw(56350).format(QLocale::c(), 4), "5.6350");
+    EXPECT_EQ(Currency::fromRaw(56350).format(QLocale::c(), 0), "6");
 }

@@ -193,7 +193,7 @@ TEST_F(JetFunctions, Format)
     check({
               {"format(1234.5, 'Currency')", "$1,234.50"},
               {"format(-3, 'Currency')", "($3.00)"},
-              {"format(2.345, 'Currency')", "$2.35"},
+              {"format(2.345, 'Currency')", "$2.34"},  // to the even cent, as every figure
               {"format('12.5', 'Currency')", "$12.50"},
               {"format('2024-02-03 21:05:00', 'Short Date')", "2/3/2024"},
               {"format('2024-02-03 21:05:00', 'Medium Time')", "09:05 PM"},

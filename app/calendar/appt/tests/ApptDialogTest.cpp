@@ -733,12 +733,17 @@ TEST_F(ApptDialogTest, TotalsOfTypedRatesAreStoredWholeHoweverLong)
             QTest::keyClick(rate, Qt::Key_Tab);
             QTest::mouseClick(basApptService::cmdAddService(*dlg), Qt::LeftButton);
             EXPECT_EQ(Messages(), QStringList());
+            // The line keeps the rate typed; the figures are in cents, as shown.
+            // (The services' sum sits in a hidden box without a display format.)
             const Currency expected = *Currency::parseDbText(QString::fromLatin1(amount.total));
-            for (const char* column : {"aptServiceTotal", "aptSubTotal", "aptTotalCost"})
+            const Currency services = *Currency::parseDbText(QString::fromLatin1(amount.typed));
+            EXPECT_EQ(Currency::fromVariant(One("SELECT aptServiceTotal FROM Appointment")), services);
+            EXPECT_EQ(Amount(230), services);
+            for (const char* column : {"aptSubTotal", "aptTotalCost"})
                 EXPECT_EQ(Currency::fromVariant(One(QStringLiteral("SELECT %1 FROM Appointment").arg(QLatin1String(column)))),
                           expected)
                     << column;
-            for (int field : {230, 260, 280})
+            for (int field : {260, 280})
                 EXPECT_EQ(Amount(field), expected) << Text(field)->text().toStdString();
         }
         Exec("DELETE FROM AppointmentServices; DELETE FROM Appointment;");
@@ -764,6 +769,11 @@ TEST_F(ApptDialogTest, ADiscountedAppointmentsFiguresAddUpShownStoredAndInvoiced
         {1, 10, 0, false, "50", "3.3"},     {1, 10, 0, false, "1234", "7.5"},  {1, 10, 5, false, "19.99", "12.5"},
         {1, 8, 7, true, "33.33", "33.3"},   {2, 10, 0, false, "50", "3.3"},    {2, 10, 5, false, "1234", "7.5"},
         {2, 10, 0, false, "19.99", "12.5"}, {2, 8, 7, true, "33.33", "33.3"},
+        // Half cents, as hourly lines give them (10.25 for 0:30 is 5.125), with
+        // and without a discount: shown and stored to the cent by one rule.
+        {1, 10, 0, false, "5.125", "0"},    {1, 10, 0, false, "5.125", "10"},  {1, 10, 0, false, "10.125", "0"},
+        {1, 10, 0, false, "5.635", "10"},   {2, 10, 0, false, "5.125", "0"},   {2, 10, 0, false, "10.125", "10"},
+        {2, 10, 0, false, "5.635", "0"},    {1, 10, 5, false, "10.125", "0"},
     };
     ASSERT_TRUE(Exec("UPDATE Service SET srvUseTax2 = -1 WHERE srvId = 51;"
                      "INSERT INTO Invoice (invId, invNbr, invCustId, invDate, invHasPrinted) "
