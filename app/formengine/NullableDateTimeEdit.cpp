@@ -1,6 +1,8 @@
 #include "NullableDateTimeEdit.h"
 
+#include "Clock.h"
 #include "DbValue.h"
+#include "Regional.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -11,15 +13,50 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QRegularExpression>
 
 #include <utility>
 
 namespace {
 
+// A two-digit year: the year ending in those digits among the hundred that run
+// from 80 years before today to 19 years after.
+int CenturyYear(int twoDigits)
+{
+    const int first = zx::Clock::Today().year() - 80;
+    const int year = first - first % 100 + twoDigits;
+    return year < first ? year + 100 : year;
+}
+
+// A format as the date boxes show it: the year with all four digits, as the
+// grids write it, so a year typed whole is kept whole.
+QString WholeYear(QString format)
+{
+    if (format.contains(QLatin1String("yy")) && !format.contains(QLatin1String("yyyy")))
+        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return format;
+}
+
+QString ShortDate()
+{
+    return zxcommon::regional::DateFormat(zxcommon::regional::UserLocale());
+}
+
 class WholeFieldEdit : public QDateTimeEdit {
 public:
     using QDateTimeEdit::QDateTimeEdit;
     QLineEdit* textBox() const { return lineEdit(); }
+
+    // Called before a letter or digit typed reaches the editor.
+    std::function<void()> onTyping;
+
+    // A click has selected the part it landed on (or, with a drag, text).
+    // Digits typed in a clicked part replace it; followed by a separator, they
+    // were the start of a whole date.
+    void clicked(bool partSelected)
+    {
+        m_restart = {partSelected && currentSectionIndex() > 0, dateTime(), {}};
+    }
 
 protected:
     bool event(QEvent* event) override
@@ -37,25 +74,148 @@ protected:
         return QDateTimeEdit::event(event);
     }
 
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        m_restart = {};
+        QDateTimeEdit::focusOutEvent(event);
+    }
+
     void keyPressEvent(QKeyEvent* key) override
     {
+        const QString typed = key->text();
+        const bool oneChar = typed.size() == 1;
+        const bool separator = oneChar && typed.at(0).isPrint() && !typed.at(0).isLetterOrNumber();
+        if (oneChar && (typed.at(0).isDigit() || (typed.at(0).isLetter() && takesLetters())) && !isReadOnly()
+            && onTyping && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            onTyping();
+        if (m_restart.armed) {
+            if (oneChar && typed.at(0).isDigit()) {
+                m_restart.digits += typed;
+            } else if (separator && !m_restart.digits.isEmpty()) {
+                restartFromFirstPart(key);
+                return;
+            } else if (!isModifierOnly(key->key())) {
+                m_restart = {};
+            }
+        }
         // A part typed full moves on to the next by itself: the separator typed
         // after it is the one already crossed, not a move to the part after.
         const bool movedOn = std::exchange(m_movedOn, false);
-        const QString typed = key->text();
-        const bool oneChar = typed.size() == 1;
-        if (movedOn && oneChar && typed.at(0).isPrint() && !typed.at(0).isLetterOrNumber()
-            && separatorBefore().contains(typed)) {
+        if (movedOn && separator && separatorBefore().contains(typed)) {
             key->accept();
             m_movedOn = true;  // a separator of more than one character
             return;
         }
         const int part = currentSectionIndex();
+        m_typing = oneChar && typed.at(0).isLetterOrNumber();
         QDateTimeEdit::keyPressEvent(key);
+        m_typing = false;
         m_movedOn = oneChar && typed.at(0).isLetterOrNumber() && currentSectionIndex() != part;
     }
 
+    // A two-digit year is taken as the year it stands for, so the date is
+    // the one typed from its last digit on, and stays so when the box is left.
+    // While the year is typed before another part it stays open for all four
+    // digits: taken there, the editor would move on after two.
+    QValidator::State validate(QString& input, int& pos) const override
+    {
+        const QValidator::State state = QDateTimeEdit::validate(input, pos);
+        if (state != QValidator::Intermediate
+            || (m_typing && currentSection() == YearSection && sectionAt(sectionCount() - 1) != YearSection))
+            return state;
+        QString whole = withWholeYear(input);
+        int at = pos;
+        if (!whole.isEmpty() && QDateTimeEdit::validate(whole, at) == QValidator::Acceptable)
+            return QValidator::Acceptable;
+        return state;
+    }
+
+    QDateTime dateTimeFromText(const QString& text) const override
+    {
+        const QString whole = withWholeYear(text);
+        return QDateTimeEdit::dateTimeFromText(whole.isEmpty() ? text : whole);
+    }
+
 private:
+    // Whether a part is typed in letters: a month or day name, AM or PM.
+    bool takesLetters() const
+    {
+        const QString format = displayFormat();
+        return format.contains(QLatin1String("MMM")) || format.contains(QLatin1String("ddd"))
+               || format.contains(QLatin1Char('A')) || format.contains(QLatin1Char('a'));
+    }
+
+    static bool isModifierOnly(int key)
+    {
+        return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta
+               || key == Qt::Key_AltGr;
+    }
+
+    // The text with a year of two digits written with all four; empty when
+    // the text has no such year.
+    QString withWholeYear(const QString& text) const
+    {
+        const QString format = displayFormat();
+        if (format != m_patternFormat) {
+            m_patternFormat = format;
+            m_yearPart = 0;
+            // Each part of the format as any text, the separators as they are.
+            QString pattern = QStringLiteral("^");
+            int parts = 0;
+            for (qsizetype i = 0; i < format.size();) {
+                const QChar c = format.at(i);
+                if (c == QLatin1Char('\'')) {
+                    const qsizetype end = format.indexOf(QLatin1Char('\''), i + 1);
+                    const qsizetype stop = end < 0 ? format.size() : end;
+                    const QString quoted = format.mid(i + 1, stop - i - 1);
+                    pattern += QRegularExpression::escape(quoted.isEmpty() ? QStringLiteral("'") : quoted);
+                    i = stop + 1;
+                    continue;
+                }
+                qsizetype n = 1;
+                while (i + n < format.size() && format.at(i + n) == c)
+                    ++n;
+                if (c.isLetter()) {
+                    ++parts;
+                    if (c == QLatin1Char('y') && n == 4)
+                        m_yearPart = parts;
+                    pattern += QStringLiteral("(.*?)");
+                } else {
+                    pattern += QRegularExpression::escape(format.mid(i, n));
+                }
+                i += n;
+            }
+            m_pattern.setPattern(pattern + QLatin1Char('$'));
+        }
+        if (m_yearPart == 0)
+            return {};
+        const QRegularExpressionMatch m = m_pattern.match(text);
+        if (!m.hasMatch())
+            return {};
+        const QString year = m.captured(m_yearPart);
+        bool number = false;
+        const int twoDigits = year.toInt(&number);
+        if (year.size() != 2 || !number || !year.at(0).isDigit() || !year.at(1).isDigit())
+            return {};
+        QString whole = text;
+        return whole.replace(m.capturedStart(m_yearPart), 2, QString::number(CenturyYear(twoDigits)));
+    }
+
+    // The digits typed after the click go to the first part, then the separator.
+    void restartFromFirstPart(QKeyEvent* separator)
+    {
+        const Restart restart = std::exchange(m_restart, {});
+        setDateTime(restart.before);
+        setCurrentSectionIndex(0);
+        setSelectedSection(sectionAt(0));
+        m_movedOn = false;
+        for (const QChar digit : restart.digits) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_0 + digit.digitValue(), Qt::NoModifier, QString(digit));
+            keyPressEvent(&key);
+        }
+        keyPressEvent(separator);
+    }
+
     // The separator before the part selected.
     QString separatorBefore() const
     {
@@ -70,7 +230,18 @@ private:
         return shown.mid(start, end - start);
     }
 
+    struct Restart {
+        bool armed = false;
+        QDateTime before;  // the value when the part was clicked
+        QString digits;    // typed since
+    };
+
     bool m_movedOn = false;
+    bool m_typing = false;  // a letter or digit is being typed
+    Restart m_restart;
+    mutable QString m_patternFormat;  // the format m_pattern was made for
+    mutable QRegularExpression m_pattern;
+    mutable int m_yearPart = 0;  // the four-digit year's capture in m_pattern, 0 for none
 };
 
 }  // namespace
@@ -87,8 +258,14 @@ NullableDateTimeEdit::NullableDateTimeEdit(QWidget* parent)
     setFocusProxy(m_edit);
     // A click selects the part it lands on, so a date typed whole after it
     // replaces that part from its first digit on.
-    m_text = static_cast<WholeFieldEdit*>(m_edit)->textBox();
+    auto* edit = static_cast<WholeFieldEdit*>(m_edit);
+    m_text = edit->textBox();
     m_text->installEventFilter(this);
+    // A date typed into an empty field is the value: the field ticks itself.
+    edit->onTyping = [this] {
+        if (tick())
+            emit userChanged();
+    };
     m_edit->setCalendarPopup(true);
     // The field holds a wall time, a day and a time of day: in the local zone
     // the editor would move a midnight that a change of clock skips onto
@@ -103,8 +280,11 @@ NullableDateTimeEdit::NullableDateTimeEdit(QWidget* parent)
     // Keyboard and calendar edits; written values go through setDateTime, which
     // blocks the editor's signals.
     connect(m_edit, &QDateTimeEdit::dateTimeChanged, this, [this] {
-        if (!m_edit->signalsBlocked())
-            emit userChanged();
+        if (m_edit->signalsBlocked())
+            return;
+        // What the field shows is what it holds.
+        tick();
+        emit userChanged();
     });
     updateEnabled();
 }
@@ -163,29 +343,43 @@ void NullableDateTimeEdit::setTimeMode(bool upDown)
 {
     m_timeMode = upDown;
     m_edit->setCalendarPopup(!upDown);
-    if (upDown && m_edit->displayFormat() == QLocale().dateFormat(QLocale::ShortFormat))
-        m_edit->setDisplayFormat(QLocale().timeFormat(QLocale::ShortFormat));
+    if (upDown && m_edit->displayFormat() == ShortDate())
+        setEditorFormat(QLocale().timeFormat(QLocale::ShortFormat));
 }
 
 void NullableDateTimeEdit::setCustomFormat(const QString& format)
 {
     if (format.trimmed().isEmpty()) {
-        m_edit->setDisplayFormat(m_timeMode ? QLocale().timeFormat(QLocale::ShortFormat)
-                                            : QLocale().dateFormat(QLocale::ShortFormat));
+        setEditorFormat(m_timeMode ? QLocale().timeFormat(QLocale::ShortFormat) : ShortDate());
         return;
     }
     // A named format of the definitions (as the grids show it) takes the
     // locale's form.
     const QString named = format.trimmed().toLower();
     if (named == QLatin1String("short date") || named == QLatin1String("short time")) {
-        m_edit->setDisplayFormat(named == QLatin1String("short date") ? QLocale().dateFormat(QLocale::ShortFormat)
-                                                                      : QLocale().timeFormat(QLocale::ShortFormat));
+        setEditorFormat(named == QLatin1String("short date") ? ShortDate() : QLocale().timeFormat(QLocale::ShortFormat));
         return;
     }
     // The definitions write the AM/PM designator as "tt".
     QString f = format;
     f.replace(QStringLiteral("tt"), QStringLiteral("AP"));
-    m_edit->setDisplayFormat(f);
+    setEditorFormat(WholeYear(f));
+}
+
+void NullableDateTimeEdit::setEditorFormat(const QString& format)
+{
+    // Not the user's change.
+    const QSignalBlocker block(m_edit);
+    m_edit->setDisplayFormat(format);
+}
+
+bool NullableDateTimeEdit::tick()
+{
+    if (m_check->isChecked())
+        return false;
+    m_check->setChecked(true);
+    updateEnabled();
+    return true;
 }
 
 void NullableDateTimeEdit::setReadOnly(bool readOnly)
@@ -216,11 +410,12 @@ bool NullableDateTimeEdit::eventFilter(QObject* watched, QEvent* event)
 {
     // The press has put the cursor in a part; a drag that selected text keeps it.
     if (event->type() == QEvent::MouseButtonRelease && watched == m_text
-        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !m_edit->isReadOnly()
-        && !m_text->hasSelectedText()) {
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !m_edit->isReadOnly()) {
         const QDateTimeEdit::Section part = m_edit->currentSection();
-        if (part != QDateTimeEdit::NoSection)
+        const bool select = !m_text->hasSelectedText() && part != QDateTimeEdit::NoSection;
+        if (select)
             m_edit->setSelectedSection(part);
+        static_cast<WholeFieldEdit*>(m_edit)->clicked(select);
     }
     // The editor's drop-down (its calendar within) is polished before it first shows.
     if (watched == m_edit && event->type() == QEvent::ChildPolished && m_onCalendar) {

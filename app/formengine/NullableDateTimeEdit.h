@@ -31,7 +31,9 @@ public:
     // A time of day with up and down arrows instead of the drop-down calendar.
     void setTimeMode(bool upDown);
     bool timeMode() const { return m_timeMode; }
-    // A custom display format ("" gives the short date).
+    // A custom display format ("" gives the short date). Dates show the year
+    // with four digits; a year typed with two is one of the hundred from 80
+    // years before today.
     void setCustomFormat(const QString& format);
 
     void setReadOnly(bool readOnly);
@@ -53,6 +55,9 @@ protected:
 
 private:
     void updateEnabled();
+    void setEditorFormat(const QString& format);
+    // Ticks an empty field the user has typed into; whether it was empty.
+    bool tick();
     static QDateTime editorValue(const QDateTime& dt);
 
     QCheckBox* m_check;

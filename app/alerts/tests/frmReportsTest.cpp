@@ -196,23 +196,25 @@ TEST_F(ReportsScreen, OpensOnTheFirstCategoryAndReportWithItsCriteria)
 
 TEST_F(ReportsScreen, ADateRangeTypedAfterClicksIsTheRangeTaken)
 {
-    for (const char* locale : {"C", "de_DE", "en_GB"}) {
-        SCOPED_TRACE(locale);
-        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
-        delete rpt;
-        Open();
-        // A click inside the first part of each end, then the date as the desk writes it.
-        const struct {
-            int fieldId;
-            QDate date;
-        } ends[] = {{1200, {2019, 5, 3}}, {1210, {2019, 12, 24}}};
-        for (const auto& end : ends) {
-            NullableDateTimeEdit* box = rpt->dteData.value(Index(end.fieldId));
-            ASSERT_NE(box, nullptr);
-            enginetest::ClickDateText(box, 1);
-            const QString typed = end.date.toString(box->editor()->displayFormat());
-            QTest::keyClicks(box->editor(), typed);
-            EXPECT_EQ(box->value().date(), end.date) << typed.toStdString();
+    for (const char* locale : {"C", "de_DE", "en_GB", "en_AU"}) {
+        for (const int part : {0, 1, 2}) {
+            SCOPED_TRACE(std::string(locale) + " part " + std::to_string(part));
+            QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+            delete rpt;
+            Open();
+            // A click inside a part of each end, then the date as the desk writes it.
+            const struct {
+                int fieldId;
+                QDate date;
+            } ends[] = {{1200, {2019, 5, 3}}, {1210, {2026, 12, 31}}};
+            for (const auto& end : ends) {
+                NullableDateTimeEdit* box = rpt->dteData.value(Index(end.fieldId));
+                ASSERT_NE(box, nullptr);
+                enginetest::ClickDatePart(box, part);
+                const QString typed = end.date.toString(box->editor()->displayFormat());
+                QTest::keyClicks(box->editor(), typed);
+                EXPECT_EQ(box->value().date(), end.date) << typed.toStdString();
+            }
         }
     }
 }

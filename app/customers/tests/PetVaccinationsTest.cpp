@@ -215,6 +215,42 @@ TEST_F(PetVaccinations, ABirthDateTypedAfterAClickIsTheDateStored)
     QLocale::setDefault(previous);
 }
 
+// Bella has no birth date: Tab from the field before passes the tick box,
+// and the date typed there ticks it and is stored; a space alone leaves the
+// box empty.
+TEST_F(PetVaccinations, ABirthDateTypedIntoTheEmptyBoxIsTheDateStored)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    for (const bool date : {false, true}) {
+        SCOPED_TRACE(date ? "a date" : "a space");
+        delete form;
+        Open();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        ShowPet(QStringLiteral("Bella"));
+        NullableDateTimeEdit* born = form->dteData.value(basFormActions::LocateByFieldId(*form, pv::PetBornFieldId));
+        ASSERT_TRUE(born->isNull());
+        QWidget* before = born->checkBox()->previousInFocusChain();
+        before->setFocus(Qt::TabFocusReason);
+        for (int n = 0; n < 3 && QApplication::focusWidget() != born->editor(); ++n)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), born->editor());
+        if (date)
+            QTest::keyClicks(born->editor(), QStringLiteral("03/05/19"));
+        else
+            QTest::keyClick(born->editor(), Qt::Key_Space);
+        EXPECT_EQ(born->checkBox()->isChecked(), date);
+        EXPECT_EQ(form->lblPetAge->text(), date ? QStringLiteral("7 year(s),\n 8 month(s)") : QString());
+        if (date)
+            ASSERT_TRUE(form->Save()) << Messages().join("\n").toStdString();
+        EXPECT_EQ(enginetest::QueryOne(dbPath,
+                                       QStringLiteral("SELECT ifnull(petDOB, 'NULL') FROM Pet WHERE petId = 11")),
+                  date ? QStringLiteral("2019-05-03 00:00:00") : QStringLiteral("NULL"));
+    }
+    QLocale::setDefault(previous);
+}
+
 TEST_F(PetVaccinations, ChoosingAVaccinationProposesTodayAndItsIntervalAndTheDateGivenMovesTheOther)
 {
     Open();

@@ -20,4 +20,18 @@ inline void ClickDateText(NullableDateTimeEdit* box, int pos)
     QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(x, text->height() / 2));
 }
 
+// A real click inside part `part` (0 the first) of a date box's text: between
+// its first two characters, or just after the one of a part of one.
+inline void ClickDatePart(NullableDateTimeEdit* box, int part)
+{
+    const QString shown = box->editor()->findChild<QLineEdit*>()->text();
+    for (int i = 0, n = 0; i < shown.size(); ++i) {
+        if (shown.at(i).isLetterOrNumber() && (i == 0 || !shown.at(i - 1).isLetterOrNumber()) && n++ == part) {
+            ClickDateText(box, i + 1);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no part " << part << " in " << shown.toStdString();
+}
+
 }  // namespace enginetest

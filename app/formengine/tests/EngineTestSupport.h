@@ -8,6 +8,7 @@
 #include "EngineServices.h"
 #include "FlexGrid.h"
 #include "GenericDbSql.h"
+#include "NullableDateTimeEdit.h"
 #include "Prompter.h"
 #include "RecordList.h"
 #include "TestSupport.h"
@@ -16,6 +17,7 @@
 
 #include <QPushButton>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QStyleOptionComboBox>
 #include <QGroupBox>
 #include <QCheckBox>
@@ -190,6 +192,23 @@ inline int TextRoom(const QWidget* w, QString& text)
     if (auto* g = qobject_cast<const QGroupBox*>(w)) {
         text = g->title();
         return g->width() - 16;
+    }
+    if (auto* d = qobject_cast<const NullableDateTimeEdit*>(w)) {
+        // The widest date or time of the year the box may show, the year whole.
+        const QDateTimeEdit* edit = d->editor();
+        const QFontMetrics metrics(edit->font());
+        text.clear();
+        for (int month = 1; month <= 12; ++month) {
+            for (const QTime time : {QTime(0, 0), QTime(12, 58), QTime(23, 58)}) {
+                const QString shown =
+                    edit->locale().toString(QDateTime(QDate(2028, month, 28), time), edit->displayFormat());
+                if (metrics.horizontalAdvance(shown) > metrics.horizontalAdvance(text))
+                    text = shown;
+            }
+        }
+        // The editor's text box less its margins, two pixels each side.
+        const QLineEdit* box = edit->findChild<QLineEdit*>();
+        return box->width() - box->textMargins().left() - box->textMargins().right() - 4;
     }
     return -1;
 }

@@ -2,7 +2,9 @@
 // typed after a click, and the focus colour once the focus has gone elsewhere.
 #include "EngineTestSupport.h"
 
+#include "Clock.h"
 #include "DateClicks.h"
+#include "Regional.h"
 #include "NullableDateTimeEdit.h"
 
 #include <QApplication>
@@ -59,6 +61,24 @@ struct LocaleScope {
     ~LocaleScope() { QLocale::setDefault(before); }
     QLocale before;
 };
+
+// Today is 16 December 2026 while it lives: two-digit years run from 1946 to 2045.
+struct FixedToday {
+    FixedToday() { zx::Clock::SetFixed(QDateTime(QDate(2026, 12, 16), QTime(9, 0))); }
+    ~FixedToday() { zx::Clock::Release(); }
+};
+
+std::string Iso(const QDate& date)
+{
+    return date.toString(Qt::ISODate).toStdString();
+}
+
+// A date as every date box and grid writes it: the year whole.
+QString Written(const QDate& date)
+{
+    const QLocale locale = zxcommon::regional::UserLocale();
+    return locale.toString(date, zxcommon::regional::DateFormat(locale));
+}
 
 }  // namespace
 
@@ -130,41 +150,184 @@ TEST(FieldKeys, TabCrossesADateOrTimeBoxAsOneField)
 
 TEST(FieldKeys, ADateTypedWholeAfterAClickIsTheDateKept)
 {
-    // The click lands inside the first part and inside the last.
+    // A click inside the first, the middle or the last part, then the whole
+    // date as the locale writes it (its year whole or in two digits), or the
+    // part clicked alone, which changes only that part.
+    const FixedToday today;
+    enum Typed { Whole, TwoDigitYear, PartAlone };
     for (const QLocale& l : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany),
                              QLocale(QLocale::English, QLocale::UnitedKingdom),
                              QLocale(QLocale::German, QLocale::Switzerland)}) {
-        for (const bool lastPart : {false, true}) {
-            SCOPED_TRACE(l.name().toStdString() + (lastPart ? " last part" : " first part"));
-            const LocaleScope locale(l);
-            Row row;
-            auto* before = new QLineEdit;
-            auto* box = new NullableDateTimeEdit;
-            row.add(before);
-            row.add(box);
-            ASSERT_TRUE(row.showActive());
-            box->setDateTime(QDateTime(QDate(2020, 5, 16), QTime(0, 0)));
-            before->setFocus(Qt::OtherFocusReason);
-            auto* text = box->editor()->findChild<QLineEdit*>();
-            ASSERT_TRUE(text);
-            const QString shown = text->text();
-            // Between two digits of the part clicked.
-            ClickDateText(box, lastPart ? int(shown.size()) - 1 : 1);
-            ASSERT_EQ(QApplication::focusWidget(), box->editor());
-            if (lastPart) {
-                // The year alone, as the locale writes it.
+        for (const int part : {0, 1, 2}) {
+            for (const Typed typing : {Whole, TwoDigitYear, PartAlone}) {
+                SCOPED_TRACE(l.name().toStdString() + " part " + std::to_string(part) + " typing "
+                             + std::to_string(typing));
+                const LocaleScope locale(l);
+                Row row;
+                auto* before = new QLineEdit;
+                auto* box = new NullableDateTimeEdit;
+                row.add(before);
+                row.add(box);
+                ASSERT_TRUE(row.showActive());
+                box->setDateTime(QDateTime(QDate(2020, 5, 16), QTime(0, 0)));
+                before->setFocus(Qt::OtherFocusReason);
+                auto* text = box->editor()->findChild<QLineEdit*>();
+                ASSERT_TRUE(text);
+                const QString shown = text->text();
+                ClickDatePart(box, part);
+                ASSERT_EQ(QApplication::focusWidget(), box->editor());
                 const QString format = box->editor()->displayFormat();
-                const QString year = format.contains(QLatin1String("yyyy")) ? QStringLiteral("2019") : QStringLiteral("19");
-                QTest::keyClicks(box->editor(), year);
-                EXPECT_EQ(box->value().date(), QDate(2019, 5, 16)) << shown.toStdString();
-            } else {
-                const QString typed = QDate(2019, 5, 3).toString(box->editor()->displayFormat());
+                QString typed;
+                QDate date(2019, 12, 24);
+                if (typing == Whole) {
+                    typed = date.toString(format);
+                } else if (typing == TwoDigitYear) {
+                    typed = date.toString(QString(format).replace(QLatin1String("yyyy"), QLatin1String("yy")));
+                } else {
+                    switch (box->editor()->sectionAt(part)) {
+                    case QDateTimeEdit::DaySection:
+                        typed = QStringLiteral("24");
+                        date = QDate(2020, 5, 24);
+                        break;
+                    case QDateTimeEdit::MonthSection:
+                        typed = QStringLiteral("12");
+                        date = QDate(2020, 12, 16);
+                        break;
+                    default:
+                        typed = QStringLiteral("2019");
+                        date = QDate(2019, 5, 16);
+                        break;
+                    }
+                }
                 QTest::keyClicks(box->editor(), typed);
-                EXPECT_EQ(box->value().date(), QDate(2019, 5, 3))
+                EXPECT_EQ(Iso(box->value().date()), Iso(date))
                     << shown.toStdString() << " typed " << typed.toStdString() << " shows "
                     << text->text().toStdString();
+                QTest::keyClick(box->editor(), Qt::Key_Tab);
+                EXPECT_EQ(Iso(box->value().date()), Iso(date)) << "shows " << text->text().toStdString();
             }
         }
+    }
+}
+
+TEST(FieldKeys, ATimeTypedWholeAfterAClickIsTheTimeKept)
+{
+    // A click inside the hours or the minutes, then the whole time, or the
+    // minutes alone.
+    struct Case {
+        int part;
+        const char* typed;
+        QTime time;
+    };
+    const Case cases[] = {{0, "14:05", {14, 5}}, {1, "14:05", {14, 5}}, {1, "45", {9, 45}}};
+    for (const QLocale& l :
+         {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::English, QLocale::UnitedKingdom)}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(l.name().toStdString() + " part " + std::to_string(c.part) + " typed " + c.typed);
+            const LocaleScope locale(l);
+            Row row;
+            auto* box = new NullableDateTimeEdit;
+            row.add(box);
+            box->setTimeMode(true);
+            box->setDateTime(QDateTime(QDate(2020, 5, 16), QTime(9, 30)));
+            ASSERT_TRUE(row.showActive());
+            const QString shown = box->editor()->findChild<QLineEdit*>()->text();
+            ClickDatePart(box, c.part);
+            QTest::keyClicks(box->editor(), QString::fromLatin1(c.typed));
+            EXPECT_EQ(box->value().time().toString().toStdString(), c.time.toString().toStdString())
+                << shown.toStdString();
+        }
+    }
+}
+
+TEST(FieldKeys, ADateTypedWithAFourOrTwoDigitYearIsThatDate)
+{
+    const FixedToday today;
+    struct Case {
+        const char* locale;
+        const char* typed;
+        QDate date;
+    };
+    const Case cases[] = {
+        {"en_US", "12/28/2027", {2027, 12, 28}}, {"en_US", "12/28/27", {2027, 12, 28}},
+        {"en_US", "3/5/2019", {2019, 3, 5}},     {"en_US", "3/5/46", {1946, 3, 5}},
+        {"en_US", "3/5/45", {2045, 3, 5}},       {"en_AU", "28/12/2027", {2027, 12, 28}},
+        {"en_AU", "28/12/27", {2027, 12, 28}},   {"en_AU", "3/5/2019", {2019, 5, 3}},
+        {"en_IN", "28/12/2027", {2027, 12, 28}}, {"en_IN", "03/05/19", {2019, 5, 3}},
+        {"es_ES", "28/12/2027", {2027, 12, 28}}, {"es_ES", "3/5/19", {2019, 5, 3}},
+        {"de_DE", "28.12.2027", {2027, 12, 28}}, {"de_DE", "24.12.20", {2020, 12, 24}},
+        {"de_CH", "28.12.2027", {2027, 12, 28}}, {"de_CH", "03.05.19", {2019, 5, 3}},
+        {"en_GB", "03/05/19", {2019, 5, 3}},     {"en_GB", "28/12/2027", {2027, 12, 28}},
+        {"sv_SE", "2027-12-28", {2027, 12, 28}}, {"sv_SE", "19-05-03", {2019, 5, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
+        const LocaleScope locale{QLocale(QString::fromLatin1(c.locale))};
+        Row row;
+        auto* before = new QLineEdit;
+        auto* box = new NullableDateTimeEdit;
+        row.add(before);
+        row.add(box);
+        box->setDateTime(QDateTime(QDate(2020, 5, 16), QTime(0, 0)));
+        ASSERT_TRUE(row.showActive());
+        const QLineEdit* text = box->editor()->findChild<QLineEdit*>();
+        // The year shows whole.
+        EXPECT_EQ(text->text().toStdString(), Written(QDate(2020, 5, 16)).toStdString());
+        before->setFocus(Qt::OtherFocusReason);
+        ASSERT_GE(pressesTo(box->editor(), Qt::Key_Tab), 1);
+        QTest::keyClicks(box->editor(), QString::fromLatin1(c.typed));
+        // The value from the last key on, as a save from the toolbar reads it,
+        // and once the box is left.
+        EXPECT_EQ(Iso(box->value().date()), Iso(c.date)) << text->text().toStdString();
+        QTest::keyClick(box->editor(), Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), box->editor());
+        EXPECT_EQ(Iso(box->value().date()), Iso(c.date));
+        EXPECT_EQ(text->text().toStdString(), Written(c.date).toStdString());
+    }
+}
+
+TEST(FieldKeys, ADateTypedIntoAnEmptyBoxTicksItAndIsItsValue)
+{
+    const LocaleScope locale(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    const QDate greyed(2026, 12, 16);
+    struct Case {
+        const char* name;
+        std::function<void(QWidget*)> keys;
+        QDate date;  // invalid: the box stays empty
+    };
+    const Case cases[] = {
+        {"a date", [](QWidget* w) { QTest::keyClicks(w, QStringLiteral("03/05/2019")); }, {2019, 5, 3}},
+        {"the date shown", [](QWidget* w) { QTest::keyClicks(w, QStringLiteral("16/12/2026")); }, greyed},
+        {"the day alone, then Tab",
+         [](QWidget* w) {
+             QTest::keyClicks(w, QStringLiteral("3"));
+             QTest::keyClick(w, Qt::Key_Tab);
+         },
+         {2026, 12, 3}},
+        {"a space", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Space); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Row row;
+        auto* before = new QLineEdit;
+        auto* box = new NullableDateTimeEdit;
+        row.add(before);
+        row.add(box);
+        box->setNullShowing(QDateTime(greyed, QTime(0, 0)));
+        int changes = 0;
+        QObject::connect(box, &NullableDateTimeEdit::userChanged, [&changes] { ++changes; });
+        ASSERT_TRUE(row.showActive());
+        // Tab from the field before passes the tick box.
+        before->setFocus(Qt::OtherFocusReason);
+        ASSERT_GE(pressesTo(box->editor(), Qt::Key_Tab), 1);
+        ASSERT_TRUE(box->isNull());
+        c.keys(box->editor());
+        EXPECT_EQ(box->isNull(), !c.date.isValid());
+        EXPECT_EQ(box->checkBox()->isChecked(), c.date.isValid());
+        EXPECT_EQ(Iso(box->value().date()), Iso(c.date));
+        EXPECT_EQ(changes > 0, c.date.isValid());
+        // The box shows it as a value, not greyed.
+        EXPECT_EQ(box->editor()->styleSheet().isEmpty(), c.date.isValid());
     }
 }
 

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QSet>
 
+#include <functional>
+
 using namespace recordstest;
 
 namespace {
@@ -195,6 +197,27 @@ const Variant Variants[] = {{"USA", false}, {"USA", true}, {"UKG", false}, {"AUS
 using enginetest::Describe;
 using enginetest::TextRoom;
 
+// Shows each part of a built screen in turn and hands its number to fn: tab by
+// tab, or, on a screen without tabs whose objects take turns in one place (the
+// reports screen's criteria), object by object.
+void ShowEachPart(RecordScreen* s, const std::function<void(int)>& fn)
+{
+    s->show();
+    QList<int> objectsWithFields;
+    for (const FieldDef& d : s->Fields)
+        if (!objectsWithFields.contains(d.ObjectIndex))
+            objectsWithFields << d.ObjectIndex;
+    const bool byObject = !s->hasTabs && objectsWithFields.size() > 1;
+    const int tabs = s->hasTabs ? int(s->Tabs.size()) : byObject ? int(objectsWithFields.size()) : 1;
+    for (int t = 1; t <= tabs; ++t) {
+        if (s->hasTabs)
+            s->ShowTab(t);
+        if (byObject)
+            basFormSetup::HideShowFieldsByObject(*s, objectsWithFields[t - 1]);
+        fn(t);
+    }
+}
+
 class DefinitionsWalk : public RecordsTest {};
 
 TEST_F(DefinitionsWalk, EveryFormBuildsMapsItsFieldsAndLaysOutCleanly)
@@ -274,20 +297,8 @@ TEST_F(DefinitionsWalk, EveryFormBuildsMapsItsFieldsAndLaysOutCleanly)
                 }
             }
 
-            // Layout, tab by tab; a screen without tabs whose objects take turns in
-            // one place (the reports screen's criteria), object by object.
-            s->show();
-            QList<int> objectsWithFields;
-            for (const FieldDef& d : s->Fields)
-                if (!objectsWithFields.contains(d.ObjectIndex))
-                    objectsWithFields << d.ObjectIndex;
-            const bool byObject = !s->hasTabs && objectsWithFields.size() > 1;
-            const int tabs = s->hasTabs ? int(s->Tabs.size()) : byObject ? int(objectsWithFields.size()) : 1;
-            for (int t = 1; t <= tabs; ++t) {
-                if (s->hasTabs)
-                    s->ShowTab(t);
-                if (byObject)
-                    basFormSetup::HideShowFieldsByObject(*s, objectsWithFields[t - 1]);
+            // Layout, tab by tab.
+            ShowEachPart(s, [&](int t) {
                 QList<QWidget*> shown, textOnly;
                 for (QWidget* w : s->FieldContainer()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
                     if (w->isVisible())
@@ -316,9 +327,47 @@ TEST_F(DefinitionsWalk, EveryFormBuildsMapsItsFieldsAndLaysOutCleanly)
                             << "tab " << t << ": " << Describe(shown[a]).toStdString() << " overlaps "
                             << Describe(shown[b]).toStdString();
                 }
+            });
+        }
+    }
+}
+
+TEST_F(DefinitionsWalk, EveryDateBoxShowsItsDatesWholeInEveryLocaleAndFont)
+{
+    const QList<QStringList> forms =
+        Rows(defsPath, QStringLiteral("SELECT DISTINCT ctlFormId FROM ScreenFieldControls WHERE ctlType = 'D' "
+                                      "AND ctlFormId < 900 ORDER BY ctlFormId"));
+    ASSERT_FALSE(forms.isEmpty());
+    OpenSession(QStringLiteral("USA"), false);
+    const QLocale previous;
+    for (const char* family : enginetest::DeskFonts) {
+        const enginetest::UsingFont font(family);
+        EXPECT_TRUE(font.installed) << family;
+        for (const char* locale : {"C", "en_US", "en_AU", "en_IN", "es_ES", "de_DE", "de_CH", "en_GB", "sv_SE"}) {
+            QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+            for (const QStringList& f : forms) {
+                SCOPED_TRACE(QStringLiteral("%1 %2 form %3")
+                                 .arg(QString::fromLatin1(family), QString::fromLatin1(locale), f[0])
+                                 .toStdString());
+                RecordScreen* s = Build(f[0].toInt());
+                ASSERT_TRUE(built) << Messages().join("\n").toStdString();
+                int boxes = 0;
+                ShowEachPart(s, [&](int) {
+                    for (NullableDateTimeEdit* box : s->FieldContainer()->findChildren<NullableDateTimeEdit*>()) {
+                        if (!box->isVisible())
+                            continue;
+                        ++boxes;
+                        QString text;
+                        const int room = TextRoom(box, text);
+                        EXPECT_LE(QFontMetrics(box->editor()->font()).horizontalAdvance(text), room)
+                            << "clipped: " << box->objectName().toStdString() << " \"" << text.toStdString() << "\"";
+                    }
+                });
+                EXPECT_GT(boxes, 0);
             }
         }
     }
+    QLocale::setDefault(previous);
 }
 
 }  // namespace

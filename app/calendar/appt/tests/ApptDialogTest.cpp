@@ -7,6 +7,7 @@
 #include "ApptTimeRules.h"
 #include "CalendarDrawing.h"
 #include "Clock.h"
+#include "DateClicks.h"
 #include "DialogTestSupport.h"
 #include "EngineServices.h"
 #include "FlexGrid.h"
@@ -1325,6 +1326,34 @@ TEST_F(ApptDialogTest, ASlotEndsByItsLengthOnADayTheClockChanges)
     else
         qputenv("TZ", savedTz);
     tzset();
+}
+
+// A booking typed for next year with real keys, the year whole or in two
+// digits, after a click in the date's first part or in its middle: saved on
+// that day.
+TEST_F(ApptDialogTest, ABookingTypedForNextYearIsStoredOnThatDay)
+{
+    struct Case {
+        const char* locale;
+        int part;  // the part clicked
+        const char* typed;
+    };
+    const Case cases[] = {{"en_US", 0, "12/28/2027"}, {"en_US", 0, "12/28/27"}, {"en_AU", 0, "28/12/2027"},
+                          {"en_AU", 0, "28/12/27"},   {"de_DE", 1, "28.12.2027"}, {"en_GB", 2, "28/12/2027"}};
+    const QLocale previous;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        Exec("DELETE FROM Appointment");
+        NewRexAt(QStringLiteral("14:00"));
+        ShowActive(dlg);
+        NullableDateTimeEdit* date = dlg->dteData.value(Index(30));
+        enginetest::ClickDatePart(date, c.part);
+        QTest::keyClicks(date->editor(), QString::fromLatin1(c.typed));
+        ASSERT_TRUE(dlg->Save()) << Messages().join("|").toStdString();
+        EXPECT_EQ(One("SELECT group_concat(aptDate) FROM Appointment"), "2027-12-28 00:00:00");
+    }
+    QLocale::setDefault(previous);
 }
 
 TEST_F(ApptDialogTest, ADayWhoseMidnightTheClockSkipsIsBookedOnThatDay)
