@@ -150,8 +150,12 @@ void RefreshCaptionPlaceholders(QWidget* screen)
 {
     const auto refresh = [](QWidget* w) {
         const QVariant caption = w->property(CaptionKept);
-        if (caption.isValid())
+        if (caption.isValid()) {
             showCaption(w, ReplaceCaptionPlaceholders(caption.toString()));
+            // A longer name shows whole (a tax named since the screen opened).
+            if (auto* l = qobject_cast<QLabel*>(w); l && l->width() < l->sizeHint().width())
+                l->resize(l->sizeHint().width(), l->height());
+        }
         if (auto* grid = qobject_cast<FlexGrid*>(w)) {
             const QVariantMap kept = grid->property(HeadingsKept).toMap();
             for (auto it = kept.cbegin(); it != kept.cend(); ++it)

@@ -1441,6 +1441,7 @@ TEST_F(InvoiceLines, TaxTwoSwitchedOnOrOffWhileTheScreenIsOpenFollowsAtOnce)
     EXPECT_TRUE(box(custfld::InvoiceTax2)->isVisible());
     EXPECT_TRUE(label(custfld::InvoiceTax2)->isVisible());
     EXPECT_EQ(label(custfld::InvoiceTax2)->text(), QStringLiteral("Provincial Sales Tax"));
+    EXPECT_GE(label(custfld::InvoiceTax2)->width(), label(custfld::InvoiceTax2)->sizeHint().width());  // whole
     EXPECT_TRUE(apart(custfld::InvoiceTax1, custfld::InvoiceTax2));
     ShowAppt("1", "501");
     EXPECT_TRUE(box(custfld::ApptTax2)->isVisible());
