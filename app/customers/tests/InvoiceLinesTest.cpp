@@ -15,7 +15,6 @@
 #include "ShellServices.h"
 #include "Twips.h"
 #include "basApptService.h"
-#include "basCombo.h"
 #include "basGrid.h"
 #include "frmAddInvoiceItems.h"
 #include "frmMasterChildren.h"
@@ -1407,11 +1406,7 @@ TEST_F(InvoiceLines, RemindByOffersOnlyTheWaysACustomerIsReached)
     ChooseRow(0, RowOf(0, 0, "1"));
     QComboBox* remindBy = form->cboData.value(Index(220));
     ASSERT_NE(remindBy, nullptr);
-    QList<qint64> ids;
-    for (int r = 0; r < remindBy->count(); ++r)
-        ids << basCombo::ItemId(remindBy, r);
-    std::sort(ids.begin(), ids.end());
-    EXPECT_EQ(ids, (QList<qint64>{1, 2, 3}));
+    EXPECT_EQ(enginetest::SortedItemIds(remindBy), (QList<qint64>{1, 2, 3}));
 }
 
 // Tax 2 switched on and named in the configuration while the screen is open:

@@ -2,7 +2,6 @@
 // database made from blank.db.
 #include "EngineTestSupport.h"
 #include "OptionsFormRules.h"
-#include "basCombo.h"
 #include "QuorvelStrings.h"
 #include "Screens.h"
 #include "basMain.h"
@@ -624,11 +623,7 @@ TEST_F(OptionsTest, TheDefaultContactMethodOffersOnlyTheWaysACustomerIsReached)
     dialog->tabOptions->setCurrentIndex(3);
     QComboBox* method = Combo(910);
     ASSERT_NE(method, nullptr);
-    QList<qint64> ids;
-    for (int r = 0; r < method->count(); ++r)
-        ids << basCombo::ItemId(method, r);
-    std::sort(ids.begin(), ids.end());
-    EXPECT_EQ(ids, (QList<qint64>{1, 2, 3}));
+    EXPECT_EQ(enginetest::SortedItemIds(method), (QList<qint64>{1, 2, 3}));
 }
 
 // The tax rates typed with the keypad's decimal key (a "." on Spanish and Dutch
