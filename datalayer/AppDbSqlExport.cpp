@@ -553,6 +553,13 @@ bool WriteInvoice(IifWriter& out, bool& headersWritten, const Row& r, Common& co
     return true;
 }
 
+// An invoice as the user knows it: by its Invoice No., never its hidden key
+// (which stands only where an invoice has no number).
+QString InvoiceNo(const Row& r)
+{
+    return r.blank("invNbr") ? r.number("invId") : r.number("invNbr");
+}
+
 struct Area {
     int flag;
     const char* exportNew;
@@ -613,6 +620,7 @@ bool AppDbSql::DataExport(qint64 iUserId, const QString& sType, const QString& s
         DbTransaction tx;
         QString summary;
         QList<std::pair<qint64, QVariant>> skipped;  // invoices left out, with their stamps
+        QStringList skippedNumbers;                   // and their Invoice No.
         NotWholeList notWhole;
         for (qsizetype a = 0; a < 5; ++a) {
             const Area& area = areas[a];
@@ -638,8 +646,9 @@ bool AppDbSql::DataExport(qint64 iUserId, const QString& sType, const QString& s
                     if (!WriteInvoice(out, headers, r, common, edition, inclusive, point, dateSep, whole)) {
                         const qint64 id = r.whole("invId");
                         skipped.append({id, commands.ExecuteScalar(QStringLiteral("GetInvoiceExported"), {id})});
+                        skippedNumbers.append(InvoiceNo(r));
                     } else if (!whole) {
-                        notWhole.append({2005, r.number("invId")});
+                        notWhole.append({2005, InvoiceNo(r)});
                     }
                 }
                 break;
@@ -659,10 +668,9 @@ bool AppDbSql::DataExport(qint64 iUserId, const QString& sType, const QString& s
             rs.close();
         }
 
-        for (const auto& entry : skipped)
+        for (const QString& number : skippedNumbers)
             AddSystemLog(iUserId, 2,
-                         common.ParseMessageParameters(quorveldbsql::GetResourceString(11204),
-                                                         QString::number(entry.first)));
+                         common.ParseMessageParameters(quorveldbsql::GetResourceString(11204), number));
         // A line per record written with "?", its kind and name first, where the
         // export log shows them.
         const QString codePage = QString::number(out.codePage());

@@ -218,6 +218,12 @@ private:
 
 }  // namespace
 
+void frmMasterChildren::fitServiceColumns()
+{
+    basGrid::FitColumnsToText(grdItems[3], {ColServiceRate, ColServiceTotal, ColServiceTax1, ColServiceTax2},
+                              ColServiceName);
+}
+
 void frmMasterChildren::WireLinePanels()
 {
     auto* events = new ProductEntryEvents(*this);
@@ -233,12 +239,12 @@ void frmMasterChildren::WireLinePanels()
         return keyAscii == '-' || Common().ValidateWholeNumberKeyPress(keyAscii);
     });
     WidgetFactory::InstallKeyFilter(txtProduct[1], WidgetFactory::KeyFilter::Currency);
+    txtProduct[1]->setProperty("AmountCaption", quorvel::GetResourceString(1993));
     // Quantities and amounts show whole, up to the largest money holds.
     basGrid::FitColumnsToText(grdItems[0], {ColApptCost}, ColApptPet);
     // The description gives way, so the line's total is seen whole.
     basGrid::FitColumnsToText(grdItems[1], {ColQuantity, ColRetail, ColLineTotal}, ColProductName);
-    basGrid::FitColumnsToText(grdItems[3], {ColServiceRate, ColServiceTotal, ColServiceTax1, ColServiceTax2},
-                              ColServiceName);
+    fitServiceColumns();
     for (int k = 0; k < ListGridCount; ++k) {
         QList<int> amounts;
         for (int n = 0; k < GridMap.GridCount() && n < GridMap.ColumnCount(); ++n) {

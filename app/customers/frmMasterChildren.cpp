@@ -490,6 +490,8 @@ bool frmMasterChildren::finishSetup()
     txtService[2]->setReadOnly(true);
 
     const formengine::SessionValues session = formengine::Session();
+    for (int c : {2, 5, 8})
+        m_serviceColumns.insert(c, grdItems[3]->ColWidth(c));
     if (!session.sopUseTax1)
         grdItems[3]->SetColWidth(5, 0);
     if (!session.sopUseTax2)
@@ -1170,6 +1172,31 @@ void frmMasterChildren::showChosenRecord()
         Objects[k].SelectedRow != g->Row() && g->Row() >= 1 && !g->TextMatrix(g->Row(), 0).isEmpty();
 }
 
+void frmMasterChildren::SystemConfigChanged()
+{
+    DefinitionScreen::SystemConfigChanged();
+    basFormSetup::Trap(pObjectName(), QStringLiteral("SystemConfigChanged"), 1, [&] {
+        if (!m_built)
+            return;
+        // Every tax field and column back as designed, then placed anew for
+        // the taxes in use: the shown tab now, the other as it shows.
+        for (auto it = m_taxMoved.crbegin(); it != m_taxMoved.crend(); ++it)
+            if (QWidget* w = it->first)
+                w->move(it->second);
+        m_taxMoved.clear();
+        m_taxPlaced.clear();
+        for (auto it = m_serviceColumns.cbegin(); it != m_serviceColumns.cend(); ++it)
+            grdItems[3]->SetColWidth(it.key(), it.value());
+        const formengine::SessionValues session = formengine::Session();
+        if (!session.sopUseTax1)
+            grdItems[3]->SetColWidth(5, 0);
+        if (!session.sopUseTax2)
+            grdItems[3]->SetColWidth(8, 0);
+        fitServiceColumns();
+        applyTaxLayout(CurrentKind());
+    });
+}
+
 void frmMasterChildren::applyTaxLayout(int iKind)
 {
     const formengine::SessionValues session = formengine::Session();
@@ -1179,37 +1206,42 @@ void frmMasterChildren::applyTaxLayout(int iKind)
             return {};
         return {FieldControl(i), lblData.value(i)};
     };
-    const auto hide = [&](int id) {
+    // A tax not in use goes; one in use shows, also when it was switched on
+    // while the screen was open.
+    const auto show = [&](int id, bool inUse) {
+        const int i = Row(id);
         for (QWidget* w : field(id))
             if (w)
-                w->hide();
+                w->setVisible(inUse && Fields[i].IsVisible);
+    };
+    const auto moveTo = [&](QWidget* w, const QPoint& to) {
+        m_taxMoved.append({w, w->pos()});
+        w->move(to);
     };
     const bool place = (iKind == KindAppt || iKind == KindInvoice) && !m_taxPlaced.contains(iKind);
     if (iKind == KindAppt) {
-        if (!session.sopUseTax1) {
+        show(custfld::ApptTax1, session.sopUseTax1);
+        show(custfld::ApptTax2, session.sopUseTax2);
+        if (!session.sopUseTax1)
             grdItems[3]->SetColWidth(5, 0);
-            hide(custfld::ApptTax1);
-        }
         if (!session.sopUseTax2) {
             grdItems[3]->SetColWidth(8, 0);
             grdItems[3]->SetColWidth(2, 2800);
-            hide(custfld::ApptTax2);
             const QList<QWidget*> from = field(custfld::ApptTax1), to = field(custfld::ApptTax2);
             if (place && session.sopUseTax1 && from.size() == 2 && to.size() == 2)
                 for (int n = 0; n < 2; ++n)
                     if (from[n] && to[n])
-                        from[n]->move(to[n]->x(), from[n]->y());
+                        moveTo(from[n], QPoint(to[n]->x(), from[n]->y()));
         }
     } else if (iKind == KindInvoice) {
-        if (!session.sopUseTax1)
-            hide(custfld::InvoiceTax1);
+        show(custfld::InvoiceTax1, session.sopUseTax1);
+        show(custfld::InvoiceTax2, session.sopUseTax2);
         if (!session.sopUseTax2) {
-            hide(custfld::InvoiceTax2);
             const QList<QWidget*> from = field(custfld::InvoiceTax1), to = field(custfld::InvoiceTax2);
             if (place && session.sopUseTax1 && from.size() == 2 && to.size() == 2)
                 for (int n = 0; n < 2; ++n)
                     if (from[n] && to[n])
-                        from[n]->move(from[n]->x(), to[n]->y());
+                        moveTo(from[n], QPoint(from[n]->x(), to[n]->y()));
         }
     }
     if (place) {

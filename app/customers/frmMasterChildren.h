@@ -22,6 +22,8 @@
 #include "ScreenRoles.h"
 
 #include <QHash>
+#include <QPoint>
+#include <QPointer>
 #include <QSet>
 #include <QVector>
 
@@ -69,6 +71,9 @@ public:
     bool Delete() override;
     bool PrintReport(int iPrintType, bool bShowPrintDialog = false) override;
     void RefreshDataLists() override;
+    // The tax captions, the tax fields and the services' tax columns follow the
+    // taxes now in use, on the shown tab at once and on the other as it shows.
+    void SystemConfigChanged() override;
 
     // --- CustomerRecordActions: the calendar's ways in ------------------------------
     bool ApptIdSearch(qint64 lPetId, qint64 lApptId) override;
@@ -233,6 +238,8 @@ private:
     bool finishSetup();
     void wireGrids();
     void WireLinePanels();
+    // The services' amount columns wide enough for the largest amounts.
+    void fitServiceColumns();
     // The invoice's totals into fields 2050, 2040, 2045 and 2047 in their formats,
     // as no user change.
     void ShowInvoiceTotals(zx::Currency total, zx::Currency subTotal, zx::Currency tax1, zx::Currency tax2);
@@ -281,6 +288,10 @@ private:
     // The kinds whose tax fields have been placed, and how far each tab grew
     // below the design to give long labels their room (tab number -> pixels).
     QSet<int> m_taxPlaced;
+    // Where the placing moved a tax field from, to go back to when the taxes
+    // in use change; the services' columns 2, 5 and 8 as designed (twips).
+    QList<std::pair<QPointer<QWidget>, QPoint>> m_taxMoved;
+    QHash<int, qint64> m_serviceColumns;
     // The customers' column widths as set up (pixels).
     QList<int> m_customerColumns;
     QHash<int, int> m_tabGrowth;

@@ -473,6 +473,12 @@ void DefinitionScreen::ReleaseFormCount()
     }
 }
 
+void DefinitionScreen::SystemConfigChanged()
+{
+    basFormSetup::Trap(pObjectName(), QStringLiteral("SystemConfigChanged"), 1,
+                       [&] { basMain::RefreshCaptionPlaceholders(this); });
+}
+
 void DefinitionScreen::RefreshFieldCombos()
 {
     zx::BusyPointer busy;
@@ -782,20 +788,35 @@ bool DefinitionScreen::PasteIntoField(int i)
             zx::MsgBox(cmnDbExecute::UnstorableTextMessage(), zx::mb::Information, quorvel::ProductName);
             return;
         }
+        // An amount copied with its symbol and grouping ("$1,234.55") is read
+        // as the box's text is read when it is left; what is no amount is said.
+        QString amount;
+        const WidgetFactory::PastedAmount kind = box && Fields.at(i).DataType == DbType::Money
+                                                     ? WidgetFactory::ReadPastedAmount(box, clip, amount)
+                                                     : WidgetFactory::PastedAmount::AsTyped;
+        if (kind == WidgetFactory::PastedAmount::NoAmount) {
+            WidgetFactory::RefusePastedAmount(box, basFormActions::FieldCaption(*this, i));
+            return;
+        }
         int maxLength = Fields.at(i).MaxChars;
         if (maxLength <= 0 && box && box->maxLength() < 32767)
             maxLength = box->maxLength();
         // What stays of the text once the paste replaced the selection.
         const qsizetype kept = box ? box->text().size() - box->selectedText().size()
                                    : mem->toPlainText().size() - mem->textCursor().selectedText().size();
-        if (maxLength > 0 && kept + clip.size() > maxLength) {
+        const qsizetype after = kind == WidgetFactory::PastedAmount::Amount ? amount.size() : kept + clip.size();
+        if (maxLength > 0 && after > maxLength) {
             zx::MsgBox(quorvel::Message(5081, QString::number(maxLength)), zx::mb::Information, quorvel::ProductName);
             return;
         }
-        if (box)
+        if (kind == WidgetFactory::PastedAmount::Amount) {
+            box->selectAll();
+            box->insert(amount);
+        } else if (box) {
             box->paste();
-        else
+        } else {
             mem->paste();
+        }
         pasted = true;
     });
     return pasted;
@@ -1083,6 +1104,10 @@ bool DefinitionScreen::fieldKeyPress(int i, QKeyEvent* key)
             return false;
         }
         int keyAscii = KeyAscii(key);
+        // The keypad's decimal key gives "." or "," by the keyboard layout; in
+        // an amount it is the locale's decimal mark.
+        if (f.DataType == DbType::Money && zxcommon::IsKeypadDecimalKey(*key))
+            keyAscii = WidgetFactory::DecimalMarkKey();
         if ((key->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) || ((key->modifiers() & Qt::ControlModifier) && keyAscii != 10))
             return false;  // shortcuts
         if (keyAscii < 32 && !(memo && keyAscii == 10))

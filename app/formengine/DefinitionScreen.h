@@ -110,6 +110,8 @@ public:
     // and the shared menus follow the mode.
     void setPEditMode(int mode) override;
     void SetDataChangedFlag(int iControlIndex, bool bUpdateMode) override;
+    // The captions holding the tax and run names show the names saved now.
+    void SystemConfigChanged() override;
 
     // The screen's name, as messages name it (its object name, else its class).
     QString Name() const;

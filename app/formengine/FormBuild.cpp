@@ -13,7 +13,10 @@
 #include "basFormSetup.h"
 
 #include <QCalendarWidget>
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QDateTimeEdit>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -105,6 +108,63 @@ QString ReplaceCaptionPlaceholders(const QString& sText)
     out.replace(QStringLiteral("~RunName~"), v.sRunName);
     out.replace(QStringLiteral("~RunsName~"), v.sRunsName);
     return out;
+}
+
+namespace {
+
+const char* const CaptionKept = "CaptionWithPlaceholders";
+const char* const HeadingsKept = "HeadingsWithPlaceholders";
+
+void showCaption(QWidget* w, const QString& caption)
+{
+    if (auto* l = qobject_cast<QLabel*>(w))
+        l->setText(caption);
+    else if (auto* b = qobject_cast<QAbstractButton*>(w))
+        b->setText(caption);
+    else if (auto* g = qobject_cast<QGroupBox*>(w))
+        g->setTitle(caption);
+    else
+        w->setWindowTitle(caption);
+}
+
+}  // namespace
+
+void SetPlaceholderCaption(QWidget* w, const QString& sCaption)
+{
+    showCaption(w, ReplaceCaptionPlaceholders(sCaption));
+    w->setProperty(CaptionKept, sCaption.contains(QLatin1Char('~')) ? QVariant(sCaption) : QVariant());
+}
+
+void SetPlaceholderHeading(FlexGrid* grid, int iCol, const QString& sCaption)
+{
+    grid->SetTextMatrix(0, iCol, ReplaceCaptionPlaceholders(sCaption));
+    QVariantMap kept = grid->property(HeadingsKept).toMap();
+    if (sCaption.contains(QLatin1Char('~')))
+        kept.insert(QString::number(iCol), sCaption);
+    else
+        kept.remove(QString::number(iCol));
+    grid->setProperty(HeadingsKept, kept.isEmpty() ? QVariant() : QVariant(kept));
+}
+
+void RefreshCaptionPlaceholders(QWidget* screen)
+{
+    const auto refresh = [](QWidget* w) {
+        const QVariant caption = w->property(CaptionKept);
+        if (caption.isValid()) {
+            showCaption(w, ReplaceCaptionPlaceholders(caption.toString()));
+            // A longer name shows whole (a tax named since the screen opened).
+            if (auto* l = qobject_cast<QLabel*>(w); l && l->width() < l->sizeHint().width())
+                l->resize(l->sizeHint().width(), l->height());
+        }
+        if (auto* grid = qobject_cast<FlexGrid*>(w)) {
+            const QVariantMap kept = grid->property(HeadingsKept).toMap();
+            for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+                grid->SetTextMatrix(0, it.key().toInt(), ReplaceCaptionPlaceholders(it.value().toString()));
+        }
+    };
+    refresh(screen);
+    for (QWidget* w : screen->findChildren<QWidget*>())
+        refresh(w);
 }
 
 }  // namespace basMain
@@ -272,7 +332,7 @@ bool SetupFormGrid(DefinitionScreen& screen, const QString& sFormName, int iForm
         for (rs.moveFirst(); !rs.eof(); rs.moveNext(), ++col) {
             const defread::Row row(rs);
             align = flexAlignment(row.id("grdAlignment", -1), align);
-            grid->SetTextMatrix(0, col, basMain::ReplaceCaptionPlaceholders(row.text("grdCaption", QString())));
+            basMain::SetPlaceholderHeading(grid, col, row.text("grdCaption", QString()));
             grid->SetColWidth(col, row.id("grdWidth"));
             grid->SetColAlignment(col, align);
             if (!row.raw("grdFieldId").isNull()) {

@@ -176,7 +176,7 @@ bool setupFields(DefinitionScreen& screen, int iObjectIndex, int iTab, FieldPass
                 if (def.ControlType != CtlType::Option && hasLabel) {
                     lbl = WidgetFactory::CreateLabel(screen, i);
                     lbl->raise();
-                    lbl->setText(basMain::ReplaceCaptionPlaceholders(row.text("ctlLabel")));
+                    basMain::SetPlaceholderCaption(lbl, row.text("ctlLabel"));
                     lbl->adjustSize();
                     twips::SetLeft(lbl, row.id("ctlLabelLeft"));
                     twips::SetTop(lbl, row.id("ctlLabelTop"));

@@ -28,18 +28,6 @@ namespace {
 
 const QString Module = QStringLiteral("basFormSetup");
 
-void setCaption(QWidget* w, const QString& caption)
-{
-    if (auto* l = qobject_cast<QLabel*>(w))
-        l->setText(caption);
-    else if (auto* b = qobject_cast<QAbstractButton*>(w))
-        b->setText(caption);
-    else if (auto* g = qobject_cast<QGroupBox*>(w))
-        g->setTitle(caption);
-    else
-        w->setWindowTitle(caption);
-}
-
 // Horizontal rules: element 0 is made on first need when the screen has none.
 void ensureLineFamily(DefinitionScreen& screen)
 {
@@ -145,7 +133,7 @@ bool SetupFormMiscControls(DefinitionScreen& screen, int iFormId)
                 control->hide();
             }
             if (!row.raw("mscCaption").isNull())
-                setCaption(control, basMain::ReplaceCaptionPlaceholders(row.text("mscCaption")));
+                basMain::SetPlaceholderCaption(control, row.text("mscCaption"));
         }
         rs.close();
         screen.MiscControls.append(MiscControlDef());

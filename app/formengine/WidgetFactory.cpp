@@ -3,21 +3,28 @@
 #include "Common.h"
 #include "DefinitionScreen.h"
 #include "NullableDateTimeEdit.h"
+#include "Prompter.h"
 #include "QuorvelStrings.h"
 #include "Twips.h"
+#include "Currency.h"
 #include "ZXError.h"
 #include "basCombo.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QValidator>
 
 namespace WidgetFactory {
@@ -56,7 +63,8 @@ W* make(DefinitionScreen& s, const char* family, int i)
 // write made with the box's signals blocked is never taken for typing.
 class KeyRuleValidator : public QValidator {
 public:
-    KeyRuleValidator(KeyRule rule, QLineEdit* box) : QValidator(box), m_rule(std::move(rule)), m_before(box->text())
+    KeyRuleValidator(KeyRule rule, QLineEdit* box, bool takesDecimals)
+        : QValidator(box), m_rule(std::move(rule)), m_before(box->text()), m_takesDecimals(takesDecimals)
     {
         QObject::connect(box, &QLineEdit::textChanged, this, [this](const QString& t) { m_before = t; });
         box->installEventFilter(this);
@@ -96,18 +104,45 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        auto* box = qobject_cast<QLineEdit*>(watched);
+        if (!box)
+            return false;
         switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::ContextMenu:
         case QEvent::Drop:
-        case QEvent::InputMethod:
-            if (auto* box = qobject_cast<QLineEdit*>(watched))
-                m_before = box->text();
-            break;
-        default:
-            break;
+        case QEvent::InputMethod: m_before = box->text(); break;
+        default: return false;
+        }
+        if (!m_takesDecimals)
+            return false;
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (zxcommon::IsKeypadDecimalKey(*key)) {
+                // The keypad's decimal key types the locale's decimal mark,
+                // whichever of "." and "," the keyboard layout gives it.
+                if (!box->isReadOnly())
+                    box->insert(QChar(DecimalMarkKey()));
+                return true;
+            }
+            if (key->matches(QKeySequence::Paste)) {
+                PasteIntoAmountBox(box);
+                return true;
+            }
+        } else if (event->type() == QEvent::ContextMenu) {
+            // The box's own menu, its Paste read as the paste key is.
+            QMenu* menu = box->createStandardContextMenu();
+            for (QAction* a : menu->actions()) {
+                if (a->objectName() != QLatin1String("edit-paste"))
+                    continue;
+                QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+                QObject::connect(a, &QAction::triggered, box, [box] { PasteIntoAmountBox(box); });
+            }
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
         }
         return false;
     }
@@ -115,6 +150,7 @@ protected:
 private:
     KeyRule m_rule;
     mutable QString m_before;
+    bool m_takesDecimals;
 };
 
 }  // namespace
@@ -233,12 +269,72 @@ bool FilterKey(KeyFilter filter, int& keyAscii, const QString& sText)
 
 void InstallKeyFilter(QLineEdit* box, KeyFilter filter)
 {
-    InstallKeyRule(box, [filter](int& keyAscii, const QString& sText) { return FilterKey(filter, keyAscii, sText); });
+    InstallKeyRule(
+        box, [filter](int& keyAscii, const QString& sText) { return FilterKey(filter, keyAscii, sText); },
+        filter == KeyFilter::Currency || filter == KeyFilter::CurrencyNegative);
 }
 
-void InstallKeyRule(QLineEdit* box, KeyRule rule)
+void InstallKeyRule(QLineEdit* box, KeyRule rule, bool bTakesDecimals)
 {
-    box->setValidator(new KeyRuleValidator(std::move(rule), box));
+    box->setValidator(new KeyRuleValidator(std::move(rule), box, bTakesDecimals));
+}
+
+PastedAmount ReadPastedAmount(QLineEdit* box, const QString& sClip, QString& sWhole)
+{
+    sWhole.clear();
+    QString after = box->text();
+    const qsizetype at = box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
+    after.replace(at, box->selectedText().size(), sClip);
+    int pos = 0;
+    QString probe = after;
+    const QValidator* rule = box->validator();
+    if (!rule || rule->validate(probe, pos) != QValidator::Invalid)
+        return PastedAmount::AsTyped;
+    // Not keys the box takes ("$1,234.55", "€ 1.499,95"): read as the box's
+    // text is read when it is left, and held in the plain typed form.
+    const std::optional<zx::Currency> amount = zx::Currency::parseTyped(after);
+    if (!amount)
+        return PastedAmount::NoAmount;
+    QString plain = amount->toString();  // "-1234.5678"
+    const int decimals = amount->decimals();
+    plain.chop(decimals > 0 ? 4 - decimals : 5);
+    if (decimals > 0)
+        plain.replace(plain.size() - decimals - 1, 1, QChar(DecimalMarkKey()));
+    // Still by the box's key rules: a minus sign in a box that takes none stays refused.
+    probe = plain;
+    if (rule->validate(probe, pos) == QValidator::Invalid)
+        return PastedAmount::NoAmount;
+    sWhole = plain;
+    return PastedAmount::Amount;
+}
+
+void RefusePastedAmount(QWidget* box, const QString& sCaption)
+{
+    zx::MsgBox(quorvel::Message(5273, sCaption), zx::mb::Exclamation, quorvel::ProductName);
+    box->setFocus();
+}
+
+bool PasteIntoAmountBox(QLineEdit* box)
+{
+    if (box->isReadOnly())
+        return false;
+    QString whole;
+    switch (ReadPastedAmount(box, QGuiApplication::clipboard()->text(), whole)) {
+    case PastedAmount::AsTyped: box->paste(); return true;
+    case PastedAmount::Amount:
+        box->selectAll();
+        box->insert(whole);
+        return true;
+    case PastedAmount::NoAmount: break;
+    }
+    RefusePastedAmount(box, box->property("AmountCaption").toString());
+    return false;
+}
+
+int DecimalMarkKey()
+{
+    const QString point = Common().DecimalPointSymbol();
+    return point.isEmpty() ? '.' : point.at(0).unicode();
 }
 
 }  // namespace WidgetFactory

@@ -48,7 +48,25 @@ bool FilterKey(KeyFilter filter, int& keyAscii, const QString& sText);
 using KeyRule = std::function<bool(int& keyAscii, const QString& sText)>;
 // Puts the rule on every edit of the box (keys, pastes, drops): only the
 // characters an edit adds are ruled on, one by one, each against the text
-// around it; one refused character refuses the edit.
-void InstallKeyRule(QLineEdit* box, KeyRule rule);
+// around it; one refused character refuses the edit. In a box that takes
+// decimals the keypad's decimal key types the locale's decimal mark.
+void InstallKeyRule(QLineEdit* box, KeyRule rule, bool bTakesDecimals = false);
+// The key code of the locale's decimal mark.
+int DecimalMarkKey();
+
+// A paste of sClip over the box's selection, in a box that takes amounts:
+// AsTyped when the box's key rules take the text it makes as typed (pasted as
+// it is); else Amount when that text reads as an amount as the box's text is
+// read when it is left ("$1,234.55", "€ 1.499,95"), sWhole then the amount in
+// the plain form typed keys give ("1234.55", "1499,95"), to replace the whole
+// text; else NoAmount.
+enum class PastedAmount { AsTyped, Amount, NoAmount };
+PastedAmount ReadPastedAmount(QLineEdit* box, const QString& sClip, QString& sWhole);
+// Says that a pasted text is no amount for the box named sCaption (5273).
+void RefusePastedAmount(QWidget* box, const QString& sCaption);
+// The clipboard pasted into an amount box outside the form engine's fields (a
+// box with the Currency key filters): as ReadPastedAmount reads it, refused
+// with 5273 naming the box's "AmountCaption" property. True when pasted.
+bool PasteIntoAmountBox(QLineEdit* box);
 
 }  // namespace WidgetFactory

@@ -235,4 +235,12 @@ namespace basMain {
 // "~TaxName1~", "~TaxName2~", "~RunName~" and "~RunsName~" replaced by the
 // configured tax names and the run names.
 QString ReplaceCaptionPlaceholders(const QString& sText);
+// A label's, button's, frame's or grid heading's caption from the definitions:
+// shown with its placeholders replaced, and kept with them when it has any,
+// so RefreshCaptionPlaceholders shows it again with the configuration's names.
+void SetPlaceholderCaption(QWidget* w, const QString& sCaption);
+void SetPlaceholderHeading(FlexGrid* grid, int iCol, const QString& sCaption);
+// Every caption of the screen kept with placeholders, shown anew with the
+// names the configuration holds now (a tax named or renamed since it opened).
+void RefreshCaptionPlaceholders(QWidget* screen);
 }

@@ -180,6 +180,25 @@ int& giFocusFieldId()
     return basFunctions::iLastLetterFieldId;
 }
 
+namespace {
+
+// The charge-tax boxes of a product or service: those of the taxes in use show,
+// the others go, with their heading when neither tax is in use.
+void showTaxBoxes(DefinitionScreen& screen, int iFormId, const formengine::SessionValues& s)
+{
+    const auto show = [&](int fieldId, bool inUse) {
+        const int i = locate(screen, fieldId);
+        showField(screen, fieldId, inUse && i >= 0 && screen.Fields[i].IsVisible);
+    };
+    show(iFormId == 5 ? prd::UseTax1 : srv::UseTax1, s.sopUseTax1);
+    show(iFormId == 5 ? prd::UseTax2 : srv::UseTax2, s.sopUseTax2);
+    const int k = iFormId == 5 ? 1 : 0;
+    showExtra(screen, QStringLiteral("lblHeading"), k, s.sopUseTax1 || s.sopUseTax2);
+    showExtra(screen, QStringLiteral("linData"), k, s.sopUseTax1 || s.sopUseTax2);
+}
+
+}  // namespace
+
 bool BasicForm_FormLoad(DefinitionScreen& screen, int iFormId)
 {
     return basFormSetup::Trap(Module, QStringLiteral("BasicForm_FormLoad"), 1, [&] {
@@ -193,18 +212,16 @@ bool BasicForm_FormLoad(DefinitionScreen& screen, int iFormId)
             if (locate(screen, emp::Security) >= 0 && securityLevelLocked(screen))
                 lockSecurityLevel(screen);
         } else if (iFormId == 5 || iFormId == 10) {
-            const int tax1 = iFormId == 5 ? prd::UseTax1 : srv::UseTax1;
-            const int tax2 = iFormId == 5 ? prd::UseTax2 : srv::UseTax2;
-            if (!s.sopUseTax1)
-                showField(screen, tax1, false);
-            if (!s.sopUseTax2)
-                showField(screen, tax2, false);
-            if (!s.sopUseTax1 && !s.sopUseTax2) {
-                const int k = iFormId == 5 ? 1 : 0;
-                showExtra(screen, QStringLiteral("lblHeading"), k, false);
-                showExtra(screen, QStringLiteral("linData"), k, false);
-            }
+            showTaxBoxes(screen, iFormId, s);
         }
+    });
+}
+
+bool BasicForm_SystemConfigChanged(DefinitionScreen& screen, int iFormId)
+{
+    return basFormSetup::Trap(Module, QStringLiteral("BasicForm_SystemConfigChanged"), 1, [&] {
+        if (iFormId == 5 || iFormId == 10)
+            showTaxBoxes(screen, iFormId, formengine::Session());
     });
 }
 

@@ -19,6 +19,9 @@ namespace basMain {
 int& giFocusFieldId();
 
 bool BasicForm_FormLoad(DefinitionScreen& screen, int iFormId);
+// The configuration saved while the screen is open: the charge-tax boxes of
+// products and services follow the taxes now in use.
+bool BasicForm_SystemConfigChanged(DefinitionScreen& screen, int iFormId);
 bool BasicForm_chkDataClick(DefinitionScreen& screen, int iFormId, int iIndex);
 // The rule's own fills run under the filling guard (LoadingControlsGuard).
 bool BasicForm_cboDataClick(DefinitionScreen& screen, int iFormId, int iIndex);

@@ -663,6 +663,12 @@ bool frmBasic::PrintReport(int iPrintType, bool bShowPrintDialog)
     return ran;
 }
 
+void frmBasic::SystemConfigChanged()
+{
+    DefinitionScreen::SystemConfigChanged();
+    basMain::BasicForm_SystemConfigChanged(*this, pFormId());
+}
+
 void frmBasic::RefreshDataLists()
 {
     RefreshFieldCombos();

@@ -42,6 +42,7 @@ public:
     bool NewRecord() override;
     bool PrintReport(int iPrintType, bool bShowPrintDialog = false) override;
     void RefreshDataLists() override;
+    void SystemConfigChanged() override;
     void SetDataChangedFlag(int iIndex, bool bUpdateMode) override;
 
     // The rule run before one of the screen's reports is previewed or printed

@@ -49,6 +49,9 @@ public:
     virtual bool PrintReport(int /*iPrintType*/, bool /*bShowPrintDialog*/ = false) { return false; }
     // Reloads the screen's combo lists.
     virtual void RefreshDataLists() {}
+    // The system configuration was saved and read again: what the screen shows
+    // of it (the taxes in use and their names) follows.
+    virtual void SystemConfigChanged() {}
     // Marks a field changed; with bUpdateMode a screen in VIEW goes to EDIT.
     virtual void SetDataChangedFlag(int /*iControlIndex*/, bool /*bUpdateMode*/) {}
 

@@ -458,10 +458,17 @@ bool CheckUpdateDatabaseVersion(const QString& sDbVersion)
                 Session().objDatabase->AddMissingSchema(DatabasePath(), Session().sProgramFolder + TemplateFileName));
             // Upgraded before clear passwords were hashed with it. A database that
             // cannot be written now (busy past the wait, a read-only file) is
-            // left as it is and the next start tries again.
+            // left as it is and the next start tries again; the failure goes to
+            // the error log, not to the user.
             try {
                 Session().objGenericDbSql->HashClearPasswords();
-            } catch (const zx::ZXError&) {
+            } catch (const zx::ZXError& e) {
+                try {
+                    Session().objGenericDbSql->InsertErrorLog(
+                        Session().iUserId, basFormSetup::ErrorLogVersionText(), e.number(), e.description(), e.source(),
+                        QStringLiteral("basFunctions"), QStringLiteral("CheckUpdateDatabaseVersion"));
+                } catch (...) {
+                }
             }
             current = true;
             return;

@@ -469,6 +469,9 @@ void frmMain::showOptions(int formId)
                 m_autoBackupTimer->start();
             else
                 m_autoBackupTimer->stop();
+            // The open screens show the taxes as now configured.
+            for (ScreenForm* s : Screens())
+                skipFailure([&] { s->SystemConfigChanged(); });
         }
     } else {
         shell::services().GetUserOptions();

@@ -103,6 +103,12 @@ SELECT lstId, lstValue FROM ListValues WHERE lstTypeId = ? AND lstSubsetOf = ? O
 -- @param TypeId int
 SELECT svlId, svlValue FROM SystemValues WHERE svlTypeId = ? ORDER BY svlValue COLLATE DESK;
 
+-- The contact methods a customer is reminded by, and the default one: e-mail,
+-- phone and post; method 4 is the backup reminder's own.
+-- @command g_SelectCustomerContactMethods
+SELECT svlId, svlValue FROM SystemValues WHERE svlTypeId = 10 AND svlId BETWEEN 1 AND 3
+ORDER BY svlValue COLLATE DESK;
+
 -- @command g_SelectSystemUsers
 SELECT empId, empName FROM Employee WHERE empIsUser = -1 ORDER BY empName COLLATE DESK;
 
@@ -762,14 +768,14 @@ UPDATE Contact SET cntFinExported = now() WHERE cntTypeSid = 1;
 -- @command ExportInvoicesNew
 SELECT vwCustAddress.cstLastFirstName, Invoice.invDate, Invoice.invTotal, Invoice.invTax, Invoice.invTax2,
     vwCustAddress.cstAddressMultiLine, Invoice.invId, sopTax1Name, sopTax1ServicesRate, sopTax2Name,
-    sopTax2ServicesRate
+    sopTax2ServicesRate, Invoice.invNbr
 FROM Invoice, vwCustAddress, SystemOptions
 WHERE Invoice.invCustId = vwCustAddress.cstId AND Invoice.invFinExported IS NULL AND invTotal <> 0;
 
 -- @command ExportInvoicesAll
 SELECT vwCustAddress.cstLastFirstName, Invoice.invDate, Invoice.invTotal, invTax, invTax2,
     vwCustAddress.cstAddressMultiLine, Invoice.invId, sopTax1Name, sopTax1ServicesRate, sopTax2Name,
-    sopTax2ServicesRate
+    sopTax2ServicesRate, Invoice.invNbr
 FROM Invoice, vwCustAddress, SystemOptions
 WHERE Invoice.invCustId = vwCustAddress.cstId AND invTotal <> 0;
 

@@ -27,7 +27,8 @@ INSERT INTO SqlCommands (scdId, scdName, scdIsGeneric, scdNewFormId) VALUES
   (14, 'SelectLettersByType', 0, 9),
   (15, 'ListLettersByType', 0, 9),
   (16, 'b_SelectRunTypes', 0, NULL),
-  (17, 'b_SelectRuns', 0, NULL);
+  (17, 'b_SelectRuns', 0, NULL),
+  (18, 'g_SelectCustomerContactMethods', -1, NULL);
 
 INSERT INTO ComboList (cblId, cblSqlCommandId, cblParameter, cblExtraInfoReqd) VALUES
   -- user-maintained lists (ListValues by list type)
@@ -73,5 +74,6 @@ INSERT INTO ComboList (cblId, cblSqlCommandId, cblParameter, cblExtraInfoReqd) V
   (39, 15, NULL, -1),   -- letters of a letter type, by name
   (40, 16, NULL, 0),    -- run types
   (41, 17, NULL, 0),    -- available runs of a range of run types
-  (42, 1, '17', 0);     -- cities by name, a typed one added at once (its state and
+  (42, 1, '17', 0),     -- cities by name, a typed one added at once (its state and
                         -- postcode are learned from the address it is typed into)
+  (43, 18, NULL, 0);    -- contact methods of a customer: e-mail, phone, post

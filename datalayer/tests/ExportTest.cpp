@@ -948,13 +948,14 @@ TEST_F(Export, FailuresLeaveTheEarlierFileAndStampNothing)
 }
 
 // An invoice whose total no line can carry is left out: not written, its stamp
-// as it was, its number in the log; the other invoices are written and stamped.
+// as it was, its Invoice No. (not its hidden key) in the log; the other invoices
+// are written and stamped.
 TEST_F(Export, AnInvoiceThatCannotBalanceIsLeftOutAndLogged)
 {
     seedFixture(kUSA, 1);
-    exec(QStringLiteral("UPDATE Invoice SET invTotal = 25 WHERE invId = ?"), {invEmpty});
-    const QString skippedLine = QStringLiteral(" 1 2 Invoice %1 cannot be exported: its lines do not add up to its total.")
-                                    .arg(invEmpty);
+    exec(QStringLiteral("UPDATE Invoice SET invTotal = 25, invNbr = 4711 WHERE invId = ?"), {invEmpty});
+    const QString skippedLine =
+        QStringLiteral(" 1 2 Invoice 4711 cannot be exported: its lines do not add up to its total.");
     EXPECT_TRUE(runExport(0, 0, 0, 0, 1));
     EXPECT_EQ(iif.find("TRNS", "TRNSTYPE", "INVOICE").size(), 2);
     EXPECT_TRUE(iif.block(Bytes(invEmpty)).isEmpty());
@@ -1044,6 +1045,8 @@ TEST_F(Export, NamesInTheCodePageOfTheDesksLanguage)
                                                "VALUES (?, 10, 5, -1)"),
                                 {name});
         const qint64 inv = addInvoice(cust, QDate(2024, 3, 19), {}, {{prd, 1, M("10")}});
+        // Named by its Invoice No., as the screens name it, never by its key.
+        exec(QStringLiteral("UPDATE Invoice SET invNbr = ? WHERE invId = ?"), {inv + 3000, inv});
         const qsizetype logged = logLines().size();
 
         AppDbSql::ExportReport report;
@@ -1069,7 +1072,7 @@ TEST_F(Export, NamesInTheCodePageOfTheDesksLanguage)
         using Entry = std::pair<QString, QString>;
         const QList<Entry> expected =
             c.whole ? QList<Entry>{}
-                    : QList<Entry>{{"customers", name}, {"products", name}, {"invoices", QString::number(inv)}};
+                    : QList<Entry>{{"customers", name}, {"products", name}, {"invoices", QString::number(inv + 3000)}};
         EXPECT_EQ(report.notWhole, expected);
         QStringList lines = logLines().mid(logged);
         ASSERT_FALSE(lines.isEmpty());

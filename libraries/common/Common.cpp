@@ -36,6 +36,19 @@ bool AlwaysPasses(int key)
     return key == 8 || key == 9 || (key >= '0' && key <= '9');
 }
 
+// A "." or "," that is neither the locale's decimal nor its grouping mark can
+// only be meant as the decimal mark (a "." in Sweden or France): it stands for
+// the locale's own. Any other key comes back as it is.
+int AsDecimalMark(int key, const QString& point)
+{
+    if ((key != '.' && key != ',') || point.isEmpty())
+        return key;
+    const QString group = regional::UserLocale().groupSeparator();
+    if (key == point.at(0).unicode() || (!group.isEmpty() && key == group.at(0).unicode()))
+        return key;
+    return point.at(0).unicode();
+}
+
 // The code of a symbol's first character; an empty symbol is a bad argument.
 int FirstCode(const QString& symbol)
 {
@@ -174,6 +187,7 @@ bool Common::ValidateCurrencyKeyPress(int& KeyAscii, const QString& sCurrentText
         if (AlwaysPasses(KeyAscii))
             return true;
         const QString point = DecimalPointSymbol();
+        KeyAscii = AsDecimalMark(KeyAscii, point);
         if (KeyAscii == FirstCode(point)) {
             if (sCurrentText.contains(point))
                 KeyAscii = 0;
@@ -231,9 +245,10 @@ QString Common::StripNonNumericChars(const QString& sTheString)
         QString out;
         out.reserve(sTheString.size());
         for (const QChar ch : sTheString) {
-            if (ch == QLatin1Char('-') || (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))
-                || (point.size() == 1 && ch == point.at(0)))
+            if (ch == QLatin1Char('-') || (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')))
                 out += ch;
+            else if (point.size() == 1 && AsDecimalMark(ch.unicode(), point) == point.at(0).unicode())
+                out += point.at(0);
         }
         return out;
     });
@@ -499,6 +514,15 @@ bool Common::CheckSelectedListItems(QListWidget* lstToUse, zx::Recordset& rs)
 }
 
 namespace zxcommon {
+
+bool IsKeypadDecimalKey(const QKeyEvent& event)
+{
+    if (!(event.modifiers() & Qt::KeypadModifier))
+        return false;
+    if (event.key() == Qt::Key_Period || event.key() == Qt::Key_Comma)
+        return true;
+    return event.text() == QLatin1String(".") || event.text() == QLatin1String(",");
+}
 
 int KeyAsciiOf(const QKeyEvent& event)
 {

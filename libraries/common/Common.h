@@ -30,6 +30,8 @@ public:
     // Key-press validators. KeyAscii is the code of the typed character (see
     // KeyAsciiOf for a QKeyEvent); a refused key comes back as 0. The result says
     // whether the key may pass, so a key handler can swallow the event on false.
+    // ValidateCurrencyKeyPress takes a "." or "," that is neither the decimal nor
+    // the grouping symbol for the decimal symbol and hands that back in KeyAscii.
     bool ValidateCurrencyKeyPress(int& KeyAscii, const QString& sCurrentText, bool blnAllowNegatives);
     bool ValidateDateKeyPress(int& KeyAscii);
     bool ValidateTimeKeyPress(int& KeyAscii);
@@ -38,7 +40,8 @@ public:
     // sTheString without every character equal to sTheChar (exact; an empty or longer
     // sTheChar removes nothing).
     QString StripChar(const QString& sTheString, const QString& sTheChar);
-    // Keeps only "-", the digits and the decimal symbol.
+    // Keeps only "-", the digits and the decimal symbol; a "." or "," that is
+    // neither the decimal nor the grouping symbol is kept as the decimal symbol.
     QString StripNonNumericChars(const QString& sTheString);
     // vDefaultValue for an empty, null or blank value; else the value unchanged.
     QVariant ConvertNull(const QVariant& vFieldValue, const QVariant& vDefaultValue);
@@ -87,4 +90,7 @@ namespace zxcommon {
 // character, or 0 when the event types none (arrows, function keys) or is a
 // shortcut (with Control or Meta), which the validators leave to the control.
 int KeyAsciiOf(const QKeyEvent& event);
+// Whether the event is the numeric keypad's decimal key, whichever of "." and
+// "," the keyboard layout gives it: in an amount it types the locale's decimal mark.
+bool IsKeypadDecimalKey(const QKeyEvent& event);
 }

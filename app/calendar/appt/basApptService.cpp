@@ -281,6 +281,7 @@ void WirePanel(DefinitionScreen& host)
         t->installEventFilter(events);
     }
     WidgetFactory::InstallKeyFilter(boxes[0], WidgetFactory::KeyFilter::CurrencyNegative);
+    boxes[0]->setProperty("AmountCaption", quorvel::GetResourceString(1381));
     WidgetFactory::InstallKeyFilter(boxes[1], WidgetFactory::KeyFilter::Time);
     boxes[2]->setReadOnly(true);
     basFormSetup::ControlEnableColours(boxes[2], CtlType::Text, false);

@@ -22,7 +22,9 @@
 #include "cmnResource.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QHelpEvent>
 #include <QScrollBar>
@@ -1459,4 +1461,194 @@ TEST_F(InvoiceLines, AltVPressesPreviewInvoiceWhileTheFocusIsInTheScreen)
         popup->close();
     QTest::qWait(300);
     EXPECT_EQ(clicked.count(), before);
+}
+
+// The keypad's decimal key gives "." or "," by the keyboard layout; "." on the
+// main keys is no mark at all in Sweden. Either way it types the locale's
+// decimal mark in the services panel's rate, the Discount % box and the
+// product's price, by real keys, and the stored values are the ones typed; a
+// grouping mark typed on the main keys stays swallowed.
+TEST_F(InvoiceLines, TheKeypadsDecimalKeyAndAStrayPointTypeTheDecimalMarkOfEveryAmountBox)
+{
+    struct Case {
+        const char* locale;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Case cases[] = {
+        {"es_ES", Qt::Key_Period, Qt::KeypadModifier}, {"nl_NL", Qt::Key_Period, Qt::KeypadModifier},
+        {"de_DE", Qt::Key_Comma, Qt::KeypadModifier},  {"en_US", Qt::Key_Comma, Qt::KeypadModifier},
+        {"sv_SE", Qt::Key_Period, Qt::NoModifier},     {"fr_FR", Qt::Key_Period, Qt::NoModifier},
+    };
+    const QLocale previous;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.locale << (c.modifiers ? " keypad" : " main keys"));
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("DELETE FROM AppointmentServices; DELETE FROM InvoiceProducts;"
+                                                   "UPDATE Appointment SET aptDiscount = 0 WHERE aptId = 501;")));
+        delete form.data();
+        OpenScreen();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        ShowAppt("1", "501");
+        prompter->asked.clear();
+        const auto type = [&](QLineEdit* box, const char* whole, const char* decimals) {
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, QString::fromLatin1(whole));
+            QTest::keyClick(box, c.key, c.modifiers);
+            QTest::keyClicks(box, QString::fromLatin1(decimals));
+        };
+        Common().FindListItemFromId(form->cboService, QStringLiteral("1"));
+        basApptService::cboService_Click(*form, 0);
+        QLineEdit* rate = basApptService::txtService(*form, 0);
+        type(rate, "850", "75");
+        EXPECT_EQ(rate->text(), QStringLiteral("850") + QLocale().decimalPoint() + QStringLiteral("75"));
+        QTest::keyClick(rate, Qt::Key_Tab);
+        QTest::mouseClick(form->cmdAddService, Qt::LeftButton);
+        QLineEdit* discount = form->txtData.value(Index(custfld::ApptDiscount));
+        type(discount, "7", "5");
+        QTest::keyClick(discount, Qt::Key_Tab);
+        ASSERT_TRUE(form->Save()) << Messages().join("\n").toStdString();
+        form->setPEditMode(EditView);
+        EXPECT_EQ(Exact("SELECT apsRate FROM AppointmentServices WHERE apsApptId = 501"), zx::Currency::fromRaw(8507500));
+        EXPECT_EQ(Exact("SELECT aptDiscount FROM Appointment WHERE aptId = 501"), zx::Currency::fromRaw(75000));
+
+        ShowInvoice("1", "900");
+        Common().FindListItemFromId(form->cboProduct, QStringLiteral("3"));
+        form->cboProduct_Click();
+        type(form->txtProduct[1], "12", "5");
+        QTest::mouseClick(form->cmdAddInvoiceItem[1], Qt::LeftButton);
+        EXPECT_EQ(Exact("SELECT ipdRetail FROM InvoiceProducts WHERE ipdInvId = 900"), zx::Currency::fromRaw(125000));
+        EXPECT_EQ(Messages(), QStringList());
+
+        // The grouping mark on the main keys is no decimal mark: swallowed.
+        const QString group = QLocale().groupSeparator();
+        if (group == QLatin1String(".") || group == QLatin1String(",")) {
+            rate->clear();
+            QTest::keyClicks(rate, QStringLiteral("1") + group + QStringLiteral("250"));
+            EXPECT_EQ(rate->text(), QStringLiteral("1250"));
+        }
+    }
+    QLocale::setDefault(previous);
+}
+
+// An amount pasted with Ctrl+V into the services panel's rate and the product's
+// price is read as the box's text is read: with its currency sign and grouping,
+// held in the plain typed form; a text that is no amount is refused with the
+// box's own message and leaves the box as it was.
+TEST_F(InvoiceLines, AnAmountPastedIntoTheRateAndPriceBoxesIsReadAndAnythingElseIsSaidSo)
+{
+    struct Case {
+        const char* locale;
+        QString pasted;
+        const char* held;  // null: refused
+    };
+    const Case cases[] = {
+        {"en_IN", QStringLiteral("₹1,23,456.78"), "123456.78"},
+        {"de_DE", QStringLiteral("€ 1.499,95"), "1499,95"},
+        {"de_DE", QStringLiteral("1.499,95 €"), "1499,95"},
+        {"en_US", QStringLiteral("$1,234.55"), "1234.55"},
+        {"en_US", QStringLiteral("12.5"), "12.5"},
+        {"en_US", QStringLiteral("twelve"), nullptr},
+        {"en_US", QStringLiteral("-5"), nullptr},  // no negative price
+    };
+    const QLocale previous;
+    OpenScreen();
+    ShowInvoice("1", "900");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.locale << " " << c.pasted.toStdString());
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        QLineEdit* box = form->txtProduct[1];
+        box->setFocus();
+        box->setText(QStringLiteral("3"));
+        box->selectAll();
+        prompter->asked.clear();
+        QGuiApplication::clipboard()->setText(c.pasted);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        if (!c.held) {
+            EXPECT_EQ(Messages(), QStringList{quorvel::Message(5273, quorvel::GetResourceString(1993))});
+            EXPECT_EQ(box->text(), QStringLiteral("3"));
+            continue;
+        }
+        EXPECT_EQ(Messages(), QStringList());
+        EXPECT_EQ(box->text(), QString::fromUtf8(c.held));
+    }
+    // The rate box takes a negative rate, pasted too; the line is stored as pasted.
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    ShowAppt("1", "501");
+    Common().FindListItemFromId(form->cboService, QStringLiteral("1"));
+    basApptService::cboService_Click(*form, 0);
+    QLineEdit* rate = basApptService::txtService(*form, 0);
+    rate->setFocus();
+    rate->selectAll();
+    prompter->asked.clear();
+    QGuiApplication::clipboard()->setText(QStringLiteral("-1.234,50 €"));
+    QTest::keyClick(rate, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(rate->text(), QStringLiteral("-1234,5"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("Full Groom"));
+    QTest::keyClick(rate, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Messages(), QStringList{quorvel::Message(5273, quorvel::GetResourceString(1381))});
+    EXPECT_EQ(rate->text(), QStringLiteral("-1234,5"));
+    QLocale::setDefault(previous);
+}
+
+// A customer is reminded by e-mail, phone or post; "Backup" is the backup
+// reminder's own method and never offered for a customer.
+TEST_F(InvoiceLines, RemindByOffersOnlyTheWaysACustomerIsReached)
+{
+    OpenScreen();
+    ChooseRow(0, RowOf(0, 0, "1"));
+    QComboBox* remindBy = form->cboData.value(Index(220));
+    ASSERT_NE(remindBy, nullptr);
+    EXPECT_EQ(enginetest::SortedItemIds(remindBy), (QList<qint64>{1, 2, 3}));
+}
+
+// Tax 2 switched on and named in the configuration while the screen is open:
+// once the configuration is read again, the Appointment tab shows it in its
+// sums and its services' column and the Invoice tab under its name, each
+// beside tax 1, not under it; switched off again, it goes from both.
+TEST_F(InvoiceLines, TaxTwoSwitchedOnOrOffWhileTheScreenIsOpenFollowsAtOnce)
+{
+    SetTaxes(1, true, false, false);
+    Open(true, false, QStringLiteral("GST"), QString());
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("UPDATE SystemOptions SET sopUseTax2 = 0, sopTax2Name = NULL")));
+    const auto label = [&](int id) { return form->lblData.value(Index(id)); };
+    const auto box = [&](int id) { return form->FieldControl(Index(id)); };
+    const auto apart = [&](int id1, int id2) {
+        return !box(id1)->geometry().intersects(box(id2)->geometry())
+               && !label(id1)->geometry().intersects(label(id2)->geometry());
+    };
+    ShowAppt("1", "501");
+    ASSERT_FALSE(box(custfld::ApptTax2)->isVisible());
+    ShowInvoice("1", "900");
+    ASSERT_FALSE(box(custfld::InvoiceTax2)->isVisible());
+
+    // Switched on while the Invoice tab shows, as the configuration's save reads it.
+    SetTaxes(1, true, true, false);
+    basMain::Session().sopTax2Name = QStringLiteral("Provincial Sales Tax");
+    form->SystemConfigChanged();
+    EXPECT_TRUE(box(custfld::InvoiceTax2)->isVisible());
+    EXPECT_TRUE(label(custfld::InvoiceTax2)->isVisible());
+    EXPECT_EQ(label(custfld::InvoiceTax2)->text(), QStringLiteral("Provincial Sales Tax"));
+    EXPECT_GE(label(custfld::InvoiceTax2)->width(), label(custfld::InvoiceTax2)->sizeHint().width());  // whole
+    EXPECT_TRUE(apart(custfld::InvoiceTax1, custfld::InvoiceTax2));
+    ShowAppt("1", "501");
+    EXPECT_TRUE(box(custfld::ApptTax2)->isVisible());
+    EXPECT_EQ(label(custfld::ApptTax2)->text(), QStringLiteral("Provincial Sales Tax"));
+    EXPECT_TRUE(apart(custfld::ApptTax1, custfld::ApptTax2));
+    EXPECT_GT(form->grdItems[3]->columnWidth(8), 0);
+    EXPECT_EQ(form->grdItems[3]->TextMatrix(0, 8), QStringLiteral("Provincial Sales Tax"));
+
+    // Switched off again while the Appointment tab shows.
+    SetTaxes(1, true, false, false);
+    form->SystemConfigChanged();
+    EXPECT_FALSE(box(custfld::ApptTax2)->isVisible());
+    EXPECT_FALSE(label(custfld::ApptTax2)->isVisible());
+    EXPECT_EQ(form->grdItems[3]->columnWidth(8), 0);
+    EXPECT_TRUE(box(custfld::ApptTax1)->isVisible());
+    ShowInvoice("1", "900");
+    EXPECT_FALSE(box(custfld::InvoiceTax2)->isVisible());
+    EXPECT_TRUE(box(custfld::InvoiceTax1)->isVisible());
+    EXPECT_EQ(Messages(), QStringList());
 }

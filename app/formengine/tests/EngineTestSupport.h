@@ -16,6 +16,7 @@
 #include "basFormSetup.h"
 
 #include <QPushButton>
+#include <algorithm>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QStyleOptionComboBox>
@@ -65,6 +66,16 @@ inline QString QueryOne(const QString& dbPath, const QString& sql)
     sqlite3_finalize(st);
     sqlite3_close(db);
     return out;
+}
+
+// The ids a list offers, in order.
+inline QList<qint64> SortedItemIds(const QComboBox* cbo)
+{
+    QList<qint64> ids;
+    for (int r = 0; r < cbo->count(); ++r)
+        ids << cbo->itemData(r).toLongLong();
+    std::sort(ids.begin(), ids.end());
+    return ids;
 }
 
 inline bool ExecSql(const QString& dbPath, const QString& sql)

@@ -484,12 +484,14 @@ TEST_F(OptionsTest, TextBoxesTakeTheKeysOfTheirDataType)
         QTest::keyClicks(Text(c.fieldId), QString::fromLatin1(c.typed));
         EXPECT_EQ(Text(c.fieldId)->text(), QString::fromLatin1(c.kept));
     }
-    // A paste that holds a refused character is refused whole.
+    // A paste that is no amount is refused whole, and said so.
     Text(820)->clear();
     Text(820)->setFocus();
     QApplication::clipboard()->setText(QStringLiteral("abc"));
     QTest::keyClick(Text(820), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Text(820)->text(), "");
+    EXPECT_EQ(Messages(), QStringList{quorvel::Message(5273, basFormActions::FieldCaption(*dialog, Row(820)))});
+    prompter->asked.clear();
     QApplication::clipboard()->setText(QStringLiteral("8.25"));
     QTest::keyClick(Text(820), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Text(820)->text(), "8.25");
@@ -608,6 +610,54 @@ TEST_F(OptionsTest, MoneyAndNumbersAreTypedAndShownInTheUsersLocale)
         Type(820, Text(820)->text());
         ASSERT_TRUE(dialog->Save());
         EXPECT_EQ(Value(QStringLiteral("SELECT sopTax1ProductsRate FROM SystemOptions")), QLatin1String(c.stored));
+    }
+    QLocale::setDefault(previous);
+}
+
+// The default contact method of new customers: e-mail, phone or post, never
+// the backup reminder's own method.
+TEST_F(OptionsTest, TheDefaultContactMethodOffersOnlyTheWaysACustomerIsReached)
+{
+    Open(11);
+    ASSERT_TRUE(loaded);
+    dialog->tabOptions->setCurrentIndex(3);
+    QComboBox* method = Combo(910);
+    ASSERT_NE(method, nullptr);
+    EXPECT_EQ(enginetest::SortedItemIds(method), (QList<qint64>{1, 2, 3}));
+}
+
+// The tax rates typed with the keypad's decimal key (a "." on Spanish and Dutch
+// keyboards, a "," on German ones), or with "." on the main keys where "." is
+// no mark of the locale, are stored as typed: 5.2 %, never 52 %.
+TEST_F(OptionsTest, TaxRatesTypedWithTheKeypadsDecimalKeyAreStoredAsTyped)
+{
+    struct Case {
+        const char* locale;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Case cases[] = {
+        {"es_ES", Qt::Key_Period, Qt::KeypadModifier}, {"nl_NL", Qt::Key_Period, Qt::KeypadModifier},
+        {"de_DE", Qt::Key_Comma, Qt::KeypadModifier},  {"en_US", Qt::Key_Comma, Qt::KeypadModifier},
+        {"sv_SE", Qt::Key_Period, Qt::NoModifier},     {"pl_PL", Qt::Key_Period, Qt::NoModifier},
+    };
+    const QLocale previous;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + (c.modifiers ? " keypad" : " main keys"));
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        Open(11);
+        ASSERT_TRUE(loaded);
+        Type(10, QStringLiteral("Paws"));
+        dialog->tabOptions->setCurrentIndex(2);
+        for (int id : {820, 830}) {
+            Type(id, QStringLiteral("5"));
+            QTest::keyClick(Text(id), c.key, c.modifiers);
+            QTest::keyClicks(Text(id), QStringLiteral("2"));
+        }
+        ASSERT_TRUE(dialog->Save());
+        EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(Value(QStringLiteral("SELECT sopTax1ProductsRate || '/' || sopTax1ServicesRate FROM SystemOptions")),
+                  QStringLiteral("5.2/5.2"));
     }
     QLocale::setDefault(previous);
 }

@@ -7,6 +7,7 @@
 #include "Regional.h"
 #include "frmBasic.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
@@ -488,3 +489,75 @@ TEST_F(ServicesScreenTest, AShownPriceFillingTheRateBoxIsTypedOverAndATypedFullO
 }
 
 }  // namespace
+
+// An amount pasted with Ctrl+V into the money boxes of Services and Products, as
+// a shop copies it (from this program's own box, a supplier's list, another
+// program), is read as the box's text is read when it is left and stored; a
+// text that is no amount is refused with the box's own message, never silently,
+// and nothing is stored.
+TEST_F(ServicesScreenTest, APastedAmountIsReadInTheLocaleAndStoredOrRefusedWithItsMessage)
+{
+    ASSERT_TRUE(ExecSql(dbPath, "INSERT INTO Product (prdId, prdDescr, prdRetail, prdCost) VALUES (1, 'Brush', 1, 1);"));
+    struct Case {
+        const char* locale;
+        QString pasted;
+        const char* stored;  // null: refused
+    };
+    const Case cases[] = {
+        {"en_IN", QStringLiteral("₹1,23,456.78"), "123456.78"},
+        {"en_IN", QStringLiteral("1,23,456.78"), "123456.78"},
+        {"de_DE", QStringLiteral("€ 1.499,95"), "1499.95"},
+        {"de_DE", QStringLiteral("1.499,95 €"), "1499.95"},
+        {"de_DE", QStringLiteral("1.499,95\u00a0€"), "1499.95"},
+        {"de_CH", QStringLiteral("CHF 1’499.95"), "1499.95"},
+        {"en_US", QStringLiteral("$1,234.55"), "1234.55"},
+        {"en_US", QStringLiteral(" 1234.5 "), "1234.5"},
+        {"sv_SE", QStringLiteral("1\u00a0499,95\u00a0kr"), "1499.95"},
+        {"en_US", QStringLiteral("Wash and dry"), nullptr},
+        {"en_US", QStringLiteral("$12.50 each"), nullptr},
+        {"en_US", QStringLiteral("-12.50"), nullptr},  // no negative price
+        {"de_DE", QStringLiteral("1,2,3"), nullptr},
+    };
+    struct Field {
+        int form, fieldId;
+        const char* select;
+    };
+    const Field fields[] = {{Services, Rate, "SELECT srvRate FROM Service WHERE srvId = 3"},
+                            {5, 40, "SELECT prdRetail FROM Product WHERE prdId = 1"}};
+    const QLocale previous;
+    for (const Field& field : fields) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << field.form << "/" << field.fieldId << " " << c.locale << " "
+                                            << c.pasted.toStdString());
+            // The screen shows its amounts in the desk's locale.
+            QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+            delete basic.data();
+            BasicScreenTest::Open(field.form);
+            basic->show();
+            basic->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(basic));
+            QLineEdit* box = Box(field.fieldId);
+            const QString before = QueryOne(dbPath, QString::fromLatin1(field.select));
+            const QString shown = box->text();
+            prompter->asked.clear();
+            box->setFocus();
+            box->selectAll();
+            QGuiApplication::clipboard()->setText(c.pasted);
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+            if (!c.stored) {
+                EXPECT_EQ(Messages(), QStringList{quorvel::Message(
+                                          5273, basFormActions::FieldCaption(*basic, Index(field.fieldId)))});
+                EXPECT_EQ(box->text(), shown);
+                EXPECT_EQ(QueryOne(dbPath, QString::fromLatin1(field.select)), before);
+                continue;
+            }
+            EXPECT_EQ(Messages(), QStringList());
+            QTest::keyClick(box, Qt::Key_Tab);
+            ASSERT_TRUE(SaveAsDispatcher()) << Messages().join("\n").toStdString();
+            EXPECT_EQ(zx::Currency::fromVariant(QueryOne(dbPath, QString::fromLatin1(field.select))),
+                      *zx::Currency::parseDbText(QString::fromLatin1(c.stored)));
+        }
+    }
+
+    QLocale::setDefault(previous);
+}

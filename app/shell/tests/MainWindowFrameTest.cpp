@@ -407,6 +407,27 @@ TEST(MainWindowFrame, RefreshDataListsReachesEveryScreen)
     EXPECT_EQ(main.PanelText(1), "Ready.");
 }
 
+// The configuration saved and read again reaches every open screen (their tax
+// captions and fields follow it); the personal options and a failed reload do not.
+TEST(MainWindowFrame, TheSavedConfigurationReachesEveryOpenScreen)
+{
+    Harness h;
+    frmMain main;
+    main.FormLoad();
+    main.show();
+    auto* a = new RecordingScreen(1);
+    auto* b = new RecordingScreen(5);
+    main.AddScreen(a);
+    main.AddScreen(b);
+    main.RunMenuCommand(QStringLiteral("mnuViewSystemOptions"));
+    EXPECT_EQ(a->log, (QStringList{"SystemConfigChanged"}));
+    EXPECT_EQ(b->log, (QStringList{"SystemConfigChanged"}));
+    main.RunMenuCommand(QStringLiteral("mnuViewOptions"));
+    shell::services().GetSystemConfig = [] { return false; };
+    main.RunMenuCommand(QStringLiteral("mnuViewSystemOptions"));
+    EXPECT_EQ(a->log, (QStringList{"SystemConfigChanged"}));
+}
+
 TEST(MainWindowFrame, DisplayTogglesAndHelp)
 {
     Harness h;

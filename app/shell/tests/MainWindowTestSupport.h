@@ -108,6 +108,7 @@ public:
         return record(QStringLiteral("PrintReport(%1,%2)").arg(type).arg(dialog ? 1 : 0));
     }
     void RefreshDataLists() override { log << QStringLiteral("RefreshDataLists"); }
+    void SystemConfigChanged() override { log << QStringLiteral("SystemConfigChanged"); }
 
     int mode = EditNone;
     bool dataEntered = false;

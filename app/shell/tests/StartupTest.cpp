@@ -549,6 +549,12 @@ TEST_F(StartupTest, ClearPasswordsHeldBackByALockAreHashedAtTheNextStart)
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(clearOnes(), 1);
     delete mainWindow.data();
+    // The failure is not the user's to see, but it is in the error log (a row
+    // the lock keeps out is written once the database is free).
+    const auto logged = [&] { return Rows(path, QStringLiteral("SELECT errModule || ' ' || errFunction FROM ErrorLog")); };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !logged().isEmpty(); }, 10000));
+    ASSERT_EQ(logged().size(), 1);
+    EXPECT_EQ(logged()[0].value(0).toString(), QStringLiteral("basFunctions CheckUpdateDatabaseVersion"));
 
     basMain::ResetSession();
     ASSERT_EQ(Start(), -1) << Messages().join(QLatin1Char('|')).toStdString();

@@ -59,7 +59,7 @@ INSERT INTO ScreenFieldControls (ctlFormId, ctlObjectId, ctlFieldId, ctlUpdateTa
   (1, 0, 140, 1, 15, 0, 'S', 'T', 'Contact', 3250, 2985, 4400, 2940, 1800, NULL, 50, 0, 0, 0, -1, NULL, NULL, 1, NULL, NULL, NULL, NULL),
   (1, 0, 170, 1, 16, 0, 'S', 'T', 'E-mail', 60, 3345, 1250, 3300, 4600, NULL, 100, 0, 0, 0, -1, NULL, NULL, 1, NULL, 'E', NULL, NULL),
   (1, 0, 150, 1, 17, 0, 'S', 'T', 'Map Ref.', 60, 3705, 1250, 3660, 1200, NULL, 20, 0, 0, 0, -1, NULL, NULL, 1, NULL, NULL, NULL, NULL),
-  (1, 0, 220, 1, 20, 0, 'N', 'C', 'Remind By', 3250, 3705, 4400, 3660, 1800, NULL, NULL, NULL, 0, 0, -1, NULL, '~DefaultReminderType~', 1, 15, NULL, NULL, NULL),
+  (1, 0, 220, 1, 20, 0, 'N', 'C', 'Remind By', 3250, 3705, 4400, 3660, 1800, NULL, NULL, NULL, 0, 0, -1, NULL, '~DefaultReminderType~', 1, 43, NULL, NULL, NULL),
   (1, 0, 230, 1, 19, 0, 'B', 'X', 'Send appointment reminders', 1520, 4045, 1250, 4020, NULL, NULL, NULL, NULL, 0, 0, -1, NULL, NULL, 1, NULL, NULL, NULL, NULL),
   (1, 0, 180, 1, 18, 0, 'M', 'M', 'Notes', 60, 4425, 1250, 4380, 4950, 780, NULL, NULL, 0, 0, -1, NULL, NULL, 1, NULL, NULL, NULL, NULL),
   -- Pet: the vaccinations on the left and the photo strip on the right below.

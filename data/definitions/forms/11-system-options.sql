@@ -75,7 +75,7 @@ INSERT INTO ScreenFieldControls (ctlFormId, ctlObjectId, ctlFieldId, ctlUpdateTa
   (11, 0, 870, 27, 52, 0, 'C', 'T', 'Services Rate (%)', 3750, 3090, 5850, 3060, 1050, NULL, 8, 1, 0, 0, -1, NULL, NULL, 3, NULL, NULL, NULL),
   -- General
   (11, 0, 900, 27, 31, 0, 'B', 'X', 'Raise alerts (vaccinations, birthdays, reminders, backups)', 420, 150, 120, 120, NULL, NULL, NULL, NULL, 0, 0, -1, NULL, NULL, 4, NULL, NULL, NULL),
-  (11, 0, 910, 27, 30, 0, 'N', 'C', 'Default Contact Method', 120, 600, 2700, 570, 2400, NULL, NULL, NULL, 0, -1, -1, NULL, NULL, 4, 15, NULL, NULL),
+  (11, 0, 910, 27, 30, 0, 'N', 'C', 'Default Contact Method', 120, 600, 2700, 570, 2400, NULL, NULL, NULL, 0, -1, -1, NULL, NULL, 4, 43, NULL, NULL),
   (11, 0, 920, 27, 35, 0, 'N', 'C', 'Report Paper Size', 120, 990, 2700, 960, 2400, NULL, NULL, NULL, 0, -1, -1, NULL, NULL, 4, 26, NULL, NULL),
   (11, 0, 930, 27, 36, 0, 'N', 'C', 'Time Format', 120, 1380, 2700, 1350, 2400, NULL, NULL, NULL, 0, -1, -1, NULL, NULL, 4, 24, NULL, NULL),
   -- Backup

@@ -88,6 +88,42 @@ TEST(KeyPressValidators, FollowTheRegionalSymbols)
     EXPECT_FALSE(c.ValidateDateKeyPress(key));
 }
 
+// A "." or "," that is neither the locale's decimal nor its grouping mark can
+// only be meant as the decimal mark: it is handed back as the locale's own. A
+// grouping mark stays swallowed; a second decimal mark too.
+TEST(KeyPressValidators, AStrayPointOrCommaIsTheLocalesDecimalMark)
+{
+    struct Case { const char* locale; char key; const char* current; int becomes; };
+    const Case cases[] = {
+        {"sv_SE", '.', "12", ','},  {"sv_SE", ',', "12", ','},  {"sv_SE", '.', "12,5", 0},
+        {"fr_FR", '.', "12", ','},  {"pl_PL", '.', "12", ','},  {"de_CH", ',', "12", '.'},
+        {"de_DE", '.', "12", 0},    {"es_ES", '.', "12", 0},    {"nl_NL", '.', "12", 0},
+        {"en_US", ',', "12", 0},    {"en_US", '.', "12", '.'},  {"de_CH", '.', "12.5", 0},
+    };
+    for (const auto& t : cases) {
+        LocaleScope scope{QLocale(QString::fromLatin1(t.locale))};
+        Common c;
+        int key = t.key;
+        EXPECT_EQ(c.ValidateCurrencyKeyPress(key, QString::fromLatin1(t.current), false), t.becomes != 0)
+            << t.locale << " '" << t.key << "' on " << t.current;
+        EXPECT_EQ(key, t.becomes) << t.locale << " '" << t.key << "' on " << t.current;
+    }
+}
+
+// The keypad's decimal key is told apart from the main keys' "." and ",",
+// whichever of the two the keyboard layout gives it.
+TEST(KeyPressValidators, TheKeypadsDecimalKeyIsKnownByItsModifier)
+{
+    const auto keypad = [](Qt::Key key, const char* text, Qt::KeyboardModifiers modifiers) {
+        return zxcommon::IsKeypadDecimalKey(QKeyEvent(QEvent::KeyPress, key, modifiers, QString::fromLatin1(text)));
+    };
+    EXPECT_TRUE(keypad(Qt::Key_Period, ".", Qt::KeypadModifier));
+    EXPECT_TRUE(keypad(Qt::Key_Comma, ",", Qt::KeypadModifier));
+    EXPECT_FALSE(keypad(Qt::Key_Period, ".", Qt::NoModifier));
+    EXPECT_FALSE(keypad(Qt::Key_Comma, ",", Qt::NoModifier));
+    EXPECT_FALSE(keypad(Qt::Key_5, "5", Qt::KeypadModifier));
+}
+
 TEST(KeyPressValidators, FilterRealKeyEventsOfALineEdit)
 {
     LocaleScope scope(EnUs());
@@ -127,6 +163,11 @@ TEST(StripHelpers, KeepWhatTheyShould)
     LocaleScope de(DeDe());
     Common g;
     EXPECT_EQ(g.StripNonNumericChars("1.234,50 €"), "1234,50");
+    // Where "." is no mark of the locale at all, it was meant as the decimal mark.
+    LocaleScope sv{QLocale(QStringLiteral("sv_SE"))};
+    Common s;
+    EXPECT_EQ(s.StripNonNumericChars("7.5%"), "7,5");
+    EXPECT_EQ(s.StripNonNumericChars("7,5 %"), "7,5");
 }
 
 TEST(ConvertNull, GivesTheDefaultForNullEmptyAndBlank)

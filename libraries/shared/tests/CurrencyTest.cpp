@@ -140,10 +140,11 @@ TEST(Currency, ReadsTheDatabasesFormOnly)
 }
 
 // An appointment's figures after a discount, worked by the one routine the
-// screens and the data layer share: the two examples, one and two
-// taxes under both tax rules, and a sweep of amounts and discounts over which
-// the figures must add up to the cent and keep within a cent of the services
-// total less the discount.
+// screens and the data layer share: two discounts whose tax falls on half a
+// cent (4.835 and 114.145, each to the even cent), one and two taxes under
+// both tax rules, and a sweep of amounts and discounts over which the figures
+// must add up to the cent and keep within a cent of the services total less
+// the discount.
 TEST(Currency, DiscountedTotalsAddUpToTheCent)
 {
     const auto money = [](const char* text) { return *Currency::parseDbText(QString::fromLatin1(text)); };
