@@ -21,6 +21,7 @@
 #include <QStyle>
 #include <memory>
 #include <QTime>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -70,9 +71,10 @@ ComboListModel* ownListModel(QComboBox* cbo)
     return own && own->parent() == cbo ? own : nullptr;
 }
 
-// Puts an editable combo's cursor at the start of its text when the focus
-// leaves the box; the combo's own list or another window taking it is no
-// leaving.
+// Puts an editable combo's cursor at the start of its text once the focus
+// has left the box, after everything the leaving does (completion, checks
+// that may take the focus back); the combo's own list or another window
+// taking it is no leaving.
 class StartShownOnLeaving : public QObject {
 public:
     explicit StartShownOnLeaving(QLineEdit* edit) : QObject(edit), m_edit(edit) {}
@@ -80,8 +82,11 @@ public:
     {
         if (event->type() == QEvent::FocusOut) {
             const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
-            if (why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason && m_edit->cursorPosition() != 0)
-                m_edit->setCursorPosition(0);
+            if (why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason)
+                QTimer::singleShot(0, m_edit, [edit = m_edit] {
+                    if (!edit->hasFocus() && edit->cursorPosition() != 0)
+                        edit->setCursorPosition(0);
+                });
         }
         return false;
     }
@@ -187,6 +192,18 @@ void FieldComboBox::showPopup()
     QComboBox::showPopup();
 }
 
+void FieldComboBox::hidePopup()
+{
+    QComboBox::hidePopup();
+    // The entry chosen (or the text kept) shows from its start, once the
+    // choice has been written into the box.
+    if (QLineEdit* edit = lineEdit())
+        QTimer::singleShot(0, edit, [edit] {
+            if (edit->cursorPosition() != 0)
+                edit->setCursorPosition(0);
+        });
+}
+
 int WidestText(const QFontMetricsF& fm, const QStringList& texts)
 {
     // Shaping each of thousands of texts (every customer) would hold the
@@ -246,8 +263,8 @@ void MakeEditable(QComboBox* cbo)
     edit->setPalette(cbo->palette());
     cbo->setLineEdit(edit);
     // A long name shows its start whenever it is not being typed: set from
-    // code (a record shown, a list refilled, a serial number scanned),
-    // chosen from the list, and once the focus has left the box.
+    // code (a record shown, a list refilled, a serial number scanned) and
+    // once the focus has left the box (a field combo's list closing too).
     const auto toStart = [edit] {
         if (edit->cursorPosition() != 0)
             edit->setCursorPosition(0);
@@ -256,11 +273,6 @@ void MakeEditable(QComboBox* cbo)
         if (!edit->hasFocus())
             toStart();
     });
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, toStart] {
-        if (!edit->hasFocus())
-            toStart();
-    });
-    QObject::connect(cbo, &QComboBox::activated, edit, toStart);
     cbo->installEventFilter(new StartShownOnLeaving(edit));
     if (!cbo->testAttribute(Qt::WA_Resized))
         cbo->adjustSize();

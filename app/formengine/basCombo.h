@@ -31,6 +31,7 @@ class FieldComboBox : public QComboBox {
 public:
     using QComboBox::QComboBox;
     void showPopup() override;
+    void hidePopup() override;
 };
 // The width in pixels of the widest of texts, drawn in fm's font (rounded up).
 int WidestText(const QFontMetricsF& fm, const QStringList& texts);

@@ -1089,6 +1089,7 @@ TEST_F(InvoiceLines, TheProductAndServiceListsShowWholeNamesAndTheBoxesTheirStar
         "(11, '\u00C5sa Bath', 1, 5, 0, 0, 0), (12, '\u0178orkshire \u00C9clat', 1, 5, 0, 0, 0), "
         "(13, '\u010Aosi\u0107', 1, 5, 0, 0, 0)").arg(longProduct)));
     const auto showsStart = [](QComboBox* cbo) {
+        QApplication::processEvents();
         QLineEdit* box = cbo->lineEdit();
         box->repaint();
         return box->cursorPosition() == 0 && box->inputMethodQuery(Qt::ImCursorRectangle).toRect().left() < box->fontMetrics().averageCharWidth();

@@ -934,6 +934,7 @@ TEST_F(ApptDialogTest, TheServicesListShowsWholeGlyphsAndAChosenNameFromItsStart
         ASSERT_EQ(cbo->currentText(), longest);
         QLineEdit* box = cbo->lineEdit();
         ASSERT_GT(box->fontMetrics().horizontalAdvance(longest), box->width());
+        QApplication::processEvents();
         box->repaint();
         EXPECT_EQ(box->cursorPosition(), 0);
         EXPECT_LT(box->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), box->fontMetrics().averageCharWidth());
