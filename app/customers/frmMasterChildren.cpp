@@ -290,7 +290,7 @@ void frmMasterChildren::buildPanels()
         g->setContentsMargins(4, 2, 4, 2);
         g->setVerticalSpacing(2);
         g->addWidget(makeLabel(fraAddService, 1987), 0, 0);
-        cboService = new QComboBox(fraAddService);
+        cboService = new basCombo::FieldComboBox(fraAddService);
         cboService->setObjectName(QStringLiteral("cboService_0"));
         basCombo::UseListModel(cboService);
         basCombo::MakeEditable(cboService);
@@ -301,7 +301,8 @@ void frmMasterChildren::buildPanels()
         // from the amount boxes below.
         g->addWidget(cmdAddService, 0, 4, 1, 2);
         // The services panel's routines find these by name.
-        AddExtraFamily(QStringLiteral("cboService"), cboService, [](QWidget* parent) { return new QComboBox(parent); });
+        AddExtraFamily(QStringLiteral("cboService"), cboService,
+                       [](QWidget* parent) { return new basCombo::FieldComboBox(parent); });
         AddExtraControl(QStringLiteral("cmdAddService"), cmdAddService);
         const qint32 labels[3] = {1988, 1989, 1990};
         for (int i = 0; i < 4; ++i) {
@@ -361,7 +362,7 @@ void frmMasterChildren::buildPanels()
         first->addWidget(makeLabel(fraAddProduct, 1994));
         first->addWidget(txtProduct[2]);
         first->addWidget(makeLabel(fraAddProduct, 1991));
-        cboProduct = new QComboBox(fraAddProduct);
+        cboProduct = new basCombo::FieldComboBox(fraAddProduct);
         cboProduct->setObjectName(QStringLiteral("cboProduct"));
         basCombo::UseListModel(cboProduct);
         basCombo::MakeEditable(cboProduct);

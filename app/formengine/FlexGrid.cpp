@@ -1,6 +1,7 @@
 #include "FlexGrid.h"
 
 #include "Twips.h"
+#include "WholeGlyphs.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -137,7 +138,8 @@ bool drawPlainCell(QPainter* painter, const QStyleOptionViewItem& opt, const QSt
         return true;
     }
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
-    const QRect area = opt.rect.adjusted(margin, 0, -margin, 0);
+    // Text from the top stands low enough for the marks above its capitals.
+    const QRect area = opt.rect.adjusted(margin, fromTop ? wholeglyphs::InkPastFont(opt.font).above : 0, -margin, 0);
     QTextLayout layout(text, opt.font);
     const QTextOption option = cellTextOption(opt, align);
     layout.setTextOption(option);
@@ -227,7 +229,8 @@ bool drawWholeLinesCell(QPainter* painter, const QStyleOptionViewItem& opt, cons
         || (opt.textElideMode != Qt::ElideRight && opt.textElideMode != Qt::ElideNone))
         return false;
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
-    const QRect area = opt.rect.adjusted(margin, 0, -margin, 0);
+    // The first line stands low enough for the marks above its capitals.
+    const QRect area = opt.rect.adjusted(margin, wholeglyphs::InkPastFont(opt.font).above, -margin, 0);
     const int width = area.width();
     QTextLayout layout(text, opt.font);
     const QTextOption option = cellTextOption(opt, align);
@@ -299,7 +302,8 @@ public:
     static void cutToWholeLines(QStyleOptionViewItem& opt, const QWidget* grid)
     {
         const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
-        opt.text = FlexGrid::WholeLinesThatFit(opt.text, opt.font, opt.rect.width() - 2 * margin, opt.rect.height(),
+        opt.text = FlexGrid::WholeLinesThatFit(opt.text, opt.font, opt.rect.width() - 2 * margin,
+                                               opt.rect.height() - wholeglyphs::InkPastFont(opt.font).above,
                                                opt.features & QStyleOptionViewItem::WrapText);
     }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override

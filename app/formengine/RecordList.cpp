@@ -1,5 +1,7 @@
 #include "RecordList.h"
 
+#include "WholeGlyphs.h"
+
 #include <QAbstractListModel>
 #include <QItemSelectionModel>
 
@@ -65,6 +67,8 @@ RecordList::RecordList(QWidget* parent) : QListView(parent), m_model(new RecordL
 {
     setModel(m_model);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Rows of the font's height would clip the marks above capitals.
+    wholeglyphs::ShowRowsWhole(this);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { emit currentRowChanged(current.isValid() ? current.row() : -1); });
 }

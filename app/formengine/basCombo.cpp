@@ -6,22 +6,26 @@
 #include "GenericDbSql.h"
 #include "QuorvelStrings.h"
 #include "Recordset.h"
+#include "WholeGlyphs.h"
 #include "ZXError.h"
 #include "basFormSetup.h"
 #include "cmnDbExecute.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QListView>
-#include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <memory>
 #include <QTime>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace basCombo {
 
@@ -67,49 +71,28 @@ ComboListModel* ownListModel(QComboBox* cbo)
     return own && own->parent() == cbo ? own : nullptr;
 }
 
-// Draws a drop-down list's rows as the combo's own delegate does, each row
-// tall enough for the marks above capitals ("Å", "Ć", "É") and the tails
-// below the line: a row of the font's height clips them.
-class WholeGlyphRows : public QAbstractItemDelegate {
+// Puts an editable combo's cursor at the start of its text once the focus
+// has left the box, after everything the leaving does (completion, checks
+// that may take the focus back); the combo's own list or another window
+// taking it is no leaving.
+class StartShownOnLeaving : public QObject {
 public:
-    WholeGlyphRows(QAbstractItemDelegate* own, QObject* parent) : QAbstractItemDelegate(parent), m_own(own)
+    explicit StartShownOnLeaving(QLineEdit* edit) : QObject(edit), m_edit(edit) {}
+    bool eventFilter(QObject*, QEvent* event) override
     {
-        own->setParent(this);
-    }
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        m_own->paint(painter, option, index);
-    }
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QSize size = m_own->sizeHint(option, index);
-        // The text stands centred in its row: the row takes what the ink
-        // reaches past the font's ascent or descent on both sides.
-        if (m_font != option.font || m_extent < 0) {
-            m_font = option.font;
-            const QFontMetrics fm(m_font);
-            const QRect ink = fm.tightBoundingRect(QStringLiteral("\u00C5\u0106\u00C9\u00D1\u015A\u017B\u00C7gjpqy|"));
-            const int over = std::max({0, -ink.top() - fm.ascent(), ink.bottom() + 1 - fm.descent()});
-            m_extent = fm.height() + 2 * over;
+        if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+            if (why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason)
+                QTimer::singleShot(0, m_edit, [edit = m_edit] {
+                    if (!edit->hasFocus() && edit->cursorPosition() != 0)
+                        edit->setCursorPosition(0);
+                });
         }
-        size.setHeight(std::max(size.height(), m_extent));
-        return size;
-    }
-    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                     const QModelIndex& index) override
-    {
-        return m_own->editorEvent(event, model, option, index);
-    }
-    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) override
-    {
-        return m_own->helpEvent(event, view, option, index);
+        return false;
     }
 
 private:
-    QAbstractItemDelegate* m_own;
-    mutable QFont m_font;
-    mutable int m_extent = -1;
+    QLineEdit* m_edit;
 };
 
 }  // namespace
@@ -188,42 +171,88 @@ void UseListModel(QComboBox* cbo)
 
 void FieldComboBox::showPopup()
 {
-    if (!dynamic_cast<WholeGlyphRows*>(view()->itemDelegate()))
-        view()->setItemDelegate(new WholeGlyphRows(view()->itemDelegate(), view()));
+    wholeglyphs::ShowRowsWhole(view());
     QAbstractItemView* list = view();
-    const QFontMetrics fm(list->font());
-    // A long list (every customer) is measured by its longest texts only:
-    // measuring each of thousands of entries would hold up the drop-down.
     const int n = count();
-    constexpr int Measured = 64;
-    QList<int> rows;
-    if (n > 4 * Measured) {
-        QList<std::pair<qsizetype, int>> lengths;
-        lengths.reserve(n);
-        for (int i = 0; i < n; ++i)
-            lengths.append({itemText(i).size(), i});
-        std::partial_sort(lengths.begin(), lengths.begin() + Measured, lengths.end(),
-                          [](const auto& a, const auto& b) { return a.first > b.first; });
-        for (int k = 0; k < Measured; ++k)
-            rows.append(lengths[k].second);
-    } else {
-        for (int i = 0; i < n; ++i)
-            rows.append(i);
-    }
-    int widest = 0;
-    for (int i : std::as_const(rows))
-        widest = qMax(widest, fm.horizontalAdvance(itemText(i)));
+    QStringList texts;
+    texts.reserve(n);
+    for (int i = 0; i < n; ++i)
+        texts.append(itemText(i));
+    const int widest = WidestText(QFontMetricsF(list->font()), texts);
     // The entry's margins, the list's frame and its scroll bar.
     const int margins = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 12
                         + 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width();
     const int most = screen() ? screen()->availableGeometry().width() : widest + margins;
     list->setMinimumWidth(qMin(widest + margins, most));
     // The entries are texts in one font, so every row is as tall as the first
-    // (the delegate's size for it): the list lays out without measuring each
-    // of thousands of entries again.
+    // (the delegate's size for it): a long list lays out without measuring
+    // each of thousands of entries again.
     if (auto* rows = qobject_cast<QListView*>(list))
-        rows->setUniformItemSizes(n > 4 * Measured);
+        rows->setUniformItemSizes(n > 256);
     QComboBox::showPopup();
+}
+
+void FieldComboBox::hidePopup()
+{
+    QComboBox::hidePopup();
+    // The entry chosen (or the text kept) shows from its start, once the
+    // choice has been written into the box.
+    if (QLineEdit* edit = lineEdit())
+        QTimer::singleShot(0, edit, [edit] {
+            if (edit->cursorPosition() != 0)
+                edit->setCursorPosition(0);
+        });
+}
+
+int WidestText(const QFontMetricsF& fm, const QStringList& texts)
+{
+    // Shaping each of thousands of texts (every customer) would hold the
+    // drop-down up for a third of a second. A text's width is first added up
+    // from its characters' own advances, which kerning and ligatures change
+    // by little; only the texts that could be the widest by that sum are
+    // measured whole. A character of a script whose letters join or combine,
+    // or one beyond the first 65,536, always has its text measured whole.
+    constexpr float Whole = std::numeric_limits<float>::max() / 4;
+    std::vector<float> advances(0x10000, -1.f);
+    const auto advance = [&](QChar c) {
+        float& known = advances[c.unicode()];
+        if (known < 0) {
+            switch (c.script()) {
+            case QChar::Script_Common:
+            case QChar::Script_Inherited:
+            case QChar::Script_Latin:
+            case QChar::Script_Greek:
+            case QChar::Script_Cyrillic:
+            case QChar::Script_Armenian:
+            case QChar::Script_Han:
+            case QChar::Script_Hiragana:
+            case QChar::Script_Katakana:
+            case QChar::Script_Hangul:
+                known = c.isSurrogate() ? Whole : float(fm.horizontalAdvance(c));
+                break;
+            default:
+                known = Whole;
+            }
+        }
+        return known;
+    };
+    std::vector<float> summed(size_t(texts.size()));
+    qsizetype first = -1;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        float sum = 0;
+        for (const QChar c : texts.at(i))
+            sum = std::min(Whole, sum + advance(c));
+        summed[size_t(i)] = sum;
+        if (first < 0 || sum > summed[size_t(first)])
+            first = i;
+    }
+    if (first < 0)
+        return 0;
+    qreal widest = fm.horizontalAdvance(texts.at(first));
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        if (i != first && summed[size_t(i)] * 1.05f + 2 > widest)
+            widest = std::max(widest, fm.horizontalAdvance(texts.at(i)));
+    return int(std::ceil(widest));
 }
 
 void MakeEditable(QComboBox* cbo)
@@ -233,12 +262,18 @@ void MakeEditable(QComboBox* cbo)
     auto* edit = new QLineEdit(cbo);
     edit->setPalette(cbo->palette());
     cbo->setLineEdit(edit);
-    // A long entry chosen from code (a record shown, a list refilled) shows
-    // its start, as a text box does, not its end.
-    QObject::connect(cbo, &QComboBox::currentIndexChanged, edit, [edit] {
-        if (!edit->hasFocus() && edit->cursorPosition() != 0)
+    // A long name shows its start whenever it is not being typed: set from
+    // code (a record shown, a list refilled, a serial number scanned) and
+    // once the focus has left the box (a field combo's list closing too).
+    const auto toStart = [edit] {
+        if (edit->cursorPosition() != 0)
             edit->setCursorPosition(0);
+    };
+    QObject::connect(cbo, &QComboBox::currentIndexChanged, edit, [edit, toStart] {
+        if (!edit->hasFocus())
+            toStart();
     });
+    cbo->installEventFilter(new StartShownOnLeaving(edit));
     if (!cbo->testAttribute(Qt::WA_Resized))
         cbo->adjustSize();
 }

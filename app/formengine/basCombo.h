@@ -3,6 +3,7 @@
 // and the times of day in appointment time-slot steps. Both report their own
 // errors (module "basCombo") and answer false after one.
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QString>
 #include <functional>
 #include <QVariant>
@@ -22,13 +23,18 @@ class RowView;
 
 namespace basCombo {
 
-// A field's combo: its drop-down list is as wide as its longest entry, wider
-// than the box where it must be, so no entry shows cut in the list.
+// A field's combo (and a panel's list of services or products): its drop-down
+// list is as wide as its widest entry, wider than the box where it must be
+// (within the screen), and its rows are tall enough for whole glyphs, so no
+// entry shows cut in the list.
 class FieldComboBox : public QComboBox {
 public:
     using QComboBox::QComboBox;
     void showPopup() override;
+    void hidePopup() override;
 };
+// The width in pixels of the widest of texts, drawn in fm's font (rounded up).
+int WidestText(const QFontMetricsF& fm, const QStringList& texts);
 
 // The text a combo entry shows is the command's column 1; when column 0 of the
 // first row reads as a number, every entry keeps column 0 as its id (item data

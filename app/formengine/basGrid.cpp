@@ -790,6 +790,7 @@ namespace {
 
 const char* const FitColumnsProperty = "FitColumnsToText";
 const char* const GiveWayProperty = "FitColumnsGiveWay";
+const char* const DesignedWidthsProperty = "FitColumnsDesigned";
 
 // The room the heading painter leaves beside a text.
 int headingMargin(const FlexGrid* grid)
@@ -827,6 +828,66 @@ int giveWayLeast(const FlexGrid* grid, int col)
 int cellMargin(const FlexGrid* grid)
 {
     return 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 2;
+}
+
+// A grid whose rows fit its height and whose columns pass its width: the
+// columns not fitted to their texts narrow from their designed widths, each
+// no further than its heading and its widest text, by shares of what each has
+// to spare, so no sideways scroll bar hides the rows; nothing is cut to make
+// room. Where the columns fit, they keep their designed widths.
+void narrowToTexts(FlexGrid* grid)
+{
+    const QList<int> designed = grid->property(DesignedWidthsProperty).value<QList<int>>();
+    const QList<int> fitted = grid->property(FitColumnsProperty).value<QList<int>>();
+    const QHeaderView* header = grid->horizontalHeader();
+    const int rowsRoom = grid->height() - 2 * grid->frameWidth()
+                         - (header->isHidden() ? 0 : std::max(header->height(), header->sizeHint().height()));
+    if (designed.size() != grid->Cols() || grid->verticalHeader()->length() > rowsRoom)
+        return;
+    // The others as designed; a column hidden since stays hidden.
+    QList<int> others;
+    int total = 0;
+    for (int c = 0; c < grid->Cols(); ++c) {
+        if (grid->isColumnHidden(c) || grid->columnWidth(c) <= 0)
+            continue;
+        if (fitted.contains(c) || designed[c] <= 0) {
+            total += grid->columnWidth(c);
+            continue;
+        }
+        others << c;
+        total += designed[c];
+    }
+    const int excess = total - (grid->width() - 2 * grid->frameWidth());
+    QList<int> spares;
+    int spare = 0;
+    if (excess > 0) {
+        const QFontMetrics plain = grid->fontMetrics();
+        QFont boldFont = grid->font();
+        boldFont.setBold(true);
+        const QFontMetrics bold(boldFont);
+        FlexGridModel* model = grid->gridModel();
+        for (int c : std::as_const(others)) {
+            int least = giveWayLeast(grid, c);
+            for (int r = 1; r < grid->Rows(); ++r) {
+                const QString text = model->text(r, c);
+                if (!text.isEmpty())
+                    least = qMax(least, (model->bold(r, c) ? bold : plain).horizontalAdvance(text) + cellMargin(grid));
+            }
+            spares << qMax(0, designed[c] - least);
+            spare += spares.back();
+        }
+    }
+    const int take = qMin(qMax(0, excess), spare);
+    int taken = 0;
+    for (qsizetype i = 0; i < others.size(); ++i) {
+        const int c = others[i];
+        int part = 0;
+        if (take > 0)
+            part = i + 1 == others.size() ? take - taken : int(qint64(take) * spares[i] / spare);
+        taken += part;
+        if (grid->columnWidth(c) != designed[c] - part)
+            grid->setColumnWidth(c, designed[c] - part);
+    }
 }
 
 // Widens the grid's fitted columns among [firstCol, lastCol] to the texts of
@@ -898,7 +959,11 @@ void fitColumns(FlexGrid* grid, int firstRow, int lastRow, int firstCol, int las
     }
     bool giving = false;
     const int giveWay = grid->property(GiveWayProperty).toInt(&giving);
-    if (!giving || giveWay < 0 || giveWay >= grid->Cols() || grid->columnWidth(giveWay) <= 0)
+    if (!giving) {
+        narrowToTexts(grid);
+        return;
+    }
+    if (giveWay < 0 || giveWay >= grid->Cols() || grid->columnWidth(giveWay) <= 0)
         return;
     // What the grid shows beside a vertical scroll bar.
     const int shown = grid->width() - 2 * grid->frameWidth()
@@ -922,10 +987,28 @@ void FitColumnsToText(FlexGrid* grid, const QList<int>& cols, int giveWayCol)
         return;
     const bool watched = grid->property(FitColumnsProperty).isValid();
     grid->setProperty(FitColumnsProperty, QVariant::fromValue(cols));
+    QList<int> designed;
+    for (int c = 0; c < grid->Cols(); ++c)
+        designed << grid->columnWidth(c);
+    grid->setProperty(DesignedWidthsProperty, QVariant::fromValue(designed));
     grid->setProperty(GiveWayProperty, giveWayCol >= 0 ? QVariant(giveWayCol) : QVariant());
     fitColumns(grid, 1, grid->Rows() - 1, 0, grid->Cols() - 1);
     if (watched)
         return;
+    // A grid laid out anew (the window opened or resized) fits its columns
+    // to what it shows again.
+    class FitOnResize : public QObject {
+    public:
+        using QObject::QObject;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Resize)
+                if (auto* g = qobject_cast<FlexGrid*>(watched); g && !g->property(GiveWayProperty).isValid())
+                    narrowToTexts(g);
+            return false;
+        }
+    };
+    grid->installEventFilter(new FitOnResize(grid));
     FlexGridModel* model = grid->gridModel();
     QObject::connect(model, &QAbstractItemModel::dataChanged, grid,
                      [grid](const QModelIndex& from, const QModelIndex& to) {

@@ -171,10 +171,10 @@ void CreatePanel(DefinitionScreen& host, QWidget* fraAddService)
     // Three columns (rate, time taken, sub-total), each wide enough for the
     // time taken's two-line caption, under the service.
     const int lefts[4] = {120, 1620, 3120, 3120};
-    auto* cbo = new QComboBox(fraAddService);
+    auto* cbo = new basCombo::FieldComboBox(fraAddService);
     cbo->setObjectName(QStringLiteral("cboService"));
     place(cbo, 120, 300, 4300, WidgetFactory::ComboHeight);
-    host.AddExtraFamily(QStringLiteral("cboService"), cbo, [](QWidget* p) { return new QComboBox(p); });
+    host.AddExtraFamily(QStringLiteral("cboService"), cbo, [](QWidget* p) { return new basCombo::FieldComboBox(p); });
 
     auto* rateLabel = new QLabel(fraAddService);
     rateLabel->setObjectName(QStringLiteral("Label5"));
@@ -267,7 +267,7 @@ void WirePanel(DefinitionScreen& host)
 {
     auto* events = new PanelEvents(host);
     QComboBox* cbo = cboService(host);
-    cbo->setEditable(true);
+    basCombo::MakeEditable(cbo);
     cbo->setInsertPolicy(QComboBox::NoInsert);
     cbo->setProperty("PanelIndex", 0);
     cbo->installEventFilter(events);

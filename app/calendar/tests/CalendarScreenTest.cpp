@@ -14,6 +14,7 @@
 #include "File.h"
 #include "FlexGrid.h"
 #include "Twips.h"
+#include "WholeGlyphs.h"
 #include "GenericDbSql.h"
 #include "Prompter.h"
 #include "Session.h"
@@ -52,6 +53,7 @@ qreal LaidOutHeight(const FlexGrid* grid, QString text, int width)
 {
     const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    // The first line stands lower by what the marks above capitals reach past the font.
     QTextLayout layout(text, grid->font());
     QTextOption option;
     option.setWrapMode(grid->wordWrap() ? QTextOption::WordWrap : QTextOption::ManualWrap);
@@ -64,7 +66,7 @@ qreal LaidOutHeight(const FlexGrid* grid, QString text, int width)
         y += line.height();
     }
     layout.endLayout();
-    return y;
+    return y + wholeglyphs::InkPastFont(grid->font()).above;
 }
 
 // The screen with its actions recorded instead of carried out.
@@ -303,7 +305,8 @@ TEST_F(CalendarScreen, SelectionOffersWhatTheCellAllows)
 
 // A busy day of the month: the cell keeps every appointment in its text and its
 // tooltip, and is painted exactly as the style paints the lines it shows,
-// though only the lines a cell can show are laid out.
+// though only the lines a cell can show are laid out (its first line a little
+// lower, for the marks above capitals).
 TEST_F(CalendarScreen, ABusyMonthDayPaintsWhatShowsAndKeepsItsWholeText)
 {
     const QDate busy(2024, 3, 12);
@@ -372,8 +375,25 @@ TEST_F(CalendarScreen, ABusyMonthDayPaintsWhatShowsAndKeepsItsWholeText)
     for (int r = 1; r < g.Rows; ++r)
         for (int c = 1; c < g.Cols; ++c)
             grid->SetTextMatrix(r, c, grid->ShownText(r, c).replace(QChar::LineSeparator, QLatin1Char('\n')));
+    // The style's own drawing, a text from the top standing lower by what the
+    // marks above capitals reach past the font, as the grid's cells stand.
+    struct Plain : QStyledItemDelegate {
+        void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+        {
+            QStyleOptionViewItem o = option;
+            initStyleOption(&o, index);
+            if (!(o.displayAlignment & Qt::AlignTop)) {
+                QStyledItemDelegate::paint(p, option, index);
+                return;
+            }
+            const QStyle* style = option.widget->style();
+            style->drawPrimitive(QStyle::PE_PanelItemViewItem, &o, p, option.widget);
+            o.rect.setTop(o.rect.top() + wholeglyphs::InkPastFont(o.font).above);
+            style->drawControl(QStyle::CE_ItemViewItem, &o, p, option.widget);
+        }
+    };
     QAbstractItemDelegate* own = grid->itemDelegate();
-    QStyledItemDelegate plain;
+    Plain plain;
     grid->setItemDelegate(&plain);
     const QImage asShown = grid->viewport()->grab().toImage();
     grid->setItemDelegate(own);
@@ -609,6 +629,47 @@ TEST(GridCellLines, ACellCutToWholeLinesPaintsAsItsCutText)
         const QImage b = plain->viewport()->grab().toImage();
         ASSERT_EQ(a.size(), b.size());
         EXPECT_TRUE(a == b) << "wrapped " << wrap;
+    }
+}
+
+// A calendar cell (whole lines, from the top) in DejaVu Sans and Lato, its
+// lines wrapped as the day and week views wrap them and cut at the right as
+// the month's are: the first line shows its glyphs whole, the marks above its
+// capitals too, as the same text drawn freely does.
+TEST(GridCellLines, TheFirstLineShowsTheMarksAboveItsCapitals)
+{
+    const QStringList texts = {QStringLiteral("\u00C5sa \u00C5gren 12, \u0178oda"),
+                               QStringLiteral("\u0178orkshire \u00C9clat"), QStringLiteral("\u010Aosi\u0107")};
+    for (const char* family : enginetest::DeskFonts) {
+        enginetest::UsingFont font(family);
+        ASSERT_TRUE(font.installed) << family;
+        for (const bool wrap : {true, false}) {
+            SCOPED_TRACE(testing::Message() << family << ", wrapped " << wrap);
+            FlexGrid grid;
+            grid.SetCols(2);
+            grid.SetRows(int(texts.size()) + 1);
+            for (int c = 0; c < 2; ++c) {
+                grid.SetColAlignment(c, 0);
+                grid.SetColWidth(c, twips::FromPixels(200, &grid));
+            }
+            for (int r = 1; r <= texts.size(); ++r) {
+                grid.SetRowHeight(r, twips::FromPixels(2 * grid.fontMetrics().height() + 6, &grid));
+                grid.SetTextMatrix(r, 1, texts[r - 1]);
+            }
+            grid.setWordWrap(wrap);
+            grid.setTextElideMode(wrap ? Qt::ElideNone : Qt::ElideRight);
+            grid.SetWholeLines(true);
+            grid.resize(460, 300);
+            grid.show();
+            QApplication::processEvents();
+            const QImage shot = grid.viewport()->grab().toImage();
+            for (int r = 1; r <= texts.size(); ++r) {
+                // The cell without the grid line below it.
+                const QRect cell = grid.visualRect(grid.model()->index(r - 1, 1)).adjusted(0, 0, 0, -1);
+                EXPECT_EQ(enginetest::InkLines(shot, cell), enginetest::FreeInkLines(texts[r - 1], grid.font()))
+                    << texts[r - 1].toStdString();
+            }
+        }
     }
 }
 

@@ -26,6 +26,8 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QHelpEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -1082,6 +1084,121 @@ TEST_F(InvoiceLines, TheAppointmentTabsServicesShowEveryColumnWholeWithTwoLongTa
                 delete form.data();
             }
         }
+    }
+    QLocale::setDefault(previous);
+}
+
+// The invoice tab's product list and the Appointment tab's service list
+// dropped down, in DejaVu Sans and Lato: every row shows its name's glyphs
+// whole, as the name drawn freely does, and the list is as wide as its
+// widest name. A long name scanned or chosen shows from its start in the box
+// once the user is not typing in it.
+TEST_F(InvoiceLines, TheProductAndServiceListsShowWholeNamesAndTheBoxesTheirStart)
+{
+    const QString longProduct = QStringLiteral("Hundeshampoo Premium Gro\u00DFpackung mit Aloe Vera");
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+        "INSERT INTO Product (prdId, prdDescr, prdSerialNbr, prdRetail, prdOnHand, prdUseInventory, prdUseTax1, "
+        "prdUseTax2, prdObsolete) VALUES (11, '\u00C5sa Bath Oil', 'AB-1', 4, 0, 0, 0, 0, 0), "
+        "(12, '\u0178orkshire \u00C9clat', 'YE-1', 4, 0, 0, 0, 0, 0), (13, '\u010Aosi\u0107 Brush', 'CB-1', 4, 0, 0, 0, 0, 0), "
+        "(14, '%1', 'LP-1', 9, 0, 0, 0, 0, 0);"
+        "INSERT INTO Service (srvId, srvDescr, srvChargeTypeSid, srvRate, srvUseTax1, srvUseTax2, srvObsolete) VALUES "
+        "(11, '\u00C5sa Bath', 1, 5, 0, 0, 0), (12, '\u0178orkshire \u00C9clat', 1, 5, 0, 0, 0), "
+        "(13, '\u010Aosi\u0107', 1, 5, 0, 0, 0)").arg(longProduct)));
+    const auto showsStart = [](QComboBox* cbo) {
+        QApplication::processEvents();
+        QLineEdit* box = cbo->lineEdit();
+        box->repaint();
+        return box->cursorPosition() == 0 && box->inputMethodQuery(Qt::ImCursorRectangle).toRect().left() < box->fontMetrics().averageCharWidth();
+    };
+    for (const char* family : enginetest::DeskFonts) {
+        SCOPED_TRACE(family);
+        enginetest::UsingFont font(family);
+        ASSERT_TRUE(font.installed) << family;
+        OpenScreen();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        ShowAppt("1", "501");
+        form->cboService->showPopup();
+        ASSERT_TRUE(form->cboService->view()->isVisible());
+        QStringList cut = enginetest::RowsCuttingGlyphs(form->cboService->view());
+        EXPECT_TRUE(cut.isEmpty()) << "services: " << cut.join(QLatin1Char('\n')).toStdString();
+        form->cboService->hidePopup();
+
+        ShowInvoice("1", "900");
+        QComboBox* cbo = form->cboProduct;
+        ASSERT_TRUE(cbo->isEnabled());
+        ASSERT_GT(cbo->fontMetrics().horizontalAdvance(longProduct), cbo->lineEdit()->width());
+        // Scanned: the serial number typed and Tab; Tab again leaves the product.
+        form->txtProduct[2]->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(form->txtProduct[2], QStringLiteral("LP-1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(cbo->currentText(), longProduct);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), cbo);
+        EXPECT_TRUE(showsStart(cbo)) << "scanned";
+
+        // Dropped down by keys: whole glyphs, as wide as the longest name.
+        cbo->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(cbo, Qt::Key_Down, Qt::AltModifier);
+        QAbstractItemView* list = cbo->view();
+        ASSERT_TRUE(list->isVisible());
+        cut = enginetest::RowsCuttingGlyphs(list);
+        EXPECT_TRUE(cut.isEmpty()) << "products: " << cut.join(QLatin1Char('\n')).toStdString();
+        EXPECT_GE(list->viewport()->width(), list->fontMetrics().horizontalAdvance(longProduct));
+        EXPECT_LE(list->window()->width(), cbo->screen()->availableGeometry().width());
+        // Chosen by keys: Home, then Down to the long name, and Enter.
+        QTest::keyClick(list, Qt::Key_Home);
+        for (int i = 0; i < cbo->findText(longProduct); ++i)
+            QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        ASSERT_FALSE(list->isVisible());
+        ASSERT_EQ(cbo->currentText(), longProduct);
+        EXPECT_TRUE(showsStart(cbo)) << "chosen";
+        delete form.data();
+    }
+}
+
+// The customers screen as it opens in a 1024 x 768 desk's document area, with
+// a long tax name and a customer's only invoice of -11,019,999.99 in Swiss
+// francs and Swedish kronor, in DejaVu Sans and Lato: the Invoices grid shows
+// its columns whole within its width, with no sideways scroll bar over the row.
+TEST_F(InvoiceLines, TheInvoicesListFitsItsColumnsToItsWidthAsTheScreenOpens)
+{
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+        "UPDATE Invoice SET invSubTotal = -9999999.99, invTotal = -11019999.99 WHERE invId = 901")));
+    const QLocale previous;
+    for (const char* family : enginetest::DeskFonts)
+    for (const char* locale : {"C", "de_CH", "sv_SE"}) {
+        SCOPED_TRACE(testing::Message() << family << " " << locale);
+        enginetest::UsingFont font(family);
+        ASSERT_TRUE(font.installed) << family;
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        // A long tax name widens the tab page; the lists take what is left.
+        Open(true, true, enginetest::LongTaxName, QStringLiteral("PST"));
+        delete form.data();
+        // The document area a 1024 x 768 desk leaves beside the launcher, below
+        // the menu, above the status bar; the screen opens in it as the
+        // program opens it.
+        QMdiArea area;
+        area.resize(1024 - 92, 768 - 19 - 23);
+        area.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+        form = new frmMasterChildren;
+        form->setPFormId(1);
+        form->setPInstance(1);
+        area.addSubWindow(form)->show();
+        QApplication::processEvents();
+        ASSERT_TRUE(form->isVisible());
+        form->setPEditMode(EditView);
+        ChooseRow(0, RowOf(0, 0, "40000"));
+        QApplication::processEvents();
+        FlexGrid* g = form->grdData[4];
+        ASSERT_EQ(g->Rows(), 2);
+        const QStringList cuts = enginetest::GridCuts(g, -1);
+        EXPECT_TRUE(cuts.isEmpty()) << cuts.join(QLatin1Char('\n')).toStdString() << "\n"
+                                    << enginetest::ColumnWidths(g).toStdString();
+        EXPECT_FALSE(g->horizontalScrollBar()->isVisible());
+        delete form.data();
     }
     QLocale::setDefault(previous);
 }

@@ -34,6 +34,10 @@
 #include <QLocale>
 #include <QScrollBar>
 #include <QMap>
+#include <QImage>
+#include <QPainter>
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <QStyle>
 #include <QTabBar>
 #include <QTest>
@@ -260,6 +264,65 @@ public:
 private:
     const QFont m_usual;
 };
+
+// How many pixel lines of `image` within `rows` hold ink: pixels well apart
+// from the background colour, taken at the rows' right end.
+inline int InkLines(const QImage& image, const QRect& rows)
+{
+    int lines = 0;
+    for (int y = std::max(0, rows.top()); y <= std::min(image.height() - 1, rows.bottom()); ++y) {
+        const QColor back = image.pixelColor(std::min(image.width() - 1, rows.right()) - 1, y);
+        bool ink = false;
+        for (int x = std::max(0, rows.left()); x < std::min(image.width(), rows.right() - 2) && !ink; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            ink = std::abs(c.red() - back.red()) + std::abs(c.green() - back.green()) + std::abs(c.blue() - back.blue()) > 90;
+        }
+        lines += ink;
+    }
+    return lines;
+}
+
+// The pixel lines a text of one line holds ink on, drawn with room all round
+// in the font.
+inline int FreeInkLines(const QString& text, const QFont& font, qreal devicePixelRatio = 1)
+{
+    const QFontMetrics fm(font);
+    QImage free(fm.horizontalAdvance(text) + 20, 3 * fm.height(), QImage::Format_RGB32);
+    free.setDevicePixelRatio(devicePixelRatio);
+    free.fill(Qt::white);
+    {
+        QPainter p(&free);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        p.drawText(10, fm.height() + fm.ascent(), text);
+    }
+    return InkLines(free, free.rect());
+}
+
+// The rows of a shown list whose text shows on fewer pixel lines than the same
+// text drawn freely in the list's font (the marks above capitals or the
+// letters below the line cut off), as "text: shown of free lines". No row is
+// current or selected afterwards, so only the texts' ink is looked at.
+inline QStringList RowsCuttingGlyphs(QAbstractItemView* list, int column = 0)
+{
+    list->selectionModel()->clear();
+    list->setCurrentIndex(QModelIndex());
+    QApplication::processEvents();
+    const QImage shot = list->viewport()->grab().toImage();
+    QStringList cut;
+    const QAbstractItemModel* model = list->model();
+    for (int i = 0; i < model->rowCount(); ++i) {
+        const QModelIndex index = model->index(i, column);
+        const QRect row = list->visualRect(index);
+        const QString text = index.data().toString();
+        if (text.isEmpty() || !row.intersects(list->viewport()->rect()))
+            continue;
+        const int shown = InkLines(shot, row), free = FreeInkLines(text, list->font(), shot.devicePixelRatio());
+        if (shown != free)
+            cut << QStringLiteral("%1: %2 of %3 lines in a row of %4 px").arg(text).arg(shown).arg(free).arg(row.height());
+    }
+    return cut;
+}
 
 // A grid's shown columns as "heading: width", for a failure's message.
 inline QString ColumnWidths(const FlexGrid* g)

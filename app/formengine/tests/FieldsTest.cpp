@@ -853,27 +853,6 @@ TEST_F(EngineTest, EditableCombosDropDownAsSetEditableMakesThem)
         c->hidePopup();
 }
 
-namespace {
-
-// How many pixel lines of `image` within `rows` hold ink: pixels well apart
-// from the background colour, taken at the row's right end.
-int inkLines(const QImage& image, const QRect& rows)
-{
-    int lines = 0;
-    for (int y = std::max(0, rows.top()); y <= std::min(image.height() - 1, rows.bottom()); ++y) {
-        const QColor back = image.pixelColor(std::min(image.width() - 1, rows.right()) - 1, y);
-        bool ink = false;
-        for (int x = std::max(0, rows.left()); x < std::min(image.width(), rows.right() - 2) && !ink; ++x) {
-            const QColor c = image.pixelColor(x, y);
-            ink = std::abs(c.red() - back.red()) + std::abs(c.green() - back.green()) + std::abs(c.blue() - back.blue()) > 90;
-        }
-        lines += ink;
-    }
-    return lines;
-}
-
-}  // namespace
-
 // A field combo's drop-down list in DejaVu Sans and Lato: every row shows the
 // whole of its text's glyphs, the marks above capitals and the letters below
 // the line, as the same text drawn freely in the list's font does.
@@ -895,28 +874,66 @@ TEST(FieldComboLists, EveryRowShowsTheWholeOfItsGlyphs)
             QApplication::processEvents();
             QAbstractItemView* list = combo.view();
             ASSERT_TRUE(list->isVisible());
-            // No row highlighted: only the texts' ink is looked at.
-            list->selectionModel()->clear();
-            list->setCurrentIndex(QModelIndex());
-            QApplication::processEvents();
-            const QImage shot = list->viewport()->grab().toImage();
-            for (int i = 0; i < texts.size(); ++i) {
-                const QRect row = list->visualRect(list->model()->index(i, 0));
-                // The text drawn with room all round.
-                const QFontMetrics fm(list->font());
-                QImage free(fm.horizontalAdvance(texts[i]) + 20, 3 * fm.height(), QImage::Format_RGB32);
-                free.setDevicePixelRatio(shot.devicePixelRatio());
-                free.fill(Qt::white);
-                {
-                    QPainter p(&free);
-                    p.setFont(list->font());
-                    p.setPen(Qt::black);
-                    p.drawText(10, fm.height() + fm.ascent(), texts[i]);
-                }
-                EXPECT_EQ(inkLines(shot, row), inkLines(free, free.rect()))
-                    << texts[i].toStdString() << " in a row of " << row.height() << " px";
-            }
+            const QStringList cut = enginetest::RowsCuttingGlyphs(list);
+            EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
             combo.hidePopup();
+        }
+    }
+}
+
+// A long list (as every customer is) whose widest entry is a short name in
+// capitals beside many longer names in narrow letters, in DejaVu Sans and
+// Lato: the list dropped down is as wide as that entry, so it reads whole.
+TEST(FieldComboLists, AShortWideNameAmongManyLongNarrowOnesShowsWhole)
+{
+    const QString wide = QStringLiteral("WAWRZYNIAKOWSKA-M\u0141YNARCZYK, WANDA");
+    QStringList texts;
+    for (int i = 0; i < 3000; ++i)
+        texts << QStringLiteral("Illi-Filli Tillit-Jilli, Lilli-Illi Jill %1").arg(i, 4, 10, QLatin1Char('0'));
+    texts.insert(1234, wide);
+    for (const char* family : enginetest::DeskFonts) {
+        SCOPED_TRACE(family);
+        enginetest::UsingFont font(family);
+        ASSERT_TRUE(font.installed) << family;
+        // A box of its own width, as a screen places it.
+        basCombo::FieldComboBox combo;
+        combo.setFixedWidth(200);
+        combo.addItems(texts);
+        const QFontMetrics fm(combo.font());
+        ASSERT_EQ(texts.front().size() - wide.size(), 12);
+        ASSERT_GT(fm.horizontalAdvance(wide), fm.horizontalAdvance(texts.front()));
+        combo.show();
+        combo.showPopup();
+        QApplication::processEvents();
+        QAbstractItemView* list = combo.view();
+        ASSERT_TRUE(list->isVisible());
+        EXPECT_GE(list->viewport()->width(), fm.horizontalAdvance(wide) + 8);
+        EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+        combo.hidePopup();
+    }
+}
+
+// The record list of a list screen, in DejaVu Sans and Lato, its rows of one
+// height as the list screens keep them or each its own: every row shows its
+// name's glyphs whole, as the name drawn freely does.
+TEST(RecordLists, EveryRowShowsTheWholeOfItsGlyphs)
+{
+    QList<RecordList::Entry> entries;
+    for (const char* text : {"\u00C5sa", "\u0178orkshire \u00C9clat", "\u010Aosi\u0107", "\u00C5re", "Zimmer"})
+        entries.append({QString::fromUtf8(text), qint64(entries.size() + 1), true});
+    for (const char* family : enginetest::DeskFonts) {
+        enginetest::UsingFont font(family);
+        ASSERT_TRUE(font.installed) << family;
+        for (const bool uniform : {true, false}) {
+            SCOPED_TRACE(testing::Message() << family << ", rows of one height " << uniform);
+            RecordList list;
+            list.setUniformItemSizes(uniform);
+            list.setEntries(entries);
+            list.resize(240, 200);
+            list.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+            const QStringList cut = enginetest::RowsCuttingGlyphs(&list);
+            EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
         }
     }
 }

@@ -710,4 +710,40 @@ TEST_F(OptionsTest, OnlyAnAdministratorOpensTheConfiguration)
         EXPECT_EQ(qobject_cast<frmOptions*>(w), nullptr);
 }
 
+// A tax name as long as the configuration keeps (50 characters) shows whole in
+// the boxes of the Invoices and Taxes tab, in either desk font: nothing of it
+// is scrolled out of sight with the cursor at its end.
+TEST_F(OptionsTest, ATaxNameOfFiftyCharactersShowsWhole)
+{
+    const QString& name = enginetest::LongTaxName;
+    ASSERT_EQ(name.size(), 50);
+    Exec(QStringLiteral("UPDATE SystemOptions SET sopUseTax1 = -1, sopTax1Name = '%1', sopUseTax2 = -1, "
+                        "sopTax2Name = '%1'").arg(name));
+    for (const char* family : enginetest::DeskFonts) {
+        SCOPED_TRACE(family);
+        enginetest::UsingFont font(family);
+        ASSERT_TRUE(font.installed) << family;
+        Open(11);
+        ASSERT_TRUE(loaded);
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        dialog->tabOptions->setCurrentIndex(2);
+        QApplication::processEvents();
+        for (int id : {810, 850}) {
+            QLineEdit* box = Text(id);
+            ASSERT_TRUE(box && box->isVisible()) << id;
+            EXPECT_EQ(box->text(), name) << id;
+            EXPECT_LE(box->geometry().right(), box->parentWidget()->width()) << id;
+            box->setCursorPosition(0);
+            box->repaint();
+            const int start = box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+            box->end(false);
+            box->repaint();
+            const int end = box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+            EXPECT_GE(end - start, box->fontMetrics().horizontalAdvance(name) - 1)
+                << id << ": a box of " << box->width() << " px";
+        }
+    }
+}
+
 }  // namespace

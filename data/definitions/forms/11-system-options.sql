@@ -1,7 +1,8 @@
 -- The system configuration (form 11): the one SystemOptions row, key 1, shown
 -- by the options dialog on five tabs. The options rules know fields 100, 280,
 -- 400, 410, 620 to 670 and 800 to 880 by id; the tax boxes stay on tab 3 and
--- the automatic backup box on tab 5.
+-- the automatic backup box on tab 5. The tax name boxes reach the page's right
+-- margin: a name of the 50 characters the configuration keeps shows whole.
 
 INSERT INTO FormMaster (frmId, frmHeight, frmWidth, frmAllowedActions, frmDefaultFieldId) VALUES
   (11, 7200, 8100, NULL, 10);
@@ -65,12 +66,12 @@ INSERT INTO ScreenFieldControls (ctlFormId, ctlObjectId, ctlFieldId, ctlUpdateTa
   (11, 0, 700, 27, 45, 0, 'N', 'C', 'Prices', 120, 150, 2400, 120, 3000, NULL, NULL, NULL, 0, -1, -1, NULL, NULL, 3, 21, NULL, NULL),
   (11, 0, 710, 27, 15, 0, 'N', 'T', 'Next Invoice Number', 120, 540, 2400, 510, 1200, NULL, 9, 1, 0, -1, -1, NULL, NULL, 3, NULL, NULL, NULL),
   (11, 0, 800, 27, 46, 0, 'B', 'X', 'Use Tax 1', 420, 1020, 120, 990, NULL, NULL, NULL, NULL, 0, 0, -1, NULL, NULL, 3, NULL, NULL, NULL),
-  (11, 0, 810, 27, 47, 0, 'S', 'T', 'Tax 1 Name', 120, 1410, 2400, 1380, 2400, NULL, 50, 0, 0, -1, -1, NULL, NULL, 3, NULL, NULL, NULL),
+  (11, 0, 810, 27, 47, 0, 'S', 'T', 'Tax 1 Name', 120, 1410, 2400, 1380, 5220, NULL, 50, 0, 0, -1, -1, NULL, NULL, 3, NULL, NULL, NULL),
   (11, 0, 820, 27, 49, 0, 'C', 'T', 'Products Rate (%)', 120, 1800, 2400, 1770, 1050, NULL, 8, 1, 0, -1, -1, NULL, NULL, 3, NULL, NULL, NULL),
   (11, 0, 830, 27, 48, 0, 'C', 'T', 'Services Rate (%)', 3750, 1800, 5850, 1770, 1050, NULL, 8, 1, 0, -1, -1, NULL, NULL, 3, NULL, NULL, NULL),
   (11, 0, 840, 27, 50, 0, 'B', 'X', 'Use Tax 2', 420, 2310, 120, 2280, NULL, NULL, NULL, NULL, 0, 0, -1, NULL, NULL, 3, NULL, NULL, NULL),
   (11, 0, 880, 27, 54, 0, 'B', 'X', 'Tax 2 is charged on top of Tax 1', 2700, 2310, 2400, 2280, NULL, NULL, NULL, NULL, 0, 0, -1, NULL, NULL, 3, NULL, NULL, NULL),
-  (11, 0, 850, 27, 51, 0, 'S', 'T', 'Tax 2 Name', 120, 2700, 2400, 2670, 2400, NULL, 50, 0, 0, 0, -1, NULL, NULL, 3, NULL, NULL, NULL),
+  (11, 0, 850, 27, 51, 0, 'S', 'T', 'Tax 2 Name', 120, 2700, 2400, 2670, 5220, NULL, 50, 0, 0, 0, -1, NULL, NULL, 3, NULL, NULL, NULL),
   (11, 0, 860, 27, 53, 0, 'C', 'T', 'Products Rate (%)', 120, 3090, 2400, 3060, 1050, NULL, 8, 1, 0, 0, -1, NULL, NULL, 3, NULL, NULL, NULL),
   (11, 0, 870, 27, 52, 0, 'C', 'T', 'Services Rate (%)', 3750, 3090, 5850, 3060, 1050, NULL, 8, 1, 0, 0, -1, NULL, NULL, 3, NULL, NULL, NULL),
   -- General

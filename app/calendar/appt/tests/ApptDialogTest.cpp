@@ -913,6 +913,46 @@ TEST_F(ApptDialogTest, TheServicesGridShowsLargeAmountsWhole)
     s.sopTax1Name = session.sopTax1Name = taxName;
 }
 
+// The services list dropped down in DejaVu Sans and Lato: every row shows its
+// name's glyphs whole, the marks above capitals too, as the name drawn freely
+// does. A service chosen by keys shows the start of its name in the box.
+TEST_F(ApptDialogTest, TheServicesListShowsWholeGlyphsAndAChosenNameFromItsStart)
+{
+    ASSERT_TRUE(Exec("INSERT INTO Service (srvId, srvDescr, srvChargeTypeSid, srvRate) VALUES "
+                     "  (61, '\u00C5sa Bath', 1, 10), (62, '\u0178orkshire \u00C9clat', 1, 10), "
+                     "  (63, '\u010Aosi\u0107', 1, 10), "
+                     "  (64, 'Full Groom Deluxe with Hand Scissoring and Blow Dry', 1, 10)"));
+    for (const char* family : enginetest::DeskFonts) {
+        SCOPED_TRACE(family);
+        enginetest::UsingFont font(family);
+        ASSERT_TRUE(font.installed) << family;
+        NewRexAt(QStringLiteral("10:00"));
+        ShowActive(dlg);
+        QComboBox* cbo = basApptService::cboService(*dlg);
+        ASSERT_GE(cbo->findText(QStringLiteral("\u0178orkshire \u00C9clat")), 0);
+        cbo->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(cbo, Qt::Key_Down, Qt::AltModifier);
+        QAbstractItemView* list = cbo->view();
+        ASSERT_TRUE(list->isVisible());
+        const QStringList cut = enginetest::RowsCuttingGlyphs(list);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+        const QString longest = QStringLiteral("Full Groom Deluxe with Hand Scissoring and Blow Dry");
+        EXPECT_GE(list->viewport()->width(), list->fontMetrics().horizontalAdvance(longest));
+        // Chosen by keys: the list's current row moved to the long name, Enter.
+        list->setCurrentIndex(list->model()->index(cbo->findText(longest), 0));
+        QTest::keyClick(list, Qt::Key_Return);
+        ASSERT_FALSE(list->isVisible());
+        ASSERT_EQ(cbo->currentText(), longest);
+        QLineEdit* box = cbo->lineEdit();
+        ASSERT_GT(box->fontMetrics().horizontalAdvance(longest), box->width());
+        QApplication::processEvents();
+        box->repaint();
+        EXPECT_EQ(box->cursorPosition(), 0);
+        EXPECT_LT(box->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), box->fontMetrics().averageCharWidth());
+        delete dlg.data();
+    }
+}
+
 // Two long tax names, both charged on services of 12,345.67 and 9,999,999.99,
 // in DejaVu Sans and Lato, in C, German, British, Swiss and Swedish money: the
 // services grid shows every column whole without a sideways scroll, the
