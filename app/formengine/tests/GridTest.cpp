@@ -10,6 +10,7 @@
 #include "Recordset.h"
 #include "basGrid.h"
 #include "cmnDbExecute.h"
+#include "WholeGlyphs.h"
 
 #include <QApplication>
 #include <QFont>
@@ -888,6 +889,32 @@ TEST_F(GridTest, PrefixSearchSeesTheRowsChangedSinceTheLastFind)
 
 namespace {
 
+// The style's drawing, with text from the top standing as low as the marks
+// above capitals need: the grid keeps them whole where the style cuts them.
+class StyleWithWholeMarks : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const Qt::Alignment leftTop = Qt::AlignLeft | Qt::AlignTop;
+        if (!opt.text.isEmpty() && (opt.displayAlignment & leftTop) == leftTop) {
+            // The cell's background as it stands, then its text lower down.
+            QStyleOptionViewItem back = opt;
+            back.text.clear();
+            opt.widget->style()->drawControl(QStyle::CE_ItemViewItem, &back, painter, opt.widget);
+            opt.rect.adjust(0, wholeglyphs::InkPastFont(opt.font).above, 0, 0);
+            painter->save();
+            painter->setClipRect(option.rect);
+            opt.widget->style()->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+            painter->restore();
+            return;
+        }
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+};
+
 // The grid draws most cells itself: every kind of cell it draws must come out
 // as the style draws it, pixel for pixel, in the grid's own font or `font`.
 void expectCellsDrawnAsTheStyleDrawsThem(const QFont* font)
@@ -945,14 +972,18 @@ void expectCellsDrawnAsTheStyleDrawsThem(const QFont* font)
                 g->SetRow(3);  // a selected row
                 g->resize(nAligns * 110, height + 60);
             }
-            styled.setItemDelegate(new QStyledItemDelegate(&styled));
+            styled.setItemDelegate(new StyleWithWholeMarks(&styled));
             const QImage a = own.viewport()->grab().toImage(), b = styled.viewport()->grab().toImage();
             ASSERT_EQ(a.size(), b.size());
             for (int r = 0; r < own.gridModel()->rowCount(); ++r)
                 for (int c = 0; c < nAligns; ++c) {
                     const QRect cell = own.visualRect(own.gridModel()->index(r, c)) & a.rect();
+                    // Where the text stands lower, the rows above its first
+                    // line hold the marks the style cuts off there.
+                    const bool leftTop = alignments[c] == 0 && !own.gridModel()->text(r + 1, c).isEmpty();
+                    const int from = cell.top() + (leftTop ? wholeglyphs::InkPastFont(own.font()).above : 0);
                     bool same = true;
-                    for (int y = cell.top(); same && y <= cell.bottom(); ++y)
+                    for (int y = from; same && y <= cell.bottom(); ++y)
                         for (int x = cell.left(); same && x <= cell.right(); ++x)
                             same = a.pixel(x, y) == b.pixel(x, y);
                     EXPECT_TRUE(same) << "wrap " << wrap << ", elide " << int(elide) << ", row " << r << ", alignment "

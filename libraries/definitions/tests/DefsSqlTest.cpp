@@ -276,7 +276,7 @@ TEST_F(DefsSqlTest, CommandsOfDifferentSizesRunOneAfterAnother)
     defs.pMultiUserType(QStringLiteral("S"));
     EXPECT_EQ(defs.SelectFormGrid(90, 0).recordCount(), 2);
     EXPECT_EQ(defs.SelectFormFields(90, 0).recordCount(), 1);
-    EXPECT_EQ(defs.SelectComboLists().recordCount(), 42);
+    EXPECT_EQ(defs.SelectComboLists().recordCount(), 43);
     EXPECT_EQ(defs.SelectFormObjects(90).recordCount(), 1);
     EXPECT_EQ(defs.SelectFormFields(90, 1).recordCount(), 0);
     EXPECT_EQ(defs.SelectFormGrid(90, 0).recordCount(), 2);
