@@ -1587,18 +1587,8 @@ TEST_F(InvoiceLines, AltVPressesPreviewInvoiceWhileTheFocusIsInTheScreen)
 // grouping mark typed on the main keys stays swallowed.
 TEST_F(InvoiceLines, TheKeypadsDecimalKeyAndAStrayPointTypeTheDecimalMarkOfEveryAmountBox)
 {
-    struct Case {
-        const char* locale;
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-    };
-    const Case cases[] = {
-        {"es_ES", Qt::Key_Period, Qt::KeypadModifier}, {"nl_NL", Qt::Key_Period, Qt::KeypadModifier},
-        {"de_DE", Qt::Key_Comma, Qt::KeypadModifier},  {"en_US", Qt::Key_Comma, Qt::KeypadModifier},
-        {"sv_SE", Qt::Key_Period, Qt::NoModifier},     {"fr_FR", Qt::Key_Period, Qt::NoModifier},
-    };
     const QLocale previous;
-    for (const Case& c : cases) {
+    for (const enginetest::DecimalKeyCase& c : enginetest::DecimalKeyCases()) {
         SCOPED_TRACE(testing::Message() << c.locale << (c.modifiers ? " keypad" : " main keys"));
         QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
         ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("DELETE FROM AppointmentServices; DELETE FROM InvoiceProducts;"

@@ -72,6 +72,24 @@ inline QString QueryOne(const QString& dbPath, const QString& sql)
     return out;
 }
 
+// The decimal key as desks type it: the keypad's, which gives "." or "," by the
+// keyboard layout, and "." on the main keys where it is no mark of the locale.
+struct DecimalKeyCase {
+    const char* locale;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+inline const QList<DecimalKeyCase>& DecimalKeyCases()
+{
+    static const QList<DecimalKeyCase> cases{
+        {"es_ES", Qt::Key_Period, Qt::KeypadModifier}, {"nl_NL", Qt::Key_Period, Qt::KeypadModifier},
+        {"de_DE", Qt::Key_Comma, Qt::KeypadModifier},  {"en_US", Qt::Key_Comma, Qt::KeypadModifier},
+        {"sv_SE", Qt::Key_Period, Qt::NoModifier},     {"fr_FR", Qt::Key_Period, Qt::NoModifier},
+        {"pl_PL", Qt::Key_Period, Qt::NoModifier},
+    };
+    return cases;
+}
+
 // The ids a list offers, in order.
 inline QList<qint64> SortedItemIds(const QComboBox* cbo)
 {

@@ -631,18 +631,8 @@ TEST_F(OptionsTest, TheDefaultContactMethodOffersOnlyTheWaysACustomerIsReached)
 // no mark of the locale, are stored as typed: 5.2 %, never 52 %.
 TEST_F(OptionsTest, TaxRatesTypedWithTheKeypadsDecimalKeyAreStoredAsTyped)
 {
-    struct Case {
-        const char* locale;
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-    };
-    const Case cases[] = {
-        {"es_ES", Qt::Key_Period, Qt::KeypadModifier}, {"nl_NL", Qt::Key_Period, Qt::KeypadModifier},
-        {"de_DE", Qt::Key_Comma, Qt::KeypadModifier},  {"en_US", Qt::Key_Comma, Qt::KeypadModifier},
-        {"sv_SE", Qt::Key_Period, Qt::NoModifier},     {"pl_PL", Qt::Key_Period, Qt::NoModifier},
-    };
     const QLocale previous;
-    for (const Case& c : cases) {
+    for (const enginetest::DecimalKeyCase& c : enginetest::DecimalKeyCases()) {
         SCOPED_TRACE(std::string(c.locale) + (c.modifiers ? " keypad" : " main keys"));
         QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
         Open(11);
