@@ -884,6 +884,9 @@ TEST(FieldComboLists, EveryRowShowsTheWholeOfItsGlyphs)
 // A long list (as every customer is) whose widest entry is a short name in
 // capitals beside many longer names in narrow letters, in DejaVu Sans and
 // Lato: the list dropped down is as wide as that entry, so it reads whole.
+// The combo is made as a screen makes a field's (its own list model, editable,
+// narrower than the name): a non-editable combo's list is widened by the style
+// to every entry's width anyway.
 TEST(FieldComboLists, AShortWideNameAmongManyLongNarrowOnesShowsWhole)
 {
     const QString wide = QStringLiteral("WAWRZYNIAKOWSKA-M\u0141YNARCZYK, WANDA");
@@ -895,21 +898,37 @@ TEST(FieldComboLists, AShortWideNameAmongManyLongNarrowOnesShowsWhole)
         SCOPED_TRACE(family);
         enginetest::UsingFont font(family);
         ASSERT_TRUE(font.installed) << family;
-        // A box of its own width, as a screen places it.
-        basCombo::FieldComboBox combo;
-        combo.setFixedWidth(200);
-        combo.addItems(texts);
-        const QFontMetrics fm(combo.font());
+        QWidget window;
+        window.resize(1024, 768);
+        auto* combo = new basCombo::FieldComboBox(&window);
+        basCombo::UseListModel(combo);
+        basCombo::MakeEditable(combo);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->setGeometry(20, 20, 200, combo->sizeHint().height());
+        combo->addItems(texts);
+        const QFontMetrics fm(combo->font());
         ASSERT_EQ(texts.front().size() - wide.size(), 12);
-        ASSERT_GT(fm.horizontalAdvance(wide), fm.horizontalAdvance(texts.front()));
-        combo.show();
-        combo.showPopup();
+        ASSERT_GT(fm.horizontalAdvance(wide), fm.horizontalAdvance(texts.front()) + 8);
+        ASSERT_LT(combo->width(), fm.horizontalAdvance(wide));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        combo->showPopup();
         QApplication::processEvents();
-        QAbstractItemView* list = combo.view();
+        QAbstractItemView* list = combo->view();
         ASSERT_TRUE(list->isVisible());
+        // The entry's text and its margins on both sides, as the list's
+        // delegate sizes that row.
+        QStyleOptionViewItem option;
+        option.initFrom(list);
+        option.font = list->font();
+        option.fontMetrics = list->fontMetrics();
+        const QModelIndex row = list->model()->index(texts.indexOf(wide), combo->modelColumn());
+        const int needed = list->itemDelegate()->sizeHint(option, row).width();
+        ASSERT_GT(needed, fm.horizontalAdvance(wide));
+        EXPECT_GE(list->viewport()->width(), needed);
         EXPECT_GE(list->viewport()->width(), fm.horizontalAdvance(wide) + 8);
         EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
-        combo.hidePopup();
+        combo->hidePopup();
     }
 }
 
