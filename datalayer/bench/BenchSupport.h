@@ -113,11 +113,15 @@ struct Row {
 
 // Runs both sides reps times in turns, the order changing every turn, so that
 // neither always finds the caches as the other left them; the medians. An
-// untimed step after ours (closing what it opened) runs before the other side.
-inline void Alternate(int reps, const std::function<void()>& ours, const std::function<void()>& bare,
-                      std::vector<double>& a, std::vector<double>& b, const std::function<void()>& afterOurs = {})
+// untimed step before each turn (a save between openings) runs ahead of both
+// sides, and one after ours (closing what it opened) before the other side.
+inline void AlternateAfter(int reps, const std::function<void()>& before, const std::function<void()>& ours,
+                           const std::function<void()>& bare, std::vector<double>& a, std::vector<double>& b,
+                           const std::function<void()>& afterOurs = {})
 {
     for (int i = 0; i < reps; ++i) {
+        if (before)
+            before();
         if (i % 2) {
             a.push_back(TimeMs(ours));
             if (afterOurs)
@@ -132,7 +136,12 @@ inline void Alternate(int reps, const std::function<void()>& ours, const std::fu
     }
 }
 
-// Prints the figures as a table; whether every one is within its limit.
+inline void Alternate(int reps, const std::function<void()>& ours, const std::function<void()>& bare,
+                      std::vector<double>& a, std::vector<double>& b, const std::function<void()>& afterOurs = {})
+{
+    AlternateAfter(reps, {}, ours, bare, a, b, afterOurs);
+}
+
 inline bool PrintRows(const std::vector<Row>& results)
 {
     std::printf("%-40s %7s %12s %15s %7s %9s %6s\n", "median of each (ms)", "rows", "Quorvel", "bare", "ratio",

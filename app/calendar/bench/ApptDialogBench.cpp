@@ -227,19 +227,7 @@ int main(int argc, char** argv)
             close();
             bareLists(c.view, c.readAgain);
             std::vector<double> a, b;
-            for (int i = 0; i < reps; ++i) {
-                auto theirs = [&] { bareLists(c.view, c.readAgain); };
-                c.between();
-                if (i % 2) {
-                    a.push_back(TimeMs(ours));
-                    close();
-                    b.push_back(TimeMs(theirs));
-                } else {
-                    b.push_back(TimeMs(theirs));
-                    a.push_back(TimeMs(ours));
-                    close();
-                }
-            }
+            bench::AlternateAfter(reps, c.between, ours, [&] { bareLists(c.view, c.readAgain); }, a, b, close);
             results.push_back({c.name, Median(a), Median(b)});
         }
         sqlite3_close(otherProgram);

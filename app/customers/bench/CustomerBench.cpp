@@ -251,17 +251,7 @@ int main(int argc, char** argv)
             // The kept rows painted into a plain grid of the list's size.
             const auto plain = [&] { bench::PaintPlainGrid(customers, gridSize, counter); };
             std::vector<double> a, b;
-            for (int i = 0; i < reps; ++i) {
-                if (i % 2) {
-                    a.push_back(TimeMs(open));
-                    close();
-                    b.push_back(TimeMs(plain));
-                } else {
-                    b.push_back(TimeMs(plain));
-                    a.push_back(TimeMs(open));
-                    close();
-                }
-            }
+            bench::Alternate(reps, open, plain, a, b, close);
             if (listed != rows)
                 throw std::runtime_error("the opened screen lists " + std::to_string(listed) + " customers");
             results.push_back({"opening the screen", Median(a), Median(b), 0});

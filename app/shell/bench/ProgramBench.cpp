@@ -105,6 +105,7 @@ using bench::dayText;
 using bench::Insert;
 using bench::Row;
 using bench::Alternate;
+using bench::AlternateAfter;
 using bench::CopyFile;
 using bench::RunTool;
 using bench::ProgramModeConnection;
@@ -792,25 +793,6 @@ private:
 // other grids and fields filled and its list handed to a grid of its own,
 // where the plain grid only paints the rows it holds.
 constexpr double CustomersAimMs = 100;
-
-// As bench::Alternate, with before run untimed ahead of each turn.
-void AlternateAfter(int reps, const std::function<void()>& before, const std::function<void()>& ours,
-                    const std::function<void()>& bare, std::vector<double>& a, std::vector<double>& b,
-                    const std::function<void()>& afterOurs)
-{
-    for (int i = 0; i < reps; ++i) {
-        before();
-        if (i % 2) {
-            a.push_back(TimeMs(ours));
-            afterOurs();
-            b.push_back(TimeMs(bare));
-        } else {
-            b.push_back(TimeMs(bare));
-            a.push_back(TimeMs(ours));
-            afterOurs();
-        }
-    }
-}
 
 // A booking saved at this desk: an appointment written through the program's
 // own connection, as the booking dialog's save writes one (no customer
