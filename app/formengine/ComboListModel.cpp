@@ -6,6 +6,12 @@ void ComboListModel::Append(const QString& text, const QVariant& id)
     m_ids.append(id);
 }
 
+void ComboListModel::Reserve(qsizetype n)
+{
+    m_texts.reserve(n);
+    m_ids.reserve(n);
+}
+
 void ComboListModel::TakeEntries(ComboListModel&& filled)
 {
     beginResetModel();

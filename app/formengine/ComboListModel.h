@@ -15,6 +15,8 @@ public:
 
     // Filling before the model is handed to a combo: no signals.
     void Append(const QString& text, const QVariant& id);
+    // Room for n entries in all, made before a long list is appended.
+    void Reserve(qsizetype n);
     // Takes the entries of filled in place of its own, in one reset: the combo
     // showing this model keeps it, and its list and completer are told once.
     void TakeEntries(ComboListModel&& filled);

@@ -89,6 +89,8 @@ public:
         Staged& operator=(Staged&&) = default;
         int cols() const { return m_cols; }
         qint64 rows() const { return m_rows.size(); }
+        // Room for this many rows in all.
+        void reserve(qint64 rows) { m_rows.reserve(rows); }
         // Appends a data row from its cells' UTF-8 text and picture flags (cols()
         // of each). A row without text and pictures is a blank row.
         void append(const QByteArrayView* text, const bool* picture);

@@ -146,6 +146,8 @@ bool LoadComboValues(QComboBox* cbo, const QString& sCommandName, bool bGeneric,
             formengine::AppDb().SelectEachRow(sCommandName, params, [&](const cmnDbExecute::RowView& row) {
                 if (row.columnCount() < 2)
                     zx::Raise(3265, QStringLiteral("Item not found in this collection."), quorvel::ProductName);
+                if (withIds < 0 && row.keptRows() > 0)
+                    model->Reserve(model->rowCount() + row.keptRows());
                 onRow(row.isInteger(0) ? QVariant(row.toLongLong(0)) : row.value(0),
                       row.isText(1) ? QVariant(row.toString(1)) : row.value(1));
             }, true);

@@ -543,6 +543,7 @@ public:
     {
     }
     int fields() const { return m_rs.fieldCount(); }
+    qint64 rowsInAll() const { return m_rs.recordCount(); }
     QString text(int j) const { return cellValue(m_rs.valueAt(m_row, j)); }
     QByteArrayView utf8(int j) const
     {
@@ -583,6 +584,8 @@ public:
     {
     }
     int fields() const { return m_fields; }
+    // 0 when the read does not know.
+    qint64 rowsInAll() const { return m_row.keptRows(); }
     QString text(int j) const { return QString::fromUtf8(utf8(j)); }
     QByteArrayView utf8(int j) const { return blankAsEmpty(m_row.text(j, m_scratch[j])); }
 
@@ -617,6 +620,7 @@ public:
         m_model->lendSpare(m_staged);
     }
     qint64 rows() const { return m_staged.rows(); }
+    void reserve(qint64 rows) { m_staged.reserve(rows); }
     void beginRow()
     {
         const qint64 row = m_staged.rows() + 1;
@@ -698,6 +702,7 @@ qint64 fillByMap(FlexGrid* grid, const GridColumnMap& map, DefinitionScreen& scr
         if (!mapped) {
             mapColumns();
             texts.resize(columns.size());
+            staging.reserve(cells.rowsInAll());
         }
         staging.beginRow();
         const int fields = cells.fields();

@@ -24,6 +24,7 @@
 #include <QTextBoundaryFinder>
 #include <algorithm>
 #include <charconv>
+#include <deque>
 #include <bit>
 #include <limits>
 #include <memory>
@@ -976,31 +977,77 @@ void Catalogue::ExecuteEach(const QString& name, const QVariantList& params,
     });
 }
 
+namespace {
+
+// What sqlite3_column_int64 reads of a text or blob, asked of the engine
+// itself on a connection of the thread's own: its conversion has rules of its
+// own (a leading number, the limits), and a kept read rarely needs it.
+qint64 engineWhole(int type, QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return 0;
+    struct Scratch {
+        sqlite3* db = nullptr;
+        sqlite3_stmt* stmt = nullptr;
+        ~Scratch()
+        {
+            sqlite3_finalize(stmt);
+            sqlite3_close(db);
+        }
+    };
+    thread_local Scratch scratch;
+    if (!scratch.stmt
+        && (sqlite3_open_v2(":memory:", &scratch.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK
+            || sqlite3_prepare_v2(scratch.db, "SELECT ?1", -1, &scratch.stmt, nullptr) != SQLITE_OK)) {
+        sqlite3_finalize(scratch.stmt);
+        scratch.stmt = nullptr;
+        sqlite3_close(scratch.db);
+        scratch.db = nullptr;
+        return 0;
+    }
+    if (type == SQLITE_TEXT)
+        sqlite3_bind_text(scratch.stmt, 1, bytes.data(), int(bytes.size()), SQLITE_TRANSIENT);
+    else
+        sqlite3_bind_blob(scratch.stmt, 1, bytes.data(), int(bytes.size()), SQLITE_TRANSIENT);
+    const qint64 value = sqlite3_step(scratch.stmt) == SQLITE_ROW ? sqlite3_column_int64(scratch.stmt, 0) : 0;
+    sqlite3_reset(scratch.stmt);
+    sqlite3_clear_bindings(scratch.stmt);
+    return value;
+}
+
+}  // namespace
+
 // The rows of a kept read, each value as the engine gave it. Memory is what
-// such a read costs most (the rows are thousands): a cell is 16 bytes, cells
-// come in blocks, and texts, blobs and the decimal texts of numbers lie end
-// to end in one buffer.
+// such a read costs most (the rows are thousands, and each new page is a
+// fault): a cell is 8 bytes, cells come in blocks, and texts, blobs and
+// numbers (value and decimal text) lie end to end in chunks.
 struct KeptRows {
+    // A cell is 8 bytes: a number's value (a float's bits) lies in the
+    // 8 bytes before its decimal text. Left unset until append() writes it:
+    // a block of cells is not written twice.
     struct Cell {
-        // A number's value (a float's bits); for a text or blob, what
-        // sqlite3_column_int64 reads of it.
-        qint64 whole = 0;
-        quint32 from = 0;  // where its bytes lie in the buffer
-        quint32 sizeType = SQLITE_NULL;  // its bytes' length, then its type in the low 3 bits
+        quint32 from;      // where its bytes lie
+        quint32 sizeType;  // its bytes' length, then its type in the low 3 bits
 
         int type() const { return int(sizeType & 7); }
         qsizetype size() const { return qsizetype(sizeType >> 3); }
-        double real() const { return std::bit_cast<double>(whole); }
     };
     // The most a kept read holds; a larger one is read each time.
     static constexpr qsizetype MostBytes = qsizetype(1) << 29;
     static constexpr size_t BlockCells = 8192;
 
+    // Bytes go into chunks that are never grown: a buffer grown as it fills
+    // would copy what it holds each time. A text longer than a chunk has
+    // chunks of its own, one block, the others left empty.
+    static constexpr int ChunkBits = 16;
+    static constexpr qsizetype ChunkBytes = qsizetype(1) << ChunkBits;
+
     QList<QByteArray> names;  // the columns' names as the engine gives them
     int columns = 0;
     std::vector<std::unique_ptr<Cell[]>> blocks;  // growing moves no cell
     size_t cells = 0;
-    QByteArray bytes;
+    std::vector<std::unique_ptr<char[]>> chunks;
+    qsizetype used = 0;  // where the next bytes go
     qsizetype rows = 0;
     bool whole = true;  // false once a value did not fit
 
@@ -1012,15 +1059,61 @@ struct KeptRows {
     QByteArrayView view(const Cell& cell) const
     {
         // A text that is there but empty is not a null.
-        return cell.size() == 0 ? QByteArrayView("") : QByteArrayView(bytes.constData() + cell.from, cell.size());
+        return cell.size() == 0 ? QByteArrayView("")
+                                : QByteArrayView(chunks[cell.from >> ChunkBits].get() + (cell.from & (ChunkBytes - 1)),
+                                                 cell.size());
+    }
+    // Keeps size bytes; returns where they lie.
+    quint32 store(const char* data, qsizetype size)
+    {
+        qsizetype at = used;
+        const qsizetype end = qsizetype(chunks.size()) << ChunkBits;
+        if (at + size > end) {
+            at = end;
+            const qsizetype span = (size + ChunkBytes - 1) >> ChunkBits;
+            chunks.push_back(std::make_unique_for_overwrite<char[]>(size_t(span << ChunkBits)));
+            for (qsizetype i = 1; i < span; ++i)
+                chunks.emplace_back();
+        }
+        std::memcpy(chunks[size_t(at >> ChunkBits)].get() + (at & (ChunkBytes - 1)), data, size_t(size));
+        used = at + size;
+        return quint32(at);
+    }
+    // A number's 8 bytes: a whole number, or a float's bits.
+    qint64 bits(const Cell& cell) const
+    {
+        qint64 value;
+        std::memcpy(&value, chunks[cell.from >> ChunkBits].get() + (cell.from & (ChunkBytes - 1)) - sizeof value,
+                    sizeof value);
+        return value;
+    }
+    double real(const Cell& cell) const { return std::bit_cast<double>(bits(cell)); }
+    // Keeps a number's 8 bytes and its text; returns where the text lies.
+    quint32 storeNumber(qint64 value, const char* text, qsizetype size)
+    {
+        char both[sizeof value + 40];
+        size = std::min<qsizetype>(size, qsizetype(sizeof both - sizeof value));
+        std::memcpy(both, &value, sizeof value);
+        if (size > 0)
+            std::memcpy(both + sizeof value, text, size_t(size));
+        return store(both, qsizetype(sizeof value) + size) + quint32(sizeof value);
     }
     // What sqlite3_column_int64 reads of a cell.
-    static qint64 wholeOf(const Cell& cell)
+    qint64 wholeOf(const Cell& cell) const
     {
-        if (cell.type() != SQLITE_FLOAT)
-            return cell.whole;
+        switch (cell.type()) {
+        case SQLITE_NULL:
+            return 0;
+        case SQLITE_INTEGER:
+            return bits(cell);
+        case SQLITE_TEXT:
+        case SQLITE_BLOB:
+            return engineWhole(cell.type(), view(cell));
+        default:
+            break;
+        }
         // The engine's own conversion: toward zero, held within the range.
-        const double r = cell.real();
+        const double r = real(cell);
         if (r <= double(std::numeric_limits<qint64>::min()))
             return std::numeric_limits<qint64>::min();
         if (r >= double(std::numeric_limits<qint64>::max()))
@@ -1028,31 +1121,37 @@ struct KeptRows {
         return qint64(r);
     }
 
-    // The same rows laid out in the given order: a list handed again and
-    // again is then read front to back, not all over memory.
-    KeptRows inOrder(const std::vector<quint32>& order) const
+    // Puts the rows in the given order (order[i] is the row to stand at i),
+    // moving the cells where they lie: a list handed again and again is then
+    // read front to back, and no second copy of it is made. Texts stay where
+    // they were read.
+    void reorder(const std::vector<quint32>& order)
     {
-        KeptRows out;
-        out.names = names;
-        out.columns = columns;
-        out.whole = whole;
-        out.bytes.reserve(bytes.size());
-        for (const quint32 row : order) {
-            for (int c = 0; c < columns; ++c) {
-                if (out.cells % BlockCells == 0)
-                    out.blocks.push_back(std::make_unique_for_overwrite<Cell[]>(BlockCells));
-                Cell cell = at(qsizetype(row), c);
-                if (cell.size() > 0) {
-                    const qsizetype from = out.bytes.size();
-                    out.bytes.append(bytes.constData() + cell.from, cell.size());
-                    cell.from = quint32(from);
+        const auto cell = [this](size_t i) -> Cell& { return blocks[i / BlockCells][i % BlockCells]; };
+        const auto move = [&](size_t to, size_t from) {
+            for (int c = 0; c < columns; ++c)
+                cell(to * size_t(columns) + size_t(c)) = cell(from * size_t(columns) + size_t(c));
+        };
+        std::vector<bool> placed(order.size(), false);
+        std::vector<Cell> first(static_cast<size_t>(columns));
+        for (size_t i = 0; i < order.size(); ++i) {
+            if (placed[i] || order[i] == i)
+                continue;
+            // Each cycle of the order: its first row aside, the others moved up one.
+            for (int c = 0; c < columns; ++c)
+                first[size_t(c)] = cell(i * size_t(columns) + size_t(c));
+            for (size_t j = i;;) {
+                placed[j] = true;
+                const size_t from = order[j];
+                if (from == i) {
+                    for (int c = 0; c < columns; ++c)
+                        cell(j * size_t(columns) + size_t(c)) = first[size_t(c)];
+                    break;
                 }
-                out.blocks.back()[out.cells % BlockCells] = cell;
-                ++out.cells;
+                move(j, from);
+                j = from;
             }
         }
-        out.rows = qsizetype(order.size());
-        return out;
     }
 
     void append(sqlite3_stmt* stmt)
@@ -1070,44 +1169,49 @@ struct KeptRows {
             const int type = sqlite3_column_type(stmt, c);
             const char* data = nullptr;
             qsizetype size = 0;
-            char digits[24];
             switch (type) {
-            case SQLITE_INTEGER:
-                cell.whole = sqlite3_column_int64(stmt, c);
-                data = digits;
-                size = std::to_chars(digits, digits + sizeof digits, cell.whole).ptr - digits;
-                break;
-            case SQLITE_FLOAT:
-                cell.whole = std::bit_cast<qint64>(sqlite3_column_double(stmt, c));
+            case SQLITE_INTEGER: {
+                const qint64 value = sqlite3_column_int64(stmt, c);
+                char digits[24];
+                size = std::to_chars(digits, digits + sizeof digits, value).ptr - digits;
+                cell.from = storeNumber(value, digits, size);
+                cell.sizeType = quint32(size << 3) | quint32(type);
+                continue;
+            }
+            case SQLITE_FLOAT: {
+                const qint64 value = std::bit_cast<qint64>(sqlite3_column_double(stmt, c));
                 data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
                 size = sqlite3_column_bytes(stmt, c);
-                break;
+                cell.from = storeNumber(value, data, size);
+                cell.sizeType = quint32(size << 3) | quint32(type);
+                continue;
+            }
             case SQLITE_TEXT:
                 data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
                 size = sqlite3_column_bytes(stmt, c);
-                cell.whole = sqlite3_column_int64(stmt, c);
                 break;
             case SQLITE_BLOB:
                 data = static_cast<const char*>(sqlite3_column_blob(stmt, c));
                 size = sqlite3_column_bytes(stmt, c);
-                cell.whole = sqlite3_column_int64(stmt, c);
                 break;
             default:
-                cell.whole = 0;
                 break;
             }
-            if (size >= MostBytes || bytes.size() + size >= MostBytes) {
+            if (size >= MostBytes || used + size + ChunkBytes >= MostBytes) {
                 whole = false;
                 size = 0;
             }
-            cell.from = quint32(bytes.size());
+            cell.from = size > 0 ? store(data, size) : 0;
             cell.sizeType = quint32(size << 3) | quint32(type);
-            if (size > 0)
-                bytes.append(data, size);
         }
         ++rows;
     }
 };
+
+qsizetype RowView::keptRows() const
+{
+    return m_kept ? m_kept->rows : 0;
+}
 
 int RowView::columnCount() const
 {
@@ -1173,7 +1277,7 @@ bool RowView::isText(int column) const
 qint64 RowView::toLongLong(int column) const
 {
     if (m_kept)
-        return column < 0 ? 0 : KeptRows::wholeOf(m_kept->at(m_row, column));
+        return column < 0 ? 0 : m_kept->wholeOf(m_kept->at(m_row, column));
     return column < 0 ? 0 : qint64(sqlite3_column_int64(m_stmt, column));
 }
 
@@ -1189,9 +1293,9 @@ QString RowView::toString(int column) const
         case SQLITE_NULL:
             return QString();
         case SQLITE_FLOAT:
-            return zx::NumberText(cell.real());
+            return zx::NumberText(m_kept->real(cell));
         case SQLITE_INTEGER:
-            return QString::number(cell.whole);
+            return QString::fromLatin1(m_kept->view(cell));
         default:
             return QString::fromUtf8(m_kept->view(cell));
         }
@@ -1232,7 +1336,7 @@ QByteArrayView RowView::text(int column, QByteArray& scratch) const
         case SQLITE_NULL:
             return {};
         case SQLITE_FLOAT:
-            scratch = QByteArray::number(cell.real(), 'f', QLocale::FloatingPointShortest);
+            scratch = QByteArray::number(m_kept->real(cell), 'f', QLocale::FloatingPointShortest);
             return scratch;
         default:
             return m_kept->view(cell);
@@ -1272,9 +1376,9 @@ QVariant RowView::value(int column) const
         const KeptRows::Cell& cell = m_kept->at(m_row, column);
         switch (cell.type()) {
         case SQLITE_INTEGER:
-            return QVariant(cell.whole);
+            return QVariant(m_kept->bits(cell));
         case SQLITE_FLOAT:
-            return QVariant(cell.real());
+            return QVariant(m_kept->real(cell));
         case SQLITE_TEXT:
             return QVariant(QString::fromUtf8(m_kept->view(cell)));
         case SQLITE_BLOB:
@@ -1460,29 +1564,124 @@ int compareIntFloat(qint64 i, double r)
     return sign(double(i), r);
 }
 
-int compareNumbers(const KeptRows::Cell& a, const KeptRows::Cell& b)
+int compareNumbers(const KeptRows& rows, const KeptRows::Cell& a, const KeptRows::Cell& b)
 {
     const bool intA = a.type() == SQLITE_INTEGER;
     const bool intB = b.type() == SQLITE_INTEGER;
     if (intA && intB)
-        return sign(a.whole, b.whole);
+        return sign(rows.bits(a), rows.bits(b));
     if (intA)
-        return compareIntFloat(a.whole, b.real());
+        return compareIntFloat(rows.bits(a), rows.real(b));
     if (intB)
-        return -compareIntFloat(b.whole, a.real());
-    return sign(a.real(), b.real());
+        return -compareIntFloat(rows.bits(b), rows.real(a));
+    return sign(rows.real(a), rows.real(b));
 }
+
+// The distinct texts (or blobs) of a column: an open-addressed table of
+// their numbers, found by their bytes. A read's thousands of rows are looked
+// up without a node per value.
+class DistinctBytes {
+public:
+    // Room for `expected` values before the table grows; up to `most` are
+    // reserved (memory not yet touched costs nothing).
+    explicit DistinctBytes(size_t expected, size_t most = 0)
+    {
+        m_slots.assign(slotsFor(expected), 0);
+        m_values.reserve(std::max(expected, most));
+    }
+    // Room for `more` values than it holds.
+    void reserve(size_t more)
+    {
+        m_values.reserve(m_count + more);
+        if (slotsFor(m_count + more) > m_slots.size())
+            rehash(slotsFor(m_count + more));
+    }
+    // The number of the value with these bytes; added as `next` when new.
+    quint32 place(std::string_view bytes, quint32 next, bool& added)
+    {
+        if ((m_count + 1) * 2 > m_slots.size())
+            grow();
+        const size_t hash = std::hash<std::string_view>{}(bytes);
+        for (size_t i = hash & (m_slots.size() - 1);; i = (i + 1) & (m_slots.size() - 1)) {
+            Slot& slot = m_slots[i];
+            if (slot == 0) {
+                slot = Slot(m_values.size() + 1);
+                m_values.push_back({bytes, hash, next});
+                ++m_count;
+                added = true;
+                return next;
+            }
+            const Value& v = m_values[slot - 1];
+            if (v.hash == hash && v.bytes == bytes) {
+                added = false;
+                return v.number;
+            }
+        }
+    }
+
+    // The value added last is to be found by a copy of its bytes that lasts
+    // longer than those it was added with.
+    void keepLast(std::string_view copy) { m_values.back().bytes = copy; }
+    size_t size() const { return m_count; }
+
+private:
+    using Slot = quint32;  // a value's place in m_values, plus one; 0 is free
+    struct Value {
+        std::string_view bytes;
+        size_t hash;
+        quint32 number;
+    };
+    std::vector<Slot> m_slots;
+    std::vector<Value> m_values;
+    size_t m_count = 0;
+    static size_t slotsFor(size_t values)
+    {
+        size_t n = 64;
+        while (n < values * 2)
+            n *= 2;
+        return n;
+    }
+    void grow() { rehash(m_slots.size() * 2); }
+    void rehash(size_t count)
+    {
+        m_slots.assign(count, 0);
+        for (size_t v = 0; v < m_values.size(); ++v) {
+            size_t i = m_values[v].hash & (m_slots.size() - 1);
+            while (m_slots[i] != 0)
+                i = (i + 1) & (m_slots.size() - 1);
+            m_slots[i] = Slot(v + 1);
+        }
+    }
+};
 
 // Texts' collation keys in one language, by their UTF-8 bytes.
 struct KeyCache {
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view v) const { return std::hash<std::string_view>{}(v); }
-    };
     QLocale language;
-    std::unordered_map<std::string, QCollatorSortKey, Hash, std::equal_to<>> keys;
+    // Deques: what was added stays where it is.
+    std::deque<std::string> texts;
+    std::deque<QCollatorSortKey> keys;  // texts[i]'s key is keys[i]
+    DistinctBytes index{0};             // a text's number, its place in both
     // A bound, should a desk meet names without end: the keys are made again.
     static constexpr size_t Most = 1'000'000;
+
+    void clear(const QLocale& to)
+    {
+        language = to;
+        texts.clear();
+        keys.clear();
+        index = DistinctBytes(0);
+    }
+    const QCollatorSortKey& keyOf(std::string_view text, const QCollator& collator)
+    {
+        bool added = false;
+        const quint32 n = index.place(text, quint32(keys.size()), added);
+        if (!added)
+            return keys[n];
+        texts.emplace_back(text);
+        index.keepLast(texts.back());
+        keys.push_back(collator.sortKey(QString::fromUtf8(text.data(), qsizetype(text.size()))));
+        return keys.back();
+    }
 };
 
 // Each row's rank of its value in one column: rows whose values sort alike
@@ -1494,18 +1693,28 @@ std::vector<quint32> deskRanks(const KeptRows& rows, int column, KeyCache& cache
 {
     std::vector<quint32> of(size_t(rows.rows));
     std::vector<const KeptRows::Cell*> distinct;
-    std::unordered_map<std::string_view, quint32> texts, blobs;
+    // A column of names holds a fraction as many distinct values as rows.
+    distinct.reserve(size_t(rows.rows));
+    DistinctBytes texts(size_t(rows.rows) / 4, size_t(rows.rows)), blobs(16);
     std::unordered_map<qint64, quint32> integers, floats;
-    const auto place = [&](auto& map, const auto& value, const KeptRows::Cell& cell) {
+    const auto placeNumber = [&](auto& map, qint64 value, const KeptRows::Cell& cell) {
         const auto [at, added] = map.try_emplace(value, quint32(distinct.size()));
         if (added)
             distinct.push_back(&cell);
         return at->second;
     };
+    const auto placeBytes = [&](DistinctBytes& table, const KeptRows::Cell& cell) {
+        const QByteArrayView bytes = rows.view(cell);
+        bool added = false;
+        const quint32 n =
+            table.place(std::string_view(bytes.data(), size_t(bytes.size())), quint32(distinct.size()), added);
+        if (added)
+            distinct.push_back(&cell);
+        return n;
+    };
     qint64 null = -1;
     for (qsizetype r = 0; r < rows.rows; ++r) {
         const KeptRows::Cell& cell = rows.at(r, column);
-        const QByteArrayView bytes = rows.view(cell);
         switch (cell.type()) {
         case SQLITE_NULL:
             if (null < 0) {
@@ -1515,70 +1724,90 @@ std::vector<quint32> deskRanks(const KeptRows& rows, int column, KeyCache& cache
             of[size_t(r)] = quint32(null);
             break;
         case SQLITE_INTEGER:
-            of[size_t(r)] = place(integers, cell.whole, cell);
+            of[size_t(r)] = placeNumber(integers, rows.bits(cell), cell);
             break;
         case SQLITE_FLOAT:
-            of[size_t(r)] = place(floats, cell.whole, cell);
+            of[size_t(r)] = placeNumber(floats, rows.bits(cell), cell);
             break;
         case SQLITE_TEXT:
-            of[size_t(r)] = place(texts, std::string_view(bytes.data(), size_t(bytes.size())), cell);
+            of[size_t(r)] = placeBytes(texts, cell);
             break;
         default:
-            of[size_t(r)] = place(blobs, std::string_view(bytes.data(), size_t(bytes.size())), cell);
+            of[size_t(r)] = placeBytes(blobs, cell);
             break;
         }
     }
     const QCollator& collator = zx::DeskCollator();
-    if (cache.language != collator.locale() || cache.keys.size() > KeyCache::Most) {
-        cache.keys.clear();
-        cache.language = collator.locale();
-    }
-    // The empty text has none: the collator puts it before every other text.
-    std::vector<const QCollatorSortKey*> keyOf(distinct.size(), nullptr);
-    for (size_t i = 0; i < distinct.size(); ++i) {
-        if (distinct[i]->type() != SQLITE_TEXT)
-            continue;
-        const QByteArrayView bytes = rows.view(*distinct[i]);
-        if (bytes.isEmpty())
-            continue;
-        const std::string_view text(bytes.data(), size_t(bytes.size()));
-        auto at = cache.keys.find(text);
-        if (at == cache.keys.end())
-            at = cache.keys.emplace(std::string(text), collator.sortKey(QString::fromUtf8(bytes))).first;
-        keyOf[i] = &at->second;
-    }
-    const auto compare = [&](quint32 a, quint32 b) {
-        const KeptRows::Cell& x = *distinct[a];
-        const KeptRows::Cell& y = *distinct[b];
-        const int cx = sortClass(x.type());
-        const int cy = sortClass(y.type());
-        if (cx != cy)
-            return sign(cx, cy);
-        switch (cx) {
+    if (cache.language != collator.locale() || cache.keys.size() > KeyCache::Most)
+        cache.clear(collator.locale());
+    // Each class of values sorted on its own (nulls, numbers, texts, blobs,
+    // as the engine orders the classes), then one after the other.
+    std::vector<quint32> numbers, blobsFound, emptyTexts;
+    std::vector<std::pair<const QCollatorSortKey*, quint32>> keyed;
+    std::vector<quint32> sorted;
+    sorted.reserve(distinct.size());
+    cache.index.reserve(texts.size());
+    for (quint32 i = 0; i < quint32(distinct.size()); ++i) {
+        const KeptRows::Cell& cell = *distinct[i];
+        switch (sortClass(cell.type())) {
         case 0:
-            return 0;
+            sorted.push_back(i);  // the one null
+            break;
         case 1:
-            return compareNumbers(x, y);
+            numbers.push_back(i);
+            break;
         case 2: {
-            const QCollatorSortKey* p = keyOf[a];
-            const QCollatorSortKey* q = keyOf[b];
-            return p && q ? p->compare(*q) : sign(p != nullptr, q != nullptr);
+            // The empty text has no key: the collator puts it before every other text.
+            const QByteArrayView bytes = rows.view(cell);
+            if (bytes.isEmpty()) {
+                emptyTexts.push_back(i);
+                break;
+            }
+            keyed.emplace_back(&cache.keyOf(std::string_view(bytes.data(), size_t(bytes.size())), collator), i);
+            break;
         }
-        default: {
-            const QByteArrayView p = rows.view(x);
-            const QByteArrayView q = rows.view(y);
-            const int bytes = std::memcmp(p.data(), q.data(), size_t(std::min(p.size(), q.size())));
-            return bytes != 0 ? bytes : sign(p.size(), q.size());
+        default:
+            blobsFound.push_back(i);
+            break;
         }
-        }
+    }
+    const auto bytesOf = [&](quint32 i) { return rows.view(*distinct[i]); };
+    const auto compareBlobs = [&](quint32 a, quint32 b) {
+        const QByteArrayView p = bytesOf(a);
+        const QByteArrayView q = bytesOf(b);
+        const int bytes = std::memcmp(p.data(), q.data(), size_t(std::min(p.size(), q.size())));
+        return bytes != 0 ? bytes : sign(p.size(), q.size());
     };
-    std::vector<quint32> sorted(distinct.size());
-    std::iota(sorted.begin(), sorted.end(), 0u);
-    std::sort(sorted.begin(), sorted.end(), [&](quint32 a, quint32 b) { return compare(a, b) < 0; });
+    std::sort(numbers.begin(), numbers.end(),
+              [&](quint32 a, quint32 b) { return compareNumbers(rows, *distinct[a], *distinct[b]) < 0; });
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first->compare(*b.first) < 0; });
+    std::sort(blobsFound.begin(), blobsFound.end(), [&](quint32 a, quint32 b) { return compareBlobs(a, b) < 0; });
+    // Where each class's values start in sorted, and whether two neighbours
+    // of one class sort alike.
+    const size_t numbersFrom = sorted.size();
+    sorted.insert(sorted.end(), numbers.begin(), numbers.end());
+    const size_t emptyFrom = sorted.size();
+    sorted.insert(sorted.end(), emptyTexts.begin(), emptyTexts.end());
+    const size_t keyedFrom = sorted.size();
+    for (const auto& k : keyed)
+        sorted.push_back(k.second);
+    const size_t blobsFrom = sorted.size();
+    sorted.insert(sorted.end(), blobsFound.begin(), blobsFound.end());
+    const auto alike = [&](size_t i) {  // sorted[i - 1] and sorted[i]
+        if (i == numbersFrom || i == emptyFrom || i == keyedFrom || i == blobsFrom)
+            return false;
+        if (i < emptyFrom)
+            return compareNumbers(rows, *distinct[sorted[i - 1]], *distinct[sorted[i]]) == 0;
+        if (i < keyedFrom)
+            return true;  // empty texts
+        if (i < blobsFrom)
+            return keyed[i - 1 - keyedFrom].first->compare(*keyed[i - keyedFrom].first) == 0;
+        return compareBlobs(sorted[i - 1], sorted[i]) == 0;
+    };
     std::vector<quint32> rank(distinct.size());
     quint32 next = 0;
     for (size_t i = 0; i < sorted.size(); ++i) {
-        if (i > 0 && compare(sorted[i - 1], sorted[i]) != 0)
+        if (i > 0 && !alike(i))
             ++next;
         rank[sorted[i]] = next;
     }
@@ -1745,7 +1974,7 @@ void Catalogue::eachKept(const QString& key, const QString& sqlText, const QVari
     if (!order.keys.isEmpty() && fresh->rows.rows > 1) {
         if (!m_deskKeys)
             m_deskKeys = std::make_unique<DeskKeys>();
-        fresh->rows = fresh->rows.inOrder(sortedRows(fresh->rows, order.keys, *m_deskKeys));
+        fresh->rows.reorder(sortedRows(fresh->rows, order.keys, *m_deskKeys));
     }
 
     if (fresh->rows.rows >= KeptRowsAtLeast) {

@@ -162,6 +162,9 @@ public:
     QByteArrayView text(int column, QByteArray& scratch) const;
     // The value as a Recordset holds it.
     QVariant value(int column) const;
+    // How many rows a kept read hands in all (room can be made for them at
+    // its first row); 0 for rows stepped from a statement.
+    qsizetype keptRows() const;
 
 private:
     sqlite3_stmt* m_stmt = nullptr;
