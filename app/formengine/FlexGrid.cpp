@@ -551,6 +551,27 @@ QByteArrayView FlexGridModel::cellText(int row, int col) const
     return QByteArrayView(c.text, c.size);
 }
 
+void FlexGridModel::rowCells(int row, QByteArrayView* text, bool* picture) const
+{
+    const int n = int(m_heading.size());
+    const qint64 at = row < 1 || row > m_rows.size() ? -1 : m_rows[row - 1];
+    if (at < 0) {
+        std::fill_n(text, n, QByteArrayView());
+        std::fill_n(picture, n, false);
+        return;
+    }
+    const char* base = rowBase(at);
+    const char* texts = base + n * (sizeof(quint32) + 1);
+    quint32 start = 0;
+    for (int col = 0; col < n; ++col) {
+        quint32 end = 0;
+        std::memcpy(&end, base + sizeof(quint32) * col, sizeof end);
+        text[col] = QByteArrayView(texts + start, qsizetype(end - start));
+        picture[col] = base[n * sizeof(quint32) + col] != 0;
+        start = end;
+    }
+}
+
 int FlexGridModel::findPrefix(int col, QStringView prefix, int fromRow) const
 {
     const int n = int(m_heading.size());

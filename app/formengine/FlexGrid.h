@@ -119,6 +119,9 @@ public:
     // The UTF-8 text and picture of a cell of data row `row` (from 1); the text
     // stays valid until the rows change.
     QByteArrayView cellText(int row, int col) const;
+    // Every cell of data row `row` (from 1) at once: texts as cellText gives
+    // them and pictures, cols() of each.
+    void rowCells(int row, QByteArrayView* text, bool* picture) const;
     // The first data row, from `fromRow` on, whose text in `col` begins with
     // `prefix`, letters compared in any case as QString::startsWith does; 0
     // when none does. Reads the texts where they are stored.

@@ -519,18 +519,31 @@ inline QByteArrayView blankAsEmpty(QByteArrayView t)
     // Nearly every text begins with a printable ASCII character.
     if (!t.isEmpty() && uchar(t.front()) > ' ' && uchar(t.front()) < 0x80)
         return t;
-    for (const char ch : t) {
-        const uchar u = uchar(ch);
+    for (qsizetype i = 0; i < t.size();) {
+        const uchar u = uchar(t[i]);
         if (u >= 0x80) {
-            // Beyond ASCII: Unicode decides what is a space.
-            const QString s = QString::fromUtf8(t);
-            for (const QChar c : s)
-                if (!c.isSpace())
+            // Beyond ASCII: Unicode decides what is a space. One character is
+            // read; a sequence that is not UTF-8 reads as the replacement
+            // character, which is no space.
+            const qsizetype length = u >= 0xF8 ? 1 : u >= 0xF0 ? 4 : u >= 0xE0 ? 3 : u >= 0xC2 ? 2 : 1;
+            if (length == 1 || i + length > t.size())
+                return t;
+            char32_t point = u & (0x7F >> length);
+            for (qsizetype k = 1; k < length; ++k) {
+                const uchar next = uchar(t[i + k]);
+                if ((next & 0xC0) != 0x80)
                     return t;
-            return {};
+                point = (point << 6) | (next & 0x3F);
+            }
+            const char32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+            if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF) || !QChar::isSpace(point))
+                return t;
+            i += length;
+            continue;
         }
         if (u != ' ' && (u < 0x09 || u > 0x0D))
             return t;
+        ++i;
     }
     return {};
 }
@@ -631,10 +644,7 @@ public:
             std::fill_n(m_picture, m_cols, false);
             return;
         }
-        for (int c = 0; c < m_cols; ++c) {
-            m_text[c] = m_model->cellText(int(row), c);
-            m_picture[c] = m_model->picture(int(row), c);
-        }
+        m_model->rowCells(int(row), m_text, m_picture);
     }
     void setText(int col, QByteArrayView text) { m_text[col] = text; }
     bool& picture(int col) { return m_picture[col]; }

@@ -10,6 +10,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSqlDriver>
+#include <QStringDecoder>
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <cmath>
@@ -755,8 +757,28 @@ void fnRoundEven(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_result_double(ctx, roundDecimalHalfEven(*x, int(places)));
 }
 
-// A text folded for a comparison without case, as code points: every letter,
-// not only the ASCII ones that LIKE folds.
+// A text folded for a comparison without case, as code points into out: every
+// letter, not only the ASCII ones that LIKE folds. scratch holds the text on
+// the way: a search folds thousands of names, each without a text made anew.
+void foldInto(QByteArrayView utf8, QString& scratch, std::u32string& out)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    scratch.resize(utf8.size());  // UTF-16 never needs more units than UTF-8 has bytes
+    const QChar* end = decoder.appendToBuffer(scratch.data(), utf8);
+    scratch.truncate(end - scratch.constData());
+    scratch = std::move(scratch).toCaseFolded();
+    out.clear();
+    for (qsizetype i = 0; i < scratch.size(); ++i) {
+        const QChar c = scratch.at(i);
+        if (c.isHighSurrogate() && i + 1 < scratch.size() && scratch.at(i + 1).isLowSurrogate()) {
+            out.push_back(QChar::surrogateToUcs4(c, scratch.at(i + 1)));
+            ++i;
+        } else {
+            out.push_back(c.unicode());
+        }
+    }
+}
+
 std::u32string folded(const QString& text)
 {
     const QList<uint> points = text.toCaseFolded().toUcs4();
@@ -803,31 +825,50 @@ void fnFoldLike(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_null(ctx);
         return;
     }
-    auto* pattern = static_cast<std::u32string*>(sqlite3_get_auxdata(ctx, 0));
+    struct Pattern {
+        std::u32string folded;
+        // A character beyond ASCII that the value must hold (not a wildcard):
+        // a value all in ASCII folds to ASCII and cannot match.
+        bool needsBeyondAscii = false;
+    };
+    auto* pattern = static_cast<Pattern*>(sqlite3_get_auxdata(ctx, 0));
     if (!pattern) {
-        pattern = new std::u32string(folded(argText(argv[0])));
-        sqlite3_set_auxdata(ctx, 0, pattern, [](void* p) { delete static_cast<std::u32string*>(p); });
-        pattern = static_cast<std::u32string*>(sqlite3_get_auxdata(ctx, 0));
+        pattern = new Pattern{folded(argText(argv[0]))};
+        const std::u32string& p = pattern->folded;
+        for (size_t i = 0; i < p.size(); ++i) {
+            const bool escaped = p[i] == U'\\' && i + 1 < p.size();
+            const char32_t c = escaped ? p[++i] : p[i];
+            if (c >= 0x80 && (escaped || (c != U'%' && c != U'_')))
+                pattern->needsBeyondAscii = true;
+        }
+        sqlite3_set_auxdata(ctx, 0, pattern, [](void* p) { delete static_cast<Pattern*>(p); });
+        pattern = static_cast<Pattern*>(sqlite3_get_auxdata(ctx, 0));
         if (!pattern) {
             sqlite3_result_error_nomem(ctx);
             return;
         }
     }
-    // Most values are ASCII: folded in place into a buffer kept for the thread,
-    // as toCaseFolded folds ASCII (A-Z to a-z), without a text made per row.
     const auto* bytes = sqlite3_value_text(argv[1]);
     const int size = sqlite3_value_bytes(argv[1]);
-    thread_local std::u32string value;
-    value.resize(size_t(size));
-    bool ascii = true;
-    for (int i = 0; i < size && ascii; ++i) {
-        const unsigned char c = bytes[i];
-        ascii = c < 0x80;
-        value[size_t(i)] = c >= 'A' && c <= 'Z' ? char32_t(c + ('a' - 'A')) : char32_t(c);
+    const bool ascii = std::all_of(bytes, bytes + size, [](unsigned char c) { return c < 0x80; });
+    if (ascii && pattern->needsBeyondAscii) {
+        sqlite3_result_int(ctx, 0);
+        return;
     }
-    if (!ascii)
-        value = folded(argText(argv[1]));
-    sqlite3_result_int(ctx, likeMatch(*pattern, value) ? 1 : 0);
+    // Most values are ASCII: folded into a buffer kept for the thread, as
+    // toCaseFolded folds ASCII (A-Z to a-z), without a text made per row.
+    thread_local std::u32string value;
+    if (ascii) {
+        value.resize(size_t(size));
+        for (int i = 0; i < size; ++i) {
+            const unsigned char c = bytes[i];
+            value[size_t(i)] = c >= 'A' && c <= 'Z' ? char32_t(c + ('a' - 'A')) : char32_t(c);
+        }
+    } else {
+        thread_local QString scratch;
+        foldInto(QByteArrayView(reinterpret_cast<const char*>(bytes), size), scratch, value);
+    }
+    sqlite3_result_int(ctx, likeMatch(pattern->folded, value) ? 1 : 0);
 }
 
 // upper(t): t with every letter in capitals ("Münster" -> "MÜNSTER"), where

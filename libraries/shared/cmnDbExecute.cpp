@@ -1122,9 +1122,8 @@ struct KeptRows {
     }
 
     // Puts the rows in the given order (order[i] is the row to stand at i),
-    // moving the cells where they lie: a list handed again and again is then
-    // read front to back, and no second copy of it is made. Texts stay where
-    // they were read.
+    // moving the cells where they lie: no second copy of them is made. Texts
+    // stay where they were read until layOutBytes().
     void reorder(const std::vector<quint32>& order)
     {
         const auto cell = [this](size_t i) -> Cell& { return blocks[i / BlockCells][i % BlockCells]; };
@@ -1151,6 +1150,25 @@ struct KeptRows {
                 move(j, from);
                 j = from;
             }
+        }
+    }
+
+    // Moves the bytes into new chunks in the rows' order, so that a list
+    // handed again and again is read front to back, not all over memory.
+    void layOutBytes()
+    {
+        const std::vector<std::unique_ptr<char[]>> old = std::move(chunks);
+        chunks.clear();
+        used = 0;
+        for (size_t i = 0; i < cells; ++i) {
+            Cell& cell = blocks[i / BlockCells][i % BlockCells];
+            if (cell.size() == 0)
+                continue;
+            const char* at = old[cell.from >> ChunkBits].get() + (cell.from & (ChunkBytes - 1));
+            if (cell.type() == SQLITE_INTEGER || cell.type() == SQLITE_FLOAT)
+                cell.from = store(at - sizeof(qint64), cell.size() + qsizetype(sizeof(qint64))) + quint32(sizeof(qint64));
+            else
+                cell.from = store(at, cell.size());
         }
     }
 
@@ -1859,6 +1877,10 @@ struct Catalogue::Kept {
     qint64 reported = 0;
     QSet<QByteArray> tables;
     KeptRows rows;  // in the order they are handed, when the catalogue sorted them
+    // Sorted rows' texts still lie in the order they were read: they are laid
+    // out in the rows' order when the rows are handed a second time (the
+    // first hand is the wait of a screen's first opening).
+    bool bytesInOrder = true;
 
     void each(const std::function<void(const RowView&)>& onRow) const
     {
@@ -1940,6 +1962,10 @@ void Catalogue::eachKept(const QString& key, const QString& sqlText, const QVari
         std::shared_ptr<Kept> found = m_kept.takeAt(i);
         if (found->dataVersion == version && unchangedHere(*found, handle, changes)) {
             m_kept.prepend(found);
+            if (!found->bytesInOrder) {
+                found->rows.layOutBytes();
+                found->bytesInOrder = true;
+            }
             found->each(onRow);
             return;
         }
@@ -1975,6 +2001,7 @@ void Catalogue::eachKept(const QString& key, const QString& sqlText, const QVari
         if (!m_deskKeys)
             m_deskKeys = std::make_unique<DeskKeys>();
         fresh->rows.reorder(sortedRows(fresh->rows, order.keys, *m_deskKeys));
+        fresh->bytesInOrder = false;
     }
 
     if (fresh->rows.rows >= KeptRowsAtLeast) {

@@ -7,8 +7,9 @@
 //     list's size (no limit: the screen builds much more than a grid; its
 //     time is judged by ProgramBench's aims);
 //   - Apply Search with no criteria: every active customer into the grid (no
-//     paging), with the first customer shown and its kinds refilled, beside
-//     the first kept customer's reads bare;
+//     paging), with the first customer shown and its kinds refilled, until
+//     painted, beside the customers as a plain program keeps them painted into
+//     a plain grid of the list's size and the first customer's reads bare;
 //   - Apply Search on a last name beyond ASCII ("ÖZ", compared by the program's
 //     own case folding) beside the same search on an ASCII one ("OZ", which
 //     LIKE and the index serve), both through the screen (limit 2);
@@ -256,18 +257,21 @@ int main(int argc, char** argv)
                 throw std::runtime_error("the opened screen lists " + std::to_string(listed) + " customers");
             results.push_back({"opening the screen", Median(a), Median(b), 0});
         }
-        // Apply Search with no criteria.
+        // Apply Search with no criteria, until the list is painted.
         if (wanted("search")) {
+            const QSize gridSize = grid->size();
+            const auto ours = [&] {
+                form->Search(false);
+                painted(grid);
+            };
+            const auto plain = [&] {
+                bench::PaintPlainGrid(customers, gridSize, counter);
+                bareSearch();
+            };
             std::vector<double> a, b;
-            for (int i = 0; i < reps; ++i) {
-                if (i % 2) {
-                    a.push_back(TimeMs([&] { form->Search(false); }));
-                    b.push_back(TimeMs(bareSearch));
-                } else {
-                    b.push_back(TimeMs(bareSearch));
-                    a.push_back(TimeMs([&] { form->Search(false); }));
-                }
-            }
+            bench::Alternate(reps, ours, plain, a, b);
+            if (grid->Rows() - 1 != rows)
+                throw std::runtime_error("the search lists " + std::to_string(grid->Rows() - 1) + " customers");
             results.push_back({"search, no criteria", Median(a), Median(b), 1.5});
         }
         // A last name beyond ASCII against an ASCII one, each typed into the

@@ -620,6 +620,30 @@ TEST_F(GridTest, FillsFromRowsShowWhatRecordsetFillsShow)
         EXPECT_FALSE(byRows.gridModel()->picture(1, c)) << c;
 }
 
+// Texts of spaces beyond ASCII are blank in a fill from rows as in a fill
+// from a recordset, and a text that holds anything else (a zero-width space,
+// bytes that are no UTF-8) is shown.
+TEST_F(GridTest, SpacesBeyondAsciiAreBlankInEveryFill)
+{
+    const char* texts[] = {"char(160)", "char(160, 12288, 9)", "char(133)", "char(12288) || 'a'", "char(8203)",
+                           "CAST(x'e2' AS TEXT) || ' '", "CAST(x'c3' AS TEXT)", "' ' || CAST(x'c2a0' AS TEXT)",
+                           "char(246, 32)", "char(8232, 8233, 8239)"};
+    QStringList selects;
+    for (const char* t : texts)
+        selects << QStringLiteral("SELECT %1 AS t").arg(QLatin1String(t));
+    const QString sql = selects.join(QStringLiteral(" UNION ALL "));
+    FlexGrid byRecords, byRows;
+    shape(byRecords, 1);
+    shape(byRows, 1);
+    zx::Recordset rs = recordsOf(sql);
+    ASSERT_EQ(basGrid::FillGenericGridFromRecordset(&byRecords, rs), qint64(std::size(texts)));
+    ASSERT_EQ(basGrid::FillGenericGridFromRows(&byRows, rowsOf(sql)), qint64(std::size(texts)));
+    EXPECT_EQ(cells(byRows), cells(byRecords));
+    const QStringList blank{"", "", "", "x", "x", "x", "x", "", "x", ""};
+    for (int k = 0; k < int(std::size(texts)); ++k)
+        EXPECT_EQ(byRows.TextMatrix(k + 1, 0).isEmpty(), blank[k].isEmpty()) << texts[k];
+}
+
 // Round and tiny amounts reach every fill as plain digits, never in exponent
 // form ("1e+05"), so a display format reads them: the two generic fills and the
 // two fills through a column map (its amount column under "Fixed"), C and German.
