@@ -460,6 +460,7 @@ void FlexGridModel::storeRow(int row, const RowBuffer& buf)
         textSize += len;
         if (len > 0 || (col < buf.picture.size() && buf.picture[col]))
             blank = false;
+        m_mayHavePictures = m_mayHavePictures || (col < buf.picture.size() && buf.picture[col]);
     }
     m_waste += storedSize(m_rows[r]);
     if (blank) {
@@ -511,6 +512,7 @@ void FlexGridModel::Staged::append(const QByteArrayView* text, const bool* pictu
         end += quint32(t.size());
         std::memcpy(base + sizeof(quint32) * col, &end, sizeof end);
         base[n * sizeof(quint32) + col] = char(picture[col] ? 1 : 0);
+        m_pictures = m_pictures || picture[col];
     }
     m_used = at + rowBytes;
     m_rows.append((qint64(m_blocks.size()) << 32) | at);
@@ -663,6 +665,7 @@ void FlexGridModel::takeFill(Staged&& staged)
     else if (n > old)
         beginInsertRows({}, old, n - 1);
     m_rows = std::move(staged.m_rows);
+    m_mayHavePictures = staged.m_pictures;
     m_arena = QByteArray();
     staged.seal();
     m_blocks = std::move(staged.m_blocks);

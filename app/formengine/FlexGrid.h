@@ -111,6 +111,7 @@ public:
         QByteArray* m_block = nullptr;
         char* m_base = nullptr;
         qint64 m_used = 0;
+        bool m_pictures = false;  // whether any row has a picture
         void newBlock(qint64 rowBytes);
         void seal();
     };
@@ -129,6 +130,9 @@ public:
     // Shows the staged rows in place of the data rows; colours of rows that
     // remain stay. The columns must be the grid's.
     void takeFill(Staged&& staged);
+    // False while no data row can hold a picture flag: a fill that writes
+    // every column then has nothing of the old rows to keep.
+    bool mayHavePictures() const { return m_mayHavePictures; }
 
     // Bytes the data rows hold (arena and row index).
     qint64 memoryUsed() const;
@@ -186,6 +190,7 @@ private:
     std::vector<QByteArray> m_spare;  // dropped blocks, until the next fill
     qint64 m_waste = 0;
     QHash<quint64, CellStyle> m_style;  // (data row << 32 | column) -> style
+    bool m_mayHavePictures = false;
 };
 
 class FlexGrid : public QTableView {

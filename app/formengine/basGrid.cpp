@@ -634,6 +634,13 @@ public:
     }
     qint64 rows() const { return m_staged.rows(); }
     void reserve(qint64 rows) { m_staged.reserve(rows); }
+    // A fill that writes every column's text, over rows without pictures,
+    // keeps nothing of them: they need not be read.
+    void writesEveryCell()
+    {
+        if (!m_model->mayHavePictures())
+            m_oldRows = 0;
+    }
     void beginRow()
     {
         const qint64 row = m_staged.rows() + 1;
@@ -713,6 +720,9 @@ qint64 fillByMap(FlexGrid* grid, const GridColumnMap& map, DefinitionScreen& scr
             mapColumns();
             texts.resize(columns.size());
             staging.reserve(cells.rowsInAll());
+            if (columns.size() == grid->Cols()
+                && std::none_of(columns.cbegin(), columns.cend(), [](const Column& c) { return c.type == CtlType::Check; }))
+                staging.writesEveryCell();
         }
         staging.beginRow();
         const int fields = cells.fields();

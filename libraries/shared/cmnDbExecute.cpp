@@ -21,6 +21,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlResult>
+#include <QStringDecoder>
 #include <QTextBoundaryFinder>
 #include <algorithm>
 #include <charconv>
@@ -1675,17 +1676,21 @@ private:
 // Texts' collation keys in one language, by their UTF-8 bytes.
 struct KeyCache {
     QLocale language;
-    // Deques: what was added stays where it is.
-    std::deque<std::string> texts;
-    std::deque<QCollatorSortKey> keys;  // texts[i]'s key is keys[i]
-    DistinctBytes index{0};             // a text's number, its place in both
+    // The texts' bytes, in chunks that never move: the index finds them there.
+    std::vector<std::unique_ptr<char[]>> chunks;
+    size_t used = 0;  // of the last chunk
+    std::deque<QCollatorSortKey> keys;  // in the order the texts came
+    DistinctBytes index{0};             // a text's number, its place in keys
+    QString scratch;                    // a text on its way to the collator
     // A bound, should a desk meet names without end: the keys are made again.
     static constexpr size_t Most = 1'000'000;
+    static constexpr size_t ChunkBytes = 64 * 1024;
 
     void clear(const QLocale& to)
     {
         language = to;
-        texts.clear();
+        chunks.clear();
+        used = 0;
         keys.clear();
         index = DistinctBytes(0);
     }
@@ -1695,10 +1700,27 @@ struct KeyCache {
         const quint32 n = index.place(text, quint32(keys.size()), added);
         if (!added)
             return keys[n];
-        texts.emplace_back(text);
-        index.keepLast(texts.back());
-        keys.push_back(collator.sortKey(QString::fromUtf8(text.data(), qsizetype(text.size()))));
+        index.keepLast(keep(text));
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        scratch.resize(qsizetype(text.size()));  // never more UTF-16 units than UTF-8 bytes
+        const QChar* end = decoder.appendToBuffer(scratch.data(), QByteArrayView(text.data(), qsizetype(text.size())));
+        scratch.truncate(end - scratch.constData());
+        keys.push_back(collator.sortKey(scratch));
         return keys.back();
+    }
+
+private:
+    std::string_view keep(std::string_view text)
+    {
+        if (chunks.empty() || used + text.size() > ChunkBytes) {
+            chunks.push_back(std::make_unique_for_overwrite<char[]>(std::max(ChunkBytes, text.size())));
+            used = 0;
+        }
+        char* at = chunks.back().get() + used;
+        std::memcpy(at, text.data(), text.size());
+        // A text longer than a chunk has one of its own, and the next text a new one.
+        used = text.size() > ChunkBytes ? ChunkBytes : used + text.size();
+        return std::string_view(at, text.size());
     }
 };
 

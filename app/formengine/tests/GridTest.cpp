@@ -620,6 +620,42 @@ TEST_F(GridTest, FillsFromRowsShowWhatRecordsetFillsShow)
         EXPECT_FALSE(byRows.gridModel()->picture(1, c)) << c;
 }
 
+// A fill whose columns are all texts writes over the rows the grid had: their
+// texts go, a tick an old row held stays (as every fill leaves ticks of the
+// columns it writes text into), and rows beyond the fill go.
+TEST_F(GridTest, AFillOfTextColumnsOverOldRowsKeepsOnlyTheirTicks)
+{
+    BuildFixture();
+    ASSERT_TRUE(built);
+    GridColumnMap map;
+    map.Dimension(1, 2);
+    map.Set(0, 0, 2);
+    map.Set(0, 1, 12);
+    const QString sql = QStringLiteral("SELECT 'Ann' AS n, 1.5 AS r UNION ALL SELECT 'Bob', NULL");
+    for (const bool tick : {false, true}) {
+        for (const bool kept : {false, true}) {
+            SCOPED_TRACE(std::string(tick ? "a tick" : "no tick") + (kept ? ", rows from a read" : ", a recordset"));
+            FlexGrid grid;
+            shape(grid, 2);
+            grid.SetRows(4);
+            for (int r = 1; r < 4; ++r)
+                for (int c = 0; c < 2; ++c)
+                    grid.SetTextMatrix(r, c, QStringLiteral("old%1.%2").arg(r).arg(c));
+            if (tick)
+                grid.gridModel()->setPicture(2, 1, true);
+            zx::Recordset rs = recordsOf(sql);
+            EXPECT_EQ(kept ? basGrid::FillGridFromRows(&grid, rowsOf(sql), map, *screen)
+                           : basGrid::FillGridFromRecordset(&grid, rs, map, *screen),
+                      2);
+            EXPECT_EQ(grid.Rows(), 3);
+            EXPECT_EQ(rowTexts(grid, 1), QStringList({"Ann", "1.50"}));
+            EXPECT_EQ(rowTexts(grid, 2), QStringList({"Bob", ""}));
+            EXPECT_FALSE(grid.gridModel()->picture(1, 1));
+            EXPECT_EQ(grid.gridModel()->picture(2, 1), tick);
+        }
+    }
+}
+
 // Texts of spaces beyond ASCII are blank in a fill from rows as in a fill
 // from a recordset, and a text that holds anything else (a zero-width space,
 // bytes that are no UTF-8) is shown.
