@@ -133,6 +133,18 @@ public:
     // False while no data row can hold a picture flag: a fill that writes
     // every column then has nothing of the old rows to keep.
     bool mayHavePictures() const { return m_mayHavePictures; }
+    // The kept read (its serial) and the way of filling (`how`) the data rows
+    // were filled from, as long as nothing has changed them since: the same
+    // rows filled the same way again would change nothing.
+    void setFilledFrom(quint64 serial, const QByteArray& how)
+    {
+        m_filledFrom = serial;
+        m_filledHow = how;
+    }
+    bool filledFrom(quint64 serial, const QByteArray& how) const
+    {
+        return serial != 0 && m_filledFrom == serial && m_filledHow == how;
+    }
 
     // Bytes the data rows hold (arena and row index).
     qint64 memoryUsed() const;
@@ -155,7 +167,11 @@ private:
         int beyond = -1;
     };
     const FirstRows& firstRows(int col) const;
-    void textsChanged() { m_firstRows.col = -1; }
+    void textsChanged()
+    {
+        m_firstRows.col = -1;
+        m_filledFrom = 0;
+    }
     mutable FirstRows m_firstRows;
     void compactIfWasteful();
     qint64 storedSize(qint64 at) const;
@@ -191,6 +207,8 @@ private:
     qint64 m_waste = 0;
     QHash<quint64, CellStyle> m_style;  // (data row << 32 | column) -> style
     bool m_mayHavePictures = false;
+    quint64 m_filledFrom = 0;
+    QByteArray m_filledHow;
 };
 
 class FlexGrid : public QTableView {

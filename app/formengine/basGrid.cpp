@@ -557,6 +557,7 @@ public:
     }
     int fields() const { return m_rs.fieldCount(); }
     qint64 rowsInAll() const { return m_rs.recordCount(); }
+    quint64 keptSerial() const { return 0; }
     QString text(int j) const { return cellValue(m_rs.valueAt(m_row, j)); }
     QByteArrayView utf8(int j) const
     {
@@ -599,6 +600,7 @@ public:
     int fields() const { return m_fields; }
     // 0 when the read does not know.
     qint64 rowsInAll() const { return m_row.keptRows(); }
+    quint64 keptSerial() const { return m_row.keptSerial(); }
     QString text(int j) const { return QString::fromUtf8(utf8(j)); }
     QByteArrayView utf8(int j) const { return blankAsEmpty(m_row.text(j, m_scratch[j])); }
 
@@ -703,21 +705,40 @@ qint64 fillByMap(FlexGrid* grid, const GridColumnMap& map, DefinitionScreen& scr
     };
     QVector<Column> columns;
     bool mapped = false;
+    // Which fields fill the columns, when every one shows its value as it
+    // stands (no format, no tick): the same rows then always show alike.
+    QByteArray how;
     const auto mapColumns = [&] {
         const int gridId = grid->Index();
+        bool raw = true;
         for (int n = 0; n < map.ColumnCount() && n < grid->Cols(); ++n) {
             const int row = mappedFieldRow(screen, map, gridId, n);
             if (row < 0)
                 break;
             columns.append({screen.Fields[row].ControlType, DisplayFormat::of(screen.Fields[row].DisplayFormat)});
+            raw = raw && columns.back().type != CtlType::Check && columns.back().format.empty;
+            how += QByteArray::number(row) + ',';
         }
+        if (!raw)
+            how.clear();
         mapped = true;
     };
     Staging staging(grid);
     QVector<QByteArray> texts;
+    // The rows of a kept read the grid already shows, filled the same way and
+    // unchanged since: nothing to fill again.
+    quint64 serial = 0;
+    bool shownAlready = false;
     forEach([&](const auto& cells) {
+        if (shownAlready)
+            return;
         if (!mapped) {
             mapColumns();
+            serial = how.isEmpty() ? 0 : cells.keptSerial();
+            if (grid->gridModel()->filledFrom(serial, how)) {
+                shownAlready = true;
+                return;
+            }
             texts.resize(columns.size());
             staging.reserve(cells.rowsInAll());
             if (columns.size() == grid->Cols()
@@ -745,8 +766,14 @@ qint64 fillByMap(FlexGrid* grid, const GridColumnMap& map, DefinitionScreen& scr
         }
         staging.endRow();
     });
+    if (shownAlready) {
+        finishFill(grid);
+        return grid->gridModel()->dataRows();
+    }
     const qint64 shown = staging.rows();
     staging.finish(grid);
+    if (shown > 0)
+        grid->gridModel()->setFilledFrom(serial, how);
     finishFill(grid);
     return shown;
 }

@@ -24,6 +24,7 @@
 #include <QStringDecoder>
 #include <QTextBoundaryFinder>
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <deque>
 #include <bit>
@@ -1051,6 +1052,7 @@ struct KeptRows {
     qsizetype used = 0;  // where the next bytes go
     qsizetype rows = 0;
     bool whole = true;  // false once a value did not fit
+    quint64 serial = 0;  // see RowView::keptSerial
 
     const Cell& at(qsizetype row, int column) const
     {
@@ -1230,6 +1232,11 @@ struct KeptRows {
 qsizetype RowView::keptRows() const
 {
     return m_kept ? m_kept->rows : 0;
+}
+
+quint64 RowView::keptSerial() const
+{
+    return m_kept ? m_kept->serial : 0;
 }
 
 int RowView::columnCount() const
@@ -1995,6 +2002,8 @@ void Catalogue::eachKept(const QString& key, const QString& sqlText, const QVari
     }
     // Stamped before the read: a commit made meanwhile makes the next call read again.
     auto fresh = std::make_shared<Kept>();
+    static std::atomic<quint64> serials{0};
+    fresh->rows.serial = ++serials;
     fresh->key = key;
     fresh->bound = bound;
     fresh->language = language;

@@ -165,6 +165,9 @@ public:
     // How many rows a kept read hands in all (room can be made for them at
     // its first row); 0 for rows stepped from a statement.
     qsizetype keptRows() const;
+    // What names a kept read's rows: the same number only while the very same
+    // rows (values and order) are handed again; 0 for rows from a statement.
+    quint64 keptSerial() const;
 
 private:
     sqlite3_stmt* m_stmt = nullptr;

@@ -9,7 +9,8 @@
 //   - Apply Search with no criteria: every active customer into the grid (no
 //     paging), with the first customer shown and its kinds refilled, until
 //     painted, beside the customers as a plain program keeps them painted into
-//     a plain grid of the list's size and the first customer's reads bare;
+//     a plain grid of the list's size and the first customer shown bare (as
+//     for a row change, below);
 //   - Apply Search on a last name beyond ASCII ("ÖZ", compared by the program's
 //     own case folding) beside the same search on an ASCII one ("OZ", which
 //     LIKE and the index serve), both through the screen (limit 2);
@@ -199,7 +200,6 @@ int main(int argc, char** argv)
             bare.read(invoices, id, shown ? keep(shown, 3) : std::function<void(sqlite3_stmt*)>());
         };
         // The list as kept, its first customer read.
-        auto bareSearch = [&] { bareCustomer(customers.whole(0, 0)); };
 
         FlexGrid* grid = form->grdData[0];
         const int rows = grid->Rows() - 1;
@@ -223,6 +223,40 @@ int main(int argc, char** argv)
         }
         if (places.empty())
             throw std::runtime_error("the customer tab shows no fields");
+        // A customer shown bare, as the references show it: the customer's
+        // reads, each shown field's text put in a plain line edit in its place,
+        // and the four child lists' rows into plain tables shown in views of
+        // the child grids' sizes.
+        QWidget plainScreen;
+        plainScreen.resize(form->size());
+        std::vector<std::pair<QLineEdit*, QByteArray>> boxes;
+        for (const Place& place : places) {
+            auto* box = new QLineEdit(&plainScreen);
+            box->setGeometry(place.rect);
+            boxes.emplace_back(box, place.column);
+        }
+        PlainTable tables[4];
+        for (int k = 0; k < 4; ++k) {
+            auto* view = new QTableView(&plainScreen);
+            view->setGeometry(QRect(form->grdData[k + 1]->mapTo(form, QPoint(0, 0)), form->grdData[k + 1]->size()));
+            view->setModel(&tables[k]);
+        }
+        plainScreen.show();
+        Shown shown;
+        const auto bareShow = [&](sqlite3_int64 id) {
+            bareCustomer(id, &shown);
+            for (const auto& [box, column] : boxes) {
+                QString text;
+                for (const auto& [name, value] : shown.customer)
+                    if (name.compare(column, Qt::CaseInsensitive) == 0) {
+                        text = value;
+                        break;
+                    }
+                box->setText(text);
+            }
+            for (int k = 0; k < 4; ++k)
+                tables[k].setRows(shown.lists[k]);
+        };
         // Opening the screen as the menu opens it, until its list is painted.
         if (wanted("open")) {
             frmMasterChildren* opened = nullptr;
@@ -266,7 +300,7 @@ int main(int argc, char** argv)
             };
             const auto plain = [&] {
                 bench::PaintPlainGrid(customers, gridSize, counter);
-                bareSearch();
+                bareShow(customers.whole(0, 0));
             };
             std::vector<double> a, b;
             bench::Alternate(reps, ours, plain, a, b);
@@ -312,40 +346,6 @@ int main(int argc, char** argv)
         // run: on a customer not read before in the run (the two sides on two
         // such customers), then on the other side's customer, now in the cache.
         if (wanted("row")) {
-            // The reference does the screen's work bare: the customer's reads, each
-            // shown field's text put in a plain line edit in its place, and the
-            // four child lists' rows into plain tables shown in views of the
-            // child grids' sizes.
-            QWidget plainScreen;
-            plainScreen.resize(form->size());
-            std::vector<std::pair<QLineEdit*, QByteArray>> boxes;
-            for (const Place& place : places) {
-                auto* box = new QLineEdit(&plainScreen);
-                box->setGeometry(place.rect);
-                boxes.emplace_back(box, place.column);
-            }
-            PlainTable tables[4];
-            for (int k = 0; k < 4; ++k) {
-                auto* view = new QTableView(&plainScreen);
-                view->setGeometry(QRect(form->grdData[k + 1]->mapTo(form, QPoint(0, 0)), form->grdData[k + 1]->size()));
-                view->setModel(&tables[k]);
-            }
-            plainScreen.show();
-            Shown shown;
-            const auto bareShow = [&](sqlite3_int64 id) {
-                bareCustomer(id, &shown);
-                for (const auto& [box, column] : boxes) {
-                    QString text;
-                    for (const auto& [name, value] : shown.customer)
-                        if (name.compare(column, Qt::CaseInsensitive) == 0) {
-                            text = value;
-                            break;
-                        }
-                    box->setText(text);
-                }
-                for (int k = 0; k < 4; ++k)
-                    tables[k].setRows(shown.lists[k]);
-            };
             std::mt19937 rng(7);
             std::vector<int> order(rows);
             for (int r = 0; r < rows; ++r)

@@ -21,6 +21,7 @@
 #include <QStyledItemDelegate>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyleOptionSlider>
 #include <QTest>
 
@@ -653,6 +654,60 @@ TEST_F(GridTest, AFillOfTextColumnsOverOldRowsKeepsOnlyTheirTicks)
             EXPECT_FALSE(grid.gridModel()->picture(1, 1));
             EXPECT_EQ(grid.gridModel()->picture(2, 1), tick);
         }
+    }
+}
+
+// A grid filled again from the same kept rows, the same way, is left as it
+// is (its first row made current, as after any fill); a cell or row changed
+// since, rows read again after a change, or columns shown through a format
+// are written again.
+TEST_F(GridTest, AFillFromTheKeptRowsTheGridShowsWritesNothingUnlessSomethingChanged)
+{
+    BuildFixture();
+    ASSERT_TRUE(built);
+    GridColumnMap names;
+    names.Dimension(1, 1);
+    names.Set(0, 0, 2);
+    const QString sql = QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) SELECT 'Name ' || i FROM n");
+    const basGrid::RowSource kept = [sql](const std::function<void(const cmnDbExecute::RowView&)>& onRow) {
+        quorveldbsql::DataEnv::instance().commands().ExecuteSqlEachKept(sql, {}, onRow);
+    };
+    FlexGrid grid;
+    shape(grid, 1);
+    ASSERT_EQ(basGrid::FillGridFromRows(&grid, kept, names, *screen), 1500);
+    EXPECT_EQ(grid.TextMatrix(1500, 0), "Name 1500");
+    QSignalSpy written(grid.gridModel(), &QAbstractItemModel::dataChanged);
+    const auto fillAgain = [&] {
+        written.clear();
+        grid.SetRow(700);
+        EXPECT_EQ(basGrid::FillGridFromRows(&grid, kept, names, *screen), 1500);
+        EXPECT_EQ(grid.Rows(), 1501);
+        EXPECT_EQ(grid.Row(), 1);
+        EXPECT_EQ(grid.TextMatrix(3, 0), "Name 3");
+        return !written.isEmpty();
+    };
+    EXPECT_FALSE(fillAgain());
+    grid.SetTextMatrix(3, 0, "changed");
+    EXPECT_TRUE(fillAgain());
+    EXPECT_FALSE(fillAgain());
+    grid.gridModel()->removeDataRow(1);
+    EXPECT_TRUE(fillAgain());
+    grid.SetRows(1700);
+    EXPECT_TRUE(fillAgain());
+    // A change to the database: the rows are read again.
+    quorveldbsql::DataEnv::instance().commands().ExecuteSqlAction(QStringLiteral("CREATE TEMP TABLE t (a)"));
+    quorveldbsql::DataEnv::instance().commands().ExecuteSqlAction(QStringLiteral("INSERT INTO t VALUES (1)"));
+    EXPECT_TRUE(fillAgain());
+    EXPECT_FALSE(fillAgain());
+    // Shown through a format, a column follows the settings of the moment.
+    GridColumnMap rates;
+    rates.Dimension(1, 1);
+    rates.Set(0, 0, 12);
+    for (int i = 0; i < 2; ++i) {
+        written.clear();
+        EXPECT_EQ(basGrid::FillGridFromRows(&grid, kept, rates, *screen), 1500);
+        EXPECT_FALSE(written.isEmpty()) << i;
     }
 }
 
