@@ -58,13 +58,15 @@ class GridTest : public EngineTest {
 protected:
     // Grid 0 of the fixture is name, (0), user: the map ends at column 1. This map
     // shows name, the user tick and the hourly rate under its "Fixed" format.
-    GridColumnMap fullMap()
+    GridColumnMap fullMap() { return mapOf({2, 4, 12}); }
+    // Grid 0's columns shown by these fields, in order.
+    static GridColumnMap mapOf(std::initializer_list<int> fieldIds)
     {
         GridColumnMap map;
-        map.Dimension(1, 3);
-        map.Set(0, 0, 2);
-        map.Set(0, 1, 4);
-        map.Set(0, 2, 12);
+        map.Dimension(1, int(fieldIds.size()));
+        int column = 0;
+        for (const int id : fieldIds)
+            map.Set(0, column++, id);
         return map;
     }
 };
@@ -628,10 +630,7 @@ TEST_F(GridTest, AFillOfTextColumnsOverOldRowsKeepsOnlyTheirTicks)
 {
     BuildFixture();
     ASSERT_TRUE(built);
-    GridColumnMap map;
-    map.Dimension(1, 2);
-    map.Set(0, 0, 2);
-    map.Set(0, 1, 12);
+    const GridColumnMap map = mapOf({2, 12});
     const QString sql = QStringLiteral("SELECT 'Ann' AS n, 1.5 AS r UNION ALL SELECT 'Bob', NULL");
     for (const bool tick : {false, true}) {
         for (const bool kept : {false, true}) {
@@ -665,9 +664,7 @@ TEST_F(GridTest, AFillFromTheKeptRowsTheGridShowsWritesNothingUnlessSomethingCha
 {
     BuildFixture();
     ASSERT_TRUE(built);
-    GridColumnMap names;
-    names.Dimension(1, 1);
-    names.Set(0, 0, 2);
+    const GridColumnMap names = mapOf({2});
     const QString sql = QStringLiteral(
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) SELECT 'Name ' || i FROM n");
     const basGrid::RowSource kept = [sql](const std::function<void(const cmnDbExecute::RowView&)>& onRow) {
@@ -701,9 +698,7 @@ TEST_F(GridTest, AFillFromTheKeptRowsTheGridShowsWritesNothingUnlessSomethingCha
     EXPECT_TRUE(fillAgain());
     EXPECT_FALSE(fillAgain());
     // Shown through a format, a column follows the settings of the moment.
-    GridColumnMap rates;
-    rates.Dimension(1, 1);
-    rates.Set(0, 0, 12);
+    const GridColumnMap rates = mapOf({12});
     for (int i = 0; i < 2; ++i) {
         written.clear();
         EXPECT_EQ(basGrid::FillGridFromRows(&grid, kept, rates, *screen), 1500);
