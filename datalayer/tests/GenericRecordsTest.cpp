@@ -198,6 +198,9 @@ TEST_F(Records, TextCriteriaIgnoreTheCaseOfEveryLetter)
         {R"(ö\)", {R"(Ö\x)"}},
         {"ö*", {"Ö*"}},  // ends in "*": the text itself
         {"öl*", {}},
+        {"%ÖCK", {"Flöckchen"}},
+        {"_LÖCK", {"Flöckchen"}},
+        {"Ö", {"Özdemir", "Ölm%", "Öl_m", R"(Ö\x)", "Ö*"}},
     };
     for (const auto& [typed, expected] : cases) {
         QStringList found = Search({F("Customer", "cstLName", "S", typed)});

@@ -830,6 +830,9 @@ void fnFoldLike(sqlite3_context* ctx, int, sqlite3_value** argv)
         // A character beyond ASCII that the value must hold (not a wildcard):
         // a value all in ASCII folds to ASCII and cannot match.
         bool needsBeyondAscii = false;
+        // The character the value must begin with, when the pattern begins
+        // with a plain one; 0 when it does not.
+        char32_t first = 0;
     };
     auto* pattern = static_cast<Pattern*>(sqlite3_get_auxdata(ctx, 0));
     if (!pattern) {
@@ -841,6 +844,8 @@ void fnFoldLike(sqlite3_context* ctx, int, sqlite3_value** argv)
             if (c >= 0x80 && (escaped || (c != U'%' && c != U'_')))
                 pattern->needsBeyondAscii = true;
         }
+        if (!p.empty() && p[0] != U'%' && p[0] != U'_' && p[0] != U'\\')
+            pattern->first = p[0];
         sqlite3_set_auxdata(ctx, 0, pattern, [](void* p) { delete static_cast<Pattern*>(p); });
         pattern = static_cast<Pattern*>(sqlite3_get_auxdata(ctx, 0));
         if (!pattern) {
@@ -850,6 +855,15 @@ void fnFoldLike(sqlite3_context* ctx, int, sqlite3_value** argv)
     }
     const auto* bytes = sqlite3_value_text(argv[1]);
     const int size = sqlite3_value_bytes(argv[1]);
+    // A first character in ASCII folds alone, to itself in lower case: most
+    // names are told from the pattern by it.
+    if (pattern->first != 0 && size > 0 && bytes[0] < 0x80) {
+        const unsigned char c = bytes[0];
+        if (char32_t(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c) != pattern->first) {
+            sqlite3_result_int(ctx, 0);
+            return;
+        }
+    }
     const bool ascii = std::all_of(bytes, bytes + size, [](unsigned char c) { return c < 0x80; });
     if (ascii && pattern->needsBeyondAscii) {
         sqlite3_result_int(ctx, 0);
