@@ -1,22 +1,92 @@
 #include "ComboListModel.h"
 
+namespace {
+
+bool isNumberId(const QVariant& id)
+{
+    return id.typeId() == QMetaType::LongLong;
+}
+
+}  // namespace
+
+QVariant ComboListModel::idAt(int row) const
+{
+    if (m_valued)
+        return m_ids[row];
+    return m_hasNumber[row] ? QVariant(qlonglong(m_numbers[row])) : QVariant();
+}
+
+void ComboListModel::toValues()
+{
+    if (m_valued)
+        return;
+    QVector<QVariant> ids(m_hasNumber.size());
+    for (int r = 0; r < ids.size(); ++r)
+        ids[r] = idAt(r);
+    m_ids = std::move(ids);
+    m_numbers = {};
+    m_hasNumber = {};
+    m_valued = true;
+}
+
+void ComboListModel::setId(int row, const QVariant& id)
+{
+    if (!m_valued && (!id.isValid() || isNumberId(id))) {
+        m_hasNumber[row] = id.isValid();
+        m_numbers[row] = id.isValid() ? id.toLongLong() : 0;
+        return;
+    }
+    toValues();
+    m_ids[row] = id;
+}
+
+void ComboListModel::insertIds(int row, int count)
+{
+    if (m_valued) {
+        m_ids.insert(row, count, QVariant());
+        return;
+    }
+    m_numbers.insert(row, count, 0);
+    m_hasNumber.insert(row, count, false);
+}
+
 void ComboListModel::Append(const QString& text, const QVariant& id)
 {
     m_texts.append(text);
-    m_ids.append(id);
+    insertIds(int(m_texts.size()) - 1, 1);
+    setId(int(m_texts.size()) - 1, id);
+}
+
+void ComboListModel::Append(const QString& text, qint64 id)
+{
+    if (m_valued) {
+        Append(text, QVariant(qlonglong(id)));
+        return;
+    }
+    m_texts.append(text);
+    m_numbers.append(id);
+    m_hasNumber.append(true);
 }
 
 void ComboListModel::Reserve(qsizetype n)
 {
     m_texts.reserve(n);
-    m_ids.reserve(n);
+    if (m_valued) {
+        m_ids.reserve(n);
+    } else {
+        m_numbers.reserve(n);
+        m_hasNumber.reserve(n);
+    }
 }
 
 void ComboListModel::TakeEntries(ComboListModel&& filled)
 {
     beginResetModel();
     m_texts = std::move(filled.m_texts);
+    m_numbers = std::move(filled.m_numbers);
+    m_hasNumber = std::move(filled.m_hasNumber);
     m_ids = std::move(filled.m_ids);
+    m_valued = filled.m_valued;
     m_other = std::move(filled.m_other);
     endResetModel();
 }
@@ -28,7 +98,7 @@ void ComboListModel::AppendTexts(const QStringList& texts)
     const int first = int(m_texts.size());
     beginInsertRows(QModelIndex(), first, first + int(texts.size()) - 1);
     m_texts.append(texts);
-    m_ids.resize(m_texts.size());
+    insertIds(first, int(texts.size()));
     endInsertRows();
 }
 
@@ -45,7 +115,7 @@ QVariant ComboListModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole: return m_texts[r];
-    case Qt::UserRole: return m_ids[r];
+    case Qt::UserRole: return idAt(r);
     default: return m_other.size() > r ? m_other[r].value(role) : QVariant();
     }
 }
@@ -58,7 +128,7 @@ bool ComboListModel::setData(const QModelIndex& index, const QVariant& value, in
     if (role == Qt::DisplayRole || role == Qt::EditRole) {
         m_texts[r] = value.toString();
     } else if (role == Qt::UserRole) {
-        m_ids[r] = value;
+        setId(r, value);
     } else {
         if (m_other.size() < m_texts.size())
             m_other.resize(m_texts.size());
@@ -79,7 +149,7 @@ bool ComboListModel::insertRows(int row, int count, const QModelIndex& parent)
         return false;
     beginInsertRows(parent, row, row + count - 1);
     m_texts.insert(row, count, QString());
-    m_ids.insert(row, count, QVariant());
+    insertIds(row, count);
     if (!m_other.isEmpty())
         m_other.insert(qMin(row, int(m_other.size())), count, QMap<int, QVariant>());
     endInsertRows();
@@ -92,7 +162,12 @@ bool ComboListModel::removeRows(int row, int count, const QModelIndex& parent)
         return false;
     beginRemoveRows(parent, row, row + count - 1);
     m_texts.remove(row, count);
-    m_ids.remove(row, count);
+    if (m_valued) {
+        m_ids.remove(row, count);
+    } else {
+        m_numbers.remove(row, count);
+        m_hasNumber.remove(row, count);
+    }
     if (row < m_other.size())
         m_other.remove(row, qMin(count, int(m_other.size()) - row));
     endRemoveRows();

@@ -15,6 +15,8 @@ public:
 
     // Filling before the model is handed to a combo: no signals.
     void Append(const QString& text, const QVariant& id);
+    // An entry whose id is a whole number (as QVariant(qlonglong)).
+    void Append(const QString& text, qint64 id);
     // Room for n entries in all, made before a long list is appended.
     void Reserve(qsizetype n);
     // Takes the entries of filled in place of its own, in one reset: the combo
@@ -32,7 +34,17 @@ public:
 
 private:
     QVector<QString> m_texts;
-    QVector<QVariant> m_ids;  // Qt::UserRole; invalid when none
+    // The ids (Qt::UserRole): while every one is a whole number (qlonglong)
+    // or none, as numbers, a list of every customer then costs 9 bytes an
+    // entry; once one is anything else, every id as a value in m_ids.
+    QVector<qint64> m_numbers;
+    QVector<bool> m_hasNumber;
+    QVector<QVariant> m_ids;
+    bool m_valued = false;
+    QVariant idAt(int row) const;
+    void setId(int row, const QVariant& id);
+    void insertIds(int row, int count);
+    void toValues();
     // Any other role a caller sets (icons, tool tips), by row.
     QVector<QMap<int, QVariant>> m_other;
 };

@@ -148,6 +148,13 @@ bool LoadComboValues(QComboBox* cbo, const QString& sCommandName, bool bGeneric,
                     zx::Raise(3265, QStringLiteral("Item not found in this collection."), quorvel::ProductName);
                 if (withIds < 0 && row.keptRows() > 0)
                     model->Reserve(model->rowCount() + row.keptRows());
+                // A whole-number id and a text, once the list is known to
+                // have ids: as the rows below would take them, without values
+                // made on the way.
+                if (withIds == 1 && row.isInteger(0) && row.isText(1)) {
+                    model->Append(row.toString(1), row.toLongLong(0));
+                    return;
+                }
                 onRow(row.isInteger(0) ? QVariant(row.toLongLong(0)) : row.value(0),
                       row.isText(1) ? QVariant(row.toString(1)) : row.value(1));
             }, true);

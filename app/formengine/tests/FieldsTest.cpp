@@ -792,6 +792,44 @@ TEST_F(EngineTest, PlaceholderCaptionsFollowTheConfigurationAtEachOpening)
     }
 }
 
+// A combo on the program's list model keeps each entry's id as the combo's
+// own model keeps it: whole numbers, other types, none, through inserts,
+// changes and removals, and finds them alike.
+TEST_F(EngineTest, ListModelCombosKeepEveryIdAsGiven)
+{
+    QComboBox plain, listed;
+    basCombo::UseListModel(&listed);
+    for (QComboBox* c : {&plain, &listed}) {
+        c->addItem(QStringLiteral("Ann"), QVariant(qlonglong(5000000001)));
+        c->addItem(QStringLiteral("Bob"));
+        c->addItem(QStringLiteral("Cy"), QVariant(qlonglong(-3)));
+    }
+    const auto same = [&](const char* step) {
+        ASSERT_EQ(listed.count(), plain.count()) << step;
+        for (int i = 0; i < plain.count(); ++i) {
+            EXPECT_EQ(listed.itemText(i), plain.itemText(i)) << step << " " << i;
+            EXPECT_EQ(listed.itemData(i), plain.itemData(i)) << step << " " << i;
+            EXPECT_EQ(listed.itemData(i).typeId(), plain.itemData(i).typeId()) << step << " " << i;
+        }
+        for (const QVariant& id : {QVariant(qlonglong(-3)), QVariant(qlonglong(5000000001)), QVariant(7),
+                                   QVariant(QStringLiteral("x")), QVariant(qlonglong(99))})
+            EXPECT_EQ(listed.findData(id), plain.findData(id)) << step << " " << id.toString().toStdString();
+    };
+    same("whole numbers and none");
+    for (QComboBox* c : {&plain, &listed}) {
+        c->insertItem(1, QStringLiteral("Di"), QVariant(qlonglong(99)));
+        c->setItemData(2, QVariant(qlonglong(12)));
+        c->removeItem(0);
+    }
+    same("inserted, changed, removed");
+    for (QComboBox* c : {&plain, &listed}) {
+        c->addItem(QStringLiteral("Ed"), QVariant(7));
+        c->insertItem(0, QStringLiteral("Flo"), QVariant(QStringLiteral("x")));
+        c->setItemData(1, QVariant());
+    }
+    same("an int, a text and none among them");
+}
+
 // A combo made editable without its drop-down list behaves as one made so by
 // setEditable: the same size, focus, edit box and completion, and dropped
 // down, the same list of its entries.
