@@ -1645,9 +1645,6 @@ public:
         }
     }
 
-    // The value added last is to be found by a copy of its bytes that lasts
-    // longer than those it was added with.
-    void keepLast(std::string_view copy) { m_values.back().bytes = copy; }
     size_t size() const { return m_count; }
 
 private:
@@ -1680,63 +1677,12 @@ private:
     }
 };
 
-// Texts' collation keys in one language, by their UTF-8 bytes.
-struct KeyCache {
-    QLocale language;
-    // The texts' bytes, in chunks that never move: the index finds them there.
-    std::vector<std::unique_ptr<char[]>> chunks;
-    size_t used = 0;  // of the last chunk
-    std::deque<QCollatorSortKey> keys;  // in the order the texts came
-    DistinctBytes index{0};             // a text's number, its place in keys
-    QString scratch;                    // a text on its way to the collator
-    // A bound, should a desk meet names without end: the keys are made again.
-    static constexpr size_t Most = 1'000'000;
-    static constexpr size_t ChunkBytes = 64 * 1024;
-
-    void clear(const QLocale& to)
-    {
-        language = to;
-        chunks.clear();
-        used = 0;
-        keys.clear();
-        index = DistinctBytes(0);
-    }
-    const QCollatorSortKey& keyOf(std::string_view text, const QCollator& collator)
-    {
-        bool added = false;
-        const quint32 n = index.place(text, quint32(keys.size()), added);
-        if (!added)
-            return keys[n];
-        index.keepLast(keep(text));
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        scratch.resize(qsizetype(text.size()));  // never more UTF-16 units than UTF-8 bytes
-        const QChar* end = decoder.appendToBuffer(scratch.data(), QByteArrayView(text.data(), qsizetype(text.size())));
-        scratch.truncate(end - scratch.constData());
-        keys.push_back(collator.sortKey(scratch));
-        return keys.back();
-    }
-
-private:
-    std::string_view keep(std::string_view text)
-    {
-        if (chunks.empty() || used + text.size() > ChunkBytes) {
-            chunks.push_back(std::make_unique_for_overwrite<char[]>(std::max(ChunkBytes, text.size())));
-            used = 0;
-        }
-        char* at = chunks.back().get() + used;
-        std::memcpy(at, text.data(), text.size());
-        // A text longer than a chunk has one of its own, and the next text a new one.
-        used = text.size() > ChunkBytes ? ChunkBytes : used + text.size();
-        return std::string_view(at, text.size());
-    }
-};
-
 // Each row's rank of its value in one column: rows whose values sort alike
-// rank alike. Each distinct value is compared with others a few times; texts
-// compare by their collation keys (the collator's own order, as its compare
-// gives it), each made once and kept in cache for the next read.
-// ranks is set to how many there are.
-std::vector<quint32> deskRanks(const KeptRows& rows, int column, KeyCache& cache, quint32& ranks)
+// rank alike. Only the distinct values are sorted; texts by the collator's own
+// compare, as the engine's DESK collation compares them, each text decoded
+// once. (A collation key per text would cost more to make, and its memory more
+// to touch, than the compares it saves.) ranks is set to how many there are.
+std::vector<quint32> deskRanks(const KeptRows& rows, int column, quint32& ranks)
 {
     std::vector<quint32> of(size_t(rows.rows));
     std::vector<const KeptRows::Cell*> distinct;
@@ -1785,15 +1731,20 @@ std::vector<quint32> deskRanks(const KeptRows& rows, int column, KeyCache& cache
         }
     }
     const QCollator& collator = zx::DeskCollator();
-    if (cache.language != collator.locale() || cache.keys.size() > KeyCache::Most)
-        cache.clear(collator.locale());
     // Each class of values sorted on its own (nulls, numbers, texts, blobs,
     // as the engine orders the classes), then one after the other.
     std::vector<quint32> numbers, blobsFound, emptyTexts;
-    std::vector<std::pair<const QCollatorSortKey*, quint32>> keyed;
+    // A text: where its UTF-16 lies in `decoded`, and its value's number.
+    struct Text {
+        quint32 from;
+        quint32 size;
+        quint32 value;
+    };
+    std::vector<Text> keyed;
+    keyed.reserve(texts.size());
+    qsizetype textBytes = 0;
     std::vector<quint32> sorted;
     sorted.reserve(distinct.size());
-    cache.index.reserve(texts.size());
     for (quint32 i = 0; i < quint32(distinct.size()); ++i) {
         const KeptRows::Cell& cell = *distinct[i];
         switch (sortClass(cell.type())) {
@@ -1803,21 +1754,45 @@ std::vector<quint32> deskRanks(const KeptRows& rows, int column, KeyCache& cache
         case 1:
             numbers.push_back(i);
             break;
-        case 2: {
-            // The empty text has no key: the collator puts it before every other text.
-            const QByteArrayView bytes = rows.view(cell);
-            if (bytes.isEmpty()) {
+        case 2:
+            // The collator puts the empty text before every other text.
+            if (cell.size() == 0) {
                 emptyTexts.push_back(i);
                 break;
             }
-            keyed.emplace_back(&cache.keyOf(std::string_view(bytes.data(), size_t(bytes.size())), collator), i);
+            keyed.push_back({0, 0, i});
+            textBytes += cell.size();
             break;
-        }
         default:
             blobsFound.push_back(i);
             break;
         }
     }
+    // Never more UTF-16 units than UTF-8 bytes; ASCII (most names) is widened
+    // as it stands.
+    std::unique_ptr<char16_t[]> decoded = std::make_unique_for_overwrite<char16_t[]>(size_t(textBytes));
+    {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        char16_t* out = decoded.get();
+        for (Text& t : keyed) {
+            const QByteArrayView bytes = rows.view(*distinct[t.value]);
+            const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+            qsizetype n = 0;
+            while (n < bytes.size() && p[n] < 0x80) {
+                out[n] = char16_t(p[n]);
+                ++n;
+            }
+            if (n < bytes.size())
+                n = reinterpret_cast<char16_t*>(
+                        decoder.appendToBuffer(reinterpret_cast<QChar*>(out + n), bytes.sliced(n)))
+                    - out;
+            t.from = quint32(out - decoded.get());
+            t.size = quint32(n);
+            out += n;
+        }
+    }
+    const auto textOf = [&decoded](const Text& t) { return QStringView(decoded.get() + t.from, qsizetype(t.size)); };
+    const auto compareTexts = [&](const Text& a, const Text& b) { return collator.compare(textOf(a), textOf(b)); };
     const auto bytesOf = [&](quint32 i) { return rows.view(*distinct[i]); };
     const auto compareBlobs = [&](quint32 a, quint32 b) {
         const QByteArrayView p = bytesOf(a);
@@ -1827,7 +1802,7 @@ std::vector<quint32> deskRanks(const KeptRows& rows, int column, KeyCache& cache
     };
     std::sort(numbers.begin(), numbers.end(),
               [&](quint32 a, quint32 b) { return compareNumbers(rows, *distinct[a], *distinct[b]) < 0; });
-    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first->compare(*b.first) < 0; });
+    std::sort(keyed.begin(), keyed.end(), [&](const Text& a, const Text& b) { return compareTexts(a, b) < 0; });
     std::sort(blobsFound.begin(), blobsFound.end(), [&](quint32 a, quint32 b) { return compareBlobs(a, b) < 0; });
     // Where each class's values start in sorted, and whether two neighbours
     // of one class sort alike.
@@ -1836,8 +1811,8 @@ std::vector<quint32> deskRanks(const KeptRows& rows, int column, KeyCache& cache
     const size_t emptyFrom = sorted.size();
     sorted.insert(sorted.end(), emptyTexts.begin(), emptyTexts.end());
     const size_t keyedFrom = sorted.size();
-    for (const auto& k : keyed)
-        sorted.push_back(k.second);
+    for (const Text& t : keyed)
+        sorted.push_back(t.value);
     const size_t blobsFrom = sorted.size();
     sorted.insert(sorted.end(), blobsFound.begin(), blobsFound.end());
     const auto alike = [&](size_t i) {  // sorted[i - 1] and sorted[i]
@@ -1848,7 +1823,7 @@ std::vector<quint32> deskRanks(const KeptRows& rows, int column, KeyCache& cache
         if (i < keyedFrom)
             return true;  // empty texts
         if (i < blobsFrom)
-            return keyed[i - 1 - keyedFrom].first->compare(*keyed[i - keyedFrom].first) == 0;
+            return compareTexts(keyed[i - 1 - keyedFrom], keyed[i - keyedFrom]) == 0;
         return compareBlobs(sorted[i - 1], sorted[i]) == 0;
     };
     std::vector<quint32> rank(distinct.size());
@@ -1867,14 +1842,14 @@ std::vector<quint32> deskRanks(const KeptRows& rows, int column, KeyCache& cache
 // The order to hand the rows in: by the keys' ranks, rows alike in every key
 // as they were read. Ranks are small whole numbers, so the rows are counted
 // into place, one stable pass per key from the last key to the first.
-std::vector<quint32> sortedRows(const KeptRows& rows, const QList<Catalogue::KeptOrder::Key>& keys, KeyCache& cache)
+std::vector<quint32> sortedRows(const KeptRows& rows, const QList<Catalogue::KeptOrder::Key>& keys)
 {
     std::vector<quint32> order(size_t(rows.rows));
     std::iota(order.begin(), order.end(), 0u);
     std::vector<quint32> placed(order.size());
     for (auto k = keys.crbegin(); k != keys.crend(); ++k) {
         quint32 count = 0;
-        std::vector<quint32> rank = deskRanks(rows, k->column, cache, count);
+        std::vector<quint32> rank = deskRanks(rows, k->column, count);
         if (k->descending)
             for (quint32& r : rank)
                 r = count - 1 - r;
@@ -1890,8 +1865,6 @@ std::vector<quint32> sortedRows(const KeptRows& rows, const QList<Catalogue::Kep
 }
 
 }  // namespace
-
-struct Catalogue::DeskKeys : KeyCache {};
 
 // A kept read and what the database was when it was read.
 struct Catalogue::Kept {
@@ -2029,9 +2002,7 @@ void Catalogue::eachKept(const QString& key, const QString& sqlText, const QVari
         return;
     }
     if (!order.keys.isEmpty() && fresh->rows.rows > 1) {
-        if (!m_deskKeys)
-            m_deskKeys = std::make_unique<DeskKeys>();
-        fresh->rows.reorder(sortedRows(fresh->rows, order.keys, *m_deskKeys));
+        fresh->rows.reorder(sortedRows(fresh->rows, order.keys));
         fresh->bytesInOrder = false;
     }
 

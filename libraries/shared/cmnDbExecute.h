@@ -297,10 +297,6 @@ private:
     };
     QHash<QString, NamedOrder> m_namedOrders;
     const NamedOrder& namedOrder(const QString& name, const QString& source);
-    // Each text's collation key in the desk's language, kept across reads: a
-    // read again after a change ranks the names without asking the collator.
-    struct DeskKeys;
-    std::unique_ptr<DeskKeys> m_deskKeys;
     // Hands onRow the kept rows of key read with bound, or has read step the
     // statement (through the function it is given) and keeps what it reads,
     // sorted by order. A read that is not kept steps the statement with the
