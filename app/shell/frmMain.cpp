@@ -879,6 +879,10 @@ void frmMain::SetPanelText(int iPanel, const QString& sText)
     if (iPanel < 1 || iPanel > m_panels.size())
         zx::Raise(35600, QStringLiteral("Index out of bounds"), QStringLiteral("frmMain - SetPanelText"));
     QLabel* panel = m_panels[iPanel - 1];
+    // The text shown already is not painted again: painting at once paints
+    // all of the window that is due, a screen being opened included.
+    if (panel->text() == sText)
+        return;
     panel->setText(sText);
     // Painted at once: a status text mostly announces work that holds the
     // window up before the program is back in its event loop to paint it.
