@@ -1,5 +1,7 @@
 #include "ComboListModel.h"
 
+#include <algorithm>
+
 namespace {
 
 bool isNumberId(const QVariant& id)
@@ -7,7 +9,44 @@ bool isNumberId(const QVariant& id)
     return id.typeId() == QMetaType::LongLong;
 }
 
+// A block holds the texts of many entries: fresh memory costs a page fault
+// per page, an allocation per entry more than its text.
+constexpr qsizetype BlockChars = 16 * 1024;
+
 }  // namespace
+
+ComboListModel::Text ComboListModel::keep(QStringView text)
+{
+    if (text.isEmpty())
+        return {};
+    if (text.size() > m_room) {
+        if (text.size() >= BlockChars) {
+            // A text as long as a block has one of its own; the next text a new one.
+            m_blocks.push_back(std::make_unique_for_overwrite<char16_t[]>(size_t(text.size())));
+            m_room = 0;
+            std::copy_n(text.utf16(), text.size(), m_blocks.back().get());
+            return {m_blocks.back().get(), text.size()};
+        }
+        m_blocks.push_back(std::make_unique_for_overwrite<char16_t[]>(size_t(BlockChars)));
+        m_room = BlockChars;
+    }
+    char16_t* at = m_blocks.back().get() + (BlockChars - m_room);
+    std::copy_n(text.utf16(), text.size(), at);
+    m_room -= text.size();
+    return {at, text.size()};
+}
+
+void ComboListModel::dropTexts()
+{
+    m_texts.clear();
+    m_blocks.clear();
+    m_room = 0;
+}
+
+QStringView ComboListModel::TextAt(int row) const
+{
+    return QStringView(m_texts[row].at, m_texts[row].size);
+}
 
 QVariant ComboListModel::idAt(int row) const
 {
@@ -52,7 +91,7 @@ void ComboListModel::insertIds(int row, int count)
 
 void ComboListModel::Append(const QString& text, const QVariant& id)
 {
-    m_texts.append(text);
+    m_texts.append(keep(text));
     insertIds(int(m_texts.size()) - 1, 1);
     setId(int(m_texts.size()) - 1, id);
 }
@@ -63,7 +102,7 @@ void ComboListModel::Append(const QString& text, qint64 id)
         Append(text, QVariant(qlonglong(id)));
         return;
     }
-    m_texts.append(text);
+    m_texts.append(keep(text));
     m_numbers.append(id);
     m_hasNumber.append(true);
 }
@@ -83,6 +122,9 @@ void ComboListModel::TakeEntries(ComboListModel&& filled)
 {
     beginResetModel();
     m_texts = std::move(filled.m_texts);
+    m_blocks = std::move(filled.m_blocks);
+    m_room = filled.m_room;
+    filled.dropTexts();
     m_numbers = std::move(filled.m_numbers);
     m_hasNumber = std::move(filled.m_hasNumber);
     m_ids = std::move(filled.m_ids);
@@ -97,7 +139,9 @@ void ComboListModel::AppendTexts(const QStringList& texts)
         return;
     const int first = int(m_texts.size());
     beginInsertRows(QModelIndex(), first, first + int(texts.size()) - 1);
-    m_texts.append(texts);
+    m_texts.reserve(m_texts.size() + texts.size());
+    for (const QString& t : texts)
+        m_texts.append(keep(t));
     insertIds(first, int(texts.size()));
     endInsertRows();
 }
@@ -114,7 +158,7 @@ QVariant ComboListModel::data(const QModelIndex& index, int role) const
     const int r = index.row();
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole: return m_texts[r];
+    case Qt::EditRole: return TextAt(r).toString();
     case Qt::UserRole: return idAt(r);
     default: return m_other.size() > r ? m_other[r].value(role) : QVariant();
     }
@@ -126,7 +170,7 @@ bool ComboListModel::setData(const QModelIndex& index, const QVariant& value, in
         return false;
     const int r = index.row();
     if (role == Qt::DisplayRole || role == Qt::EditRole) {
-        m_texts[r] = value.toString();
+        m_texts[r] = keep(value.toString());
     } else if (role == Qt::UserRole) {
         setId(r, value);
     } else {
@@ -148,7 +192,7 @@ bool ComboListModel::insertRows(int row, int count, const QModelIndex& parent)
     if (parent.isValid() || row < 0 || row > m_texts.size() || count < 1)
         return false;
     beginInsertRows(parent, row, row + count - 1);
-    m_texts.insert(row, count, QString());
+    m_texts.insert(row, count, Text());
     insertIds(row, count);
     if (!m_other.isEmpty())
         m_other.insert(qMin(row, int(m_other.size())), count, QMap<int, QVariant>());
@@ -161,7 +205,10 @@ bool ComboListModel::removeRows(int row, int count, const QModelIndex& parent)
     if (parent.isValid() || row < 0 || count < 1 || row + count > m_texts.size())
         return false;
     beginRemoveRows(parent, row, row + count - 1);
-    m_texts.remove(row, count);
+    if (count == m_texts.size())
+        dropTexts();
+    else
+        m_texts.remove(row, count);
     if (m_valued) {
         m_ids.remove(row, count);
     } else {

@@ -1,12 +1,16 @@
 #pragma once
 // The entries of a combo box filled from a list command: texts and their 64-bit
-// ids in two plain arrays, so a list of every customer is built and dropped
-// without an item object per entry. It takes what a combo asks of its model
+// ids in plain arrays, the texts end to end in blocks, so a list of every
+// customer is built and dropped without an object or allocation per entry. It takes what a combo asks of its model
 // (addItem, insertItem, removeItem, clear, setItemData, findText), so code that
 // edits the entries later works as on the combo's own model.
 #include <QAbstractListModel>
 #include <QStringList>
+#include <QStringView>
 #include <QVector>
+
+#include <memory>
+#include <vector>
 
 class ComboListModel : public QAbstractListModel {
     Q_OBJECT
@@ -25,6 +29,9 @@ public:
     // Appends entries without ids, told to the combo as one insertion.
     void AppendTexts(const QStringList& texts);
 
+    // An entry's text where it is kept: valid until the entries change.
+    QStringView TextAt(int row) const;
+
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
@@ -33,7 +40,17 @@ public:
     bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
 
 private:
-    QVector<QString> m_texts;
+    // Each entry's text lies in a block that never moves; a text changed is
+    // written anew and the old one left until the entries are all gone.
+    struct Text {
+        const char16_t* at = nullptr;
+        qsizetype size = 0;
+    };
+    QVector<Text> m_texts;
+    std::vector<std::unique_ptr<char16_t[]>> m_blocks;
+    qsizetype m_room = 0;  // left in the last block
+    Text keep(QStringView text);
+    void dropTexts();
     // The ids (Qt::UserRole): while every one is a whole number (qlonglong)
     // or none, as numbers, a list of every customer then costs 9 bytes an
     // entry; once one is anything else, every id as a value in m_ids.

@@ -95,6 +95,9 @@ private:
     QLineEdit* m_edit;
 };
 
+template <class TextAt>
+int widestOf(const QFontMetricsF& fm, qsizetype n, TextAt textAt);
+
 }  // namespace
 
 bool LoadComboValues(QComboBox* cbo, const QString& sCommandName, bool bGeneric, const QVariant& vParameter,
@@ -183,11 +186,17 @@ void FieldComboBox::showPopup()
     wholeglyphs::ShowRowsWhole(view());
     QAbstractItemView* list = view();
     const int n = count();
-    QStringList texts;
-    texts.reserve(n);
-    for (int i = 0; i < n; ++i)
-        texts.append(itemText(i));
-    const int widest = WidestText(QFontMetricsF(list->font()), texts);
+    int widest = 0;
+    if (const auto* own = qobject_cast<const ComboListModel*>(model())) {
+        // Measured where the entries keep their texts, none copied.
+        widest = widestOf(QFontMetricsF(list->font()), n, [own](qsizetype i) { return own->TextAt(int(i)); });
+    } else {
+        QStringList texts;
+        texts.reserve(n);
+        for (int i = 0; i < n; ++i)
+            texts.append(itemText(i));
+        widest = WidestText(QFontMetricsF(list->font()), texts);
+    }
     // The entry's margins, the list's frame and its scroll bar.
     const int margins = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 12
                         + 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width();
@@ -213,7 +222,11 @@ void FieldComboBox::hidePopup()
         });
 }
 
-int WidestText(const QFontMetricsF& fm, const QStringList& texts)
+namespace {
+
+// The widest of n texts, textAt(i) giving each as a QStringView.
+template <class TextAt>
+int widestOf(const QFontMetricsF& fm, qsizetype n, TextAt textAt)
 {
     // Shaping each of thousands of texts (every customer) would hold the
     // drop-down up for a third of a second. A text's width is first added up
@@ -245,11 +258,11 @@ int WidestText(const QFontMetricsF& fm, const QStringList& texts)
         }
         return known;
     };
-    std::vector<float> summed(size_t(texts.size()));
+    std::vector<float> summed(static_cast<size_t>(n));
     qsizetype first = -1;
-    for (qsizetype i = 0; i < texts.size(); ++i) {
+    for (qsizetype i = 0; i < n; ++i) {
         float sum = 0;
-        for (const QChar c : texts.at(i))
+        for (const QChar c : textAt(i))
             sum = std::min(Whole, sum + advance(c));
         summed[size_t(i)] = sum;
         if (first < 0 || sum > summed[size_t(first)])
@@ -257,11 +270,18 @@ int WidestText(const QFontMetricsF& fm, const QStringList& texts)
     }
     if (first < 0)
         return 0;
-    qreal widest = fm.horizontalAdvance(texts.at(first));
-    for (qsizetype i = 0; i < texts.size(); ++i)
+    qreal widest = fm.horizontalAdvance(textAt(first).toString());
+    for (qsizetype i = 0; i < n; ++i)
         if (i != first && summed[size_t(i)] * 1.05f + 2 > widest)
-            widest = std::max(widest, fm.horizontalAdvance(texts.at(i)));
+            widest = std::max(widest, fm.horizontalAdvance(textAt(i).toString()));
     return int(std::ceil(widest));
+}
+
+}  // namespace
+
+int WidestText(const QFontMetricsF& fm, const QStringList& texts)
+{
+    return widestOf(fm, texts.size(), [&texts](qsizetype i) { return QStringView(texts.at(i)); });
 }
 
 void MakeEditable(QComboBox* cbo)

@@ -792,10 +792,12 @@ TEST_F(EngineTest, PlaceholderCaptionsFollowTheConfigurationAtEachOpening)
     }
 }
 
-// A combo on the program's list model keeps each entry's id as the combo's
-// own model keeps it: whole numbers, other types, none, through inserts,
-// changes and removals, and finds them alike.
-TEST_F(EngineTest, ListModelCombosKeepEveryIdAsGiven)
+// A combo on the program's list model keeps each entry's text and id as the
+// combo's own model keeps them: whole numbers, other types, none; texts empty,
+// beyond the first 65,536 characters, longer than the blocks it keeps texts
+// in, and more of them than a block holds; through inserts, changes, removals
+// and a clear, and finds them alike.
+TEST_F(EngineTest, ListModelCombosKeepEveryTextAndIdAsGiven)
 {
     QComboBox plain, listed;
     basCombo::UseListModel(&listed);
@@ -814,6 +816,8 @@ TEST_F(EngineTest, ListModelCombosKeepEveryIdAsGiven)
         for (const QVariant& id : {QVariant(qlonglong(-3)), QVariant(qlonglong(5000000001)), QVariant(7),
                                    QVariant(QStringLiteral("x")), QVariant(qlonglong(99))})
             EXPECT_EQ(listed.findData(id), plain.findData(id)) << step << " " << id.toString().toStdString();
+        for (const QString& text : {QStringLiteral("Cy"), QStringLiteral("di"), QString(), QStringLiteral("Zoë 🐕")})
+            EXPECT_EQ(listed.findText(text), plain.findText(text)) << step << " " << text.toStdString();
     };
     same("whole numbers and none");
     for (QComboBox* c : {&plain, &listed}) {
@@ -828,6 +832,22 @@ TEST_F(EngineTest, ListModelCombosKeepEveryIdAsGiven)
         c->setItemData(1, QVariant());
     }
     same("an int, a text and none among them");
+    const QString longest(40000, QChar(u'w'));
+    for (QComboBox* c : {&plain, &listed}) {
+        c->setItemText(0, QStringLiteral("Zoë 🐕"));
+        c->addItem(QString(), QVariant(qlonglong(1)));
+        c->addItem(longest, QVariant(qlonglong(2)));
+        for (int i = 0; i < 3000; ++i)
+            c->addItem(QStringLiteral("Entry %1").arg(i, 5, 10, QChar(u'0')), QVariant(qlonglong(i)));
+        c->setItemText(4, QStringLiteral("Di"));
+    }
+    same("texts of every length, more than a block holds");
+    EXPECT_EQ(listed.itemText(6), longest);
+    for (QComboBox* c : {&plain, &listed}) {
+        c->clear();
+        c->addItem(QStringLiteral("Cy"), QVariant(qlonglong(-3)));
+    }
+    same("cleared and filled again");
 }
 
 // A combo made editable without its drop-down list behaves as one made so by
