@@ -15,24 +15,30 @@ constexpr qsizetype BlockChars = 16 * 1024;
 
 }  // namespace
 
-ComboListModel::Text ComboListModel::keep(QStringView text)
+// Where the next text of `size` units goes.
+char16_t* ComboListModel::room(qsizetype size)
 {
-    if (text.isEmpty())
-        return {};
-    if (text.size() > m_room) {
-        if (text.size() >= BlockChars) {
+    if (size > m_room) {
+        if (size >= BlockChars) {
             // A text as long as a block has one of its own; the next text a new one.
-            m_blocks.push_back(std::make_unique_for_overwrite<char16_t[]>(size_t(text.size())));
+            m_blocks.push_back(std::make_unique_for_overwrite<char16_t[]>(size_t(size)));
             m_room = 0;
-            std::copy_n(text.utf16(), text.size(), m_blocks.back().get());
-            return {m_blocks.back().get(), text.size()};
+            return m_blocks.back().get();
         }
         m_blocks.push_back(std::make_unique_for_overwrite<char16_t[]>(size_t(BlockChars)));
         m_room = BlockChars;
     }
     char16_t* at = m_blocks.back().get() + (BlockChars - m_room);
+    m_room -= size;
+    return at;
+}
+
+ComboListModel::Text ComboListModel::keep(QStringView text)
+{
+    if (text.isEmpty())
+        return {};
+    char16_t* at = room(text.size());
     std::copy_n(text.utf16(), text.size(), at);
-    m_room -= text.size();
     return {at, text.size()};
 }
 
@@ -103,6 +109,26 @@ void ComboListModel::Append(const QString& text, qint64 id)
         return;
     }
     m_texts.append(keep(text));
+    m_numbers.append(id);
+    m_hasNumber.append(true);
+}
+
+void ComboListModel::AppendUtf8(QByteArrayView text, qint64 id)
+{
+    // Most names are ASCII: widened where they are kept, with no string made
+    // on the way.
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; });
+    if (m_valued || !ascii) {
+        Append(QString::fromUtf8(text), id);
+        return;
+    }
+    Text kept;
+    if (!text.isEmpty()) {
+        char16_t* at = room(text.size());
+        std::transform(text.begin(), text.end(), at, [](char c) { return char16_t(uchar(c)); });
+        kept = {at, text.size()};
+    }
+    m_texts.append(kept);
     m_numbers.append(id);
     m_hasNumber.append(true);
 }

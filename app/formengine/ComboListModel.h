@@ -21,6 +21,8 @@ public:
     void Append(const QString& text, const QVariant& id);
     // An entry whose id is a whole number (as QVariant(qlonglong)).
     void Append(const QString& text, qint64 id);
+    // The same, its text given as UTF-8 (as QString::fromUtf8 reads it).
+    void AppendUtf8(QByteArrayView text, qint64 id);
     // Room for n entries in all, made before a long list is appended.
     void Reserve(qsizetype n);
     // Takes the entries of filled in place of its own, in one reset: the combo
@@ -50,6 +52,7 @@ private:
     std::vector<std::unique_ptr<char16_t[]>> m_blocks;
     qsizetype m_room = 0;  // left in the last block
     Text keep(QStringView text);
+    char16_t* room(qsizetype size);
     void dropTexts();
     // The ids (Qt::UserRole): while every one is a whole number (qlonglong)
     // or none, as numbers, a list of every customer then costs 9 bytes an

@@ -155,7 +155,7 @@ bool LoadComboValues(QComboBox* cbo, const QString& sCommandName, bool bGeneric,
                 // have ids: as the rows below would take them, without values
                 // made on the way.
                 if (withIds == 1 && row.isInteger(0) && row.isText(1)) {
-                    model->Append(row.toString(1), row.toLongLong(0));
+                    model->AppendUtf8(row.utf8(1), row.toLongLong(0));
                     return;
                 }
                 onRow(row.isInteger(0) ? QVariant(row.toLongLong(0)) : row.value(0),
