@@ -390,6 +390,15 @@ bool LoadForm(int iFormId, int iEditMode, const QString& sListType, const QStrin
             delete screen;
             return false;
         }
+        // The document area is painted once the screen is built and filled:
+        // a status text painted at once on the way paints only itself.
+        QWidget* area = main->mdiArea()->viewport();
+        struct Deferred {
+            QWidget* area;
+            bool was;
+            ~Deferred() { area->setUpdatesEnabled(was); }
+        } deferred{area, area->updatesEnabled()};
+        area->setUpdatesEnabled(false);
         main->AddScreen(screen);
         screen->setPEditMode(iEditMode);
     } catch (const zx::ProgramExited&) {

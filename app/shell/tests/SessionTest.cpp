@@ -6,7 +6,10 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTest>
 #include <QWidget>
+
+#include <functional>
 
 using namespace shelltest;
 
@@ -19,7 +22,12 @@ public:
     int pFormId() const override { return formId; }
     void setPFormId(int id) override { formId = id; }
     int pEditMode() const override { return editMode; }
-    void setPEditMode(int mode) override { editMode = mode; }
+    void setPEditMode(int mode) override
+    {
+        editMode = mode;
+        if (onOpening)
+            onOpening(*this);
+    }
     void setPListType(int type) override { listType = type; }
     void setPInitialValue(const QString& value) override { initialValue = value; }
 
@@ -27,6 +35,12 @@ public:
     int editMode = 0;
     int listType = -1;
     QString initialValue;
+    int paints = 0;
+    // What the next screens do when their mode is set (a screen's opening fill).
+    static inline std::function<void(TestScreen&)> onOpening;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
 };
 
 QList<TestScreen*> made;
@@ -36,6 +50,7 @@ void registerTestScreens()
     for (int id : {1, 2, 3, 7, 16})
         basMain::RegisterScreen(id, [] {
             auto* s = new TestScreen;
+            s->setMinimumSize(200, 100);
             made << s;
             return s;
         });
@@ -55,6 +70,7 @@ protected:
         for (int id : {1, 2, 3, 7, 16})
             basMain::UnregisterScreen(id);
         made.clear();
+        TestScreen::onOpening = nullptr;
         ShellTest::TearDown();
     }
     QString folder;
@@ -171,6 +187,37 @@ TEST_F(SessionTest, LoadFormOpensAndReusesScreens)
     EXPECT_EQ(made.last()->pInstance(), 5);
     EXPECT_TRUE(Messages().isEmpty());
     EXPECT_EQ(main.Screens().size(), 5);
+}
+
+// A screen is painted once it is built and filled: a status text set on the
+// way is painted at once, and paints the status bar alone. However the
+// opening ends, the document area paints again afterwards.
+TEST_F(SessionTest, AScreenIsPaintedOnceItIsOpened)
+{
+    registerTestScreens();
+    frmMain main;
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    int paintsWhileOpening = -1;
+    TestScreen::onOpening = [&](TestScreen& s) {
+        s.update();  // filled
+        main.SetPanelText(1, QStringLiteral("Searching for matching records..."));
+        paintsWhileOpening = s.paints;
+    };
+    ASSERT_TRUE(basMain::LoadForm(1, 1));
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_EQ(paintsWhileOpening, 0);
+    EXPECT_EQ(main.PanelText(1), "Searching for matching records...");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return made[0]->paints > 0; }));
+
+    // An opening that fails part-way.
+    TestScreen::onOpening = [](TestScreen&) { zx::Raise(5, QStringLiteral("Invalid procedure call"), "test"); };
+    EXPECT_FALSE(basMain::LoadForm(2, 1));
+    TestScreen::onOpening = nullptr;
+    ASSERT_TRUE(basMain::LoadForm(3, 1));
+    ASSERT_EQ(made.size(), 3);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return made[2]->paints > 0; }));
+    EXPECT_TRUE(main.mdiArea()->viewport()->updatesEnabled());
 }
 
 TEST_F(SessionTest, LoadFormRefusals)
