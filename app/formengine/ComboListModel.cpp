@@ -13,6 +13,9 @@ bool isNumberId(const QVariant& id)
 // per page, an allocation per entry more than its text.
 constexpr qsizetype BlockChars = 16 * 1024;
 
+// Where an empty text (not a null one) points: QString tells the two apart.
+constexpr char16_t EmptyText[1] = {u'\0'};
+
 }  // namespace
 
 // Where the next text of `size` units goes.
@@ -36,7 +39,7 @@ char16_t* ComboListModel::room(qsizetype size)
 ComboListModel::Text ComboListModel::keep(QStringView text)
 {
     if (text.isEmpty())
-        return {};
+        return {text.isNull() ? nullptr : EmptyText, 0};
     char16_t* at = room(text.size());
     std::copy_n(text.utf16(), text.size(), at);
     return {at, text.size()};
@@ -122,7 +125,7 @@ void ComboListModel::AppendUtf8(QByteArrayView text, qint64 id)
         Append(QString::fromUtf8(text), id);
         return;
     }
-    Text kept;
+    Text kept{text.isNull() ? nullptr : EmptyText, 0};
     if (!text.isEmpty()) {
         char16_t* at = room(text.size());
         std::transform(text.begin(), text.end(), at, [](char c) { return char16_t(uchar(c)); });

@@ -1,9 +1,10 @@
 #pragma once
 // The entries of a combo box filled from a list command: texts and their 64-bit
 // ids in plain arrays, the texts end to end in blocks, so a list of every
-// customer is built and dropped without an object or allocation per entry. It takes what a combo asks of its model
-// (addItem, insertItem, removeItem, clear, setItemData, findText), so code that
-// edits the entries later works as on the combo's own model.
+// customer is built and dropped without an object or allocation per entry. It
+// takes what a combo asks of its model (addItem, insertItem, removeItem, clear,
+// setItemData, findText), so code that edits the entries later works as on the
+// combo's own model.
 #include <QAbstractListModel>
 #include <QStringList>
 #include <QStringView>

@@ -810,6 +810,7 @@ TEST_F(EngineTest, ListModelCombosKeepEveryTextAndIdAsGiven)
         ASSERT_EQ(listed.count(), plain.count()) << step;
         for (int i = 0; i < plain.count(); ++i) {
             EXPECT_EQ(listed.itemText(i), plain.itemText(i)) << step << " " << i;
+            EXPECT_EQ(listed.itemText(i).isNull(), plain.itemText(i).isNull()) << step << " " << i;
             EXPECT_EQ(listed.itemData(i), plain.itemData(i)) << step << " " << i;
             EXPECT_EQ(listed.itemData(i).typeId(), plain.itemData(i).typeId()) << step << " " << i;
         }
@@ -836,13 +837,14 @@ TEST_F(EngineTest, ListModelCombosKeepEveryTextAndIdAsGiven)
     for (QComboBox* c : {&plain, &listed}) {
         c->setItemText(0, QStringLiteral("Zoë 🐕"));
         c->addItem(QString(), QVariant(qlonglong(1)));
+        c->addItem(QStringLiteral(""), QVariant(qlonglong(1)));
         c->addItem(longest, QVariant(qlonglong(2)));
         for (int i = 0; i < 3000; ++i)
             c->addItem(QStringLiteral("Entry %1").arg(i, 5, 10, QChar(u'0')), QVariant(qlonglong(i)));
         c->setItemText(4, QStringLiteral("Di"));
     }
     same("texts of every length, more than a block holds");
-    EXPECT_EQ(listed.itemText(6), longest);
+    EXPECT_EQ(listed.itemText(7), longest);
     for (QComboBox* c : {&plain, &listed}) {
         c->clear();
         c->addItem(QStringLiteral("Cy"), QVariant(qlonglong(-3)));
