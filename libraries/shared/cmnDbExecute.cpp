@@ -26,7 +26,6 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
-#include <deque>
 #include <bit>
 #include <limits>
 #include <memory>
