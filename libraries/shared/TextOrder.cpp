@@ -27,20 +27,11 @@ QCollator collatorFor(const QLocale& locale)
     return c;
 }
 
-// A UTF-8 text as UTF-16 in buf; ASCII (most names) is widened in place.
+// A UTF-8 text as UTF-16 in buf.
 QStringView utf16(const void* text, int bytes, QVarLengthArray<QChar, 256>& buf)
 {
-    const auto* p = static_cast<const unsigned char*>(text);
     buf.resize(bytes);
-    QChar* out = buf.data();
-    int i = 0;
-    for (; i < bytes && p[i] < 0x80; ++i)
-        out[i] = QLatin1Char(char(p[i]));
-    if (i == bytes)
-        return QStringView(out, bytes);
-    thread_local QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QChar* end = decoder.appendToBuffer(out + i, QByteArrayView(p + i, bytes - i));
-    return QStringView(out, end - out);
+    return QStringView(buf.data(), DeskUtf16(QByteArrayView(static_cast<const char*>(text), bytes), buf.data()));
 }
 
 // The collator a DeskOrderPinned holds on this thread; none outside one.
@@ -73,6 +64,19 @@ const QCollator& DeskCollator()
 int CompareDeskText(QStringView a, QStringView b)
 {
     return DeskCollator().compare(a, b);
+}
+
+qsizetype DeskUtf16(QByteArrayView text, QChar* out)
+{
+    // ASCII (most names) is widened as it stands.
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    qsizetype i = 0;
+    for (; i < text.size() && p[i] < 0x80; ++i)
+        out[i] = QLatin1Char(char(p[i]));
+    if (i == text.size())
+        return i;
+    thread_local QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    return decoder.appendToBuffer(out + i, text.sliced(i)) - out;
 }
 
 DeskOrderPinned::DeskOrderPinned() : m_previous(pinned)

@@ -8,6 +8,7 @@
 // only in a query's ORDER BY ("ORDER BY cstLName COLLATE DESK"): the schema
 // keeps SQLite's own collations, so other SQLite tools read and check the file.
 // Equality and matching keep the columns' own collation.
+#include <QByteArrayView>
 #include <QCollator>
 #include <QLatin1StringView>
 #include <QString>
@@ -31,6 +32,10 @@ const QCollator& DeskCollator();
 
 // Below zero when a sorts before b, zero when the language holds them equal.
 int CompareDeskText(QStringView a, QStringView b);
+
+// A UTF-8 text as the collation DESK reads it, written as UTF-16 at out, which
+// has room for as many units as the text has bytes; the units written.
+qsizetype DeskUtf16(QByteArrayView text, QChar* out);
 
 // Registers the collation DESK on an open connection; SQLite's result code.
 int RegisterDeskCollation(sqlite3* db);

@@ -21,7 +21,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlResult>
-#include <QStringDecoder>
 #include <QTextBoundaryFinder>
 #include <algorithm>
 #include <atomic>
@@ -1767,28 +1766,13 @@ std::vector<quint32> deskRanks(const KeptRows& rows, int column, quint32& ranks)
             break;
         }
     }
-    // Never more UTF-16 units than UTF-8 bytes; ASCII (most names) is widened
-    // as it stands.
+    // Never more UTF-16 units than UTF-8 bytes.
     std::unique_ptr<char16_t[]> decoded = std::make_unique_for_overwrite<char16_t[]>(size_t(textBytes));
-    {
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        char16_t* out = decoded.get();
-        for (Text& t : keyed) {
-            const QByteArrayView bytes = rows.view(*distinct[t.value]);
-            const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-            qsizetype n = 0;
-            while (n < bytes.size() && p[n] < 0x80) {
-                out[n] = char16_t(p[n]);
-                ++n;
-            }
-            if (n < bytes.size())
-                n = reinterpret_cast<char16_t*>(
-                        decoder.appendToBuffer(reinterpret_cast<QChar*>(out + n), bytes.sliced(n)))
-                    - out;
-            t.from = quint32(out - decoded.get());
-            t.size = quint32(n);
-            out += n;
-        }
+    quint32 used = 0;
+    for (Text& t : keyed) {
+        t.from = used;
+        t.size = quint32(zx::DeskUtf16(rows.view(*distinct[t.value]), reinterpret_cast<QChar*>(decoded.get() + used)));
+        used += t.size;
     }
     const auto textOf = [&decoded](const Text& t) { return QStringView(decoded.get() + t.from, qsizetype(t.size)); };
     const auto compareTexts = [&](const Text& a, const Text& b) { return collator.compare(textOf(a), textOf(b)); };
