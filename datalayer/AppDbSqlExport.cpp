@@ -308,6 +308,59 @@ void ShareInCents(Currency whole, const QList<Currency*>& values, const QList<Cu
         *values[i] = Currency::fromRaw((cents < 0 ? -shares[i] : shares[i]) * 100);
 }
 
+// Sets each value to its own amount less percent % of it, in whole cents, so
+// that together they make target in cents: each is rounded to the cent on its
+// own, then the cents that rounding leaves over go one at a time to the value
+// whose own part they are nearest, a value of the same sign as the cent taken
+// first, so no value changes sign or strays more than a cent from its part.
+// A gap wider than rounding can leave (figures out of step with their lines)
+// is not shared here: the values keep their own parts. Signs are kept: a
+// refund stays a refund.
+void CentsOfOwnParts(const QList<Currency*>& values, Currency percent, Currency target)
+{
+    if (values.isEmpty())
+        return;
+    if (percent < Currency())
+        percent = Currency();
+    // A part's exact value times unit, in ten-thousandths: value x (100 - p) / 100.
+    const __int128 unit = static_cast<__int128>(100) * Currency::Scale;
+    const __int128 centUnit = unit * 100;
+    QList<__int128> exact;
+    QList<qint64> cents;
+    qint64 sum = 0;
+    for (const Currency* v : values) {
+        exact << static_cast<__int128>(v->raw()) * (unit - percent.raw());
+        cents << zx::DivRoundHalfEven(exact.last(), centUnit);
+        sum += cents.last();
+    }
+    qint64 left = target.toCents().raw() / 100 - sum;
+    if (left > values.size() || -left > values.size())
+        left = 0;
+    while (left != 0) {
+        const int step = left > 0 ? 1 : -1;
+        qsizetype best = -1;
+        bool bestSameSign = false;
+        __int128 bestGap = 0;
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            const bool sameSign = step > 0 ? exact[i] > 0 : exact[i] < 0;
+            // How far the part lies beyond its cents in the step's direction.
+            const __int128 gap = (exact[i] - static_cast<__int128>(cents[i]) * centUnit) * step;
+            const auto magnitude = [&](qsizetype k) { return exact[k] < 0 ? -exact[k] : exact[k]; };
+            if (best < 0 || (sameSign && !bestSameSign)
+                || (sameSign == bestSameSign
+                    && (gap > bestGap || (gap == bestGap && magnitude(i) > magnitude(best))))) {
+                best = i;
+                bestSameSign = sameSign;
+                bestGap = gap;
+            }
+        }
+        cents[best] += step;
+        left -= step;
+    }
+    for (qsizetype i = 0; i < values.size(); ++i)
+        *values[i] = Currency::fromRaw(cents[i] * 100);
+}
+
 void WriteInvoiceHeaders(IifWriter& out)
 {
     out.WriteLine({QStringLiteral("!TRNS"), QStringLiteral("TRNSTYPE"), QStringLiteral("NAME"), QStringLiteral("DATE"),
@@ -326,10 +379,10 @@ void WriteInvoiceHeaders(IifWriter& out)
 // One invoice as a transaction block. Its split and tax lines always sum to minus
 // its total: where prices include tax, a line's amount leaves out the taxes the
 // block carries; outside the GST editions each tax has a line of its own (a
-// second tax outside the "CAN" edition only when the invoice has one). An
-// appointment's lines share its figures after its discount, in whole cents
-// that add up to them: its income by the lines' amounts and, in the GST
-// editions, its tax by the lines' taxes; a product line keeps its own tax, so
+// second tax outside the "CAN" edition only when the invoice has one). Every
+// line keeps its own amount, tax and sign; an appointment's lines each lose its
+// discount percent, in whole cents that add up to its figures (the cents left
+// by rounding go to lines of their sign); a product line keeps its own tax, so
 // the lines' tax adds up to the invoice's. What the lines still miss of the
 // stored totals (figures out of step with their lines) is shared among the
 // lines, taxes first in the GST editions, then the service lines' amounts (the
@@ -353,6 +406,7 @@ bool WriteInvoice(IifWriter& out, bool& headersWritten, const Row& r, Common& co
     struct Appt {
         Currency income;  // after the discount, taxes left out
         Currency tax;     // after the discount
+        Currency discount;  // percent
         QList<qsizetype> lines;
     };
     QList<qint64> apptOrder;
@@ -374,28 +428,25 @@ bool WriteInvoice(IifWriter& out, bool& headersWritten, const Row& r, Common& co
                 Appt& a = appts[apptId];
                 a.tax = s.money("aptTax") + s.money("aptTax2");
                 a.income = s.money("aptTotalCost") - a.tax;
+                a.discount = s.money("aptDiscount");
             }
             appts[apptId].lines << lines.size();
             lines << l;
         }
         rs.close();
     }
-    // Each appointment's lines carry its own figures, as the invoice counts them.
+    // Each line keeps its own amount and tax, less the appointment's discount,
+    // in cents that add up to the appointment's own figures.
     for (const qint64 apptId : std::as_const(apptOrder)) {
         const Appt& a = appts[apptId];
         QList<Currency*> amounts, taxes;
-        QList<Currency> amountWeights, taxWeights;
-        bool taxed = false;
         for (const qsizetype i : a.lines) {
             amounts << &lines[i].amount;
-            amountWeights << lines[i].amount;
             taxes << &lines[i].tax;
-            taxWeights << lines[i].tax;
-            taxed = taxed || lines[i].tax != Currency();
         }
-        ShareInCents(a.income, amounts, amountWeights);
+        CentsOfOwnParts(amounts, a.discount, a.income);
         if (edition == Edition::Gst)
-            ShareInCents(a.tax, taxes, taxed ? taxWeights : amountWeights);
+            CentsOfOwnParts(taxes, a.discount, a.tax);
     }
     {
         zx::Recordset rs =

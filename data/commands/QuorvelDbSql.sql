@@ -781,12 +781,13 @@ WHERE Invoice.invCustId = vwCustAddress.cstId AND invTotal <> 0;
 
 -- The service lines of an invoice's appointments, with their second tax, which
 -- a line carries apart from its amount when prices include tax, and their
--- appointment's figures after its discount, which its lines share.
+-- appointment's figures after its discount, and the discount, which its lines
+-- each take.
 -- @command SelectInvoicesApptServices
 -- @param id int
 SELECT AppointmentServices.apsServiceLid, AppointmentServices.apsSubTotal, srvDescr, AppointmentServices.apsTax,
     AppointmentServices.apsTaxRate, AppointmentServices.apsTax2, Appointment.aptId, Appointment.aptTotalCost,
-    Appointment.aptTax, Appointment.aptTax2
+    Appointment.aptTax, Appointment.aptTax2, Appointment.aptDiscount
 FROM Service, AppointmentServices, Appointment
 WHERE Service.srvId = AppointmentServices.apsServiceLid AND AppointmentServices.apsApptId = Appointment.aptId
     AND (Appointment.aptInvoiceId = ?);

@@ -636,6 +636,115 @@ TEST_F(Export, BlocksBalanceWithDiscountsAndASecondTax)
     EXPECT_EQ(g[1].get("TAXAMOUNT"), "-3.6");
 }
 
+// Every service line goes out with its own amount, tax and sign, built as the
+// screens build them (the appointment's figures stored by the data layer): a
+// refund stays a refund, lines that cancel out stay whole, a discount takes its
+// percent off each line's own amount and tax, and the cents rounding leaves go
+// to lines of their sign so the lines add up to the appointment's figures.
+TEST_F(Export, EachServiceLineKeepsItsOwnAmountTaxAndSign)
+{
+    struct Line {
+        const char* service;
+        const char* price;  // the line's amount as priced (an hourly rate for its time)
+        bool taxed;
+        const char* amount;  // as written: minus the line's
+        const char* taxAmount;
+    };
+    struct Case {
+        const char* what;
+        const Edition* edition;
+        int rule;
+        const char* discount;
+        QList<Line> lines;
+        bool shampoo = false;  // a product of 12.50 beside the booking
+    };
+    const Case cases[] = {
+        {"a refund, usa, taxes on top", &kUSA, 1, "0", {{"Groom", "80", true, "-80", ""}, {"Refund", "-10", true, "10", ""}}},
+        {"a refund, aus, taxes on top", &kAUS, 1, "0",
+         {{"Groom", "80", true, "-80", "-8"}, {"Refund", "-10", true, "10", "1"}}},
+        {"a refund, aus, prices with tax", &kAUS, 2, "0",
+         {{"Groom", "88", true, "-80", "-8"}, {"Refund", "-11", true, "10", "1"}}},
+        // 80 holds 6.10 of tax at 8.25 %, -10 holds -0.76: 73.90 and -9.24, less 10 %.
+        {"a refund less 10 %, usa, prices with tax", &kUSA, 2, "10",
+         {{"Groom", "80", true, "-66.51", ""}, {"Refund", "-10", true, "8.32", ""}}},
+        {"a refund less 10 %, aus, taxes on top", &kAUS, 1, "10",
+         {{"Groom", "80", true, "-72", "-7.2"}, {"Nails", "15", true, "-13.5", "-1.35"},
+          {"Refund", "-10", true, "9", "0.9"}}},
+        // 15 % off 0.50 and -0.30 of GST: 0.425 and -0.255, 1.01 in cents against
+        // the booking's 1.02 (1.20 less 15 %): the cent goes to the positive line
+        // it is nearest.
+        {"a refund less 15 %, aus, prices with tax", &kAUS, 2, "15",
+         {{"Groom", "11", true, "-8.5", "-0.85"}, {"Nails", "5.5", true, "-4.25", "-0.43"},
+          {"Refund", "-3.3", true, "2.55", "0.26"}}},
+        {"lines that cancel out, aus, taxes on top", &kAUS, 1, "0",
+         {{"Groom", "25", true, "-25", "-2.5"}, {"Refund", "-25", true, "25", "2.5"}}, true},
+        {"lines that cancel out, usa, prices with tax", &kUSA, 2, "0",
+         {{"Groom", "25", true, "-23.1", ""}, {"Refund", "-25", true, "23.1", ""}}, true},
+        // 5.135 and -2.005 are 5.14 and -2.00 in cents, 3.14 against 3.13: the
+        // cent comes off the refund.
+        {"a cent down, usa, taxes on top", &kUSA, 1, "0",
+         {{"Trim", "5.135", false, "-5.14", ""}, {"Refund", "-2.005", false, "2.01", ""}}},
+        // 3.3333 + 5.125 - 3 is 5.46 in cents, the lines 5.45: the cent goes to
+        // the positive line that lost most to rounding.
+        {"a cent up, aus, taxes on top", &kAUS, 1, "0",
+         {{"Trim", "3.3333", false, "-3.33", "0"}, {"Wash", "5.125", false, "-5.13", "0"},
+          {"Refund", "-3", false, "3", "0"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setEdition(*c.edition, c.rule);
+        const qint64 cust = exec(QStringLiteral("INSERT INTO Customer (cstLName) VALUES ('Gray')"));
+        const qint64 inv = exec(QStringLiteral("INSERT INTO Invoice (invNbr, invCustId, invDate) VALUES (77, ?, ?)"),
+                                {cust, QDateTime(QDate(2024, 3, 1), QTime(0, 0))});
+        const qint64 apt =
+            exec(QStringLiteral("INSERT INTO Appointment (aptDate, aptStatusSid, aptDiscount) VALUES (?, 2, ?)"),
+                 {QDateTime(QDate(2024, 3, 1), QTime(0, 0)), V(M(c.discount))});
+        for (const Line& l : c.lines) {
+            const qint64 srv = exec(QStringLiteral("INSERT INTO Service (srvDescr, srvRate, srvUseTax1) VALUES (?, ?, ?)"),
+                                    {QString::fromLatin1(l.service), V(M(l.price)), l.taxed ? -1 : 0});
+            Currency t1, t2;
+            app.AddServiceToAppt(apt, srv, 1, M(l.price), QString(), M(l.price), c.rule, c.edition->rate1, Currency(),
+                                 false, t1, t2);
+        }
+        app.AddApptToInvoice(inv, apt);
+        if (c.shampoo) {
+            const qint64 prd =
+                exec(QStringLiteral("INSERT INTO Product (prdDescr, prdRetail, prdUseTax1) VALUES ('Shampoo', 12.5, -1)"));
+            Currency sub, t1, t2;
+            app.AddProductToInvoice(inv, prd, 1, M("12.5"), c.rule, sub, c.edition->rate1, Currency(), false, t1, t2);
+        }
+        ASSERT_TRUE(runExport(0, 0, 0, 0, 1));  // ReadBack checks cents and every block's balance
+        const QList<Record> block = iif.block(Bytes(inv));
+        ASSERT_EQ(block.size(), 1 + c.lines.size() + (c.shampoo ? 1 : 0) + (c.edition == &kAUS ? 0 : 1) + 1);
+        const bool gst = c.edition == &kAUS;
+        Currency income, tax;
+        for (const Line& l : c.lines) {
+            SCOPED_TRACE(l.service);
+            const QList<Record> found = iif.find("SPL", "MEMO", QByteArray(l.service));
+            ASSERT_EQ(found.size(), 1);
+            EXPECT_EQ(found[0].get("AMOUNT").toStdString(), l.amount);
+            EXPECT_EQ(found[0].get("TAXAMOUNT").toStdString(), l.taxAmount);
+            income -= Amount(l.amount);
+            if (gst)
+                tax -= Amount(l.taxAmount);
+        }
+        // The lines make the booking's own figures.
+        const auto stored = [&](const char* column) {
+            return Currency::fromVariant(
+                scalar(QStringLiteral("SELECT %1 FROM Appointment WHERE aptId = ?").arg(QLatin1String(column)), {apt}));
+        };
+        EXPECT_EQ(income, stored("aptTotalCost") - stored("aptTax"));
+        if (gst) {
+            EXPECT_EQ(tax, stored("aptTax"));
+        }
+        if (c.shampoo) {
+            const QList<Record> found = iif.find("SPL", "MEMO", "Shampoo");
+            ASSERT_EQ(found.size(), 1);
+            EXPECT_EQ(found[0].get("AMOUNT").toStdString(), c.rule == 1 ? "-12.5" : gst ? "-11.36" : "-11.55");
+        }
+    }
+}
+
 // Australia, prices including GST: a booking of three services (one of them an
 // hourly 10.25 for 0:30) with a 10 % discount and a product on one invoice,
 // built as the screens build it. The product's line keeps its own GST; the
