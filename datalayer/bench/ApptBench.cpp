@@ -42,6 +42,7 @@
 #include <sqlite3.h>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -494,10 +495,12 @@ void BareCreateRecurring(Bare& bare, sqlite3* db, const QDateTime& horizon)
 }
 
 // The accounting export's reference: every invoice of the USA edition (taxes
-// added to prices) read bare through the same SQL, its lines summed in whole
-// ten-thousandths and rounded to cents, and the interchange file written by
-// plain code: tab-separated fields, CR LF, code page 1252. The rows and the
-// stamps go in one transaction, as the program's do.
+// added to prices) read bare through the same SQL, each service line its own
+// amount less its appointment's discount in cents that add up to the
+// appointment's income, its lines summed in whole ten-thousandths and rounded
+// to cents, and the interchange file written by plain code: tab-separated
+// fields, CR LF, code page 1252. The rows and the stamps go in one
+// transaction, as the program's do.
 namespace bareexport {
 
 using Money = long long;  // ten-thousandths
@@ -536,24 +539,53 @@ void PutMoney(std::string& out, Money m)
     }
 }
 
-// A text field: tabs and line breaks become blanks; UTF-8 to code page 1252
-// for the Latin-1 range, "?" beyond it.
+// The characters of code page 1252 at 0x80 to 0x9F, by their byte (0 where
+// the page has none).
+const char32_t Cp1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+// A text field: tabs and line breaks become blanks; UTF-8 to code page 1252,
+// "?" for each character the page lacks.
 void PutText(std::string& out, const unsigned char* t, int bytes)
 {
     for (int i = 0; t && i < bytes; ++i) {
         const unsigned char c = t[i];
         if (c < 0x80) {
             out += (c == '\t' || c == '\r' || c == '\n') ? ' ' : char(c);
-        } else if ((c & 0xE0) == 0xC0 && i + 1 < bytes) {
-            const unsigned cp = ((c & 0x1Fu) << 6) | (t[i + 1] & 0x3Fu);
-            out += cp >= 0xA0 ? char(cp) : '?';
-            ++i;
-        } else {
-            out += '?';
-            while (i + 1 < bytes && (t[i + 1] & 0xC0) == 0x80)
-                ++i;
+            continue;
         }
+        const int more = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 0;
+        char32_t cp = c & (0x3F >> more);
+        int k = 0;
+        for (; k < more && i + 1 < bytes && (t[i + 1] & 0xC0) == 0x80; ++k)
+            cp = (cp << 6) | (t[++i] & 0x3Fu);
+        if (more == 0 || k < more) {
+            out += '?';
+            continue;
+        }
+        char byte = 0;
+        if (cp >= 0xA0 && cp <= 0xFF)
+            byte = char(cp);
+        for (int b = 0; !byte && b < 32; ++b)
+            if (Cp1252High[b] == cp)
+                byte = char(0x80 + b);
+        out += byte ? byte : '?';
     }
+}
+
+// a / b to the nearest, halves to even (b > 0).
+long long DivHalfEven(__int128 a, __int128 b)
+{
+    __int128 q = a / b, r = a % b;
+    if (r < 0) {
+        --q;
+        r += b;
+    }
+    if (2 * r > b || (2 * r == b && q % 2 != 0))
+        ++q;
+    return (long long)q;
 }
 
 struct Line {
@@ -561,7 +593,53 @@ struct Line {
     std::string descr;
     long long quantity;
     Money amount, unitPrice;
+    size_t booking;  // of a service line: its appointment's place in bookings
 };
+
+// An appointment on the invoice: its income (its total less its taxes) and
+// its discount percent.
+struct Booking {
+    sqlite3_int64 id;
+    Money income, discount;
+};
+
+// The service lines of one appointment: each its own amount less the discount,
+// to the cent; then the cents that leaves from the income, one at a time, to
+// the line of the cent's sign (any line when none has it) whose exact amount
+// lies furthest beyond its cents that way, the larger amount on a tie. A gap
+// wider than a cent a line is left as it is.
+void OwnParts(std::vector<Line*>& ls, const Booking& b)
+{
+    const __int128 unit = 1000000, centUnit = unit * 100;  // 100 % in ten-thousandths
+    const Money discount = b.discount < 0 ? 0 : b.discount;
+    std::vector<__int128> exact;
+    long long sum = 0;
+    for (Line* l : ls) {
+        exact.push_back(__int128(l->amount) * (unit - discount));
+        l->amount = DivHalfEven(exact.back(), centUnit);  // cents for now
+        sum += l->amount;
+    }
+    long long left = Cents(b.income) / 100 - sum;
+    if (std::llabs(left) > (long long)ls.size())
+        left = 0;
+    while (left != 0) {
+        const int step = left > 0 ? 1 : -1;
+        size_t best = 0;
+        for (size_t i = 1; i < ls.size(); ++i) {
+            const auto key = [&](size_t k) {
+                const bool sameSign = step > 0 ? exact[k] > 0 : exact[k] < 0;
+                const __int128 beyond = (exact[k] - __int128(ls[k]->amount) * centUnit) * step;
+                return std::tuple(sameSign, beyond, exact[k] < 0 ? -exact[k] : exact[k]);
+            };
+            if (key(i) > key(best))
+                best = i;
+        }
+        ls[best]->amount += step;
+        left -= step;
+    }
+    for (Line* l : ls)
+        l->amount *= 100;
+}
 
 // Writes every invoice to path; the invoices written.
 long Export(sqlite3* db, bench::BareCommands& bare, const std::string& path)
@@ -575,6 +653,7 @@ long Export(sqlite3* db, bench::BareCommands& bare, const std::string& path)
     bool headers = false;
     long written = 0;
     std::vector<Line> lines;
+    std::vector<Booking> bookings;
     sqlite3_stmt* all = bare.get(QStringLiteral("ExportInvoicesAll"));
     sqlite3_stmt* services = bare.get(QStringLiteral("SelectInvoicesApptServices"));
     sqlite3_stmt* products = bare.get(QStringLiteral("ExportInvoiceProducts"));
@@ -583,17 +662,34 @@ long Export(sqlite3* db, bench::BareCommands& bare, const std::string& path)
         const sqlite3_int64 id = sqlite3_column_int64(all, 6);
         Money total = MoneyOf(all, 2), tax1 = MoneyOf(all, 3), tax2 = MoneyOf(all, 4);
         lines.clear();
+        bookings.clear();
         sqlite3_bind_int64(services, 1, id);
-        while (sqlite3_step(services) == SQLITE_ROW)
+        while (sqlite3_step(services) == SQLITE_ROW) {
+            const sqlite3_int64 apt = sqlite3_column_int64(services, 6);
+            size_t b = 0;
+            while (b < bookings.size() && bookings[b].id != apt)
+                ++b;
+            if (b == bookings.size())
+                bookings.push_back({apt,
+                                    MoneyOf(services, 7) - MoneyOf(services, 8) - MoneyOf(services, 9),
+                                    MoneyOf(services, 10)});
             lines.push_back({true, reinterpret_cast<const char*>(sqlite3_column_text(services, 2)), 1,
-                             MoneyOf(services, 1), 0});
+                             MoneyOf(services, 1), 0, b});
+        }
         sqlite3_reset(services);
+        for (const Booking& b : bookings) {
+            std::vector<Line*> own;
+            for (Line& l : lines)
+                if (&bookings[l.booking] == &b)
+                    own.push_back(&l);
+            OwnParts(own, b);
+        }
         sqlite3_bind_int64(products, 1, id);
         while (sqlite3_step(products) == SQLITE_ROW) {
             const Money retail = MoneyOf(products, 2);
             const long long qty = sqlite3_column_int64(products, 1);
             lines.push_back({false, reinterpret_cast<const char*>(sqlite3_column_text(products, 0)), qty, retail * qty,
-                             retail});
+                             retail, 0});
         }
         sqlite3_reset(products);
         // What the lines miss of the total goes to the service lines (the
