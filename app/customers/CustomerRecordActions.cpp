@@ -91,6 +91,21 @@ bool frmMasterChildren::saveAppointment(int mode, int& autoNumberFieldId, qint64
         [&] { basMain::RestoreSeriesField(*this, pFormId(), before); });
 }
 
+bool frmMasterChildren::takeMissingInvoiceNumber()
+{
+    const int i = basFormActions::LocateByFieldId(*this, custfld::InvoiceNbr);
+    QLineEdit* box = txtData.value(i);
+    if (!box || !box->text().trimmed().isEmpty())
+        return true;
+    const qint64 number = formengine::AppDb().GetNextInvoiceNbr();
+    if (number == -1)
+        return false;
+    basFormSetup::LoadingControlsGuard filling;
+    box->setText(QString::number(number));
+    SetDataChangedFlag(i, false);
+    return true;
+}
+
 bool frmMasterChildren::Save()
 {
     bool saved = false;
@@ -108,6 +123,11 @@ bool frmMasterChildren::Save()
                 return;
             }
         }
+        // A new invoice is never stored without its number: one whose number
+        // could not be taken when it was started takes it now, and without
+        // one nothing is stored.
+        if (k == KindInvoice && mode == EditNew && !takeMissingInvoiceNumber())
+            return;
         int autoNumberFieldId = -1;
         qint64 newKey = 0;
         if (k != KindAppt) {

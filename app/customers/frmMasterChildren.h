@@ -85,6 +85,9 @@ public:
     // An appointment's checks and questions, then, in one write transaction,
     // the check again, its series row and the appointment itself.
     bool saveAppointment(int mode, int& autoNumberFieldId, qint64& newKey);
+    // A new invoice without a number takes the next one (raising when it
+    // cannot be read); false when there is none.
+    bool takeMissingInvoiceNumber();
     // The breed list holds the chosen pet type's breeds (the chosen breed kept
     // when it is one of them).
     void LoadPetTypeBreeds();

@@ -19,11 +19,16 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace recordstest;
 
@@ -58,6 +63,52 @@ INSERT INTO ListValues (lstId, lstTypeId, lstValue, lstText2, lstText3) VALUES
   (811, 19, 'Illinois', 'IL', NULL), (812, 19, 'Ohio', 'OH', NULL);
 UPDATE SystemOptions SET sopNextInvoiceNbr = 1004;
 )";
+
+// The database's folder takes no new file while this lives, as a shared
+// folder made read-only for a moment: no journal can be made, so every write
+// fails (SQLite's 1544). Modes do not bind the superuser: it touches files as
+// nobody meanwhile.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const QString& dbFile)
+        : m_file(dbFile), m_folder(QFileInfo(dbFile).absolutePath()), m_parent(QFileInfo(m_folder).absolutePath())
+    {
+        m_fileMode = Mode(m_file);
+        m_folderMode = Mode(m_folder);
+        m_parentMode = Mode(m_parent);
+        SetMode(m_parent, m_parentMode | 0011);
+        SetMode(m_file, 0666);
+        SetMode(m_folder, 0555);
+        if (::geteuid() == 0)
+            ::setfsuid(65534);
+    }
+    ~ReadOnlyFolder() { Release(); }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+    void Release()
+    {
+        if (m_released)
+            return;
+        m_released = true;
+        if (::geteuid() == 0)
+            ::setfsuid(0);
+        SetMode(m_folder, m_folderMode);
+        SetMode(m_file, m_fileMode);
+        SetMode(m_parent, m_parentMode);
+    }
+
+private:
+    static void SetMode(const QString& p, mode_t m) { ::chmod(QFile::encodeName(p).constData(), m); }
+    static mode_t Mode(const QString& p)
+    {
+        struct stat st {};
+        return ::stat(QFile::encodeName(p).constData(), &st) == 0 ? st.st_mode & 07777 : 0700;
+    }
+
+    QString m_file, m_folder, m_parent;
+    mode_t m_fileMode = 0, m_folderMode = 0, m_parentMode = 0;
+    bool m_released = false;
+};
 
 class CustomerActions : public MasterChildrenScreen {
 protected:
@@ -329,6 +380,42 @@ TEST_F(CustomerActions, ANewInvoiceTakesTheNextNumberAndUndoGoesBackOrToSearch)
     EXPECT_TRUE(Value(520).isEmpty());
     EXPECT_TRUE(form->lblPetAge->text().isEmpty()) << form->lblPetAge->text().toStdString();
     EXPECT_EQ(form->lblPhotoTotal->text(), QStringLiteral("0"));
+}
+
+// New on the Invoice tab while the shared folder is read-only: the number
+// cannot be taken and the screen stays in NEW with its box empty. A Save
+// while the folder is still read-only reports the error and stores nothing;
+// once it is back, Save takes the next number and stores the invoice with it.
+TEST_F(CustomerActions, ANewInvoiceWhoseNumberCouldNotBeTakenTakesItAtTheSaveOrIsNotStored)
+{
+    Open();
+    ChooseRow(0, RowOf(0, 2, "Jones"));
+    ClickTab(5);
+    const QString invoices = Count("SELECT count(*) FROM Invoice");
+    {
+        ReadOnlyFolder readOnly(dbPath);
+        prompter->asked.clear();
+        form->setPEditMode(EditNew);
+        EXPECT_EQ(form->pEditMode(), EditNew);
+        EXPECT_TRUE(Value(2010).isEmpty()) << Value(2010).toStdString();
+        EXPECT_TRUE(Messages().join("|").contains(QLatin1String("#1544"))) << Messages().join("|").toStdString();
+
+        prompter->asked.clear();
+        EXPECT_FALSE(form->Save());
+        EXPECT_TRUE(Messages().join("|").contains(QLatin1String("#1544"))) << Messages().join("|").toStdString();
+        EXPECT_EQ(form->pEditMode(), EditNew);
+        EXPECT_TRUE(Value(2010).isEmpty()) << Value(2010).toStdString();
+    }
+    EXPECT_EQ(Count("SELECT count(*) FROM Invoice"), invoices);
+    EXPECT_EQ(Count("SELECT sopNextInvoiceNbr FROM SystemOptions"), QStringLiteral("1004"));
+
+    prompter->asked.clear();
+    ASSERT_TRUE(form->Save()) << Messages().join("|").toStdString();
+    EXPECT_EQ(Value(2010), QStringLiteral("1004"));
+    EXPECT_EQ(Count("SELECT count(*) FROM Invoice WHERE invNbr IS NULL"), QStringLiteral("0"));
+    EXPECT_EQ(Count("SELECT count(*) FROM Invoice WHERE invNbr = 1004 AND invCustId = 2"), QStringLiteral("1"));
+    EXPECT_EQ(Count("SELECT sopNextInvoiceNbr FROM SystemOptions"), QStringLiteral("1005"));
+    EXPECT_EQ(Count("SELECT count(*) FROM Invoice"), QString::number(invoices.toInt() + 1));
 }
 
 TEST_F(CustomerActions, AppointmentChecksBeforeTheSave)
