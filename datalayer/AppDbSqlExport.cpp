@@ -311,11 +311,10 @@ void ShareInCents(Currency whole, const QList<Currency*>& values, const QList<Cu
 // Sets each value to its own amount less percent % of it, in whole cents, so
 // that together they make target in cents: each is rounded to the cent on its
 // own, then the cents that rounding leaves over go one at a time to the value
-// whose own part they are nearest, a value of the same sign as the cent taken
-// first, so no value changes sign or strays more than a cent from its part.
-// A gap wider than rounding can leave (figures out of step with their lines)
-// is not shared here: the values keep their own parts. Signs are kept: a
-// refund stays a refund.
+// whose own part they are nearest, values of the cent's sign first (the larger
+// on a tie), so a refund stays a refund and no value strays more than a cent
+// from its part. A gap wider than rounding can leave (figures out of step with
+// their lines) is not shared here: the values keep their own parts.
 void CentsOfOwnParts(const QList<Currency*>& values, Currency percent, Currency target)
 {
     if (values.isEmpty())
