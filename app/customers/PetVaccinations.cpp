@@ -308,6 +308,10 @@ void cmdAddVacc_Click(frmMasterChildren& s)
             NullableDateTimeEdit* date;
             qint32 message;
         } required[] = {{s.dteVacc[0], 5063}, {s.dteVacc[1], 5064}};
+        // The dates typed are read before they are checked.
+        for (const auto& r : required)
+            if (!r.date->takeTyped())
+                return;
         for (const auto& r : required)
             if (r.date->isNull()) {
                 inform(r.message);

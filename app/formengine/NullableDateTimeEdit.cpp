@@ -2,28 +2,39 @@
 
 #include "Clock.h"
 #include "DbValue.h"
+#include "Prompter.h"
+#include "QuorvelStrings.h"
 #include "Regional.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
-#include <QChildEvent>
-#include <QDateTimeEdit>
+#include <QFocusEvent>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
 
+#include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace {
 
+constexpr qint32 NotADate = 5710;
+
 // A two-digit year: the year ending in those digits among the hundred that run
 // from 80 years before today to 19 years after.
-int CenturyYear(int twoDigits)
+int CenturyYear(int twoDigits, const QDate& today)
 {
-    const int first = zx::Clock::Today().year() - 80;
+    const int first = today.year() - 80;
     const int year = first - first % 100 + twoDigits;
     return year < first ? year + 100 : year;
 }
@@ -42,248 +53,275 @@ QString ShortDate()
     return zxcommon::regional::DateFormat(zxcommon::regional::UserLocale());
 }
 
-class WholeFieldEdit : public QDateTimeEdit {
-public:
-    using QDateTimeEdit::QDateTimeEdit;
-    QLineEdit* textBox() const { return lineEdit(); }
+QString ShortTime()
+{
+    return QLocale().timeFormat(QLocale::ShortFormat);
+}
 
-    // Called before a letter or digit typed reaches the editor.
-    std::function<void()> onTyping;
-
-    // A click has selected the part it landed on (or, with a drag, text).
-    // Digits typed in a clicked part replace it; followed by a separator, they
-    // were the start of a whole date.
-    void clicked(bool partSelected)
-    {
-        m_restart = {partSelected && currentSectionIndex() > 0, dateTime(), {}};
-    }
-
-protected:
-    bool event(QEvent* event) override
-    {
-        // Tab and Shift+Tab cross the editor as one field; its parts are
-        // reached by the arrow and separator keys.
-        if (event->type() == QEvent::KeyPress) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
-                && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-                QWidget::focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
-                return true;
-            }
+// The letters of the format's parts in order, one per part ("dMy" for
+// "dd.MM.yyyy", "hmAP" for "h:mm AP"); quoted text left out.
+QString PartLetters(const QString& format)
+{
+    QString letters;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format.at(i);
+        if (c == QLatin1Char('\'')) {
+            const qsizetype end = format.indexOf(QLatin1Char('\''), i + 1);
+            i = end < 0 ? format.size() : end + 1;
+            continue;
         }
-        return QDateTimeEdit::event(event);
+        qsizetype n = 1;
+        while (i + n < format.size() && format.at(i + n) == c)
+            ++n;
+        if (c.isLetter())
+            letters += c;
+        i += n;
     }
+    return letters;
+}
 
-    void focusOutEvent(QFocusEvent* event) override
-    {
-        m_restart = {};
-        QDateTimeEdit::focusOutEvent(event);
+bool HasTimeParts(const QString& format)
+{
+    const QString letters = PartLetters(format);
+    return letters.contains(QLatin1Char('h')) || letters.contains(QLatin1Char('H'))
+           || letters.contains(QLatin1Char('m')) || letters.contains(QLatin1Char('s'));
+}
+
+// The format as a user reads it: "DD.MM.YYYY".
+QString PatternShown(const QString& format)
+{
+    QString shown;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        if (c == QLatin1Char('\''))
+            continue;
+        shown += (c == QLatin1Char('d') || c == QLatin1Char('y')) ? c.toUpper() : c;
     }
-
-    void keyPressEvent(QKeyEvent* key) override
-    {
-        const QString typed = key->text();
-        const bool oneChar = typed.size() == 1;
-        const bool separator = oneChar && typed.at(0).isPrint() && !typed.at(0).isLetterOrNumber();
-        if (oneChar && (typed.at(0).isDigit() || (typed.at(0).isLetter() && takesLetters())) && !isReadOnly()
-            && onTyping && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
-            onTyping();
-        if (m_restart.armed) {
-            if (oneChar && typed.at(0).isDigit()) {
-                m_restart.digits += typed;
-            } else if (separator && !m_restart.digits.isEmpty()) {
-                restartFromFirstPart(key);
-                return;
-            } else if (!isModifierOnly(key->key())) {
-                m_restart = {};
-            }
-        }
-        // A part typed full moves on to the next by itself: the separator typed
-        // after it is the one already crossed, not a move to the part after.
-        const bool movedOn = std::exchange(m_movedOn, false);
-        if (movedOn && separator && separatorBefore().contains(typed)) {
-            key->accept();
-            m_movedOn = true;  // a separator of more than one character
-            return;
-        }
-        const int part = currentSectionIndex();
-        m_typing = oneChar && typed.at(0).isLetterOrNumber();
-        QDateTimeEdit::keyPressEvent(key);
-        m_typing = false;
-        m_movedOn = oneChar && typed.at(0).isLetterOrNumber() && currentSectionIndex() != part;
-    }
-
-    // A two-digit year is taken as the year it stands for, so the date is
-    // the one typed from its last digit on, and stays so when the box is left.
-    // While the year is typed before another part it stays open for all four
-    // digits: taken there, the editor would move on after two.
-    QValidator::State validate(QString& input, int& pos) const override
-    {
-        const QValidator::State state = QDateTimeEdit::validate(input, pos);
-        if (state != QValidator::Intermediate
-            || (m_typing && currentSection() == YearSection && sectionAt(sectionCount() - 1) != YearSection))
-            return state;
-        QString whole = withWholeYear(input);
-        int at = pos;
-        if (!whole.isEmpty() && QDateTimeEdit::validate(whole, at) == QValidator::Acceptable)
-            return QValidator::Acceptable;
-        return state;
-    }
-
-    QDateTime dateTimeFromText(const QString& text) const override
-    {
-        const QString whole = withWholeYear(text);
-        return QDateTimeEdit::dateTimeFromText(whole.isEmpty() ? text : whole);
-    }
-
-private:
-    // Whether a part is typed in letters: a month or day name, AM or PM.
-    bool takesLetters() const
-    {
-        const QString format = displayFormat();
-        return format.contains(QLatin1String("MMM")) || format.contains(QLatin1String("ddd"))
-               || format.contains(QLatin1Char('A')) || format.contains(QLatin1Char('a'));
-    }
-
-    static bool isModifierOnly(int key)
-    {
-        return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta
-               || key == Qt::Key_AltGr;
-    }
-
-    // The text with a year of two digits written with all four; empty when
-    // the text has no such year.
-    QString withWholeYear(const QString& text) const
-    {
-        const QString format = displayFormat();
-        if (format != m_patternFormat) {
-            m_patternFormat = format;
-            m_yearPart = 0;
-            // Each part of the format as any text, the separators as they are.
-            QString pattern = QStringLiteral("^");
-            int parts = 0;
-            for (qsizetype i = 0; i < format.size();) {
-                const QChar c = format.at(i);
-                if (c == QLatin1Char('\'')) {
-                    const qsizetype end = format.indexOf(QLatin1Char('\''), i + 1);
-                    const qsizetype stop = end < 0 ? format.size() : end;
-                    const QString quoted = format.mid(i + 1, stop - i - 1);
-                    pattern += QRegularExpression::escape(quoted.isEmpty() ? QStringLiteral("'") : quoted);
-                    i = stop + 1;
-                    continue;
-                }
-                qsizetype n = 1;
-                while (i + n < format.size() && format.at(i + n) == c)
-                    ++n;
-                if (c.isLetter()) {
-                    ++parts;
-                    if (c == QLatin1Char('y') && n == 4)
-                        m_yearPart = parts;
-                    pattern += QStringLiteral("(.*?)");
-                } else {
-                    pattern += QRegularExpression::escape(format.mid(i, n));
-                }
-                i += n;
-            }
-            m_pattern.setPattern(pattern + QLatin1Char('$'));
-        }
-        if (m_yearPart == 0)
-            return {};
-        const QRegularExpressionMatch m = m_pattern.match(text);
-        if (!m.hasMatch())
-            return {};
-        const QString year = m.captured(m_yearPart);
-        bool number = false;
-        const int twoDigits = year.toInt(&number);
-        if (year.size() != 2 || !number || !year.at(0).isDigit() || !year.at(1).isDigit())
-            return {};
-        QString whole = text;
-        return whole.replace(m.capturedStart(m_yearPart), 2, QString::number(CenturyYear(twoDigits)));
-    }
-
-    // The digits typed after the click go to the first part, then the separator.
-    void restartFromFirstPart(QKeyEvent* separator)
-    {
-        const Restart restart = std::exchange(m_restart, {});
-        setDateTime(restart.before);
-        setCurrentSectionIndex(0);
-        setSelectedSection(sectionAt(0));
-        m_movedOn = false;
-        for (const QChar digit : restart.digits) {
-            QKeyEvent key(QEvent::KeyPress, Qt::Key_0 + digit.digitValue(), Qt::NoModifier, QString(digit));
-            keyPressEvent(&key);
-        }
-        keyPressEvent(separator);
-    }
-
-    // The separator before the part selected.
-    QString separatorBefore() const
-    {
-        const QLineEdit* text = lineEdit();
-        if (!text->hasSelectedText())
-            return {};
-        const QString shown = text->text();
-        const int end = text->selectionStart();
-        int start = end;
-        while (start > 0 && !shown.at(start - 1).isLetterOrNumber())
-            --start;
-        return shown.mid(start, end - start);
-    }
-
-    struct Restart {
-        bool armed = false;
-        QDateTime before;  // the value when the part was clicked
-        QString digits;    // typed since
-    };
-
-    bool m_movedOn = false;
-    bool m_typing = false;  // a letter or digit is being typed
-    Restart m_restart;
-    mutable QString m_patternFormat;  // the format m_pattern was made for
-    mutable QRegularExpression m_pattern;
-    mutable int m_yearPart = 0;  // the four-digit year's capture in m_pattern, 0 for none
-};
+    return shown;
+}
 
 }  // namespace
 
+// ---------------------------------------------------------------------------
+// The text
+
+DateTextEdit::DateTextEdit(QWidget* parent) : QLineEdit(parent)
+{
+    connect(this, &QLineEdit::textEdited, this, [this] { typing(); });
+}
+
+void DateTextEdit::typing()
+{
+    const bool first = !std::exchange(m_typed, true);
+    if (onTyping)
+        onTyping(first);
+}
+
+void DateTextEdit::showValue(const QDateTime& value)
+{
+    m_value = value;
+    m_typed = false;
+    m_restart = {};
+    setText(locale().toString(value, m_format));
+}
+
+int DateTextEdit::partAt(int pos, int& start, int& length) const
+{
+    const QString shown = text();
+    int part = -1;
+    for (int i = 0; i < shown.size();) {
+        if (!shown.at(i).isLetterOrNumber()) {
+            ++i;
+            continue;
+        }
+        int end = i;
+        while (end < shown.size() && shown.at(end).isLetterOrNumber())
+            ++end;
+        ++part;
+        if (pos >= i && pos <= end) {
+            start = i;
+            length = end - i;
+            return part;
+        }
+        i = end;
+    }
+    return -1;
+}
+
+void DateTextEdit::step(int by)
+{
+    int start = 0, length = 0;
+    const int part = partAt(cursorPosition(), start, length);
+    const QString letters = PartLetters(m_format);
+    if (part < 0 || part >= letters.size())
+        return;
+    QDateTime v = m_value;
+    switch (letters.at(part).unicode()) {
+    case 'd': v = v.addDays(by); break;
+    case 'M': v = v.addMonths(by); break;
+    case 'y': v = v.addYears(by); break;
+    case 'h':
+    case 'H': v = QDateTime(v.date(), v.time().addSecs(3600 * by), Qt::UTC); break;
+    case 'm': v = QDateTime(v.date(), v.time().addSecs(60 * by), Qt::UTC); break;
+    case 's': v = QDateTime(v.date(), v.time().addSecs(by), Qt::UTC); break;
+    case 'A':
+    case 'a': v = QDateTime(v.date(), v.time().addSecs(12 * 3600), Qt::UTC); break;
+    default: return;
+    }
+    if (!v.isValid())
+        return;
+    showValue(v);
+    if (partAt(start, start, length) >= 0)
+        setSelection(start, length);
+    if (onStepped)
+        onStepped();
+}
+
+void DateTextEdit::focusInEvent(QFocusEvent* event)
+{
+    // Tab and Shift+Tab select the whole text (QLineEdit does), so a whole
+    // date typed replaces it.
+    m_restart = {};
+    QLineEdit::focusInEvent(event);
+}
+
+void DateTextEdit::focusOutEvent(QFocusEvent* event)
+{
+    m_restart = {};
+    QLineEdit::focusOutEvent(event);
+    // A drop-down, menu or box opening over the window is no leaving.
+    if (m_typed && event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason
+        && onTake)
+        onTake(true);
+}
+
+void DateTextEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    QLineEdit::mouseReleaseEvent(event);
+    // A click selects the part it lands on; a drag keeps the text it selected.
+    if (event->button() != Qt::LeftButton || isReadOnly() || hasSelectedText())
+        return;
+    int start = 0, length = 0;
+    if (partAt(cursorPosition(), start, length) < 0)
+        return;
+    setSelection(start, length);
+    m_restart = {true, {}};
+}
+
+void DateTextEdit::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_typed && onTake && !onTake(false)) {
+        event->accept();
+        return;
+    }
+    if (key == Qt::Key_Escape && m_typed) {
+        // The text typed is dropped unread; Esc goes on to the window.
+        showValue(m_value);
+        event->ignore();
+        return;
+    }
+    if (!isReadOnly() && (key == Qt::Key_F4 || (key == Qt::Key_Down && mods == Qt::AltModifier))) {
+        if (m_calendar && onDropDown)
+            onDropDown();
+        event->accept();
+        return;
+    }
+    if (!isReadOnly() && (key == Qt::Key_Up || key == Qt::Key_Down) && mods == Qt::NoModifier) {
+        // The part under the cursor steps from the date the text reads as.
+        if (!m_typed || (onTake && onTake(false)))
+            step(key == Qt::Key_Up ? 1 : -1);
+        event->accept();
+        return;
+    }
+    const QString typed = event->text();
+    const bool printable = typed.size() == 1 && typed.at(0).isPrint()
+                           && !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (m_restart.armed && !isReadOnly()) {
+        // Digits typed in a part clicked replace it; a separator after them
+        // shows they began a whole date, which replaces the whole text.
+        if (printable && typed.at(0).isDigit()) {
+            m_restart.typed += typed;
+        } else if (printable && !typed.at(0).isLetterOrNumber() && !m_restart.typed.isEmpty()) {
+            const QString whole = std::exchange(m_restart, {}).typed;
+            setText(whole);
+            setCursorPosition(whole.size());
+            typing();
+        } else if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt && key != Qt::Key_Meta
+                   && key != Qt::Key_AltGr) {
+            m_restart = {};
+        }
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------------------------
+// The box
+
 NullableDateTimeEdit::NullableDateTimeEdit(QWidget* parent)
-    : QWidget(parent), m_check(new QCheckBox(this)), m_edit(new WholeFieldEdit(this))
+    : QWidget(parent), m_check(new QCheckBox(this)), m_edit(new DateTextEdit(this)), m_drop(new QToolButton(this))
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     layout->addWidget(m_check);
     layout->addWidget(m_edit, 1);
+    layout->addWidget(m_drop);
     m_check->setFocusPolicy(Qt::TabFocus);
+    m_drop->setArrowType(Qt::DownArrow);
+    m_drop->setFocusPolicy(Qt::NoFocus);
+    m_drop->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     setFocusProxy(m_edit);
-    // A click selects the part it lands on, so a date typed whole after it
-    // replaces that part from its first digit on.
-    auto* edit = static_cast<WholeFieldEdit*>(m_edit);
-    m_text = edit->textBox();
-    m_text->installEventFilter(this);
-    // A date typed into an empty field is the value: the field ticks itself.
-    edit->onTyping = [this] {
-        if (tick())
-            emit userChanged();
+    m_edit->onTyping = [this](bool) {
+        // Each key typed is a change (what shows the value, such as an age,
+        // follows the text as far as it reads as a date). Into an empty field,
+        // a date typed is the value: the field ticks itself at its first letter
+        // or digit.
+        if (isNull()) {
+            const QString text = m_edit->text();
+            if (!std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetterOrNumber(); }))
+                return;
+            tick();
+        }
+        emit userChanged();
     };
-    m_edit->setCalendarPopup(true);
-    // The field holds a wall time, a day and a time of day: in the local zone
-    // the editor would move a midnight that a change of clock skips onto
-    // another day or hour.
-    m_edit->setTimeSpec(Qt::UTC);
-    m_edit->setDateTime(editorValue(QDateTime(QDate::currentDate(), QTime(0, 0), Qt::UTC)));
+    m_edit->onTake = [this](bool leaving) {
+        if (!leaving)
+            return takeTyped();
+        if (!readTyped().isValid() && !m_edit->text().trimmed().isEmpty()) {
+            // Left with no date: said once the click that moved the focus is
+            // over, unless what it did (an OK, a Cancel) has dealt with it.
+            QPointer<NullableDateTimeEdit> self(this);
+            auto later = std::make_shared<std::function<void()>>();
+            *later = [self, later] {
+                if (!self || !self->isVisible() || !self->m_edit->typed() || self->m_reporting
+                    || self->isAncestorOf(QApplication::focusWidget()))
+                    return;
+                if (QApplication::mouseButtons() != Qt::NoButton) {
+                    QTimer::singleShot(50, self, *later);
+                    return;
+                }
+                const QWidget* modal = QApplication::activeModalWidget();
+                if (modal && modal != self->window())
+                    return;
+                self->takeTyped();
+            };
+            QTimer::singleShot(0, this, *later);
+            return false;
+        }
+        return takeTyped();
+    };
+    m_edit->onStepped = [this] {
+        tick();
+        emit userChanged();
+    };
+    m_edit->onDropDown = [this] { dropCalendar(); };
+    connect(m_drop, &QToolButton::clicked, this, [this] { dropCalendar(); });
+    m_edit->showValue(QDateTime(QDate::currentDate(), QTime(0, 0), Qt::UTC));
     setCustomFormat(QString());
     connect(m_check, &QCheckBox::clicked, this, [this] {
         updateEnabled();
-        emit userChanged();
-    });
-    // Keyboard and calendar edits; written values go through setDateTime, which
-    // blocks the editor's signals.
-    connect(m_edit, &QDateTimeEdit::dateTimeChanged, this, [this] {
-        if (m_edit->signalsBlocked())
-            return;
-        // What the field shows is what it holds.
-        tick();
         emit userChanged();
     });
     updateEnabled();
@@ -296,13 +334,21 @@ bool NullableDateTimeEdit::isNull() const
 
 QDateTime NullableDateTimeEdit::value() const
 {
-    return isNull() ? QDateTime() : shownDateTime();
+    if (isNull())
+        return QDateTime();
+    // A text not yet taken that reads as a date is the value.
+    if (m_edit->typed()) {
+        const QDateTime typed = readTyped();
+        if (typed.isValid())
+            return zx::DbValue::WallTime(typed.date(), typed.time());
+    }
+    return shownDateTime();
 }
 
 void NullableDateTimeEdit::setDateTime(const QDateTime& dt)
 {
-    const QSignalBlocker block(m_edit);
-    m_edit->setDateTime(editorValue(dt));
+    // The day and time as given, whatever zone dt is in.
+    m_edit->showValue(QDateTime(dt.date(), dt.time(), Qt::UTC));
     m_check->setChecked(true);
     updateEnabled();
 }
@@ -312,22 +358,10 @@ QDateTime NullableDateTimeEdit::shownDateTime() const
     return zx::DbValue::WallTime(m_edit->date(), m_edit->time());
 }
 
-QDateTime NullableDateTimeEdit::editorValue(const QDateTime& dt)
-{
-    // The day and time as given, whatever zone dt is in.
-    return QDateTime(dt.date(), dt.time(), Qt::UTC);
-}
-
 void NullableDateTimeEdit::setNullShowing(const QDateTime& shown)
 {
-    // Empty already and showing that: setting the editor again only redraws it.
-    if (!m_check->isChecked() && m_edit->date() == shown.date() && m_edit->time() == shown.time()) {
-        updateEnabled();
-        return;
-    }
-    const QSignalBlocker blockEdit(m_edit);
     const QSignalBlocker blockCheck(m_check);
-    m_edit->setDateTime(editorValue(shown));
+    m_edit->showValue(QDateTime(shown.date(), shown.time(), Qt::UTC));
     m_check->setChecked(false);
     updateEnabled();
 }
@@ -335,29 +369,32 @@ void NullableDateTimeEdit::setNullShowing(const QDateTime& shown)
 void NullableDateTimeEdit::setNull(bool null)
 {
     const QSignalBlocker block(m_check);
+    if (m_edit->typed())
+        m_edit->showValue(m_edit->m_value);
     m_check->setChecked(!null);
     updateEnabled();
 }
 
 void NullableDateTimeEdit::setTimeMode(bool upDown)
 {
-    m_timeMode = upDown;
-    m_edit->setCalendarPopup(!upDown);
+    m_edit->m_timeMode = upDown;
+    m_edit->m_calendar = !upDown;
+    m_drop->setVisible(!upDown);
     if (upDown && m_edit->displayFormat() == ShortDate())
-        setEditorFormat(QLocale().timeFormat(QLocale::ShortFormat));
+        setEditorFormat(ShortTime());
 }
 
 void NullableDateTimeEdit::setCustomFormat(const QString& format)
 {
     if (format.trimmed().isEmpty()) {
-        setEditorFormat(m_timeMode ? QLocale().timeFormat(QLocale::ShortFormat) : ShortDate());
+        setEditorFormat(timeMode() ? ShortTime() : ShortDate());
         return;
     }
     // A named format of the definitions (as the grids show it) takes the
     // locale's form.
     const QString named = format.trimmed().toLower();
     if (named == QLatin1String("short date") || named == QLatin1String("short time")) {
-        setEditorFormat(named == QLatin1String("short date") ? ShortDate() : QLocale().timeFormat(QLocale::ShortFormat));
+        setEditorFormat(named == QLatin1String("short date") ? ShortDate() : ShortTime());
         return;
     }
     // The definitions write the AM/PM designator as "tt".
@@ -368,9 +405,9 @@ void NullableDateTimeEdit::setCustomFormat(const QString& format)
 
 void NullableDateTimeEdit::setEditorFormat(const QString& format)
 {
-    // Not the user's change.
-    const QSignalBlocker block(m_edit);
-    m_edit->setDisplayFormat(format);
+    m_edit->m_format = format;
+    if (!m_edit->typed())
+        m_edit->showValue(m_edit->m_value);
 }
 
 bool NullableDateTimeEdit::tick()
@@ -382,9 +419,124 @@ bool NullableDateTimeEdit::tick()
     return true;
 }
 
+QDate NullableDateTimeEdit::ReadDate(const QString& text, const QString& format, const QDate& today)
+{
+    QString order;
+    for (const QChar c : PartLetters(format))
+        if ((c == QLatin1Char('d') || c == QLatin1Char('M') || c == QLatin1Char('y')) && !order.contains(c))
+            order += c;
+    if (order.size() != 3)
+        return {};
+    const QString t = text.trimmed();
+    QStringList parts;
+    static const QRegularExpression separated(
+        QStringLiteral("^([0-9]+)(?:\\s*[./-]\\s*|\\s+)([0-9]+)(?:\\s*[./-]\\s*|\\s+)([0-9]+)\\.?$"));
+    static const QRegularExpression digitsOnly(QStringLiteral("^[0-9]{6}([0-9]{2})?$"));
+    if (const QRegularExpressionMatch m = separated.match(t); m.hasMatch()) {
+        parts = {m.captured(1), m.captured(2), m.captured(3)};
+    } else if (digitsOnly.match(t).hasMatch()) {
+        // The parts in the format's order, the year of the length left.
+        const int yearLength = t.size() - 4;
+        for (int k = 0, at = 0; k < 3; ++k) {
+            const int n = order.at(k) == QLatin1Char('y') ? yearLength : 2;
+            parts << t.mid(at, n);
+            at += n;
+        }
+    } else {
+        return {};
+    }
+    int day = 0, month = 0, year = 0;
+    for (int k = 0; k < 3; ++k) {
+        const QString& p = parts.at(k);
+        const int n = p.toInt();
+        switch (order.at(k).unicode()) {
+        case 'd':
+            if (p.size() > 2)
+                return {};
+            day = n;
+            break;
+        case 'M':
+            if (p.size() > 2)
+                return {};
+            month = n;
+            break;
+        default:
+            if (p.size() == 2)
+                year = CenturyYear(n, today);
+            else if (p.size() == 4)
+                year = n;
+            else
+                return {};
+        }
+    }
+    // A day the month has not is no date; QDate refuses it.
+    return QDate(year, month, day);
+}
+
+QDateTime NullableDateTimeEdit::readTyped() const
+{
+    const QString text = m_edit->text().trimmed();
+    const QString format = m_edit->displayFormat();
+    const QDateTime before = m_edit->m_value;
+    if (timeMode()) {
+        QTime time = m_edit->locale().toTime(text, format);
+        if (!time.isValid())
+            time = zx::DbValue::ReadUserTime(text);
+        return time.isValid() ? QDateTime(before.date(), time, Qt::UTC) : QDateTime();
+    }
+    if (HasTimeParts(format)) {
+        const QDateTime whole = m_edit->locale().toDateTime(text, format);
+        if (whole.isValid())
+            return QDateTime(whole.date(), whole.time(), Qt::UTC);
+    }
+    const QDate date = ReadDate(text, format, zx::Clock::Today());
+    return date.isValid() ? QDateTime(date, before.time(), Qt::UTC) : QDateTime();
+}
+
+bool NullableDateTimeEdit::takeTyped()
+{
+    if (!m_edit->typed())
+        return true;
+    if (m_edit->text().trimmed().isEmpty()) {
+        // Emptied: no date, so the field is empty.
+        const bool was = !isNull();
+        setNullShowing(m_edit->m_value);
+        if (was)
+            emit userChanged();
+        return true;
+    }
+    const QDateTime read = readTyped();
+    if (!read.isValid()) {
+        showMessage();
+        return false;
+    }
+    const bool changed = read != m_edit->m_value;
+    m_edit->showValue(read);
+    if (tick() || changed)
+        emit userChanged();
+    return true;
+}
+
+void NullableDateTimeEdit::showMessage()
+{
+    if (m_reporting)
+        return;
+    m_reporting = true;
+    const QString format = m_edit->displayFormat();
+    const QString typed = m_edit->text().trimmed();
+    const QString example = m_edit->locale().toString(QDateTime(zx::Clock::Today(), QTime(0, 0), Qt::UTC), format);
+    zx::MsgBox(quorvel::Message(NotADate, typed, PatternShown(format), example), zx::mb::Information,
+               quorvel::ProductName);
+    m_reporting = false;
+    // Back to the box, the text kept as typed.
+    if (isVisible())
+        m_edit->setFocus(Qt::OtherFocusReason);
+}
+
 void NullableDateTimeEdit::setReadOnly(bool readOnly)
 {
     m_edit->setReadOnly(readOnly);
+    m_drop->setEnabled(!readOnly);
     m_check->setAttribute(Qt::WA_TransparentForMouseEvents, readOnly);
     m_check->setFocusPolicy(readOnly ? Qt::NoFocus : Qt::TabFocus);
 }
@@ -396,37 +548,60 @@ bool NullableDateTimeEdit::isReadOnly() const
 
 void NullableDateTimeEdit::withCalendar(std::function<void(QCalendarWidget*)> fn)
 {
-    if (QCalendarWidget* made = m_edit->findChild<QCalendarWidget*>()) {
+    if (m_cal) {
         m_onCalendar = nullptr;
-        fn(made);
+        fn(m_cal);
         return;
     }
-    if (!m_onCalendar)
-        m_edit->installEventFilter(this);
     m_onCalendar = std::move(fn);
 }
 
-bool NullableDateTimeEdit::eventFilter(QObject* watched, QEvent* event)
+void NullableDateTimeEdit::dropCalendar()
 {
-    // The press has put the cursor in a part; a drag that selected text keeps it.
-    if (event->type() == QEvent::MouseButtonRelease && watched == m_text
-        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !m_edit->isReadOnly()) {
-        const QDateTimeEdit::Section part = m_edit->currentSection();
-        const bool select = !m_text->hasSelectedText() && part != QDateTimeEdit::NoSection;
-        if (select)
-            m_edit->setSelectedSection(part);
-        static_cast<WholeFieldEdit*>(m_edit)->clicked(select);
-    }
-    // The editor's drop-down (its calendar within) is polished before it first shows.
-    if (watched == m_edit && event->type() == QEvent::ChildPolished && m_onCalendar) {
-        if (QCalendarWidget* made = static_cast<QChildEvent*>(event)->child()->findChild<QCalendarWidget*>()) {
-            m_edit->removeEventFilter(this);
+    if (isReadOnly() || timeMode())
+        return;
+    // The calendar opens on the date the text reads as.
+    const QDateTime typed = m_edit->typed() ? readTyped() : QDateTime();
+    if (!m_popup) {
+        m_popup = new QFrame(this, Qt::Popup);
+        m_popup->setFrameShape(QFrame::StyledPanel);
+        auto* layout = new QVBoxLayout(m_popup);
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_cal = new QCalendarWidget(m_popup);
+        m_cal->setGridVisible(false);
+        layout->addWidget(m_cal);
+        connect(m_cal, &QCalendarWidget::clicked, this, &NullableDateTimeEdit::calendarChosen);
+        connect(m_cal, &QCalendarWidget::activated, this, &NullableDateTimeEdit::calendarChosen);
+        if (m_onCalendar) {
             const auto fn = std::move(m_onCalendar);
             m_onCalendar = nullptr;
-            fn(made);
+            fn(m_cal);
         }
     }
-    return QWidget::eventFilter(watched, event);
+    const QDate shown = typed.isValid() ? typed.date() : m_edit->date();
+    m_cal->setSelectedDate(shown);
+    m_cal->setCurrentPage(shown.year(), shown.month());
+    m_popup->adjustSize();
+    QPoint at = mapToGlobal(QPoint(0, height()));
+    if (const QScreen* screen = this->screen()) {
+        const QRect room = screen->availableGeometry();
+        if (at.y() + m_popup->height() > room.bottom())
+            at.setY(mapToGlobal(QPoint(0, 0)).y() - m_popup->height());
+        at.setX(std::max(room.left(), std::min(at.x(), room.right() - m_popup->width())));
+    }
+    m_popup->move(at);
+    m_popup->show();
+    m_cal->setFocus(Qt::PopupFocusReason);
+}
+
+void NullableDateTimeEdit::calendarChosen(const QDate& date)
+{
+    m_popup->hide();
+    m_edit->showValue(QDateTime(date, m_edit->time(), Qt::UTC));
+    tick();
+    updateEnabled();
+    emit userChanged();
+    m_edit->setFocus(Qt::PopupFocusReason);
 }
 
 void NullableDateTimeEdit::updateEnabled()
@@ -437,5 +612,5 @@ void NullableDateTimeEdit::updateEnabled()
     if (greyed == m_greyed)
         return;
     m_greyed = greyed;
-    m_edit->setStyleSheet(greyed ? QStringLiteral("QDateTimeEdit { color: palette(mid); }") : QString());
+    m_edit->setStyleSheet(greyed ? QStringLiteral("QLineEdit { color: palette(mid); }") : QString());
 }

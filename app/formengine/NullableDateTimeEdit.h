@@ -1,15 +1,68 @@
 #pragma once
 // A date or time field that can be empty: a tick box beside the editor. Empty
 // (unticked) keeps the last date shown, so ticking it again offers that date.
+//
+// While the focus is in the box, what the user types is text: the whole text
+// is read as one date when the value is taken (the box left, Enter, or a
+// save, OK or report asking for it through takeTyped), never part by part.
 #include <QDateTime>
+#include <QLineEdit>
 #include <QWidget>
 
 #include <functional>
 
 class QCalendarWidget;
 class QCheckBox;
-class QDateTimeEdit;
-class QLineEdit;
+class QFrame;
+class QToolButton;
+
+// The text of a date box. The box's value is the date it shows unless the
+// user has typed since: then the text is read when the value is taken.
+class DateTextEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit DateTextEdit(QWidget* parent = nullptr);
+
+    QString displayFormat() const { return m_format; }
+    // The value last shown (read or set), not the text typed since.
+    QDate date() const { return m_value.date(); }
+    QTime time() const { return m_value.time(); }
+    bool calendarPopup() const { return m_calendar; }
+    // Whether the text has been typed since the value was last shown.
+    bool typed() const { return m_typed; }
+
+    // Set by the box that holds it.
+    std::function<void(bool first)> onTyping;  // each edit typed; first since the value was shown
+    std::function<bool(bool leaving)> onTake;  // Enter, or the focus moved on: read the text
+    std::function<void()> onStepped;         // Up or Down stepped the value, shown already
+    std::function<void()> onDropDown;        // F4 or Alt+Down
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    friend class NullableDateTimeEdit;
+    void showValue(const QDateTime& value);
+    void step(int by);
+    void typing();
+    // The part (run of letters and digits) the cursor is in or just after;
+    // -1 for none. start and length receive where it lies.
+    int partAt(int pos, int& start, int& length) const;
+
+    QString m_format;
+    QDateTime m_value;  // the value shown, as a wall time in UTC
+    bool m_calendar = true;
+    bool m_timeMode = false;
+    bool m_typed = false;
+    bool m_selectOnPress = false;  // the focus came in by the mouse
+    struct Restart {
+        bool armed = false;
+        QString typed;  // since the click in a part
+    } m_restart;
+};
 
 class NullableDateTimeEdit : public QWidget {
     Q_OBJECT
@@ -18,10 +71,11 @@ public:
 
     bool isNull() const;
     // The value as a wall time (zx::DbValue::WallTime); an invalid QDateTime
-    // when empty.
+    // when empty. A text typed since and not yet taken counts when it reads
+    // as a date.
     QDateTime value() const;
     // Shows dt's own day and time of day, in whatever zone it is; the field
-    // is ticked.
+    // is ticked. Drops any text typed.
     void setDateTime(const QDateTime& dt);
     QDateTime shownDateTime() const;
     // Empty, with shown as the date it offers when ticked.
@@ -30,7 +84,7 @@ public:
 
     // A time of day with up and down arrows instead of the drop-down calendar.
     void setTimeMode(bool upDown);
-    bool timeMode() const { return m_timeMode; }
+    bool timeMode() const { return m_edit->m_timeMode; }
     // A custom display format ("" gives the short date). Dates show the year
     // with four digits; a year typed with two is one of the hundred from 80
     // years before today.
@@ -38,32 +92,46 @@ public:
 
     void setReadOnly(bool readOnly);
     bool isReadOnly() const;
-    QDateTimeEdit* editor() const { return m_edit; }
+    DateTextEdit* editor() const { return m_edit; }
+    QToolButton* dropDownButton() const { return m_drop; }
     QCheckBox* checkBox() const { return m_check; }
-    // Hands the drop-down calendar to fn: at once when the editor has made it,
+    // Hands the drop-down calendar to fn: at once when the box has made it,
     // else when it makes it to drop it down. Making one costs more than the
     // rest of the field, and most fields never drop theirs down. A later call
     // replaces one still waiting.
     void withCalendar(std::function<void(QCalendarWidget*)> fn);
 
+    // Reads the text typed since the value was shown as the value: true when
+    // there was none, or it is a date (or empty: the field unticked). Else
+    // says so (5710), gives the box the focus with the text kept and is false.
+    bool takeTyped();
+    // The date a text typed in a box of this format stands for: the parts in
+    // the format's order, separated by '.', '/', '-' or a space, day and month
+    // of one or two digits, the year of four or two; or six or eight digits
+    // with no separator. Invalid when it is none.
+    static QDate ReadDate(const QString& text, const QString& format, const QDate& today);
+
 signals:
     // Only what the user does.
     void userChanged();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void updateEnabled();
     void setEditorFormat(const QString& format);
     // Ticks an empty field the user has typed into; whether it was empty.
     bool tick();
-    static QDateTime editorValue(const QDateTime& dt);
+    // The text typed read as a value; invalid when it is none.
+    QDateTime readTyped() const;
+    void showMessage();
+    void dropCalendar();
+    void calendarChosen(const QDate& date);
 
     QCheckBox* m_check;
-    QDateTimeEdit* m_edit;
-    QLineEdit* m_text;  // the editor's text
-    bool m_timeMode = false;
+    DateTextEdit* m_edit;
+    QToolButton* m_drop;
+    QFrame* m_popup = nullptr;
+    QCalendarWidget* m_cal = nullptr;
     int m_greyed = -1;  // whether the date shows greyed; -1 before the first update
+    bool m_reporting = false;  // 5710 is being shown
     std::function<void(QCalendarWidget*)> m_onCalendar;  // waiting for the calendar
 };

@@ -620,6 +620,10 @@ bool CheckRequiredFields(DefinitionScreen& screen, const QString& sViewTable, bo
     // A time combo holding what is no time is named as such, not as missing.
     if (!CheckTypedTimes(screen, sViewTable))
         return false;
+    // A date typed and not yet read is read now: what the save takes is the
+    // date typed, never the one shown before.
+    if (!CheckTypedDates(screen, sViewTable))
+        return false;
     bool allThere = false;
     basFormSetup::Trap(Module, QStringLiteral("CheckRequiredFields"), 1, [&] {
         for (int i = 0; i < screen.Fields.size(); ++i) {
@@ -687,6 +691,19 @@ bool CheckTypedTimes(DefinitionScreen& screen, const QString& sViewTable)
         allTimes = true;
     });
     return allTimes;
+}
+
+bool CheckTypedDates(DefinitionScreen& screen, const QString& sViewTable)
+{
+    for (int i = 0; i < screen.Fields.size(); ++i) {
+        const FieldDef& f = screen.Fields[i];
+        if (f.ViewTable != sViewTable || f.ControlType != CtlType::Date)
+            continue;
+        NullableDateTimeEdit* d = screen.dteData.value(i);
+        if (d && !d->takeTyped())
+            return false;
+    }
+    return true;
 }
 
 bool CheckForOpenForm(int iFormId, int iEditMode)

@@ -71,9 +71,13 @@ void SetControlFocus(DefinitionScreen& screen, int iIndex, CtlType type);
 int ValidateEnteredText(DefinitionScreen& screen, QLineEdit* box);
 // True when every required field of the view table has a value; else says
 // which (5007, or 5006 without a label), shows its tab and focuses it. The
-// list fields' leaving checks run first (DefinitionScreen::CheckListFields), and
-// a time combo holding what is no time is refused next (CheckTypedTimes).
+// list fields' leaving checks run first (DefinitionScreen::CheckListFields), then
+// a time combo holding what is no time is refused (CheckTypedTimes), and a date
+// typed is read or refused (CheckTypedDates).
 bool CheckRequiredFields(DefinitionScreen& screen, const QString& sViewTable, bool bCheckHidden);
+// Reads the text typed in each date box of the view table as its date; false,
+// with 5710 shown and the focus in the box, at the first that is no date.
+bool CheckTypedDates(DefinitionScreen& screen, const QString& sViewTable);
 // Saves the fields of one object (its view table) as a new record (mode 2) or
 // an update: keys always, in NEW the values that are not empty, else the changed
 // ones. On success only that object's changed flags are cleared; iAutoNumberFieldId

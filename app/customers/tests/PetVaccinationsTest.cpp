@@ -14,13 +14,18 @@
 #include "basGrid.h"
 #include "LoadingControls.h"
 #include "basListPrompt.h"
+#include "EngineServices.h"
+#include "cmnResource.h"
+#include "frmMain.h"
 #include "frmMasterChildren.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateTimeEdit>
+#include <QToolBar>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 
@@ -247,6 +252,233 @@ TEST_F(PetVaccinations, ABirthDateTypedIntoTheEmptyBoxIsTheDateStored)
         EXPECT_EQ(enginetest::QueryOne(dbPath,
                                        QStringLiteral("SELECT ifnull(petDOB, 'NULL') FROM Pet WHERE petId = 11")),
                   date ? QStringLiteral("2019-05-03 00:00:00") : QStringLiteral("NULL"));
+    }
+    QLocale::setDefault(previous);
+}
+
+namespace {
+
+// The screen inside the main window, as the program shows it: the menus with
+// their captions, the window shown and active at 1024 x 768, the screen in its
+// document area.
+struct InMainWindow {
+    explicit InMainWindow(QWidget* screen)
+    {
+        cmnResource::LoadLocalizedResources(&main, QStringLiteral("Quorvel"));
+        main.resize(1024, 768);
+        main.show();
+        main.AddScreen(dynamic_cast<ScreenForm*>(screen));
+        main.mdiArea()->setActiveSubWindow(main.mdiArea()->subWindowList().last());
+        main.mdiArea()->subWindowList().last()->showMaximized();
+        main.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&main));
+        QApplication::processEvents();
+        // The screen's toolbar shows and hides the main menu's items, as in
+        // the program.
+        previousMenuItem = std::exchange(formengine::services().MenuItem,
+                                         [this](const QString& name) { return main.MenuItem(name); });
+    }
+    ~InMainWindow() { formengine::services().MenuItem = previousMenuItem; }
+    frmMain main;
+    std::function<QAction*(const QString&)> previousMenuItem;
+};
+
+// How the focus comes into a date box and how its value is taken.
+enum class Entry { FirstPart, MiddlePart, LastPart, Tab, ShiftTab };
+enum class Taken { TabAway, ClickElsewhere, CtrlS, ToolbarSave };
+
+// A key pressed as the user presses it: on the widget that has the focus.
+void PressOnFocus(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, Qt::Key(key), modifiers);
+    QApplication::processEvents();
+}
+
+// The next widget after w in the focus chain that takes the focus by Tab.
+QWidget* NextTabStop(QWidget* w, bool forward)
+{
+    QWidget* next = w;
+    do
+        next = forward ? next->nextInFocusChain() : next->previousInFocusChain();
+    while (next != w && !(next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)));
+    return next;
+}
+
+// Brings the focus into a date box as the user does.
+void EnterDateBox(NullableDateTimeEdit* box, Entry entry)
+{
+    QWidget* editor = box->editor();
+    switch (entry) {
+    case Entry::FirstPart: return enginetest::ClickDatePart(box, 0);
+    case Entry::MiddlePart: return enginetest::ClickDatePart(box, 1);
+    case Entry::LastPart: return enginetest::ClickDatePart(box, 2);
+    case Entry::Tab:
+    case Entry::ShiftTab: {
+        const bool forward = entry == Entry::Tab;
+        // From the tab stop beside the box, over its tick box going forward.
+        NextTabStop(forward ? box->checkBox() : editor, !forward)->setFocus(forward ? Qt::TabFocusReason
+                                                                                  : Qt::BacktabFocusReason);
+        for (int n = 0; n < 3 && QApplication::focusWidget() != editor; ++n) {
+            if (forward)
+                PressOnFocus(Qt::Key_Tab);
+            else
+                PressOnFocus(Qt::Key_Backtab, Qt::ShiftModifier);
+        }
+        return;
+    }
+    }
+}
+
+}  // namespace
+
+// A birth date typed with real keys into the pet's Born box inside the main
+// window is stored as typed: the whole text is one date, however the focus
+// came in, whatever the box showed before, however the value is taken.
+TEST_F(PetVaccinations, ABirthDateTypedIsStoredAsTyped)
+{
+    struct Case {
+        const char* locale;
+        const char* before;  // the date stored before, "" for none
+        Entry entry;
+        const char* typed;
+        Taken taken;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"de_DE", "2021-02-10", Entry::FirstPart, "31.12.2019", Taken::CtrlS, "2019-12-31"},
+        {"de_DE", "2020-11-15", Entry::MiddlePart, "31.12.1999", Taken::ToolbarSave, "1999-12-31"},
+        {"en_US", "2026-06-10", Entry::LastPart, "2/29/2024", Taken::TabAway, "2024-02-29"},
+        {"en_US", "2026-06-10", Entry::ShiftTab, "3/5/2019", Taken::CtrlS, "2019-03-05"},
+        {"en_AU", "2026-06-10", Entry::ShiftTab, "3/5/2019", Taken::ToolbarSave, "2019-05-03"},
+        {"de_DE", "2026-06-10", Entry::ShiftTab, "3.5.2019", Taken::ClickElsewhere, "2019-05-03"},
+        {"de_DE", "2020-11-15", Entry::Tab, "01.01.00", Taken::CtrlS, "2000-01-01"},
+        {"de_DE", "2020-11-15", Entry::FirstPart, "01.01.05", Taken::TabAway, "2005-01-01"},
+        {"en_US", "2023-02-10", Entry::Tab, "1/1/05", Taken::CtrlS, "2005-01-01"},
+        {"en_AU", "1946-01-01", Entry::MiddlePart, "29/2/00", Taken::ToolbarSave, "2000-02-29"},
+        {"en_AU", "2023-02-10", Entry::Tab, "1/2/45", Taken::ClickElsewhere, "2045-02-01"},
+        {"sv_SE", "", Entry::Tab, "12-05-03", Taken::CtrlS, "2012-05-03"},
+        {"sv_SE", "2017-05-03", Entry::FirstPart, "18", Taken::CtrlS, "2018-05-03"},
+        {"ja_JP", "2024-02-10", Entry::ShiftTab, "16/01/31", Taken::ClickElsewhere, "2016-01-31"},
+        {"ja_JP", "", Entry::Tab, "99/12/24", Taken::TabAway, "1999-12-24"},
+        {"en_GB", "2024-02-29", Entry::Tab, "31122019", Taken::TabAway, "2019-12-31"},
+        {"en_GB", "2026-06-10", Entry::MiddlePart, "3/5/19", Taken::CtrlS, "2019-05-03"},
+    };
+    const QLocale previous;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " over '" + c.before + "' typed " + c.typed);
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        ASSERT_TRUE(ExecSql(dbPath, *c.before ? QStringLiteral("UPDATE Pet SET petDOB = '%1 00:00:00' WHERE petId = 10")
+                                                       .arg(QString::fromLatin1(c.before))
+                                             : QStringLiteral("UPDATE Pet SET petDOB = NULL WHERE petId = 10")));
+        Open();
+        InMainWindow shell(form);
+        ShowPet(QStringLiteral("Rex"));
+        NullableDateTimeEdit* born = form->dteData.value(basFormActions::LocateByFieldId(*form, pv::PetBornFieldId));
+        ASSERT_NE(born, nullptr);
+        EnterDateBox(born, c.entry);
+        ASSERT_EQ(QApplication::focusWidget(), born->editor());
+        QTest::keyClicks(born->editor(), QString::fromLatin1(c.typed));
+        switch (c.taken) {
+        case Taken::TabAway:
+            PressOnFocus(Qt::Key_Tab);
+            EXPECT_NE(QApplication::focusWidget(), born->editor());
+            break;
+        case Taken::ClickElsewhere: {
+            QWidget* name = form->txtData.value(Index(520));
+            ASSERT_NE(name, nullptr);
+            QTest::mouseClick(name, Qt::LeftButton, {}, QPoint(4, name->height() / 2));
+            QApplication::processEvents();
+            break;
+        }
+        default:
+            break;
+        }
+        if (c.taken == Taken::ToolbarSave) {
+            QWidget* save = form->tbToolBar->widgetForAction(basFormSetup::ToolbarButton(*form, QStringLiteral("Save")));
+            ASSERT_NE(save, nullptr);
+            QTest::mouseClick(save, Qt::LeftButton);
+        } else {
+            PressOnFocus(Qt::Key_S, Qt::ControlModifier);
+        }
+        QApplication::processEvents();
+        EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+        EXPECT_EQ(enginetest::QueryOne(dbPath, QStringLiteral("SELECT ifnull(petDOB, 'NULL') FROM Pet WHERE petId = 10"))
+                      .toStdString(),
+                  std::string(c.stored) + " 00:00:00")
+            << born->editor()->text().toStdString();
+        const QDate stored = QDate::fromString(QString::fromLatin1(c.stored), Qt::ISODate);
+        EXPECT_EQ(born->editor()->text().toStdString(),
+                  QLocale().toString(stored, born->editor()->displayFormat()).toStdString());
+    }
+    QLocale::setDefault(previous);
+}
+
+// Texts that are no date are said to be none (5710) with the focus back in
+// the box and the text kept, and nothing is stored; Undo drops them unread.
+TEST_F(PetVaccinations, ABirthDateThatIsNoDateIsRefusedAndNothingStored)
+{
+    struct Case {
+        const char* locale;
+        const char* typed;
+        Taken taken;
+        const char* pattern;  // as the message shows it
+    };
+    const Case cases[] = {
+        {"de_DE", "31.04.2027", Taken::CtrlS, "DD.MM.YYYY"},
+        {"de_DE", "29.02.2027", Taken::ToolbarSave, "DD.MM.YYYY"},
+        {"en_US", "2/29/2027", Taken::CtrlS, "M/D/YYYY"},
+        {"en_US", "13/13/2027", Taken::TabAway, "M/D/YYYY"},
+        {"en_GB", "12..2027", Taken::ClickElsewhere, "DD/MM/YYYY"},
+        {"en_AU", "3", Taken::TabAway, "D/M/YYYY"},
+        {"sv_SE", "abc", Taken::CtrlS, "YYYY-MM-DD"},
+    };
+    const QLocale previous;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " typed " + c.typed);
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        Open();
+        InMainWindow shell(form);
+        ShowPet(QStringLiteral("Rex"));
+        NullableDateTimeEdit* born = form->dteData.value(basFormActions::LocateByFieldId(*form, pv::PetBornFieldId));
+        ASSERT_NE(born, nullptr);
+        EnterDateBox(born, Entry::Tab);
+        ASSERT_EQ(QApplication::focusWidget(), born->editor());
+        QTest::keyClicks(born->editor(), QString::fromLatin1(c.typed));
+        prompter->asked.clear();
+        switch (c.taken) {
+        case Taken::TabAway: PressOnFocus(Qt::Key_Tab); break;
+        case Taken::ClickElsewhere: {
+            QWidget* name = form->txtData.value(Index(520));
+            QTest::mouseClick(name, Qt::LeftButton, {}, QPoint(4, name->height() / 2));
+            break;
+        }
+        case Taken::CtrlS: PressOnFocus(Qt::Key_S, Qt::ControlModifier); break;
+        case Taken::ToolbarSave:
+            QTest::mouseClick(form->tbToolBar->widgetForAction(basFormSetup::ToolbarButton(*form, QStringLiteral("Save"))),
+                              Qt::LeftButton);
+            break;
+        }
+        // A box left is told of once the pointer or key has done its work.
+        QTest::qWait(100);
+        const QString example = QLocale().toString(QDate(2027, 1, 31), born->editor()->displayFormat());
+        EXPECT_EQ(Messages(), QStringList{quorvel::Message(5710, QString::fromLatin1(c.typed),
+                                                           QString::fromLatin1(c.pattern), example)})
+            << Messages().join("|").toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), born->editor());
+        EXPECT_EQ(born->editor()->text(), QString::fromLatin1(c.typed));
+        // A save now is refused too, with nothing stored.
+        prompter->asked.clear();
+        PressOnFocus(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(Messages().size(), 1);
+        EXPECT_EQ(enginetest::QueryOne(dbPath, QStringLiteral("SELECT petDOB FROM Pet WHERE petId = 10")),
+                  QStringLiteral("2023-03-15 00:00:00"));
+        // Undo drops the text unread.
+        prompter->asked.clear();
+        ASSERT_TRUE(form->Undo());
+        EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+        EXPECT_EQ(born->value().date(), QDate(2023, 3, 15));
     }
     QLocale::setDefault(previous);
 }

@@ -2,7 +2,6 @@
 // Clicks into a date box as the user's pointer does.
 #include "NullableDateTimeEdit.h"
 
-#include <QDateTimeEdit>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QTest>
@@ -14,8 +13,7 @@ namespace enginetest {
 // part, where the user's pointer lands between two digits.
 inline void ClickDateText(NullableDateTimeEdit* box, int pos)
 {
-    QLineEdit* text = box->editor()->findChild<QLineEdit*>();
-    ASSERT_NE(text, nullptr);
+    QLineEdit* text = box->editor();
     const int x = 2 + text->textMargins().left() + QFontMetrics(text->font()).horizontalAdvance(text->text().left(pos)) + 1;
     QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(x, text->height() / 2));
 }
@@ -24,7 +22,7 @@ inline void ClickDateText(NullableDateTimeEdit* box, int pos)
 // its first two characters, or just after the one of a part of one.
 inline void ClickDatePart(NullableDateTimeEdit* box, int part)
 {
-    const QString shown = box->editor()->findChild<QLineEdit*>()->text();
+    const QString shown = box->editor()->text();
     for (int i = 0, n = 0; i < shown.size(); ++i) {
         if (shown.at(i).isLetterOrNumber() && (i == 0 || !shown.at(i - 1).isLetterOrNumber()) && n++ == part) {
             ClickDateText(box, i + 1);

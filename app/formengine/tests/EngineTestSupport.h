@@ -228,7 +228,7 @@ inline int TextRoom(const QWidget* w, QString& text)
     }
     if (auto* d = qobject_cast<const NullableDateTimeEdit*>(w)) {
         // The widest date or time of the year the box may show, the year whole.
-        const QDateTimeEdit* edit = d->editor();
+        const DateTextEdit* edit = d->editor();
         const QFontMetrics metrics(edit->font());
         text.clear();
         for (int month = 1; month <= 12; ++month) {
@@ -239,9 +239,8 @@ inline int TextRoom(const QWidget* w, QString& text)
                     text = shown;
             }
         }
-        // The editor's text box less its margins, two pixels each side.
-        const QLineEdit* box = edit->findChild<QLineEdit*>();
-        return box->width() - box->textMargins().left() - box->textMargins().right() - 4;
+        // The text box less its margins, two pixels each side.
+        return edit->width() - edit->textMargins().left() - edit->textMargins().right() - 4;
     }
     return -1;
 }

@@ -13,7 +13,7 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QCompleter>
-#include <QDateTimeEdit>
+#include <QToolButton>
 #include <QTest>
 #include <QAbstractItemView>
 #include <QStyleOptionViewItem>
@@ -634,7 +634,7 @@ TEST_F(EngineTest, DateFieldCalendarShowsTheFieldsColourWhenDroppedDown)
     NullableDateTimeEdit* date = s.dteData[s.Index(22)];
     ASSERT_TRUE(date);
     date->setNull(false);
-    QDateTimeEdit* editor = date->editor();
+    QWidget* editor = date->editor();
     const QColor readOnly = basFormSetup::OptionColour(formengine::Session().optReadOnlyColour);
     const QColor standard = editor->style()->standardPalette().color(QPalette::Base);
     ASSERT_NE(readOnly, standard);
@@ -643,8 +643,8 @@ TEST_F(EngineTest, DateFieldCalendarShowsTheFieldsColourWhenDroppedDown)
     ASSERT_TRUE(basFormSetup::ControlEnableColours(date, CtlType::Date, false));
     // Dropped down by its arrow, as the user opens it.
     const auto dropDown = [&] {
-        QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(editor->width() - 4, editor->height() / 2));
-        QCalendarWidget* calendar = editor->calendarWidget();
+        QTest::mouseClick(date->dropDownButton(), Qt::LeftButton);
+        QCalendarWidget* calendar = date->findChild<QCalendarWidget*>();
         return calendar && calendar->isVisible() ? calendar : nullptr;
     };
     QCalendarWidget* calendar = dropDown();

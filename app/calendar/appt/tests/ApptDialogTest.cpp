@@ -1396,6 +1396,65 @@ TEST_F(ApptDialogTest, ABookingTypedForNextYearIsStoredOnThatDay)
     QLocale::setDefault(previous);
 }
 
+// A booking's date typed after a click in a part of the date the dialog opened
+// on, then OK: stored as typed, never cut to the month shown before. A text
+// that is no date is refused (5710) with the dialog open and nothing stored;
+// Cancel then closes it, still with nothing stored.
+TEST_F(ApptDialogTest, ADateTypedInTheDialogIsStoredAsTypedOrRefused)
+{
+    struct Case {
+        const char* locale;
+        const char* opened;
+        int part;  // the part clicked
+        const char* typed;
+        const char* stored;  // "" for a text that is no date
+    };
+    const Case cases[] = {
+        {"de_DE", "2027-04-21", 0, "31.05.2027", "2027-05-31"}, {"en_AU", "2027-02-10", 0, "31/3/2027", "2027-03-31"},
+        {"en_AU", "2027-02-10", 0, "30/4/27", "2027-04-30"},    {"en_US", "2027-04-21", 2, "5/31/27", "2027-05-31"},
+        {"de_DE", "2027-04-21", 1, "31.04.2027", ""},           {"en_US", "2027-02-10", 0, "2/29/2027", ""},
+    };
+    zx::Clock::SetFixed(QDateTime(QDate(2027, 1, 31), QTime(9, 0)));
+    const QLocale previous;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.opened + " typed " + c.typed);
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        Exec("DELETE FROM Appointment");
+        ASSERT_TRUE(Open(EditNew, QStringLiteral("~30~%1~40~10:00~20~7~50~17").arg(QString::fromLatin1(c.opened))));
+        Choose(Combo(60), QStringLiteral("Rex"));
+        ShowActive(dlg);
+        NullableDateTimeEdit* date = dlg->dteData.value(Index(30));
+        enginetest::ClickDatePart(date, c.part);
+        QTest::keyClicks(date->editor(), QString::fromLatin1(c.typed));
+        prompter->asked.clear();
+        QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
+        QTest::qWait(100);
+        ProcessDeletes();
+        if (*c.stored) {
+            EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+            EXPECT_EQ(One("SELECT group_concat(aptDate) FROM Appointment"),
+                      QString::fromLatin1(c.stored) + QStringLiteral(" 00:00:00"));
+            continue;
+        }
+        ASSERT_FALSE(dlg.isNull());
+        EXPECT_TRUE(dlg->isVisible());
+        ASSERT_EQ(Messages().size(), 1) << Messages().join("|").toStdString();
+        EXPECT_TRUE(Messages().first().startsWith(QStringLiteral("'%1' is not a date.").arg(QString::fromLatin1(c.typed))))
+            << Messages().first().toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), date->editor());
+        EXPECT_EQ(date->editor()->text(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(One("SELECT count(*) FROM Appointment"), "0");
+        prompter->asked.clear();
+        QTest::mouseClick(dlg->cmdCancel, Qt::LeftButton);
+        QTest::qWait(100);
+        ProcessDeletes();
+        EXPECT_TRUE(dlg.isNull() || !dlg->isVisible());
+        EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+        EXPECT_EQ(One("SELECT count(*) FROM Appointment"), "0");
+    }
+    QLocale::setDefault(previous);
+}
+
 TEST_F(ApptDialogTest, ADayWhoseMidnightTheClockSkipsIsBookedOnThatDay)
 {
     struct Case {
