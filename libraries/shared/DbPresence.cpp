@@ -481,13 +481,15 @@ RunLock::Outcome RunLock::TryAcquire(const QString& path)
 {
     Release();
     m_error.clear();
-    // Open for writing: a lock that excludes others needs it.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // Another account of the desks' group may have made the file with the
+    // mode its umask gives (0644): it is opened for reading then, and the lock
+    // is one a descriptor open for reading alone can take.
+    const int fd = openLockPath(path);
     if (fd < 0) {
         m_error = QString::fromLocal8Bit(std::strerror(errno));
         return Outcome::Failed;
     }
-    const int e = setLock(fd, F_WRLCK);
+    const int e = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
     if (e != 0) {
         ::close(fd);
         if (isRefusal(e))
@@ -600,8 +602,10 @@ int RemoveLeftovers(const QString& databasePath, const QStringList& archiveFolde
         QStringLiteral("^\\.Quorvel_B4Restored_\\d{6}_\\d{4}(_\\d+)?\\.db\\.[A-Za-z0-9]{6}(-journal)?$"));
     static const QRegularExpression compactPartial(QStringLiteral("^Compact.*\\.db\\.partial(-journal)?$"));
     static const QRegularExpression compactCopy(QStringLiteral("^Compact.*\\.db$"));
+    // An archive's working file, and the one libzip writes beside it as it
+    // closes the archive (the working file's name and six more letters).
     static const QRegularExpression archive(
-        QStringLiteral("^\\.Quorvel_\\d{6}_\\d{4}(_\\d+)?\\.zip(\\.\\d{3})?\\.[A-Za-z0-9]{6}$"));
+        QStringLiteral("^\\.Quorvel_\\d{6}_\\d{4}(_\\d+)?\\.zip(\\.\\d{3})?\\.[A-Za-z0-9]{6}(\\.[A-Za-z0-9]{6})?$"));
 
     const auto removeFile = [&](const QFileInfo& fi) {
         if (QFile::remove(fi.absoluteFilePath()))

@@ -80,8 +80,9 @@ public:
     RunLock(const RunLock&) = delete;
     RunLock& operator=(const RunLock&) = delete;
 
-    // Busy: another run holds it. Failed: the file cannot be made or opened for
-    // writing (errorString says why).
+    // Busy: another run holds it. Failed: the file cannot be made or opened
+    // (errorString says why). A file another account made is locked as well
+    // when this one may only read it.
     Outcome TryAcquire(const QString& path);
     void Release();
     bool IsHeld() const { return m_fd >= 0; }

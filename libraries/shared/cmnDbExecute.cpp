@@ -123,11 +123,17 @@ const QString kOpenSource = QStringLiteral("cmnDbExecute - OpenDatabase");
 
 }  // namespace
 
+namespace {
+void noteFailure(sqlite3* handle);
+}  // namespace
+
 void RaiseEngineError(const QSqlDatabase& db, const QSqlError& e, const QString& source)
 {
     qint32 number = 0;
-    if (sqlite3* h = zx::SqliteHandle(db))
+    if (sqlite3* h = zx::SqliteHandle(db)) {
         number = sqlite3_extended_errcode(h);
+        noteFailure(h);
+    }
     if (number == 0 || number == SQLITE_MISUSE)
         number = e.nativeErrorCode().toInt();
     if (number == 0)
@@ -398,11 +404,15 @@ namespace {
 // rowids, so a kept read of other tables stays good after a change made here.
 // A change the hook does not report (a DELETE without WHERE, which the engine
 // may make by truncating the table, or a table without rowids) leaves more
-// changes counted than reported: every kept read is then read again.
+// changes counted than reported: every kept read is then read again. A
+// statement that fails part-way had its rows reported and then undone, never
+// counted: it could hide as many rows changed unreported, so after any failed
+// statement every kept read is read again too.
 struct ChangeLog {
     quint64 opening = 0;  // which opening of a connection this is
     qint64 reported = 0;  // rows the hook reported
     QHash<QByteArray, qint64> last;  // "main.customer": reported at its last change
+    std::atomic<qint64> failures{0};  // statements that failed, and transactions rolled back
 };
 
 QByteArray tableKey(const char* database, const char* table)
@@ -428,6 +438,22 @@ void onRowChanged(void* log, int, const char* database, const char* table, sqlit
     l->last.insert(tableKey(database, table), ++l->reported);
 }
 
+// A transaction rolled back, also the one the engine rolls back itself when a
+// statement fails outside BEGIN ... COMMIT, whoever ran it.
+void onRollback(void* log)
+{
+    ++static_cast<ChangeLog*>(log)->failures;
+}
+
+// A statement failed on the connection.
+void noteFailure(sqlite3* handle)
+{
+    if (!handle)
+        return;
+    if (const std::shared_ptr<ChangeLog> log = changeLogOf(handle))
+        ++log->failures;
+}
+
 // Notes each table a statement being prepared reads.
 int onAuthorize(void* tables, int action, const char* table, const char*, const char* database, const char*)
 {
@@ -446,6 +472,7 @@ void startChangeLog(sqlite3* handle)
         changeLogs().insert(handle, log);
     }
     sqlite3_update_hook(handle, onRowChanged, log.get());
+    sqlite3_rollback_hook(handle, onRollback, log.get());
 }
 
 // The tables (as "database.table") a statement reads, as the authorizer is
@@ -769,6 +796,7 @@ sqlite3_stmt* statementOf(const QSqlQuery& q, const QString& source)
     int number = sqlite3_extended_errcode(h);
     const QString text = QString::fromUtf8(sqlite3_errmsg(h));
     sqlite3_reset(stmt);
+    noteFailure(h);
     if (number == 0 || number == SQLITE_OK)
         number = rc;
     zx::Raise(number, text, source);
@@ -1038,7 +1066,8 @@ struct KeptRows {
 
     // Bytes go into chunks that are never grown: a buffer grown as it fills
     // would copy what it holds each time. A text longer than a chunk has
-    // chunks of its own, one block, the others left empty.
+    // chunks of its own, one block in the first slot, the others left empty
+    // and never written: the next bytes go into a chunk after them.
     static constexpr int ChunkBits = 16;
     static constexpr qsizetype ChunkBytes = qsizetype(1) << ChunkBits;
 
@@ -1075,6 +1104,11 @@ struct KeptRows {
             chunks.push_back(std::make_unique_for_overwrite<char[]>(size_t(span << ChunkBits)));
             for (qsizetype i = 1; i < span; ++i)
                 chunks.emplace_back();
+            if (span > 1) {
+                std::memcpy(chunks[size_t(at >> ChunkBits)].get(), data, size_t(size));
+                used = at + (span << ChunkBits);
+                return quint32(at);
+            }
         }
         std::memcpy(chunks[size_t(at >> ChunkBits)].get() + (at & (ChunkBytes - 1)), data, size_t(size));
         used = at + size;
@@ -1860,6 +1894,7 @@ struct Catalogue::Kept {
     // The connection's change log as the rows were read, and the tables read.
     quint64 opening = 0;
     qint64 reported = 0;
+    qint64 failures = 0;
     QSet<QByteArray> tables;
     KeptRows rows;  // in the order they are handed, when the catalogue sorted them
     // Sorted rows' texts still lie in the order they were read: they are laid
@@ -1893,13 +1928,18 @@ qint64 dataVersion(sqlite3* handle)
 
 bool Catalogue::unchangedHere(Kept& kept, sqlite3* handle, qint64 changes)
 {
+    const std::shared_ptr<ChangeLog> log = changeLogOf(handle);
+    if (!log || log->opening != kept.opening)
+        return kept.opening == 0 && kept.changes == changes;
+    // Nothing failed since the read, and every change counted was reported
+    // and every one reported counted.
+    if (log->failures != kept.failures || changes - kept.changes != log->reported - kept.reported)
+        return false;
     if (kept.changes == changes)
         return true;
-    // Changed on this connection: still good when every change was reported
-    // and none was to a table the read reads.
-    const std::shared_ptr<ChangeLog> log = changeLogOf(handle);
-    if (!log || log->opening != kept.opening || kept.tables.isEmpty()
-        || changes - kept.changes != log->reported - kept.reported)
+    // Changed on this connection: still good when none was to a table the
+    // read reads.
+    if (kept.tables.isEmpty())
         return false;
     for (const QByteArray& table : std::as_const(kept.tables))
         if (log->last.value(table, 0) > kept.reported)
@@ -1969,6 +2009,7 @@ void Catalogue::eachKept(const QString& key, const QString& sqlText, const QVari
     if (const std::shared_ptr<ChangeLog> log = changeLogOf(handle)) {
         fresh->opening = log->opening;
         fresh->reported = log->reported;
+        fresh->failures = log->failures;
         auto known = m_readTables.constFind(key);
         if (known == m_readTables.constEnd())
             known = m_readTables.insert(key, tablesRead(handle, sqlText));

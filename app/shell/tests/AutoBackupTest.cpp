@@ -14,6 +14,7 @@
 #include "TestSupport.h"
 #include "ZXError.h"
 #include "ZipArchive.h"
+#include "DbPresence.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,8 +22,16 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <functional>
 #include <utility>
+#include <grp.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -432,6 +441,221 @@ TEST_F(AutoBackupTest, BacksUpAtTheIntervalSetWithoutDrifting)
     EXPECT_TRUE(prompter->asked.isEmpty());
     zx::SetPrompter(previousPrompter);
     basMain::ResetSession();
+}
+
+// Another desk for the tests of several desks on one folder: a child process
+// of the test that talks to it a byte at a time, under an account of its own
+// when uid is set (the tests run as root), in the desks' group and with its
+// own umask.
+class Desk {
+public:
+    struct Line {
+        int in;
+        int out;
+        void say(char c) const
+        {
+            if (::write(out, &c, 1) != 1)
+                ::_exit(4);
+        }
+        // The test's next byte; 0 once it closed the line.
+        char next() const
+        {
+            char c = 0;
+            return ::read(in, &c, 1) == 1 ? c : 0;
+        }
+    };
+    explicit Desk(const std::function<void(const Line&)>& body, uid_t uid = 0, gid_t gid = 0, mode_t mask = 022)
+    {
+        if (::pipe(m_to) != 0 || ::pipe(m_from) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid != 0)
+            return;
+        ::close(m_to[1]);
+        ::close(m_from[0]);
+        if (uid != 0 && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
+            ::_exit(3);
+        ::umask(mask);
+        body(Line{m_to[0], m_from[1]});
+        ::_exit(0);
+    }
+    ~Desk()
+    {
+        if (m_pid <= 0)
+            return;
+        ::close(m_to[1]);
+        ::close(m_from[0]);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+    Desk(const Desk&) = delete;
+    Desk& operator=(const Desk&) = delete;
+
+    bool started() const { return m_pid > 0; }
+    void tell(char c) { EXPECT_EQ(::write(m_to[1], &c, 1), 1); }
+    // The desk's next byte; 0 when it is gone.
+    char answer()
+    {
+        char c = 0;
+        return ::read(m_from[0], &c, 1) == 1 ? c : 0;
+    }
+    char ask(char c)
+    {
+        tell(c);
+        return answer();
+    }
+    void kill()
+    {
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+        ::close(m_to[1]);
+        ::close(m_from[0]);
+    }
+
+private:
+    int m_to[2] = {-1, -1};
+    int m_from[2] = {-1, -1};
+    pid_t m_pid = -1;
+};
+
+// The backup's claim is a lock every desk's account of the shared group takes,
+// whatever mode its file got from the umask of the desk that made it (0644
+// under 022): the second account's claim is held once the first has let it go,
+// and busy while the first holds it, never a failure.
+TEST(AutoBackupClaim, EveryAccountOfTheDesksGroupTakesTheClaim)
+{
+    ASSERT_EQ(::geteuid(), 0u) << "the two accounts are taken by the tests' root";
+    const gid_t group = 47010;
+    const uid_t first = 47011;
+    const uid_t second = 47012;
+    QByteArray shared = QFile::encodeName(QDir::tempPath() + QStringLiteral("/quorvel-desks-XXXXXX"));
+    ASSERT_NE(::mkdtemp(shared.data()), nullptr);
+    ASSERT_EQ(::chown(shared.constData(), 0, group), 0);
+    ASSERT_EQ(::chmod(shared.constData(), 02775), 0);
+    // 'a' claims, 'r' lets the claim go; the answer is the outcome.
+    const auto claimer = [](const QString& path) {
+        return [path](const Desk::Line& line) {
+            zx::RunLock lock;
+            for (char asked; (asked = line.next()) != 0;) {
+                if (asked == 'r') {
+                    lock.Release();
+                    line.say('r');
+                    continue;
+                }
+                const auto outcome = lock.TryAcquire(path);
+                line.say(outcome == zx::RunLock::Outcome::Held ? 'H' : outcome == zx::RunLock::Outcome::Busy ? 'B' : 'F');
+            }
+        };
+    };
+    for (const mode_t mask : {mode_t(022), mode_t(027), mode_t(002)}) {
+        SCOPED_TRACE(mask);
+        const QString autoBackup =
+            QFile::decodeName(shared) + QStringLiteral("/AutoBackup%1").arg(uint(mask), 3, 8, QLatin1Char('0'));
+        ASSERT_TRUE(QDir().mkpath(autoBackup));
+        ASSERT_EQ(::chown(QFile::encodeName(autoBackup).constData(), 0, group), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(autoBackup).constData(), 02775), 0);
+        const QString claim = autoBackup + QLatin1Char('/') + AutoBackup::ClaimFileName();
+        Desk one(claimer(claim), first, group, mask);
+        Desk two(claimer(claim), second, group, mask);
+        ASSERT_TRUE(one.started() && two.started());
+
+        EXPECT_EQ(one.ask('a'), 'H');
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(claim).constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, first);
+        EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << "the file keeps the umask's mode";
+        EXPECT_EQ(two.ask('a'), 'B') << "another account waits while the claim is held";
+        EXPECT_EQ(one.ask('r'), 'r');
+        EXPECT_EQ(two.ask('a'), 'H') << "another account takes the claim";
+        EXPECT_EQ(one.ask('a'), 'B');
+        EXPECT_EQ(two.ask('r'), 'r');
+        EXPECT_EQ(one.ask('a'), 'H');
+    }
+    QDir(QFile::decodeName(shared)).removeRecursively();
+}
+
+// A desk killed while its archive is written leaves the working file and the
+// one libzip writes beside it as it closes the archive; the next start clears
+// both. A run still writing on a live desk keeps its own while it lives, and its
+// archive is whole once it is done.
+TEST_F(AutoBackupTest, AKilledRunsHalfWrittenArchiveGoesAtTheNextStart)
+{
+    const QString dir = folder + QStringLiteral("AutoBackup/");
+    const QString database = folder + QStringLiteral("Quorvel.db");
+    // Enough bytes that the archive takes a while to write.
+    const QString copy = folder + QStringLiteral("copy.db");
+    {
+        QFile f(copy);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray chunk(1 << 20, '\0');
+        for (int i = 0; i < 8; ++i) {
+            QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(chunk.data()), chunk.size() / 4);
+            f.write(chunk);
+        }
+    }
+    // A run on a desk of its own (present on the database as every desk is):
+    // says 'w' a tenth of the way through the archive and goes on when told,
+    // then says 'd' once the archive is written.
+    const auto run = [&](const QString& name) {
+        return [=](const Desk::Line& line) {
+            zx::DbPresence present;
+            present.Acquire(database, 0);
+            bool told = false;
+            try {
+                ZipArchive zip;
+                zip.SetProgressHandler([&](const QString&, int percent) {
+                    if (told || percent < 10)
+                        return;
+                    told = true;
+                    line.say('w');
+                    line.next();
+                });
+                zip.CreateArchive(dir + name + QStringLiteral(".zip"), QStringLiteral("comment"));
+                zip.AddFile(copy, name + QStringLiteral(".db"));
+                zip.CloseArchive();
+                line.say('d');
+            } catch (...) {
+                line.say('e');
+            }
+        };
+    };
+    const auto hidden = [&] {
+        return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name).filter(QRegularExpression(QStringLiteral("^\\.")));
+    };
+    // Another program's file of a name like ours stays.
+    {
+        QFile theirs(dir + QStringLiteral(".Quorvel_notes.zip.aB3dE5"));
+        ASSERT_TRUE(theirs.open(QIODevice::WriteOnly));
+    }
+
+    Desk killed(run(QStringLiteral("Quorvel_071215_1200")));
+    ASSERT_EQ(killed.answer(), 'w');
+    QStringList left = hidden();
+    left.removeOne(QStringLiteral(".Quorvel_notes.zip.aB3dE5"));
+    ASSERT_EQ(left.size(), 2) << left.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\.Quorvel_071215_1200\\.zip\\.[A-Za-z0-9]{6}$")).match(left[0]).hasMatch())
+        << left[0].toStdString();
+    EXPECT_EQ(left[1].left(left[0].size() + 1), left[0] + QLatin1Char('.')) << "libzip's own, beside the working file";
+    EXPECT_GT(QFileInfo(dir + left[1]).size(), 0);
+    killed.kill();
+
+    Desk live(run(QStringLiteral("Quorvel_071215_1300")));
+    ASSERT_EQ(live.answer(), 'w');
+    const QStringList writing = hidden();
+    zx::RemoveLeftovers(database, {dir});
+    for (const QString& name : writing)
+        EXPECT_TRUE(QFile::exists(dir + name)) << "a live desk may still be writing " << name.toStdString();
+    live.tell('g');
+    ASSERT_EQ(live.answer(), 'd');
+
+    // The next start, with no other desk open.
+    zx::RemoveLeftovers(database, {dir});
+    EXPECT_EQ(hidden(), QStringList{QStringLiteral(".Quorvel_notes.zip.aB3dE5")});
+    EXPECT_EQ(backupFolder(), QStringList{QStringLiteral("Quorvel_071215_1300.zip")});
+    ZipArchive zip;
+    zip.OpenArchive(dir + QStringLiteral("Quorvel_071215_1300.zip"));
+    EXPECT_NO_THROW(zip.TestArchive());
+    zip.CloseArchive();
 }
 
 TEST(AutoBackupNames, NamesCommentsAndPeriods)

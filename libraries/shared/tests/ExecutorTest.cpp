@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <functional>
 #include <limits>
+#include <numeric>
+#include <QMap>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include "JetSqlFunctions.h"
@@ -444,6 +446,148 @@ TEST_F(Executor, KeptListIsReadAgainAfterAnyChange)
     other.close();
     other = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("ExecutorTestOther"));
+}
+
+// Texts of any length are kept whole: rows whose texts run from 70,000 to
+// 200,000 characters (each longer than the pieces the rows are kept in),
+// between short texts, numbers and nulls, are handed back value for value,
+// kept as read and kept sorted by the catalogue, at the first hand and again.
+TEST_F(Executor, AKeptReadHoldsTextsOfAnyLength)
+{
+    QSqlDatabase db = QSqlDatabase::database(kConn, false);
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE Long (id INTEGER PRIMARY KEY, name TEXT, note TEXT, amount REAL)")));
+    ASSERT_TRUE(q.exec(QStringLiteral("BEGIN")));
+    ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO Long (id, name, note, amount) VALUES (?, ?, ?, ?)")));
+    // Long notes of accented letters (two bytes each) and of plain ones, one
+    // row after another among short ones.
+    const QMap<int, int> longAt = {{3, 70000}, {4, 131072}, {5, 200000}, {400, 99999}, {401, 65537}, {1100, 150000}};
+    struct Row {
+        QString name;
+        QVariant note;
+        double amount;
+    };
+    QList<Row> rows;
+    for (int i = 0; i < 1200; ++i) {
+        QString note;
+        if (longAt.contains(i)) {
+            const QString piece = i % 2 ? QStringLiteral("Ärmel Öko café ") : QStringLiteral("plain words ");
+            while (note.size() < longAt[i])
+                note += piece;
+            note.truncate(longAt[i]);
+            note += QString::number(i);
+        } else {
+            note = QStringLiteral("Zoë's note %1").arg(i);
+        }
+        const Row r{QStringLiteral("n%1").arg((i * 7919) % 1200, 4, 10, QLatin1Char('0')),
+                    i % 50 == 0 ? QVariant() : QVariant(note), i * 1.25};
+        q.addBindValue(i + 1);
+        q.addBindValue(r.name);
+        q.addBindValue(r.note.isNull() ? QVariant(QMetaType::fromType<QString>()) : r.note);
+        q.addBindValue(r.amount);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        rows << r;
+    }
+    ASSERT_TRUE(q.exec(QStringLiteral("COMMIT")));
+    QList<int> byName(rows.size());
+    std::iota(byName.begin(), byName.end(), 0);
+    std::sort(byName.begin(), byName.end(), [&](int a, int b) { return rows[a].name < rows[b].name; });
+
+    const QString sql = QStringLiteral("SELECT id, name, note, amount FROM Long");
+    const struct {
+        const char* what;
+        cmnDbExecute::Catalogue::KeptOrder order;
+        bool sorted;
+    } reads[] = {
+        {"as read", {}, false},
+        {"sorted by the catalogue", cmnDbExecute::Catalogue::KeptOrder::Of({u"id", u"name", u"note", u"amount"},
+                                                                           QStringLiteral("name COLLATE DESK")),
+         true},
+    };
+    for (const auto& read : reads) {
+        ASSERT_EQ(read.order.keys.isEmpty(), !read.sorted);
+        for (const char* hand : {"first", "kept"}) {
+            SCOPED_TRACE(std::string(read.what) + ", " + hand);
+            int at = 0;
+            quint64 serial = 0;
+            cat->ExecuteSqlEachKept(sql, {}, [&](const cmnDbExecute::RowView& row) {
+                serial = row.keptSerial();
+                ASSERT_LT(at, rows.size());
+                const int i = read.sorted ? byName[at] : at;
+                const Row& r = rows[i];
+                EXPECT_EQ(row.toLongLong(0), i + 1);
+                EXPECT_EQ(row.toString(1), r.name);
+                EXPECT_EQ(row.isNull(2), r.note.isNull()) << i;
+                EXPECT_EQ(row.value(2), r.note) << i;
+                EXPECT_EQ(row.utf8(2).toByteArray(), r.note.toString().toUtf8()) << i;
+                EXPECT_EQ(row.value(3).toDouble(), r.amount) << i;
+                ++at;
+            }, {}, read.order);
+            EXPECT_EQ(at, rows.size());
+            EXPECT_NE(serial, 0u) << "the rows were kept";
+        }
+    }
+}
+
+// A kept read is read again after a statement failed on its connection, and
+// whenever the changes counted and those reported differ: a statement that
+// fails part-way (its rows reported, then undone, never counted) beside a
+// change the update hook does not report (every row deleted at once) leaves
+// the two counts alike, and the list must still not be handed as it was.
+// Whoever runs the failing statement: the catalogue outside or inside a
+// transaction, or a plain query. A change to another table keeps the list.
+TEST_F(Executor, AKeptReadIsReadAgainAfterAFailedStatement)
+{
+    QSqlDatabase db = QSqlDatabase::database(kConn, false);
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE Notes (id INTEGER PRIMARY KEY, note TEXT)")));
+    const QString sql = QStringLiteral("SELECT id, name FROM Items WHERE kind = ? ORDER BY name");
+    const auto list = [&] {
+        QStringList names;
+        cat->ExecuteSqlEachKept(sql, {1}, [&](const cmnDbExecute::RowView& row) { names << row.toString(1); });
+        return names;
+    };
+    const auto fill = [&] {
+        ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM Notes")));
+        ASSERT_TRUE(q.exec(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1200) "
+            "INSERT INTO Items (name, kind) SELECT printf('k%04d', i), 1 FROM n")));
+    };
+    // As many rows as Items holds, then one more that is refused.
+    const QString failing = QStringLiteral(
+        "INSERT INTO Notes (id, note) SELECT id, name FROM Items UNION ALL SELECT min(id), 'again' FROM Items");
+    const auto byCatalogue = [&] {
+        EXPECT_NE(testsupport::Raised([&] { cat->ExecuteSqlAction(failing); }).number(), 0);
+    };
+    const auto byQuery = [&] { EXPECT_FALSE(QSqlQuery(db).exec(failing)); };
+    const struct {
+        const char* what;
+        std::function<void()> fail;
+        bool inTransaction;
+    } cases[] = {
+        {"the catalogue", byCatalogue, false},
+        {"the catalogue in a transaction", byCatalogue, true},
+        {"a plain query", byQuery, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fill();
+        const QStringList shown = list();
+        ASSERT_EQ(shown.size(), 1200);
+        // A booking saved beside it keeps it.
+        cat->ExecuteSqlAction(QStringLiteral("INSERT INTO Notes (note) VALUES ('booked')"));
+        EXPECT_EQ(list(), shown);
+        EXPECT_EQ(list().first(), QStringLiteral("k0001"));
+
+        if (c.inTransaction)
+            ASSERT_TRUE(q.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        c.fail();
+        EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM Notes")).toInt(), 1) << "the failed statement left nothing";
+        cat->ExecuteSqlAction(QStringLiteral("DELETE FROM Items"));
+        if (c.inTransaction)
+            ASSERT_TRUE(q.exec(QStringLiteral("COMMIT")));
+        EXPECT_TRUE(list().isEmpty()) << "handed stale";
+    }
 }
 
 // A kept read the catalogue sorts itself hands its rows in the order the
