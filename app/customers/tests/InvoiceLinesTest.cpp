@@ -1759,3 +1759,71 @@ TEST_F(InvoiceLines, TaxTwoSwitchedOnOrOffWhileTheScreenIsOpenFollowsAtOnce)
     EXPECT_TRUE(box(custfld::InvoiceTax1)->isVisible());
     EXPECT_EQ(Messages(), QStringList());
 }
+
+// With the second tax switched off, an appointment or an invoice that carries
+// an amount of it shows that amount (the appointment's field and its services'
+// column too), so that the figures shown add up to the total; a record without
+// it keeps to the taxes in use, the first tax in the second's place.
+TEST_F(InvoiceLines, ARecordCarryingTheSecondTaxShowsItWhateverTheTaxesInUse)
+{
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+        "UPDATE SystemOptions SET sopUseTax2 = 0;"
+        "UPDATE Appointment SET aptServiceTotal = 6.71, aptServiceTax = 0.37, aptServiceTax2 = 0.67, aptDiscount = 0, "
+        "  aptSubTotal = 6.71, aptTax = 0.37, aptTax2 = 0.67, aptTotalCost = 7.75 WHERE aptId = 502;"
+        "INSERT INTO AppointmentServices (apsApptId, apsServiceLid, apsRateTypeSid, apsRate, apsSubTotal, apsTaxRate, "
+        "  apsTax, apsTaxRate2, apsTax2, apsTotal) VALUES (502, 1, 1, 6.71, 6.71, 5.5, 0.37, 10, 0.67, 7.75);"
+        "UPDATE Invoice SET invSubTotal = 6.71, invTax = 0.37, invTax2 = 0.67, invTotal = 7.75 WHERE invId = 900;")));
+    SetTaxes(1, true, false, false);
+    Open(true, false, QStringLiteral("GST"), QString());
+    const auto label = [&](int id) { return form->lblData.value(Index(id)); };
+    const auto box = [&](int id) { return form->FieldControl(Index(id)); };
+    const auto apart = [&](int id1, int id2) {
+        return !box(id1)->geometry().intersects(box(id2)->geometry())
+               && !label(id1)->geometry().intersects(label(id2)->geometry());
+    };
+    // The amounts shown, each once, add up to the total.
+    const auto shownSum = [&](const QList<int>& ids) {
+        zx::Currency sum;
+        for (int id : ids)
+            if (box(id)->isVisible())
+                sum = sum + Money(Value(id));
+        return sum;
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        // Without the second tax, with it, and back: the screen follows each record.
+        ShowAppt("1", "501");
+        EXPECT_FALSE(box(custfld::ApptTax2)->isVisible());
+        EXPECT_FALSE(label(custfld::ApptTax2)->isVisible());
+        EXPECT_EQ(form->grdItems[3]->columnWidth(8), 0);
+        ChooseRow(3, RowOf(3, 0, "502"));
+        ASSERT_EQ(Value(1500), QStringLiteral("502"));
+        EXPECT_TRUE(box(custfld::ApptTax2)->isVisible());
+        EXPECT_TRUE(label(custfld::ApptTax2)->isVisible());
+        EXPECT_EQ(Money(Value(custfld::ApptTax2)), zx::Currency::fromRaw(6700));
+        EXPECT_TRUE(apart(custfld::ApptTax1, custfld::ApptTax2));
+        EXPECT_EQ(shownSum({custfld::ApptSubTotal, custfld::ApptTax1, custfld::ApptTax2}), Money(Value(custfld::ApptTotal)));
+        EXPECT_GT(form->grdItems[3]->columnWidth(8), 0);
+        EXPECT_EQ(Money(form->grdItems[3]->TextMatrix(1, 8)), zx::Currency::fromRaw(6700));
+        ChooseRow(3, RowOf(3, 0, "503"));
+        EXPECT_FALSE(box(custfld::ApptTax2)->isVisible());
+        EXPECT_EQ(form->grdItems[3]->columnWidth(8), 0);
+
+        ShowInvoice("1", "903");
+        EXPECT_FALSE(box(custfld::InvoiceTax2)->isVisible());
+        const QPoint alone = box(custfld::InvoiceTax1)->pos();
+        EXPECT_EQ(alone.y(), box(custfld::InvoiceTax2)->y());  // in the second tax's place
+        ChooseRow(4, RowOf(4, 0, "900"));
+        ASSERT_EQ(Value(2000), QStringLiteral("900"));
+        EXPECT_TRUE(box(custfld::InvoiceTax2)->isVisible());
+        EXPECT_TRUE(label(custfld::InvoiceTax2)->isVisible());
+        EXPECT_TRUE(apart(custfld::InvoiceTax1, custfld::InvoiceTax2));
+        EXPECT_LT(box(custfld::InvoiceTax1)->y(), box(custfld::InvoiceTax2)->y());
+        EXPECT_EQ(shownSum({custfld::InvoiceSubTotal, custfld::InvoiceTax1, custfld::InvoiceTax2}),
+                  Money(Value(custfld::InvoiceTotal)));
+        ChooseRow(4, RowOf(4, 0, "903"));
+        EXPECT_FALSE(box(custfld::InvoiceTax2)->isVisible());
+        EXPECT_EQ(box(custfld::InvoiceTax1)->pos(), alone);
+    }
+    EXPECT_EQ(Messages(), QStringList());
+}

@@ -620,3 +620,25 @@ TEST_F(Render, InvoicesPrintEachAppointmentsNotesWithItsLine)
     QLocale::setDefault(previous);
     QApplication::setFont(usual);
 }
+
+// An invoice that carries an amount of the second tax prints it, also once
+// the business no longer uses that tax, so that its figures add up to its
+// total; one without it prints the taxes in use only.
+TEST_F(Render, AnInvoiceCarryingTheSecondTaxPrintsItWhateverTheTaxesInUse)
+{
+    Exec(QStringLiteral("UPDATE SystemOptions SET sopUseTax1 = -1, sopTax1Name = 'GST', sopUseTax2 = 0, sopTax2Name = 'PST', "
+                        "sopTaxRuleTypeSid = 1"));
+    Exec(QStringLiteral("INSERT INTO Invoice (invId, invNbr, invCustId, invDate, invSubTotal, invTax, invTax2, invTotal) VALUES "
+                        "(1, 1001, 1, '2026-03-05 00:00:00', 6.71, 0.37, 0.67, 7.75), "
+                        "(2, 1002, 1, '2026-03-06 00:00:00', 10, 0.5, 0, 10.5)"));
+    const ReportDefinition def = Shipped(QStringLiteral("Invoice"));
+    const ReportDocument doc(def, FetchReportData(def, dbPath, SelectionFormula()));
+    const QStringList pages = reportstest::Run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), RenderPdf(doc, 9, QStringLiteral("Invoice-tax2.pdf")),
+                                                                            QStringLiteral("-")})
+                                  .remove(QRegularExpression(QStringLiteral("[ \\t]")))
+                                  .split(QChar(0x0C));
+    ASSERT_GE(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("GST$0.37\nPST$0.67\nTotal$7.75"))) << pages[0].toStdString();
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("GST$0.50\nTotal$10.50"))) << pages[1].toStdString();
+    EXPECT_FALSE(pages[1].contains(QStringLiteral("PST"))) << pages[1].toStdString();
+}
