@@ -310,8 +310,13 @@ PastedAmount ReadPastedAmount(QLineEdit* box, const QString& sClip, QString& sWh
 
 void RefusePastedAmount(QWidget* box, const QString& sCaption)
 {
-    zx::MsgBox(quorvel::Message(5273, sCaption), zx::mb::Exclamation, quorvel::ProductName);
+    zx::MsgBox(NoAmountMessage(sCaption), zx::mb::Exclamation, quorvel::ProductName);
     box->setFocus();
+}
+
+QString NoAmountMessage(const QString& sCaption)
+{
+    return quorvel::Message(5273, sCaption, QStringLiteral("12") + QChar(DecimalMarkKey()) + QStringLiteral("50"));
 }
 
 bool PasteIntoAmountBox(QLineEdit* box)

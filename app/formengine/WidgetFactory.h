@@ -64,6 +64,9 @@ enum class PastedAmount { AsTyped, Amount, NoAmount };
 PastedAmount ReadPastedAmount(QLineEdit* box, const QString& sClip, QString& sWhole);
 // Says that a pasted text is no amount for the box named sCaption (5273).
 void RefusePastedAmount(QWidget* box, const QString& sCaption);
+// 5273 for the box named sCaption, its example amount written with the
+// user's decimal mark ("12,50" where "." groups the digits).
+QString NoAmountMessage(const QString& sCaption);
 // The clipboard pasted into an amount box outside the form engine's fields (a
 // box with the Currency key filters): as ReadPastedAmount reads it, refused
 // with 5273 naming the box's "AmountCaption" property. True when pasted.

@@ -20,6 +20,7 @@
 #include "frmMasterChildren.h"
 #include "frmMain.h"
 #include "cmnResource.h"
+#include "WidgetFactory.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -1674,7 +1675,7 @@ TEST_F(InvoiceLines, AnAmountPastedIntoTheRateAndPriceBoxesIsReadAndAnythingElse
         QGuiApplication::clipboard()->setText(c.pasted);
         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
         if (!c.held) {
-            EXPECT_EQ(Messages(), QStringList{quorvel::Message(5273, quorvel::GetResourceString(1993))});
+            EXPECT_EQ(Messages(), QStringList{WidgetFactory::NoAmountMessage(quorvel::GetResourceString(1993))});
             EXPECT_EQ(box->text(), QStringLiteral("3"));
             continue;
         }
@@ -1695,7 +1696,7 @@ TEST_F(InvoiceLines, AnAmountPastedIntoTheRateAndPriceBoxesIsReadAndAnythingElse
     EXPECT_EQ(rate->text(), QStringLiteral("-1234,5"));
     QGuiApplication::clipboard()->setText(QStringLiteral("Full Groom"));
     QTest::keyClick(rate, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(Messages(), QStringList{quorvel::Message(5273, quorvel::GetResourceString(1381))});
+    EXPECT_EQ(Messages(), QStringList{WidgetFactory::NoAmountMessage(quorvel::GetResourceString(1381))});
     EXPECT_EQ(rate->text(), QStringLiteral("-1234,5"));
     QLocale::setDefault(previous);
 }
@@ -1826,4 +1827,28 @@ TEST_F(InvoiceLines, ARecordCarryingTheSecondTaxShowsItWhateverTheTaxesInUse)
         EXPECT_EQ(box(custfld::InvoiceTax1)->pos(), alone);
     }
     EXPECT_EQ(Messages(), QStringList());
+}
+
+// The example of the message for a text that is no amount is written with the
+// desk's decimal mark: where "." groups the digits it would be swallowed.
+TEST_F(InvoiceLines, TheNoAmountMessageWritesItsExampleWithTheDesksDecimalMark)
+{
+    const QLocale previous;
+    OpenScreen();
+    ShowInvoice("1", "900");
+    for (const auto& [locale, example] : {std::pair{"es_ES", "12,50"}, std::pair{"de_DE", "12,50"}, std::pair{"nl_NL", "12,50"},
+                                          std::pair{"en_US", "12.50"}, std::pair{"de_CH", "12.50"}}) {
+        SCOPED_TRACE(locale);
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        QLineEdit* price = form->txtProduct[1];
+        price->setFocus();
+        price->setText(QStringLiteral("3"));
+        price->selectAll();
+        prompter->asked.clear();
+        QGuiApplication::clipboard()->setText(QStringLiteral("twelve"));
+        QTest::keyClick(price, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(Messages(), QStringList{QStringLiteral("'Price' must be an amount, such as %1.").arg(QLatin1String(example))});
+        EXPECT_EQ(price->text(), QStringLiteral("3"));
+    }
+    QLocale::setDefault(previous);
 }
