@@ -238,6 +238,7 @@ void frmMasterChildren::WireLinePanels()
     WidgetFactory::InstallKeyRule(txtProduct[0], [](int& keyAscii, const QString&) {
         return keyAscii == '-' || Common().ValidateWholeNumberKeyPress(keyAscii);
     });
+    WidgetFactory::SayWholeNumbersOnly(txtProduct[0], [] { return quorvel::GetResourceString(1992); });
     WidgetFactory::InstallKeyFilter(txtProduct[1], WidgetFactory::KeyFilter::Currency);
     txtProduct[1]->setProperty("AmountCaption", quorvel::GetResourceString(1993));
     // Quantities and amounts show whole, up to the largest money holds.

@@ -51,6 +51,11 @@ using KeyRule = std::function<bool(int& keyAscii, const QString& sText)>;
 // around it; one refused character refuses the edit. In a box that takes
 // decimals the keypad's decimal key types the locale's decimal mark.
 void InstallKeyRule(QLineEdit* box, KeyRule rule, bool bTakesDecimals = false);
+// A box whose rule takes whole numbers only: a decimal mark typed (the keypad's
+// decimal key too) or pasted that the rule refuses is refused with 5711, naming
+// the box by caption (asked when said), and the box keeps its text; every other
+// refused key stays refused without a word. Call after InstallKeyRule.
+void SayWholeNumbersOnly(QLineEdit* box, std::function<QString()> caption);
 // The key code of the locale's decimal mark.
 int DecimalMarkKey();
 

@@ -1852,3 +1852,59 @@ TEST_F(InvoiceLines, TheNoAmountMessageWritesItsExampleWithTheDesksDecimalMark)
     }
     QLocale::setDefault(previous);
 }
+
+// A decimal mark typed (the keypad's decimal key, whichever character it
+// gives, or the mark on the main keys) or pasted into the whole-number Qty box
+// is said, and the box keeps what it held; the grouping mark and any other key
+// stay refused without a word, and digits pass.
+TEST_F(InvoiceLines, ADecimalMarkInTheQuantityIsSaidAndTheQuantityKept)
+{
+    struct Case {
+        const char* locale;
+        Qt::Key key;  // after "2"
+        Qt::KeyboardModifiers modifiers;
+        const char* text;  // the key's character
+        bool said;
+    };
+    const Case cases[] = {
+        {"es_ES", Qt::Key_Comma, Qt::KeypadModifier, ",", true},  {"es_ES", Qt::Key_Period, Qt::KeypadModifier, ".", true},
+        {"es_ES", Qt::Key_Comma, Qt::NoModifier, ",", true},      {"es_ES", Qt::Key_Period, Qt::NoModifier, ".", false},
+        {"es_ES", Qt::Key_X, Qt::NoModifier, "x", false},         {"en_US", Qt::Key_Period, Qt::KeypadModifier, ".", true},
+        {"en_US", Qt::Key_Period, Qt::NoModifier, ".", true},     {"en_US", Qt::Key_Comma, Qt::NoModifier, ",", false},
+        {"de_DE", Qt::Key_Comma, Qt::KeypadModifier, ",", true},
+    };
+    const QLocale previous;
+    OpenScreen();
+    ShowInvoice("1", "900");
+    QLineEdit* qty = form->txtProduct[0];
+    const QString said = QStringLiteral("'Qty' takes whole numbers only.");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.locale << " " << c.text << (c.modifiers ? " keypad" : ""));
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        qty->setFocus();
+        qty->selectAll();
+        QTest::keyClick(qty, Qt::Key_2);
+        prompter->asked.clear();
+        QTest::sendKeyEvent(QTest::KeyAction::Click, qty, c.key, QString::fromLatin1(c.text), c.modifiers);
+        EXPECT_EQ(Messages(), c.said ? QStringList{said} : QStringList());
+        EXPECT_EQ(qty->text(), QStringLiteral("2"));
+        QTest::keyClick(qty, Qt::Key_5);
+        EXPECT_EQ(qty->text(), QStringLiteral("25"));
+    }
+    // Pasted: a text with a decimal mark is said and leaves the box as it was;
+    // other text is refused without a word; a whole number is pasted.
+    QLocale::setDefault(QLocale(QStringLiteral("es_ES")));
+    for (const auto& [pasted, held, says] : {std::tuple{"2,5", "7", true}, std::tuple{"abc", "7", false},
+                                             std::tuple{"12", "712", false}}) {
+        SCOPED_TRACE(pasted);
+        qty->setText(QStringLiteral("7"));
+        qty->setFocus();
+        qty->end(false);
+        prompter->asked.clear();
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(pasted));
+        QTest::keyClick(qty, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(Messages(), says ? QStringList{said} : QStringList());
+        EXPECT_EQ(qty->text(), QString::fromLatin1(held));
+    }
+    QLocale::setDefault(previous);
+}
