@@ -350,10 +350,13 @@ void frmReports::wireFields(int iFirst)
                 });
             });
         // The typed-key rule of the criterion's data type; the focus handling stays this screen's own.
-        if (QLineEdit* box = txtData.value(i))
+        if (QLineEdit* box = txtData.value(i)) {
             WidgetFactory::InstallKeyRule(
                 box, [this, i](int& keyAscii, const QString& sText) { return FilterFieldKey(i, keyAscii, sText); },
                 i < Fields.size() && Fields[i].DataType == DbType::Money);
+            if (i < Fields.size() && Fields[i].DataType == DbType::Number)
+                WidgetFactory::SayWholeNumbersOnly(box, [this, i] { return basFormActions::FieldCaption(*this, i); });
+        }
         if (QWidget* w = FieldControl(i))
             w->setProperty("ControlIndex", i);
     }

@@ -53,6 +53,19 @@ void frmMasterChildren::wireFieldControls(int from)
         const int i = it.key();
         connect(it.value(), &QCheckBox::stateChanged, this, [this, i] { chkDataClick(i); });
     }
+    // A record that carries a second tax shows it, whatever the taxes in use:
+    // its figures must add up to its total.
+    for (int id : {custfld::ApptServicesTax2, custfld::ApptTax2, custfld::InvoiceTax2}) {
+        const int i = basFormActions::LocateByFieldId(*this, id);
+        if (i < from)
+            continue;
+        if (QLineEdit* box = txtData.made(i))
+            connect(box, &QLineEdit::textChanged, this, [this, id] {
+                const int kind = id == custfld::InvoiceTax2 ? KindInvoice : KindAppt;
+                if (m_built && CurrentKind() == kind)
+                    showCarriedTax2(kind);
+            });
+    }
 }
 
 bool frmMasterChildren::KeyTyped(int i)

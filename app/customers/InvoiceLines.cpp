@@ -238,6 +238,7 @@ void frmMasterChildren::WireLinePanels()
     WidgetFactory::InstallKeyRule(txtProduct[0], [](int& keyAscii, const QString&) {
         return keyAscii == '-' || Common().ValidateWholeNumberKeyPress(keyAscii);
     });
+    WidgetFactory::SayWholeNumbersOnly(txtProduct[0], [] { return quorvel::GetResourceString(1992); });
     WidgetFactory::InstallKeyFilter(txtProduct[1], WidgetFactory::KeyFilter::Currency);
     txtProduct[1]->setProperty("AmountCaption", quorvel::GetResourceString(1993));
     // Quantities and amounts show whole, up to the largest money holds.
@@ -523,7 +524,7 @@ void frmMasterChildren::cmdAddInvoiceItem_Click(int index)
             bool tooLarge = false;
             const std::optional<zx::Currency> retail = enteredMoney(txtProduct[1]->text(), tooLarge);
             if (!retail) {
-                refuse(txtProduct[1], quorvel::Message(tooLarge ? 5272 : 5273, res(1993)));
+                refuse(txtProduct[1], tooLarge ? quorvel::Message(5272, res(1993)) : WidgetFactory::NoAmountMessage(res(1993)));
                 return;
             }
             // Within the money range: what is stored reads back as it was worked out.

@@ -1245,6 +1245,8 @@ void frmMasterChildren::applyTaxLayout(int iKind)
                         moveTo(from[n], QPoint(from[n]->x(), to[n]->y()));
         }
     }
+    m_tax2Shown.remove(iKind);
+    showCarriedTax2(iKind);
     if (place) {
         m_taxPlaced.insert(iKind);
         const int tax = Row(iKind == KindAppt ? custfld::ApptTax1 : custfld::InvoiceTax1);
@@ -1270,6 +1272,68 @@ void frmMasterChildren::applyTaxLayout(int iKind)
                 layoutControls();
             }
         }
+    }
+}
+
+bool frmMasterChildren::carriesTax2(int iKind)
+{
+    const QList<int> ids = iKind == KindAppt ? QList<int>{custfld::ApptTax2, custfld::ApptServicesTax2}
+                                             : QList<int>{custfld::InvoiceTax2};
+    for (int id : ids) {
+        const int i = Row(id);
+        QLineEdit* box = i >= 0 ? txtData.made(i) : nullptr;
+        if (!box || box->text().trimmed().isEmpty())
+            continue;
+        try {
+            if (basApptService::AmountIn(box) != zx::Currency())
+                return true;
+        } catch (const zx::ZXError&) {
+            // Not an amount yet (being typed): nothing carried.
+        }
+    }
+    return false;
+}
+
+void frmMasterChildren::showCarriedTax2(int iKind)
+{
+    const formengine::SessionValues session = formengine::Session();
+    if (session.sopUseTax2 || (iKind != KindAppt && iKind != KindInvoice))
+        return;
+    const bool shown = carriesTax2(iKind);
+    if (m_tax2Shown.contains(iKind) && m_tax2Shown.value(iKind) == shown)
+        return;
+    m_tax2Shown.insert(iKind, shown);
+    const int tax1 = Row(iKind == KindAppt ? custfld::ApptTax1 : custfld::InvoiceTax1);
+    const int tax2 = Row(iKind == KindAppt ? custfld::ApptTax2 : custfld::InvoiceTax2);
+    if (tax2 < 0)
+        return;
+    for (QWidget* w : {FieldControl(tax2), static_cast<QWidget*>(lblData.value(tax2))})
+        if (w)
+            w->setVisible(shown && Fields[tax2].IsVisible);
+    if (iKind == KindAppt && grdItems[3]) {
+        if (shown) {
+            grdItems[3]->SetColWidth(2, m_serviceColumns.value(2));
+            grdItems[3]->SetColWidth(8, m_serviceColumns.value(8));
+        } else {
+            grdItems[3]->SetColWidth(8, 0);
+            grdItems[3]->SetColWidth(2, 2800);
+        }
+        fitServiceColumns();
+    }
+    // The first tax stands in the second's place while that is empty; back
+    // in its own row (as moved from) while the second shows.
+    if (tax1 < 0 || !session.sopUseTax1)
+        return;
+    for (QWidget* w : {FieldControl(tax1), static_cast<QWidget*>(lblData.value(tax1))}) {
+        if (!w)
+            continue;
+        for (const auto& [moved, from] : std::as_const(m_taxMoved))
+            if (moved == w) {
+                QWidget* place = lblData.value(tax2) && w == lblData.value(tax1) ? static_cast<QWidget*>(lblData.value(tax2))
+                                                                                  : FieldControl(tax2);
+                const int y = shown ? from.y() : (iKind == KindInvoice && place ? place->y() : w->y());
+                w->move(w->x(), y);
+            }
     }
 }
 

@@ -281,6 +281,12 @@ private:
     // only it is used and gives a long tax name the room it needs; the moves are
     // made the first time a kind's tab shows.
     void applyTaxLayout(int iKind);
+    // Shows the second tax of kind iKind's record (appointment or invoice) when
+    // the taxes in use include it or the record carries an amount of it; the
+    // first tax takes the second's place only while the second is not shown.
+    void showCarriedTax2(int iKind);
+    // Whether kind iKind's record shown carries an amount of the second tax.
+    bool carriesTax2(int iKind);
     void colourTitle(int iKind, bool current);
     bool keyFromScreen(QObject* watched, QKeyEvent* key);
     // The current kind's record when the row chosen in its list is not shown
@@ -295,6 +301,9 @@ private:
     // in use change; the services' columns 2, 5 and 8 as designed (twips).
     QList<std::pair<QPointer<QWidget>, QPoint>> m_taxMoved;
     QHash<int, qint64> m_serviceColumns;
+    // Whether the second tax shows for the appointment and the invoice shown,
+    // as last placed (by kind).
+    QHash<int, bool> m_tax2Shown;
     // The customers' column widths as set up (pixels).
     QList<int> m_customerColumns;
     QHash<int, int> m_tabGrowth;

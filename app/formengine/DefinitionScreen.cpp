@@ -584,6 +584,8 @@ void DefinitionScreen::WireFieldEvents(int from)
                 // A typed key has been ruled on before it was inserted.
                 return m_keyRuled || FilterFieldKey(i, keyAscii, sText);
             });
+            if (Fields[i].DataType == DbType::Number)
+                WidgetFactory::SayWholeNumbersOnly(box, [this, i] { return basFormActions::FieldCaption(*this, i); });
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "NullableDateTimeEdit.h"
 #include "Prompter.h"
 #include "QuorvelStrings.h"
+#include "Regional.h"
 #include "Twips.h"
 #include "Currency.h"
 #include "ZXError.h"
@@ -56,6 +57,18 @@ W* make(DefinitionScreen& s, const char* family, int i)
     w->setProperty("ControlIndex", i);
     w->hide();
     return w;
+}
+
+// Whether key types the user's decimal mark: the decimal symbol, or a "." or
+// "," that is not the grouping symbol (as the amount boxes take them).
+bool isDecimalMark(int key)
+{
+    if (key == DecimalMarkKey())
+        return true;
+    if (key != '.' && key != ',')
+        return false;
+    const QString group = zxcommon::regional::UserLocale().groupSeparator();
+    return group.isEmpty() || key != group.at(0).unicode();
 }
 
 // Rules only what an edit adds to the text the box held before it. The text
@@ -117,7 +130,7 @@ protected:
         default: return false;
         }
         if (!m_takesDecimals)
-            return false;
+            return m_wholeNumberCaption && refusedDecimalMark(box, event);
         if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
             if (zxcommon::IsKeypadDecimalKey(*key)) {
@@ -147,10 +160,58 @@ protected:
         return false;
     }
 
+public:
+    void setWholeNumberCaption(std::function<QString()> caption) { m_wholeNumberCaption = std::move(caption); }
+
 private:
+    // A decimal mark the rule refuses, typed or pasted (by the paste key) into
+    // a box of whole numbers: said, so that "2,5" does not quietly become 25.
+    // True when said (the event is then taken and the text stays as it was).
+    bool refusedDecimalMark(QLineEdit* box, QEvent* event)
+    {
+        if (box->isReadOnly() || event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Paste))
+            return pastedDecimalMark(box, QGuiApplication::clipboard()->text());
+        const int typed = zxcommon::KeyAsciiOf(*key);
+        if (typed == 0 || !(zxcommon::IsKeypadDecimalKey(*key) || isDecimalMark(typed)))
+            return false;
+        int ruled = typed;
+        if (m_rule(ruled, box->text()) && ruled != 0)
+            return false;
+        say(box);
+        return true;
+    }
+
+    // A paste of clip that the rule refuses for a decimal mark in it.
+    bool pastedDecimalMark(QLineEdit* box, const QString& clip)
+    {
+        bool mark = false;
+        for (const QChar c : clip)
+            mark = mark || isDecimalMark(c.unicode());
+        if (!mark)
+            return false;
+        QString after = box->text();
+        const qsizetype at = box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
+        after.replace(at, box->selectedText().size(), clip);
+        int pos = 0;
+        if (validate(after, pos) != Invalid)
+            return false;
+        say(box);
+        return true;
+    }
+
+    void say(QLineEdit* box)
+    {
+        zx::MsgBox(quorvel::Message(5711, m_wholeNumberCaption()), zx::mb::Exclamation, quorvel::ProductName);
+        box->setFocus();
+    }
+
     KeyRule m_rule;
     mutable QString m_before;
     bool m_takesDecimals;
+    std::function<QString()> m_wholeNumberCaption;
 };
 
 }  // namespace
@@ -279,6 +340,14 @@ void InstallKeyRule(QLineEdit* box, KeyRule rule, bool bTakesDecimals)
     box->setValidator(new KeyRuleValidator(std::move(rule), box, bTakesDecimals));
 }
 
+void SayWholeNumbersOnly(QLineEdit* box, std::function<QString()> caption)
+{
+    // The validator in place is the box's rule (a box may have been given one
+    // again: the last is the one that rules).
+    if (auto* rule = dynamic_cast<KeyRuleValidator*>(const_cast<QValidator*>(box->validator())))
+        rule->setWholeNumberCaption(std::move(caption));
+}
+
 PastedAmount ReadPastedAmount(QLineEdit* box, const QString& sClip, QString& sWhole)
 {
     sWhole.clear();
@@ -310,8 +379,13 @@ PastedAmount ReadPastedAmount(QLineEdit* box, const QString& sClip, QString& sWh
 
 void RefusePastedAmount(QWidget* box, const QString& sCaption)
 {
-    zx::MsgBox(quorvel::Message(5273, sCaption), zx::mb::Exclamation, quorvel::ProductName);
+    zx::MsgBox(NoAmountMessage(sCaption), zx::mb::Exclamation, quorvel::ProductName);
     box->setFocus();
+}
+
+QString NoAmountMessage(const QString& sCaption)
+{
+    return quorvel::Message(5273, sCaption, QStringLiteral("12") + QChar(DecimalMarkKey()) + QStringLiteral("50"));
 }
 
 bool PasteIntoAmountBox(QLineEdit* box)

@@ -51,6 +51,11 @@ using KeyRule = std::function<bool(int& keyAscii, const QString& sText)>;
 // around it; one refused character refuses the edit. In a box that takes
 // decimals the keypad's decimal key types the locale's decimal mark.
 void InstallKeyRule(QLineEdit* box, KeyRule rule, bool bTakesDecimals = false);
+// A box whose rule takes whole numbers only: a decimal mark typed (the keypad's
+// decimal key too) or pasted that the rule refuses is refused with 5711, naming
+// the box by caption (asked when said), and the box keeps its text; every other
+// refused key stays refused without a word. Call after InstallKeyRule.
+void SayWholeNumbersOnly(QLineEdit* box, std::function<QString()> caption);
 // The key code of the locale's decimal mark.
 int DecimalMarkKey();
 
@@ -64,6 +69,9 @@ enum class PastedAmount { AsTyped, Amount, NoAmount };
 PastedAmount ReadPastedAmount(QLineEdit* box, const QString& sClip, QString& sWhole);
 // Says that a pasted text is no amount for the box named sCaption (5273).
 void RefusePastedAmount(QWidget* box, const QString& sCaption);
+// 5273 for the box named sCaption, its example amount written with the
+// user's decimal mark ("12,50" where "." groups the digits).
+QString NoAmountMessage(const QString& sCaption);
 // The clipboard pasted into an amount box outside the form engine's fields (a
 // box with the Currency key filters): as ReadPastedAmount reads it, refused
 // with 5273 naming the box's "AmountCaption" property. True when pasted.

@@ -20,6 +20,7 @@
 #include "frmMasterChildren.h"
 #include "frmMain.h"
 #include "cmnResource.h"
+#include "WidgetFactory.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -1674,7 +1675,7 @@ TEST_F(InvoiceLines, AnAmountPastedIntoTheRateAndPriceBoxesIsReadAndAnythingElse
         QGuiApplication::clipboard()->setText(c.pasted);
         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
         if (!c.held) {
-            EXPECT_EQ(Messages(), QStringList{quorvel::Message(5273, quorvel::GetResourceString(1993))});
+            EXPECT_EQ(Messages(), QStringList{WidgetFactory::NoAmountMessage(quorvel::GetResourceString(1993))});
             EXPECT_EQ(box->text(), QStringLiteral("3"));
             continue;
         }
@@ -1695,7 +1696,7 @@ TEST_F(InvoiceLines, AnAmountPastedIntoTheRateAndPriceBoxesIsReadAndAnythingElse
     EXPECT_EQ(rate->text(), QStringLiteral("-1234,5"));
     QGuiApplication::clipboard()->setText(QStringLiteral("Full Groom"));
     QTest::keyClick(rate, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(Messages(), QStringList{quorvel::Message(5273, quorvel::GetResourceString(1381))});
+    EXPECT_EQ(Messages(), QStringList{WidgetFactory::NoAmountMessage(quorvel::GetResourceString(1381))});
     EXPECT_EQ(rate->text(), QStringLiteral("-1234,5"));
     QLocale::setDefault(previous);
 }
@@ -1758,4 +1759,152 @@ TEST_F(InvoiceLines, TaxTwoSwitchedOnOrOffWhileTheScreenIsOpenFollowsAtOnce)
     EXPECT_FALSE(box(custfld::InvoiceTax2)->isVisible());
     EXPECT_TRUE(box(custfld::InvoiceTax1)->isVisible());
     EXPECT_EQ(Messages(), QStringList());
+}
+
+// With the second tax switched off, an appointment or an invoice that carries
+// an amount of it shows that amount (the appointment's field and its services'
+// column too), so that the figures shown add up to the total; a record without
+// it keeps to the taxes in use, the first tax in the second's place.
+TEST_F(InvoiceLines, ARecordCarryingTheSecondTaxShowsItWhateverTheTaxesInUse)
+{
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+        "UPDATE SystemOptions SET sopUseTax2 = 0;"
+        "UPDATE Appointment SET aptServiceTotal = 6.71, aptServiceTax = 0.37, aptServiceTax2 = 0.67, aptDiscount = 0, "
+        "  aptSubTotal = 6.71, aptTax = 0.37, aptTax2 = 0.67, aptTotalCost = 7.75 WHERE aptId = 502;"
+        "INSERT INTO AppointmentServices (apsApptId, apsServiceLid, apsRateTypeSid, apsRate, apsSubTotal, apsTaxRate, "
+        "  apsTax, apsTaxRate2, apsTax2, apsTotal) VALUES (502, 1, 1, 6.71, 6.71, 5.5, 0.37, 10, 0.67, 7.75);"
+        "UPDATE Invoice SET invSubTotal = 6.71, invTax = 0.37, invTax2 = 0.67, invTotal = 7.75 WHERE invId = 900;")));
+    SetTaxes(1, true, false, false);
+    Open(true, false, QStringLiteral("GST"), QString());
+    const auto label = [&](int id) { return form->lblData.value(Index(id)); };
+    const auto box = [&](int id) { return form->FieldControl(Index(id)); };
+    const auto apart = [&](int id1, int id2) {
+        return !box(id1)->geometry().intersects(box(id2)->geometry())
+               && !label(id1)->geometry().intersects(label(id2)->geometry());
+    };
+    // The amounts shown, each once, add up to the total.
+    const auto shownSum = [&](const QList<int>& ids) {
+        zx::Currency sum;
+        for (int id : ids)
+            if (box(id)->isVisible())
+                sum = sum + Money(Value(id));
+        return sum;
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        // Without the second tax, with it, and back: the screen follows each record.
+        ShowAppt("1", "501");
+        EXPECT_FALSE(box(custfld::ApptTax2)->isVisible());
+        EXPECT_FALSE(label(custfld::ApptTax2)->isVisible());
+        EXPECT_EQ(form->grdItems[3]->columnWidth(8), 0);
+        ChooseRow(3, RowOf(3, 0, "502"));
+        ASSERT_EQ(Value(1500), QStringLiteral("502"));
+        EXPECT_TRUE(box(custfld::ApptTax2)->isVisible());
+        EXPECT_TRUE(label(custfld::ApptTax2)->isVisible());
+        EXPECT_EQ(Money(Value(custfld::ApptTax2)), zx::Currency::fromRaw(6700));
+        EXPECT_TRUE(apart(custfld::ApptTax1, custfld::ApptTax2));
+        EXPECT_EQ(shownSum({custfld::ApptSubTotal, custfld::ApptTax1, custfld::ApptTax2}), Money(Value(custfld::ApptTotal)));
+        EXPECT_GT(form->grdItems[3]->columnWidth(8), 0);
+        EXPECT_EQ(Money(form->grdItems[3]->TextMatrix(1, 8)), zx::Currency::fromRaw(6700));
+        ChooseRow(3, RowOf(3, 0, "503"));
+        EXPECT_FALSE(box(custfld::ApptTax2)->isVisible());
+        EXPECT_EQ(form->grdItems[3]->columnWidth(8), 0);
+
+        ShowInvoice("1", "903");
+        EXPECT_FALSE(box(custfld::InvoiceTax2)->isVisible());
+        const QPoint alone = box(custfld::InvoiceTax1)->pos();
+        EXPECT_EQ(alone.y(), box(custfld::InvoiceTax2)->y());  // in the second tax's place
+        ChooseRow(4, RowOf(4, 0, "900"));
+        ASSERT_EQ(Value(2000), QStringLiteral("900"));
+        EXPECT_TRUE(box(custfld::InvoiceTax2)->isVisible());
+        EXPECT_TRUE(label(custfld::InvoiceTax2)->isVisible());
+        EXPECT_TRUE(apart(custfld::InvoiceTax1, custfld::InvoiceTax2));
+        EXPECT_LT(box(custfld::InvoiceTax1)->y(), box(custfld::InvoiceTax2)->y());
+        EXPECT_EQ(shownSum({custfld::InvoiceSubTotal, custfld::InvoiceTax1, custfld::InvoiceTax2}),
+                  Money(Value(custfld::InvoiceTotal)));
+        ChooseRow(4, RowOf(4, 0, "903"));
+        EXPECT_FALSE(box(custfld::InvoiceTax2)->isVisible());
+        EXPECT_EQ(box(custfld::InvoiceTax1)->pos(), alone);
+    }
+    EXPECT_EQ(Messages(), QStringList());
+}
+
+// The example of the message for a text that is no amount is written with the
+// desk's decimal mark: where "." groups the digits it would be swallowed.
+TEST_F(InvoiceLines, TheNoAmountMessageWritesItsExampleWithTheDesksDecimalMark)
+{
+    const QLocale previous;
+    OpenScreen();
+    ShowInvoice("1", "900");
+    for (const auto& [locale, example] : {std::pair{"es_ES", "12,50"}, std::pair{"de_DE", "12,50"}, std::pair{"nl_NL", "12,50"},
+                                          std::pair{"en_US", "12.50"}, std::pair{"de_CH", "12.50"}}) {
+        SCOPED_TRACE(locale);
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        QLineEdit* price = form->txtProduct[1];
+        price->setFocus();
+        price->setText(QStringLiteral("3"));
+        price->selectAll();
+        prompter->asked.clear();
+        QGuiApplication::clipboard()->setText(QStringLiteral("twelve"));
+        QTest::keyClick(price, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(Messages(), QStringList{QStringLiteral("'Price' must be an amount, such as %1.").arg(QLatin1String(example))});
+        EXPECT_EQ(price->text(), QStringLiteral("3"));
+    }
+    QLocale::setDefault(previous);
+}
+
+// A decimal mark typed (the keypad's decimal key, whichever character it
+// gives, or the mark on the main keys) or pasted into the whole-number Qty box
+// is said, and the box keeps what it held; the grouping mark and any other key
+// stay refused without a word, and digits pass.
+TEST_F(InvoiceLines, ADecimalMarkInTheQuantityIsSaidAndTheQuantityKept)
+{
+    struct Case {
+        const char* locale;
+        Qt::Key key;  // after "2"
+        Qt::KeyboardModifiers modifiers;
+        const char* text;  // the key's character
+        bool said;
+    };
+    const Case cases[] = {
+        {"es_ES", Qt::Key_Comma, Qt::KeypadModifier, ",", true},  {"es_ES", Qt::Key_Period, Qt::KeypadModifier, ".", true},
+        {"es_ES", Qt::Key_Comma, Qt::NoModifier, ",", true},      {"es_ES", Qt::Key_Period, Qt::NoModifier, ".", false},
+        {"es_ES", Qt::Key_X, Qt::NoModifier, "x", false},         {"en_US", Qt::Key_Period, Qt::KeypadModifier, ".", true},
+        {"en_US", Qt::Key_Period, Qt::NoModifier, ".", true},     {"en_US", Qt::Key_Comma, Qt::NoModifier, ",", false},
+        {"de_DE", Qt::Key_Comma, Qt::KeypadModifier, ",", true},
+    };
+    const QLocale previous;
+    OpenScreen();
+    ShowInvoice("1", "900");
+    QLineEdit* qty = form->txtProduct[0];
+    const QString said = QStringLiteral("'Qty' takes whole numbers only.");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.locale << " " << c.text << (c.modifiers ? " keypad" : ""));
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        qty->setFocus();
+        qty->selectAll();
+        QTest::keyClick(qty, Qt::Key_2);
+        prompter->asked.clear();
+        QTest::sendKeyEvent(QTest::KeyAction::Click, qty, c.key, QString::fromLatin1(c.text), c.modifiers);
+        EXPECT_EQ(Messages(), c.said ? QStringList{said} : QStringList());
+        EXPECT_EQ(qty->text(), QStringLiteral("2"));
+        QTest::keyClick(qty, Qt::Key_5);
+        EXPECT_EQ(qty->text(), QStringLiteral("25"));
+    }
+    // Pasted: a text with a decimal mark is said and leaves the box as it was;
+    // other text is refused without a word; a whole number is pasted.
+    QLocale::setDefault(QLocale(QStringLiteral("es_ES")));
+    for (const auto& [pasted, held, says] : {std::tuple{"2,5", "7", true}, std::tuple{"abc", "7", false},
+                                             std::tuple{"12", "712", false}}) {
+        SCOPED_TRACE(pasted);
+        qty->setText(QStringLiteral("7"));
+        qty->setFocus();
+        qty->end(false);
+        prompter->asked.clear();
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(pasted));
+        QTest::keyClick(qty, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(Messages(), says ? QStringList{said} : QStringList());
+        EXPECT_EQ(qty->text(), QString::fromLatin1(held));
+    }
+    QLocale::setDefault(previous);
 }

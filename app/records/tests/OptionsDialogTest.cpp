@@ -8,6 +8,7 @@
 #include "SecretStore.h"
 #include "Session.h"
 #include "frmOptions.h"
+#include "WidgetFactory.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -490,7 +491,7 @@ TEST_F(OptionsTest, TextBoxesTakeTheKeysOfTheirDataType)
     QApplication::clipboard()->setText(QStringLiteral("abc"));
     QTest::keyClick(Text(820), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Text(820)->text(), "");
-    EXPECT_EQ(Messages(), QStringList{quorvel::Message(5273, basFormActions::FieldCaption(*dialog, Row(820)))});
+    EXPECT_EQ(Messages(), QStringList{WidgetFactory::NoAmountMessage(basFormActions::FieldCaption(*dialog, Row(820)))});
     prompter->asked.clear();
     QApplication::clipboard()->setText(QStringLiteral("8.25"));
     QTest::keyClick(Text(820), Qt::Key_V, Qt::ControlModifier);

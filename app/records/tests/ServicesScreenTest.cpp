@@ -6,6 +6,7 @@
 #include "LoadingControls.h"
 #include "Regional.h"
 #include "frmBasic.h"
+#include "WidgetFactory.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -545,8 +546,8 @@ TEST_F(ServicesScreenTest, APastedAmountIsReadInTheLocaleAndStoredOrRefusedWithI
             QGuiApplication::clipboard()->setText(c.pasted);
             QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
             if (!c.stored) {
-                EXPECT_EQ(Messages(), QStringList{quorvel::Message(
-                                          5273, basFormActions::FieldCaption(*basic, Index(field.fieldId)))});
+                EXPECT_EQ(Messages(), QStringList{WidgetFactory::NoAmountMessage(
+                                          basFormActions::FieldCaption(*basic, Index(field.fieldId)))});
                 EXPECT_EQ(box->text(), shown);
                 EXPECT_EQ(QueryOne(dbPath, QString::fromLatin1(field.select)), before);
                 continue;

@@ -540,3 +540,105 @@ TEST_F(Render, NamesPrintInTheDesksLanguageOrder)
     }
     QLocale::setDefault(previous);
 }
+
+// Each billed appointment's invoice notes print with its line on the invoice,
+// whole, line for line as typed, wrapped within the page, in the desk's fonts;
+// an appointment without notes prints its line alone. (Words without "tt" or
+// "fi": Lato joins those letters into one glyph, which reads back as nothing.)
+TEST_F(Render, InvoicesPrintEachAppointmentsNotesWithItsLine)
+{
+    Exec(QStringLiteral("INSERT INTO Invoice (invId, invNbr, invCustId, invDate, invSubTotal, invTotal) "
+                        "VALUES (1, 1001, 1, '2026-03-12 00:00:00', 55, 55)"));
+    Exec(QStringLiteral("INSERT INTO Pet (petId, petCustId, petName) VALUES (2, 1, 'Zoë'), (3, 1, 'Max')"));
+    Exec(QStringLiteral("INSERT INTO Appointment (aptId, aptPetId, aptDate, aptTime, aptGroomerId) VALUES "
+                        "(3, 2, '2026-03-05 00:00:00', '1899-12-30 11:00:00', 7), "
+                        "(4, 3, '2026-03-05 00:00:00', '1899-12-30 12:00:00', 7)"));
+    const QString accents = QStringLiteral("10 % Nachlass für Ærø & <Señor> Ölçer");
+    const QStringList lines{QStringLiteral("Erste Zeile: Krallen gekürzt"), QStringLiteral("Zweite Zeile: Ohren gereinigt"),
+                            QStringLiteral("Letzte Zeile: nächster Termin in sechs Wochen")};
+    // As long as the screen takes, in words the page must wrap.
+    QString wrapped;
+    for (int k = 1; wrapped.size() < 240; ++k)
+        wrapped += QStringLiteral("Wort%1 ").arg(k);
+    wrapped = wrapped.trimmed();
+    Exec(QStringLiteral("UPDATE Appointment SET aptInvoiceId = 1, aptTotalCost = 20, aptNotesOnInvoice = ? WHERE aptId = 1"), {accents});
+    Exec(QStringLiteral("UPDATE Appointment SET aptInvoiceId = 1, aptTotalCost = 15, aptNotesOnInvoice = ? WHERE aptId = 2"),
+         {lines.join(QStringLiteral("\r\n"))});
+    Exec(QStringLiteral("UPDATE Appointment SET aptInvoiceId = 1, aptTotalCost = 10, aptNotesOnInvoice = ? WHERE aptId = 3"), {wrapped});
+    Exec(QStringLiteral("UPDATE Appointment SET aptInvoiceId = 1, aptTotalCost = 10, aptNotesOnInvoice = ' ' WHERE aptId = 4"));
+
+    const auto bare = [](QString s) { return s.remove(QRegularExpression(QStringLiteral("\\s"))); };
+    const QFont usual = QApplication::font();
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    for (const QString& family : {QStringLiteral("DejaVu Sans"), QStringLiteral("Lato")}) {
+        if (!QFontDatabase::hasFamily(family)) {
+            ADD_FAILURE() << family.toStdString() << " is not installed";
+            continue;
+        }
+        QFont font(family);
+        font.setPointSizeF(usual.pointSizeF());
+        QApplication::setFont(font);
+        for (int paper : {9, 1}) {
+            SCOPED_TRACE(family.toStdString() + " paper " + std::to_string(paper));
+            const ReportDefinition def = Shipped(QStringLiteral("Invoice"));
+            const ReportDocument doc(def, FetchReportData(def, dbPath, SelectionFormula()));
+            const QString pdf = RenderPdf(doc, paper, QStringLiteral("Invoice-notes-%1-%2.pdf").arg(family.left(4)).arg(paper));
+            const QString text = PdfText(pdf);
+            QStringList printed = text.split(QLatin1Char('\n'));
+            for (QString& l : printed)
+                l = l.simplified();
+            const auto lineOf = [&](const QString& s, qsizetype from = 0) {
+                for (qsizetype k = from; k < printed.size(); ++k)
+                    if (printed[k].contains(s))
+                        return k;
+                return qsizetype(-1);
+            };
+            // By date and pet: Biscuit with the short note, Max with a blank
+            // one (no line of its own), Zoë with the long one, Biscuit again with
+            // the note of three lines.
+            const qsizetype biscuit = lineOf(QStringLiteral("Biscuit"));
+            ASSERT_GE(biscuit, 0) << text.toStdString();
+            EXPECT_EQ(lineOf(accents), biscuit + 1) << text.toStdString();
+            const qsizetype max = lineOf(QStringLiteral("Max"), biscuit + 1);
+            EXPECT_EQ(max, biscuit + 2) << text.toStdString();
+            const qsizetype zoe = lineOf(QStringLiteral("Zoë"), max + 1);
+            ASSERT_EQ(zoe, max + 1) << text.toStdString();
+            const qsizetype again = lineOf(QStringLiteral("Biscuit"), zoe + 1);
+            ASSERT_GT(again, zoe + 2) << text.toStdString();
+            // The long note goes on over lines, every word there in order.
+            EXPECT_EQ(bare(printed.mid(zoe + 1, again - zoe - 1).join(QString())), bare(wrapped)) << text.toStdString();
+            // Each typed line on a line of its own, in order.
+            for (int k = 0; k < lines.size(); ++k)
+                EXPECT_EQ(lineOf(lines[k]), again + 1 + k) << lines[k].toStdString() << "\n" << text.toStdString();
+            for (const PdfWord& w : PdfWords(pdf)) {
+                EXPECT_EQ(w.page, 0) << w.text.toStdString();
+                EXPECT_LT(w.box.right(), paper == 9 ? 595.3 - 40 : 612 - 40) << w.text.toStdString();
+            }
+        }
+    }
+    QLocale::setDefault(previous);
+    QApplication::setFont(usual);
+}
+
+// An invoice that carries an amount of the second tax prints it, also once
+// the business no longer uses that tax, so that its figures add up to its
+// total; one without it prints the taxes in use only.
+TEST_F(Render, AnInvoiceCarryingTheSecondTaxPrintsItWhateverTheTaxesInUse)
+{
+    Exec(QStringLiteral("UPDATE SystemOptions SET sopUseTax1 = -1, sopTax1Name = 'GST', sopUseTax2 = 0, sopTax2Name = 'PST', "
+                        "sopTaxRuleTypeSid = 1"));
+    Exec(QStringLiteral("INSERT INTO Invoice (invId, invNbr, invCustId, invDate, invSubTotal, invTax, invTax2, invTotal) VALUES "
+                        "(1, 1001, 1, '2026-03-05 00:00:00', 6.71, 0.37, 0.67, 7.75), "
+                        "(2, 1002, 1, '2026-03-06 00:00:00', 10, 0.5, 0, 10.5)"));
+    const ReportDefinition def = Shipped(QStringLiteral("Invoice"));
+    const ReportDocument doc(def, FetchReportData(def, dbPath, SelectionFormula()));
+    const QStringList pages = reportstest::Run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), RenderPdf(doc, 9, QStringLiteral("Invoice-tax2.pdf")),
+                                                                            QStringLiteral("-")})
+                                  .remove(QRegularExpression(QStringLiteral("[ \\t]")))
+                                  .split(QChar(0x0C));
+    ASSERT_GE(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("GST$0.37\nPST$0.67\nTotal$7.75"))) << pages[0].toStdString();
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("GST$0.50\nTotal$10.50"))) << pages[1].toStdString();
+    EXPECT_FALSE(pages[1].contains(QStringLiteral("PST"))) << pages[1].toStdString();
+}
