@@ -1564,6 +1564,27 @@ TEST_F(InvoiceLines, ShiftTabRoundTheScreenKeepsTheInvoiceAndItsCustomer)
     }
 }
 
+// Tab round the Invoice tab in the main window: every stop shows the focus,
+// the lists and the invoice's line grids (a frame on the current row, or round
+// an empty list) and the empty quick-find boxes (the fields' focus colour)
+// among them.
+TEST_F(InvoiceLines, EveryTabStopOfTheInvoiceTabShowsTheFocus)
+{
+    OpenScreen();
+    ShowInvoice("1", "900");
+    InMainWindow shell(form);
+    form->tabData->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    QStringList unseen;
+    const QList<QWidget*> passed = keystest::TabRound(80, unseen);
+    EXPECT_EQ(passed.last(), form->tabData);
+    EXPECT_TRUE(unseen.isEmpty()) << unseen.join(QStringLiteral(", ")).toStdString();
+    for (QWidget* w : {static_cast<QWidget*>(form->grdData[0]), static_cast<QWidget*>(form->grdData[4]),
+                       static_cast<QWidget*>(form->txtGridSearch[0]), static_cast<QWidget*>(form->grdItems[0]),
+                       static_cast<QWidget*>(form->grdItems[1])})
+        EXPECT_TRUE(passed.contains(w)) << w->objectName().toStdString();
+}
+
 // Alt+V in the main window: while the focus is in the customers screen on the
 // invoice tab, Pre&view Invoice takes it, every time, and the View menu stays
 // shut; with the focus outside the screen the View menu opens.
