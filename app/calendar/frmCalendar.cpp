@@ -11,6 +11,7 @@
 #include "Recordset.h"
 #include "Session.h"
 #include "Twips.h"
+#include "WidgetFactory.h"
 #include "basCombo.h"
 #include "basFormSetup.h"
 
@@ -22,6 +23,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -160,6 +162,7 @@ void frmCalendar::buildControls()
     txtDayNotes = new QPlainTextEdit(picTop);
     txtDayNotes->setObjectName(QStringLiteral("txtDayNotes"));
     txtDayNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    WidgetFactory::SetMemoKeys(txtDayNotes);
     txtDayNotes->installEventFilter(this);
     // The notes take the height the combos beside them leave; they do not
     // make the panel taller.
@@ -798,9 +801,11 @@ void frmCalendar::grdAppt_DblClick()
     });
 }
 
-void frmCalendar::grdAppt_KeyDown(int keyCode)
+void frmCalendar::grdAppt_KeyDown(int keyCode, Qt::KeyboardModifiers modifiers)
 {
     grdAppt_RowColChange();
+    bool menu = false;
+    QPoint at;
     basFormSetup::Trap(pObjectName(), QStringLiteral("Form KeyPress"), 1, [&] {
         if (keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter) {
             if (Items.New)
@@ -809,8 +814,16 @@ void frmCalendar::grdAppt_KeyDown(int keyCode)
                 EditAppointment(true);
         } else if (keyCode == Qt::Key_Delete && Items.Delete) {
             DeleteAppointment();
+        } else if (keyCode == Qt::Key_Menu || (keyCode == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+            // The menu key and Shift+F10 open the current cell's menu, as a
+            // right click on it does, below the cell's top left corner.
+            const QRect cell = grdAppt->visualRect(grdAppt->currentIndex()).intersected(grdAppt->viewport()->rect());
+            at = grdAppt->viewport()->mapToGlobal(cell.isEmpty() ? QPoint(0, 0) : cell.topLeft() + QPoint(4, 4));
+            menu = true;
         }
     });
+    if (menu)
+        formengine::services().ShowPopupMenu(QStringLiteral("mnuCalRight"), at);
 }
 
 void frmCalendar::grdAppt_MouseUp(Qt::MouseButton button, const QPoint& pos)
@@ -857,8 +870,13 @@ bool frmCalendar::eventFilter(QObject* watched, QEvent* event)
         txtDayNotes_LostFocus();
     } else if (watched == grdAppt && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
+        const Qt::KeyboardModifiers modifiers = static_cast<QKeyEvent*>(event)->modifiers();
         // The grid moves its current cell first; Enter and Delete act after.
-        QMetaObject::invokeMethod(this, [this, key] { grdAppt_KeyDown(key); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, key, modifiers] { grdAppt_KeyDown(key, modifiers); },
+                                  Qt::QueuedConnection);
+    } else if (watched == grdAppt && event->type() == QEvent::ContextMenu
+               && static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        return true;  // the menu key's own press opens the cell's menu
     } else if (watched == grdAppt->viewport() && event->type() == QEvent::MouseButtonRelease) {
         auto* e = static_cast<QMouseEvent*>(event);
         if (e->button() == Qt::RightButton) {

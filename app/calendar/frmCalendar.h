@@ -67,7 +67,7 @@ public:
     void grdAppt_RowColChange();
     void lstOutsideHours_Click();
     void grdAppt_DblClick();
-    void grdAppt_KeyDown(int keyCode);
+    void grdAppt_KeyDown(int keyCode, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // A right click at a point of the grid's viewport.
     void grdAppt_MouseUp(Qt::MouseButton button, const QPoint& pos);
     void lstOutsideHours_DblClick();

@@ -417,6 +417,11 @@ bool frmMasterChildren::BuildScreen()
         txtGridSearch[k] = qobject_cast<QLineEdit*>(ExtraElement(QStringLiteral("txtGridSearch"), k));
         if (!grdData[k] || !lblGridTitle[k])
             return false;
+        // The find follows what the user makes of the box's text (typed,
+        // composed, pasted, deleted); a key alone, or the focus passing
+        // through, leaves the lists and tabs as they are.
+        if (QLineEdit* box = txtGridSearch[k])
+            connect(box, &QLineEdit::textEdited, this, [this, k] { txtGridSearch_KeyUp(k); });
         grdData[k]->show();
         lblGridTitle[k]->show();
     }
@@ -982,8 +987,7 @@ bool frmMasterChildren::eventFilter(QObject* watched, QEvent* event)
     if (!m_built || m_closing)
         return false;
     const QEvent::Type type = event->type();
-    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::MouseButtonRelease
-        && type != QEvent::MouseButtonPress)
+    if (type != QEvent::KeyPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonPress)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || (widget != this && !isAncestorOf(widget)))
@@ -1024,19 +1028,7 @@ bool frmMasterChildren::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
 
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (type == QEvent::KeyRelease) {
-        for (int k = 0; k < ListGridCount; ++k)
-            if (watched == txtGridSearch[k] && !key->isAutoRepeat() && m_searchKeysDown.removeAll({k, key->key()}) > 0)
-                txtGridSearch_KeyUp(k);
-        return false;
-    }
-    // Tab and Shift+Tab take the focus on: they find nothing.
-    const bool movesFocus = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
-    for (int k = 0; k < ListGridCount; ++k)
-        if (watched == txtGridSearch[k] && !key->isAutoRepeat() && !movesFocus && !m_searchKeysDown.contains({k, key->key()}))
-            m_searchKeysDown.append({k, key->key()});
-    return keyFromScreen(watched, key);
+    return keyFromScreen(watched, static_cast<QKeyEvent*>(event));
 }
 
 // ---------------------------------------------------------------------------

@@ -320,11 +320,6 @@ private:
     // Set while a quick find moves its list: the focus stays in the find box
     // rather than passing through the grid and back (each pass repaints both).
     bool m_finding = false;
-    // The keys pressed in a grid's quick-find box and not yet let go, each with
-    // its box: only a key pressed there finds as it is let go, so the focus
-    // passing through (the Tab or Shift let go as it arrives, the Tab that
-    // takes it on) leaves the lists and tabs as they are.
-    QList<QPair<int, int>> m_searchKeysDown;
     int m_listsEnabled = -1;  // the lists' state last set; -1 before the first
     QHash<int, int> m_rows;
 };

@@ -4,6 +4,7 @@
 #include "Session.h"
 
 #include "EngineServices.h"
+#include "FlexGrid.h"
 #include "LoadingControls.h"
 #include "NullableDateTimeEdit.h"
 #include "ProgramExit.h"
@@ -39,6 +40,9 @@
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QPlainTextEdit>
+#include <QAbstractItemView>
+#include <QPainter>
+#include <QPen>
 #include <QTextDocument>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -114,6 +118,7 @@ DefinitionScreen::DefinitionScreen(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     // The pointer over the screen itself puts "Ready." back.
     setMouseTracking(true);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { paintEntryFocus(now); });
 }
 
 DefinitionScreen::~DefinitionScreen()
@@ -517,6 +522,46 @@ bool partOf(const QWidget* control, const QWidget* w)
             return true;
     return false;
 }
+
+// A frame in the text colour over the edge of a list that has the focus and
+// does not show it itself (a list of the screen's own, a month calendar): a
+// child of the list above its contents, as large as the list, which lets every
+// click through.
+class FocusRing : public QWidget {
+public:
+    FocusRing() { setAttribute(Qt::WA_TransparentForMouseEvents); }
+    void showOn(QWidget* list)
+    {
+        if (parentWidget() != list) {
+            if (parentWidget())
+                parentWidget()->removeEventFilter(this);
+            setParent(list);
+            list->installEventFilter(this);
+        }
+        setGeometry(list->rect());
+        raise();
+        show();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parentWidget() && event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        return false;
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        QPen pen(palette().color(QPalette::Text), 2);
+        pen.setJoinStyle(Qt::MiterJoin);
+        p.setPen(pen);
+        p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+};
+
+// One focus at a time: one frame serves every screen.
+QPointer<FocusRing> focusRing;
 
 class FieldEventFilter : public QObject {
 public:
@@ -968,6 +1013,39 @@ void DefinitionScreen::dropStaleFocusColour()
     if (!control || !now || now->window() != control->window() || partOf(control, now))
         return;
     SetFocusColour(m_focusColoured, false);
+}
+
+void DefinitionScreen::paintEntryFocus(QWidget* now)
+{
+    const auto paint = [](QWidget* w, bool focused) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Base, focused ? basFormSetup::OptionColour(formengine::Session().optCurrentColour)
+                                           : w->style()->standardPalette().color(QPalette::Base));
+        w->setPalette(p);
+    };
+    // The colour stays while a message box or a drop-down has the focus.
+    if (QWidget* before = m_focusColouredEntry; before && now && now->window() == before->window()
+                                                 && !partOf(before, now)) {
+        m_focusColouredEntry = nullptr;
+        paint(before, false);
+    }
+    // A list shows the focus by a frame: a grid draws its own on its current row.
+    FocusRing* ring = focusRing;
+    if (ring && ring->isVisible() && now && now->window() == window() && now != ring->parentWidget())
+        ring->hide();
+    if (auto* list = qobject_cast<QAbstractItemView*>(now); list && !qobject_cast<FlexGrid*>(list) && isAncestorOf(list)) {
+        if (!ring)
+            focusRing = ring = new FocusRing;
+        ring->showOn(list);
+        return;
+    }
+    if (!now || now == m_focusColouredEntry || !isAncestorOf(now) || FieldIndexOf(now) >= 0 || isLocked(now))
+        return;
+    auto* combo = qobject_cast<QComboBox*>(now);
+    if (!qobject_cast<QLineEdit*>(now) && !qobject_cast<QPlainTextEdit*>(now) && !(combo && combo->isEditable()))
+        return;
+    m_focusColouredEntry = now;
+    paint(now, true);
 }
 
 void DefinitionScreen::KeepFocusColour()

@@ -358,6 +358,9 @@ protected:
     void KeepFocusColour();
     // Takes the focus colour from a field the focus has left unseen.
     void dropStaleFocusColour();
+    // A box the user types into that is no field (a list's quick find, the
+    // day's notes) shows the focus in the fields' colour as well.
+    void paintEntryFocus(QWidget* now);
     // The toolbar's buttons run the main window's action of their key; a
     // pointer over one shows its tool tip in the status bar.
     void WireToolbar();
@@ -404,6 +407,8 @@ private:
     int m_focusStayedIn = -1;
     // The field that shows the focus colour; -1 none.
     int m_focusColoured = -1;
+    // The box other than a field that shows it.
+    QPointer<QWidget> m_focusColouredEntry;
 
     struct ExtraFamily {
         QMap<int, QPointer<QWidget>> elements;

@@ -1011,6 +1011,50 @@ bool FlexGridModel::isBlankRow(int row) const
 
 // --- Grid ------------------------------------------------------------------------------
 
+QRect FlexGrid::FocusFrameRect() const
+{
+    const QRect area = viewport()->rect();
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || model()->columnCount() == 0)
+        return area;
+    if (selectionBehavior() != QAbstractItemView::SelectRows)
+        return visualRect(current).intersected(area);
+    const int last = model()->columnCount() - 1;
+    const int left = columnViewportPosition(0);
+    const int right = columnViewportPosition(last) + columnWidth(last);
+    return QRect(left, rowViewportPosition(current.row()), right - left, rowHeight(current.row())).intersected(area);
+}
+
+void FlexGrid::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // The style's own focus mark is lost on a selected row (or not drawn at
+    // all): a frame in the text colour shows on a plain row and a selected one.
+    const QRect frame = FocusFrameRect();
+    if (frame.width() < 4 || frame.height() < 4)
+        return;
+    QPainter p(viewport());
+    QPen pen(palette().color(QPalette::Text), 2);
+    pen.setJoinStyle(Qt::MiterJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(frame).adjusted(1, 1, -1, -1));
+}
+
+void FlexGrid::focusInEvent(QFocusEvent* event)
+{
+    QTableView::focusInEvent(event);
+    viewport()->update(FocusFrameRect());
+}
+
+void FlexGrid::focusOutEvent(QFocusEvent* event)
+{
+    QTableView::focusOutEvent(event);
+    viewport()->update(FocusFrameRect());
+}
+
 FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridModel(this))
 {
     setModel(m_model);
@@ -1028,9 +1072,19 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridMo
     // Tab leaves the grid as it leaves any field; the arrow keys move within it.
     setTabKeyNavigation(false);
     setWordWrap(false);
-    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& now, const QModelIndex& before) {
         if (!m_syncing)
             m_shownValid = false;
+        // The focus frame follows the current row: both rows are drawn again.
+        if (hasFocus()) {
+            const QRect area = viewport()->rect();
+            for (const QModelIndex& i : {before, now})
+                if (i.isValid())
+                    viewport()->update(QRect(0, rowViewportPosition(i.row()), area.width(), rowHeight(i.row())));
+            if (!before.isValid() || !now.isValid())
+                viewport()->update();
+        }
         syncFromView();
     });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {

@@ -346,12 +346,20 @@ public:
     static QPixmap TickPicture();
     static void SetTickPicture(const QPixmap& picture);
 
+    // Where the grid shows that it has the focus, in the viewport's
+    // coordinates: its current row (its current cell when cells are chosen
+    // one by one), or the whole viewport while it has no current cell.
+    QRect FocusFrameRect() const;
+
 signals:
     // The current cell changed, by the user or by the program.
     void RowColChange();
 
 protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index, const QEvent* event) const override;
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     template <typename Set>

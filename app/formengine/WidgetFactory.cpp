@@ -261,8 +261,8 @@ QWidget* CreateFieldControl(DefinitionScreen& s, CtlType type, int i)
     case CtlType::Memo: {
         auto* w = make<QPlainTextEdit>(s, "memData", i);
         w->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        // Tab moves on as from any field; Ctrl and Enter is the memo's line break.
-        w->setTabChangesFocus(true);
+        // Ctrl and Enter is the memo's line break.
+        SetMemoKeys(w);
         w->setToolTip(quorvel::ResourceStringOrEmpty(8020));
         // The engine writes with the signals blocked, so this is the user.
         QObject::connect(w, &QPlainTextEdit::textChanged, &s, [&s, i] { emit s.FieldEdited(i); });
@@ -281,6 +281,11 @@ QWidget* CreateFieldControl(DefinitionScreen& s, CtlType type, int i)
         break;
     }
     zx::Raise(zx::err::TypeMismatch, QStringLiteral("Type mismatch"), quorvel::ProductName);
+}
+
+void SetMemoKeys(QPlainTextEdit* memo)
+{
+    memo->setTabChangesFocus(true);
 }
 
 QLabel* CreateLabel(DefinitionScreen& s, int i)

@@ -14,6 +14,7 @@
 class DefinitionScreen;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QWidget;
@@ -76,5 +77,8 @@ QString NoAmountMessage(const QString& sCaption);
 // box with the Currency key filters): as ReadPastedAmount reads it, refused
 // with 5273 naming the box's "AmountCaption" property. True when pasted.
 bool PasteIntoAmountBox(QLineEdit* box);
+// The keys of a box of several lines, a memo field or not: Tab and Shift+Tab
+// move on and back as from any field and type no tab.
+void SetMemoKeys(QPlainTextEdit* memo);
 
 }  // namespace WidgetFactory

@@ -16,6 +16,7 @@
 #include "basReportRunner.h"
 #include "frmAlerts.h"
 #include "frmReportPreview.h"
+#include "KeysInMainWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -528,6 +529,21 @@ TEST_F(AlertsScreen, PreviewedOrLetterlessActionsAskNothingMore)
     EXPECT_EQ(Messages(), QStringList{"No letter has been selected; you need to first create a letter in order to send "
                                       "emails or print letters and postcards."});
     EXPECT_EQ(printer->uses, 0);
+}
+
+// Tab round the alerts screen in the main window: every stop shows the focus,
+// the alerts list among them (a frame on its current row).
+TEST_F(AlertsScreen, EveryTabStopShowsTheFocus)
+{
+    Open();
+    keystest::InMainWindow shell(alerts);
+    alerts->grdAlert->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    QStringList unseen;
+    const QList<QWidget*> passed = keystest::TabRound(60, unseen);
+    EXPECT_EQ(passed.last(), alerts->grdAlert);
+    EXPECT_GT(passed.size(), 3);
+    EXPECT_TRUE(unseen.isEmpty()) << unseen.join(QStringLiteral(", ")).toStdString();
 }
 
 TEST_F(AlertsScreen, EmailGoesThroughTheBulkSender)

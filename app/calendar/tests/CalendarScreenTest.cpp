@@ -20,6 +20,7 @@
 #include "Session.h"
 #include "basFormSetup.h"
 #include "frmCalendar.h"
+#include "KeysInMainWindow.h"
 
 #include <QAction>
 #include <memory>
@@ -40,6 +41,8 @@
 #include <QTextLayout>
 #include <QFontDatabase>
 #include <QTableView>
+#include <QKeySequence>
+#include <QTest>
 
 #include <cmath>
 
@@ -660,6 +663,8 @@ TEST(GridCellLines, TheFirstLineShowsTheMarksAboveItsCapitals)
             grid.setTextElideMode(wrap ? Qt::ElideNone : Qt::ElideRight);
             grid.SetWholeLines(true);
             grid.resize(460, 300);
+            // Without the focus: the frame that shows it is no ink of the text.
+            grid.setFocusPolicy(Qt::NoFocus);
             grid.show();
             QApplication::processEvents();
             const QImage shot = grid.viewport()->grab().toImage();
@@ -718,6 +723,76 @@ TEST_F(CalendarScreen, TooltipKeysClicksAndMenu)
     EXPECT_EQ(grid->Col(), 2);
     EXPECT_EQ(popups, QStringList{"mnuCalRight"});
     EXPECT_EQ(Visible(screen->Items), QStringList({"New", "Unavailable", "Holiday"}));
+}
+
+// By keys alone in the main window: Tab and Shift+Tab leave the day's notes as
+// they leave a memo, typing no tab, and the notes are stored as typed; on the
+// grid the menu key and Shift+F10 open the current cell's menu as a right
+// click does (Bea's booked appointment today, which it offers to open), and
+// Enter still offers a new booking.
+TEST_F(CalendarScreen, TheNotesTakeNoTabAndTheMenuKeysOpenTheCellsMenu)
+{
+    open();
+    keystest::InMainWindow shell(screen);
+    QPlainTextEdit* notes = screen->txtDayNotes;
+    ASSERT_TRUE(notes->isVisible() && notes->isEnabled());
+    notes->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    QTest::keyClicks(notes, QStringLiteral("AB"));
+    keystest::Press(Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), notes);
+    keystest::ShiftTab();
+    EXPECT_EQ(QApplication::focusWidget(), notes);
+    keystest::Press(Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("C"));
+    keystest::ShiftTab();
+    EXPECT_NE(QApplication::focusWidget(), notes);
+    EXPECT_EQ(notes->toPlainText(), QStringLiteral("ABC"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT dayNotes FROM CalendarDay WHERE dayDate = ?"),
+                     {zx::DbValue::FromDate(QDate(2024, 3, 15))})
+                  .toString(),
+              QStringLiteral("ABC"));
+
+    FlexGrid* grid = screen->grdAppt;
+    grid->setFocus(Qt::TabFocusReason);
+    select(1, 3);
+    QApplication::processEvents();
+    ASSERT_TRUE(Visible(screen->Items).contains(QStringLiteral("Edit")));
+    popups.clear();
+    screen->done.clear();
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int menus;
+    } keys[] = {{Qt::Key_Menu, Qt::NoModifier, 1}, {Qt::Key_F10, Qt::ShiftModifier, 2}, {Qt::Key_F10, Qt::NoModifier, 2},
+                {Qt::Key_F10, Qt::ControlModifier | Qt::ShiftModifier, 2}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(QKeySequence(k.key | k.modifiers).toString().toStdString());
+        keystest::Press(k.key, k.modifiers);
+        EXPECT_EQ(popups.size(), k.menus);
+        EXPECT_EQ(grid->Row(), 1);
+        EXPECT_EQ(grid->Col(), 3);
+        EXPECT_TRUE(screen->done.isEmpty());
+    }
+    EXPECT_EQ(popups.value(0), QStringLiteral("mnuCalRight"));
+    keystest::Press(Qt::Key_Return);
+    EXPECT_EQ(screen->done, QStringList{"New"});
+}
+
+// Tab round the calendar in the main window: every stop shows the focus, the
+// day's notes (the fields' focus colour) and the grid (a frame on its current
+// cell) among them.
+TEST_F(CalendarScreen, EveryTabStopShowsTheFocus)
+{
+    open();
+    keystest::InMainWindow shell(screen);
+    screen->grdAppt->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    QStringList unseen;
+    const QList<QWidget*> passed = keystest::TabRound(60, unseen);
+    EXPECT_EQ(passed.last(), screen->grdAppt);
+    EXPECT_TRUE(passed.contains(screen->txtDayNotes));
+    EXPECT_TRUE(unseen.isEmpty()) << unseen.join(QStringLiteral(", ")).toStdString();
 }
 
 // Bold are the days of the month on display with booked or completed appointments.

@@ -19,6 +19,7 @@
 #include "frmAddInvoiceItems.h"
 #include "frmMasterChildren.h"
 #include "frmMain.h"
+#include "KeysInMainWindow.h"
 #include "cmnResource.h"
 #include "WidgetFactory.h"
 
@@ -1402,33 +1403,8 @@ TEST_F(InvoiceLines, TheInvoiceTotalsShowTheLargestAmountsWholeInEveryLocale)
 
 namespace {
 
-// The screen inside the main window, as the program shows it: the menus with
-// their captions, the window shown and active at 1024 x 768, the screen in its
-// document area.
-struct InMainWindow {
-    explicit InMainWindow(QWidget* screen)
-    {
-        cmnResource::LoadLocalizedResources(&main, QStringLiteral("Quorvel"));
-        main.resize(1024, 768);
-        main.show();
-        main.AddScreen(dynamic_cast<ScreenForm*>(screen));
-        main.mdiArea()->setActiveSubWindow(main.mdiArea()->subWindowList().last());
-        main.mdiArea()->subWindowList().last()->showMaximized();
-        main.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&main));
-        QApplication::processEvents();
-    }
-    frmMain main;
-};
-
-// A key pressed as the user presses it: on the widget that has the focus.
-void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget* focus = QApplication::focusWidget();
-    EXPECT_NE(focus, nullptr);
-    QTest::keyClick(focus ? focus : QApplication::activeWindow(), Qt::Key(key), modifiers);
-    QApplication::processEvents();
-}
+using keystest::InMainWindow;
+using keystest::Press;
 
 }  // namespace
 
@@ -1536,6 +1512,78 @@ TEST_F(InvoiceLines, TabbingThroughTheListGridsKeepsTheInvoiceShown)
     Press(row + 1 < form->grdData[0]->Rows() ? Qt::Key_Down : Qt::Key_Up);
     EXPECT_NE(form->grdData[0]->Row(), row);
     EXPECT_EQ(form->CurrentKind(), frmMasterChildren::KindCustomer);
+}
+
+// Shift+Tab as a keyboard sends it, round the screen four times from the
+// Invoice tab's strip: Shift goes down in one widget and comes up in the one
+// the focus has reached, so it also comes up in a quick-find box it never
+// went down in. Whatever that box holds, empty or a name found earlier before
+// another customer was chosen by the arrows, the invoice and its customer
+// stay shown.
+TEST_F(InvoiceLines, ShiftTabRoundTheScreenKeepsTheInvoiceAndItsCustomer)
+{
+    for (const char* found : {"", "sma"}) {
+        SCOPED_TRACE(found);
+        delete form.data();
+        OpenScreen();
+        InMainWindow shell(form);
+        QLineEdit* box = form->txtGridSearch[0];
+        box->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(box, QString::fromLatin1(found));
+        // Smith chosen by the arrows in the customers list.
+        form->grdData[0]->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        while (form->grdData[0]->TextMatrix(form->grdData[0]->Row(), 2) != QLatin1String("Smith")) {
+            const int row = form->grdData[0]->Row();
+            Press(Qt::Key_Down);
+            ASSERT_NE(form->grdData[0]->Row(), row);
+        }
+        form->tabData->setCurrentIndex(4);
+        ChooseRow(4, RowOf(4, 0, "900"));
+        ASSERT_EQ(Value(2000), QStringLiteral("900"));
+        form->tabData->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QSet<QWidget*> passed;
+        for (int round = 0; round < 4; ++round) {
+            for (int press = 0; press < 80; ++press) {
+                keystest::ShiftTab();
+                QWidget* now = QApplication::focusWidget();
+                ASSERT_TRUE(now);
+                passed.insert(now);
+                SCOPED_TRACE(testing::Message() << "round " << round << " at " << now->objectName().toStdString());
+                ASSERT_EQ(form->CurrentKind(), frmMasterChildren::KindInvoice);
+                ASSERT_EQ(Value(2000), QStringLiteral("900"));
+                ASSERT_EQ(form->grdData[0]->TextMatrix(form->grdData[0]->Row(), 2), QStringLiteral("Smith"));
+                ASSERT_TRUE(form->txtData.value(Index(2050))->isEnabled());
+                if (now == form->tabData)
+                    break;
+            }
+            ASSERT_EQ(QApplication::focusWidget(), form->tabData) << "round " << round;
+        }
+        EXPECT_TRUE(passed.contains(box));
+        EXPECT_EQ(box->text(), QString::fromLatin1(found));
+    }
+}
+
+// Tab round the Invoice tab in the main window: every stop shows the focus,
+// the lists and the invoice's line grids (a frame on the current row, or round
+// an empty list) and the empty quick-find boxes (the fields' focus colour)
+// among them.
+TEST_F(InvoiceLines, EveryTabStopOfTheInvoiceTabShowsTheFocus)
+{
+    OpenScreen();
+    ShowInvoice("1", "900");
+    InMainWindow shell(form);
+    form->tabData->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    QStringList unseen;
+    const QList<QWidget*> passed = keystest::TabRound(80, unseen);
+    EXPECT_EQ(passed.last(), form->tabData);
+    EXPECT_TRUE(unseen.isEmpty()) << unseen.join(QStringLiteral(", ")).toStdString();
+    for (QWidget* w : {static_cast<QWidget*>(form->grdData[0]), static_cast<QWidget*>(form->grdData[4]),
+                       static_cast<QWidget*>(form->txtGridSearch[0]), static_cast<QWidget*>(form->grdItems[0]),
+                       static_cast<QWidget*>(form->grdItems[1])})
+        EXPECT_TRUE(passed.contains(w)) << w->objectName().toStdString();
 }
 
 // Alt+V in the main window: while the focus is in the customers screen on the

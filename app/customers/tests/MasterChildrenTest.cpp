@@ -16,6 +16,9 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -249,23 +252,92 @@ TEST_F(MasterChildren, QuickFindTakesTheFirstRowBeginningWithTheTextInAnyCase)
 {
     Open();
     QLineEdit* box = form->txtGridSearch[0];
+    // What the user makes of the box's text: typed over the whole, or the box
+    // emptied, which finds the first row.
+    const auto retype = [box](const QString& text) {
+        box->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(box, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(box, text);
+    };
     const struct {
         const char* typed;
         const char* shown;
     } cases[] = {{"sm", "Smith"}, {"SMY", "Smyth"}, {"Sm", "Smith"}, {"smithers", "Smith"}, {"", "Jones"}};
     for (const auto& c : cases) {
-        box->setText(QString::fromLatin1(c.typed));
-        QTest::keyClick(box, Qt::Key_End);
+        retype(QString::fromLatin1(c.typed));
         EXPECT_EQ(Value(40), QString::fromLatin1(c.shown)) << c.typed;
     }
-    // A text longer than every cell, or holding a NUL, finds nothing and leaves the row.
-    box->setText(QStringLiteral("sm"));
-    QTest::keyClick(box, Qt::Key_End);
+    // A text longer than every cell, or holding a NUL, pasted, finds nothing and leaves the row.
+    retype(QStringLiteral("sm"));
     for (const QString& odd : {QString(300, QLatin1Char('s')), QStringLiteral("Sm") + QChar(0)}) {
-        box->setText(odd);
-        QTest::keyClick(box, Qt::Key_End);
+        QGuiApplication::clipboard()->setText(odd);
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box->text(), odd);
         EXPECT_EQ(Value(40), QStringLiteral("Smith"));
     }
+}
+
+// The find follows the box's text: a letter composed with a dead key reaches
+// the box as a commit with no key pressed and finds; a key that changes no
+// text (an arrow, End, Shift) finds nothing, so a customer chosen in the list
+// since stays shown.
+TEST_F(MasterChildren, QuickFindFollowsComposedLettersAndNoKeyThatLeavesTheTextAsItIs)
+{
+    ASSERT_TRUE(ExecSql(dbPath, QString::fromUtf8(
+        "INSERT INTO Customer (cstId, cstFName, cstLName, cstIsInactive) VALUES "
+        "(5, 'Eva', 'Jönsson', 0), (6, 'Ana', 'Álvarez', 0), (7, 'Zoe', 'Zamora', 0), (8, 'Al', 'Abbott', 0)")));
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QStringLiteral("es_ES")));
+    Open();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    QLineEdit* box = form->txtGridSearch[0];
+    // A dead key and then the letter, as the compose input context hands them
+    // over: the accent waiting as preedit text, then the letter committed.
+    const auto compose = [box](const QString& accent, const QString& letter) {
+        QInputMethodEvent waiting(accent, {});
+        QApplication::sendEvent(box, &waiting);
+        QInputMethodEvent committed;
+        committed.setCommitString(letter);
+        QApplication::sendEvent(box, &committed);
+    };
+    const struct {
+        const char* shownFirst;  // the customer chosen in the list beforehand
+        const char* typed;       // keys typed into the emptied box first
+        const char* accent;
+        const char* letter;
+        const char* found;
+    } cases[] = {
+        {"Smith", "J", "¨", "ö", "Jönsson"},
+        {"Zamora", "", "´", "á", "Álvarez"},
+        {"Zamora", "", "´", "Á", "Álvarez"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.found);
+        box->clear();
+        ChooseRow(0, RowOf(0, 2, QString::fromUtf8(c.shownFirst)));
+        box->setFocus();
+        QTest::keyClicks(box, QString::fromLatin1(c.typed));
+        compose(QString::fromUtf8(c.accent), QString::fromUtf8(c.letter));
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.typed) + QString::fromUtf8(c.letter));
+        EXPECT_EQ(Value(40), QString::fromUtf8(c.found));
+    }
+    // Keys that change no text, after another customer was chosen in the list.
+    ChooseRow(0, RowOf(0, 2, "Smyth"));
+    box->setFocus();
+    for (const Qt::Key key : {Qt::Key_End, Qt::Key_Home, Qt::Key_Left, Qt::Key_Shift, Qt::Key_Control}) {
+        QTest::keyClick(box, key);
+        EXPECT_EQ(Value(40), QStringLiteral("Smyth")) << key;
+    }
+    // Deleting is a change: the box emptied finds the first row.
+    QTest::keyClick(box, Qt::Key_End);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_TRUE(box->text().isEmpty());
+    EXPECT_EQ(Value(40), QStringLiteral("Abbott"));
+    QLocale::setDefault(previous);
 }
 
 // A quick find shows the customer it finds with that customer's kinds, and

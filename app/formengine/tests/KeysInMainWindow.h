@@ -1,0 +1,128 @@
+#pragma once
+// A screen inside the main window driven by keys as a keyboard sends them, and
+// a round of Tab presses that looks at every stop for the focus it shows.
+#include "EngineServices.h"
+#include "ScreenForm.h"
+#include "basFormSetup.h"
+#include "cmnResource.h"
+#include "frmMain.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace keystest {
+
+// The screen inside the main window, as the program shows it: the menus with
+// their captions, the window shown and active at 1024 x 768, the screen in its
+// document area.
+struct InMainWindow {
+    explicit InMainWindow(QWidget* screen)
+    {
+        cmnResource::LoadLocalizedResources(&main, QStringLiteral("Quorvel"));
+        main.resize(1024, 768);
+        main.show();
+        main.AddScreen(dynamic_cast<ScreenForm*>(screen));
+        main.mdiArea()->setActiveSubWindow(main.mdiArea()->subWindowList().last());
+        main.mdiArea()->subWindowList().last()->showMaximized();
+        main.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&main));
+        QApplication::processEvents();
+    }
+    frmMain main;
+};
+
+// A key pressed as the user presses it: on the widget that has the focus.
+inline void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_NE(focus, nullptr);
+    QTest::keyClick(focus ? focus : QApplication::activeWindow(), Qt::Key(key), modifiers);
+    QApplication::processEvents();
+}
+
+// Shift+Tab as a keyboard sends it: Shift down, Backtab down and up, Shift up,
+// each to the widget that has the focus at that moment.
+inline void ShiftTab()
+{
+    QTest::keyPress(QApplication::focusWidget(), Qt::Key_Shift, Qt::ShiftModifier);
+    QTest::keyPress(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Shift, Qt::NoModifier);
+    QApplication::processEvents();
+}
+
+// A box the user types into.
+inline bool TypedInto(const QWidget* w)
+{
+    if (auto* box = qobject_cast<const QLineEdit*>(w))
+        return !box->isReadOnly();
+    if (auto* memo = qobject_cast<const QPlainTextEdit*>(w))
+        return !memo->isReadOnly();
+    auto* combo = qobject_cast<const QComboBox*>(w);
+    return combo && combo->isEditable();
+}
+
+// The pixels of two looks of one widget that differ by half the range or more
+// in some channel: a change the eye sees at once.
+inline int StrongChanges(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height();
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int r = 0; r < x.height(); ++r)
+        for (int c = 0; c < x.width(); ++c) {
+            const QRgb p = x.pixel(c, r), q = y.pixel(c, r);
+            if (std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))})
+                >= 128)
+                ++n;
+        }
+    return n;
+}
+
+// Tab pressed round the window from the widget that has the focus until it is
+// back there (at most `limit` presses). A box typed into must show the fields'
+// focus colour while it has the focus; a list must look plainly otherwise with
+// the focus than once the focus has moved on. Gives the stops passed; the
+// stops that showed no focus go to `unseen`.
+inline QList<QWidget*> TabRound(int limit, QStringList& unseen)
+{
+    const QColor focusColour = basFormSetup::OptionColour(formengine::Session().optCurrentColour);
+    QWidget* start = QApplication::focusWidget();
+    QList<QWidget*> passed;
+    QAbstractItemView* list = nullptr;
+    QImage listFocused;
+    const auto name = [](QWidget* w) {
+        return QStringLiteral("%1 (%2)").arg(w->objectName(), QString::fromLatin1(w->metaObject()->className()));
+    };
+    for (int press = 0; press < limit; ++press) {
+        Press(Qt::Key_Tab);
+        QWidget* w = QApplication::focusWidget();
+        if (!w)
+            break;
+        if (list && w != list && StrongChanges(listFocused, list->grab().toImage()) < 16)
+            unseen << name(list);
+        list = nullptr;
+        passed << w;
+        if (TypedInto(w) && w->palette().color(QPalette::Base) != focusColour)
+            unseen << name(w);
+        if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
+            list = view;
+            listFocused = view->grab().toImage();
+        }
+        if (w == start)
+            break;
+    }
+    return passed;
+}
+
+}  // namespace keystest
