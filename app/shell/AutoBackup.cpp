@@ -223,6 +223,9 @@ void AutoBackup::check()
                                   .arg(QDir::toNativeSeparators(claimFile), m_claim.errorString()),
                           Source);
             }
+            // With the claim no automatic run of any desk is writing here: the
+            // half-written archives are those of killed runs.
+            zx::RemoveHalfWrittenArchives(QFileInfo(dbPath).absolutePath(), folder);
             if (!m_hooks.lastBackup)
                 return;
             // A last backup that this check finds due by the tick's margin is as

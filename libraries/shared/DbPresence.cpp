@@ -586,6 +586,58 @@ int RemoveStaleWorkFolders(const QString& databaseFolder)
     return removeWorkFolders(databaseFolder, false);
 }
 
+namespace {
+
+// An archive's working file, and the one libzip writes beside it as it closes
+// the archive (the working file's name and six more letters).
+const QRegularExpression& halfWrittenArchiveName()
+{
+    static const QRegularExpression re(
+        QStringLiteral("^\\.Quorvel_\\d{6}_\\d{4}(_\\d+)?\\.zip(\\.\\d{3})?\\.[A-Za-z0-9]{6}(\\.[A-Za-z0-9]{6})?$"));
+    return re;
+}
+
+QFileInfoList halfWrittenArchives(const QString& folder)
+{
+    QFileInfoList found;
+    for (const QFileInfo& fi : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+        if (halfWrittenArchiveName().match(fi.fileName()).hasMatch())
+            found << fi;
+    return found;
+}
+
+// Whether a backup of any desk may be under way: a working folder of one whose
+// mark is still locked, or not yet marked.
+bool backupUnderWay(const QString& databaseFolder)
+{
+    static const QRegularExpression backupFolder(QStringLiteral("^\\.QuorvelBackup-[A-Za-z0-9]{6}$"));
+    for (const QFileInfo& fi : QDir(databaseFolder).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (fi.isSymLink() || !backupFolder.match(fi.fileName()).hasMatch())
+            continue;
+        const QString mark = fi.absoluteFilePath() + QLatin1Char('/') + InUseName;
+        RunLock lock;
+        if (!QFileInfo(mark).isFile() || lock.TryAcquire(mark) != RunLock::Outcome::Held)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int RemoveHalfWrittenArchives(const QString& databaseFolder, const QString& archiveFolder)
+{
+    // Listed before the look at the runs: a file listed was made before it, so
+    // a run found gone then can no longer be writing it.
+    const QFileInfoList found = halfWrittenArchives(archiveFolder);
+    if (found.isEmpty() || backupUnderWay(databaseFolder))
+        return 0;
+    int removed = 0;
+    for (const QFileInfo& fi : found)
+        if (QFile::remove(fi.absoluteFilePath()))
+            ++removed;
+    return removed;
+}
+
 int RemoveLeftovers(const QString& databasePath, const QStringList& archiveFolders)
 {
     const QDir folder = QFileInfo(databasePath).absoluteDir();
@@ -602,10 +654,6 @@ int RemoveLeftovers(const QString& databasePath, const QStringList& archiveFolde
         QStringLiteral("^\\.Quorvel_B4Restored_\\d{6}_\\d{4}(_\\d+)?\\.db\\.[A-Za-z0-9]{6}(-journal)?$"));
     static const QRegularExpression compactPartial(QStringLiteral("^Compact.*\\.db\\.partial(-journal)?$"));
     static const QRegularExpression compactCopy(QStringLiteral("^Compact.*\\.db$"));
-    // An archive's working file, and the one libzip writes beside it as it
-    // closes the archive (the working file's name and six more letters).
-    static const QRegularExpression archive(
-        QStringLiteral("^\\.Quorvel_\\d{6}_\\d{4}(_\\d+)?\\.zip(\\.\\d{3})?\\.[A-Za-z0-9]{6}(\\.[A-Za-z0-9]{6})?$"));
 
     const auto removeFile = [&](const QFileInfo& fi) {
         if (QFile::remove(fi.absoluteFilePath()))
@@ -630,9 +678,8 @@ int RemoveLeftovers(const QString& databasePath, const QStringList& archiveFolde
             folders << QDir(f).absolutePath();
     folders.removeDuplicates();
     for (const QString& f : folders)
-        for (const QFileInfo& fi : QDir(f).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
-            if (archive.match(fi.fileName()).hasMatch())
-                removeFile(fi);
+        for (const QFileInfo& fi : halfWrittenArchives(f))
+            removeFile(fi);
     return removed;
 }
 

@@ -121,6 +121,12 @@ private:
 // how many were removed.
 int RemoveStaleWorkFolders(const QString& databaseFolder);
 
+// Removes from archiveFolder the half-written archives (".Quorvel_….zip.…") for
+// the holder of the claim of the runs that write there: those a killed run
+// left. While a backup of any desk may be under way (a working folder of one
+// in databaseFolder still in use) they all stay. Returns how many were removed.
+int RemoveHalfWrittenArchives(const QString& databaseFolder, const QString& archiveFolder);
+
 // What the first 100 bytes of a file say of it as an SQLite database.
 struct SqliteHeader {
     bool valid = false;   // starts with the SQLite magic and a possible page size

@@ -658,6 +658,105 @@ TEST_F(AutoBackupTest, AKilledRunsHalfWrittenArchiveGoesAtTheNextStart)
     zip.CloseArchive();
 }
 
+// With the claim taken, an automatic run clears the half-written archives of
+// the runs that were killed, while other desks have the database open; a run
+// still writing keeps its files: an automatic one (the claim is its own) and
+// one of the Backup program (its working folder in use, without the claim).
+TEST_F(AutoBackupTest, TheClaimsHolderClearsAKilledRunsHalfWrittenArchive)
+{
+    const QString dir = folder + QStringLiteral("AutoBackup/");
+    const QString database = folder + QStringLiteral("Quorvel.db");
+    const QString copy = folder + QStringLiteral("copy.db");
+    {
+        QFile f(copy);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray chunk(1 << 20, '\0');
+        for (int i = 0; i < 8; ++i) {
+            QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(chunk.data()), chunk.size() / 4);
+            f.write(chunk);
+        }
+    }
+    // A run on a desk of its own, in its working folder, with the claim when
+    // claimed: says 'w' a tenth of the way through and goes on when told, then
+    // 'd' once the archive is written.
+    const auto run = [&](const QString& name, bool claimed) {
+        return [=](const Desk::Line& line) {
+            zx::DbPresence present;
+            present.Acquire(database, 0);
+            zx::RunLock claim;
+            if (claimed && claim.TryAcquire(dir + AutoBackup::ClaimFileName()) != zx::RunLock::Outcome::Held) {
+                line.say('e');
+                return;
+            }
+            zx::WorkFolder work(folder + QStringLiteral(".QuorvelBackup-"));
+            bool told = false;
+            try {
+                ZipArchive zip;
+                zip.SetProgressHandler([&](const QString&, int percent) {
+                    if (told || percent < 10)
+                        return;
+                    told = true;
+                    line.say('w');
+                    line.next();
+                });
+                zip.CreateArchive(dir + name + QStringLiteral(".zip"), QStringLiteral("comment"));
+                zip.AddFile(copy, name + QStringLiteral(".db"));
+                zip.CloseArchive();
+                line.say(work.isValid() ? 'd' : 'e');
+            } catch (...) {
+                line.say('e');
+            }
+        };
+    };
+    const auto halfWritten = [&] {
+        return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name)
+            .filter(QRegularExpression(QStringLiteral("^\\.Quorvel_\\d")));
+    };
+    const auto nextAutomaticRun = [&] {
+        settings.nextDue = QDateTime(QDate(2007, 12, 1), QTime(9, 0));
+        QFile::remove(dir + QStringLiteral("Quorvel_071215_1430.zip"));
+        AutoBackup backup = make();
+        tick(backup);
+    };
+    // Another desk has the database open all along.
+    Desk open([&](const Desk::Line& line) {
+        zx::DbPresence present;
+        present.Acquire(database, 0);
+        line.say('o');
+        line.next();
+    });
+    ASSERT_EQ(open.answer(), 'o');
+
+    Desk killed(run(QStringLiteral("Quorvel_071215_1200"), true));
+    ASSERT_EQ(killed.answer(), 'w');
+    const QStringList left = halfWritten();
+    ASSERT_EQ(left.size(), 2) << left.join(QLatin1Char('|')).toStdString();
+    killed.kill();
+
+    const struct {
+        const char* run;
+        bool claimed;
+    } lives[] = {{"an automatic run", true}, {"a run of the Backup program", false}};
+    for (const auto& live : lives) {
+        SCOPED_TRACE(live.run);
+        Desk writing(run(QStringLiteral("Quorvel_071215_1300"), live.claimed));
+        ASSERT_EQ(writing.answer(), 'w');
+        const QStringList before = halfWritten();
+        ASSERT_EQ(before.size(), 4) << before.join(QLatin1Char('|')).toStdString();
+        nextAutomaticRun();
+        EXPECT_EQ(halfWritten(), before) << "a live desk may still be writing";
+        writing.tell('g');
+        ASSERT_EQ(writing.answer(), 'd');
+        EXPECT_EQ(halfWritten(), left);
+        ASSERT_TRUE(QFile::remove(dir + QStringLiteral("Quorvel_071215_1300.zip")));
+    }
+
+    nextAutomaticRun();
+    EXPECT_TRUE(halfWritten().isEmpty()) << halfWritten().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(backupFolder(), QStringList{QStringLiteral("Quorvel_071215_1430.zip")});
+    EXPECT_TRUE(reports.isEmpty());
+}
+
 TEST(AutoBackupNames, NamesCommentsAndPeriods)
 {
     const QDateTime moment(QDate(2025, 3, 4), QTime(9, 5));
