@@ -1271,19 +1271,11 @@ bool frmMasterChildren::carriesTax2(int iKind)
 {
     const QList<int> ids = iKind == KindAppt ? QList<int>{custfld::ApptTax2, custfld::ApptServicesTax2}
                                              : QList<int>{custfld::InvoiceTax2};
-    for (int id : ids) {
-        const int i = Row(id);
-        QLineEdit* box = i >= 0 ? txtData.made(i) : nullptr;
-        if (!box || box->text().trimmed().isEmpty())
-            continue;
-        try {
-            if (basApptService::AmountIn(box) != zx::Currency())
-                return true;
-        } catch (const zx::ZXError&) {
-            // Not an amount yet (being typed): nothing carried.
-        }
-    }
-    return false;
+    QList<const QLineEdit*> boxes;
+    for (int id : ids)
+        if (const int i = Row(id); i >= 0)
+            boxes << txtData.made(i);
+    return basApptService::ShowsTax2(false, boxes);
 }
 
 void frmMasterChildren::showCarriedTax2(int iKind)

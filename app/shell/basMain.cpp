@@ -214,8 +214,10 @@ bool GetSystemConfig()
             Session().sopTax1ServicesRate = {};
             Session().sopTax1ProductsRate = {};
         }
+        // The second tax's name also while it is switched off: a record that
+        // carries an amount of it shows it under its name.
+        Session().sopTax2Name = optionalText(rs, QStringLiteral("sopTax2Name"));
         if (Session().sopUseTax2) {
-            Session().sopTax2Name = optionalText(rs, QStringLiteral("sopTax2Name"));
             Session().sopTax2ServicesRate = needMoney(rs, QStringLiteral("sopTax2ServicesRate"));
             Session().sopTax2ProductsRate = needMoney(rs, QStringLiteral("sopTax2ProductsRate"));
             Session().sopTax2Compound = needBool(rs, QStringLiteral("sopTax2Compound"));

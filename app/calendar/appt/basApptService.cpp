@@ -166,6 +166,23 @@ zx::Currency AmountIn(const QLineEdit* box)
     return held ? *held : MoneyFromText(box->text());
 }
 
+bool ShowsTax2(bool bInUse, const QList<const QLineEdit*>& amounts)
+{
+    if (bInUse)
+        return true;
+    for (const QLineEdit* box : amounts) {
+        if (!box || box->text().trimmed().isEmpty())
+            continue;
+        try {
+            if (AmountIn(box) != zx::Currency())
+                return true;
+        } catch (const zx::ZXError&) {
+            // Not an amount yet: nothing carried.
+        }
+    }
+    return false;
+}
+
 void CreatePanel(DefinitionScreen& host, QWidget* fraAddService)
 {
     // Three columns (rate, time taken, sub-total), each wide enough for the

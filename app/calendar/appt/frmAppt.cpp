@@ -190,9 +190,16 @@ bool frmAppt::SetUp()
         if (!txtData.value(i))
             RaiseNoControl(i);
     m_setUp = true;
+    return true;
+}
 
-    // Taxes not in use leave the grid and the totals.
+void frmAppt::placeTaxes()
+{
+    // Taxes not in use leave the grid and the totals; an appointment that
+    // carries the second tax shows it whatever the taxes in use, so that its
+    // figures add up to its total.
     const basMain::SessionState& session = basMain::Session();
+    const bool tax2 = basApptService::ShowsTax2(session.sopUseTax2, {txtData.value(m_tax2), txtData.value(m_afterTax2)});
     auto hide = [this](int i) {
         txtData.value(i)->hide();
         if (QLabel* l = lblData.value(i))
@@ -202,7 +209,7 @@ bool frmAppt::SetUp()
         grdItems0->SetColWidth(ColTax1, 0);
         hide(m_afterTax1);
     }
-    if (!session.sopUseTax2) {
+    if (!tax2) {
         grdItems0->SetColWidth(ColTax2, 0);
         grdItems0->SetColWidth(ColName, 2700);
         hide(m_afterTax2);
@@ -233,7 +240,6 @@ bool frmAppt::SetUp()
                                       {zx::Currency::fromRaw(99'999'999'900), zx::Currency::fromRaw(-99'999'999'900)});
     // Amounts show whole, up to the largest money holds, as in the invoice grids.
     basGrid::FitColumnsToText(grdItems0, {ColRate, ColTotal, ColTax1, ColTax2}, ColName);
-    return true;
 }
 
 void frmAppt::widenForAmounts()
@@ -263,20 +269,26 @@ int frmAppt::spareWidth() const
 
 bool frmAppt::OpenRecord()
 {
+    bool opened = true;
     switch (pEditMode()) {
     case EditView: {
         const QString key = QString::number(m_keyId);
         txtData.value(m_key)->setText(key);
-        return View(key);
+        opened = View(key);
+        break;
     }
     case EditNew:
-        if (!NewRecord())
-            return false;
-        EnableAppointmentRecurringFields();
-        return true;
+        opened = NewRecord();
+        if (opened)
+            EnableAppointmentRecurringFields();
+        break;
     default:
-        return true;
+        break;
     }
+    // Laid out for the record's taxes once it is in the boxes.
+    if (opened && m_setUp)
+        placeTaxes();
+    return opened;
 }
 
 void frmAppt::Activated()

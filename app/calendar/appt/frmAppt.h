@@ -58,6 +58,9 @@ private:
     bool customerChosen();
     bool petChosen();
     void showBreed(const QString& breed);
+    // The taxes in use (and a second tax the appointment carries) in the grid
+    // and the totals, the rest fitted to their texts; once the record is shown.
+    void placeTaxes();
     // The services grid and the dialog wide enough for every column's amounts.
     void widenForAmounts();
     // The pixels the dialog may still grow by to the right.

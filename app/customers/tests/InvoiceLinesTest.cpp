@@ -20,6 +20,7 @@
 #include "frmMasterChildren.h"
 #include "frmMain.h"
 #include "KeysInMainWindow.h"
+#include "basMain.h"
 #include "cmnResource.h"
 #include "WidgetFactory.h"
 
@@ -1955,4 +1956,51 @@ TEST_F(InvoiceLines, ADecimalMarkInTheQuantityIsSaidAndTheQuantityKept)
         EXPECT_EQ(qty->text(), QString::fromLatin1(held));
     }
     QLocale::setDefault(previous);
+}
+
+// The second tax's name is taken from the configuration also while that tax is
+// switched off: an amount of it that a record carries shows under its name,
+// and a record without it looks as it does with no name stored.
+TEST_F(InvoiceLines, TheSecondTaxsStoredNameNamesACarriedAmountWhileTheTaxIsOff)
+{
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+        "UPDATE Appointment SET aptServiceTotal = 6.71, aptServiceTax = 0.37, aptServiceTax2 = 0.67, aptDiscount = 0, "
+        "  aptSubTotal = 6.71, aptTax = 0.37, aptTax2 = 0.67, aptTotalCost = 7.75 WHERE aptId = 502;"
+        "INSERT INTO AppointmentServices (apsApptId, apsServiceLid, apsRateTypeSid, apsRate, apsSubTotal, apsTaxRate, "
+        "  apsTax, apsTaxRate2, apsTax2, apsTotal) VALUES (502, 1, 1, 6.71, 6.71, 5.5, 0.37, 10, 0.67, 7.75);"
+        "UPDATE Invoice SET invSubTotal = 6.71, invTax = 0.37, invTax2 = 0.67, invTotal = 7.75 WHERE invId = 900;")));
+    SetTaxes(1, true, false, false);
+    const auto label = [&](int id) { return form->lblData.value(Index(id)); };
+    const auto box = [&](int id) { return form->FieldControl(Index(id)); };
+    QList<QRect> bare;  // a record without the second tax, with no name stored
+    for (const QString& name : {QString(), QStringLiteral("Provincial Sales Tax")}) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("UPDATE SystemOptions SET sopTaxRuleTypeSid = 1, sopUseTax1 = -1, "
+                                                   "sopTax1Name = 'GST', sopUseTax2 = 0, sopTax2Name = '%1';")
+                                        .arg(name)));
+        // As a fresh start reads it.
+        basMain::Session().sopTax2Name.clear();
+        ASSERT_TRUE(basMain::GetSystemConfig()) << Messages().join("\n").toStdString();
+        ASSERT_FALSE(basMain::Session().sopUseTax2);
+        Reopen();
+        ShowAppt("1", "501");
+        ASSERT_FALSE(box(custfld::ApptTax2)->isVisible());
+        const QList<QRect> shown{box(custfld::ApptTax1)->geometry(), label(custfld::ApptTax1)->geometry(),
+                                 QRect(0, 0, form->grdItems[3]->columnWidth(2), form->grdItems[3]->columnWidth(8))};
+        if (bare.isEmpty())
+            bare = shown;
+        EXPECT_EQ(shown, bare);
+        if (name.isEmpty())
+            continue;
+        ChooseRow(3, RowOf(3, 0, "502"));
+        ASSERT_TRUE(box(custfld::ApptTax2)->isVisible());
+        EXPECT_TRUE(label(custfld::ApptTax2)->text().contains(name)) << label(custfld::ApptTax2)->text().toStdString();
+        EXPECT_TRUE(form->grdItems[3]->TextMatrix(0, 8).contains(QStringLiteral("Provincial")))
+            << form->grdItems[3]->TextMatrix(0, 8).toStdString();
+        ShowInvoice("1", "900");
+        ASSERT_TRUE(box(custfld::InvoiceTax2)->isVisible());
+        EXPECT_TRUE(label(custfld::InvoiceTax2)->text().contains(name))
+            << label(custfld::InvoiceTax2)->text().toStdString();
+    }
+    EXPECT_EQ(Messages(), QStringList());
 }

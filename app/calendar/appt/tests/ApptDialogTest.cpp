@@ -250,6 +250,78 @@ TEST_F(ApptDialogTest, TaxesNotInUseLeaveTheGridAndTheTotals)
     }
 }
 
+// With the second tax switched off, an appointment that carries an amount of
+// it shows that amount under its name (the total's field and the services'
+// column), so that the figures shown add up to its total; one without keeps
+// the layout of the taxes in use, the first tax in the second's place.
+TEST_F(ApptDialogTest, AnAppointmentCarryingTheSecondTaxShowsItWhateverTheTaxesInUse)
+{
+    basMain::SessionState& s = basMain::Session();
+    const QString names[2] = {s.sopTax1Name, s.sopTax2Name};
+    s.sopTax1Name = session.sopTax1Name = QStringLiteral("GST");
+    s.sopTax2Name = session.sopTax2Name = QStringLiteral("PST");
+    const qint64 carrying = Appt("2026-03-09", "10:00");
+    const qint64 without = Appt("2026-03-10", "10:00");
+    ASSERT_TRUE(Exec(QStringLiteral(
+        "UPDATE Appointment SET aptServiceTotal = 6.71, aptServiceTax = 0.37, aptServiceTax2 = 0.67, aptDiscount = 0, "
+        "  aptSubTotal = 6.71, aptTax = 0.37, aptTax2 = 0.67, aptTotalCost = 7.75 WHERE aptId = %1;"
+        "UPDATE Appointment SET aptServiceTotal = 6.71, aptServiceTax = 0.37, aptServiceTax2 = 0, aptDiscount = 0, "
+        "  aptSubTotal = 6.71, aptTax = 0.37, aptTax2 = 0, aptTotalCost = 7.08 WHERE aptId = %2;"
+        "INSERT INTO AppointmentServices (apsApptId, apsServiceLid, apsRateTypeSid, apsRate, apsSubTotal, apsTaxRate, "
+        "  apsTax, apsTaxRate2, apsTax2, apsTotal) VALUES (%1, 51, 1, 6.71, 6.71, 5.5, 0.37, 10, 0.67, 7.75),"
+        "  (%2, 51, 1, 6.71, 6.71, 5.5, 0.37, 0, 0, 7.08);")
+                         .arg(carrying)
+                         .arg(without)));
+    struct Case {
+        bool tax1;
+        qint64 appt;
+        bool shown;
+    };
+    const Case cases[] = {
+        {true, carrying, true}, {true, without, false}, {false, carrying, true}, {false, without, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "tax1 " << c.tax1 << ", appointment " << c.appt);
+        s.sopUseTax1 = c.tax1;
+        s.sopUseTax2 = false;
+        // The first tax is carried only while it is in use.
+        if (!c.tax1)
+            ASSERT_TRUE(Exec(QStringLiteral("UPDATE Appointment SET aptServiceTax = 0, aptTax = 0, "
+                                            "aptTotalCost = aptTotalCost - 0.37 WHERE aptId = %1 AND aptTax <> 0;"
+                                            "UPDATE AppointmentServices SET apsTaxRate = 0, apsTax = 0, "
+                                            "apsTotal = apsTotal - 0.37 WHERE apsApptId = %1 AND apsTax <> 0;")
+                                 .arg(c.appt)));
+        ASSERT_TRUE(Open(EditView, QStringLiteral("~50~17"), c.appt));
+        dlg->show();
+        QLabel* label1 = dlg->lblData.value(Index(270));
+        QLabel* label2 = dlg->lblData.value(Index(275));
+        EXPECT_EQ(Text(275)->isVisible(), c.shown);
+        EXPECT_EQ(label2->isVisible(), c.shown);
+        EXPECT_EQ(dlg->grdItems0->ColWidth(8) > 0, c.shown);
+        // The first tax stands in the second's place only while that is hidden.
+        EXPECT_EQ(Text(270)->x() == Text(275)->x(), c.tax1 && !c.shown);
+        Currency shownSum;
+        for (int id : {260, 270, 275})
+            if (Text(id)->isVisible())
+                shownSum = shownSum + Amount(id);
+        EXPECT_EQ(shownSum, Amount(280));
+        if (!c.shown)
+            continue;
+        EXPECT_TRUE(label2->text().contains(QStringLiteral("PST"))) << label2->text().toStdString();
+        EXPECT_EQ(dlg->grdItems0->TextMatrix(0, 8), QStringLiteral("PST"));
+        EXPECT_EQ(Amount(275), Currency::fromRaw(6700));
+        EXPECT_EQ(basApptService::MoneyFromText(dlg->grdItems0->TextMatrix(1, 8)), Currency::fromRaw(6700));
+        if (c.tax1) {
+            EXPECT_FALSE(Text(270)->geometry().intersects(Text(275)->geometry()));
+            EXPECT_FALSE(label1->geometry().intersects(label2->geometry()));
+        }
+        const QStringList faults =
+            enginetest::LayoutFaults(dlg->FieldContainer()) + enginetest::ClippedTexts(dlg->grdItems0);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+    }
+    s.sopTax1Name = session.sopTax1Name = names[0];
+    s.sopTax2Name = session.sopTax2Name = names[1];
+}
+
 TEST_F(ApptDialogTest, TimeChecksBeforeTheSave)
 {
     Appt("2026-03-02", "10:00");  // Gina, 10:00 to 11:00
