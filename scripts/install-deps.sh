@@ -15,7 +15,7 @@ PACKAGES=(
   libgtest-dev
   python3-aiosmtpd openssl
   xvfb xauth
-  fonts-dejavu-core fonts-lato
+  fonts-dejavu-core fonts-lato fonts-ipafont-gothic
   poppler-utils
 )
 

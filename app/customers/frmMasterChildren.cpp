@@ -294,6 +294,10 @@ void frmMasterChildren::buildPanels()
         cboService->setObjectName(QStringLiteral("cboService_0"));
         basCombo::UseListModel(cboService);
         basCombo::MakeEditable(cboService);
+        // The box keeps the panel's width whatever its entries: a long name
+        // shows from its start, and the list dropped down widens to it.
+        cboService->setMinimumContentsLength(8);
+        cboService->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         g->addWidget(cboService, 0, 1, 1, 3);
         cmdAddService = makeButton(fraAddService, 1983);
         cmdAddService->setObjectName(QStringLiteral("cmdAddService"));

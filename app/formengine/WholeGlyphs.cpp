@@ -15,8 +15,18 @@ Overhang InkPastFont(const QFont& font)
     static bool measured = false;
     if (measured && known == font)
         return kept;
+    // Every capital with a mark of Latin-1 and Latin Extended-A: which of
+    // them reaches highest differs from font to font (a dot in one, a ring in
+    // another), and a font without one borrows it from a taller font.
+    static const QString probe = [] {
+        QString text;
+        for (char16_t c = 0x00C0; c <= 0x017F; ++c)
+            if (QChar(c).isUpper())
+                text += QChar(c);
+        return text + QStringLiteral("gjpqy|");
+    }();
     const QFontMetrics fm(font);
-    const QRect ink = fm.tightBoundingRect(QStringLiteral("\u00C5\u0106\u00C9\u00D1\u015A\u017B\u0178\u00C7gjpqy|"));
+    const QRect ink = fm.tightBoundingRect(probe);
     kept = {std::max(0, -ink.top() - fm.ascent()), std::max(0, ink.bottom() + 1 - fm.descent())};
     known = font;
     measured = true;

@@ -2004,3 +2004,91 @@ TEST_F(InvoiceLines, TheSecondTaxsStoredNameNamesACarriedAmountWhileTheTaxIsOff)
     }
     EXPECT_EQ(Messages(), QStringList());
 }
+
+// The Invoice tab's product list and the Appointment tab's service list in
+// the main window at 1024 x 768, in each desk font: a name with marks above
+// its capitals shows them whole in every row of the list dropped down, the
+// first included; a service of 83 characters chosen leaves the box its place
+// and width, its Add button and its rate in sight, and shows from its start,
+// while the list dropped down is as wide as that name.
+TEST_F(InvoiceLines, ThePanelsBoxesShowWholeNamesInTheirPlaceInTheMainWindow)
+{
+    const QString longService = QStringLiteral(
+        "Komplettpflege Gro\u00DFhund mit Entfilzung, Krallenschnitt, Ohrenreinigung und Parf\u00FCm 1");
+    ASSERT_EQ(longService.size(), 83);
+    const char* const marked[] = {"\u00C4rmel \u00D6ko", "\u00D6lfrei", "\u00C9clat", "\u010Aospicua"};
+    QStringList inserts;
+    for (int i = 0; i < 4; ++i) {
+        inserts << QStringLiteral("INSERT INTO Product (prdId, prdDescr, prdSerialNbr, prdRetail, prdOnHand, "
+                                  "prdUseInventory, prdUseTax1, prdUseTax2, prdObsolete) VALUES (%1, '%2', 'M-%1', 4, "
+                                  "0, 0, 0, 0, 0)")
+                       .arg(21 + i)
+                       .arg(QString::fromUtf8(marked[i]));
+        inserts << QStringLiteral("INSERT INTO Service (srvId, srvDescr, srvChargeTypeSid, srvRate, srvUseTax1, "
+                                  "srvUseTax2, srvObsolete) VALUES (%1, '%2', 1, 5, 0, 0, 0)")
+                       .arg(21 + i)
+                       .arg(QString::fromUtf8(marked[i]));
+    }
+    inserts << QStringLiteral("INSERT INTO Service (srvId, srvDescr, srvChargeTypeSid, srvRate, srvUseTax1, "
+                              "srvUseTax2, srvObsolete) VALUES (30, '%1', 1, 45, 0, 0, 0)")
+                   .arg(longService);
+    ASSERT_TRUE(ExecSql(dbPath, inserts.join(QLatin1Char(';'))));
+    // Chosen as the user chooses: dropped down by keys, the row reached by
+    // the arrows, Enter; then Tab leaves the box.
+    const auto choose = [](QComboBox* cbo, const QString& text) {
+        cbo->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(cbo, Qt::Key_Down, Qt::AltModifier);
+        QAbstractItemView* list = cbo->view();
+        EXPECT_TRUE(list->isVisible());
+        QTest::keyClick(list, Qt::Key_Home);
+        for (int i = 0; i < cbo->findText(text); ++i)
+            QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(cbo->currentText(), text);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_FALSE(cbo->lineEdit()->hasFocus());
+    };
+    for (const char* family : enginetest::GlyphFonts) {
+        SCOPED_TRACE(family);
+        enginetest::UsingFont font(family);
+        ASSERT_TRUE(font.installed) << family;
+        OpenScreen();
+        InMainWindow shell(form);
+
+        ShowInvoice("1", "900");
+        QComboBox* product = form->cboProduct;
+        ASSERT_TRUE(product->isEnabled());
+        product->showPopup();
+        QStringList cut = enginetest::RowsCuttingGlyphs(product->view());
+        EXPECT_TRUE(cut.isEmpty()) << "products: " << cut.join(QLatin1Char('\n')).toStdString();
+        product->hidePopup();
+        ShowAppt("1", "501");
+        QComboBox* service = form->cboService;
+        ASSERT_TRUE(service->isEnabled());
+        QPushButton* add = form->cmdAddService;
+        const QRect place = service->geometry();
+        service->showPopup();
+        cut = enginetest::RowsCuttingGlyphs(service->view());
+        EXPECT_TRUE(cut.isEmpty()) << "services: " << cut.join(QLatin1Char('\n')).toStdString();
+        EXPECT_GE(service->view()->viewport()->width(), service->view()->fontMetrics().horizontalAdvance(longService));
+        EXPECT_LE(service->view()->window()->width(), service->screen()->availableGeometry().width());
+        service->hidePopup();
+        choose(service, longService);
+        EXPECT_EQ(service->geometry(), place);
+        EXPECT_LE(service->geometry().right(), add->geometry().left());
+        // The button and the rate whole within the panel and the window.
+        for (QWidget* w : {static_cast<QWidget*>(add), static_cast<QWidget*>(form->txtService[0])}) {
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_TRUE(form->fraAddService->rect().contains(w->geometry())) << w->objectName().toStdString();
+            const QRect inWindow(w->mapTo(&shell.main, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(shell.main.rect().contains(inWindow)) << w->objectName().toStdString();
+        }
+        EXPECT_FALSE(enginetest::TextCut(form->txtService[0])) << form->txtService[0]->text().toStdString();
+        EXPECT_EQ(service->lineEdit()->cursorPosition(), 0);
+        EXPECT_LT(service->lineEdit()->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(),
+                  service->lineEdit()->fontMetrics().averageCharWidth());
+        delete form.data();
+    }
+}

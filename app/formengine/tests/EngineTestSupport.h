@@ -264,6 +264,10 @@ inline constexpr TypedAmount TypedAmounts[] = {{"0.01", "0.01"},
 // it lives, UsingFont makes one of them the application's font at the usual
 // size; it takes the font back after.
 inline const char* const DeskFonts[] = {"DejaVu Sans", "Lato"};
+// Those and the font of Japanese desks, whose Latin letters are all of one
+// width and whose marks above capitals reach furthest: for what a text shows
+// of its glyphs' height.
+inline const char* const GlyphFonts[] = {"DejaVu Sans", "Lato", "IPAGothic"};
 class UsingFont {
 public:
     explicit UsingFont(const char* family) : m_usual(QApplication::font())

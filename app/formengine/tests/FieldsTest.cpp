@@ -913,14 +913,14 @@ TEST_F(EngineTest, EditableCombosDropDownAsSetEditableMakesThem)
         c->hidePopup();
 }
 
-// A field combo's drop-down list in DejaVu Sans and Lato: every row shows the
+// A field combo's drop-down list in DejaVu Sans, Lato and IPA Gothic: every row shows the
 // whole of its text's glyphs, the marks above capitals and the letters below
 // the line, as the same text drawn freely in the list's font does.
 TEST(FieldComboLists, EveryRowShowsTheWholeOfItsGlyphs)
 {
     const QStringList texts{QStringLiteral("\u00C5gren"), QStringLiteral("\u0106osi\u0107"),
                             QStringLiteral("\u00C9clair"), QStringLiteral("Zimmer")};
-    for (const char* family : enginetest::DeskFonts) {
+    for (const char* family : enginetest::GlyphFonts) {
         enginetest::UsingFont font(family);
         ASSERT_TRUE(font.installed) << family;
         for (const bool editable : {true, false}) {
@@ -992,7 +992,7 @@ TEST(FieldComboLists, AShortWideNameAmongManyLongNarrowOnesShowsWhole)
     }
 }
 
-// The record list of a list screen, in DejaVu Sans and Lato, its rows of one
+// The record list of a list screen, in DejaVu Sans, Lato and IPA Gothic, its rows of one
 // height as the list screens keep them or each its own: every row shows its
 // name's glyphs whole, as the name drawn freely does.
 TEST(RecordLists, EveryRowShowsTheWholeOfItsGlyphs)
@@ -1000,7 +1000,7 @@ TEST(RecordLists, EveryRowShowsTheWholeOfItsGlyphs)
     QList<RecordList::Entry> entries;
     for (const char* text : {"\u00C5sa", "\u0178orkshire \u00C9clat", "\u010Aosi\u0107", "\u00C5re", "Zimmer"})
         entries.append({QString::fromUtf8(text), qint64(entries.size() + 1), true});
-    for (const char* family : enginetest::DeskFonts) {
+    for (const char* family : enginetest::GlyphFonts) {
         enginetest::UsingFont font(family);
         ASSERT_TRUE(font.installed) << family;
         for (const bool uniform : {true, false}) {

@@ -5,6 +5,7 @@
 #include "cmnDbExecute.h"
 #include "LoadingControls.h"
 #include "Regional.h"
+#include "RecordList.h"
 #include "frmBasic.h"
 #include "WidgetFactory.h"
 
@@ -14,6 +15,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTest>
 
 namespace {
@@ -561,4 +564,45 @@ TEST_F(ServicesScreenTest, APastedAmountIsReadInTheLocaleAndStoredOrRefusedWithI
     }
 
     QLocale::setDefault(previous);
+}
+
+// The record lists of the Services, Products and Employees screens, each
+// opened maximised in a 1024 x 768 desk's document area, in each desk font:
+// every row, the first included, shows its name's marks above capitals and
+// letters below the line whole, as the name drawn freely does.
+TEST_F(ServicesScreenTest, TheRecordListsShowTheMarksAboveCapitalsWhole)
+{
+    const char* const names[] = {"\u00C4rmel \u00D6ko", "\u010Aospicua", "\u00C9clat \u0120jgantija",
+                                 "\u0176ystwyth \u0136ekava", "\u00D6lfrei"};
+    QStringList inserts;
+    for (int i = 0; i < 5; ++i) {
+        const QString name = QString::fromUtf8(names[i]);
+        inserts << QStringLiteral("INSERT INTO Service (srvId, srvDescr, srvChargeTypeSid, srvRate) VALUES "
+                                  "(%1, '%2', 1, 5)").arg(911 + i).arg(name)
+                << QStringLiteral("INSERT INTO Product (prdId, prdDescr, prdRetail, prdObsolete) VALUES "
+                                  "(%1, '%2', 4, 0)").arg(911 + i).arg(name)
+                << QStringLiteral("INSERT INTO Employee (empId, empName, empIsExEmployee) VALUES "
+                                  "(%1, '%2', 0)").arg(911 + i).arg(name);
+    }
+    ASSERT_TRUE(ExecSql(dbPath, inserts.join(QLatin1Char(';'))));
+    for (const char* family : GlyphFonts) {
+        UsingFont font(family);
+        ASSERT_TRUE(font.installed) << family;
+        for (const int form : {Services, 5, 3}) {
+            SCOPED_TRACE(testing::Message() << family << ", form " << form);
+            delete basic.data();
+            BasicScreenTest::Open(form);
+            QMdiArea area;
+            area.resize(1024 - 92, 768 - 19 - 23);
+            area.show();
+            area.addSubWindow(basic)->showMaximized();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+            QApplication::processEvents();
+            ASSERT_TRUE(basic->lstData->isVisible());
+            ASSERT_TRUE(Lines().contains(QString::fromUtf8(names[0])));
+            const QStringList cut = RowsCuttingGlyphs(basic->lstData);
+            EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+            area.removeSubWindow(basic);
+        }
+    }
 }
