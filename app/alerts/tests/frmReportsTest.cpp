@@ -219,6 +219,85 @@ TEST_F(ReportsScreen, ADateRangeTypedAfterClicksIsTheRangeTaken)
     }
 }
 
+// A From Date typed whole, after a click in a part of the date it showed or
+// reached by Shift+Tab, is where the range taken starts; a text that is no
+// date is refused (5710) with the focus back in the box and no preview.
+TEST_F(ReportsScreen, AFromDateTypedIsWhereTheRangeStartsOrIsRefused)
+{
+    enum class Entry { ClickInDay, ShiftTab };
+    struct Case {
+        const char* locale;
+        Entry entry;
+        const char* typed;
+        const char* starts;  // "" for a text that is no date
+    };
+    const Case cases[] = {
+        {"de_DE", Entry::ClickInDay, "31.03.2027", "2027-03-31"},
+        {"en_AU", Entry::ClickInDay, "31/3/2027", "2027-03-31"},
+        {"de_DE", Entry::ShiftTab, "01.06.2027", "2027-06-01"},
+        {"de_DE", Entry::ClickInDay, "31.04.2027", ""},
+        {"en_AU", Entry::ShiftTab, "31/4/27", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " typed " + c.typed);
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        const QDate starts = QDate::fromString(QString::fromLatin1(c.starts), Qt::ISODate);
+        // Rex booked the day before the start, Tiddles on it.
+        const QString before = starts.isValid() ? starts.addDays(-1).toString(Qt::ISODate) : QStringLiteral("2027-03-30");
+        const QString on = starts.isValid() ? starts.toString(Qt::ISODate) : QStringLiteral("2027-03-31");
+        ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("DELETE FROM Appointment WHERE aptId > 2;\n"
+                                                   "INSERT INTO Appointment (aptId, aptPetId, aptDate, aptTime, "
+                                                   "aptEstDuration, aptGroomerId) VALUES "
+                                                   "(3, 50001, '%1 00:00:00', '1899-12-30 09:00:00', "
+                                                   "'1899-12-30 01:00:00', 7), "
+                                                   "(4, 50002, '%2 00:00:00', '1899-12-30 09:00:00', "
+                                                   "'1899-12-30 01:00:00', 7)")
+                                        .arg(before, on)));
+        delete reports::frmReportPreview::Instance();
+        delete rpt;
+        Open();
+        ChooseCategory(QStringLiteral("Appointments"));
+        ChooseEntry(QStringLiteral("Appointment History"));
+        NullableDateTimeEdit* from = rpt->dteData.value(Index(1200));
+        NullableDateTimeEdit* to = rpt->dteData.value(Index(1210));
+        ASSERT_NE(from, nullptr);
+        ASSERT_NE(to, nullptr);
+        from->setDateTime(QDateTime(QDate(2027, 2, 10), QTime()));
+        to->setDateTime(QDateTime(QDate(2027, 12, 31), QTime()));
+        if (c.entry == Entry::ClickInDay) {
+            enginetest::ClickDatePart(from, 0);
+        } else {
+            enginetest::TabStopAfter(from)->setFocus(Qt::BacktabFocusReason);
+            for (int n = 0; n < 3 && !enginetest::FocusInDate(from); ++n)
+                enginetest::ShiftTabOnFocus();
+        }
+        ASSERT_TRUE(enginetest::FocusInDate(from));
+        enginetest::TypeOnFocus(QString::fromLatin1(c.typed));
+        prompter->asked.clear();
+        if (starts.isValid()) {
+            // Printed by the Print button, to the PDF.
+            QFile::remove(pdf);
+            QTest::mouseClick(rpt->cmdPrint[2], Qt::LeftButton);
+            QApplication::processEvents();
+            EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+            EXPECT_EQ(from->value().date().toString(Qt::ISODate).toStdString(), c.starts);
+            const QString text = PdfText(pdf);
+            EXPECT_TRUE(text.contains(QStringLiteral("Tiddles"))) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("Rex"))) << text.toStdString();
+            continue;
+        }
+        QTest::mouseClick(rpt->cmdPrint[1], Qt::LeftButton);
+        QTest::qWait(100);
+        EXPECT_EQ(Messages().size(), 1) << Messages().join("|").toStdString();
+        EXPECT_TRUE(!Messages().isEmpty() &&
+                    Messages().first().startsWith(QStringLiteral("'%1' is not a date.").arg(QString::fromLatin1(c.typed))))
+            << Messages().join("|").toStdString();
+        EXPECT_TRUE(enginetest::FocusInDate(from));
+        EXPECT_EQ(enginetest::DateShown(from), QString::fromLatin1(c.typed));
+        EXPECT_EQ(reports::frmReportPreview::Instance(), nullptr);
+    }
+}
+
 TEST_F(ReportsScreen, ACategoryWithoutReportsLeavesTheCriteriaAsTheyWere)
 {
     ASSERT_TRUE(ExecSql(defsPath, "DELETE FROM ScreenReports WHERE srpFormId = 4 AND srpReportId IN (301, 431)"));

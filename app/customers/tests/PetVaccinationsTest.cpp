@@ -309,7 +309,6 @@ QWidget* NextTabStop(QWidget* w, bool forward)
 // Brings the focus into a date box as the user does.
 void EnterDateBox(NullableDateTimeEdit* box, Entry entry)
 {
-    QWidget* editor = box->editor();
     switch (entry) {
     case Entry::FirstPart: return enginetest::ClickDatePart(box, 0);
     case Entry::MiddlePart: return enginetest::ClickDatePart(box, 1);
@@ -318,13 +317,13 @@ void EnterDateBox(NullableDateTimeEdit* box, Entry entry)
     case Entry::ShiftTab: {
         const bool forward = entry == Entry::Tab;
         // From the tab stop beside the box, over its tick box going forward.
-        NextTabStop(forward ? box->checkBox() : editor, !forward)->setFocus(forward ? Qt::TabFocusReason
-                                                                                  : Qt::BacktabFocusReason);
-        for (int n = 0; n < 3 && QApplication::focusWidget() != editor; ++n) {
+        (forward ? NextTabStop(box->checkBox(), false) : enginetest::TabStopAfter(box))
+            ->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        for (int n = 0; n < 3 && !enginetest::FocusInDate(box); ++n) {
             if (forward)
                 PressOnFocus(Qt::Key_Tab);
             else
-                PressOnFocus(Qt::Key_Backtab, Qt::ShiftModifier);
+                enginetest::ShiftTabOnFocus();
         }
         return;
     }
@@ -378,12 +377,12 @@ TEST_F(PetVaccinations, ABirthDateTypedIsStoredAsTyped)
         NullableDateTimeEdit* born = form->dteData.value(basFormActions::LocateByFieldId(*form, pv::PetBornFieldId));
         ASSERT_NE(born, nullptr);
         EnterDateBox(born, c.entry);
-        ASSERT_EQ(QApplication::focusWidget(), born->editor());
-        QTest::keyClicks(born->editor(), QString::fromLatin1(c.typed));
+        ASSERT_TRUE(enginetest::FocusInDate(born));
+        enginetest::TypeOnFocus(QString::fromLatin1(c.typed));
         switch (c.taken) {
         case Taken::TabAway:
             PressOnFocus(Qt::Key_Tab);
-            EXPECT_NE(QApplication::focusWidget(), born->editor());
+            EXPECT_FALSE(enginetest::FocusInDate(born));
             break;
         case Taken::ClickElsewhere: {
             QWidget* name = form->txtData.value(Index(520));
@@ -407,9 +406,9 @@ TEST_F(PetVaccinations, ABirthDateTypedIsStoredAsTyped)
         EXPECT_EQ(enginetest::QueryOne(dbPath, QStringLiteral("SELECT ifnull(petDOB, 'NULL') FROM Pet WHERE petId = 10"))
                       .toStdString(),
                   std::string(c.stored) + " 00:00:00")
-            << born->editor()->text().toStdString();
+            << enginetest::DateShown(born).toStdString();
         const QDate stored = QDate::fromString(QString::fromLatin1(c.stored), Qt::ISODate);
-        EXPECT_EQ(born->editor()->text().toStdString(),
+        EXPECT_EQ(enginetest::DateShown(born).toStdString(),
                   QLocale().toString(stored, born->editor()->displayFormat()).toStdString());
     }
     QLocale::setDefault(previous);
@@ -444,8 +443,8 @@ TEST_F(PetVaccinations, ABirthDateThatIsNoDateIsRefusedAndNothingStored)
         NullableDateTimeEdit* born = form->dteData.value(basFormActions::LocateByFieldId(*form, pv::PetBornFieldId));
         ASSERT_NE(born, nullptr);
         EnterDateBox(born, Entry::Tab);
-        ASSERT_EQ(QApplication::focusWidget(), born->editor());
-        QTest::keyClicks(born->editor(), QString::fromLatin1(c.typed));
+        ASSERT_TRUE(enginetest::FocusInDate(born));
+        enginetest::TypeOnFocus(QString::fromLatin1(c.typed));
         prompter->asked.clear();
         switch (c.taken) {
         case Taken::TabAway: PressOnFocus(Qt::Key_Tab); break;
@@ -466,8 +465,8 @@ TEST_F(PetVaccinations, ABirthDateThatIsNoDateIsRefusedAndNothingStored)
         EXPECT_EQ(Messages(), QStringList{quorvel::Message(5710, QString::fromLatin1(c.typed),
                                                            QString::fromLatin1(c.pattern), example)})
             << Messages().join("|").toStdString();
-        EXPECT_EQ(QApplication::focusWidget(), born->editor());
-        EXPECT_EQ(born->editor()->text(), QString::fromLatin1(c.typed));
+        EXPECT_TRUE(enginetest::FocusInDate(born));
+        EXPECT_EQ(enginetest::DateShown(born), QString::fromLatin1(c.typed));
         // A save now is refused too, with nothing stored.
         prompter->asked.clear();
         PressOnFocus(Qt::Key_S, Qt::ControlModifier);

@@ -1497,7 +1497,8 @@ TEST_F(ApptDialogTest, ADateTypedInTheDialogIsStoredAsTypedOrRefused)
         ShowActive(dlg);
         NullableDateTimeEdit* date = dlg->dteData.value(Index(30));
         enginetest::ClickDatePart(date, c.part);
-        QTest::keyClicks(date->editor(), QString::fromLatin1(c.typed));
+        ASSERT_TRUE(enginetest::FocusInDate(date));
+        enginetest::TypeOnFocus(QString::fromLatin1(c.typed));
         prompter->asked.clear();
         QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
         QTest::qWait(100);
@@ -1508,13 +1509,17 @@ TEST_F(ApptDialogTest, ADateTypedInTheDialogIsStoredAsTypedOrRefused)
                       QString::fromLatin1(c.stored) + QStringLiteral(" 00:00:00"));
             continue;
         }
-        ASSERT_FALSE(dlg.isNull());
-        EXPECT_TRUE(dlg->isVisible());
-        ASSERT_EQ(Messages().size(), 1) << Messages().join("|").toStdString();
-        EXPECT_TRUE(Messages().first().startsWith(QStringLiteral("'%1' is not a date.").arg(QString::fromLatin1(c.typed))))
-            << Messages().first().toStdString();
-        EXPECT_EQ(QApplication::focusWidget(), date->editor());
-        EXPECT_EQ(date->editor()->text(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(One("SELECT count(*) FROM Appointment"), "0");
+        if (dlg.isNull() || !dlg->isVisible()) {
+            ADD_FAILURE() << "the dialog closed";
+            continue;
+        }
+        EXPECT_EQ(Messages().size(), 1) << Messages().join("|").toStdString();
+        EXPECT_TRUE(!Messages().isEmpty() &&
+                    Messages().first().startsWith(QStringLiteral("'%1' is not a date.").arg(QString::fromLatin1(c.typed))))
+            << Messages().join("|").toStdString();
+        EXPECT_TRUE(enginetest::FocusInDate(date));
+        EXPECT_EQ(enginetest::DateShown(date), QString::fromLatin1(c.typed));
         EXPECT_EQ(One("SELECT count(*) FROM Appointment"), "0");
         prompter->asked.clear();
         QTest::mouseClick(dlg->cmdCancel, Qt::LeftButton);
