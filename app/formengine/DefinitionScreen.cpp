@@ -1039,7 +1039,11 @@ void DefinitionScreen::paintEntryFocus(QWidget* now)
         ring->showOn(list);
         return;
     }
-    if (!now || now == m_focusColouredEntry || !isAncestorOf(now) || FieldIndexOf(now) >= 0 || isLocked(now))
+    // A date field's text takes no field events of its own (they go to the
+    // box around it): it is coloured here as the other entries are.
+    const int field = now ? FieldIndexOf(now) : -1;
+    const bool dateText = field >= 0 && dteData.made(field) && qobject_cast<QLineEdit*>(now);
+    if (!now || now == m_focusColouredEntry || !isAncestorOf(now) || (field >= 0 && !dateText) || isLocked(now))
         return;
     auto* combo = qobject_cast<QComboBox*>(now);
     if (!qobject_cast<QLineEdit*>(now) && !qobject_cast<QPlainTextEdit*>(now) && !(combo && combo->isEditable()))
