@@ -18,6 +18,7 @@
 #include "cmnResource.h"
 #include "frmMain.h"
 #include "frmMasterChildren.h"
+#include "KeysInMainWindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -258,30 +259,7 @@ TEST_F(PetVaccinations, ABirthDateTypedIntoTheEmptyBoxIsTheDateStored)
 
 namespace {
 
-// The screen inside the main window, as the program shows it: the menus with
-// their captions, the window shown and active at 1024 x 768, the screen in its
-// document area.
-struct InMainWindow {
-    explicit InMainWindow(QWidget* screen)
-    {
-        cmnResource::LoadLocalizedResources(&main, QStringLiteral("Quorvel"));
-        main.resize(1024, 768);
-        main.show();
-        main.AddScreen(dynamic_cast<ScreenForm*>(screen));
-        main.mdiArea()->setActiveSubWindow(main.mdiArea()->subWindowList().last());
-        main.mdiArea()->subWindowList().last()->showMaximized();
-        main.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&main));
-        QApplication::processEvents();
-        // The screen's toolbar shows and hides the main menu's items, as in
-        // the program.
-        previousMenuItem = std::exchange(formengine::services().MenuItem,
-                                         [this](const QString& name) { return main.MenuItem(name); });
-    }
-    ~InMainWindow() { formengine::services().MenuItem = previousMenuItem; }
-    frmMain main;
-    std::function<QAction*(const QString&)> previousMenuItem;
-};
+using keystest::InMainWindow;
 
 // How the focus comes into a date box and how its value is taken.
 enum class Entry { FirstPart, MiddlePart, LastPart, Tab, ShiftTab };

@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 namespace keystest {
 
 // The screen inside the main window, as the program shows it: the menus with
@@ -36,8 +39,14 @@ struct InMainWindow {
         main.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&main));
         QApplication::processEvents();
+        // The screen's toolbar shows and hides the main menu's items, as in
+        // the program.
+        previousMenuItem = std::exchange(formengine::services().MenuItem,
+                                         [this](const QString& name) { return main.MenuItem(name); });
     }
+    ~InMainWindow() { formengine::services().MenuItem = previousMenuItem; }
     frmMain main;
+    std::function<QAction*(const QString&)> previousMenuItem;
 };
 
 // A key pressed as the user presses it: on the widget that has the focus.

@@ -574,6 +574,19 @@ TEST(AutoBackupClaim, EveryAccountOfTheDesksGroupTakesTheClaim)
     QDir(QFile::decodeName(shared)).removeRecursively();
 }
 
+// A file of random bytes, mib MiB long: a database copy that takes a while to
+// compress.
+void WriteRandomMiB(const QString& path, int mib)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    QByteArray chunk(1 << 20, '\0');
+    for (int i = 0; i < mib; ++i) {
+        QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(chunk.data()), chunk.size() / 4);
+        ASSERT_EQ(f.write(chunk), chunk.size());
+    }
+}
+
 // A desk killed while its archive is written leaves the working file and the
 // one libzip writes beside it as it closes the archive; the next start clears
 // both. A run still writing on a live desk keeps its own while it lives, and its
@@ -584,15 +597,7 @@ TEST_F(AutoBackupTest, AKilledRunsHalfWrittenArchiveGoesAtTheNextStart)
     const QString database = folder + QStringLiteral("Quorvel.db");
     // Enough bytes that the archive takes a while to write.
     const QString copy = folder + QStringLiteral("copy.db");
-    {
-        QFile f(copy);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        QByteArray chunk(1 << 20, '\0');
-        for (int i = 0; i < 8; ++i) {
-            QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(chunk.data()), chunk.size() / 4);
-            f.write(chunk);
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(WriteRandomMiB(copy, 8));
     // A run on a desk of its own (present on the database as every desk is):
     // says 'w' a tenth of the way through the archive and goes on when told,
     // then says 'd' once the archive is written.
@@ -667,15 +672,7 @@ TEST_F(AutoBackupTest, TheClaimsHolderClearsAKilledRunsHalfWrittenArchive)
     const QString dir = folder + QStringLiteral("AutoBackup/");
     const QString database = folder + QStringLiteral("Quorvel.db");
     const QString copy = folder + QStringLiteral("copy.db");
-    {
-        QFile f(copy);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        QByteArray chunk(1 << 20, '\0');
-        for (int i = 0; i < 8; ++i) {
-            QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(chunk.data()), chunk.size() / 4);
-            f.write(chunk);
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(WriteRandomMiB(copy, 8));
     // A run on a desk of its own, in its working folder, with the claim when
     // claimed: says 'w' a tenth of the way through and goes on when told, then
     // 'd' once the archive is written.
