@@ -1847,3 +1847,49 @@ TEST_F(InvoiceLines, ThePanelsBoxesShowWholeNamesInTheirPlaceInTheMainWindow)
         delete form.data();
     }
 }
+
+// The Invoice tab's Product box in the main window at 1024 x 768, in each desk
+// font: a product with marks above its capitals, chosen, shows on as many
+// pixel lines as the same name drawn freely, and the product entry stands
+// clear of the invoice's totals and of the Print button.
+TEST_F(InvoiceLines, TheProductBoxShowsTheMarksAboveCapitalsWhole)
+{
+    const char* const marked[] = {"\u00D6lfrei", "\u00C9clat", "\u00C4rmel \u00D6ko", "\u010Aospicua"};
+    QStringList inserts;
+    for (int i = 0; i < 4; ++i)
+        inserts << QStringLiteral("INSERT INTO Product (prdId, prdDescr, prdSerialNbr, prdRetail, prdOnHand, "
+                                  "prdUseInventory, prdUseTax1, prdUseTax2, prdObsolete) VALUES (%1, '%2', 'M-%1', 4, "
+                                  "0, 0, 0, 0, 0)")
+                       .arg(21 + i)
+                       .arg(QString::fromUtf8(marked[i]));
+    ASSERT_TRUE(ExecSql(dbPath, inserts.join(QLatin1Char(';'))));
+    for (const char* family : enginetest::GlyphFonts) {
+        SCOPED_TRACE(family);
+        enginetest::UsingFont font(family);
+        ASSERT_TRUE(font.installed) << family;
+        OpenScreen();
+        InMainWindow shell(form);
+        ShowInvoice("1", "900");
+        QComboBox* product = form->cboProduct;
+        ASSERT_TRUE(product->isVisible());
+        QLineEdit* edit = product->lineEdit();
+        for (const char* name : marked) {
+            const QString text = QString::fromUtf8(name);
+            product->setCurrentIndex(product->findText(text));
+            QApplication::processEvents();
+            ASSERT_EQ(edit->text(), text);
+            const QImage shot = edit->grab().toImage();
+            const int shown = enginetest::InkLines(shot, QRect(QPoint(0, 0), edit->size()));
+            EXPECT_EQ(shown, enginetest::FreeInkLines(text, edit->font(), shot.devicePixelRatio()))
+                << name << " in a text field of " << edit->height() << " px";
+        }
+        const QStringList faults = enginetest::LayoutFaults(form->fraAddProduct);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+        const QRect entry = form->fraAddProduct->geometry();
+        for (QWidget* w : {static_cast<QWidget*>(form->cmdPrintInvoice), form->FieldControl(Index(custfld::InvoiceSubTotal)),
+                           static_cast<QWidget*>(form->lblData.value(Index(custfld::InvoiceSubTotal))),
+                           static_cast<QWidget*>(form->grdItems[1])})
+            EXPECT_FALSE(entry.intersects(w->geometry())) << enginetest::Describe(w).toStdString();
+        delete form.data();
+    }
+}
