@@ -1893,3 +1893,73 @@ TEST_F(InvoiceLines, TheProductBoxShowsTheMarksAboveCapitalsWhole)
         delete form.data();
     }
 }
+
+// The customers screen in the main window at 1024 x 768 in de_CH, in DejaVu
+// Sans and IPA Gothic: a customer whose only invoice is of 11'019'999.99
+// francs shows that row and its whole amount with no sideways bar over it;
+// the next customer's small invoice has its columns fitted to it again.
+TEST_F(InvoiceLines, TheInvoicesListFitsEachCustomersInvoicesInTheMainWindow)
+{
+    const QString small = Db("SELECT 'UPDATE Invoice SET invSubTotal = ' || invSubTotal || ', invTotal = ' || "
+                             "invTotal || ' WHERE invId = 901' FROM Invoice WHERE invId = 901");
+    const QString big = QStringLiteral("UPDATE Invoice SET invSubTotal = -99999999.99, invTotal = -99999999.99 "
+                                       "WHERE invId = 901");
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QStringLiteral("de_CH")));
+    for (const char* family : {"DejaVu Sans", "IPAGothic"}) {
+        SCOPED_TRACE(family);
+        enginetest::UsingFont font(family);
+        ASSERT_TRUE(font.installed) << family;
+        const auto widths = [](const FlexGrid* g) {
+            QList<int> out;
+            for (int c = 0; c < g->Cols(); ++c)
+                out << g->columnWidth(c);
+            return out;
+        };
+        // The small invoices' columns with no large invoice anywhere.
+        ASSERT_TRUE(ExecSql(dbPath, small));
+        QList<int> fitted;
+        {
+            // A long tax name widens the tab page; the lists take what is left.
+            Open(true, true, enginetest::LongTaxName, QStringLiteral("PST"));
+            InMainWindow shell(form);
+            ChooseRow(0, RowOf(0, 0, "1"));
+            QApplication::processEvents();
+            fitted = widths(form->grdData[4]);
+            delete form.data();
+        }
+        ASSERT_TRUE(ExecSql(dbPath, big));
+        Open(true, true, enginetest::LongTaxName, QStringLiteral("PST"));
+        InMainWindow shell(form);
+        FlexGrid* g = form->grdData[4];
+        for (const char* customer : {"1", "40000", "1"}) {
+            SCOPED_TRACE(customer);
+            ChooseRow(0, RowOf(0, 0, customer));
+            QApplication::processEvents();
+            ASSERT_GE(g->Rows(), 2);
+            // Every shown cell of the row whole and in sight, above any bar.
+            const QRect room = g->viewport()->rect();
+            const int margin = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
+            for (int c = 0; c < g->Cols(); ++c) {
+                if (g->columnWidth(c) <= 0 || g->isColumnHidden(c) || g->TextMatrix(1, c).isEmpty())
+                    continue;
+                EXPECT_LE(g->fontMetrics().horizontalAdvance(g->TextMatrix(1, c)) + margin, g->columnWidth(c))
+                    << g->TextMatrix(1, c).toStdString();
+                const QRect cell = g->visualRect(g->model()->index(0, c));
+                EXPECT_TRUE(room.contains(cell)) << g->TextMatrix(1, c).toStdString() << " "
+                                                 << enginetest::ColumnWidths(g).toStdString();
+            }
+            const QScrollBar* bar = g->horizontalScrollBar();
+            if (bar->isVisible()) {
+                const QRect barAt(bar->mapTo(g, QPoint(0, 0)), bar->size());
+                const QRect rowAt(g->viewport()->mapTo(g, g->visualRect(g->model()->index(0, 0)).topLeft()),
+                                  QSize(1, g->rowHeight(0)));
+                EXPECT_GT(barAt.top(), rowAt.bottom());
+            }
+        }
+        // The small invoice's columns as they were before the big one.
+        EXPECT_EQ(widths(g), fitted) << enginetest::ColumnWidths(g).toStdString();
+        delete form.data();
+    }
+    QLocale::setDefault(previous);
+}
