@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <memory>
 #include <QTime>
 #include <QTimer>
@@ -303,6 +304,18 @@ void MakeEditable(QComboBox* cbo)
             toStart();
     });
     cbo->installEventFilter(new StartShownOnLeaving(edit));
+    // The text field holds the ink of the marks above capitals and of the
+    // letters below the line, which some fonts draw past their height; the
+    // field clips its text one pixel inside its edges.
+    const wholeglyphs::Overhang past = wholeglyphs::InkPastFont(cbo->font());
+    const int text = QFontMetrics(cbo->font()).height() + 2 * std::max(past.above, past.below) + 2;
+    QStyleOptionComboBox opt;
+    opt.initFrom(cbo);
+    opt.editable = true;
+    opt.frame = cbo->hasFrame();
+    opt.rect = QRect(0, 0, 200, 100);
+    const QRect field = cbo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, cbo);
+    cbo->setMinimumHeight(std::max(cbo->minimumHeight(), text + opt.rect.height() - field.height()));
     if (!cbo->testAttribute(Qt::WA_Resized))
         cbo->adjustSize();
 }

@@ -841,6 +841,8 @@ void FormatGridColumn(FlexGrid* grid, int col, const QString& sFormat)
 namespace {
 
 const char* const FitColumnsProperty = "FitColumnsToText";
+// Each fitted column's width before its texts first widened it.
+const char* const UnwidenedProperty = "FitColumnsUnwidened";
 const char* const GiveWayProperty = "FitColumnsGiveWay";
 const char* const DesignedWidthsProperty = "FitColumnsDesigned";
 
@@ -978,6 +980,14 @@ void fitColumns(FlexGrid* grid, int firstRow, int lastRow, int firstCol, int las
         return w;
     };
     FlexGridModel* model = grid->gridModel();
+    // Every row told at once (a fill, the list shown anew): the columns are
+    // worked out from the width they had before any text widened them, so a
+    // wide amount of the rows shown before does not stay.
+    const bool whole = firstRow <= 1 && lastRow >= grid->Rows() - 1;
+    QList<int> before = grid->property(UnwidenedProperty).value<QList<int>>();
+    if (before.size() != grid->Cols())
+        before = QList<int>(grid->Cols(), 0);
+    bool unwidenedChanged = false;
     for (int col : cols) {
         if (col < firstCol || col > lastCol || col >= grid->Cols() || grid->columnWidth(col) <= 0)
             continue;
@@ -987,8 +997,17 @@ void fitColumns(FlexGrid* grid, int firstRow, int lastRow, int firstCol, int las
             if (!text.isEmpty())
                 need = qMax(need, width(text, model->bold(r, col)) + margin);
         }
-        if (need <= grid->columnWidth(col))
+        if (whole && before[col] > 0)
+            need = qMax(need, before[col]);
+        if (need == grid->columnWidth(col) || (need < grid->columnWidth(col) && !(whole && before[col] > 0)))
             continue;
+        if (need > grid->columnWidth(col) && before[col] <= 0) {
+            before[col] = grid->columnWidth(col);
+            unwidenedChanged = true;
+        } else if (need == before[col]) {
+            before[col] = 0;
+            unwidenedChanged = true;
+        }
         // A heading broken inside a word for the narrower column breaks again
         // for the wider one, so no lone letter ends up on its second line; a
         // word a little wider than the amounts widens the column a little more.
@@ -1009,6 +1028,8 @@ void fitColumns(FlexGrid* grid, int firstRow, int lastRow, int firstCol, int las
             grid->setColumnWidth(col, need);
         }
     }
+    if (unwidenedChanged)
+        grid->setProperty(UnwidenedProperty, QVariant::fromValue(before));
     bool giving = false;
     const int giveWay = grid->property(GiveWayProperty).toInt(&giving);
     if (!giving) {

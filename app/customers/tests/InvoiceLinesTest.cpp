@@ -2092,3 +2092,119 @@ TEST_F(InvoiceLines, ThePanelsBoxesShowWholeNamesInTheirPlaceInTheMainWindow)
         delete form.data();
     }
 }
+
+// The Invoice tab's Product box in the main window at 1024 x 768, in each desk
+// font: a product with marks above its capitals, chosen, shows on as many
+// pixel lines as the same name drawn freely, and the product entry stands
+// clear of the invoice's totals and of the Print button.
+TEST_F(InvoiceLines, TheProductBoxShowsTheMarksAboveCapitalsWhole)
+{
+    const char* const marked[] = {"\u00D6lfrei", "\u00C9clat", "\u00C4rmel \u00D6ko", "\u010Aospicua"};
+    QStringList inserts;
+    for (int i = 0; i < 4; ++i)
+        inserts << QStringLiteral("INSERT INTO Product (prdId, prdDescr, prdSerialNbr, prdRetail, prdOnHand, "
+                                  "prdUseInventory, prdUseTax1, prdUseTax2, prdObsolete) VALUES (%1, '%2', 'M-%1', 4, "
+                                  "0, 0, 0, 0, 0)")
+                       .arg(21 + i)
+                       .arg(QString::fromUtf8(marked[i]));
+    ASSERT_TRUE(ExecSql(dbPath, inserts.join(QLatin1Char(';'))));
+    for (const char* family : enginetest::GlyphFonts) {
+        SCOPED_TRACE(family);
+        enginetest::UsingFont font(family);
+        ASSERT_TRUE(font.installed) << family;
+        OpenScreen();
+        InMainWindow shell(form);
+        ShowInvoice("1", "900");
+        QComboBox* product = form->cboProduct;
+        ASSERT_TRUE(product->isVisible());
+        QLineEdit* edit = product->lineEdit();
+        for (const char* name : marked) {
+            const QString text = QString::fromUtf8(name);
+            product->setCurrentIndex(product->findText(text));
+            QApplication::processEvents();
+            ASSERT_EQ(edit->text(), text);
+            const QImage shot = edit->grab().toImage();
+            const int shown = enginetest::InkLines(shot, QRect(QPoint(0, 0), edit->size()));
+            EXPECT_EQ(shown, enginetest::FreeInkLines(text, edit->font(), shot.devicePixelRatio()))
+                << name << " in a text field of " << edit->height() << " px";
+        }
+        const QStringList faults = enginetest::LayoutFaults(form->fraAddProduct);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+        const QRect entry = form->fraAddProduct->geometry();
+        for (QWidget* w : {static_cast<QWidget*>(form->cmdPrintInvoice), form->FieldControl(Index(custfld::InvoiceSubTotal)),
+                           static_cast<QWidget*>(form->lblData.value(Index(custfld::InvoiceSubTotal))),
+                           static_cast<QWidget*>(form->grdItems[1])})
+            EXPECT_FALSE(entry.intersects(w->geometry())) << enginetest::Describe(w).toStdString();
+        delete form.data();
+    }
+}
+
+// The customers screen in the main window at 1024 x 768 in de_CH, in DejaVu
+// Sans and IPA Gothic: a customer whose only invoice is of 11'019'999.99
+// francs shows that row and its whole amount with no sideways bar over it;
+// the next customer's small invoice has its columns fitted to it again.
+TEST_F(InvoiceLines, TheInvoicesListFitsEachCustomersInvoicesInTheMainWindow)
+{
+    const QString small = Db("SELECT 'UPDATE Invoice SET invSubTotal = ' || invSubTotal || ', invTotal = ' || "
+                             "invTotal || ' WHERE invId = 901' FROM Invoice WHERE invId = 901");
+    const QString big = QStringLiteral("UPDATE Invoice SET invSubTotal = -99999999.99, invTotal = -99999999.99 "
+                                       "WHERE invId = 901");
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QStringLiteral("de_CH")));
+    for (const char* family : {"DejaVu Sans", "IPAGothic"}) {
+        SCOPED_TRACE(family);
+        enginetest::UsingFont font(family);
+        ASSERT_TRUE(font.installed) << family;
+        const auto widths = [](const FlexGrid* g) {
+            QList<int> out;
+            for (int c = 0; c < g->Cols(); ++c)
+                out << g->columnWidth(c);
+            return out;
+        };
+        // The small invoices' columns with no large invoice anywhere.
+        ASSERT_TRUE(ExecSql(dbPath, small));
+        QList<int> fitted;
+        {
+            // A long tax name widens the tab page; the lists take what is left.
+            Open(true, true, enginetest::LongTaxName, QStringLiteral("PST"));
+            InMainWindow shell(form);
+            ChooseRow(0, RowOf(0, 0, "1"));
+            QApplication::processEvents();
+            fitted = widths(form->grdData[4]);
+            delete form.data();
+        }
+        ASSERT_TRUE(ExecSql(dbPath, big));
+        Open(true, true, enginetest::LongTaxName, QStringLiteral("PST"));
+        InMainWindow shell(form);
+        FlexGrid* g = form->grdData[4];
+        for (const char* customer : {"1", "40000", "1"}) {
+            SCOPED_TRACE(customer);
+            ChooseRow(0, RowOf(0, 0, customer));
+            QApplication::processEvents();
+            ASSERT_GE(g->Rows(), 2);
+            // Every shown cell of the row whole and in sight, above any bar.
+            const QRect room = g->viewport()->rect();
+            const int margin = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
+            for (int c = 0; c < g->Cols(); ++c) {
+                if (g->columnWidth(c) <= 0 || g->isColumnHidden(c) || g->TextMatrix(1, c).isEmpty())
+                    continue;
+                EXPECT_LE(g->fontMetrics().horizontalAdvance(g->TextMatrix(1, c)) + margin, g->columnWidth(c))
+                    << g->TextMatrix(1, c).toStdString();
+                const QRect cell = g->visualRect(g->model()->index(0, c));
+                EXPECT_TRUE(room.contains(cell)) << g->TextMatrix(1, c).toStdString() << " "
+                                                 << enginetest::ColumnWidths(g).toStdString();
+            }
+            const QScrollBar* bar = g->horizontalScrollBar();
+            if (bar->isVisible()) {
+                const QRect barAt(bar->mapTo(g, QPoint(0, 0)), bar->size());
+                const QRect rowAt(g->viewport()->mapTo(g, g->visualRect(g->model()->index(0, 0)).topLeft()),
+                                  QSize(1, g->rowHeight(0)));
+                EXPECT_GT(barAt.top(), rowAt.bottom());
+            }
+        }
+        // The small invoice's columns as they were before the big one.
+        EXPECT_EQ(widths(g), fitted) << enginetest::ColumnWidths(g).toStdString();
+        delete form.data();
+    }
+    QLocale::setDefault(previous);
+}

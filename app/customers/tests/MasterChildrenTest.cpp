@@ -589,10 +589,10 @@ TEST_F(MasterChildren, TaxNamesShowWholeOnTheCostTabsAtTheUsualSize)
             EXPECT_EQ(label->text().remove(QChar(0x200B)), first ? c.tax1 : c.tax2) << id;
             // Short names stay where the definitions put them, on one line.
             if (c.tax1.size() <= 3 && c.tax2.size() <= 3 && c.use1 && c.use2) {
-                const int top = id == custfld::ApptTax1      ? 4005
-                                : id == custfld::ApptTax2    ? 4365
-                                : id == custfld::InvoiceTax1 ? 4275
-                                                             : 4605;
+                const int top = id == custfld::ApptTax1      ? 4205
+                                : id == custfld::ApptTax2    ? 4565
+                                : id == custfld::InvoiceTax1 ? 4475
+                                                             : 4805;
                 EXPECT_FALSE(label->wordWrap()) << id;
                 EXPECT_EQ(label->y(), twips::ToPixels(top, label)) << id;
                 EXPECT_EQ(label->y() - form->FieldControl(Index(id))->y(), twips::ToPixels(45, label)) << id;

@@ -101,16 +101,16 @@ INSERT INTO ScreenFieldControls (ctlFormId, ctlObjectId, ctlFieldId, ctlUpdateTa
   (1, 3, 1587, NULL, NULL, 0, 'B', 'X', 'Recurring, every', 1520, 1525, 1250, 1500, NULL, NULL, NULL, NULL, 0, 0, -1, NULL, NULL, 4, NULL, NULL, NULL, NULL),
   (1, 3, 1588, NULL, NULL, 0, 'N', 'T', NULL, NULL, NULL, 3300, 1500, 500, NULL, 3, 1, 0, 0, -1, NULL, NULL, 4, NULL, NULL, NULL, NULL),
   (1, 3, 1589, NULL, NULL, 0, 'N', 'C', NULL, NULL, NULL, 3900, 1500, 1200, NULL, NULL, NULL, 0, 0, -1, NULL, NULL, 4, 9, NULL, NULL, NULL),
-  (1, 3, 1620, 8, 16, 0, 'C', 'T', 'Services', 60, 3645, 1250, 3600, 1700, NULL, 12, 1, -1, 0, -1, 'Currency', NULL, 4, NULL, NULL, NULL, NULL),
-  (1, 3, 1630, 8, 17, 0, 'C', 'T', NULL, NULL, NULL, 1250, 3600, 1000, NULL, 12, 1, -1, 0, 0, 'Currency', NULL, 4, NULL, NULL, NULL, NULL),
-  (1, 3, 1640, 8, 18, 0, 'C', 'T', NULL, NULL, NULL, 1250, 3600, 1000, NULL, 12, 1, -1, 0, 0, 'Currency', NULL, 4, NULL, NULL, NULL, NULL),
-  (1, 3, 1700, 8, 19, 0, 'C', 'T', 'Discount %', 3100, 3645, 4450, 3600, 600, NULL, 6, 1, 0, 0, -1, NULL, NULL, 4, NULL, NULL, NULL, NULL),
-  (1, 3, 1710, 8, 20, 0, 'C', 'T', 'Sub-total', 3100, 4005, 4450, 3960, 1700, NULL, 12, 1, -1, 0, -1, 'Currency', NULL, 4, NULL, NULL, NULL, NULL),
-  (1, 3, 1735, 8, 21, 0, 'C', 'T', '~TaxName1~', 60, 4005, 1250, 3960, 1700, NULL, 12, 1, -1, 0, -1, 'Currency', NULL, 4, NULL, NULL, NULL, NULL),
-  (1, 3, 1737, 8, 22, 0, 'C', 'T', '~TaxName2~', 60, 4365, 1250, 4320, 1700, NULL, 12, 1, -1, 0, -1, 'Currency', NULL, 4, NULL, NULL, NULL, NULL),
-  (1, 3, 1740, 8, 23, 0, 'C', 'T', 'Total', 3100, 4365, 4450, 4320, 1700, NULL, 12, 1, -1, 0, -1, 'Currency', NULL, 4, NULL, NULL, NULL, NULL),
-  (1, 3, 1650, 8, 13, 0, 'M', 'M', 'Notes', 60, 4725, 1250, 4680, 4950, 480, NULL, NULL, 0, 0, -1, NULL, NULL, 4, NULL, NULL, NULL, NULL),
-  (1, 3, 1755, 8, 14, 0, 'S', 'T', 'On Invoice', 60, 5265, 1250, 5220, 4950, NULL, 255, 0, 0, 0, -1, NULL, NULL, 4, NULL, NULL, NULL, NULL),
+  (1, 3, 1620, 8, 16, 0, 'C', 'T', 'Services', 60, 3845, 1250, 3800, 1700, NULL, 12, 1, -1, 0, -1, 'Currency', NULL, 4, NULL, NULL, NULL, NULL),
+  (1, 3, 1630, 8, 17, 0, 'C', 'T', NULL, NULL, NULL, 1250, 3800, 1000, NULL, 12, 1, -1, 0, 0, 'Currency', NULL, 4, NULL, NULL, NULL, NULL),
+  (1, 3, 1640, 8, 18, 0, 'C', 'T', NULL, NULL, NULL, 1250, 3800, 1000, NULL, 12, 1, -1, 0, 0, 'Currency', NULL, 4, NULL, NULL, NULL, NULL),
+  (1, 3, 1700, 8, 19, 0, 'C', 'T', 'Discount %', 3100, 3845, 4450, 3800, 600, NULL, 6, 1, 0, 0, -1, NULL, NULL, 4, NULL, NULL, NULL, NULL),
+  (1, 3, 1710, 8, 20, 0, 'C', 'T', 'Sub-total', 3100, 4205, 4450, 4160, 1700, NULL, 12, 1, -1, 0, -1, 'Currency', NULL, 4, NULL, NULL, NULL, NULL),
+  (1, 3, 1735, 8, 21, 0, 'C', 'T', '~TaxName1~', 60, 4205, 1250, 4160, 1700, NULL, 12, 1, -1, 0, -1, 'Currency', NULL, 4, NULL, NULL, NULL, NULL),
+  (1, 3, 1737, 8, 22, 0, 'C', 'T', '~TaxName2~', 60, 4565, 1250, 4520, 1700, NULL, 12, 1, -1, 0, -1, 'Currency', NULL, 4, NULL, NULL, NULL, NULL),
+  (1, 3, 1740, 8, 23, 0, 'C', 'T', 'Total', 3100, 4565, 4450, 4520, 1700, NULL, 12, 1, -1, 0, -1, 'Currency', NULL, 4, NULL, NULL, NULL, NULL),
+  (1, 3, 1650, 8, 13, 0, 'M', 'M', 'Notes', 60, 4925, 1250, 4880, 4950, 480, NULL, NULL, 0, 0, -1, NULL, NULL, 4, NULL, NULL, NULL, NULL),
+  (1, 3, 1755, 8, 14, 0, 'S', 'T', 'On Invoice', 60, 5465, 1250, 5420, 4950, NULL, 255, 0, 0, 0, -1, NULL, NULL, 4, NULL, NULL, NULL, NULL),
   -- Invoice: its appointments, then its products with the product entry, then
   -- the totals on the right (the second tax's place takes the first tax when
   -- only one tax is used).
@@ -119,10 +119,10 @@ INSERT INTO ScreenFieldControls (ctlFormId, ctlObjectId, ctlFieldId, ctlUpdateTa
   (1, 4, 2010, 13, 2, 0, 'N', 'T', 'Invoice No.', 60, 105, 1250, 60, 1000, NULL, 9, 1, -1, 0, -1, NULL, NULL, 5, NULL, NULL, NULL, NULL),
   (1, 4, 2030, 13, 4, 0, 'D', 'D', 'Date', 2350, 105, 2800, 60, 1950, NULL, NULL, NULL, 0, -1, -1, 'Short Date', '~CurrentDate~', 5, NULL, NULL, NULL, NULL),
   (1, 4, 2055, 13, 9, 0, 'B', 'X', 'Printed', 5120, 85, 4850, 60, NULL, NULL, NULL, NULL, -1, 0, -1, NULL, NULL, 5, NULL, NULL, NULL, NULL),
-  (1, 4, 2040, 13, 5, 0, 'C', 'T', 'Sub-total', 2700, 3945, 3800, 3900, 2250, NULL, 24, 1, -1, 0, -1, 'Currency', NULL, 5, NULL, NULL, NULL, NULL),
-  (1, 4, 2045, 13, 6, 0, 'C', 'T', '~TaxName1~', 2700, 4275, 3800, 4230, 2250, NULL, 24, 1, -1, 0, -1, 'Currency', NULL, 5, NULL, NULL, NULL, NULL),
-  (1, 4, 2047, 13, 7, 0, 'C', 'T', '~TaxName2~', 2700, 4605, 3800, 4560, 2250, NULL, 24, 1, -1, 0, -1, 'Currency', NULL, 5, NULL, NULL, NULL, NULL),
-  (1, 4, 2050, 13, 8, 0, 'C', 'T', 'Total', 2700, 4935, 3800, 4890, 2250, NULL, 24, 1, -1, 0, -1, 'Currency', NULL, 5, NULL, NULL, NULL, NULL);
+  (1, 4, 2040, 13, 5, 0, 'C', 'T', 'Sub-total', 2700, 4145, 3800, 4100, 2250, NULL, 24, 1, -1, 0, -1, 'Currency', NULL, 5, NULL, NULL, NULL, NULL),
+  (1, 4, 2045, 13, 6, 0, 'C', 'T', '~TaxName1~', 2700, 4475, 3800, 4430, 2250, NULL, 24, 1, -1, 0, -1, 'Currency', NULL, 5, NULL, NULL, NULL, NULL),
+  (1, 4, 2047, 13, 7, 0, 'C', 'T', '~TaxName2~', 2700, 4805, 3800, 4760, 2250, NULL, 24, 1, -1, 0, -1, 'Currency', NULL, 5, NULL, NULL, NULL, NULL),
+  (1, 4, 2050, 13, 8, 0, 'C', 'T', 'Total', 2700, 5135, 3800, 5090, 2250, NULL, 24, 1, -1, 0, -1, 'Currency', NULL, 5, NULL, NULL, NULL, NULL);
 
 -- The list grids (0 to 4, one per kind) and the item grids: 5 the invoice's
 -- appointments, 6 its products, 7 the pet's vaccinations, 8 the appointment's
@@ -211,16 +211,16 @@ INSERT INTO ScreenMiscControls (mscFormId, mscControlName, mscIndex, mscLeft, ms
   (1, 'lblDisplay', 2, 3750, 5220, 255, 2450, 'Click above to add a photo', -1, 2, 'A'),
   (1, 'lblDisplay', 3, 3750, 5500, 255, 2450, 'Click the photo to enlarge', -1, 2, 'A'),
   (1, 'grdItems', 3, 60, 1860, 800, 6150, NULL, -1, 4, 'G'),
-  (1, 'fraAddService', NULL, 60, 2700, 830, 6150, NULL, -1, 4, NULL),
+  (1, 'fraAddService', NULL, 60, 2700, 1030, 6150, NULL, -1, 4, NULL),
   (1, 'cmdDeleteService', NULL, 5150, 1480, 330, 1050, NULL, -1, 4, NULL),
   (1, 'grdItems', 0, 60, 420, 1300, 5000, NULL, -1, 5, NULL),
   (1, 'cmdAddInvoiceItem', 0, 5150, 420, 330, 1050, NULL, -1, 5, NULL),
   (1, 'cmdDeleteInvoiceItem', 0, 5150, 810, 330, 1050, NULL, -1, 5, NULL),
   (1, 'grdItems', 1, 60, 1800, 1300, 5000, NULL, -1, 5, 'G'),
   (1, 'cmdDeleteInvoiceItem', 1, 5150, 1800, 330, 1050, NULL, -1, 5, 'A'),
-  (1, 'fraAddProduct', NULL, 60, 3160, 700, 6150, NULL, -1, 5, NULL),
-  (1, 'cmdPrintInvoice', NULL, 60, 3900, 330, 1200, NULL, -1, 5, NULL),
-  (1, 'cmdPreviewInvoice', NULL, 1350, 3900, 330, 1200, NULL, -1, 5, NULL);
+  (1, 'fraAddProduct', NULL, 60, 3160, 900, 6150, NULL, -1, 5, NULL),
+  (1, 'cmdPrintInvoice', NULL, 60, 4100, 330, 1200, NULL, -1, 5, NULL),
+  (1, 'cmdPreviewInvoice', NULL, 1350, 4100, 330, 1200, NULL, -1, 5, NULL);
 
 -- The invoice (report 5 of the invoice kind): the shown invoice, run by the
 -- invoice tab's Preview and Print buttons.
