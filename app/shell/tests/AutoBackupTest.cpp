@@ -587,6 +587,30 @@ void WriteRandomMiB(const QString& path, int mib)
     }
 }
 
+// Writes copy into the archive stem.zip as stem's base name .db, saying 'w'
+// on line a tenth of the way through and going on when told; whether it was
+// written whole.
+bool WriteArchiveTellingAtATenth(const Desk::Line& line, const QString& stem, const QString& copy)
+{
+    bool told = false;
+    try {
+        ZipArchive zip;
+        zip.SetProgressHandler([&](const QString&, int percent) {
+            if (told || percent < 10)
+                return;
+            told = true;
+            line.say('w');
+            line.next();
+        });
+        zip.CreateArchive(stem + QStringLiteral(".zip"), QStringLiteral("comment"));
+        zip.AddFile(copy, QFileInfo(stem).fileName() + QStringLiteral(".db"));
+        zip.CloseArchive();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 // A desk killed while its archive is written leaves the working file and the
 // one libzip writes beside it as it closes the archive; the next start clears
 // both. A run still writing on a live desk keeps its own while it lives, and its
@@ -605,23 +629,7 @@ TEST_F(AutoBackupTest, AKilledRunsHalfWrittenArchiveGoesAtTheNextStart)
         return [=](const Desk::Line& line) {
             zx::DbPresence present;
             present.Acquire(database, 0);
-            bool told = false;
-            try {
-                ZipArchive zip;
-                zip.SetProgressHandler([&](const QString&, int percent) {
-                    if (told || percent < 10)
-                        return;
-                    told = true;
-                    line.say('w');
-                    line.next();
-                });
-                zip.CreateArchive(dir + name + QStringLiteral(".zip"), QStringLiteral("comment"));
-                zip.AddFile(copy, name + QStringLiteral(".db"));
-                zip.CloseArchive();
-                line.say('d');
-            } catch (...) {
-                line.say('e');
-            }
+            line.say(WriteArchiveTellingAtATenth(line, dir + name, copy) ? 'd' : 'e');
         };
     };
     const auto hidden = [&] {
@@ -686,23 +694,8 @@ TEST_F(AutoBackupTest, TheClaimsHolderClearsAKilledRunsHalfWrittenArchive)
                 return;
             }
             zx::WorkFolder work(folder + QStringLiteral(".QuorvelBackup-"));
-            bool told = false;
-            try {
-                ZipArchive zip;
-                zip.SetProgressHandler([&](const QString&, int percent) {
-                    if (told || percent < 10)
-                        return;
-                    told = true;
-                    line.say('w');
-                    line.next();
-                });
-                zip.CreateArchive(dir + name + QStringLiteral(".zip"), QStringLiteral("comment"));
-                zip.AddFile(copy, name + QStringLiteral(".db"));
-                zip.CloseArchive();
-                line.say(work.isValid() ? 'd' : 'e');
-            } catch (...) {
-                line.say('e');
-            }
+            const bool written = WriteArchiveTellingAtATenth(line, dir + name, copy);
+            line.say(written && work.isValid() ? 'd' : 'e');
         };
     };
     const auto halfWritten = [&] {
