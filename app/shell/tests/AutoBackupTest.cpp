@@ -479,14 +479,7 @@ public:
         body(Line{m_to[0], m_from[1]});
         ::_exit(0);
     }
-    ~Desk()
-    {
-        if (m_pid <= 0)
-            return;
-        ::close(m_to[1]);
-        ::close(m_from[0]);
-        ::waitpid(m_pid, nullptr, 0);
-    }
+    ~Desk() { end(); }
     Desk(const Desk&) = delete;
     Desk& operator=(const Desk&) = delete;
 
@@ -505,11 +498,19 @@ public:
     }
     void kill()
     {
-        ::kill(m_pid, SIGKILL);
-        ::waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
+        if (m_pid > 0)
+            ::kill(m_pid, SIGKILL);
+        end();
+    }
+    // Closes the line and waits until the desk has gone, its files let go.
+    void end()
+    {
+        if (m_pid <= 0)
+            return;
         ::close(m_to[1]);
         ::close(m_from[0]);
+        ::waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
     }
 
 private:
@@ -660,6 +661,8 @@ TEST_F(AutoBackupTest, AKilledRunsHalfWrittenArchiveGoesAtTheNextStart)
         EXPECT_TRUE(QFile::exists(dir + name)) << "a live desk may still be writing " << name.toStdString();
     live.tell('g');
     ASSERT_EQ(live.answer(), 'd');
+    // Its presence on the database holds until the desk has gone.
+    live.end();
 
     // The next start, with no other desk open.
     zx::RemoveLeftovers(database, {dir});
