@@ -66,23 +66,32 @@ QDate StoredDate(const QVariant& v)
     return zx::DbValue::ToDate(v);
 }
 
-// Reads values of the current row in the forms of the file. Each column is
-// looked up by name once per recordset.
+// Reads values of the current row in the forms of the file: of a Recordset,
+// or of a read stepped row by row (at() names each row as it comes). Each
+// column is looked up by name once, for every row the Row reads.
 class Row {
 public:
     Row(const zx::Recordset& rs, Common& common, const QString& point, const QString& dateSep)
-        : m_rs(rs), m_common(common), m_point(point), m_dateSep(dateSep) {}
+        : m_rs(&rs), m_common(common), m_point(point), m_dateSep(dateSep) {}
+    Row(Common& common, const QString& point, const QString& dateSep)
+        : m_common(common), m_point(point), m_dateSep(dateSep) {}
+
+    void at(const cmnDbExecute::RowView& view) const { m_view = &view; }
 
     QVariant value(const char* column) const
     {
         for (const auto& [name, index] : m_columns)
             if (name == column)
-                return m_rs.value(index);
-        const int index = m_rs.fieldIndex(QLatin1String(column));
-        if (index < 0)
-            return m_rs.value(QLatin1String(column));  // raises the missing column's error
+                return m_rs ? m_rs->value(index) : m_view->value(index);
+        const QLatin1String wanted(column);
+        const int index = m_rs ? m_rs->fieldIndex(wanted) : m_view->columnIndex(wanted);
+        if (index < 0) {
+            if (m_rs)
+                return m_rs->value(wanted);  // raises the missing column's error
+            zx::Raise(3265, QStringLiteral("There is no column '%1' in the result.").arg(wanted), kSource);
+        }
         m_columns.emplace_back(column, index);
-        return m_rs.value(index);
+        return m_rs ? m_rs->value(index) : m_view->value(index);
     }
     // The stored text; nothing for null.
     QString text(const char* column) const
@@ -122,7 +131,8 @@ public:
     }
 
 private:
-    const zx::Recordset& m_rs;
+    const zx::Recordset* m_rs = nullptr;
+    mutable const cmnDbExecute::RowView* m_view = nullptr;
     Common& m_common;
     QString m_point;
     QString m_dateSep;
@@ -391,8 +401,8 @@ void WriteInvoiceHeaders(IifWriter& out)
 // block balances to the cent. An invoice whose lines cannot carry its total is
 // not written: false. whole is cleared when some character of the block was
 // written as "?".
-bool WriteInvoice(IifWriter& out, bool& headersWritten, const Row& r, Common& common, Edition edition,
-                  bool inclusive, const QString& point, const QString& dateSep, bool& whole)
+bool WriteInvoice(IifWriter& out, bool& headersWritten, const Row& r, const Row& s, const Row& p, Edition edition,
+                  bool inclusive, const QString& point, bool& whole)
 {
     const qint64 invId = r.whole("invId");
     const QString date = r.date("invDate");
@@ -410,30 +420,26 @@ bool WriteInvoice(IifWriter& out, bool& headersWritten, const Row& r, Common& co
     };
     QList<qint64> apptOrder;
     QHash<qint64, Appt> appts;
-    {
-        zx::Recordset rs = DataEnv::instance().commands().ExecuteRecordset(QStringLiteral("SelectInvoicesApptServices"),
-                                                                             {invId});
-        const Row s(rs, common, point, dateSep);
-        for (; !rs.eof(); rs.moveNext()) {
-            SaleLine l;
-            l.descr = s.text("srvDescr");
-            l.tax = s.money("apsTax") + s.money("apsTax2");
-            const Currency sub = s.money("apsSubTotal");
-            l.amount = inclusive ? sub - l.tax : sub;
-            l.rate = s.money("apsTaxRate");
-            const qint64 apptId = s.whole("aptId");
-            if (!appts.contains(apptId)) {
-                apptOrder << apptId;
-                Appt& a = appts[apptId];
-                a.tax = s.money("aptTax") + s.money("aptTax2");
-                a.income = s.money("aptTotalCost") - a.tax;
-                a.discount = s.money("aptDiscount");
-            }
-            appts[apptId].lines << lines.size();
-            lines << l;
+    auto& commands = DataEnv::instance().commands();
+    commands.ExecuteEach(QStringLiteral("SelectInvoicesApptServices"), {invId}, [&](const cmnDbExecute::RowView& row) {
+        s.at(row);
+        SaleLine l;
+        l.descr = s.text("srvDescr");
+        l.tax = s.money("apsTax") + s.money("apsTax2");
+        const Currency sub = s.money("apsSubTotal");
+        l.amount = inclusive ? sub - l.tax : sub;
+        l.rate = s.money("apsTaxRate");
+        const qint64 apptId = s.whole("aptId");
+        if (!appts.contains(apptId)) {
+            apptOrder << apptId;
+            Appt& a = appts[apptId];
+            a.tax = s.money("aptTax") + s.money("aptTax2");
+            a.income = s.money("aptTotalCost") - a.tax;
+            a.discount = s.money("aptDiscount");
         }
-        rs.close();
-    }
+        appts[apptId].lines << lines.size();
+        lines << l;
+    });
     // Each line keeps its own amount and tax, less the appointment's discount,
     // in cents that add up to the appointment's own figures.
     for (const qint64 apptId : std::as_const(apptOrder)) {
@@ -447,36 +453,31 @@ bool WriteInvoice(IifWriter& out, bool& headersWritten, const Row& r, Common& co
         if (edition == Edition::Gst)
             CentsOfOwnParts(taxes, a.discount, a.tax);
     }
-    {
-        zx::Recordset rs =
-            DataEnv::instance().commands().ExecuteRecordset(QStringLiteral("ExportInvoiceProducts"), {invId});
-        const Row p(rs, common, point, dateSep);
-        for (; !rs.eof(); rs.moveNext()) {
-            SaleLine l;
-            l.service = false;
-            l.descr = p.text("prdDescr");
-            l.quantity = p.whole("ipdQuantity");
-            const Currency retail = p.money("ipdRetail");
-            l.tax = p.money("ipdTax") + p.money("ipdTax2");
-            l.rate = p.money("ipdTaxRate");
-            if (inclusive) {
-                l.amount = retail * l.quantity - l.tax;
-                // The unit price without its share of the tax, to the cent; a line
-                // of no items has none.
-                l.unitPrice = l.quantity == 0
-                                  ? Currency()
-                                  : Currency::fromRaw(zx::DivRoundHalfEven(
-                                                          static_cast<__int128>(retail.raw()) * l.quantity - l.tax.raw(),
-                                                          static_cast<__int128>(l.quantity) * 100) *
-                                                      100);
-            } else {
-                l.amount = retail * l.quantity;
-                l.unitPrice = retail;
-            }
-            lines << l;
+    commands.ExecuteEach(QStringLiteral("ExportInvoiceProducts"), {invId}, [&](const cmnDbExecute::RowView& row) {
+        p.at(row);
+        SaleLine l;
+        l.service = false;
+        l.descr = p.text("prdDescr");
+        l.quantity = p.whole("ipdQuantity");
+        const Currency retail = p.money("ipdRetail");
+        l.tax = p.money("ipdTax") + p.money("ipdTax2");
+        l.rate = p.money("ipdTaxRate");
+        if (inclusive) {
+            l.amount = retail * l.quantity - l.tax;
+            // The unit price without its share of the tax, to the cent; a line
+            // of no items has none.
+            l.unitPrice = l.quantity == 0
+                              ? Currency()
+                              : Currency::fromRaw(zx::DivRoundHalfEven(
+                                                      static_cast<__int128>(retail.raw()) * l.quantity - l.tax.raw(),
+                                                      static_cast<__int128>(l.quantity) * 100) *
+                                                  100);
+        } else {
+            l.amount = retail * l.quantity;
+            l.unitPrice = retail;
         }
-        rs.close();
-    }
+        lines << l;
+    });
 
     // What the block carries as tax, in total.
     Currency carried = tax1 + tax2;
@@ -691,9 +692,13 @@ bool AppDbSql::DataExport(qint64 iUserId, const QString& sType, const QString& s
             default: {
                 // An area whose every invoice is left out writes nothing.
                 bool headers = false;
+                // The lines of each invoice, read row by row: their columns are
+                // looked up once for the whole export.
+                const Row services(common, point, dateSep);
+                const Row products(common, point, dateSep);
                 for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
                     bool whole = true;
-                    if (!WriteInvoice(out, headers, r, common, edition, inclusive, point, dateSep, whole)) {
+                    if (!WriteInvoice(out, headers, r, services, products, edition, inclusive, point, whole)) {
                         const qint64 id = r.whole("invId");
                         skipped.append({id, commands.ExecuteScalar(QStringLiteral("GetInvoiceExported"), {id})});
                         skippedNumbers.append(InvoiceNo(r));

@@ -214,14 +214,42 @@ IifWriter::IifWriter(QIODevice& device, int codePage) : m_device(device), m_enco
 
 bool IifWriter::WriteLine(const QStringList& fields)
 {
-    QStringList cleaned;
-    cleaned.reserve(fields.size());
+    // A line of printable ASCII alone (most are) is the same bytes in every code
+    // page: it is written as it is, without the converter.
+    qsizetype size = fields.isEmpty() ? 0 : fields.size() - 1;
     for (const QString& f : fields)
-        cleaned << CleanValue(f);
+        size += f.size();
+    m_bytes.resize(size + 2);
+    char* out = m_bytes.data();
+    bool plain = true;
+    for (qsizetype i = 0; plain && i < fields.size(); ++i) {
+        if (i > 0)
+            *out++ = '\t';
+        for (const QChar ch : fields[i]) {
+            const char16_t c = ch.unicode();
+            if (c == u'\t' || c == u'\r' || c == u'\n') {
+                *out++ = ' ';
+            } else if (c >= 0x20 && c < 0x7F) {
+                *out++ = char(c);
+            } else {
+                plain = false;
+                break;
+            }
+        }
+    }
     bool whole = true;
-    QByteArray bytes = m_encoder.encode(cleaned.join(QLatin1Char('\t')), whole);
-    bytes.append("\r\n", 2);
-    if (m_device.write(bytes) != bytes.size())
+    if (plain) {
+        out[0] = '\r';
+        out[1] = '\n';
+    } else {
+        QStringList cleaned;
+        cleaned.reserve(fields.size());
+        for (const QString& f : fields)
+            cleaned << CleanValue(f);
+        m_bytes = m_encoder.encode(cleaned.join(QLatin1Char('\t')), whole);
+        m_bytes.append("\r\n", 2);
+    }
+    if (m_device.write(m_bytes) != m_bytes.size())
         zx::Raise(75, QStringLiteral("Path/File access error: %1").arg(m_device.errorString()),
                   QStringLiteral("QuorvelDbSql - DataExport"));
     return whole;

@@ -71,6 +71,7 @@ public:
 private:
     QIODevice& m_device;
     AnsiEncoder m_encoder;
+    QByteArray m_bytes;  // the line being written, its room kept for the next
 };
 
 }  // namespace quorveldbsql::iif

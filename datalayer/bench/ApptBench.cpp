@@ -19,6 +19,7 @@
 #include "AppDbSql.h"
 #include "BareCommands.h"
 #include "BenchSupport.h"
+#include "Clock.h"
 #include "DataEnv.h"
 #include "Database.h"
 #include "ZXDatabaseHooks.h"
@@ -844,6 +845,7 @@ const char* const Timings[] = {
 
 int main(int argc, char** argv)
 {
+    zx::Clock::KeepLocalZone();  // as the program starts
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The compaction shows its progress as the program does.

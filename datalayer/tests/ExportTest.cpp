@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 #include "ZXError.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -1210,6 +1211,23 @@ TEST(IifForms, AnsiCodePageOfTheLanguage)
         EXPECT_EQ(AnsiCodePage(QLocale(QLatin1String(locale))), codePage) << locale;
         // and the converter knows it
         EXPECT_NO_THROW(quorveldbsql::iif::AnsiEncoder{codePage}) << locale;
+
+        // A line of plain ASCII, breaks inside its fields, goes out as the
+        // converter writes it, in each code page.
+        QString printable;
+        for (char16_t c = 0x20; c < 0x7F; ++c)
+            printable += QChar(c);
+        const QStringList fields{printable, QStringLiteral("a\tb\r\nc"), QString(), QStringLiteral("~\\")};
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        quorveldbsql::iif::IifWriter writer(buffer, codePage);
+        EXPECT_TRUE(writer.WriteLine(fields)) << locale;
+        quorveldbsql::iif::AnsiEncoder encoder(codePage);
+        bool whole = true;
+        const QByteArray expected =
+            encoder.encode(printable + QStringLiteral("\ta b  c\t\t~\\"), whole) + QByteArrayLiteral("\r\n");
+        EXPECT_EQ(buffer.data(), expected) << locale;
+        EXPECT_TRUE(whole) << locale;
     }
 }
 
