@@ -26,6 +26,7 @@
 #include "basGrid.h"
 #include "basListPrompt.h"
 
+#include <QMdiSubWindow>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -877,11 +878,20 @@ void frmMasterChildren::widenForServices()
         w->hide();
     fraAddService->resize(std::max(fraAddService->width() + lacking, least), fraAddService->height());
     QWidget* window = ScreenWindow();
-    // Within a screen of 1024 pixels or the wider area it opens in, beside
-    // the window's frame.
-    const int room = std::max(1024, WorkArea().width()) - twips::ToPixels(600, this);
+    // In the main window, within its document area: a window wider than the
+    // area is narrowed to it afterwards, and the lists would pay for the tab
+    // page's widening. On its own, within a screen of 1024 pixels or the
+    // wider area it opens in, beside the window's frame.
+    const QRect area = WorkArea();
+    const bool inDocumentArea = qobject_cast<QMdiSubWindow*>(window) != nullptr;
+    const int room = inDocumentArea && area.isValid()
+                         ? area.width()
+                         : std::max(1024, area.width()) - twips::ToPixels(600, this);
     const int need = std::max(basGrid::WidthToShowWhole(g, {3, 4, 5, 8}, 2, widest), fraAddService->width());
-    const int extra = std::min(need - g->width(), room - window->width());
+    // The entry panel always gets its room (its buttons are never cut); the
+    // grid's columns only as far as the area holds, else it scrolls sideways.
+    const int extra = std::max(fraAddService->width() - g->width(),
+                               std::min(need - g->width(), room - window->width()));
     if (extra <= 0)
         return;
     m_tabWider = extra;

@@ -2208,3 +2208,66 @@ TEST_F(InvoiceLines, TheInvoicesListFitsEachCustomersInvoicesInTheMainWindow)
     }
     QLocale::setDefault(previous);
 }
+
+// As the program opens it, built inside a main window that is not maximised
+// (960 x 720 on a screen of 1024 x 768), in de_CH, with both taxes under long
+// names: the tab page widens no further than the document area holds (its
+// entry panel aside), so the window is not narrowed to the area afterwards at
+// the lists' expense, and the invoice of 11'019'999.99 francs shows whole
+// with no sideways bar.
+TEST_F(InvoiceLines, TheListsKeepTheirRoomWhenTheTabPageWidensInTheMainWindow)
+{
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("UPDATE Invoice SET invSubTotal = 10204999.99, invTax = 815000, "
+                                               "invTotal = 11019999.99 WHERE invId = 901")));
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QStringLiteral("de_CH")));
+    enginetest::UsingFont font("DejaVu Sans");
+    ASSERT_TRUE(font.installed);
+    basMain::Session().sopUseTax1 = true;
+    basMain::Session().sopUseTax2 = true;
+    basMain::Session().sopTax1Name = enginetest::LongTaxName;
+    basMain::Session().sopTax2Name = QStringLiteral("Kantonssteuer");
+    delete form.data();
+    {
+        frmMain main;
+        cmnResource::LoadLocalizedResources(&main, QStringLiteral("Quorvel"));
+        main.resize(960, 720);
+        main.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+        form = new frmMasterChildren;
+        form->setPFormId(1);
+        form->setPInstance(1);
+        QMdiSubWindow* window = main.AddScreen(form);
+        ASSERT_TRUE(form->IsLoaded()) << Messages().join("\n").toStdString();
+        form->setPEditMode(EditView);
+        QApplication::processEvents();
+        EXPECT_LE(window->width(), main.mdiArea()->viewport()->width());
+        // The service entry panel keeps its room: none of its buttons cut.
+        EXPECT_LE(form->fraAddService->geometry().right(), form->fraAddService->parentWidget()->width());
+        ChooseRow(0, RowOf(0, 0, "40000"));
+        QApplication::processEvents();
+        for (int k = 0; k < 5; ++k) {
+            SCOPED_TRACE(k);
+            FlexGrid* g = form->grdData[k];
+            int total = 0;
+            for (int c = 0; c < g->Cols(); ++c)
+                total += g->isColumnHidden(c) ? 0 : g->columnWidth(c);
+            EXPECT_LE(total, g->viewport()->width()) << enginetest::ColumnWidths(g).toStdString();
+            EXPECT_FALSE(g->horizontalScrollBar()->isVisible()) << enginetest::ColumnWidths(g).toStdString();
+        }
+        FlexGrid* g = form->grdData[4];
+        const int margin = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
+        QStringList totals;
+        for (int r = 1; r < g->Rows(); ++r) {
+            totals << g->TextMatrix(r, 4);
+            for (int c = 0; c < g->Cols(); ++c)
+                if (g->columnWidth(c) > 0 && !g->TextMatrix(r, c).isEmpty())
+                    EXPECT_LE(g->fontMetrics().horizontalAdvance(g->TextMatrix(r, c)) + margin, g->columnWidth(c))
+                        << g->TextMatrix(r, c).toStdString();
+        }
+        EXPECT_TRUE(totals.join(QLatin1Char('|')).contains(QStringLiteral("11\u2019019\u2019999.99")))
+            << totals.join(QLatin1Char('|')).toStdString();
+        delete form.data();
+    }
+    QLocale::setDefault(previous);
+}
