@@ -82,7 +82,7 @@ public:
     {
         for (const auto& [name, index] : m_columns)
             if (name == column)
-                return m_rs ? m_rs->value(index) : m_view->value(index);
+                return read(index);
         const QLatin1String wanted(column);
         const int index = m_rs ? m_rs->fieldIndex(wanted) : m_view->columnIndex(wanted);
         if (index < 0) {
@@ -91,7 +91,7 @@ public:
             zx::Raise(3265, QStringLiteral("There is no column '%1' in the result.").arg(wanted), kSource);
         }
         m_columns.emplace_back(column, index);
-        return m_rs ? m_rs->value(index) : m_view->value(index);
+        return read(index);
     }
     // The stored text; nothing for null.
     QString text(const char* column) const
@@ -131,6 +131,8 @@ public:
     }
 
 private:
+    QVariant read(int index) const { return m_rs ? m_rs->value(index) : m_view->value(index); }
+
     const zx::Recordset* m_rs = nullptr;
     mutable const cmnDbExecute::RowView* m_view = nullptr;
     Common& m_common;

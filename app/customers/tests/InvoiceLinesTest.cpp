@@ -2005,6 +2005,19 @@ TEST_F(InvoiceLines, TheSecondTaxsStoredNameNamesACarriedAmountWhileTheTaxIsOff)
     EXPECT_EQ(Messages(), QStringList());
 }
 
+namespace {
+
+// A product of that key and name (UTF-8), serial M-<key>, 4 each, no stock kept.
+QString ProductInsert(int id, const char* name)
+{
+    return QStringLiteral("INSERT INTO Product (prdId, prdDescr, prdSerialNbr, prdRetail, prdOnHand, prdUseInventory, "
+                          "prdUseTax1, prdUseTax2, prdObsolete) VALUES (%1, '%2', 'M-%1', 4, 0, 0, 0, 0, 0)")
+        .arg(id)
+        .arg(QString::fromUtf8(name));
+}
+
+}  // namespace
+
 // The Invoice tab's product list and the Appointment tab's service list in
 // the main window at 1024 x 768, in each desk font: a name with marks above
 // its capitals shows them whole in every row of the list dropped down, the
@@ -2019,11 +2032,7 @@ TEST_F(InvoiceLines, ThePanelsBoxesShowWholeNamesInTheirPlaceInTheMainWindow)
     const char* const marked[] = {"\u00C4rmel \u00D6ko", "\u00D6lfrei", "\u00C9clat", "\u010Aospicua"};
     QStringList inserts;
     for (int i = 0; i < 4; ++i) {
-        inserts << QStringLiteral("INSERT INTO Product (prdId, prdDescr, prdSerialNbr, prdRetail, prdOnHand, "
-                                  "prdUseInventory, prdUseTax1, prdUseTax2, prdObsolete) VALUES (%1, '%2', 'M-%1', 4, "
-                                  "0, 0, 0, 0, 0)")
-                       .arg(21 + i)
-                       .arg(QString::fromUtf8(marked[i]));
+        inserts << ProductInsert(21 + i, marked[i]);
         inserts << QStringLiteral("INSERT INTO Service (srvId, srvDescr, srvChargeTypeSid, srvRate, srvUseTax1, "
                                   "srvUseTax2, srvObsolete) VALUES (%1, '%2', 1, 5, 0, 0, 0)")
                        .arg(21 + i)
@@ -2102,11 +2111,7 @@ TEST_F(InvoiceLines, TheProductBoxShowsTheMarksAboveCapitalsWhole)
     const char* const marked[] = {"\u00D6lfrei", "\u00C9clat", "\u00C4rmel \u00D6ko", "\u010Aospicua"};
     QStringList inserts;
     for (int i = 0; i < 4; ++i)
-        inserts << QStringLiteral("INSERT INTO Product (prdId, prdDescr, prdSerialNbr, prdRetail, prdOnHand, "
-                                  "prdUseInventory, prdUseTax1, prdUseTax2, prdObsolete) VALUES (%1, '%2', 'M-%1', 4, "
-                                  "0, 0, 0, 0, 0)")
-                       .arg(21 + i)
-                       .arg(QString::fromUtf8(marked[i]));
+        inserts << ProductInsert(21 + i, marked[i]);
     ASSERT_TRUE(ExecSql(dbPath, inserts.join(QLatin1Char(';'))));
     for (const char* family : enginetest::GlyphFonts) {
         SCOPED_TRACE(family);

@@ -24,6 +24,20 @@ SelectionFormula OneAppointment(qint64 aptId)
     return f;
 }
 
+// The application's font set to family at the usual size; false, with a
+// failure noted, when the family is not installed.
+bool UseFamily(const QString& family, const QFont& usual)
+{
+    if (!QFontDatabase::hasFamily(family)) {
+        ADD_FAILURE() << family.toStdString() << " is not installed";
+        return false;
+    }
+    QFont font(family);
+    font.setPointSizeF(usual.pointSizeF());
+    QApplication::setFont(font);
+    return true;
+}
+
 }  // namespace
 
 TEST_F(Render, ProductListOnBothPapers)
@@ -419,13 +433,8 @@ TEST_F(Render, TheInvoiceListPrintsLongTaxNamesWhole)
                         "VALUES (1, 1001, 1, '2026-03-05 00:00:00', 9999999.99, -9999999.99, 9999999.99, -9999999.99)"));
     const QFont usual = QApplication::font();
     for (const QString& family : {QStringLiteral("DejaVu Sans"), QStringLiteral("Lato")}) {
-        if (!QFontDatabase::hasFamily(family)) {
-            ADD_FAILURE() << family.toStdString() << " is not installed";
+        if (!UseFamily(family, usual))
             continue;
-        }
-        QFont font(family);
-        font.setPointSizeF(usual.pointSizeF());
-        QApplication::setFont(font);
         for (int paper : {9, 1}) {
             SCOPED_TRACE(family.toStdString() + " paper " + std::to_string(paper));
             const ReportDefinition def = Shipped(QStringLiteral("InvoiceList"));
@@ -463,13 +472,8 @@ TEST_F(Render, TheLargestInvoiceAmountsPrintWholeBesideRoomyTextColumns)
     const QFont usual = QApplication::font();
     const QLocale previous;
     for (const QString& family : {QStringLiteral("DejaVu Sans"), QStringLiteral("Lato")}) {
-        if (!QFontDatabase::hasFamily(family)) {
-            ADD_FAILURE() << family.toStdString() << " is not installed";
+        if (!UseFamily(family, usual))
             continue;
-        }
-        QFont font(family);
-        font.setPointSizeF(usual.pointSizeF());
-        QApplication::setFont(font);
         for (const char* locale : {"de_CH", "sv_SE", "pl_PL", "ja_JP", "C"}) {
             QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
             const QLocale loc = zxcommon::regional::UserLocale();
@@ -572,13 +576,8 @@ TEST_F(Render, InvoicesPrintEachAppointmentsNotesWithItsLine)
     const QLocale previous;
     QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
     for (const QString& family : {QStringLiteral("DejaVu Sans"), QStringLiteral("Lato")}) {
-        if (!QFontDatabase::hasFamily(family)) {
-            ADD_FAILURE() << family.toStdString() << " is not installed";
+        if (!UseFamily(family, usual))
             continue;
-        }
-        QFont font(family);
-        font.setPointSizeF(usual.pointSizeF());
-        QApplication::setFont(font);
         for (int paper : {9, 1}) {
             SCOPED_TRACE(family.toStdString() + " paper " + std::to_string(paper));
             const ReportDefinition def = Shipped(QStringLiteral("Invoice"));
