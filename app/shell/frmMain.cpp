@@ -727,10 +727,28 @@ void frmMain::restorePlacement()
     // move() places the frame's corner, resize() sizes the inside.
     move(r.topLeft());
     resize(r.size().shrunkBy(frame));
+    // Before the window is framed its frame counts as none: the inside would
+    // take the frame's room too and the window grow by it at every start.
+    m_placedOuter = frame.isNull() ? r : QRect();
+}
+
+void frmMain::settlePlacement()
+{
+    if (m_placedOuter.isNull() || (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+        return;
+    // Only while the window is as placed: a size the user or the screen gave
+    // it since stands.
+    const QMargins frame = frameOf(this);
+    if (frame.isNull() || size() != m_placedOuter.size())
+        return;
+    const QRect outer = std::exchange(m_placedOuter, QRect());
+    move(outer.topLeft());
+    resize(outer.size().shrunkBy(frame));
 }
 
 void frmMain::KeepOnScreen()
 {
+    settlePlacement();
     if (!isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
         return;
     QScreen* sc = screen();
@@ -798,6 +816,28 @@ bool frmMain::unloadScreens()
             return false;
     }
     return true;
+}
+
+// The window manager's framing moves the window, however late it comes; a
+// window that started maximised is resized and changes state (in either
+// order) when first restored.
+void frmMain::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        settlePlacement();
+}
+
+void frmMain::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    settlePlacement();
+}
+
+void frmMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    settlePlacement();
 }
 
 void frmMain::closeEvent(QCloseEvent* event)

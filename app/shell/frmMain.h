@@ -109,6 +109,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -128,6 +131,7 @@ private:
 
     // Placement.
     void restorePlacement();
+    void settlePlacement();
     void savePlacement();
     void watchScreens();
 
@@ -167,6 +171,9 @@ private:
     QTimer* m_clockTimer = nullptr;
     std::unique_ptr<AutoBackup> m_autoBackup;
     bool m_startMaximised = false;
+    // The outer edges the kept placement asked for while the window manager's
+    // frame was not known yet (null once settled).
+    QRect m_placedOuter;
     bool m_unloading = false;
     int m_formCount = 0;
     QString m_currentObjectName;

@@ -10,7 +10,13 @@
 //                     never recorded) until the test kills it;
 //   stall <bin>       says "open", waits for a line, says "stalled" and then
 //                     blocks its main thread (no events, no timers, as while a
-//                     long report prints) until it reads another line.
+//                     long report prints) until it reads another line;
+//   placement <bin>   (on a display with a window manager) says "open", waits
+//                     for a line, then for the window's frame, and says where
+//                     the window's outer edges are ("x y width height" and
+//                     "maximised" when it is); at the next line it is restored
+//                     from maximised and says so again; at the next it closes
+//                     the window (which keeps its placement) and says "closed".
 // A start that ends says "ended" with its exit code and messages.
 #include "AutoBackup.h"
 #include "DeskProcess.h"
@@ -18,7 +24,35 @@
 #include "frmMain.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <cstdio>
+
+namespace {
+
+// Lets the program's events and timers run for ms milliseconds.
+void runFor(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+}
+
+QString outerEdges(const QWidget& w)
+{
+    const QRect r = w.frameGeometry();
+    return QStringLiteral("%1 %2 %3 %4%5")
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height())
+        .arg(w.isMaximized() ? QStringLiteral(" maximised") : QString());
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -47,6 +81,28 @@ int main(int argc, char** argv)
         char line[64];
         if (std::fgets(line, sizeof line, stdin) == nullptr)
             return 0;
+    } else if (args[1] == QLatin1String("placement")) {
+        // Framed once the window manager has reparented the window; the
+        // program looks at its placement again up to a second after showing.
+        QElapsedTimer framing;
+        framing.start();
+        while (main->frameGeometry() == main->geometry() && framing.elapsed() < 10000)
+            runFor(50);
+        runFor(1500);
+        desk::Say(outerEdges(*main));
+        if (!desk::WaitForLine())
+            return 0;
+        main->showNormal();
+        QElapsedTimer restoring;
+        restoring.start();
+        while (main->isMaximized() && restoring.elapsed() < 10000)
+            runFor(50);
+        runFor(1000);
+        desk::Say(outerEdges(*main));
+        if (!desk::WaitForLine())
+            return 0;
+        main->close();
+        desk::Say(QStringLiteral("closed"));
     } else if (args[1] == QLatin1String("stall")) {
         desk::Say(QStringLiteral("stalled"));
         char line[64];

@@ -63,9 +63,11 @@ QString NextLine(QProcess& process)
     return QString::fromLocal8Bit(process.readLine()).trimmed();
 }
 
-QString StartDesk(QProcess& process, const QString& program, const QStringList& args)
+QString StartDesk(QProcess& process, const QString& program, const QStringList& args,
+                  const QProcessEnvironment& extra)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(extra);
     const QString runtime = NewTempDir(QStringLiteral("runtime"));
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);

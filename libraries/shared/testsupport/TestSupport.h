@@ -35,8 +35,10 @@ QString CopyOfBuiltFile(const QString& name, const QString& as = QStringLiteral(
 // Starts program (a helper built beside the tests) as another workstation of
 // this machine: the same settings, a runtime folder of its own (so its
 // single-instance lock is its own). Returns the first line it says, trimmed
-// ("" when it says nothing within 30 s).
-QString StartDesk(QProcess& process, const QString& program, const QStringList& args);
+// ("" when it says nothing within 30 s). extra adds to or overrides its
+// environment (a display to show on, say).
+QString StartDesk(QProcess& process, const QString& program, const QStringList& args,
+                  const QProcessEnvironment& extra = {});
 // The next line process says, trimmed ("" when none within 30 s).
 QString NextLine(QProcess& process);
 
