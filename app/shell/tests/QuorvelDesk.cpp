@@ -27,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -39,6 +40,15 @@ void runFor(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(10);
     }
+}
+
+// Runs them until done says so (at most 10 s).
+void runUntil(const std::function<bool()>& done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 10000)
+        runFor(50);
 }
 
 QString outerEdges(const QWidget& w)
@@ -84,19 +94,13 @@ int main(int argc, char** argv)
     } else if (args[1] == QLatin1String("placement")) {
         // Framed once the window manager has reparented the window; the
         // program looks at its placement again up to a second after showing.
-        QElapsedTimer framing;
-        framing.start();
-        while (main->frameGeometry() == main->geometry() && framing.elapsed() < 10000)
-            runFor(50);
+        runUntil([main] { return main->frameGeometry() != main->geometry(); });
         runFor(1500);
         desk::Say(outerEdges(*main));
         if (!desk::WaitForLine())
             return 0;
         main->showNormal();
-        QElapsedTimer restoring;
-        restoring.start();
-        while (main->isMaximized() && restoring.elapsed() < 10000)
-            runFor(50);
+        runUntil([main] { return !main->isMaximized(); });
         runFor(1000);
         desk::Say(outerEdges(*main));
         if (!desk::WaitForLine())
