@@ -659,16 +659,19 @@ void frmMain::ShowPlaced()
         show();
     // The frame's size is known only once the window manager has framed the
     // window: look again then.
-    for (int ms : {0, 250, 1000})
+    for (int ms : {0, 250, 1000, 3000})
         QTimer::singleShot(ms, this, &frmMain::KeepOnScreen);
 }
 
-// The frame around the window's inside, as the window system reports it (none
-// before the window is shown).
+// The frame around the window's inside, as the window system reports it: none
+// before the window is shown, nor while the window manager is still framing it
+// (its frame can then be reported smaller than the inside).
 static QMargins frameOf(const QWidget* w)
 {
     const QRect inner = w->geometry();
     const QRect outer = w->frameGeometry();
+    if (!outer.contains(inner))
+        return {};
     return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                     outer.bottom() - inner.bottom());
 }

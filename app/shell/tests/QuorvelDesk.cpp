@@ -92,10 +92,16 @@ int main(int argc, char** argv)
         if (std::fgets(line, sizeof line, stdin) == nullptr)
             return 0;
     } else if (args[1] == QLatin1String("placement")) {
-        // Framed once the window manager has reparented the window; the
-        // program looks at its placement again up to a second after showing.
-        runUntil([main] { return main->frameGeometry() != main->geometry(); });
-        runFor(1500);
+        // Framed once the window manager has reparented the window (its frame
+        // round the inside); the program looks at its placement again up to
+        // three seconds after showing, which was before "open".
+        QElapsedTimer shown;
+        shown.start();
+        runUntil([main] {
+            const QRect outer = main->frameGeometry();
+            return outer != main->geometry() && outer.contains(main->geometry());
+        });
+        runFor(std::max<qint64>(500, 3500 - shown.elapsed()));
         desk::Say(outerEdges(*main));
         if (!desk::WaitForLine())
             return 0;
