@@ -14,6 +14,7 @@ PACKAGES=(
   qtkeychain-qt6-dev
   libgtest-dev
   python3-aiosmtpd openssl
+  libxcb1-dev
   xvfb xauth openbox
   fonts-dejavu-core fonts-lato fonts-ipafont-gothic
   poppler-utils

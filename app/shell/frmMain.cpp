@@ -35,6 +35,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <cmath>
+#include <cstdlib>
+#include <xcb/xcb.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -663,17 +665,49 @@ void frmMain::ShowPlaced()
         QTimer::singleShot(ms, this, &frmMain::KeepOnScreen);
 }
 
-// The frame around the window's inside, as the window system reports it: none
-// before the window is shown, nor while the window manager is still framing it
-// (its frame can then be reported smaller than the inside).
+// The frame an X window manager has put round the window, as it states it
+// (_NET_FRAME_EXTENTS: left, right, top, bottom); none before it has framed
+// the window, or without a window manager.
+static QMargins windowManagersFrame(xcb_connection_t* c, const QWidget* w)
+{
+    static const char name[] = "_NET_FRAME_EXTENTS";
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof name - 1, name), nullptr);
+    const xcb_atom_t extents = atom ? atom->atom : xcb_atom_t(XCB_NONE);
+    std::free(atom);
+    if (extents == XCB_NONE)
+        return {};
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, xcb_window_t(w->winId()), extents, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+    QMargins frame;
+    if (reply && reply->type == XCB_ATOM_CARDINAL && reply->format == 32
+        && xcb_get_property_value_length(reply) == 4 * sizeof(quint32)) {
+        const auto* v = static_cast<const quint32*>(xcb_get_property_value(reply));
+        frame = QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
+    }
+    std::free(reply);
+    return frame;
+}
+
+// The frame around the window's inside: none before the window is framed. On
+// X the window manager's own word, since the frame the window system reports
+// may stay as it was while the window was being framed (narrower than the
+// inside, say).
 static QMargins frameOf(const QWidget* w)
 {
+    // (The offscreen platform may answer as X too, without a connection.)
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->connection())
+        return windowManagersFrame(x11->connection(), w);
     const QRect inner = w->geometry();
     const QRect outer = w->frameGeometry();
     if (!outer.contains(inner))
         return {};
     return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                     outer.bottom() - inner.bottom());
+}
+
+QRect frmMain::OuterEdges() const
+{
+    return geometry().marginsAdded(frameOf(this));
 }
 
 // Fits an outer rectangle into a screen's free area: no larger, wholly inside.
@@ -744,9 +778,9 @@ void frmMain::settlePlacement()
     const QMargins frame = frameOf(this);
     if (frame.isNull() || size() != m_placedOuter.size())
         return;
-    const QRect outer = std::exchange(m_placedOuter, QRect());
-    move(outer.topLeft());
-    resize(outer.size().shrunkBy(frame));
+    // Placed by its inside: the frame's corner as the window system reports it
+    // may still be where the frame was while it was being made.
+    setGeometry(std::exchange(m_placedOuter, QRect()).marginsRemoved(frame));
 }
 
 void frmMain::KeepOnScreen()
@@ -758,14 +792,12 @@ void frmMain::KeepOnScreen()
     if (!sc)
         return;
     const QRect avail = sc->availableGeometry();
-    const QRect outer = frameGeometry();
+    const QRect outer = OuterEdges();
     if (avail.contains(outer))
         return;
     const QMargins frame = frameOf(this);
     const QSize framing(frame.left() + frame.right(), frame.top() + frame.bottom());
-    const QRect fitted = fitInto(outer, avail, minimumSizeHint() + framing);
-    move(fitted.topLeft());
-    resize(fitted.size() - framing);
+    setGeometry(fitInto(outer, avail, minimumSizeHint() + framing).marginsRemoved(frame));
 }
 
 void frmMain::watchScreens()
@@ -793,7 +825,7 @@ void frmMain::savePlacement()
     }
     // The outer edges, as restorePlacement reads them.
     const double tpp = TwipsPerPixel(this);
-    const QRect outer = frameGeometry();
+    const QRect outer = OuterEdges();
     reg.SetValue(QStringLiteral("Left"), qint64(std::lround(outer.x() * tpp)), RegistrySettings::NumberValue);
     reg.SetValue(QStringLiteral("Top"), qint64(std::lround(outer.y() * tpp)), RegistrySettings::NumberValue);
     reg.SetValue(QStringLiteral("Width"), qint64(std::lround(outer.width() * tpp)), RegistrySettings::NumberValue);

@@ -106,6 +106,9 @@ public:
     // is on (no larger than that screen's free area). Runs after the window shows
     // (once the window manager has framed it) and when a screen changes size.
     void KeepOnScreen();
+    // The window's outer edges, frame and title bar included (the inside alone
+    // until the window manager has framed it).
+    QRect OuterEdges() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

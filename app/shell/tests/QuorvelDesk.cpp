@@ -51,9 +51,9 @@ void runUntil(const std::function<bool()>& done)
         runFor(50);
 }
 
-QString outerEdges(const QWidget& w)
+QString outerEdges(const frmMain& w)
 {
-    const QRect r = w.frameGeometry();
+    const QRect r = w.OuterEdges();
     return QStringLiteral("%1 %2 %3 %4%5")
         .arg(r.x())
         .arg(r.y())
@@ -92,15 +92,11 @@ int main(int argc, char** argv)
         if (std::fgets(line, sizeof line, stdin) == nullptr)
             return 0;
     } else if (args[1] == QLatin1String("placement")) {
-        // Framed once the window manager has reparented the window (its frame
-        // round the inside); the program looks at its placement again up to
-        // three seconds after showing, which was before "open".
+        // Framed once the window manager says so; the program looks at its
+        // placement again up to three seconds after showing, before "open".
         QElapsedTimer shown;
         shown.start();
-        runUntil([main] {
-            const QRect outer = main->frameGeometry();
-            return outer != main->geometry() && outer.contains(main->geometry());
-        });
+        runUntil([main] { return main->OuterEdges() != main->geometry(); });
         runFor(std::max<qint64>(500, 3500 - shown.elapsed()));
         desk::Say(outerEdges(*main));
         if (!desk::WaitForLine())
