@@ -288,12 +288,7 @@ TEST_F(ReportsScreen, AFromDateTypedIsWhereTheRangeStartsOrIsRefused)
         }
         QTest::mouseClick(rpt->cmdPrint[1], Qt::LeftButton);
         QTest::qWait(100);
-        EXPECT_EQ(Messages().size(), 1) << Messages().join("|").toStdString();
-        EXPECT_TRUE(!Messages().isEmpty() &&
-                    Messages().first().startsWith(QStringLiteral("'%1' is not a date.").arg(QString::fromLatin1(c.typed))))
-            << Messages().join("|").toStdString();
-        EXPECT_TRUE(enginetest::FocusInDate(from));
-        EXPECT_EQ(enginetest::DateShown(from), QString::fromLatin1(c.typed));
+        enginetest::ExpectRefusedDate(Messages(), from, QString::fromLatin1(c.typed));
         EXPECT_EQ(reports::frmReportPreview::Instance(), nullptr);
     }
 }

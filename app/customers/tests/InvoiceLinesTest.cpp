@@ -150,6 +150,22 @@ protected:
         return QString::fromUtf8(p.readAllStandardOutput());
     }
 
+    // In each desk font: the screen opened in the main window with invoice 900
+    // of customer 1 on its tab, then look at it.
+    void InEachDeskFont(const std::function<void(keystest::InMainWindow&)>& look)
+    {
+        for (const char* family : enginetest::GlyphFonts) {
+            SCOPED_TRACE(family);
+            enginetest::UsingFont font(family);
+            ASSERT_TRUE(font.installed) << family;
+            OpenScreen();
+            keystest::InMainWindow shell(form);
+            ShowInvoice("1", "900");
+            look(shell);
+            delete form.data();
+        }
+    }
+
     // The customer's invoice shown on the invoice tab.
     void ShowInvoice(const char* customer, const char* invoice)
     {
@@ -2059,14 +2075,7 @@ TEST_F(InvoiceLines, ThePanelsBoxesShowWholeNamesInTheirPlaceInTheMainWindow)
         QApplication::processEvents();
         EXPECT_FALSE(cbo->lineEdit()->hasFocus());
     };
-    for (const char* family : enginetest::GlyphFonts) {
-        SCOPED_TRACE(family);
-        enginetest::UsingFont font(family);
-        ASSERT_TRUE(font.installed) << family;
-        OpenScreen();
-        InMainWindow shell(form);
-
-        ShowInvoice("1", "900");
+    InEachDeskFont([&](InMainWindow& shell) {
         QComboBox* product = form->cboProduct;
         ASSERT_TRUE(product->isEnabled());
         product->showPopup();
@@ -2098,8 +2107,7 @@ TEST_F(InvoiceLines, ThePanelsBoxesShowWholeNamesInTheirPlaceInTheMainWindow)
         EXPECT_EQ(service->lineEdit()->cursorPosition(), 0);
         EXPECT_LT(service->lineEdit()->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(),
                   service->lineEdit()->fontMetrics().averageCharWidth());
-        delete form.data();
-    }
+    });
 }
 
 // The Invoice tab's Product box in the main window at 1024 x 768, in each desk
@@ -2113,13 +2121,7 @@ TEST_F(InvoiceLines, TheProductBoxShowsTheMarksAboveCapitalsWhole)
     for (int i = 0; i < 4; ++i)
         inserts << ProductInsert(21 + i, marked[i]);
     ASSERT_TRUE(ExecSql(dbPath, inserts.join(QLatin1Char(';'))));
-    for (const char* family : enginetest::GlyphFonts) {
-        SCOPED_TRACE(family);
-        enginetest::UsingFont font(family);
-        ASSERT_TRUE(font.installed) << family;
-        OpenScreen();
-        InMainWindow shell(form);
-        ShowInvoice("1", "900");
+    InEachDeskFont([&](InMainWindow&) {
         QComboBox* product = form->cboProduct;
         ASSERT_TRUE(product->isVisible());
         QLineEdit* edit = product->lineEdit();
@@ -2140,8 +2142,7 @@ TEST_F(InvoiceLines, TheProductBoxShowsTheMarksAboveCapitalsWhole)
                            static_cast<QWidget*>(form->lblData.value(Index(custfld::InvoiceSubTotal))),
                            static_cast<QWidget*>(form->grdItems[1])})
             EXPECT_FALSE(entry.intersects(w->geometry())) << enginetest::Describe(w).toStdString();
-        delete form.data();
-    }
+    });
 }
 
 // The customers screen in the main window at 1024 x 768 in de_CH, in DejaVu

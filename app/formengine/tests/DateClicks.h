@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QStringList>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -30,6 +31,17 @@ inline bool FocusInDate(const QWidget* box)
 {
     const QWidget* focus = QApplication::focusWidget();
     return focus && (focus == box || box->isAncestorOf(focus)) && !qobject_cast<const QAbstractButton*>(focus);
+}
+
+// A text that is no date, refused as the box refuses it: one message naming
+// the text, the focus back in the box and the text kept.
+inline void ExpectRefusedDate(const QStringList& messages, const QWidget* box, const QString& typed)
+{
+    EXPECT_EQ(messages.size(), 1) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(!messages.isEmpty() && messages.first().startsWith(QStringLiteral("'%1' is not a date.").arg(typed)))
+        << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(FocusInDate(box));
+    EXPECT_EQ(DateShown(box), typed);
 }
 
 // Text typed as the user types it: into the widget that has the focus.

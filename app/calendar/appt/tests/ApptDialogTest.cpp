@@ -1514,12 +1514,7 @@ TEST_F(ApptDialogTest, ADateTypedInTheDialogIsStoredAsTypedOrRefused)
             ADD_FAILURE() << "the dialog closed";
             continue;
         }
-        EXPECT_EQ(Messages().size(), 1) << Messages().join("|").toStdString();
-        EXPECT_TRUE(!Messages().isEmpty() &&
-                    Messages().first().startsWith(QStringLiteral("'%1' is not a date.").arg(QString::fromLatin1(c.typed))))
-            << Messages().join("|").toStdString();
-        EXPECT_TRUE(enginetest::FocusInDate(date));
-        EXPECT_EQ(enginetest::DateShown(date), QString::fromLatin1(c.typed));
+        enginetest::ExpectRefusedDate(Messages(), date, QString::fromLatin1(c.typed));
         EXPECT_EQ(One("SELECT count(*) FROM Appointment"), "0");
         prompter->asked.clear();
         QTest::mouseClick(dlg->cmdCancel, Qt::LeftButton);
