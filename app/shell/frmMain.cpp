@@ -792,10 +792,10 @@ void frmMain::KeepOnScreen()
     if (!sc)
         return;
     const QRect avail = sc->availableGeometry();
-    const QRect outer = OuterEdges();
+    const QMargins frame = frameOf(this);
+    const QRect outer = geometry().marginsAdded(frame);
     if (avail.contains(outer))
         return;
-    const QMargins frame = frameOf(this);
     const QSize framing(frame.left() + frame.right(), frame.top() + frame.bottom());
     setGeometry(fitInto(outer, avail, minimumSizeHint() + framing).marginsRemoved(frame));
 }
