@@ -15,7 +15,6 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
@@ -23,7 +22,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <memory>
 #include <utility>
 
 namespace {
@@ -290,24 +288,7 @@ NullableDateTimeEdit::NullableDateTimeEdit(QWidget* parent)
         if (!leaving)
             return takeTyped();
         if (!readTyped().isValid() && !m_edit->text().trimmed().isEmpty()) {
-            // Left with no date: said once the click that moved the focus is
-            // over, unless what it did (an OK, a Cancel) has dealt with it.
-            QPointer<NullableDateTimeEdit> self(this);
-            auto later = std::make_shared<std::function<void()>>();
-            *later = [self, later] {
-                if (!self || !self->isVisible() || !self->m_edit->typed() || self->m_reporting
-                    || self->isAncestorOf(QApplication::focusWidget()))
-                    return;
-                if (QApplication::mouseButtons() != Qt::NoButton) {
-                    QTimer::singleShot(50, self, *later);
-                    return;
-                }
-                const QWidget* modal = QApplication::activeModalWidget();
-                if (modal && modal != self->window())
-                    return;
-                self->takeTyped();
-            };
-            QTimer::singleShot(0, this, *later);
+            QTimer::singleShot(0, this, &NullableDateTimeEdit::takeTypedWhenLeft);
             return false;
         }
         return takeTyped();
@@ -325,6 +306,22 @@ NullableDateTimeEdit::NullableDateTimeEdit(QWidget* parent)
         emit userChanged();
     });
     updateEnabled();
+}
+
+void NullableDateTimeEdit::takeTypedWhenLeft()
+{
+    // Left with no date: said once the click that moved the focus is over,
+    // unless what it did (an OK, a Cancel) has dealt with it.
+    if (!isVisible() || !m_edit->typed() || m_reporting || isAncestorOf(QApplication::focusWidget()))
+        return;
+    if (QApplication::mouseButtons() != Qt::NoButton) {
+        QTimer::singleShot(50, this, &NullableDateTimeEdit::takeTypedWhenLeft);
+        return;
+    }
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != window())
+        return;
+    takeTyped();
 }
 
 bool NullableDateTimeEdit::isNull() const

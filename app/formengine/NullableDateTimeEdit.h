@@ -122,6 +122,9 @@ private:
     bool tick();
     // The text typed read as a value; invalid when it is none.
     QDateTime readTyped() const;
+    // Takes the text of a box left with no date, once the click that moved the
+    // focus is over.
+    void takeTypedWhenLeft();
     void showMessage();
     void dropCalendar();
     void calendarChosen(const QDate& date);
