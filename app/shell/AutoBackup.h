@@ -11,8 +11,8 @@
 // back and checked before the backup is recorded in the database.
 //
 // Several workstations share the database: a due backup is claimed by a lock on
-// a file in the AutoBackup folder, held while the archive is written and
-// recorded, so only one of them writes it; whoever holds the claim reads the
+// the AutoBackup folder (and on a file in it, as the builds before claimed it),
+// held while the archive is written and recorded, so only one of them writes it; whoever holds the claim reads the
 // last backup stored before writing, so a backup another desk wrote is not
 // written again. The operating system lets the lock go when its program ends,
 // however it ends: a backup a killed desk left unwritten is taken at the next
@@ -72,7 +72,7 @@ public:
 
     // The timer's interval.
     static constexpr int TickSeconds = 60;
-    // The file in the AutoBackup folder whose lock claims a backup.
+    // The file in the AutoBackup folder that the claim locks with the folder.
     static QString ClaimFileName();
 
     // The timer's handler.

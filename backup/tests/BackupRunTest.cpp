@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <zip.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -777,11 +778,11 @@ TEST_F(BackupRun, LeftoversOfInterruptedRunsGoAtTheNextStart)
     EXPECT_TRUE(QFile::exists(live + QStringLiteral(".lock")));
 }
 
-// Desks share the folder through a group whose umask lets it write: the
-// restore's working folder and the backup's copy of the database take the mode
-// the umask gives (a folder 0777, a file 0666 less it), so that another desk's
-// account can clear what a killed run left.
-TEST_F(BackupRun, TheRestoresWorkFolderAndTheBackupsCopyTakeTheUmasksMode)
+// Desks share the folder through a group: the restore's working folder is
+// writable by the group whatever the umask, so that another desk's account can
+// clear what a killed run left; the backup's copy of the database takes the
+// mode the umask gives (0666 less it).
+TEST_F(BackupRun, TheRestoresWorkFolderIsTheGroupsAndTheBackupsCopyTakesTheUmasksMode)
 {
     const auto modeOf = [](const QString& path) {
         struct stat st {};
@@ -789,7 +790,7 @@ TEST_F(BackupRun, TheRestoresWorkFolderAndTheBackupsCopyTakeTheUmasksMode)
     };
     const QString archive =
         rawArchive(QStringLiteral("ok.zip"), {{QStringLiteral("Quorvel_250101_0800.db"), bytes(snapshot())}}, Comment);
-    for (const mode_t mask : {mode_t(002), mode_t(022)}) {
+    for (const mode_t mask : {mode_t(002), mode_t(022), mode_t(027), mode_t(077)}) {
         SCOPED_TRACE(mask);
         QStringList work;
         mode_t workMode = 0;
@@ -812,7 +813,7 @@ TEST_F(BackupRun, TheRestoresWorkFolderAndTheBackupsCopyTakeTheUmasksMode)
         EXPECT_EQ(prompter->messages().value(1), res(5005));
         window.reset();
         EXPECT_EQ(work.size(), 1);
-        EXPECT_EQ(workMode, 0777 & ~mask);
+        EXPECT_EQ(workMode, (0777 & ~mask) | 0070);
         EXPECT_EQ(modeOf(copy), 0666 & ~mask);
         QFile::remove(copy);
         for (const QString& name : QDir(dbFolder).entryList({QStringLiteral("Quorvel_B4Restored_*")}))

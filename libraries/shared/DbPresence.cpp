@@ -58,12 +58,19 @@ QString keyOf(const QString& databasePath)
     return canonical.isEmpty() ? QDir::cleanPath(fi.absoluteFilePath()) : canonical;
 }
 
+// Opened for writing (made when missing), or else for reading alone; -1 with
+// errno set by the first open, whose refusal ("Permission denied") is the cause
+// where the second only finds no file.
 int openLockPath(const QString& lockPath)
 {
     const QByteArray path = QFile::encodeName(lockPath);
     int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd >= 0)
+        return fd;
+    const int first = errno;
+    fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        errno = first;
     return fd;
 }
 
@@ -477,35 +484,78 @@ RunLock::~RunLock()
     Release();
 }
 
+namespace {
+
+// The locks the builds before took on a run's file: a whole-file lock of the
+// open file (flock) and, before that, a record lock of the open file (fcntl),
+// which a descriptor open for reading alone cannot take but can ask after. 0,
+// or the errno of the refusal.
+int lockAsBefore(int fd)
+{
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return errno;
+    const bool writable = (::fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDONLY;
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    if (::fcntl(fd, writable ? F_OFD_SETLK : F_OFD_GETLK, &fl) != 0)
+        return errno == EINVAL ? 0 : errno;  // none on this file system: those builds took the whole-file lock
+    return writable || fl.l_type == F_UNLCK ? 0 : EAGAIN;
+}
+
+}  // namespace
+
 RunLock::Outcome RunLock::TryAcquire(const QString& path)
 {
     Release();
     m_error.clear();
-    // Another account of the desks' group may have made the file with the
-    // mode its umask gives (0644): it is opened for reading then, and the lock
-    // is one a descriptor open for reading alone can take.
-    const int fd = openLockPath(path);
-    if (fd < 0) {
-        m_error = QString::fromLocal8Bit(std::strerror(errno));
-        return Outcome::Failed;
-    }
-    const int e = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
-    if (e != 0) {
-        ::close(fd);
-        if (isRefusal(e))
-            return Outcome::Busy;
+    const auto failed = [this](int e) {
         m_error = QString::fromLocal8Bit(std::strerror(e));
         return Outcome::Failed;
+    };
+    // The folder: every account that may read it opens it, whatever the mode
+    // another account's umask gave the file. A file system that locks only what
+    // is open for writing refuses it: the file's lock alone counts there.
+    int folderFd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return failed(errno);
+    if (::flock(folderFd, LOCK_EX | LOCK_NB) != 0) {
+        const int e = errno;
+        ::close(folderFd);
+        folderFd = -1;
+        if (e != EBADF)
+            return isRefusal(e) ? Outcome::Busy : failed(e);
     }
-    m_fd = fd;
+    const int fd = openLockPath(path);
+    if (fd < 0) {
+        const int e = errno;
+        // Another account's file this one may not open is passed over; one that
+        // cannot be made is the folder's fault (a folder this account may not write).
+        if (folderFd < 0 || !QFileInfo::exists(path)) {
+            if (folderFd >= 0)
+                ::close(folderFd);
+            return failed(e);
+        }
+    } else if (const int e = lockAsBefore(fd); e != 0) {
+        ::close(fd);
+        if (folderFd >= 0)
+            ::close(folderFd);
+        return isRefusal(e) ? Outcome::Busy : failed(e);
+    }
+    m_folderFd = folderFd;
+    m_fileFd = fd;
     return Outcome::Held;
 }
 
 void RunLock::Release()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
+    if (m_fileFd >= 0)
+        ::close(m_fileFd);
+    if (m_folderFd >= 0)
+        ::close(m_folderFd);
+    m_fileFd = -1;
+    m_folderFd = -1;
 }
 
 namespace {
@@ -527,11 +577,19 @@ WorkFolder::WorkFolder(const QString& pathPrefix)
         QString path = pathPrefix;
         for (int i = 0; i < 6; ++i)
             path += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
-        // mkdir's own mode, which the umask narrows (a temporary folder's is 0700).
-        if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0) {
+        const QByteArray native = QFile::encodeName(path);
+        if (::mkdir(native.constData(), 0777) != 0) {
             if (errno == EEXIST)
                 continue;
             m_error = QString::fromLocal8Bit(std::strerror(errno));
+            return;
+        }
+        // Writable by the group whatever the umask narrowed: another desk's
+        // account empties and removes it once its run is gone.
+        struct stat st = {};
+        if (::stat(native.constData(), &st) != 0 || ::chmod(native.constData(), (st.st_mode & 07777) | S_IRWXG) != 0) {
+            m_error = QString::fromLocal8Bit(std::strerror(errno));
+            ::rmdir(native.constData());
             return;
         }
         // The mark is locked under another name and given its own once held, so

@@ -68,10 +68,16 @@ private:
     QString m_key;
 };
 
-// A lock of this process's own on the file at path (made when missing, with the
-// mode the umask gives a new file), taken without waiting. The operating system
-// lets it go when the process ends, however it ends, so a lock found free tells
-// that whoever took it last is done or gone.
+// A lock of this process's own on the file at path and on the folder that holds
+// it, taken without waiting. The operating system lets it go when the process
+// ends, however it ends, so a lock found free tells that whoever took it last is
+// done or gone. The folder's lock is the one every account of the desks' group
+// can take whatever the modes of the files in it. The file's (made when missing,
+// with the mode the umask gives a new file) are those the builds before took,
+// so that runs of those builds and of this one see each other's: taken where
+// this account may write the file, the record lock asked after where it may
+// only read it, passed over where it may not open it. A file system that locks
+// only what is open for writing (NFS) refuses the folder's: the file's count.
 class RunLock {
 public:
     enum class Outcome { Held, Busy, Failed };
@@ -80,25 +86,26 @@ public:
     RunLock(const RunLock&) = delete;
     RunLock& operator=(const RunLock&) = delete;
 
-    // Busy: another run holds it. Failed: the file cannot be made or opened
-    // (errorString says why). A file another account made is locked as well
-    // when this one may only read it.
+    // Busy: another run holds it. Failed: the folder cannot be opened, or the
+    // file cannot be made there (errorString says why).
     Outcome TryAcquire(const QString& path);
     void Release();
-    bool IsHeld() const { return m_fd >= 0; }
+    bool IsHeld() const { return m_folderFd >= 0 || m_fileFd >= 0; }
     QString errorString() const { return m_error; }
 
 private:
-    int m_fd = -1;
+    int m_folderFd = -1;
+    int m_fileFd = -1;
     QString m_error;
 };
 
 // A working folder of one run beside the database: pathPrefix and six random
-// letters and digits (".QuorvelBackup-", ".QuorvelRestore-"). Made with the mode
-// the umask gives a new folder, so that the other accounts of the desks' group
-// can remove it, and marked in use by a lock on its file ".inuse" while this
-// object lives, so that any program tells a folder a killed run left behind
-// from a live run's. Removed with what it holds when the object goes.
+// letters and digits (".QuorvelBackup-", ".QuorvelRestore-"). Writable by the
+// desks' group whatever the umask (its files keep the umask's mode), so that
+// any desk's account can remove it, and marked in use by a lock on its file
+// ".inuse" while this object lives, so that any program tells a folder a
+// killed run left behind from a live run's. Removed with what it holds when
+// the object goes.
 class WorkFolder {
 public:
     explicit WorkFolder(const QString& pathPrefix);

@@ -27,6 +27,9 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <utility>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -457,6 +460,13 @@ public:
             if (::write(out, &c, 1) != 1)
                 ::_exit(4);
         }
+        // A line of text, ended by a line feed.
+        void say(const QByteArray& text) const
+        {
+            const QByteArray line = text + '\n';
+            if (::write(out, line.constData(), size_t(line.size())) != line.size())
+                ::_exit(4);
+        }
         // The test's next byte; 0 once it closed the line.
         char next() const
         {
@@ -496,6 +506,14 @@ public:
         tell(c);
         return answer();
     }
+    // The desk's next line of text, without its line feed.
+    QByteArray answerLine()
+    {
+        QByteArray line;
+        for (char c; (c = answer()) != 0 && c != '\n';)
+            line += c;
+        return line;
+    }
     void kill()
     {
         if (m_pid > 0)
@@ -519,43 +537,107 @@ private:
     pid_t m_pid = -1;
 };
 
-// The backup's claim is a lock every desk's account of the shared group takes,
-// whatever mode its file got from the umask of the desk that made it (0644
-// under 022): the second account's claim is held once the first has let it go,
-// and busy while the first holds it, never a failure.
-TEST(AutoBackupClaim, EveryAccountOfTheDesksGroupTakesTheClaim)
-{
-    ASSERT_EQ(::geteuid(), 0u) << "the two accounts are taken by the tests' root";
-    const gid_t group = 47010;
-    const uid_t first = 47011;
-    const uid_t second = 47012;
-    QByteArray shared = QFile::encodeName(QDir::tempPath() + QStringLiteral("/quorvel-desks-XXXXXX"));
-    ASSERT_NE(::mkdtemp(shared.data()), nullptr);
-    ASSERT_EQ(::chown(shared.constData(), 0, group), 0);
-    ASSERT_EQ(::chmod(shared.constData(), 02775), 0);
-    // 'a' claims, 'r' lets the claim go; the answer is the outcome.
-    const auto claimer = [](const QString& path) {
+// The tests of the desks' accounts: a shared folder as the shop makes it
+// (root's, the group's, set-group-ID, writable by the group) and two accounts
+// of that group, taken by the tests' root.
+class AutoBackupClaim : public ::testing::Test {
+protected:
+    static constexpr gid_t group = 47010;
+    static constexpr uid_t first = 47011;
+    static constexpr uid_t second = 47012;
+
+    void SetUp() override
+    {
+        ASSERT_EQ(::geteuid(), 0u) << "the two accounts are taken by the tests' root";
+        QByteArray path = QFile::encodeName(QDir::tempPath() + QStringLiteral("/quorvel-desks-XXXXXX"));
+        ASSERT_NE(::mkdtemp(path.data()), nullptr);
+        shared = QFile::decodeName(path);
+        ASSERT_NO_FATAL_FAILURE(groupFolder(shared));
+        autoBackup = shared + QStringLiteral("/AutoBackup");
+        claim = autoBackup + QLatin1Char('/') + AutoBackup::ClaimFileName();
+    }
+
+    void TearDown() override
+    {
+        if (!shared.isEmpty())
+            QDir(shared).removeRecursively();
+    }
+
+    // path made the group's, with mode.
+    static void groupFolder(const QString& path, mode_t mode = 02775)
+    {
+        ASSERT_TRUE(QDir().mkpath(path));
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 0, group), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+    }
+
+    static char said(zx::RunLock::Outcome outcome)
+    {
+        return outcome == zx::RunLock::Outcome::Held ? 'H' : outcome == zx::RunLock::Outcome::Busy ? 'B' : 'F';
+    }
+
+    // A desk that claims at path: 'a' claims and says the outcome, 'e' says the
+    // claim's error as a line, 'r' lets the claim go.
+    static std::function<void(const Desk::Line&)> claimer(const QString& path)
+    {
         return [path](const Desk::Line& line) {
             zx::RunLock lock;
             for (char asked; (asked = line.next()) != 0;) {
                 if (asked == 'r') {
                     lock.Release();
                     line.say('r');
-                    continue;
+                } else if (asked == 'e') {
+                    line.say(lock.errorString().toLocal8Bit());
+                } else {
+                    line.say(said(lock.TryAcquire(path)));
                 }
-                const auto outcome = lock.TryAcquire(path);
-                line.say(outcome == zx::RunLock::Outcome::Held ? 'H' : outcome == zx::RunLock::Outcome::Busy ? 'B' : 'F');
             }
         };
-    };
-    for (const mode_t mask : {mode_t(022), mode_t(027), mode_t(002)}) {
+    }
+
+    // A desk whose next automatic run comes at each byte, as the program's
+    // check and backup clear what killed runs left: the working folders whose
+    // run is gone, then, with the claim, the half-written archives. Says the
+    // claim's outcome.
+    std::function<void(const Desk::Line&)> nextAutomaticRuns() const
+    {
+        return [shared = shared, autoBackup = autoBackup, claim = claim](const Desk::Line& line) {
+            while (line.next() != 0) {
+                zx::RemoveStaleWorkFolders(shared);
+                zx::RunLock claimed;
+                const zx::RunLock::Outcome outcome = claimed.TryAcquire(claim);
+                if (outcome == zx::RunLock::Outcome::Held)
+                    zx::RemoveHalfWrittenArchives(shared, autoBackup);
+                line.say(said(outcome));
+            }
+        };
+    }
+
+    // What runs leave in the shared folder: the working folders, and the hidden
+    // files of the AutoBackup folder but the claim's.
+    QStringList runsFiles() const
+    {
+        QStringList out = QDir(shared).entryList({QStringLiteral(".Quorvel*")}, QDir::Dirs | QDir::Hidden, QDir::Name);
+        for (const QString& name : QDir(autoBackup).entryList({QStringLiteral(".Quorvel_*")}, QDir::Files | QDir::Hidden, QDir::Name))
+            out << QStringLiteral("AutoBackup/") + name;
+        return out;
+    }
+
+    QString shared;
+    QString autoBackup;
+    QString claim;
+};
+
+// The backup's claim is a lock every desk's account of the shared group takes,
+// whatever mode its file got from the umask of the desk that made it (0644
+// under 022, 0600 under 077): the second account's claim is held once the first
+// has let it go, and busy while the first holds it, never a failure.
+TEST_F(AutoBackupClaim, EveryAccountOfTheDesksGroupTakesTheClaim)
+{
+    for (const mode_t mask : {mode_t(022), mode_t(027), mode_t(002), mode_t(077)}) {
         SCOPED_TRACE(mask);
-        const QString autoBackup =
-            QFile::decodeName(shared) + QStringLiteral("/AutoBackup%1").arg(uint(mask), 3, 8, QLatin1Char('0'));
-        ASSERT_TRUE(QDir().mkpath(autoBackup));
-        ASSERT_EQ(::chown(QFile::encodeName(autoBackup).constData(), 0, group), 0);
-        ASSERT_EQ(::chmod(QFile::encodeName(autoBackup).constData(), 02775), 0);
-        const QString claim = autoBackup + QLatin1Char('/') + AutoBackup::ClaimFileName();
+        QDir(autoBackup).removeRecursively();
+        ASSERT_NO_FATAL_FAILURE(groupFolder(autoBackup));
         Desk one(claimer(claim), first, group, mask);
         Desk two(claimer(claim), second, group, mask);
         ASSERT_TRUE(one.started() && two.started());
@@ -567,12 +649,26 @@ TEST(AutoBackupClaim, EveryAccountOfTheDesksGroupTakesTheClaim)
         EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << "the file keeps the umask's mode";
         EXPECT_EQ(two.ask('a'), 'B') << "another account waits while the claim is held";
         EXPECT_EQ(one.ask('r'), 'r');
-        EXPECT_EQ(two.ask('a'), 'H') << "another account takes the claim";
+        if (two.ask('a') != 'H') {
+            two.tell('e');
+            ADD_FAILURE() << "another account takes the claim: " << two.answerLine().toStdString();
+        }
         EXPECT_EQ(one.ask('a'), 'B');
         EXPECT_EQ(two.ask('r'), 'r');
         EXPECT_EQ(one.ask('a'), 'H');
     }
-    QDir(QFile::decodeName(shared)).removeRecursively();
+}
+
+// A claim that cannot be made (an AutoBackup folder the account may read but
+// not write, no claim file in it yet) fails with the cause the system gave.
+TEST_F(AutoBackupClaim, AClaimThatCannotBeMadeSaysWhy)
+{
+    ASSERT_NO_FATAL_FAILURE(groupFolder(autoBackup, 02755));
+    Desk desk(claimer(claim), second, group, 002);
+    EXPECT_EQ(desk.ask('a'), 'F');
+    desk.tell('e');
+    EXPECT_EQ(desk.answerLine().toStdString(), std::strerror(EACCES));
+    EXPECT_FALSE(QFileInfo::exists(claim));
 }
 
 // A file of random bytes, mib MiB long: a database copy that takes a while to
@@ -748,6 +844,132 @@ TEST_F(AutoBackupTest, TheClaimsHolderClearsAKilledRunsHalfWrittenArchive)
     EXPECT_TRUE(halfWritten().isEmpty()) << halfWritten().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(backupFolder(), QStringList{QStringLiteral("Quorvel_071215_1430.zip")});
     EXPECT_TRUE(reports.isEmpty());
+}
+
+// A desk killed while it writes the automatic backup, under each umask: the
+// next automatic run of another account's desk removes its working folder (a
+// whole copy of the data) and its half-written archive; while the desk lives,
+// they stay and its claim holds.
+TEST_F(AutoBackupClaim, AKilledDesksBackupIsClearedByAnotherAccountWhateverTheUmask)
+{
+    ASSERT_NO_FATAL_FAILURE(groupFolder(autoBackup));
+    const QString copy = shared + QStringLiteral("/copy.db");
+    ASSERT_NO_FATAL_FAILURE(WriteRandomMiB(copy, 8));
+    ASSERT_TRUE(QFile::setPermissions(copy, QFile::ReadOwner | QFile::ReadGroup));
+    // The run: the claim, a working folder with its copy of the data, then the
+    // archive, saying 'w' a tenth of the way through.
+    const auto backingUp = [&](const Desk::Line& line) {
+        zx::RunLock claimed;
+        if (claimed.TryAcquire(claim) != zx::RunLock::Outcome::Held) {
+            line.say('e');
+            return;
+        }
+        zx::WorkFolder work(shared + QStringLiteral("/.QuorvelBackup-"));
+        const QString mine = work.path() + QStringLiteral("/Quorvel_071215_1200.db");
+        if (!work.isValid() || !QFile::copy(copy, mine)) {
+            line.say('e');
+            return;
+        }
+        line.say(WriteArchiveTellingAtATenth(line, autoBackup + QStringLiteral("/Quorvel_071215_1200"), mine) ? 'd' : 'e');
+    };
+    for (const mode_t mask : {mode_t(002), mode_t(022), mode_t(027), mode_t(077)}) {
+        SCOPED_TRACE(mask);
+        Desk killed(backingUp, first, group, mask);
+        ASSERT_EQ(killed.answer(), 'w');
+        const QStringList writing = runsFiles();
+        ASSERT_EQ(writing.size(), 3) << writing.join(QLatin1Char('|')).toStdString();
+
+        Desk other(nextAutomaticRuns(), second, group, mask);
+        EXPECT_EQ(other.ask('c'), 'B');
+        EXPECT_EQ(runsFiles(), writing) << "a live desk's run";
+        killed.kill();
+        EXPECT_EQ(other.ask('c'), 'H');
+        EXPECT_TRUE(runsFiles().isEmpty()) << runsFiles().join(QLatin1Char('|')).toStdString();
+    }
+}
+
+// How the build before took a run's lock on a file (the claim's, a working
+// folder's mark): a record lock of the open file, which needs the file open for
+// writing. The open file, or -1 when refused.
+int LockAsTheBuildBefore(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return -1;
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_SETLK, &fl) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// While a shop upgrades its desks one at a time: a backup under way on a desk
+// still on the build before (its claim and its working folder's mark locked as
+// that build locks them) counts as under way for this build's desks, of its
+// own account and of another: the claim is busy, and its working folder and
+// half-written archive stay until it is gone. And a desk of the build before
+// finds this build's claim and mark held.
+TEST_F(AutoBackupClaim, DesksOfTheBuildBeforeAndOfThisOneSeeEachOthersRuns)
+{
+    ASSERT_NO_FATAL_FAILURE(groupFolder(autoBackup));
+    const QString work = shared + QStringLiteral("/.QuorvelBackup-B4b4B4");
+    const QString half = autoBackup + QStringLiteral("/.Quorvel_071215_1200.zip.aB3dE5");
+    Desk before(
+        [&](const Desk::Line& line) {
+            const bool claimed = LockAsTheBuildBefore(claim) >= 0;
+            const bool marked = ::mkdir(QFile::encodeName(work).constData(), 0777) == 0 &&
+                                LockAsTheBuildBefore(work + QStringLiteral("/.inuse.new")) >= 0 &&
+                                QFile::rename(work + QStringLiteral("/.inuse.new"), work + QStringLiteral("/.inuse"));
+            QFile archive(half);
+            line.say(claimed && marked && archive.open(QIODevice::WriteOnly) ? 'o' : 'e');
+            line.next();
+        },
+        first, group, 022);
+    ASSERT_EQ(before.answer(), 'o');
+    const QStringList writing = runsFiles();
+    ASSERT_EQ(writing.size(), 2) << writing.join(QLatin1Char('|')).toStdString();
+    const struct {
+        const char* what;
+        uid_t uid;
+    } accounts[] = {{"another account, which may only read the files", second}, {"its own account", first}};
+    for (const auto& account : accounts) {
+        SCOPED_TRACE(account.what);
+        Desk now(nextAutomaticRuns(), account.uid, group, 022);
+        EXPECT_EQ(now.ask('c'), 'B');
+        EXPECT_EQ(runsFiles(), writing);
+    }
+    before.end();
+    {
+        // Its working folder took that build's umask mode: its own account's to remove.
+        Desk now(nextAutomaticRuns(), first, group, 022);
+        EXPECT_EQ(now.ask('c'), 'H');
+        EXPECT_TRUE(runsFiles().isEmpty()) << runsFiles().join(QLatin1Char('|')).toStdString();
+    }
+
+    Desk running(
+        [&](const Desk::Line& line) {
+            zx::RunLock claimed;
+            const bool held = claimed.TryAcquire(claim) == zx::RunLock::Outcome::Held;
+            const zx::WorkFolder folder(shared + QStringLiteral("/.QuorvelBackup-"));
+            line.say(held && folder.isValid() ? 'h' : 'e');
+            line.next();
+        },
+        first, group, 022);
+    ASSERT_EQ(running.answer(), 'h');
+    const QStringList folders = QDir(shared).entryList({QStringLiteral(".QuorvelBackup-*")}, QDir::Dirs | QDir::Hidden);
+    ASSERT_EQ(folders.size(), 1);
+    const QString mark = shared + QLatin1Char('/') + folders.first() + QStringLiteral("/.inuse");
+    Desk older(
+        [&](const Desk::Line& line) {
+            for (const QString& path : {claim, mark})
+                line.say(LockAsTheBuildBefore(path) >= 0 ? 'H' : 'B');
+        },
+        first, group, 022);
+    EXPECT_EQ(older.answer(), 'B') << "the claim";
+    EXPECT_EQ(older.answer(), 'B') << "the working folder's mark";
 }
 
 TEST(AutoBackupNames, NamesCommentsAndPeriods)
