@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QToolTip>
@@ -328,6 +329,8 @@ void frmBackup::Form_Load()
             app.CommitTransOnRequest();
         }
         zx::RemoveLeftovers(live, {mDatabaseFolder + QStringLiteral("AutoBackup"), mBackupPath});
+        // Wherever else a killed backup was writing its archive.
+        zx::RemoveArchivesOfKilledRuns(mDatabaseFolder);
         if (!mBackupPath.isEmpty() && !mBackupPath.startsWith(QLatin1Char('A'))) {
             optLocation[1]->setChecked(true);
             optLocation_Click(1);
@@ -539,6 +542,8 @@ void frmBackup::diskRequest(ZipArchive::DiskRequest& r)
         if (!reading) {
             m_lastVolume = r.diskNumber;
             m_lastVolumeFolder = r.folder;
+            if (m_work)
+                m_work->NoteArchive(QDir(r.folder).filePath(m_archiveName));
         }
         return;
     }
@@ -569,6 +574,7 @@ void frmBackup::backupRun()
     m_lastVolumeFolder.clear();
     // The copy that goes into the archive lives in a folder of this run's own.
     zx::WorkFolder work(mDatabaseFolder + QStringLiteral(".QuorvelBackup-"));
+    const auto forgetWork = qScopeGuard([this] { m_work = nullptr; });
     startWork(8000);
     try {
         if (!span && !isWritableFolder(destination)) {
@@ -594,6 +600,10 @@ void frmBackup::backupRun()
         }
 
         const QString archive = destination + stamp + QStringLiteral(".zip");
+        // Noted before a byte is written there: a start after a kill finds it.
+        work.NoteArchive(archive);
+        m_work = &work;
+        m_archiveName = QFileInfo(archive).fileName();
         {
             ZipArchive zip;
             wireArchive(zip);

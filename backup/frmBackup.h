@@ -100,6 +100,10 @@ private:
     QString m_volumeBase;  // restore: the archive name whose volumes are read
     int m_lastVolume = 0;  // backup: the number of the last volume written
     QString m_lastVolumeFolder;
+    // backup: the run's working folder while its archive is written, which
+    // notes each folder a volume goes to, and the archive's name
+    zx::WorkFolder* m_work = nullptr;
+    QString m_archiveName;
     // The program's presence on the database while it runs.
     zx::DbPresence m_presence;
 };

@@ -6,6 +6,11 @@
 //                           says "stopped" at the n-th time the restore reaches
 //                           step, where it waits to be killed; at the end it
 //                           says "done" with the messages it showed;
+//   backup <folder>         backs up into folder (every question answered Yes)
+//                           and says "writing" a tenth of the way through its
+//                           archive, where it waits for a line (or to be
+//                           killed); at the end it says "done" with the
+//                           messages it showed;
 //   saves <db> <n> <ms>     opens db as the program does with a wait for locks of
 //                           ms, says "open", waits for a line, then saves n times
 //                           a fifth of a second apart and says "saved <n> <failed>".
@@ -15,11 +20,13 @@
 #include "frmBackup.h"
 
 #include <QApplication>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QThread>
+#include <cstdio>
 #include <unistd.h>
 
 int main(int argc, char** argv)
@@ -50,6 +57,26 @@ int main(int argc, char** argv)
         if (args[1] == QLatin1String("open")) {
             desk::Say(QStringLiteral("open"));
             desk::WaitForLine();
+            return 0;
+        }
+        if (args[1] == QLatin1String("backup") && args.size() >= 3) {
+            bool told = false;
+            QObject::connect(w.pbStatus, &QProgressBar::valueChanged, [&told](int percent) {
+                if (told || percent < 10)
+                    return;
+                told = true;
+                desk::Say(QStringLiteral("writing"));
+                char line[64];
+                if (std::fgets(line, sizeof line, stdin) == nullptr)
+                    return;
+            });
+            w.optType[0]->click();
+            w.optLocation[1]->click();
+            prompter->paths = {args[2]};
+            w.cmdHarddriveChoose->click();
+            prompter->answers = {zx::mb::Yes};
+            w.cmdDo->click();
+            desk::Say(QStringLiteral("done ") + desk::Shown(*prompter));
             return 0;
         }
         if (args[1] != QLatin1String("restore") || args.size() < 5)

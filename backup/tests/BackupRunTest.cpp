@@ -778,6 +778,74 @@ TEST_F(BackupRun, LeftoversOfInterruptedRunsGoAtTheNextStart)
     EXPECT_TRUE(QFile::exists(live + QStringLiteral(".lock")));
 }
 
+// A Backup program killed while it writes to a folder that is not the last
+// backup's: the next start of the program removes its half-written archive
+// there once that folder can be reached (taken out meanwhile, as a disk: at a
+// later start), never while a backup of any desk is being written; the stored
+// backup folder stays the last finished backup's.
+TEST_F(BackupRun, AKilledBackupsHalfWrittenArchiveGoesWhereverItWasWritten)
+{
+    // Some megabytes, so that the archive takes a while to write.
+    sql(QStringLiteral("CREATE TABLE Filler (x BLOB)"));
+    sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 32) "
+                       "INSERT INTO Filler SELECT randomblob(250000) FROM n"));
+    const QString usb = root + QStringLiteral("/usb/");
+    const QString elsewhere = root + QStringLiteral("/elsewhere/");
+    const QString other = root + QStringLiteral("/other/");
+    const QString away = root + QStringLiteral("/away");
+    ASSERT_TRUE(QDir().mkpath(usb) && QDir().mkpath(elsewhere) && QDir().mkpath(other));
+    sql(QStringLiteral("UPDATE SystemOptions SET sopBackupPath = ?"), {usb});
+    const auto halfWritten = [](const QString& folder) {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name)
+            .filter(QRegularExpression(QStringLiteral("^\\.Quorvel_\\d{6}_\\d{4}\\.zip\\.")));
+    };
+    const auto storedPath = [&] { return sql(QStringLiteral("SELECT sopBackupPath FROM SystemOptions")).toString(); };
+
+    // Another desk's backup is being written all the while the killed one runs.
+    QProcess live;
+    ASSERT_EQ(testsupport::StartDesk(live, QStringLiteral("BackupDesk"), {QStringLiteral("backup"), other}),
+              QStringLiteral("writing"));
+    const QStringList writing = halfWritten(other);
+    ASSERT_FALSE(writing.isEmpty());
+    QProcess killed;
+    ASSERT_EQ(testsupport::StartDesk(killed, QStringLiteral("BackupDesk"), {QStringLiteral("backup"), elsewhere}),
+              QStringLiteral("writing"));
+    killed.kill();
+    ASSERT_TRUE(killed.waitForFinished(30000));
+    const QStringList left = halfWritten(elsewhere);
+    ASSERT_FALSE(left.isEmpty());
+    EXPECT_EQ(storedPath(), usb);
+
+    open();
+    window.reset();
+    EXPECT_EQ(halfWritten(elsewhere), left) << "a backup is being written";
+    EXPECT_EQ(halfWritten(other), writing);
+    live.write("go\n");
+    live.closeWriteChannel();
+    EXPECT_TRUE(testsupport::NextLine(live).startsWith(QStringLiteral("done")));
+    ASSERT_TRUE(live.waitForFinished(30000));
+    EXPECT_TRUE(halfWritten(other).isEmpty());
+
+    ASSERT_TRUE(QDir().rename(elsewhere, away));
+    open();
+    window.reset();
+    ASSERT_TRUE(QDir().rename(away, elsewhere));
+    EXPECT_EQ(halfWritten(elsewhere), left) << "out of reach at that start";
+
+    open();
+    window.reset();
+    EXPECT_TRUE(halfWritten(elsewhere).isEmpty()) << halfWritten(elsewhere).join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(QDir(elsewhere).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    const QStringList archives = QDir(other).entryList({QStringLiteral("Quorvel_*.zip")}, QDir::Files);
+    ASSERT_EQ(archives.size(), 1);
+    ZipArchive zip;
+    zip.OpenArchive(other + archives.first());
+    EXPECT_NO_THROW(zip.TestArchive());
+    zip.CloseArchive();
+    for (const QString& name : files(dbFolder))
+        EXPECT_FALSE(name.startsWith(QLatin1Char('.'))) << name.toStdString();
+}
+
 // Desks share the folder through a group: the restore's working folder is
 // writable by the group whatever the umask, so that another desk's account can
 // clear what a killed run left; the backup's copy of the database takes the

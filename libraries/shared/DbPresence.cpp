@@ -561,6 +561,8 @@ void RunLock::Release()
 namespace {
 
 const QString InUseName = QStringLiteral(".inuse");
+// Beside a backup's working folder: where its run writes the archive.
+const QString ArchiveNoteSuffix = QStringLiteral(".archive");
 
 const QRegularExpression& workFolderName()
 {
@@ -609,11 +611,23 @@ WorkFolder::WorkFolder(const QString& pathPrefix)
         m_error = QString::fromLocal8Bit(std::strerror(EEXIST));
 }
 
+void WorkFolder::NoteArchive(const QString& archivePath)
+{
+    if (m_path.isEmpty())
+        return;
+    // A line each, written at once: one a kill cut short has no end and is not read.
+    QFile note(m_path + ArchiveNoteSuffix);
+    if (note.open(QIODevice::WriteOnly | QIODevice::Append))
+        note.write(QFile::encodeName(QFileInfo(archivePath).absoluteFilePath()).toPercentEncoding("/") + '\n');
+}
+
 WorkFolder::~WorkFolder()
 {
     // Removed while still marked in use: no other program takes it for one left behind.
-    if (!m_path.isEmpty())
-        QDir(m_path).removeRecursively();
+    if (m_path.isEmpty())
+        return;
+    QFile::remove(m_path + ArchiveNoteSuffix);
+    QDir(m_path).removeRecursively();
 }
 
 namespace {
@@ -647,11 +661,12 @@ int RemoveStaleWorkFolders(const QString& databaseFolder)
 namespace {
 
 // An archive's working file, and the one libzip writes beside it as it closes
-// the archive (the working file's name and six more letters).
+// the archive (the working file's name and six more letters); the first
+// capture is the archive's own name.
 const QRegularExpression& halfWrittenArchiveName()
 {
-    static const QRegularExpression re(
-        QStringLiteral("^\\.Quorvel_\\d{6}_\\d{4}(_\\d+)?\\.zip(\\.\\d{3})?\\.[A-Za-z0-9]{6}(\\.[A-Za-z0-9]{6})?$"));
+    static const QRegularExpression re(QStringLiteral(
+        "^\\.(Quorvel_\\d{6}_\\d{4}(?:_\\d+)?\\.zip)(?:\\.\\d{3})?\\.[A-Za-z0-9]{6}(?:\\.[A-Za-z0-9]{6})?$"));
     return re;
 }
 
@@ -693,6 +708,56 @@ int RemoveHalfWrittenArchives(const QString& databaseFolder, const QString& arch
     for (const QFileInfo& fi : found)
         if (QFile::remove(fi.absoluteFilePath()))
             ++removed;
+    return removed;
+}
+
+int RemoveArchivesOfKilledRuns(const QString& databaseFolder)
+{
+    static const QRegularExpression noteName(QStringLiteral("^\\.QuorvelBackup-[A-Za-z0-9]{6}\\.archive$"));
+    struct Noted {
+        QString note;
+        QFileInfoList files;
+        bool whole = true;  // every place it names reached
+    };
+    // Listed before the look at the runs, as in RemoveHalfWrittenArchives: a
+    // note is written once its run's folder is marked.
+    QList<Noted> killed;
+    for (const QFileInfo& fi : QDir(databaseFolder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        QFile file(fi.absoluteFilePath());
+        if (!noteName.match(fi.fileName()).hasMatch() || !file.open(QIODevice::ReadOnly))
+            continue;
+        Noted noted{fi.absoluteFilePath(), {}, true};
+        QList<QByteArray> lines = file.readAll().split('\n');
+        lines.removeLast();  // after the last line's end: a line cut short, or nothing
+        QStringList archives;
+        for (const QByteArray& line : lines)
+            archives << QFile::decodeName(QByteArray::fromPercentEncoding(line));
+        archives.removeDuplicates();
+        for (const QString& archive : archives) {
+            const QFileInfo place(QFileInfo(archive).absolutePath());
+            if (!place.isDir() || !place.isReadable() || !place.isWritable() || !place.isExecutable()) {
+                noted.whole = false;
+                continue;
+            }
+            for (const QFileInfo& half : halfWrittenArchives(place.absoluteFilePath()))
+                if (halfWrittenArchiveName().match(half.fileName()).captured(1) == QFileInfo(archive).fileName())
+                    noted.files << half;
+        }
+        killed << noted;
+    }
+    if (killed.isEmpty() || backupUnderWay(databaseFolder))
+        return 0;
+    int removed = 0;
+    for (Noted& noted : killed) {
+        for (const QFileInfo& half : noted.files) {
+            if (QFile::remove(half.absoluteFilePath()))
+                ++removed;
+            else
+                noted.whole = false;
+        }
+        if (noted.whole)
+            QFile::remove(noted.note);
+    }
     return removed;
 }
 

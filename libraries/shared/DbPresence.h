@@ -116,6 +116,11 @@ public:
     bool isValid() const { return !m_path.isEmpty(); }
     QString path() const { return m_path; }
     QString errorString() const { return m_error; }
+    // Notes, beside the folder and for as long as the object lives, that the
+    // run writes the archive at archivePath (".zip", or its volumes), before it
+    // writes there: RemoveArchivesOfKilledRuns then finds a killed run's
+    // half-written archive wherever it was.
+    void NoteArchive(const QString& archivePath);
 
 private:
     RunLock m_lock;
@@ -133,6 +138,14 @@ int RemoveStaleWorkFolders(const QString& databaseFolder);
 // left. While a backup of any desk may be under way (a working folder of one
 // in databaseFolder still in use) they all stay. Returns how many were removed.
 int RemoveHalfWrittenArchives(const QString& databaseFolder, const QString& archiveFolder);
+
+// Removes the half-written archives of the killed backups whose archives were
+// noted in databaseFolder (WorkFolder::NoteArchive), wherever they were written,
+// and then their notes. A note whose place cannot be reached now (a disk not
+// there, a folder this account may not read or write) or cannot be read stays
+// for a later call; while a backup of any desk may be under way they all stay.
+// Returns how many files were removed.
+int RemoveArchivesOfKilledRuns(const QString& databaseFolder);
 
 // What the first 100 bytes of a file say of it as an SQLite database.
 struct SqliteHeader {
