@@ -59,6 +59,16 @@ int main(int argc, char** argv)
             desk::WaitForLine();
             return 0;
         }
+        // Backs up (type 0) or restores (1) at path, every question answered Yes.
+        const auto run = [&](int type, const QString& path) {
+            w.optType[type]->click();
+            w.optLocation[1]->click();
+            prompter->paths = {path};
+            w.cmdHarddriveChoose->click();
+            prompter->answers = {zx::mb::Yes};
+            w.cmdDo->click();
+            desk::Say(QStringLiteral("done ") + desk::Shown(*prompter));
+        };
         if (args[1] == QLatin1String("backup") && args.size() >= 3) {
             bool told = false;
             QObject::connect(w.pbStatus, &QProgressBar::valueChanged, [&told](int percent) {
@@ -68,15 +78,9 @@ int main(int argc, char** argv)
                 desk::Say(QStringLiteral("writing"));
                 char line[64];
                 if (std::fgets(line, sizeof line, stdin) == nullptr)
-                    return;
+                    return;  // the test has gone: the run ends as it would
             });
-            w.optType[0]->click();
-            w.optLocation[1]->click();
-            prompter->paths = {args[2]};
-            w.cmdHarddriveChoose->click();
-            prompter->answers = {zx::mb::Yes};
-            w.cmdDo->click();
-            desk::Say(QStringLiteral("done ") + desk::Shown(*prompter));
+            run(0, args[2]);
             return 0;
         }
         if (args[1] != QLatin1String("restore") || args.size() < 5)
@@ -90,13 +94,7 @@ int main(int argc, char** argv)
             for (;;)
                 ::pause();
         });
-        w.optType[1]->click();
-        w.optLocation[1]->click();
-        prompter->paths = {args[2]};
-        w.cmdHarddriveChoose->click();
-        prompter->answers = {zx::mb::Yes};
-        w.cmdDo->click();
-        desk::Say(QStringLiteral("done ") + desk::Shown(*prompter));
+        run(1, args[2]);
     } catch (const zx::ProgramExited& e) {
         desk::Say(QStringLiteral("ended %1").arg(e.code));
         return 1;
