@@ -479,6 +479,58 @@ TEST_F(BackupRun, ABackupToRemovableDisksIsWrittenAsVolumesAndRestores)
     EXPECT_EQ(customers(), 0);
 }
 
+// A backup to removable disks notes, before a volume is written, each folder a
+// disk is put in under (here the disk turns up under another folder than the
+// one chosen), so that a start after a kill finds a half-written volume
+// wherever it is; the note goes with the run.
+TEST_F(BackupRun, ABackupToRemovableDisksNotesEachFolderAVolumeGoesTo)
+{
+    // Some megabytes, so that the progress passes through the archive's writing.
+    sql(QStringLiteral("CREATE TABLE Filler (x BLOB)"));
+    sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 16) "
+                       "INSERT INTO Filler SELECT randomblob(250000) FROM n"));
+    frmBackup& w = open();
+    const QString chosen = root + QStringLiteral("/usb");
+    const QString mounted = root + QStringLiteral("/media/disk");
+    ASSERT_TRUE(QDir().mkpath(chosen) && QDir().mkpath(mounted));
+    w.optLocation[0]->click();
+    prompter->paths = {chosen};
+    w.cmdHarddriveChoose->click();
+    const auto notes = [&] {
+        QStringList out;
+        for (const QString& name : QDir(dbFolder).entryList({QStringLiteral(".QuorvelBackup-*.archive")}, QDir::Files | QDir::Hidden)) {
+            QFile note(dbFolder + name);
+            if (note.open(QIODevice::ReadOnly))
+                for (const QByteArray& line : note.readAll().split('\n'))
+                    if (!line.isEmpty())
+                        out << QFile::decodeName(QByteArray::fromPercentEncoding(line));
+        }
+        return out;
+    };
+    // The disk taken out while the archive is put together; at the volume, what was noted.
+    bool takenOut = false;
+    QStringList noted;
+    const auto watching = QObject::connect(w.pbStatus, &QProgressBar::valueChanged, [&](int percent) {
+        if (!takenOut && percent >= 10 && percent < 50)
+            takenOut = QDir().rename(chosen, root + QStringLiteral("/away"));
+        if (percent > 50 && noted.isEmpty())
+            noted = notes();
+    });
+    prompter->asked.clear();
+    prompter->answers = {zx::mb::OK};
+    prompter->paths = {mounted};
+    w.cmdDo->click();
+    QObject::disconnect(watching);
+    EXPECT_TRUE(takenOut);
+    EXPECT_EQ(prompter->messages(), (QStringList{QStringLiteral("Please insert disk number 1, then click OK."), res(5001)}));
+    EXPECT_EQ(files(mounted), QStringList{QStringLiteral("Quorvel_250314_0930.zip.001")});
+    noted.removeDuplicates();
+    EXPECT_EQ(noted.join(QLatin1Char('|')).toStdString(),
+              (chosen + QStringLiteral("/Quorvel_250314_0930.zip|") + mounted + QStringLiteral("/Quorvel_250314_0930.zip"))
+                  .toStdString());
+    EXPECT_TRUE(notes().isEmpty());
+}
+
 TEST_F(BackupRun, AnArchiveSpreadOverSeveralDisksRestores)
 {
     sql(QStringLiteral("INSERT INTO Customer (cstFName, cstLName) VALUES ('In', 'Backup')"));
