@@ -36,6 +36,7 @@
 #include <QStyle>
 #include <QTest>
 #include <QTimeZone>
+#include <QTimer>
 
 #include <array>
 
@@ -1525,6 +1526,57 @@ TEST_F(ApptDialogTest, ADateTypedInTheDialogIsStoredAsTypedOrRefused)
         EXPECT_EQ(One("SELECT count(*) FROM Appointment"), "0");
     }
     QLocale::setDefault(previous);
+}
+
+// A new booking with no customer chosen yet opens with the focus on Customer.
+// A date then typed that is no date is refused (5710) as a message box takes
+// the dialog's window for its time; the dialog, active again, keeps the focus
+// in the date box, so a 7 typed next lands there and Customer stays empty. So
+// it does when the user comes back from another window.
+TEST_F(ApptDialogTest, TheFocusGoesToCustomerOnlyAsTheDialogFirstShows)
+{
+    auto hooked = std::make_shared<HookedPrompter>(*prompter);
+    hooked->onMessage = [&](const QString&) {
+        // The box shows over the dialog; the window comes back to the dialog
+        // once the box has closed and its caller has gone on.
+        auto* box = new QWidget;
+        ShowActive(box);
+        QTimer::singleShot(0, dlg, [box, this] {
+            delete box;
+            dlg->activateWindow();
+        });
+    };
+    const auto previous = zx::SetPrompter(hooked);
+    const QLocale locale;
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    ASSERT_TRUE(Open(EditNew, QStringLiteral("~30~2026-03-10~40~10:00~20~7")));
+    ShowActive(dlg);
+    QComboBox* customer = Combo(50);
+    ASSERT_TRUE(QApplication::focusWidget() == customer || QApplication::focusWidget() == customer->lineEdit());
+    NullableDateTimeEdit* date = dlg->dteData.value(Index(30));
+    enginetest::ClickDatePart(date, 0);
+    ASSERT_TRUE(enginetest::FocusInDate(date));
+    enginetest::TypeOnFocus(QStringLiteral("31.04.2027"));
+    prompter->asked.clear();
+    QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
+    ASSERT_FALSE(dlg.isNull());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+    QApplication::processEvents();
+    enginetest::ExpectRefusedDate(Messages(), date, QStringLiteral("31.04.2027"));
+    enginetest::TypeOnFocus(QStringLiteral("7"));
+    EXPECT_EQ(enginetest::DateShown(date), QStringLiteral("7"));
+    EXPECT_EQ(customer->currentText(), QString());
+    // Another window, then the dialog again: the focus stays in the date.
+    QWidget other;
+    ShowActive(&other);
+    ShowActive(dlg);
+    EXPECT_TRUE(enginetest::FocusInDate(date));
+    enginetest::TypeOnFocus(QStringLiteral(".5.26"));
+    EXPECT_EQ(enginetest::DateShown(date), QStringLiteral("7.5.26"));
+    EXPECT_EQ(customer->currentText(), QString());
+    EXPECT_EQ(One("SELECT count(*) FROM Appointment"), "0");
+    zx::SetPrompter(previous);
+    QLocale::setDefault(locale);
 }
 
 TEST_F(ApptDialogTest, ADayWhoseMidnightTheClockSkipsIsBookedOnThatDay)
