@@ -782,3 +782,39 @@ TEST_F(CustomerInput, ABirthDateEmptiedInSearchIsNoCriterion)
     QLocale::setDefault(previous);
     zx::Clock::Release();
 }
+
+// The screen's caption names the appointment shown by its date. While a date is
+// typed into the appointment's Date box it keeps the date the box held: it
+// shows, it does not read the text, and nothing is said.
+TEST_F(CustomerInput, TheCaptionKeepsTheAppointmentsDateWhileADateIsTyped)
+{
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("INSERT INTO Appointment (aptId, aptPetId, aptDate, aptTime, "
+                                               "aptEstDuration, aptGroomerId, aptStatusSid) VALUES (500, 10, "
+                                               "'2027-04-21 00:00:00', '1899-12-30 10:00:00', "
+                                               "'1899-12-30 01:00:00', NULL, 1)")));
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    Reopen();
+    keystest::InMainWindow shell(form);
+    Show("Smith");
+    ClickTab(2);
+    ChooseRow(1, RowOf(1, 2, QStringLiteral("Rex")));
+    ClickTab(4);
+    ChooseRow(3, 1);
+    ASSERT_EQ(Value(custfld::ApptDate), QStringLiteral("2027-04-21"));
+    const QString viewed = form->Caption();
+    ASSERT_TRUE(viewed.contains(QStringLiteral("2027-04-21"))) << viewed.toStdString();
+    NullableDateTimeEdit* date = form->dteData.value(Index(custfld::ApptDate));
+    enginetest::ClickDatePart(date, 0);
+    ASSERT_TRUE(enginetest::FocusInDate(date));
+    prompter->asked.clear();
+    enginetest::TypeOnFocus(QStringLiteral("3"));
+    ASSERT_EQ(form->pEditMode(), EditEdit);
+    // The text reads as 3 April now; the caption still names 21 April.
+    ASSERT_EQ(NullableDateTimeEdit::ReadDate(enginetest::DateShown(date), date->editor()->displayFormat(),
+                                             QDate(2027, 1, 31)),
+              QDate(2027, 4, 3));
+    EXPECT_TRUE(form->Caption().contains(QStringLiteral("2027-04-21"))) << form->Caption().toStdString();
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+    QLocale::setDefault(previous);
+}
