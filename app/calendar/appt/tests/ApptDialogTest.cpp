@@ -1579,6 +1579,44 @@ TEST_F(ApptDialogTest, TheFocusGoesToCustomerOnlyAsTheDialogFirstShows)
     QLocale::setDefault(locale);
 }
 
+// The dialog's checks read the date typed: Gina is booked on 12 March at 10:00;
+// a booking of Fifi opened on the 10th, its date typed as the 12th and OK
+// clicked, is asked about (5042) and, declined, nothing is stored. Typed as
+// the 11th, it is stored on the 11th without a question.
+TEST_F(ApptDialogTest, TheDialogsChecksReadTheDateTyped)
+{
+    Appt("2026-03-12", "10:00");
+    const QLocale locale;
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    for (const char* typed : {"12.03.2026", "11.03.2026"}) {
+        SCOPED_TRACE(typed);
+        const bool clash = QByteArray(typed).startsWith("12");
+        ASSERT_TRUE(Open(EditNew, QStringLiteral("~30~2026-03-10~40~10:00~20~7~50~18")));
+        Choose(Combo(60), QStringLiteral("Fifi"));
+        ShowActive(dlg);
+        NullableDateTimeEdit* date = dlg->dteData.value(Index(30));
+        enginetest::ClickDatePart(date, 0);
+        ASSERT_TRUE(enginetest::FocusInDate(date));
+        enginetest::TypeOnFocus(QString::fromLatin1(typed));
+        prompter->asked.clear();
+        prompter->answers = {zx::mb::No};
+        QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
+        QTest::qWait(100);
+        ProcessDeletes();
+        const QStringList asked = Messages();
+        if (clash) {
+            ASSERT_EQ(asked.size(), 1) << asked.join("|").toStdString();
+            EXPECT_TRUE(asked[0].startsWith(quorvel::GetResourceString(5042).left(30))) << asked[0].toStdString();
+            EXPECT_EQ(Count("Appointment"), 1);
+        } else {
+            EXPECT_TRUE(asked.isEmpty()) << asked.join("|").toStdString();
+            EXPECT_EQ(One("SELECT count(*) FROM Appointment WHERE aptPetId = 33 AND aptDate = '2026-03-11 00:00:00'"),
+                      "1");
+        }
+    }
+    QLocale::setDefault(locale);
+}
+
 TEST_F(ApptDialogTest, ADayWhoseMidnightTheClockSkipsIsBookedOnThatDay)
 {
     struct Case {
