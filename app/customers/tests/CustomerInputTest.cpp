@@ -100,6 +100,19 @@ protected:
         QTest::keyClick(w, Qt::Key_Return);
         Settle();
     }
+    // In the main window, whose actions the screen runs: Ctrl+F starts a
+    // search and the pet tab is shown. Its Born box; none when no search began.
+    NullableDateTimeEdit* SearchOnThePetTab(keystest::InMainWindow& shell)
+    {
+        formengine::services().DoFormAction = [&shell](const QString& action, const QString& params) {
+            shell.main.DoFormAction(action, params);
+        };
+        keystest::Press(Qt::Key_F, Qt::ControlModifier);
+        if (form->pEditMode() != EditSearch)
+            return nullptr;
+        ClickTab(2);
+        return form->dteData.value(Index(custfld::PetBorn));
+    }
 
     QMap<int, QString> status;
     QStringList actions;
@@ -695,15 +708,8 @@ TEST_F(CustomerInput, ABirthDateTypedInSearchIsSearchedAsTypedOrRefused)
         QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
         Reopen();
         keystest::InMainWindow shell(form);
-        formengine::services().DoFormAction = [&shell](const QString& action, const QString& params) {
-            shell.main.DoFormAction(action, params);
-        };
-        NullableDateTimeEdit* born = form->dteData.value(Index(custfld::PetBorn));
+        NullableDateTimeEdit* born = SearchOnThePetTab(shell);
         ASSERT_NE(born, nullptr);
-        // Ctrl+F in VIEW starts the search; Born is on the pet tab.
-        keystest::Press(Qt::Key_F, Qt::ControlModifier);
-        ASSERT_EQ(form->pEditMode(), EditSearch);
-        ClickTab(2);
         enginetest::ClickDatePart(born, 0);
         ASSERT_TRUE(enginetest::FocusInDate(born));
         enginetest::TypeOnFocus(QString::fromLatin1(c.typed));
@@ -756,14 +762,8 @@ TEST_F(CustomerInput, ABirthDateEmptiedInSearchIsNoCriterion)
         SCOPED_TRACE(tickedFirst ? "ticked first" : "empty");
         Reopen();
         keystest::InMainWindow shell(form);
-        formengine::services().DoFormAction = [&shell](const QString& action, const QString& params) {
-            shell.main.DoFormAction(action, params);
-        };
-        NullableDateTimeEdit* born = form->dteData.value(Index(custfld::PetBorn));
+        NullableDateTimeEdit* born = SearchOnThePetTab(shell);
         ASSERT_NE(born, nullptr);
-        keystest::Press(Qt::Key_F, Qt::ControlModifier);
-        ASSERT_EQ(form->pEditMode(), EditSearch);
-        ClickTab(2);
         if (tickedFirst) {
             QTest::mouseClick(born->checkBox(), Qt::LeftButton);
             ASSERT_FALSE(born->isNull());
