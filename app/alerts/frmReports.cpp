@@ -482,16 +482,9 @@ void frmReports::KeepRunnableActions()
 
 bool frmReports::CheckRequiredCriteria(int iObject)
 {
-    // A range typed and not yet read is read first: the report runs on the
-    // dates typed.
-    for (int i = 0; i < Fields.size(); ++i) {
-        const FieldDef& f = Fields[i];
-        if (f.ObjectIndex != iObject || f.ControlType != CtlType::Date)
-            continue;
-        NullableDateTimeEdit* d = dteData.value(i);
-        if (d && !d->takeTyped())
-            return false;
-    }
+    // A date typed and not yet taken is taken as each criterion is read here
+    // and by the report (GetControlValue, NullableDateTimeEdit::value): one
+    // that is no date ends the run there.
     for (int i = 0; i < Fields.size(); ++i) {
         const FieldDef& f = Fields[i];
         if (!f.IsRequired || f.ObjectIndex != iObject)

@@ -273,7 +273,7 @@ void dteVacc_Change(frmMasterChildren& s, int index)
     basFormSetup::Trap(s.pObjectName(), QStringLiteral("dteVacc Change"), 1, [&] {
         if (index != 0 || s.cboVacc->currentIndex() < 0 || s.dteVacc[0]->isNull())
             return;
-        showDate(s.dteVacc[1], reapplyDate(s, s.dteVacc[0]->value().date()));
+        showDate(s.dteVacc[1], reapplyDate(s, s.dteVacc[0]->shownValue().date()));
     });
 }
 
@@ -368,7 +368,7 @@ bool frmMasterChildren::CalculatePetAge()
         const NullableDateTimeEdit* born =
             dteData.value(basFormActions::LocateByFieldId(*this, petvaccinations::PetBornFieldId));
         if (born && !born->isNull())
-            lblPetAge->setText(petvaccinations::PetAgeText(born->value().date(), zx::Clock::Today()));
+            lblPetAge->setText(petvaccinations::PetAgeText(born->shownValue().date(), zx::Clock::Today()));
         else
             lblPetAge->clear();
     });

@@ -5,6 +5,8 @@
 #include "Prompter.h"
 #include "QuorvelStrings.h"
 #include "Regional.h"
+#include "ZXError.h"
+#include "basFormSetup.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -329,17 +331,16 @@ bool NullableDateTimeEdit::isNull() const
     return !m_check->isChecked();
 }
 
-QDateTime NullableDateTimeEdit::value() const
+QDateTime NullableDateTimeEdit::value()
 {
-    if (isNull())
-        return QDateTime();
-    // A text not yet taken that reads as a date is the value.
-    if (m_edit->typed()) {
-        const QDateTime typed = readTyped();
-        if (typed.isValid())
-            return zx::DbValue::WallTime(typed.date(), typed.time());
-    }
-    return shownDateTime();
+    if (!takeTyped())
+        zx::Raise(basFormSetup::errnum::Ignored, QString(), quorvel::ProductName);
+    return shownValue();
+}
+
+QDateTime NullableDateTimeEdit::shownValue() const
+{
+    return isNull() ? QDateTime() : shownDateTime();
 }
 
 void NullableDateTimeEdit::setDateTime(const QDateTime& dt)
@@ -525,9 +526,12 @@ void NullableDateTimeEdit::showMessage()
     zx::MsgBox(quorvel::Message(NotADate, typed, PatternShown(format), example), zx::mb::Information,
                quorvel::ProductName);
     m_reporting = false;
-    // Back to the box, the text kept as typed.
-    if (isVisible())
+    // Back to the box, the text kept as typed and selected whole, so a date
+    // typed next replaces it.
+    if (isVisible()) {
         m_edit->setFocus(Qt::OtherFocusReason);
+        m_edit->selectAll();
+    }
 }
 
 void NullableDateTimeEdit::setReadOnly(bool readOnly)

@@ -69,11 +69,21 @@ class NullableDateTimeEdit : public QWidget {
 public:
     explicit NullableDateTimeEdit(QWidget* parent = nullptr);
 
+    // Whether the box is unticked; a text typed and not yet taken is not read
+    // (an emptied text empties the box when taken): what acts reads value().
     bool isNull() const;
-    // The value as a wall time (zx::DbValue::WallTime); an invalid QDateTime
-    // when empty. A text typed since and not yet taken counts when it reads
-    // as a date.
-    QDateTime value() const;
+    // The value, for whatever acts on it (a save, a search, a report's
+    // criteria, a check): a wall time (zx::DbValue::WallTime), invalid when
+    // empty. A text typed since and not yet taken is taken first, as
+    // takeTyped takes it; one that is no date is refused there (5710, the box
+    // given the focus) and the reader goes no further: the engine's quiet stop
+    // (basFormSetup::errnum::Ignored) is raised, which the reader's Trap ends
+    // without a word. So no reader acts on a date the user did not leave.
+    QDateTime value();
+    // The value, for what only shows it while the user types (a caption, an
+    // age, a date worked out from this one): the value last taken, invalid
+    // when empty. The text typed since is not read, and nothing is said.
+    QDateTime shownValue() const;
     // Shows dt's own day and time of day, in whatever zone it is; the field
     // is ticked. Drops any text typed.
     void setDateTime(const QDateTime& dt);

@@ -263,10 +263,11 @@ struct CheckAdapter {
 struct DateAdapter {
     static QString get(DefinitionScreen& s, DbType t, int i)
     {
-        NullableDateTimeEdit* d = ControlAt(s.dteData, i);
-        if (d->isNull())
+        // What the box shows: a text typed and not taken is read, if at all,
+        // by GetControlValue before it comes here.
+        const QDateTime v = ControlAt(s.dteData, i)->shownValue();
+        if (!v.isValid())
             return QString();
-        const QDateTime v = d->value();
         if (t == DbType::Time)
             return v.time().toString(QStringLiteral("HH:mm"));
         if (v.time() == QTime(0, 0))
@@ -381,7 +382,7 @@ bool isEmptyField(DefinitionScreen& s, const FieldDef& f, int i)
         QComboBox* c = ControlAt(s.cboData, i);
         return c->currentIndex() < 0 || c->currentText() != c->itemText(c->currentIndex());
     }
-    case CtlType::Date: return ControlAt(s.dteData, i)->isNull();
+    case CtlType::Date: return !ControlAt(s.dteData, i)->value().isValid();
     default: return false;
     }
 }
@@ -390,6 +391,15 @@ bool isEmptyField(DefinitionScreen& s, const FieldDef& f, int i)
 
 QString GetControlValue(DefinitionScreen& screen, CtlType type, DbType dataType, int iIndex, bool bComboText)
 {
+    // Whoever asks for ids acts on the value (a save, a search, a report's
+    // selection): a date box's text typed and not yet taken is taken first.
+    // One that is no date ends the caller there; so this stands outside this
+    // procedure's own trap, which would make it an empty value and go on.
+    // Whoever asks for what the user sees (a list, a grid, the caption) gets
+    // the value the box holds, its text unread.
+    if (type == CtlType::Date && !bComboText)
+        if (NullableDateTimeEdit* d = screen.dteData.made(iIndex))
+            d->value();
     QString value;
     basFormSetup::Trap(Module, QStringLiteral("GetControlValue"), 1, [&] {
         switch (type) {

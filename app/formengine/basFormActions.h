@@ -27,7 +27,11 @@ int LocateByFieldId(const DefinitionScreen& screen, int iFieldId);
 int LocateByComboId(qint64 iComboListId);
 void ResetDataChangedFlags(DefinitionScreen& screen);
 
-// The field's value as text ("" after a reported error).
+// The field's value as text ("" after a reported error). Asked for ids (the
+// save, the searches, the report selections), a date box's text typed and not
+// yet taken is taken first (NullableDateTimeEdit::value): one that is no date
+// is refused (5710) and the caller's procedure ends in its Trap. Asked for
+// texts (lists, grids, the caption), the date is the one the box holds.
 QString GetControlValue(DefinitionScreen& screen, CtlType type, DbType dataType, int iIndex, bool bComboText);
 // Writes a value given as text; true when written (or when it is reported as
 // not writable, false). A combo id that is not in the list clears the combo and

@@ -7,7 +7,9 @@
 
 #include "Clock.h"
 #include "DateClicks.h"
+#include "KeysInMainWindow.h"
 #include "NullableDateTimeEdit.h"
+#include "QuorvelStrings.h"
 #include "Session.h"
 #include "basCombo.h"
 #include "basMain.h"
@@ -16,11 +18,13 @@
 #include "frmReports.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -151,7 +155,7 @@ protected:
         return PdfText(pdf);
     }
 
-    frmReports* rpt = nullptr;
+    QPointer<frmReports> rpt;
     std::unique_ptr<PdfDefaultPrinter> printer;
     QString pdf;
 };
@@ -290,6 +294,80 @@ TEST_F(ReportsScreen, AFromDateTypedIsWhereTheRangeStartsOrIsRefused)
         QTest::qWait(100);
         enginetest::ExpectRefusedDate(Messages(), from, QString::fromLatin1(c.typed));
         EXPECT_EQ(reports::frmReportPreview::Instance(), nullptr);
+    }
+}
+
+// The Reports screen inside the main window: a To Date typed after a click in
+// its day is where the range ends, printed by a click on Print. Emptied, the
+// required To Date is missing (5007). A text that is no date, Preview then
+// clicked, is refused (5710) with the focus back in the box and its text
+// selected, and no preview opens.
+TEST_F(ReportsScreen, AToDateTypedIsWhereTheRangeEndsOrIsMissingOrRefused)
+{
+    struct Case {
+        const char* typed;  // "" empties the box key by key
+        bool printed;
+    };
+    const Case cases[] = {{"31.03.2026", true}, {"", false}, {"31.04.2026", false}};
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("DELETE FROM Appointment WHERE aptId > 2;\n"
+                                               "INSERT INTO Appointment (aptId, aptPetId, aptDate, aptTime, "
+                                               "aptEstDuration, aptGroomerId) VALUES "
+                                               "(3, 50001, '2026-03-30 00:00:00', '1899-12-30 09:00:00', "
+                                               "'1899-12-30 01:00:00', 7), "
+                                               "(4, 50002, '2026-04-02 00:00:00', '1899-12-30 09:00:00', "
+                                               "'1899-12-30 01:00:00', 7)")));
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("typed ") + c.typed);
+        delete reports::frmReportPreview::Instance();
+        delete rpt;
+        Open();
+        keystest::InMainWindow shell(rpt);
+        // The screen was a window of its own while it opened: the main window
+        // is made the active one anew.
+        {
+            QWidget other;
+            other.show();
+            other.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        }
+        shell.main.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&shell.main));
+        ChooseCategory(QStringLiteral("Appointments"));
+        ChooseEntry(QStringLiteral("Appointment History"));
+        NullableDateTimeEdit* from = rpt->dteData.value(Index(1200));
+        NullableDateTimeEdit* to = rpt->dteData.value(Index(1210));
+        ASSERT_NE(to, nullptr);
+        from->setDateTime(QDateTime(QDate(2026, 2, 1), QTime()));
+        to->setDateTime(QDateTime(QDate(2026, 12, 31), QTime()));
+        enginetest::ClickDatePart(to, 0);
+        ASSERT_TRUE(enginetest::FocusInDate(to));
+        enginetest::TypeOnFocus(*c.typed ? QString::fromLatin1(c.typed) : QStringLiteral("1.1.26"));
+        if (!*c.typed)
+            while (!to->editor()->text().isEmpty())
+                keystest::Press(Qt::Key_Backspace);
+        prompter->asked.clear();
+        QFile::remove(pdf);
+        if (c.printed) {
+            QTest::mouseClick(rpt->cmdPrint[2], Qt::LeftButton);
+            QApplication::processEvents();
+            EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+            const QString text = PdfText(pdf);
+            EXPECT_TRUE(text.contains(QStringLiteral("Rex"))) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("Tiddles"))) << text.toStdString();
+            continue;
+        }
+        QTest::mouseClick(rpt->cmdPrint[1], Qt::LeftButton);
+        QTest::qWait(100);
+        EXPECT_EQ(reports::frmReportPreview::Instance(), nullptr);
+        if (!*c.typed) {
+            EXPECT_EQ(Messages(), QStringList{quorvel::Message(5007, QStringLiteral("To Date"))});
+            EXPECT_TRUE(to->isNull());
+            EXPECT_TRUE(enginetest::FocusInDate(to));
+            continue;
+        }
+        enginetest::ExpectRefusedDate(Messages(), to, QString::fromLatin1(c.typed));
+        EXPECT_EQ(to->editor()->selectedText(), QString::fromLatin1(c.typed));
     }
 }
 

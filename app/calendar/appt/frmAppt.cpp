@@ -34,6 +34,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <utility>
+
 namespace {
 
 constexpr int ApptForm = 13;
@@ -294,6 +296,11 @@ bool frmAppt::OpenRecord()
 void frmAppt::Activated()
 {
     frmOneRecord::Activated();
+    // Only as the dialog first shows. Activated again after a message box (a
+    // date refused, a field missing) or another window, it leaves the focus
+    // where the message sent it or the user had it.
+    if (std::exchange(m_activatedOnce, true))
+        return;
     basFormSetup::Trap(pObjectName(), QStringLiteral("Form Activate"), 1, [&] {
         if (pEditMode() != EditNew)
             return;

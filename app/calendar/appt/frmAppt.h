@@ -75,6 +75,8 @@ private:
     qint64 m_keyId = 0;
     // Set once the load has looked up the fields the panel computes with.
     bool m_setUp = false;
+    // Set at the dialog's first activation, the one that gives the focus.
+    bool m_activatedOnce = false;
     // The overlap the user accepted last: a later save of the same slot does
     // not ask again.
     basMain::AcceptedOverlap m_acceptedOverlap;

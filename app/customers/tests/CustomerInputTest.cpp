@@ -2,14 +2,18 @@
 // the real database: the field buttons, the status bar, keys in SEARCH, Enter
 // and Ctrl+Enter, pastes, the product entry's order, empty grids, the combo a
 // new-value screen waits on, and Undo of a record another desk deleted.
+#include "Clock.h"
 #include "CustomerFormRules.h"
+#include "DateClicks.h"
 #include "Internet.h"
+#include "KeysInMainWindow.h"
 #include "LoadingControls.h"
 #include "Prompter.h"
 #include "MasterChildrenTestSupport.h"
 #include "QuorvelStrings.h"
 #include "ShellServices.h"
 #include "basCombo.h"
+#include "NullableDateTimeEdit.h"
 #include "cmnDbExecute.h"
 #include "frmMasterChildren.h"
 
@@ -95,6 +99,19 @@ protected:
     {
         QTest::keyClick(w, Qt::Key_Return);
         Settle();
+    }
+    // In the main window, whose actions the screen runs: Ctrl+F starts a
+    // search and the pet tab is shown. Its Born box; none when no search began.
+    NullableDateTimeEdit* SearchOnThePetTab(keystest::InMainWindow& shell)
+    {
+        formengine::services().DoFormAction = [&shell](const QString& action, const QString& params) {
+            shell.main.DoFormAction(action, params);
+        };
+        keystest::Press(Qt::Key_F, Qt::ControlModifier);
+        if (form->pEditMode() != EditSearch)
+            return nullptr;
+        ClickTab(2);
+        return form->dteData.value(Index(custfld::PetBorn));
     }
 
     QMap<int, QString> status;
@@ -655,3 +672,149 @@ TEST_F(CustomerInput, OnlyTheFieldWithTheFocusKeepsTheFocusColourAfterTheCitysQu
 }
 
 }  // namespace
+
+// Born typed as a criterion in SEARCH, inside the main window, the value
+// taken without leaving the box: by Apply Filter (Ctrl+F, the toolbar's
+// button) or by Enter. A date is searched as typed. A text that is no date is
+// refused (5710) with the focus back in the box and its text selected, and
+// nothing is searched: a date typed next replaces it. Emptied, the box is no
+// criterion. The box shows today (31 January 2027) greyed as the search
+// starts; Jones's Kit was born that day, Smith's Rex on 15 March 2023.
+TEST_F(CustomerInput, ABirthDateTypedInSearchIsSearchedAsTypedOrRefused)
+{
+    enum class Apply { CtrlF, Toolbar, Enter };
+    struct Case {
+        const char* locale;
+        const char* typed;
+        Apply apply;
+        QStringList listed;  // empty for a text that is no date
+    };
+    const Case cases[] = {
+        {"de_DE", "15.03.2023", Apply::CtrlF, {"Smith"}},
+        {"de_DE", "15.3.23", Apply::Enter, {"Smith"}},
+        {"en_US", "3/15/2023", Apply::Toolbar, {"Smith"}},
+        {"de_DE", "31.04.2027", Apply::Enter, {}},
+        {"de_DE", "31.04.2027", Apply::CtrlF, {}},
+        {"en_US", "2/30/2027", Apply::Toolbar, {}},
+        {"en_US", "1/31", Apply::Enter, {}},
+    };
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("UPDATE Pet SET petDOB = '2023-03-15 00:00:00' WHERE petId = 10;\n"
+                                               "INSERT INTO Pet (petId, petCustId, petName, petDeceased, petDOB) "
+                                               "VALUES (20, 2, 'Kit', 0, '2027-01-31 00:00:00')")));
+    zx::Clock::SetFixed(QDateTime(QDate(2027, 1, 31), QTime(9, 0)));
+    const QLocale previous;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " typed " + c.typed);
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        Reopen();
+        keystest::InMainWindow shell(form);
+        NullableDateTimeEdit* born = SearchOnThePetTab(shell);
+        ASSERT_NE(born, nullptr);
+        enginetest::ClickDatePart(born, 0);
+        ASSERT_TRUE(enginetest::FocusInDate(born));
+        enginetest::TypeOnFocus(QString::fromLatin1(c.typed));
+        const QString title = Title(0);
+        prompter->asked.clear();
+        const auto apply = [&] {
+            switch (c.apply) {
+            case Apply::CtrlF: keystest::Press(Qt::Key_F, Qt::ControlModifier); break;
+            case Apply::Enter: keystest::Press(Qt::Key_Return); break;
+            case Apply::Toolbar:
+                QTest::mouseClick(form->tbToolBar->widgetForAction(basFormSetup::ToolbarButton(*form, QStringLiteral("ApplyFilter"))),
+                                  Qt::LeftButton);
+                QApplication::processEvents();
+                break;
+            }
+        };
+        apply();
+        if (!c.listed.isEmpty()) {
+            EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+            EXPECT_EQ(Column(0, 2), c.listed);
+            continue;
+        }
+        enginetest::ExpectRefusedDate(Messages(), born, QString::fromLatin1(c.typed));
+        EXPECT_EQ(born->editor()->selectedText(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(form->pEditMode(), EditSearch);
+        EXPECT_EQ(Title(0), title);
+        EXPECT_EQ(Column(0, 2).join(QString()), QString());
+        // The date typed next replaces the text refused, and is searched.
+        prompter->asked.clear();
+        enginetest::TypeOnFocus(QLocale().toString(QDate(2023, 3, 15), born->editor()->displayFormat()));
+        apply();
+        EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+        EXPECT_EQ(Column(0, 2), QStringList{"Smith"});
+    }
+    QLocale::setDefault(previous);
+    zx::Clock::Release();
+}
+
+// A date typed into Born in SEARCH and then deleted key by key counts as no
+// criterion, whether the box was empty or ticked by the user first: the
+// search lists the customers of every living pet (Smyth has none).
+TEST_F(CustomerInput, ABirthDateEmptiedInSearchIsNoCriterion)
+{
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("INSERT INTO Pet (petId, petCustId, petName, petDeceased, petDOB) "
+                                               "VALUES (20, 2, 'Kit', 0, '2027-01-31 00:00:00')")));
+    zx::Clock::SetFixed(QDateTime(QDate(2027, 1, 31), QTime(9, 0)));
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    for (const bool tickedFirst : {false, true}) {
+        SCOPED_TRACE(tickedFirst ? "ticked first" : "empty");
+        Reopen();
+        keystest::InMainWindow shell(form);
+        NullableDateTimeEdit* born = SearchOnThePetTab(shell);
+        ASSERT_NE(born, nullptr);
+        if (tickedFirst) {
+            QTest::mouseClick(born->checkBox(), Qt::LeftButton);
+            ASSERT_FALSE(born->isNull());
+        }
+        enginetest::ClickDatePart(born, 0);
+        ASSERT_TRUE(enginetest::FocusInDate(born));
+        enginetest::TypeOnFocus(QStringLiteral("15.03.2023"));
+        while (!born->editor()->text().isEmpty())
+            keystest::Press(Qt::Key_Backspace);
+        prompter->asked.clear();
+        keystest::Press(Qt::Key_Return);
+        EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+        EXPECT_EQ(Column(0, 2), (QStringList{"Jones", "Smith"}));
+        EXPECT_TRUE(born->isNull());
+    }
+    QLocale::setDefault(previous);
+    zx::Clock::Release();
+}
+
+// The screen's caption names the appointment shown by its date. While a date is
+// typed into the appointment's Date box it keeps the date the box held: it
+// shows, it does not read the text, and nothing is said.
+TEST_F(CustomerInput, TheCaptionKeepsTheAppointmentsDateWhileADateIsTyped)
+{
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("INSERT INTO Appointment (aptId, aptPetId, aptDate, aptTime, "
+                                               "aptEstDuration, aptGroomerId, aptStatusSid) VALUES (500, 10, "
+                                               "'2027-04-21 00:00:00', '1899-12-30 10:00:00', "
+                                               "'1899-12-30 01:00:00', NULL, 1)")));
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    Reopen();
+    keystest::InMainWindow shell(form);
+    Show("Smith");
+    ClickTab(2);
+    ChooseRow(1, RowOf(1, 2, QStringLiteral("Rex")));
+    ClickTab(4);
+    ChooseRow(3, 1);
+    ASSERT_EQ(Value(custfld::ApptDate), QStringLiteral("2027-04-21"));
+    const QString viewed = form->Caption();
+    ASSERT_TRUE(viewed.contains(QStringLiteral("2027-04-21"))) << viewed.toStdString();
+    NullableDateTimeEdit* date = form->dteData.value(Index(custfld::ApptDate));
+    enginetest::ClickDatePart(date, 0);
+    ASSERT_TRUE(enginetest::FocusInDate(date));
+    prompter->asked.clear();
+    enginetest::TypeOnFocus(QStringLiteral("3"));
+    ASSERT_EQ(form->pEditMode(), EditEdit);
+    // The text reads as 3 April now; the caption still names 21 April.
+    ASSERT_EQ(NullableDateTimeEdit::ReadDate(enginetest::DateShown(date), date->editor()->displayFormat(),
+                                             QDate(2027, 1, 31)),
+              QDate(2027, 4, 3));
+    EXPECT_TRUE(form->Caption().contains(QStringLiteral("2027-04-21"))) << form->Caption().toStdString();
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+    QLocale::setDefault(previous);
+}

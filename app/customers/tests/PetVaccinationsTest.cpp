@@ -247,9 +247,10 @@ TEST_F(PetVaccinations, ABirthDateTypedIntoTheEmptyBoxIsTheDateStored)
         else
             QTest::keyClick(born->editor(), Qt::Key_Space);
         EXPECT_EQ(born->checkBox()->isChecked(), date);
-        EXPECT_EQ(form->lblPetAge->text(), date ? QStringLiteral("7 year(s),\n 8 month(s)") : QString());
         if (date)
             ASSERT_TRUE(form->Save()) << Messages().join("\n").toStdString();
+        // The age follows the date once it is taken.
+        EXPECT_EQ(form->lblPetAge->text(), date ? QStringLiteral("7 year(s),\n 8 month(s)") : QString());
         EXPECT_EQ(enginetest::QueryOne(dbPath,
                                        QStringLiteral("SELECT ifnull(petDOB, 'NULL') FROM Pet WHERE petId = 11")),
                   date ? QStringLiteral("2019-05-03 00:00:00") : QStringLiteral("NULL"));

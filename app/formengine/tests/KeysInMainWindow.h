@@ -1,6 +1,7 @@
 #pragma once
 // A screen inside the main window driven by keys as a keyboard sends them, and
 // a round of Tab presses that looks at every stop for the focus it shows.
+#include "DefinitionScreen.h"
 #include "EngineServices.h"
 #include "ScreenForm.h"
 #include "basFormSetup.h"
@@ -43,6 +44,10 @@ struct InMainWindow {
         // the program.
         previousMenuItem = std::exchange(formengine::services().MenuItem,
                                          [this](const QString& name) { return main.MenuItem(name); });
+        // The menus as the screen's toolbar sets them when it comes to the
+        // front: it may have come to the front before they were the window's.
+        if (auto* s = qobject_cast<DefinitionScreen*>(screen); s && s->tbToolBar)
+            basFormSetup::SetupMainMenuFromToolbar(*s, s->pObjectName());
     }
     ~InMainWindow() { formengine::services().MenuItem = previousMenuItem; }
     frmMain main;

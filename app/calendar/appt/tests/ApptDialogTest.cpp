@@ -36,6 +36,7 @@
 #include <QStyle>
 #include <QTest>
 #include <QTimeZone>
+#include <QTimer>
 
 #include <array>
 
@@ -1525,6 +1526,95 @@ TEST_F(ApptDialogTest, ADateTypedInTheDialogIsStoredAsTypedOrRefused)
         EXPECT_EQ(One("SELECT count(*) FROM Appointment"), "0");
     }
     QLocale::setDefault(previous);
+}
+
+// A new booking with no customer chosen yet opens with the focus on Customer.
+// A date then typed that is no date is refused (5710) as a message box takes
+// the dialog's window for its time; the dialog, active again, keeps the focus
+// in the date box, so a 7 typed next lands there and Customer stays empty. So
+// it does when the user comes back from another window.
+TEST_F(ApptDialogTest, TheFocusGoesToCustomerOnlyAsTheDialogFirstShows)
+{
+    auto hooked = std::make_shared<HookedPrompter>(*prompter);
+    hooked->onMessage = [&](const QString&) {
+        // The box shows over the dialog; the window comes back to the dialog
+        // once the box has closed and its caller has gone on.
+        auto* box = new QWidget;
+        ShowActive(box);
+        QTimer::singleShot(0, dlg, [box, this] {
+            delete box;
+            dlg->activateWindow();
+        });
+    };
+    const auto previous = zx::SetPrompter(hooked);
+    const QLocale locale;
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    ASSERT_TRUE(Open(EditNew, QStringLiteral("~30~2026-03-10~40~10:00~20~7")));
+    ShowActive(dlg);
+    QComboBox* customer = Combo(50);
+    ASSERT_TRUE(QApplication::focusWidget() == customer || QApplication::focusWidget() == customer->lineEdit());
+    NullableDateTimeEdit* date = dlg->dteData.value(Index(30));
+    enginetest::ClickDatePart(date, 0);
+    ASSERT_TRUE(enginetest::FocusInDate(date));
+    enginetest::TypeOnFocus(QStringLiteral("31.04.2027"));
+    prompter->asked.clear();
+    QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
+    ASSERT_FALSE(dlg.isNull());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+    QApplication::processEvents();
+    enginetest::ExpectRefusedDate(Messages(), date, QStringLiteral("31.04.2027"));
+    enginetest::TypeOnFocus(QStringLiteral("7"));
+    EXPECT_EQ(enginetest::DateShown(date), QStringLiteral("7"));
+    EXPECT_EQ(customer->currentText(), QString());
+    // Another window, then the dialog again: the focus stays in the date.
+    QWidget other;
+    ShowActive(&other);
+    ShowActive(dlg);
+    EXPECT_TRUE(enginetest::FocusInDate(date));
+    enginetest::TypeOnFocus(QStringLiteral(".5.26"));
+    EXPECT_EQ(enginetest::DateShown(date), QStringLiteral("7.5.26"));
+    EXPECT_EQ(customer->currentText(), QString());
+    EXPECT_EQ(One("SELECT count(*) FROM Appointment"), "0");
+    zx::SetPrompter(previous);
+    QLocale::setDefault(locale);
+}
+
+// The dialog's checks read the date typed: Gina is booked on 12 March at 10:00;
+// a booking of Fifi opened on the 10th, its date typed as the 12th and OK
+// clicked, is asked about (5042) and, declined, nothing is stored. Typed as
+// the 11th, it is stored on the 11th without a question.
+TEST_F(ApptDialogTest, TheDialogsChecksReadTheDateTyped)
+{
+    Appt("2026-03-12", "10:00");
+    const QLocale locale;
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    for (const char* typed : {"12.03.2026", "11.03.2026"}) {
+        SCOPED_TRACE(typed);
+        const bool clash = QByteArray(typed).startsWith("12");
+        ASSERT_TRUE(Open(EditNew, QStringLiteral("~30~2026-03-10~40~10:00~20~7~50~18")));
+        Choose(Combo(60), QStringLiteral("Fifi"));
+        ShowActive(dlg);
+        NullableDateTimeEdit* date = dlg->dteData.value(Index(30));
+        enginetest::ClickDatePart(date, 0);
+        ASSERT_TRUE(enginetest::FocusInDate(date));
+        enginetest::TypeOnFocus(QString::fromLatin1(typed));
+        prompter->asked.clear();
+        prompter->answers = {zx::mb::No};
+        QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
+        QTest::qWait(100);
+        ProcessDeletes();
+        const QStringList asked = Messages();
+        if (clash) {
+            ASSERT_EQ(asked.size(), 1) << asked.join("|").toStdString();
+            EXPECT_TRUE(asked[0].startsWith(quorvel::GetResourceString(5042).left(30))) << asked[0].toStdString();
+            EXPECT_EQ(Count("Appointment"), 1);
+        } else {
+            EXPECT_TRUE(asked.isEmpty()) << asked.join("|").toStdString();
+            EXPECT_EQ(One("SELECT count(*) FROM Appointment WHERE aptPetId = 33 AND aptDate = '2026-03-11 00:00:00'"),
+                      "1");
+        }
+    }
+    QLocale::setDefault(locale);
 }
 
 TEST_F(ApptDialogTest, ADayWhoseMidnightTheClockSkipsIsBookedOnThatDay)
