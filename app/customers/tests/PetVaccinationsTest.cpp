@@ -192,7 +192,7 @@ TEST_F(PetVaccinations, ThePetTabShowsTheAgeAndTheVaccinationsOfThePetShown)
     // The user gives a birth date next month.
     NullableDateTimeEdit* born = form->dteData.value(basFormActions::LocateByFieldId(*form, pv::PetBornFieldId));
     born->setDateTime(QDateTime(QDate(2027, 2, 3), QTime()));
-    emit born->userChanged();
+    emit born->valueTaken();
     EXPECT_EQ(form->lblPetAge->text(), QStringLiteral("0 year(s),\n -1 month(s)"));
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join("\n").toStdString();
 }
@@ -209,12 +209,15 @@ TEST_F(PetVaccinations, ABirthDateTypedAfterAClickIsTheDateStored)
         ASSERT_TRUE(QTest::qWaitForWindowActive(form));
         ShowPet(QStringLiteral("Rex"));
         NullableDateTimeEdit* born = form->dteData.value(basFormActions::LocateByFieldId(*form, pv::PetBornFieldId));
+        const QString age = form->lblPetAge->text();
         enginetest::ClickDateText(born, 1);
         const QString typed = QDate(2019, 5, 3).toString(born->editor()->displayFormat());
         QTest::keyClicks(born->editor(), typed);
         EXPECT_EQ(born->value().date(), QDate(2019, 5, 3)) << typed.toStdString();
-        EXPECT_EQ(form->lblPetAge->text(), QStringLiteral("7 year(s),\n 8 month(s)"));
+        // The age follows the date once it is taken, not while it is typed.
+        EXPECT_EQ(form->lblPetAge->text(), age);
         ASSERT_TRUE(form->Save()) << Messages().join("\n").toStdString();
+        EXPECT_EQ(form->lblPetAge->text(), QStringLiteral("7 year(s),\n 8 month(s)"));
         EXPECT_EQ(enginetest::QueryOne(dbPath, QStringLiteral("SELECT petDOB FROM Pet WHERE petId = 10")),
                   QStringLiteral("2019-05-03 00:00:00"));
     }
@@ -247,9 +250,10 @@ TEST_F(PetVaccinations, ABirthDateTypedIntoTheEmptyBoxIsTheDateStored)
         else
             QTest::keyClick(born->editor(), Qt::Key_Space);
         EXPECT_EQ(born->checkBox()->isChecked(), date);
-        EXPECT_EQ(form->lblPetAge->text(), date ? QStringLiteral("7 year(s),\n 8 month(s)") : QString());
+        EXPECT_EQ(form->lblPetAge->text(), QString());
         if (date)
             ASSERT_TRUE(form->Save()) << Messages().join("\n").toStdString();
+        EXPECT_EQ(form->lblPetAge->text(), date ? QStringLiteral("7 year(s),\n 8 month(s)") : QString());
         EXPECT_EQ(enginetest::QueryOne(dbPath,
                                        QStringLiteral("SELECT ifnull(petDOB, 'NULL') FROM Pet WHERE petId = 11")),
                   date ? QStringLiteral("2019-05-03 00:00:00") : QStringLiteral("NULL"));
