@@ -265,10 +265,12 @@ void DateTextEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     // Esc, or Ctrl+Z where no record's Undo took it: the text typed is dropped
-    // unread and the box is as before its first key. Esc goes on to the window.
+    // unread and the box is as before its first key, its text selected so a
+    // date typed next replaces it. Esc goes on to the window.
     const bool undo = event->matches(QKeySequence::Undo);
     if ((key == Qt::Key_Escape || undo) && m_typed) {
         showValue(m_value);
+        selectAll();
         if (onDropped)
             onDropped();
         event->setAccepted(undo);
@@ -412,9 +414,8 @@ void NullableDateTimeEdit::tickClicked()
     // Ticking or unticking ends the typing: the text is dropped, and the box
     // shows the date it showed before, greyed when unticked.
     if (m_edit->typed()) {
-        const int at = m_edit->cursorPosition();
         m_edit->showValue(m_edit->m_value);
-        m_edit->setCursorPosition(std::min<int>(at, m_edit->text().size()));
+        m_edit->selectAll();
     }
     updateEnabled();
     emit userChanged();
