@@ -288,6 +288,14 @@ QWidget* NextTabStop(QWidget* w, bool forward)
     return next;
 }
 
+// Rex's birth date as stored, "" for none.
+void SetRexBorn(const QString& dbPath, const char* born)
+{
+    ASSERT_TRUE(ExecSql(dbPath, *born ? QStringLiteral("UPDATE Pet SET petDOB = '%1 00:00:00' WHERE petId = 10")
+                                            .arg(QString::fromLatin1(born))
+                                      : QStringLiteral("UPDATE Pet SET petDOB = NULL WHERE petId = 10")));
+}
+
 // Brings the focus into a date box as the user does.
 void EnterDateBox(NullableDateTimeEdit* box, Entry entry)
 {
@@ -362,9 +370,8 @@ TEST_F(PetVaccinations, ABirthDateTypedIsStoredAsTyped)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " over '" + c.before + "' typed " + c.typed);
         QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
-        ASSERT_TRUE(ExecSql(dbPath, *c.before ? QStringLiteral("UPDATE Pet SET petDOB = '%1 00:00:00' WHERE petId = 10")
-                                                       .arg(QString::fromLatin1(c.before))
-                                             : QStringLiteral("UPDATE Pet SET petDOB = NULL WHERE petId = 10")));
+        prompter->asked.clear();
+        SetRexBorn(dbPath, c.before);
         Open();
         InMainWindow shell(form);
         ShowPet(QStringLiteral("Rex"));
@@ -409,14 +416,6 @@ TEST_F(PetVaccinations, ABirthDateTypedIsStoredAsTyped)
 }
 
 namespace {
-
-// Rex's birth date as stored, "" for none.
-void SetRexBorn(const QString& dbPath, const char* born)
-{
-    ASSERT_TRUE(ExecSql(dbPath, *born ? QStringLiteral("UPDATE Pet SET petDOB = '%1 00:00:00' WHERE petId = 10")
-                                            .arg(QString::fromLatin1(born))
-                                      : QStringLiteral("UPDATE Pet SET petDOB = NULL WHERE petId = 10")));
-}
 
 // The part (0 the first) of the box's text that the cursor is in or just
 // after; -1 for none.
