@@ -270,9 +270,9 @@ void DateTextEdit::keyPressEvent(QKeyEvent* event)
     const bool undo = event->matches(QKeySequence::Undo);
     if ((key == Qt::Key_Escape || undo) && m_typed) {
         showValue(m_value);
-        selectAll();
         if (onDropped)
             onDropped();
+        selectAll();
         event->setAccepted(undo);
         return;
     }

@@ -499,6 +499,8 @@ TEST_F(PetVaccinations, ABirthDateTypedAndDroppedIsNeverStored)
         }
         QApplication::processEvents();
         EXPECT_EQ(enginetest::DateShown(born), shownBefore);
+        // Selected whole, so that a date typed next replaces it.
+        EXPECT_TRUE(enginetest::WholeDateSelected(born));
         EXPECT_EQ(born->isNull(), c.drop != Drop::Esc || !ticked);
         EXPECT_EQ(form->lblPetAge->text(), c.drop == Drop::Esc ? age : QString());
         PressOnFocus(Qt::Key_S, Qt::ControlModifier);
