@@ -101,13 +101,23 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(rpt));
     }
 
-    // Opened as Open does, but inside the main window, which is active.
-    void OpenInMainWindow(std::optional<keystest::InMainWindow>& shell)
+    // Opened as Open does, but inside the main window, which is active, on
+    // a report whose date range runs from field `fromId` to `toId`.
+    void OpenInMainWindow(std::optional<keystest::InMainWindow>& shell, const QString& category, const QString& entry,
+                          int fromId, int toId)
     {
+        delete reports::frmReportPreview::Instance();
+        delete rpt;
         Make();
         // The main window owns it from now on.
         QObject::connect(rpt, &QObject::destroyed, [this] { rpt = nullptr; });
         shell.emplace(rpt);
+        ChooseCategory(category);
+        ChooseEntry(entry);
+        from = rpt->dteData.value(Index(fromId));
+        to = rpt->dteData.value(Index(toId));
+        ASSERT_NE(from, nullptr);
+        ASSERT_NE(to, nullptr);
     }
 
     void ChooseCategory(const QString& text)
@@ -171,6 +181,8 @@ protected:
     }
 
     frmReports* rpt = nullptr;
+    NullableDateTimeEdit* from = nullptr;  // the range OpenInMainWindow opened on
+    NullableDateTimeEdit* to = nullptr;
     std::unique_ptr<PdfDefaultPrinter> printer;
     QString pdf;
 };
@@ -335,15 +347,9 @@ TEST_F(ReportsScreen, WhatIsTypedIntoTheEmptyToDateAndDroppedIsNoCriterion)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " typed " + c.typed + (c.key == Qt::Key_Z ? " Ctrl+Z" : " Esc"));
         QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
-        delete rpt;
         std::optional<keystest::InMainWindow> shell;
-        OpenInMainWindow(shell);
-        ChooseCategory(QStringLiteral("Invoices and Sales"));
-        ChooseEntry(QStringLiteral("Invoice List"));
-        NullableDateTimeEdit* from = rpt->dteData.value(Index(1300));
-        NullableDateTimeEdit* to = rpt->dteData.value(Index(1310));
-        ASSERT_NE(from, nullptr);
-        ASSERT_NE(to, nullptr);
+        ASSERT_NO_FATAL_FAILURE(
+            OpenInMainWindow(shell, QStringLiteral("Invoices and Sales"), QStringLiteral("Invoice List"), 1300, 1310));
         ASSERT_TRUE(to->isNull());
         const QString shown = enginetest::DateShown(to);
         if (c.entry == Entry::Tab) {
@@ -388,16 +394,9 @@ TEST_F(ReportsScreen, ARequiredDateLeftEmptyGetsTheFocusBackWithItsTextSelected)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " typed " + c.typed);
         QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
-        delete reports::frmReportPreview::Instance();
-        delete rpt;
         std::optional<keystest::InMainWindow> shell;
-        OpenInMainWindow(shell);
-        ChooseCategory(QStringLiteral("Appointments"));
-        ChooseEntry(QStringLiteral("Appointment History"));
-        NullableDateTimeEdit* from = rpt->dteData.value(Index(1200));
-        NullableDateTimeEdit* to = rpt->dteData.value(Index(1210));
-        ASSERT_NE(from, nullptr);
-        ASSERT_NE(to, nullptr);
+        ASSERT_NO_FATAL_FAILURE(OpenInMainWindow(shell, QStringLiteral("Appointments"),
+                                                 QStringLiteral("Appointment History"), 1200, 1210));
         from->setDateTime(QDateTime(QDate(2027, 5, 1), QTime()));
         QTest::mouseClick(to->checkBox(), Qt::LeftButton);
         ASSERT_TRUE(to->isNull());

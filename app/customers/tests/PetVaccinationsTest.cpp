@@ -31,6 +31,7 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
 
 using namespace recordstest;
 namespace pv = petvaccinations;
@@ -91,6 +92,22 @@ protected:
             if (g->TextMatrix(r, 2) == name)
                 g->selectionModel()->setCurrentIndex(g->model()->index(r - 1, 1), QItemSelectionModel::ClearAndSelect);
         ASSERT_EQ(Value(520), name);
+    }
+    NullableDateTimeEdit* Born() const
+    {
+        return form->dteData.value(basFormActions::LocateByFieldId(*form, pv::PetBornFieldId));
+    }
+    // Rex, born as given ("" for none), on the pet tab of the screen opened
+    // inside the main window.
+    void ShowRexInMainWindow(std::optional<keystest::InMainWindow>& shell, const char* born)
+    {
+        ASSERT_TRUE(ExecSql(dbPath, *born ? QStringLiteral("UPDATE Pet SET petDOB = '%1 00:00:00' WHERE petId = 10")
+                                                .arg(QString::fromLatin1(born))
+                                          : QStringLiteral("UPDATE Pet SET petDOB = NULL WHERE petId = 10")));
+        Open();
+        shell.emplace(form);
+        ShowPet(QStringLiteral("Rex"));
+        ASSERT_NE(Born(), nullptr);
     }
     void Choose(const QString& vaccination)
     {
@@ -190,7 +207,7 @@ TEST_F(PetVaccinations, ThePetTabShowsTheAgeAndTheVaccinationsOfThePetShown)
     EXPECT_FALSE(form->cmdDeleteVacc->isEnabled());
 
     // The user gives a birth date next month.
-    NullableDateTimeEdit* born = form->dteData.value(basFormActions::LocateByFieldId(*form, pv::PetBornFieldId));
+    NullableDateTimeEdit* born = Born();
     born->setDateTime(QDateTime(QDate(2027, 2, 3), QTime()));
     emit born->valueTaken();
     EXPECT_EQ(form->lblPetAge->text(), QStringLiteral("0 year(s),\n -1 month(s)"));
@@ -208,7 +225,7 @@ TEST_F(PetVaccinations, ABirthDateTypedAfterAClickIsTheDateStored)
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form));
         ShowPet(QStringLiteral("Rex"));
-        NullableDateTimeEdit* born = form->dteData.value(basFormActions::LocateByFieldId(*form, pv::PetBornFieldId));
+        NullableDateTimeEdit* born = Born();
         const QString age = form->lblPetAge->text();
         enginetest::ClickDateText(born, 1);
         const QString typed = QDate(2019, 5, 3).toString(born->editor()->displayFormat());
@@ -238,7 +255,7 @@ TEST_F(PetVaccinations, ABirthDateTypedIntoTheEmptyBoxIsTheDateStored)
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form));
         ShowPet(QStringLiteral("Bella"));
-        NullableDateTimeEdit* born = form->dteData.value(basFormActions::LocateByFieldId(*form, pv::PetBornFieldId));
+        NullableDateTimeEdit* born = Born();
         ASSERT_TRUE(born->isNull());
         QWidget* before = born->checkBox()->previousInFocusChain();
         before->setFocus(Qt::TabFocusReason);
@@ -286,14 +303,6 @@ QWidget* NextTabStop(QWidget* w, bool forward)
         next = forward ? next->nextInFocusChain() : next->previousInFocusChain();
     while (next != w && !(next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)));
     return next;
-}
-
-// Rex's birth date as stored, "" for none.
-void SetRexBorn(const QString& dbPath, const char* born)
-{
-    ASSERT_TRUE(ExecSql(dbPath, *born ? QStringLiteral("UPDATE Pet SET petDOB = '%1 00:00:00' WHERE petId = 10")
-                                            .arg(QString::fromLatin1(born))
-                                      : QStringLiteral("UPDATE Pet SET petDOB = NULL WHERE petId = 10")));
 }
 
 // Brings the focus into a date box as the user does.
@@ -371,12 +380,9 @@ TEST_F(PetVaccinations, ABirthDateTypedIsStoredAsTyped)
         SCOPED_TRACE(std::string(c.locale) + " over '" + c.before + "' typed " + c.typed);
         QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
         prompter->asked.clear();
-        SetRexBorn(dbPath, c.before);
-        Open();
-        InMainWindow shell(form);
-        ShowPet(QStringLiteral("Rex"));
-        NullableDateTimeEdit* born = form->dteData.value(basFormActions::LocateByFieldId(*form, pv::PetBornFieldId));
-        ASSERT_NE(born, nullptr);
+        std::optional<InMainWindow> shell;
+        ASSERT_NO_FATAL_FAILURE(ShowRexInMainWindow(shell, c.before));
+        NullableDateTimeEdit* born = Born();
         EnterDateBox(born, c.entry);
         ASSERT_TRUE(enginetest::FocusInDate(born));
         enginetest::TypeOnFocus(QString::fromLatin1(c.typed));
@@ -470,12 +476,9 @@ TEST_F(PetVaccinations, ABirthDateTypedAndDroppedIsNeverStored)
         SCOPED_TRACE(std::string(c.locale) + " over '" + c.before + "' typed " + c.typed + " drop "
                      + std::to_string(int(c.drop)) + (c.tickFirst ? " ticked first" : ""));
         QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
-        SetRexBorn(dbPath, c.before);
-        Open();
-        InMainWindow shell(form);
-        ShowPet(QStringLiteral("Rex"));
-        NullableDateTimeEdit* born = form->dteData.value(basFormActions::LocateByFieldId(*form, pv::PetBornFieldId));
-        ASSERT_NE(born, nullptr);
+        std::optional<InMainWindow> shell;
+        ASSERT_NO_FATAL_FAILURE(ShowRexInMainWindow(shell, c.before));
+        NullableDateTimeEdit* born = Born();
         const QString shownBefore = enginetest::DateShown(born);
         if (c.tickFirst) {
             QTest::mouseClick(born->checkBox(), Qt::LeftButton);
@@ -545,14 +548,9 @@ TEST_F(PetVaccinations, TheAgeAndReapplyOnFollowADateOnceItIsTaken)
                      + std::to_string(int(c.then)));
         QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
         ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("DELETE FROM PetVaccinations WHERE pvcPetId = 10")));
-        SetRexBorn(dbPath, "2023-03-15");
-        Open();
-        InMainWindow shell(form);
-        ShowPet(QStringLiteral("Rex"));
-        NullableDateTimeEdit* box = c.vaccination ? form->dteVacc[0]
-                                                  : form->dteData.value(basFormActions::LocateByFieldId(
-                                                        *form, pv::PetBornFieldId));
-        ASSERT_NE(box, nullptr);
+        std::optional<InMainWindow> shell;
+        ASSERT_NO_FATAL_FAILURE(ShowRexInMainWindow(shell, "2023-03-15"));
+        NullableDateTimeEdit* box = c.vaccination ? form->dteVacc[0] : Born();
         if (c.vaccination)
             Choose(QStringLiteral("Rabies"));
         const auto follower = [&] {
@@ -615,12 +613,9 @@ TEST_F(PetVaccinations, UpAndDownAfterTypingStepThePartTheCursorIsIn)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " typed " + c.typed + " presses " + std::to_string(c.presses));
         QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
-        SetRexBorn(dbPath, "2019-05-03");
-        Open();
-        InMainWindow shell(form);
-        ShowPet(QStringLiteral("Rex"));
-        NullableDateTimeEdit* born = form->dteData.value(basFormActions::LocateByFieldId(*form, pv::PetBornFieldId));
-        ASSERT_NE(born, nullptr);
+        std::optional<InMainWindow> shell;
+        ASSERT_NO_FATAL_FAILURE(ShowRexInMainWindow(shell, "2019-05-03"));
+        NullableDateTimeEdit* born = Born();
         EnterDateBox(born, c.entry);
         enginetest::TypeOnFocus(QString::fromLatin1(c.typed));
         for (int n = 0; n < c.presses; ++n) {
@@ -642,20 +637,19 @@ TEST_F(PetVaccinations, UpAndDownAfterTypingStepThePartTheCursorIsIn)
 // the menu's.
 TEST_F(PetVaccinations, F4OpensTheCalendarOfTheDateBoxThatHasTheFocus)
 {
-    Open();
-    InMainWindow shell(form);
-    ShowPet(QStringLiteral("Rex"));
-    QAction* services = shell.main.MenuItem(QStringLiteral("mnuViewServices"));
+    std::optional<InMainWindow> shell;
+    ASSERT_NO_FATAL_FAILURE(ShowRexInMainWindow(shell, "2023-03-15"));
+    QAction* services = shell->main.MenuItem(QStringLiteral("mnuViewServices"));
     ASSERT_NE(services, nullptr);
     int servicesAsked = 0;
     // The menu item is only counted: what it opens is not this test's.
     services->disconnect();
     QObject::connect(services, &QAction::triggered, [&servicesAsked] { ++servicesAsked; });
-    NullableDateTimeEdit* born = form->dteData.value(basFormActions::LocateByFieldId(*form, pv::PetBornFieldId));
-    ASSERT_NE(born, nullptr);
-    for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::AltModifier)}) {
-        const int key = mods == Qt::NoModifier ? Qt::Key_F4 : Qt::Key_Down;
-        SCOPED_TRACE(key);
+    NullableDateTimeEdit* born = Born();
+    for (const bool alt : {false, true}) {
+        const Qt::KeyboardModifiers mods = alt ? Qt::AltModifier : Qt::NoModifier;
+        const int key = alt ? Qt::Key_Down : Qt::Key_F4;
+        SCOPED_TRACE(alt ? "Alt+Down" : "F4");
         EnterDateBox(born, Entry::Tab);
         PressOnFocus(key, mods);
         const QWidget* popup = QApplication::activePopupWidget();
@@ -680,17 +674,14 @@ TEST_F(PetVaccinations, F4OpensTheCalendarOfTheDateBoxThatHasTheFocus)
 TEST_F(PetVaccinations, TheTypingGoesOnAfterADropDownOrAnotherWindow)
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    SetRexBorn(dbPath, "2023-03-15");
-    Open();
-    InMainWindow shell(form);
-    ShowPet(QStringLiteral("Rex"));
-    NullableDateTimeEdit* born = form->dteData.value(basFormActions::LocateByFieldId(*form, pv::PetBornFieldId));
-    ASSERT_NE(born, nullptr);
+    std::optional<InMainWindow> shell;
+    ASSERT_NO_FATAL_FAILURE(ShowRexInMainWindow(shell, "2023-03-15"));
+    NullableDateTimeEdit* born = Born();
     QWidget other;
     other.resize(200, 100);
     for (const bool window : {false, true}) {
         SCOPED_TRACE(window ? "another window" : "the calendar");
-        SetRexBorn(dbPath, "2023-03-15");
+        ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("UPDATE Pet SET petDOB = '2023-03-15 00:00:00' WHERE petId = 10")));
         ASSERT_TRUE(form->Undo());
         enginetest::ClickDatePart(born, 0);
         enginetest::TypeOnFocus(QStringLiteral("3"));
@@ -699,8 +690,8 @@ TEST_F(PetVaccinations, TheTypingGoesOnAfterADropDownOrAnotherWindow)
             other.activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
             other.hide();
-            shell.main.activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&shell.main));
+            shell->main.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&shell->main));
         } else {
             PressOnFocus(Qt::Key_F4);
             ASSERT_NE(QApplication::activePopupWidget(), nullptr);
@@ -743,11 +734,9 @@ TEST_F(PetVaccinations, ABirthDateThatIsNoDateIsRefusedAndNothingStored)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " typed " + c.typed);
         QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
-        Open();
-        InMainWindow shell(form);
-        ShowPet(QStringLiteral("Rex"));
-        NullableDateTimeEdit* born = form->dteData.value(basFormActions::LocateByFieldId(*form, pv::PetBornFieldId));
-        ASSERT_NE(born, nullptr);
+        std::optional<InMainWindow> shell;
+        ASSERT_NO_FATAL_FAILURE(ShowRexInMainWindow(shell, "2023-03-15"));
+        NullableDateTimeEdit* born = Born();
         EnterDateBox(born, Entry::Tab);
         ASSERT_TRUE(enginetest::FocusInDate(born));
         enginetest::TypeOnFocus(QString::fromLatin1(c.typed));
