@@ -109,6 +109,12 @@ protected:
         ShowPet(QStringLiteral("Rex"));
         ASSERT_NE(Born(), nullptr);
     }
+    // Rex's birth date as stored ("2019-05-03"), "" for none.
+    QString RexBornStored() const
+    {
+        return enginetest::QueryOne(dbPath,
+                                    QStringLiteral("SELECT ifnull(substr(petDOB, 1, 10), '') FROM Pet WHERE petId = 10"));
+    }
     void Choose(const QString& vaccination)
     {
         const int i = form->cboVacc->findText(vaccination);
@@ -511,9 +517,7 @@ TEST_F(PetVaccinations, ABirthDateTypedAndDroppedIsNeverStored)
         QString stored = QString::fromLatin1(c.stored);
         if (stored == QLatin1String("offered"))
             stored = QLocale().toDate(shownBefore, born->editor()->displayFormat()).toString(Qt::ISODate);
-        EXPECT_EQ(enginetest::QueryOne(dbPath, QStringLiteral("SELECT ifnull(substr(petDOB, 1, 10), '') FROM Pet "
-                                                              "WHERE petId = 10")),
-                  stored);
+        EXPECT_EQ(RexBornStored(), stored);
         prompter->asked.clear();
     }
     QLocale::setDefault(previous);
@@ -580,9 +584,7 @@ TEST_F(PetVaccinations, TheAgeAndReapplyOnFollowADateOnceItIsTaken)
         if (c.vaccination)
             EXPECT_EQ(Stored(10).join(QLatin1Char('|')), QString::fromLatin1(c.stored));
         else
-            EXPECT_EQ(enginetest::QueryOne(dbPath, QStringLiteral("SELECT substr(petDOB, 1, 10) FROM Pet "
-                                                                  "WHERE petId = 10")),
-                      QString::fromLatin1(c.stored));
+            EXPECT_EQ(RexBornStored(), QString::fromLatin1(c.stored));
         prompter->asked.clear();
     }
     QLocale::setDefault(previous);
@@ -626,8 +628,7 @@ TEST_F(PetVaccinations, UpAndDownAfterTypingStepThePartTheCursorIsIn)
         EXPECT_EQ(enginetest::DateShown(born), QLocale().toString(stored, born->editor()->displayFormat()));
         PressOnFocus(Qt::Key_S, Qt::ControlModifier);
         EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
-        EXPECT_EQ(enginetest::QueryOne(dbPath, QStringLiteral("SELECT substr(petDOB, 1, 10) FROM Pet WHERE petId = 10")),
-                  QString::fromLatin1(c.stored));
+        EXPECT_EQ(RexBornStored(), QString::fromLatin1(c.stored));
     }
     QLocale::setDefault(previous);
 }
@@ -705,8 +706,7 @@ TEST_F(PetVaccinations, TheTypingGoesOnAfterADropDownOrAnotherWindow)
         enginetest::TypeOnFocus(QStringLiteral("1052027"));
         PressOnFocus(Qt::Key_S, Qt::ControlModifier);
         EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
-        EXPECT_EQ(enginetest::QueryOne(dbPath, QStringLiteral("SELECT substr(petDOB, 1, 10) FROM Pet WHERE petId = 10")),
-                  QStringLiteral("2027-05-31"));
+        EXPECT_EQ(RexBornStored(), QStringLiteral("2027-05-31"));
     }
     QLocale::setDefault(QLocale::c());
 }
