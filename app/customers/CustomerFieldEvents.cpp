@@ -49,6 +49,16 @@ void frmMasterChildren::wireFieldControls(int from)
         const int i = it.key();
         connect(it.value(), &QComboBox::currentIndexChanged, this, [this, i] { cboDataClick(i); });
     }
+    // The age follows the birth date the user gives once it is taken, not
+    // each key typed.
+    for (auto it = std::as_const(dteData).lowerBound(from); it != dteData.cend(); ++it) {
+        const int i = it.key();
+        if (Fields[i].FieldId == custfld::PetBorn)
+            connect(it.value(), &NullableDateTimeEdit::valueTaken, this, [this] {
+                if (!basFormSetup::bLoadingControls())
+                    CalculatePetAge();
+            });
+    }
     for (auto it = std::as_const(chkData).lowerBound(from); it != chkData.cend(); ++it) {
         const int i = it.key();
         connect(it.value(), &QCheckBox::stateChanged, this, [this, i] { chkDataClick(i); });
@@ -176,8 +186,6 @@ void frmMasterChildren::fieldEdited(int i)
         SetDataChangedFlag(i, true);
         if (pEditMode() != EditSearch)
             m_dataEntered = true;
-        if (type == CtlType::Date && Fields[i].FieldId == custfld::PetBorn)
-            CalculatePetAge();
     });
 }
 

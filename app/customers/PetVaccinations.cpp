@@ -184,7 +184,7 @@ void Wire(frmMasterChildren& s)
     // Choosing from code runs the click too, as the grid's row change does.
     QObject::connect(cbo, &QComboBox::currentIndexChanged, &s, [&s] { cboVacc_Click(s); });
     for (int k = 0; k < 2; ++k)
-        QObject::connect(s.dteVacc[k], &NullableDateTimeEdit::userChanged, &s, [&s, k] { dteVacc_Change(s, k); });
+        QObject::connect(s.dteVacc[k], &NullableDateTimeEdit::valueTaken, &s, [&s, k] { dteVacc_Change(s, k); });
     QObject::connect(s.cmdAddVacc, &QPushButton::clicked, &s, [&s] { cmdAddVacc_Click(s); });
     QObject::connect(s.cmdDeleteVacc, &QPushButton::clicked, &s, [&s] { cmdDeleteVacc_Click(s); });
     // The combo's own drop-down and another window (a message box) taking the
@@ -315,14 +315,14 @@ void cmdAddVacc_Click(frmMasterChildren& s)
         for (const auto& r : required)
             if (r.date->isNull()) {
                 inform(r.message);
-                r.date->setFocus();
+                r.date->focusWhole();
                 return;
             }
         const QDate given = s.dteVacc[0]->value().date();
         const QDate again = s.dteVacc[1]->value().date();
         if (again <= given) {
             inform(5066);
-            s.dteVacc[1]->setFocus();
+            s.dteVacc[1]->focusWhole();
             return;
         }
         if (!formengine::AppDb().AddVaccToPet(pet, basCombo::ItemId(cbo, cbo->currentIndex()),

@@ -991,8 +991,15 @@ bool frmMasterChildren::keyFromScreen(QObject* watched, QKeyEvent* key)
         return true;
     }
     // The product's serial number takes its own Enter.
-    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && watched == txtProduct[2])
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (enter && watched == txtProduct[2])
         return false;
+    // A vaccination's date typed is taken by Enter (the date it gives moves
+    // the other) before the record's Enter; one that is no date stops there.
+    if (enter && watched->isWidgetType())
+        for (NullableDateTimeEdit* d : dteVacc)
+            if (d && d->isAncestorOf(static_cast<QWidget*>(watched)) && !d->takeTyped())
+                return true;
     return ScreenKeyPress(key);
 }
 

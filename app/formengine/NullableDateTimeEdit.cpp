@@ -121,8 +121,26 @@ void DateTextEdit::showValue(const QDateTime& value)
 {
     m_value = value;
     m_typed = false;
+    m_resume = false;
     m_restart = {};
     setText(locale().toString(value, m_format));
+}
+
+void DateTextEdit::selectForProgram()
+{
+    m_resume = false;
+    m_restart = {};
+    selectAll();
+}
+
+void DateTextEdit::cursorToPart(int part)
+{
+    const QString shown = text();
+    for (int i = 0, n = 0; i < shown.size(); ++i)
+        if (shown.at(i).isLetterOrNumber() && (i == 0 || !shown.at(i - 1).isLetterOrNumber()) && n++ == part) {
+            setCursorPosition(i);
+            return;
+        }
 }
 
 int DateTextEdit::partAt(int pos, int& start, int& length) const
@@ -177,21 +195,51 @@ void DateTextEdit::step(int by)
         onStepped();
 }
 
+bool DateTextEdit::event(QEvent* event)
+{
+    // F4 and Alt+Down open the calendar before any shortcut of the window
+    // (the main menu's F4) sees them.
+    if (event->type() == QEvent::ShortcutOverride && m_calendar && !isReadOnly()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() == Qt::Key_F4 && mods == Qt::NoModifier)
+            || (key->key() == Qt::Key_Down && mods == Qt::AltModifier)) {
+            event->accept();
+            return true;
+        }
+    }
+    return QLineEdit::event(event);
+}
+
 void DateTextEdit::focusInEvent(QFocusEvent* event)
 {
+    const Qt::FocusReason reason = event->reason();
+    // Back from another window or a drop-down to what the user was typing:
+    // the text, the cursor and the part clicked stay.
+    const bool resumed = std::exchange(m_resume, false)
+                         && (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
+                             || reason == Qt::MenuBarFocusReason);
+    if (!resumed)
+        m_restart = {};
     // Tab and Shift+Tab select the whole text (QLineEdit does), so a whole
-    // date typed replaces it.
-    m_restart = {};
+    // date typed replaces it; so does any focus the program gives.
     QLineEdit::focusInEvent(event);
+    if (!resumed && reason != Qt::MouseFocusReason && reason != Qt::TabFocusReason
+        && reason != Qt::BacktabFocusReason)
+        selectAll();
 }
 
 void DateTextEdit::focusOutEvent(QFocusEvent* event)
 {
-    m_restart = {};
-    QLineEdit::focusOutEvent(event);
     // A drop-down, menu or box opening over the window is no leaving.
-    if (m_typed && event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason
-        && onTake)
+    const Qt::FocusReason reason = event->reason();
+    const bool away = reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason
+                      || reason == Qt::MenuBarFocusReason;
+    m_resume = away && (m_typed || m_restart.armed);
+    if (!away)
+        m_restart = {};
+    QLineEdit::focusOutEvent(event);
+    if (m_typed && !away && onTake)
         onTake(true);
 }
 
@@ -202,10 +250,12 @@ void DateTextEdit::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton || isReadOnly() || hasSelectedText())
         return;
     int start = 0, length = 0;
-    if (partAt(cursorPosition(), start, length) < 0)
+    const int part = partAt(cursorPosition(), start, length);
+    if (part < 0)
         return;
     setSelection(start, length);
-    m_restart = {true, {}};
+    const QString letters = PartLetters(m_format);
+    m_restart = {true, part < letters.size() && letters.at(part) == QLatin1Char('y') ? 4 : 2, {}};
 }
 
 void DateTextEdit::keyPressEvent(QKeyEvent* event)
@@ -216,10 +266,16 @@ void DateTextEdit::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (key == Qt::Key_Escape && m_typed) {
-        // The text typed is dropped unread; Esc goes on to the window.
+    // Esc, or Ctrl+Z where no record's Undo took it: the text typed is dropped
+    // unread and the box is as before its first key, its text selected so a
+    // date typed next replaces it. Esc goes on to the window.
+    const bool undo = event->matches(QKeySequence::Undo);
+    if ((key == Qt::Key_Escape || undo) && m_typed) {
         showValue(m_value);
-        event->ignore();
+        if (onDropped)
+            onDropped();
+        selectAll();
+        event->setAccepted(undo);
         return;
     }
     if (!isReadOnly() && (key == Qt::Key_F4 || (key == Qt::Key_Down && mods == Qt::AltModifier))) {
@@ -229,9 +285,18 @@ void DateTextEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (!isReadOnly() && (key == Qt::Key_Up || key == Qt::Key_Down) && mods == Qt::NoModifier) {
-        // The part under the cursor steps from the date the text reads as.
-        if (!m_typed || (onTake && onTake(false)))
-            step(key == Qt::Key_Up ? 1 : -1);
+        // The part under the cursor steps from the date the text reads as;
+        // the text read is shown again, the cursor back in that part.
+        if (m_typed) {
+            int start = 0, length = 0;
+            const int part = partAt(cursorPosition(), start, length);
+            if (!onTake || !onTake(false)) {
+                event->accept();
+                return;
+            }
+            cursorToPart(part);
+        }
+        step(key == Qt::Key_Up ? 1 : -1);
         event->accept();
         return;
     }
@@ -239,10 +304,19 @@ void DateTextEdit::keyPressEvent(QKeyEvent* event)
     const bool printable = typed.size() == 1 && typed.at(0).isPrint()
                            && !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (m_restart.armed && !isReadOnly()) {
-        // Digits typed in a part clicked replace it; a separator after them
-        // shows they began a whole date, which replaces the whole text.
+        // Digits typed in a part clicked replace it; more than the part holds,
+        // or a separator after them, show they began a whole date, which
+        // replaces the whole text.
         if (printable && typed.at(0).isDigit()) {
             m_restart.typed += typed;
+            if (m_restart.typed.size() > m_restart.holds) {
+                const QString whole = std::exchange(m_restart, {}).typed;
+                setText(whole);
+                setCursorPosition(whole.size());
+                typing();
+                event->accept();
+                return;
+            }
         } else if (printable && !typed.at(0).isLetterOrNumber() && !m_restart.typed.isEmpty()) {
             const QString whole = std::exchange(m_restart, {}).typed;
             setText(whole);
@@ -273,11 +347,13 @@ NullableDateTimeEdit::NullableDateTimeEdit(QWidget* parent)
     m_drop->setFocusPolicy(Qt::NoFocus);
     m_drop->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     setFocusProxy(m_edit);
-    m_edit->onTyping = [this](bool) {
-        // Each key typed is a change (what shows the value, such as an age,
-        // follows the text as far as it reads as a date). Into an empty field,
-        // a date typed is the value: the field ticks itself at its first letter
-        // or digit.
+    m_edit->onTyping = [this](bool first) {
+        // Each key typed is a change for what notes that the record was
+        // edited; what is worked out from the date waits for valueTaken. Into
+        // an empty field, a date typed is the value: the field ticks itself at
+        // its first letter or digit (Esc unticks it again).
+        if (first)
+            m_nullBeforeTyping = isNull();
         if (isNull()) {
             const QString text = m_edit->text();
             if (!std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetterOrNumber(); }))
@@ -286,28 +362,66 @@ NullableDateTimeEdit::NullableDateTimeEdit(QWidget* parent)
         }
         emit userChanged();
     };
-    m_edit->onTake = [this](bool leaving) {
-        if (!leaving)
-            return takeTyped();
-        if (!readTyped().isValid() && !m_edit->text().trimmed().isEmpty()) {
-            QTimer::singleShot(0, this, &NullableDateTimeEdit::takeTypedWhenLeft);
-            return false;
-        }
-        return takeTyped();
-    };
+    m_edit->onTake = [this](bool leaving) { return leaving ? takeLeaving() : takeTyped(); };
     m_edit->onStepped = [this] {
         tick();
         emit userChanged();
+        emit valueTaken();
     };
     m_edit->onDropDown = [this] { dropCalendar(); };
+    m_edit->onDropped = [this] { typingDropped(); };
     connect(m_drop, &QToolButton::clicked, this, [this] { dropCalendar(); });
     m_edit->showValue(QDateTime(QDate::currentDate(), QTime(0, 0), Qt::UTC));
     setCustomFormat(QString());
-    connect(m_check, &QCheckBox::clicked, this, [this] {
-        updateEnabled();
-        emit userChanged();
-    });
+    connect(m_check, &QCheckBox::clicked, this, [this] { tickClicked(); });
+    m_check->installEventFilter(this);
     updateEnabled();
+}
+
+bool NullableDateTimeEdit::takeLeaving()
+{
+    // Into the box's own tick box is no leaving: unticking there drops the text.
+    if (isAncestorOf(QApplication::focusWidget()))
+        return true;
+    if (!readTyped().isValid() && !m_edit->text().trimmed().isEmpty()) {
+        QTimer::singleShot(0, this, &NullableDateTimeEdit::takeTypedWhenLeft);
+        return false;
+    }
+    return takeTyped();
+}
+
+bool NullableDateTimeEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    // Leaving the box from its tick box takes the text as leaving the text does.
+    if (watched == m_check && event->type() == QEvent::FocusOut && m_edit->typed()) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason
+            && reason != Qt::MenuBarFocusReason)
+            takeLeaving();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void NullableDateTimeEdit::typingDropped()
+{
+    // Ticked by the typing: empty again, showing what it showed.
+    if (m_nullBeforeTyping && !isNull()) {
+        setNullShowing(m_edit->m_value);
+        emit userChanged();
+    }
+}
+
+void NullableDateTimeEdit::tickClicked()
+{
+    // Ticking or unticking ends the typing: the text is dropped, and the box
+    // shows the date it showed before, greyed when unticked.
+    if (m_edit->typed()) {
+        m_edit->showValue(m_edit->m_value);
+        m_edit->selectAll();
+    }
+    updateEnabled();
+    emit userChanged();
+    emit valueTaken();
 }
 
 void NullableDateTimeEdit::takeTypedWhenLeft()
@@ -499,8 +613,10 @@ bool NullableDateTimeEdit::takeTyped()
         // Emptied: no date, so the field is empty.
         const bool was = !isNull();
         setNullShowing(m_edit->m_value);
-        if (was)
+        if (was) {
             emit userChanged();
+            emit valueTaken();
+        }
         return true;
     }
     const QDateTime read = readTyped();
@@ -508,10 +624,13 @@ bool NullableDateTimeEdit::takeTyped()
         showMessage();
         return false;
     }
-    const bool changed = read != m_edit->m_value;
+    // Ticked by the typing, the box had no value before.
+    const bool changed = read != m_edit->m_value || m_nullBeforeTyping;
     m_edit->showValue(read);
-    if (tick() || changed)
+    if (tick() || changed) {
         emit userChanged();
+        emit valueTaken();
+    }
     return true;
 }
 
@@ -526,12 +645,15 @@ void NullableDateTimeEdit::showMessage()
     zx::MsgBox(quorvel::Message(NotADate, typed, PatternShown(format), example), zx::mb::Information,
                quorvel::ProductName);
     m_reporting = false;
-    // Back to the box, the text kept as typed and selected whole, so a date
-    // typed next replaces it.
-    if (isVisible()) {
-        m_edit->setFocus(Qt::OtherFocusReason);
-        m_edit->selectAll();
-    }
+    // Back to the box, the text kept as typed and selected whole.
+    if (isVisible())
+        focusWhole();
+}
+
+void NullableDateTimeEdit::focusWhole()
+{
+    m_edit->setFocus(Qt::OtherFocusReason);
+    m_edit->selectForProgram();
 }
 
 void NullableDateTimeEdit::setReadOnly(bool readOnly)
@@ -602,7 +724,9 @@ void NullableDateTimeEdit::calendarChosen(const QDate& date)
     tick();
     updateEnabled();
     emit userChanged();
+    emit valueTaken();
     m_edit->setFocus(Qt::PopupFocusReason);
+    m_edit->selectAll();
 }
 
 void NullableDateTimeEdit::updateEnabled()

@@ -5,6 +5,8 @@
 // While the focus is in the box, what the user types is text: the whole text
 // is read as one date when the value is taken (the box left, Enter, or a
 // save, OK or report asking for it through takeTyped), never part by part.
+// Esc, or the text box's own Ctrl+Z, drops the text and puts the box back as
+// it was before its first key, tick included; unticking drops it too.
 #include <QDateTime>
 #include <QLineEdit>
 #include <QWidget>
@@ -36,8 +38,10 @@ public:
     std::function<bool(bool leaving)> onTake;  // Enter, or the focus moved on: read the text
     std::function<void()> onStepped;         // Up or Down stepped the value, shown already
     std::function<void()> onDropDown;        // F4 or Alt+Down
+    std::function<void()> onDropped;         // Esc or Ctrl+Z dropped the text typed, the value shown again
 
 protected:
+    bool event(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -46,7 +50,11 @@ protected:
 private:
     friend class NullableDateTimeEdit;
     void showValue(const QDateTime& value);
+    // The focus given by the program: the whole text selected, as by Tab.
+    void selectForProgram();
     void step(int by);
+    // The cursor at the start of part `part` (0 the first), when there is one.
+    void cursorToPart(int part);
     void typing();
     // The part (run of letters and digits) the cursor is in or just after;
     // -1 for none. start and length receive where it lies.
@@ -57,9 +65,12 @@ private:
     bool m_calendar = true;
     bool m_timeMode = false;
     bool m_typed = false;
-    bool m_selectOnPress = false;  // the focus came in by the mouse
+    // The focus went to another window or a drop-down while the user was
+    // typing here: when it comes back, the text and cursor stay as they were.
+    bool m_resume = false;
     struct Restart {
         bool armed = false;
+        int holds = 2;  // the digits the part clicked holds
         QString typed;  // since the click in a part
     } m_restart;
 };
@@ -100,6 +111,11 @@ public:
     // years before today.
     void setCustomFormat(const QString& format);
 
+    // Gives the box the focus with its whole text selected, as Tab does: how
+    // the program moves the focus here (a new record's first field, a message
+    // sending the user back), whether or not the box had it already.
+    void focusWhole();
+
     void setReadOnly(bool readOnly);
     bool isReadOnly() const;
     DateTextEdit* editor() const { return m_edit; }
@@ -122,8 +138,14 @@ public:
     static QDate ReadDate(const QString& text, const QString& format, const QDate& today);
 
 signals:
-    // Only what the user does.
+    // Only what the user does: each key typed, as well as every change below.
     void userChanged();
+    // A value the user gave that is now taken: the text read (the box left,
+    // Enter, a save, OK or report through takeTyped), a day chosen in the
+    // calendar, a part stepped by Up or Down, the tick box clicked. Not sent
+    // while the text is being typed, nor when Esc drops it. What is worked
+    // out from the date (an age, a date that follows it) follows this one.
+    void valueTaken();
 
 private:
     void updateEnabled();
@@ -135,6 +157,14 @@ private:
     // Takes the text of a box left with no date, once the click that moved the
     // focus is over.
     void takeTypedWhenLeft();
+    // The text typed is taken as the focus leaves the box, from its text or
+    // from its tick box; false when it is no date (said later).
+    bool takeLeaving();
+    // Esc or Ctrl+Z: the tick back as it was before the first key.
+    void typingDropped();
+    // The tick box clicked or pressed: the text typed is dropped.
+    void tickClicked();
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showMessage();
     void dropCalendar();
     void calendarChosen(const QDate& date);
@@ -146,5 +176,6 @@ private:
     QCalendarWidget* m_cal = nullptr;
     int m_greyed = -1;  // whether the date shows greyed; -1 before the first update
     bool m_reporting = false;  // 5710 is being shown
+    bool m_nullBeforeTyping = false;  // the box was empty before the text typed now
     std::function<void(QCalendarWidget*)> m_onCalendar;  // waiting for the calendar
 };

@@ -582,7 +582,13 @@ void SetControlFocus(DefinitionScreen& screen, int iIndex, CtlType type)
         case CtlType::Option: w = ControlAt(screen.ogpData, iIndex); break;
         case CtlType::None: return;
         }
-        if (!w->isHidden())
+        if (w->isHidden())
+            return;
+        // A date box the focus is sent back to has its text selected even
+        // when the focus never left it.
+        if (auto* d = qobject_cast<NullableDateTimeEdit*>(w))
+            d->focusWhole();
+        else
             w->setFocus(Qt::OtherFocusReason);
     });
 }

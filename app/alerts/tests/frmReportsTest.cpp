@@ -16,6 +16,7 @@
 #include "frmBulkEmail.h"
 #include "frmReportPreview.h"
 #include "frmReports.h"
+#include "KeysInMainWindow.h"
 
 #include <QApplication>
 #include <QFile>
@@ -28,6 +29,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <optional>
 
 using namespace recordstest;
 using namespace reportstest;
@@ -82,17 +85,41 @@ protected:
         RecordsTest::TearDown();
     }
 
-    // Opens the screen as LoadForm does.
-    void Open()
+    // The screen made and loaded as LoadForm does.
+    void Make()
     {
         rpt = new frmReports;
         rpt->setPFormId(frmReports::FormId);
         rpt->setPInstance(1);
+        EXPECT_TRUE(rpt->Load()) << Messages().join("|").toStdString();
+    }
+
+    // Opens the screen as LoadForm does.
+    void Open()
+    {
+        Make();
         rpt->resize(400, 500);
-        ASSERT_TRUE(rpt->Load()) << Messages().join("|").toStdString();
         rpt->show();
         rpt->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(rpt));
+    }
+
+    // Opened as Open does, but inside the main window, which is active, on
+    // a report whose date range runs from field `fromId` to `toId`.
+    void OpenInMainWindow(std::optional<keystest::InMainWindow>& shell, const QString& category, const QString& entry,
+                          int fromId, int toId)
+    {
+        delete reports::frmReportPreview::Instance();
+        delete rpt;
+        Make();
+        // The main window owns it from now on (rpt follows it).
+        shell.emplace(rpt);
+        ChooseCategory(category);
+        ChooseEntry(entry);
+        from = rpt->dteData.value(Index(fromId));
+        to = rpt->dteData.value(Index(toId));
+        ASSERT_NE(from, nullptr);
+        ASSERT_NE(to, nullptr);
     }
 
     void ChooseCategory(const QString& text)
@@ -156,6 +183,8 @@ protected:
     }
 
     QPointer<frmReports> rpt;
+    NullableDateTimeEdit* from = nullptr;  // the range OpenInMainWindow opened on
+    NullableDateTimeEdit* to = nullptr;
     std::unique_ptr<PdfDefaultPrinter> printer;
     QString pdf;
 };
@@ -335,8 +364,8 @@ TEST_F(ReportsScreen, AToDateTypedIsWhereTheRangeEndsOrIsMissingOrRefused)
         ASSERT_TRUE(QTest::qWaitForWindowActive(&shell.main));
         ChooseCategory(QStringLiteral("Appointments"));
         ChooseEntry(QStringLiteral("Appointment History"));
-        NullableDateTimeEdit* from = rpt->dteData.value(Index(1200));
-        NullableDateTimeEdit* to = rpt->dteData.value(Index(1210));
+        from = rpt->dteData.value(Index(1200));
+        to = rpt->dteData.value(Index(1210));
         ASSERT_NE(to, nullptr);
         from->setDateTime(QDateTime(QDate(2026, 2, 1), QTime()));
         to->setDateTime(QDateTime(QDate(2026, 12, 31), QTime()));
@@ -368,6 +397,101 @@ TEST_F(ReportsScreen, AToDateTypedIsWhereTheRangeEndsOrIsMissingOrRefused)
         }
         enginetest::ExpectRefusedDate(Messages(), to, QString::fromLatin1(c.typed));
         EXPECT_EQ(to->editor()->selectedText(), QString::fromLatin1(c.typed));
+    }
+}
+
+// The Invoice List's empty To Date typed into, then Esc or the box's own
+// Ctrl+Z (the screen has no record to undo): the box is empty again, so the
+// list ends nowhere and takes in the invoice after today too.
+TEST_F(ReportsScreen, WhatIsTypedIntoTheEmptyToDateAndDroppedIsNoCriterion)
+{
+    enum class Entry { Tab, ClickInDay };
+    struct Case {
+        const char* locale;
+        Entry entry;
+        const char* typed;
+        int key;
+    };
+    const Case cases[] = {
+        {"de_DE", Entry::Tab, "15.0", Qt::Key_Escape},
+        {"de_DE", Entry::Tab, "15.0", Qt::Key_Z},
+        {"en_US", Entry::ClickInDay, "3/31/2026", Qt::Key_Z},
+        {"en_AU", Entry::ClickInDay, "31/3/2026", Qt::Key_Escape},
+    };
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("INSERT INTO Invoice (invId, invNbr, invCustId, invDate, invSubTotal, "
+                                               "invTotal) VALUES (4, 104, 40002, '2026-04-01 00:00:00', 5, 5)")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " typed " + c.typed + (c.key == Qt::Key_Z ? " Ctrl+Z" : " Esc"));
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        std::optional<keystest::InMainWindow> shell;
+        ASSERT_NO_FATAL_FAILURE(
+            OpenInMainWindow(shell, QStringLiteral("Invoices and Sales"), QStringLiteral("Invoice List"), 1300, 1310));
+        ASSERT_TRUE(to->isNull());
+        const QString shown = enginetest::DateShown(to);
+        if (c.entry == Entry::Tab) {
+            from->editor()->setFocus(Qt::TabFocusReason);
+            for (int n = 0; n < 3 && !enginetest::FocusInDate(to); ++n)
+                keystest::Press(Qt::Key_Tab);
+        } else {
+            enginetest::ClickDatePart(to, 0);
+        }
+        ASSERT_TRUE(enginetest::FocusInDate(to));
+        enginetest::TypeOnFocus(QString::fromLatin1(c.typed));
+        EXPECT_FALSE(to->isNull());
+        keystest::Press(c.key, c.key == Qt::Key_Z ? Qt::ControlModifier : Qt::NoModifier);
+        EXPECT_TRUE(to->isNull());
+        EXPECT_EQ(enginetest::DateShown(to), shown);
+        QFile::remove(pdf);
+        QTest::mouseClick(rpt->cmdPrint[2], Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+        const QString text = PdfText(pdf);
+        EXPECT_TRUE(text.contains(QStringLiteral("Invoices: 4"))) << text.toStdString();
+    }
+}
+
+// A required date left empty is named (5007) and the focus sent back to it
+// with its whole text selected: the date typed next replaces the date shown
+// greyed, and is where the range ends.
+TEST_F(ReportsScreen, ARequiredDateLeftEmptyGetsTheFocusBackWithItsTextSelected)
+{
+    struct Case {
+        const char* locale;
+        const char* typed;
+    };
+    const Case cases[] = {{"de_DE", "1.6.27"}, {"en_AU", "1/6/27"}, {"en_US", "6/1/2027"}};
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("DELETE FROM Appointment WHERE aptId > 2;\n"
+                                               "INSERT INTO Appointment (aptId, aptPetId, aptDate, aptTime, "
+                                               "aptEstDuration, aptGroomerId) VALUES "
+                                               "(3, 50001, '2027-06-02 00:00:00', '1899-12-30 09:00:00', "
+                                               "'1899-12-30 01:00:00', 7), "
+                                               "(4, 50002, '2027-05-31 00:00:00', '1899-12-30 09:00:00', "
+                                               "'1899-12-30 01:00:00', 7)")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " typed " + c.typed);
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        std::optional<keystest::InMainWindow> shell;
+        ASSERT_NO_FATAL_FAILURE(OpenInMainWindow(shell, QStringLiteral("Appointments"),
+                                                 QStringLiteral("Appointment History"), 1200, 1210));
+        from->setDateTime(QDateTime(QDate(2027, 5, 1), QTime()));
+        QTest::mouseClick(to->checkBox(), Qt::LeftButton);
+        ASSERT_TRUE(to->isNull());
+        prompter->asked.clear();
+        QTest::mouseClick(rpt->cmdPrint[2], Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(Messages(), QStringList{quorvel::Message(5007, QStringLiteral("To Date"))});
+        ASSERT_TRUE(enginetest::FocusInDate(to));
+        EXPECT_TRUE(enginetest::WholeDateSelected(to)) << enginetest::DateText(to)->selectedText().toStdString();
+        enginetest::TypeOnFocus(QString::fromLatin1(c.typed));
+        prompter->asked.clear();
+        QFile::remove(pdf);
+        QTest::mouseClick(rpt->cmdPrint[2], Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+        EXPECT_EQ(to->value().date(), QDate(2027, 6, 1));
+        const QString text = PdfText(pdf);
+        EXPECT_TRUE(text.contains(QStringLiteral("Tiddles"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Rex"))) << text.toStdString();
     }
 }
 

@@ -16,6 +16,8 @@
 #include "frmOneRecord.h"
 #include "frmReportPreview.h"
 #include "frmSelectList.h"
+#include "DateClicks.h"
+#include "NullableDateTimeEdit.h"
 
 #include <QDir>
 #include <QFocusEvent>
@@ -368,6 +370,46 @@ TEST_F(CalendarActionsTest, UnavailableTimes)
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages().first().contains(QStringLiteral("Delete failed; This record does not appear to exist anymore.")));
     EXPECT_EQ(screen->Content().gridCell(9, 2).ItemId, lunch) << "not redrawn";
+}
+
+// The Time Unavailable dialog gives its date box the focus as it opens, with
+// the whole text selected: a whole date typed replaces it and is stored.
+TEST_F(CalendarActionsTest, TheUnavailableTimeDialogOpensWithItsDateSelectedWhole)
+{
+    const QLocale previous;
+    for (const char* locale : {"de_DE", "en_US", "en_AU"}) {
+        SCOPED_TRACE(locale);
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        exec(QStringLiteral("DELETE FROM EmployeeUnavailTimes WHERE eutId <> ?"), {lunch});
+        prompter->asked.clear();
+        open();
+        select(2, 3);  // Bea, 09:30 today
+        bool selected = false;
+        testsupport::WhenShown<frmOneRecord>([&](frmOneRecord* d) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+            QApplication::processEvents();
+            NullableDateTimeEdit* date = d->dteData.value(basFormActions::LocateByFieldId(*d, 20));
+            EXPECT_TRUE(date && enginetest::FocusInDate(date));
+            selected = date && enginetest::WholeDateSelected(date);
+            if (date && enginetest::FocusInDate(date))
+                enginetest::TypeOnFocus(QDate(2024, 3, 16).toString(date->editor()->displayFormat()));
+            QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+            // Refused: the dialog is still open.
+            QPointer<frmOneRecord> open(d);
+            QApplication::processEvents();
+            if (open && open->isVisible())
+                open->cmdCancel_Click();
+        });
+        screen->SetTimeUnavailable(true);
+        EXPECT_TRUE(selected);
+        EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(substr(eutDate, 1, 10)) FROM EmployeeUnavailTimes "
+                                        "WHERE eutId <> ?"),
+                         {lunch})
+                      .toString(),
+                  QStringLiteral("2024-03-16"));
+    }
+    QLocale::setDefault(previous);
 }
 
 // A slot whose end passes midnight: the dialog shows the end as the time

@@ -373,7 +373,7 @@ TEST_F(CustomerActions, ANewInvoiceTakesTheNextNumberAndUndoGoesBackOrToSearch)
     NullableDateTimeEdit* born = form->dteData.value(Index(custfld::PetBorn));
     ASSERT_NE(born, nullptr);
     born->setDateTime(QDateTime(QDate(2020, 1, 1), QTime()));
-    emit born->userChanged();
+    emit born->valueTaken();
     ASSERT_FALSE(form->lblPetAge->text().isEmpty());
     EXPECT_TRUE(form->Undo());
     EXPECT_EQ(form->pEditMode(), EditSearch);

@@ -4,6 +4,9 @@
 // and the invoice report printed to PDF.
 #include "CustomerFormRules.h"
 #include "AppDbSql.h"
+#include "Clock.h"
+#include "DateClicks.h"
+#include "NullableDateTimeEdit.h"
 #include "Database.h"
 #include "EngineServices.h"
 #include "LoadingControls.h"
@@ -1493,6 +1496,61 @@ TEST_F(InvoiceLines, SpaceTicksTheCurrentRowOfTheAddAppointmentsDialog)
     EXPECT_EQ(Db("SELECT ifnull(aptInvoiceId, 'none') FROM Appointment WHERE aptId IN (501, 503)"),
               QStringLiteral("none"));
     EXPECT_EQ(GridColumn(form->grdItems[0], 0), (QStringList{"504", "502"}));
+}
+
+// New on the Invoice tab gives the invoice's date the focus with its whole
+// text selected, wherever the focus was (the invoice date itself included):
+// a whole date typed replaces today's and is the date stored.
+TEST_F(InvoiceLines, NewGivesTheInvoiceDateTheFocusWithItsWholeTextSelected)
+{
+    struct Case {
+        const char* locale;
+        bool fromDate;  // the focus in the invoice's date before New, else in the invoice list
+        const char* typed;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"de_DE", false, "30.04.2027", "2027-04-30"},
+        {"de_DE", true, "30.04.2027", "2027-04-30"},
+        {"en_US", false, "4/30/27", "2027-04-30"},
+        {"en_AU", true, "30/4/2027", "2027-04-30"},
+    };
+    zx::Clock::SetFixed(QDateTime(QDate(2027, 4, 21), QTime(9, 0)));
+    const QLocale previous;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + (c.fromDate ? " from the date " : " from the list ") + c.typed);
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("DELETE FROM Invoice WHERE invId NOT IN (900, 901, 902, 903)")));
+        OpenScreen();
+        ShowInvoice("1", "900");
+        InMainWindow shell(form);
+        // The toolbar's New and Save as the main window runs them.
+        frmMain* main = &shell.main;
+        formengine::services().DoFormAction = [main](const QString& o, const QString& p) { main->DoFormAction(o, p); };
+        NullableDateTimeEdit* date = form->dteData.value(Index(2030));
+        ASSERT_NE(date, nullptr);
+        if (c.fromDate) {
+            enginetest::ClickDatePart(date, 1);
+            ASSERT_TRUE(enginetest::FocusInDate(date));
+        } else {
+            form->grdData[4]->setFocus(Qt::MouseFocusReason);
+            QApplication::processEvents();
+        }
+        QTest::mouseClick(form->tbToolBar->widgetForAction(basFormSetup::ToolbarButton(*form, QStringLiteral("New"))),
+                          Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_EQ(form->pEditMode(), EditNew);
+        ASSERT_TRUE(enginetest::FocusInDate(date));
+        EXPECT_TRUE(enginetest::WholeDateSelected(date)) << enginetest::DateText(date)->selectedText().toStdString();
+        enginetest::TypeOnFocus(QString::fromLatin1(c.typed));
+        Press(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+        EXPECT_EQ(Db("SELECT group_concat(substr(invDate, 1, 10)) FROM Invoice WHERE invId NOT IN (900, 901, 902, 903)"),
+                  QString::fromLatin1(c.stored));
+        prompter->asked.clear();
+    }
+    QLocale::setDefault(previous);
+    zx::Clock::Release();
 }
 
 // Tab from the Invoice tab's strip through the left-hand grids and back:

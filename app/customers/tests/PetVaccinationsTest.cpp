@@ -31,6 +31,7 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
 
 using namespace recordstest;
 namespace pv = petvaccinations;
@@ -91,6 +92,28 @@ protected:
             if (g->TextMatrix(r, 2) == name)
                 g->selectionModel()->setCurrentIndex(g->model()->index(r - 1, 1), QItemSelectionModel::ClearAndSelect);
         ASSERT_EQ(Value(520), name);
+    }
+    NullableDateTimeEdit* Born() const
+    {
+        return form->dteData.value(basFormActions::LocateByFieldId(*form, pv::PetBornFieldId));
+    }
+    // Rex, born as given ("" for none), on the pet tab of the screen opened
+    // inside the main window.
+    void ShowRexInMainWindow(std::optional<keystest::InMainWindow>& shell, const char* born)
+    {
+        ASSERT_TRUE(ExecSql(dbPath, *born ? QStringLiteral("UPDATE Pet SET petDOB = '%1 00:00:00' WHERE petId = 10")
+                                                .arg(QString::fromLatin1(born))
+                                          : QStringLiteral("UPDATE Pet SET petDOB = NULL WHERE petId = 10")));
+        Open();
+        shell.emplace(form);
+        ShowPet(QStringLiteral("Rex"));
+        ASSERT_NE(Born(), nullptr);
+    }
+    // Rex's birth date as stored ("2019-05-03"), "" for none.
+    QString RexBornStored() const
+    {
+        return enginetest::QueryOne(dbPath,
+                                    QStringLiteral("SELECT ifnull(substr(petDOB, 1, 10), '') FROM Pet WHERE petId = 10"));
     }
     void Choose(const QString& vaccination)
     {
@@ -190,9 +213,9 @@ TEST_F(PetVaccinations, ThePetTabShowsTheAgeAndTheVaccinationsOfThePetShown)
     EXPECT_FALSE(form->cmdDeleteVacc->isEnabled());
 
     // The user gives a birth date next month.
-    NullableDateTimeEdit* born = form->dteData.value(basFormActions::LocateByFieldId(*form, pv::PetBornFieldId));
+    NullableDateTimeEdit* born = Born();
     born->setDateTime(QDateTime(QDate(2027, 2, 3), QTime()));
-    emit born->userChanged();
+    emit born->valueTaken();
     EXPECT_EQ(form->lblPetAge->text(), QStringLiteral("0 year(s),\n -1 month(s)"));
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join("\n").toStdString();
 }
@@ -208,13 +231,16 @@ TEST_F(PetVaccinations, ABirthDateTypedAfterAClickIsTheDateStored)
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form));
         ShowPet(QStringLiteral("Rex"));
-        NullableDateTimeEdit* born = form->dteData.value(basFormActions::LocateByFieldId(*form, pv::PetBornFieldId));
+        NullableDateTimeEdit* born = Born();
+        const QString age = form->lblPetAge->text();
         enginetest::ClickDateText(born, 1);
         const QString typed = QDate(2019, 5, 3).toString(born->editor()->displayFormat());
         QTest::keyClicks(born->editor(), typed);
+        // The age follows the date once it is taken, not while it is typed.
+        EXPECT_EQ(form->lblPetAge->text(), age);
         EXPECT_EQ(born->value().date(), QDate(2019, 5, 3)) << typed.toStdString();
-        EXPECT_EQ(form->lblPetAge->text(), QStringLiteral("7 year(s),\n 8 month(s)"));
         ASSERT_TRUE(form->Save()) << Messages().join("\n").toStdString();
+        EXPECT_EQ(form->lblPetAge->text(), QStringLiteral("7 year(s),\n 8 month(s)"));
         EXPECT_EQ(enginetest::QueryOne(dbPath, QStringLiteral("SELECT petDOB FROM Pet WHERE petId = 10")),
                   QStringLiteral("2019-05-03 00:00:00"));
     }
@@ -235,7 +261,7 @@ TEST_F(PetVaccinations, ABirthDateTypedIntoTheEmptyBoxIsTheDateStored)
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form));
         ShowPet(QStringLiteral("Bella"));
-        NullableDateTimeEdit* born = form->dteData.value(basFormActions::LocateByFieldId(*form, pv::PetBornFieldId));
+        NullableDateTimeEdit* born = Born();
         ASSERT_TRUE(born->isNull());
         QWidget* before = born->checkBox()->previousInFocusChain();
         before->setFocus(Qt::TabFocusReason);
@@ -247,6 +273,7 @@ TEST_F(PetVaccinations, ABirthDateTypedIntoTheEmptyBoxIsTheDateStored)
         else
             QTest::keyClick(born->editor(), Qt::Key_Space);
         EXPECT_EQ(born->checkBox()->isChecked(), date);
+        EXPECT_EQ(form->lblPetAge->text(), QString());
         if (date)
             ASSERT_TRUE(form->Save()) << Messages().join("\n").toStdString();
         // The age follows the date once it is taken.
@@ -342,19 +369,27 @@ TEST_F(PetVaccinations, ABirthDateTypedIsStoredAsTyped)
         {"ja_JP", "", Entry::Tab, "99/12/24", Taken::TabAway, "1999-12-24"},
         {"en_GB", "2024-02-29", Entry::Tab, "31122019", Taken::TabAway, "2019-12-31"},
         {"en_GB", "2026-06-10", Entry::MiddlePart, "3/5/19", Taken::CtrlS, "2019-05-03"},
+        // More digits than the part clicked holds: a whole date.
+        {"de_DE", "2019-05-03", Entry::FirstPart, "31052027", Taken::CtrlS, "2027-05-31"},
+        {"de_DE", "2019-05-03", Entry::MiddlePart, "310527", Taken::TabAway, "2027-05-31"},
+        {"de_DE", "2019-05-03", Entry::LastPart, "31052027", Taken::ToolbarSave, "2027-05-31"},
+        {"de_DE", "2019-05-03", Entry::LastPart, "310527", Taken::CtrlS, "2027-05-31"},
+        {"en_AU", "2019-05-03", Entry::FirstPart, "31052027", Taken::ClickElsewhere, "2027-05-31"},
+        {"en_US", "2019-05-03", Entry::MiddlePart, "05312027", Taken::CtrlS, "2027-05-31"},
+        // As many as it holds: that part.
+        {"en_US", "2019-05-03", Entry::FirstPart, "12", Taken::CtrlS, "2019-12-03"},
+        {"de_DE", "2019-05-03", Entry::LastPart, "2028", Taken::CtrlS, "2028-05-03"},
+        {"en_AU", "2019-05-03", Entry::LastPart, "2028", Taken::TabAway, "2028-05-03"},
+        {"sv_SE", "2017-05-03", Entry::FirstPart, "18", Taken::TabAway, "2018-05-03"},
     };
     const QLocale previous;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " over '" + c.before + "' typed " + c.typed);
         QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
-        ASSERT_TRUE(ExecSql(dbPath, *c.before ? QStringLiteral("UPDATE Pet SET petDOB = '%1 00:00:00' WHERE petId = 10")
-                                                       .arg(QString::fromLatin1(c.before))
-                                             : QStringLiteral("UPDATE Pet SET petDOB = NULL WHERE petId = 10")));
-        Open();
-        InMainWindow shell(form);
-        ShowPet(QStringLiteral("Rex"));
-        NullableDateTimeEdit* born = form->dteData.value(basFormActions::LocateByFieldId(*form, pv::PetBornFieldId));
-        ASSERT_NE(born, nullptr);
+        prompter->asked.clear();
+        std::optional<InMainWindow> shell;
+        ASSERT_NO_FATAL_FAILURE(ShowRexInMainWindow(shell, c.before));
+        NullableDateTimeEdit* born = Born();
         EnterDateBox(born, c.entry);
         ASSERT_TRUE(enginetest::FocusInDate(born));
         enginetest::TypeOnFocus(QString::fromLatin1(c.typed));
@@ -393,6 +428,290 @@ TEST_F(PetVaccinations, ABirthDateTypedIsStoredAsTyped)
     QLocale::setDefault(previous);
 }
 
+namespace {
+
+// The part (0 the first) of the box's text that the cursor is in or just
+// after; -1 for none.
+int CursorPart(const QLineEdit* text)
+{
+    const QString shown = text->text();
+    const int at = text->cursorPosition();
+    for (int i = 0, part = 0; i < shown.size(); ++part) {
+        while (i < shown.size() && !shown.at(i).isLetterOrNumber())
+            ++i;
+        int end = i;
+        while (end < shown.size() && shown.at(end).isLetterOrNumber())
+            ++end;
+        if (at >= i && at <= end)
+            return part;
+        i = end;
+    }
+    return -1;
+}
+
+}  // namespace
+
+// What is typed into Born and then dropped (Esc, the tick box clicked off or
+// unticked by Space) is never stored: the box is as it was before the first
+// key, tick included, or empty once unticked, showing greyed the date it
+// showed before; the age shows what it showed before.
+TEST_F(PetVaccinations, ABirthDateTypedAndDroppedIsNeverStored)
+{
+    enum class Drop { Esc, UntickByClick, UntickBySpace };
+    struct Case {
+        const char* locale;
+        const char* before;  // stored before, "" for none
+        bool tickFirst;      // the user ticks the empty box before typing
+        Entry entry;
+        const char* typed;
+        Drop drop;
+        const char* stored;  // "" for none; "offered" for the date the empty box offered
+    };
+    const Case cases[] = {
+        {"de_DE", "", false, Entry::Tab, "15.0", Drop::Esc, ""},
+        {"de_DE", "", false, Entry::MiddlePart, "15.04.2020", Drop::Esc, ""},
+        {"de_DE", "2023-03-15", false, Entry::Tab, "15.04.2020", Drop::Esc, "2023-03-15"},
+        {"en_AU", "2023-03-15", false, Entry::FirstPart, "1/6/2019", Drop::Esc, "2023-03-15"},
+        {"de_DE", "", true, Entry::Tab, "15.0", Drop::Esc, "offered"},
+        {"en_US", "2028-02-29", false, Entry::Tab, "1/1/2010", Drop::UntickByClick, ""},
+        {"en_US", "2028-02-29", false, Entry::Tab, "13/13/2010", Drop::UntickByClick, ""},
+        {"en_US", "2028-02-29", false, Entry::Tab, "1/1/2010", Drop::UntickBySpace, ""},
+        {"de_DE", "", false, Entry::Tab, "31.04.2027", Drop::UntickBySpace, ""},
+    };
+    const QLocale previous;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " over '" + c.before + "' typed " + c.typed + " drop "
+                     + std::to_string(int(c.drop)) + (c.tickFirst ? " ticked first" : ""));
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        std::optional<InMainWindow> shell;
+        ASSERT_NO_FATAL_FAILURE(ShowRexInMainWindow(shell, c.before));
+        NullableDateTimeEdit* born = Born();
+        const QString shownBefore = enginetest::DateShown(born);
+        if (c.tickFirst) {
+            QTest::mouseClick(born->checkBox(), Qt::LeftButton);
+            ASSERT_FALSE(born->isNull());
+        }
+        const QString age = form->lblPetAge->text();
+        const bool ticked = !born->isNull();
+        EnterDateBox(born, c.entry);
+        ASSERT_TRUE(enginetest::FocusInDate(born));
+        enginetest::TypeOnFocus(QString::fromLatin1(c.typed));
+        EXPECT_FALSE(born->isNull());
+        EXPECT_EQ(form->lblPetAge->text(), age);
+        switch (c.drop) {
+        case Drop::Esc: PressOnFocus(Qt::Key_Escape); break;
+        case Drop::UntickByClick: QTest::mouseClick(born->checkBox(), Qt::LeftButton); break;
+        case Drop::UntickBySpace:
+            enginetest::ShiftTabOnFocus();
+            ASSERT_EQ(QApplication::focusWidget(), born->checkBox());
+            PressOnFocus(Qt::Key_Space);
+            break;
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(enginetest::DateShown(born), shownBefore);
+        // Selected whole, so that a date typed next replaces it.
+        EXPECT_TRUE(enginetest::WholeDateSelected(born));
+        EXPECT_EQ(born->isNull(), c.drop != Drop::Esc || !ticked);
+        EXPECT_EQ(form->lblPetAge->text(), c.drop == Drop::Esc ? age : QString());
+        PressOnFocus(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+        QString stored = QString::fromLatin1(c.stored);
+        if (stored == QLatin1String("offered"))
+            stored = QLocale().toDate(shownBefore, born->editor()->displayFormat()).toString(Qt::ISODate);
+        EXPECT_EQ(RexBornStored(), stored);
+        prompter->asked.clear();
+    }
+    QLocale::setDefault(previous);
+}
+
+// The age follows Born, and Re-apply On follows Vaccinated On, once the date
+// typed is taken (the box left, Enter, Add, a save), never at each key: while
+// a text is typed, and after Esc drops it, both show what they showed before.
+TEST_F(PetVaccinations, TheAgeAndReapplyOnFollowADateOnceItIsTaken)
+{
+    enum class Then { Esc, Tab, Enter, Add, CtrlS };
+    struct Case {
+        const char* locale;
+        bool vaccination;  // Vaccinated On (Rabies, one year), else Born
+        const char* typed;
+        Then then;
+        const char* follows;  // the age or Re-apply On after
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"en_AU", true, "1/6/2027", Then::Esc, "31/1/2028", "Rabies 2027-01-31 2028-01-31"},
+        {"en_AU", true, "1/6/2027", Then::Tab, "1/6/2028", "Rabies 2027-06-01 2028-06-01"},
+        {"en_AU", true, "1/6/2027", Then::Add, "1/6/2028", "Rabies 2027-06-01 2028-06-01"},
+        {"de_DE", true, "01.06.2027", Then::Enter, "01.06.2028", "Rabies 2027-06-01 2028-06-01"},
+        {"de_DE", false, "15.03.2020", Then::Esc, "3 year(s),\n 10 month(s)", "2023-03-15"},
+        {"de_DE", false, "15.03.2020", Then::Tab, "6 year(s),\n 10 month(s)", "2020-03-15"},
+        {"en_US", false, "3/15/2020", Then::CtrlS, "6 year(s),\n 10 month(s)", "2020-03-15"},
+    };
+    const QLocale previous;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + (c.vaccination ? " vaccinated " : " born ") + c.typed + " then "
+                     + std::to_string(int(c.then)));
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("DELETE FROM PetVaccinations WHERE pvcPetId = 10")));
+        std::optional<InMainWindow> shell;
+        ASSERT_NO_FATAL_FAILURE(ShowRexInMainWindow(shell, "2023-03-15"));
+        NullableDateTimeEdit* box = c.vaccination ? form->dteVacc[0] : Born();
+        if (c.vaccination)
+            Choose(QStringLiteral("Rabies"));
+        const auto follower = [&] {
+            return c.vaccination ? enginetest::DateShown(form->dteVacc[1]) : form->lblPetAge->text();
+        };
+        const QString before = follower();
+        EnterDateBox(box, Entry::FirstPart);
+        enginetest::TypeOnFocus(QString::fromLatin1(c.typed));
+        EXPECT_EQ(follower(), before);
+        EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+        switch (c.then) {
+        case Then::Esc: PressOnFocus(Qt::Key_Escape); break;
+        case Then::Tab: PressOnFocus(Qt::Key_Tab); break;
+        case Then::Enter: PressOnFocus(Qt::Key_Return); break;
+        case Then::Add: QTest::mouseClick(form->cmdAddVacc, Qt::LeftButton); break;
+        case Then::CtrlS: PressOnFocus(Qt::Key_S, Qt::ControlModifier); break;
+        }
+        QApplication::processEvents();
+        if (c.then != Then::Add)
+            EXPECT_EQ(follower().toStdString(), c.follows) << enginetest::DateShown(box).toStdString();
+        if (c.vaccination && c.then != Then::Add)
+            QTest::mouseClick(form->cmdAddVacc, Qt::LeftButton);
+        else if (!c.vaccination && c.then != Then::CtrlS)
+            PressOnFocus(Qt::Key_S, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+        if (c.vaccination)
+            EXPECT_EQ(Stored(10).join(QLatin1Char('|')), QString::fromLatin1(c.stored));
+        else
+            EXPECT_EQ(RexBornStored(), QString::fromLatin1(c.stored));
+        prompter->asked.clear();
+    }
+    QLocale::setDefault(previous);
+}
+
+// Up and Down after typing step the part the cursor is in, from the date the
+// text reads as, and the cursor stays in that part.
+TEST_F(PetVaccinations, UpAndDownAfterTypingStepThePartTheCursorIsIn)
+{
+    struct Case {
+        const char* locale;
+        Entry entry;
+        const char* typed;
+        int key;
+        int presses;
+        int part;  // the part the cursor stays in
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"de_DE", Entry::FirstPart, "20", Qt::Key_Up, 1, 0, "2019-05-21"},
+        {"de_DE", Entry::FirstPart, "20", Qt::Key_Up, 2, 0, "2019-05-22"},
+        {"de_DE", Entry::MiddlePart, "7", Qt::Key_Down, 1, 1, "2019-06-03"},
+        {"en_US", Entry::FirstPart, "7", Qt::Key_Down, 1, 0, "2019-06-03"},
+        {"en_AU", Entry::LastPart, "2021", Qt::Key_Up, 1, 2, "2022-05-03"},
+        {"de_DE", Entry::Tab, "1.2.2020", Qt::Key_Up, 1, 2, "2021-02-01"},
+    };
+    const QLocale previous;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " typed " + c.typed + " presses " + std::to_string(c.presses));
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        std::optional<InMainWindow> shell;
+        ASSERT_NO_FATAL_FAILURE(ShowRexInMainWindow(shell, "2019-05-03"));
+        NullableDateTimeEdit* born = Born();
+        EnterDateBox(born, c.entry);
+        enginetest::TypeOnFocus(QString::fromLatin1(c.typed));
+        for (int n = 0; n < c.presses; ++n) {
+            PressOnFocus(c.key);
+            EXPECT_EQ(CursorPart(born->editor()), c.part) << enginetest::DateShown(born).toStdString();
+        }
+        const QDate stored = QDate::fromString(QString::fromLatin1(c.stored), Qt::ISODate);
+        EXPECT_EQ(enginetest::DateShown(born), QLocale().toString(stored, born->editor()->displayFormat()));
+        PressOnFocus(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+        EXPECT_EQ(RexBornStored(), QString::fromLatin1(c.stored));
+    }
+    QLocale::setDefault(previous);
+}
+
+// While a date box has the focus, F4 and Alt+Down open its calendar, before
+// the main menu's F4 (View > Services) sees the key; elsewhere F4 is still
+// the menu's.
+TEST_F(PetVaccinations, F4OpensTheCalendarOfTheDateBoxThatHasTheFocus)
+{
+    std::optional<InMainWindow> shell;
+    ASSERT_NO_FATAL_FAILURE(ShowRexInMainWindow(shell, "2023-03-15"));
+    QAction* services = shell->main.MenuItem(QStringLiteral("mnuViewServices"));
+    ASSERT_NE(services, nullptr);
+    int servicesAsked = 0;
+    // The menu item is only counted: what it opens is not this test's.
+    services->disconnect();
+    QObject::connect(services, &QAction::triggered, [&servicesAsked] { ++servicesAsked; });
+    NullableDateTimeEdit* born = Born();
+    for (const bool alt : {false, true}) {
+        const Qt::KeyboardModifiers mods = alt ? Qt::AltModifier : Qt::NoModifier;
+        const int key = alt ? Qt::Key_Down : Qt::Key_F4;
+        SCOPED_TRACE(alt ? "Alt+Down" : "F4");
+        EnterDateBox(born, Entry::Tab);
+        PressOnFocus(key, mods);
+        const QWidget* popup = QApplication::activePopupWidget();
+        EXPECT_TRUE(popup && popup->parentWidget() == born);
+        EXPECT_EQ(servicesAsked, 0);
+        if (QApplication::activePopupWidget())
+            PressOnFocus(Qt::Key_Escape);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+    // In the pet's name: the menu's.
+    QWidget* name = form->txtData.value(Index(520));
+    ASSERT_NE(name, nullptr);
+    name->setFocus(Qt::TabFocusReason);
+    PressOnFocus(Qt::Key_F4);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(servicesAsked, 1);
+}
+
+// A drop-down or another window that gives the focus back to Born while the
+// user types there leaves the text, the cursor and the part clicked as they
+// were: the typing goes on.
+TEST_F(PetVaccinations, TheTypingGoesOnAfterADropDownOrAnotherWindow)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    std::optional<InMainWindow> shell;
+    ASSERT_NO_FATAL_FAILURE(ShowRexInMainWindow(shell, "2023-03-15"));
+    NullableDateTimeEdit* born = Born();
+    QWidget other;
+    other.resize(200, 100);
+    for (const bool window : {false, true}) {
+        SCOPED_TRACE(window ? "another window" : "the calendar");
+        ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("UPDATE Pet SET petDOB = '2023-03-15 00:00:00' WHERE petId = 10")));
+        ASSERT_TRUE(form->Undo());
+        enginetest::ClickDatePart(born, 0);
+        enginetest::TypeOnFocus(QStringLiteral("3"));
+        if (window) {
+            other.show();
+            other.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+            other.hide();
+            shell->main.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&shell->main));
+        } else {
+            PressOnFocus(Qt::Key_F4);
+            ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+            PressOnFocus(Qt::Key_Escape);
+        }
+        QApplication::processEvents();
+        ASSERT_TRUE(enginetest::FocusInDate(born));
+        EXPECT_EQ(enginetest::DateShown(born), QStringLiteral("3.03.2023"));
+        EXPECT_FALSE(born->editor()->hasSelectedText());
+        // The digits since the click go on: eight of them are a whole date.
+        enginetest::TypeOnFocus(QStringLiteral("1052027"));
+        PressOnFocus(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+        EXPECT_EQ(RexBornStored(), QStringLiteral("2027-05-31"));
+    }
+    QLocale::setDefault(QLocale::c());
+}
+
 // Texts that are no date are said to be none (5710) with the focus back in
 // the box and the text kept, and nothing is stored; Undo drops them unread.
 TEST_F(PetVaccinations, ABirthDateThatIsNoDateIsRefusedAndNothingStored)
@@ -416,11 +735,9 @@ TEST_F(PetVaccinations, ABirthDateThatIsNoDateIsRefusedAndNothingStored)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " typed " + c.typed);
         QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
-        Open();
-        InMainWindow shell(form);
-        ShowPet(QStringLiteral("Rex"));
-        NullableDateTimeEdit* born = form->dteData.value(basFormActions::LocateByFieldId(*form, pv::PetBornFieldId));
-        ASSERT_NE(born, nullptr);
+        std::optional<InMainWindow> shell;
+        ASSERT_NO_FATAL_FAILURE(ShowRexInMainWindow(shell, "2023-03-15"));
+        NullableDateTimeEdit* born = Born();
         EnterDateBox(born, Entry::Tab);
         ASSERT_TRUE(enginetest::FocusInDate(born));
         enginetest::TypeOnFocus(QString::fromLatin1(c.typed));
@@ -446,6 +763,7 @@ TEST_F(PetVaccinations, ABirthDateThatIsNoDateIsRefusedAndNothingStored)
             << Messages().join("|").toStdString();
         EXPECT_TRUE(enginetest::FocusInDate(born));
         EXPECT_EQ(enginetest::DateShown(born), QString::fromLatin1(c.typed));
+        EXPECT_TRUE(enginetest::WholeDateSelected(born)) << enginetest::DateText(born)->selectedText().toStdString();
         // A save now is refused too, with nothing stored.
         prompter->asked.clear();
         PressOnFocus(Qt::Key_S, Qt::ControlModifier);

@@ -33,8 +33,15 @@ inline bool FocusInDate(const QWidget* box)
     return focus && (focus == box || box->isAncestorOf(focus)) && !qobject_cast<const QAbstractButton*>(focus);
 }
 
+// Whether the box's whole text is selected, so that a date typed replaces it.
+inline bool WholeDateSelected(const QWidget* box)
+{
+    const QLineEdit* text = DateText(box);
+    return text && !text->text().isEmpty() && text->selectedText() == text->text();
+}
+
 // A text that is no date, refused as the box refuses it: one message naming
-// the text, the focus back in the box and the text kept.
+// the text, the focus back in the box and the text kept, selected whole.
 inline void ExpectRefusedDate(const QStringList& messages, const QWidget* box, const QString& typed)
 {
     EXPECT_EQ(messages.size(), 1) << messages.join(QLatin1Char('|')).toStdString();
@@ -42,6 +49,7 @@ inline void ExpectRefusedDate(const QStringList& messages, const QWidget* box, c
         << messages.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(FocusInDate(box));
     EXPECT_EQ(DateShown(box), typed);
+    EXPECT_TRUE(WholeDateSelected(box)) << DateText(box)->selectedText().toStdString();
 }
 
 // Text typed as the user types it: into the widget that has the focus.

@@ -1617,6 +1617,73 @@ TEST_F(ApptDialogTest, TheDialogsChecksReadTheDateTyped)
     QLocale::setDefault(locale);
 }
 
+// The dialog's date emptied, then typed into: the text box's own Ctrl+Z (no
+// record's Undo takes it in a dialog) empties it again, as it was before the
+// first key, so OK stores nothing and says the date is required; a date typed
+// next replaces the text shown and is stored. After a refusal (5710) the
+// focus is back in the box with the whole text selected: a date typed
+// replaces it.
+TEST_F(ApptDialogTest, WhatIsTypedIntoTheEmptiedDateIsDroppedByCtrlZOrReplacedAfterARefusal)
+{
+    struct Case {
+        const char* locale;
+        const char* typed;   // then Ctrl+Z, or a text that is no date, then OK
+        bool undo;
+        const char* retyped;  // then OK
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"de_DE", "15.0", true, "30.04.2027", "2027-04-30"},
+        {"en_US", "4/30/2027", true, "5/31/2027", "2027-05-31"},
+        {"en_AU", "31/4/2027", false, "30/4/2027", "2027-04-30"},
+    };
+    zx::Clock::SetFixed(QDateTime(QDate(2027, 1, 31), QTime(9, 0)));
+    const QLocale previous;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " typed " + c.typed);
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        Exec("DELETE FROM Appointment");
+        ASSERT_TRUE(Open(EditNew, QStringLiteral("~30~2027-04-21~40~10:00~20~7~50~17")));
+        Choose(Combo(60), QStringLiteral("Rex"));
+        ShowActive(dlg);
+        NullableDateTimeEdit* date = dlg->dteData.value(Index(30));
+        ASSERT_NE(date, nullptr);
+        QTest::mouseClick(date->checkBox(), Qt::LeftButton);
+        ASSERT_TRUE(date->isNull());
+        const QString shown = enginetest::DateShown(date);
+        enginetest::ClickDatePart(date, 0);
+        ASSERT_TRUE(enginetest::FocusInDate(date));
+        enginetest::TypeOnFocus(QString::fromLatin1(c.typed));
+        EXPECT_FALSE(date->isNull());
+        prompter->asked.clear();
+        if (c.undo) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_TRUE(date->isNull());
+            EXPECT_EQ(enginetest::DateShown(date), shown);
+            QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
+            QTest::qWait(100);
+            EXPECT_EQ(Messages(), QStringList{quorvel::Message(5007, QStringLiteral("Date"))});
+        } else {
+            QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
+            QTest::qWait(100);
+            enginetest::ExpectRefusedDate(Messages(), date, QString::fromLatin1(c.typed));
+        }
+        EXPECT_EQ(One("SELECT count(*) FROM Appointment"), "0");
+        ASSERT_FALSE(dlg.isNull());
+        ASSERT_TRUE(enginetest::FocusInDate(date));
+        EXPECT_TRUE(enginetest::WholeDateSelected(date)) << enginetest::DateText(date)->selectedText().toStdString();
+        prompter->asked.clear();
+        enginetest::TypeOnFocus(QString::fromLatin1(c.retyped));
+        QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
+        QTest::qWait(100);
+        ProcessDeletes();
+        EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+        EXPECT_EQ(One("SELECT group_concat(aptDate) FROM Appointment"),
+                  QString::fromLatin1(c.stored) + QStringLiteral(" 00:00:00"));
+    }
+    QLocale::setDefault(previous);
+}
+
 TEST_F(ApptDialogTest, ADayWhoseMidnightTheClockSkipsIsBookedOnThatDay)
 {
     struct Case {
