@@ -569,7 +569,8 @@ TEST_F(ServicesScreenTest, APastedAmountIsReadInTheLocaleAndStoredOrRefusedWithI
 // The record lists of the Services, Products and Employees screens, each
 // opened maximised in a 1024 x 768 desk's document area, in each desk font:
 // every row, the first included, shows its name's marks above capitals and
-// letters below the line whole, as the name drawn freely does.
+// letters below the line whole, as the name drawn freely does, with the list's
+// focus frame round it too.
 TEST_F(ServicesScreenTest, TheRecordListsShowTheMarksAboveCapitalsWhole)
 {
     const char* const names[] = {"\u00C4rmel \u00D6ko", "\u010Aospicua", "\u00C9clat \u0120jgantija",
@@ -600,7 +601,13 @@ TEST_F(ServicesScreenTest, TheRecordListsShowTheMarksAboveCapitalsWhole)
             QApplication::processEvents();
             ASSERT_TRUE(basic->lstData->isVisible());
             ASSERT_TRUE(Lines().contains(QString::fromUtf8(names[0])));
-            const QStringList cut = RowsCuttingGlyphs(basic->lstData);
+            QStringList cut = RowsCuttingGlyphs(basic->lstData);
+            EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+            // With the focus the list is framed round its edge: every row made
+            // current shows as whole.
+            area.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+            cut = RowsCuttingGlyphsWhenCurrent(basic->lstData);
             EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
             area.removeSubWindow(basic);
         }
