@@ -1112,8 +1112,11 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridMo
         if (hasFocus()) {
             const QRect area = viewport()->rect();
             for (const QModelIndex& i : {before, now})
-                if (i.isValid())
+                if (i.isValid()) {
                     viewport()->update(QRect(0, rowViewportPosition(i.row()), area.width(), rowHeight(i.row())));
+                    // A cell spanning rows is framed whole, over its grid lines.
+                    viewport()->update(visualRect(i).adjusted(0, 0, 1, 1));
+                }
             if (!before.isValid() || !now.isValid())
                 viewport()->update();
         }
