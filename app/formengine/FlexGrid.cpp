@@ -82,6 +82,13 @@ QTextOption cellTextOption(const QStyleOptionViewItem& opt, Qt::Alignment align)
     return option;
 }
 
+// Where the cell's text stands from top to bottom (FlexGrid::TextArea).
+QRect textArea(const QStyleOptionViewItem& opt)
+{
+    const auto* grid = qobject_cast<const FlexGrid*>(opt.widget);
+    return grid ? grid->TextArea(opt.rect, opt.font) : opt.rect;
+}
+
 // Saves the painter and draws the cell's panel (background and selection) as
 // the style draws it; the painter then clips to the cell and writes in the
 // cell's font and text colour, until it is restored.
@@ -120,8 +127,9 @@ int layOutWholeLines(QTextLayout& layout, int width, int height)
 // it out three times over, which a busy calendar pays for in every cell):
 // from the top, the lines that show, a line cut with an ellipsis when less
 // than half of the next one would show; centred or at the bottom, a text of
-// one line that fits; first the cell's panel (background and selection) as
-// the style draws it. False, with nothing drawn, for any other text.
+// one line that fits its width; first the cell's panel (background and
+// selection) as the style draws it. False, with nothing drawn, for any other
+// text.
 bool drawPlainCell(QPainter* painter, const QStyleOptionViewItem& opt, const QStyle* style)
 {
     const QString& text = opt.text;
@@ -138,8 +146,7 @@ bool drawPlainCell(QPainter* painter, const QStyleOptionViewItem& opt, const QSt
         return true;
     }
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
-    // Text from the top stands low enough for the marks above its capitals.
-    const QRect area = opt.rect.adjusted(margin, fromTop ? wholeglyphs::InkPastFont(opt.font).above : 0, -margin, 0);
+    const QRect area = textArea(opt).adjusted(margin, 0, -margin, 0);
     QTextLayout layout(text, opt.font);
     const QTextOption option = cellTextOption(opt, align);
     layout.setTextOption(option);
@@ -164,7 +171,9 @@ bool drawPlainCell(QPainter* painter, const QStyleOptionViewItem& opt, const QSt
     const int count = layout.lineCount();
     QPoint at = area.topLeft();
     if (!fromTop) {
-        if (count != 1 || layout.lineAt(0).naturalTextWidth() > width || layout.lineAt(0).height() > area.height())
+        // A line taller than its place (a letter taken from a taller font)
+        // stands centred on it all the same, its ink whole within the cell.
+        if (count != 1 || layout.lineAt(0).naturalTextWidth() > width)
             return false;
         const int height = qRound(layout.lineAt(0).height());
         at.ry() += (align & Qt::AlignBottom) ? area.height() - height : (area.height() - height) / 2;
@@ -229,8 +238,7 @@ bool drawWholeLinesCell(QPainter* painter, const QStyleOptionViewItem& opt, cons
         || (opt.textElideMode != Qt::ElideRight && opt.textElideMode != Qt::ElideNone))
         return false;
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
-    // The first line stands low enough for the marks above its capitals.
-    const QRect area = opt.rect.adjusted(margin, wholeglyphs::InkPastFont(opt.font).above, -margin, 0);
+    const QRect area = textArea(opt).adjusted(margin, 0, -margin, 0);
     const int width = area.width();
     QTextLayout layout(text, opt.font);
     const QTextOption option = cellTextOption(opt, align);
@@ -303,8 +311,7 @@ public:
     {
         const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
         opt.text = FlexGrid::WholeLinesThatFit(opt.text, opt.font, opt.rect.width() - 2 * margin,
-                                               opt.rect.height() - wholeglyphs::InkPastFont(opt.font).above,
-                                               opt.features & QStyleOptionViewItem::WrapText);
+                                               textArea(opt).height(), opt.features & QStyleOptionViewItem::WrapText);
     }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -312,15 +319,26 @@ public:
         QStyleOptionViewItem opt = cellOption(option, index, false, &wholeLines);
         const QWidget* widget = option.widget;
         QStyle* style = widget ? widget->style() : QApplication::style();
-        // A cell without picture or focus is drawn here when its text allows,
-        // as the style would draw it.
+        // The grid frames its current row or cell itself: that cell is drawn
+        // as the others, its text where theirs stands.
+        opt.state &= ~QStyle::State_HasFocus;
+        // A cell without picture is drawn here when its text allows, as the
+        // style would draw it.
         const bool plain = !(opt.features & (QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasCheckIndicator))
-                           && !(opt.state & (QStyle::State_Editing | QStyle::State_HasFocus));
+                           && !(opt.state & QStyle::State_Editing);
         const bool drawn = plain && wholeLines && drawWholeLinesCell(painter, opt, style);
         if (!drawn && wholeLines)
             cutToWholeLines(opt, widget);
-        if (!drawn && (!plain || !drawPlainCell(painter, opt, style)))
+        if (!drawn && (!plain || !drawPlainCell(painter, opt, style))) {
+            // The style's drawing: the panel over the whole cell, the text
+            // where every cell's text stands.
+            painter->save();
+            painter->setClipRect(opt.rect);
+            style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+            opt.rect = textArea(opt);
             style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+            painter->restore();
+        }
         const QVariant own = index.data(PixmapRole);
         if (!own.isValid() && !index.data(PictureRole).toBool())
             return;
@@ -1017,12 +1035,22 @@ QRect FlexGrid::FocusFrameRect() const
     const QModelIndex current = currentIndex();
     if (!current.isValid() || model()->columnCount() == 0)
         return area;
+    // The frame runs over the cell's grid lines, at its right and bottom.
+    const int line = showGrid() ? 1 : 0;
     if (selectionBehavior() != QAbstractItemView::SelectRows)
-        return visualRect(current).intersected(area);
+        return visualRect(current).adjusted(0, 0, line, line).intersected(area);
     const int last = model()->columnCount() - 1;
     const int left = columnViewportPosition(0);
     const int right = columnViewportPosition(last) + columnWidth(last);
     return QRect(left, rowViewportPosition(current.row()), right - left, rowHeight(current.row())).intersected(area);
+}
+
+QRect FlexGrid::TextArea(const QRect& cell, const QFont& font) const
+{
+    const wholeglyphs::Overhang past = wholeglyphs::InkPastFont(font);
+    // The frame's bottom edge takes the grid line below the cell first.
+    const int frameBelow = std::max(0, FocusFrameWidth - (showGrid() ? 1 : 0));
+    return cell.adjusted(0, FocusFrameWidth + past.above, 0, -(frameBelow + past.below));
 }
 
 void FlexGrid::paintEvent(QPaintEvent* event)
@@ -1036,11 +1064,12 @@ void FlexGrid::paintEvent(QPaintEvent* event)
     if (frame.width() < 4 || frame.height() < 4)
         return;
     QPainter p(viewport());
-    QPen pen(palette().color(QPalette::Text), 2);
+    QPen pen(palette().color(QPalette::Text), FocusFrameWidth);
     pen.setJoinStyle(Qt::MiterJoin);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
-    p.drawRect(QRectF(frame).adjusted(1, 1, -1, -1));
+    const qreal half = FocusFrameWidth / 2.0;
+    p.drawRect(QRectF(frame).adjusted(half, half, -half, -half));
 }
 
 void FlexGrid::focusInEvent(QFocusEvent* event)
@@ -1060,7 +1089,10 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridMo
     setModel(m_model);
     setItemDelegate(new TickDelegate(this));
     verticalHeader()->hide();
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    // A line of text with room for its ink and the focus frame above and below it.
+    const wholeglyphs::Overhang past = wholeglyphs::InkPastFont(font());
+    verticalHeader()->setDefaultSectionSize(
+        fontMetrics().height() + std::max(6, 2 * FocusFrameWidth + past.above + past.below));
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setHighlightSections(false);
     // The heading shows nothing of the selection: on a selection model of its
@@ -1080,8 +1112,11 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridMo
         if (hasFocus()) {
             const QRect area = viewport()->rect();
             for (const QModelIndex& i : {before, now})
-                if (i.isValid())
+                if (i.isValid()) {
                     viewport()->update(QRect(0, rowViewportPosition(i.row()), area.width(), rowHeight(i.row())));
+                    // A cell spanning rows is framed whole, over its grid lines.
+                    viewport()->update(visualRect(i).adjusted(0, 0, 1, 1));
+                }
             if (!before.isValid() || !now.isValid())
                 viewport()->update();
         }

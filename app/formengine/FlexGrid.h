@@ -348,8 +348,16 @@ public:
 
     // Where the grid shows that it has the focus, in the viewport's
     // coordinates: its current row (its current cell when cells are chosen
-    // one by one), or the whole viewport while it has no current cell.
+    // one by one) with its grid lines, or the whole viewport while it has no
+    // current cell. A frame FocusFrameWidth wide runs inside its edge.
     QRect FocusFrameRect() const;
+    static constexpr int FocusFrameWidth = 2;
+    // Where a cell's text stands from top to bottom, for a cell at `cell`
+    // (viewport coordinates) written in `font`: clear of the focus frame's
+    // place, which any row may take, with room for the ink of the marks above
+    // capitals and of the letters below the line. Every cell's text is laid
+    // out in it, the current cell's too.
+    QRect TextArea(const QRect& cell, const QFont& font) const;
 
 signals:
     // The current cell changed, by the user or by the program.

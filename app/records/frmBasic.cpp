@@ -143,8 +143,10 @@ bool frmBasic::BuildScreen()
     basFormSetup::Trap(pObjectName().isEmpty() ? Name() : pObjectName(), QStringLiteral("Form Load"), 1, [&] {
         // The frame is as wide as its fields need; a caption from the configuration
         // (a tax name) wraps rather than take the frame past the window, which
-        // grows by the lines it takes.
-        const int room = width() - twips::ToPixels(130 + ListLeft + 1500 + 240, this) - 1;
+        // grows by the lines it takes. The list keeps the room its heading needs
+        // with a count of five digits beside the filter box.
+        const int listRoom = listWidthFor(listTitle(99999, true));
+        const int room = width() - twips::ToPixels(130 + ListLeft + 100 + 240, this) - listRoom - 1;
         if (const int grown = basFormSetup::FitLabelsToText(*this, 0, room))
             ScreenWindow()->resize(ScreenWindow()->width(), ScreenWindow()->height() + grown);
         // A money box shows whole the largest amount its length lets one type,
@@ -301,7 +303,10 @@ void frmBasic::layoutControls()
         const auto px = [this](int tw) { return twips::ToPixels(tw, this); };
         const int top = tbToolBar ? tbToolBar->geometry().bottom() + 1 : 0;
         const int frameTop = top + px(FrameTop) - px(330);
-        fraData->move(qMax(width() - fraData->width() - px(130), px(ListLeft) + px(1500)), qMax(frameTop, top + 4));
+        // The list is never narrower than its heading and the filter box need.
+        const int listLeast = listWidthFor(lblGridTitle->text());
+        fraData->move(qMax(width() - fraData->width() - px(130), px(ListLeft) + listLeast + px(100)),
+                      qMax(frameTop, top + 4));
         fraData->resize(fraData->width(), qMax(fraData->height(), height() - fraData->y() - px(120)));
         const int listTop = top + px(ListTop) - px(330);
         lstData->setGeometry(px(ListLeft), listTop, fraData->x() - px(ListLeft) - px(100),
@@ -376,12 +381,27 @@ void frmBasic::enableList(bool enable)
     lstData->setPalette(p);
 }
 
-void frmBasic::setListTitle(qint64 count, bool withCount)
+QString frmBasic::listTitle(qint64 count, bool withCount) const
 {
     QString title = QLatin1Char(' ') + pObjectName();
     if (withCount)
         title += res(1201) + QString::number(count);
-    setListTitleText(title);
+    return title;
+}
+
+void frmBasic::setListTitle(qint64 count, bool withCount)
+{
+    setListTitleText(listTitle(count, withCount));
+}
+
+int frmBasic::listWidthFor(const QString& title) const
+{
+    const auto px = [this](int tw) { return twips::ToPixels(tw, this); };
+    const QFontMetrics fm(lblGridTitle->font());
+    // The label's frame and indent round its text, as its size hint counts them.
+    const int around = lblGridTitle->sizeHint().width() - fm.horizontalAdvance(lblGridTitle->text());
+    const int box = chkListFilter->isHidden() ? 0 : px(1400) + px(60);
+    return std::max(px(1400), fm.horizontalAdvance(title) + around + box);
 }
 
 void frmBasic::showListCount()
@@ -392,6 +412,9 @@ void frmBasic::showListCount()
 void frmBasic::setListTitleText(const QString& title)
 {
     lblGridTitle->setText(title);
+    // A count grown by digits widens the list when the heading needs it.
+    if (m_built && lstData->width() < listWidthFor(title))
+        layoutControls();
 }
 
 void frmBasic::SetDataChangedFlag(int iIndex, bool bUpdateMode)

@@ -108,8 +108,13 @@ protected:
     DbFields searchCriteria(QString* searchTable = nullptr);
     // Clears the fields (all but keptFieldId) and empties the list for a search.
     bool prepareForSearch(const QString& keptFieldId);
+    // The list's heading: the screen's name and, with withCount, the count.
+    QString listTitle(qint64 count, bool withCount) const;
     void setListTitle(qint64 count, bool withCount);
     void setListTitleText(const QString& title);
+    // The list's least width: its heading `title` whole beside the filter box
+    // (when the screen shows one), never less than the filter box's place.
+    int listWidthFor(const QString& title) const;
     void enableList(bool enable);
     void selectListRow(int row);
     // Sorts the list by its text.

@@ -14,6 +14,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace reports {
 
 namespace {
@@ -50,10 +52,14 @@ frmReportPreview::frmReportPreview(std::shared_ptr<const ReportDocument> documen
     };
     add("document-print", 13260, {QKeySequence::Print}, [this] { printWithDialog(); });
     bar->addSeparator();
-    add("go-first", 13265, {Qt::Key_Home, Qt::CTRL | Qt::Key_Home}, [this] { m_viewer->setCurrentPage(1); updatePageText(); });
-    add("go-previous", 13266, {Qt::Key_PageUp}, [this] { m_viewer->setCurrentPage(m_viewer->currentPage() - 1); updatePageText(); });
-    add("go-next", 13267, {Qt::Key_PageDown}, [this] { m_viewer->setCurrentPage(m_viewer->currentPage() + 1); updatePageText(); });
-    add("go-last", 13268, {Qt::Key_End, Qt::CTRL | Qt::Key_End}, [this] { m_viewer->setCurrentPage(m_viewer->pageCount()); updatePageText(); });
+    // Each shows a page from its top; Page Up on the first page shows its top.
+    add("go-first", 13265, {Qt::Key_Home, Qt::CTRL | Qt::Key_Home}, [this] { showPageTop(1); });
+    add("go-previous", 13266, {Qt::Key_PageUp}, [this] { showPageTop(m_viewer->currentPage() - 1); });
+    add("go-next", 13267, {Qt::Key_PageDown}, [this] {
+        if (m_viewer->currentPage() < m_viewer->pageCount())
+            showPageTop(m_viewer->currentPage() + 1);
+    });
+    add("go-last", 13268, {Qt::Key_End, Qt::CTRL | Qt::Key_End}, [this] { showPageTop(m_viewer->pageCount()); });
     m_pageText = new QLabel(bar);
     m_pageText->setContentsMargins(8, 0, 8, 0);
     bar->addWidget(m_pageText);
@@ -77,6 +83,9 @@ frmReportPreview::frmReportPreview(std::shared_ptr<const ReportDocument> documen
     layout->addWidget(bar);
     layout->addWidget(m_viewer, 1);
     resize(739, 527);  // the design size, until it is maximised
+    // Fitted anew to a new width, the viewer keeps its middle where it was:
+    // the page's top is put back in view once it has been fitted.
+    m_viewer->installEventFilter(this);
 }
 
 frmReportPreview::~frmReportPreview()
@@ -91,7 +100,35 @@ void frmReportPreview::Show()
     // render the whole report a second time.
     showMaximized();
     m_viewer->fitToWidth();
+    showPageTop(1);
+}
+
+void frmReportPreview::showPageTop(int page)
+{
+    const int count = m_viewer->pageCount();
+    if (count < 1)
+        return;
+    page = std::clamp(page, 1, count);
+    if (page != m_viewer->currentPage()) {
+        m_viewer->setCurrentPage(page);
+    } else if (count > 1) {
+        // The viewer goes to a page's top only when the page changes: the
+        // page it shows is reached by way of its neighbour.
+        m_viewer->setCurrentPage(page == 1 ? 2 : page - 1);
+        m_viewer->setCurrentPage(page);
+    } else if (m_viewer->zoomMode() == QPrintPreviewWidget::FitToWidth) {
+        // A page of its own is fitted to the width again from its top.
+        m_viewer->fitToWidth();
+    }
     updatePageText();
+}
+
+bool frmReportPreview::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_viewer && event->type() == QEvent::Resize
+        && m_viewer->zoomMode() == QPrintPreviewWidget::FitToWidth)
+        QMetaObject::invokeMethod(this, [this] { showPageTop(m_viewer->currentPage()); }, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
 }
 
 int frmReportPreview::pageCount() const

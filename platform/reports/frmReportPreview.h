@@ -30,9 +30,14 @@ public:
     static bool IsOpen();
     static frmReportPreview* Instance();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void printWithDialog();
     void updatePageText();
+    // Shows page `page` (within the report's pages) from its top.
+    void showPageTop(int page);
 
     std::shared_ptr<const ReportDocument> m_document;
     int m_paperSizeCode;

@@ -14,7 +14,6 @@
 #include "File.h"
 #include "FlexGrid.h"
 #include "Twips.h"
-#include "WholeGlyphs.h"
 #include "GenericDbSql.h"
 #include "Prompter.h"
 #include "Session.h"
@@ -56,7 +55,6 @@ qreal LaidOutHeight(const FlexGrid* grid, QString text, int width)
 {
     const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    // The first line stands lower by what the marks above capitals reach past the font.
     QTextLayout layout(text, grid->font());
     QTextOption option;
     option.setWrapMode(grid->wordWrap() ? QTextOption::WordWrap : QTextOption::ManualWrap);
@@ -69,7 +67,10 @@ qreal LaidOutHeight(const FlexGrid* grid, QString text, int width)
         y += line.height();
     }
     layout.endLayout();
-    return y + wholeglyphs::InkPastFont(grid->font()).above;
+    // The lines stand clear of the focus frame's place, the first lower by
+    // what the marks above capitals reach past the font.
+    const QRect cell(0, 0, width, 1 << 16);
+    return y + cell.height() - grid->TextArea(cell, grid->font()).height();
 }
 
 // The screen with its actions recorded instead of carried out.
@@ -378,20 +379,17 @@ TEST_F(CalendarScreen, ABusyMonthDayPaintsWhatShowsAndKeepsItsWholeText)
     for (int r = 1; r < g.Rows; ++r)
         for (int c = 1; c < g.Cols; ++c)
             grid->SetTextMatrix(r, c, grid->ShownText(r, c).replace(QChar::LineSeparator, QLatin1Char('\n')));
-    // The style's own drawing, a text from the top standing lower by what the
-    // marks above capitals reach past the font, as the grid's cells stand.
+    // The style's own drawing, a text standing where the grid's cells keep it
+    // (clear of the focus frame's place, lower by what the marks above
+    // capitals reach past the font).
     struct Plain : QStyledItemDelegate {
         void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
         {
             QStyleOptionViewItem o = option;
             initStyleOption(&o, index);
-            if (!(o.displayAlignment & Qt::AlignTop)) {
-                QStyledItemDelegate::paint(p, option, index);
-                return;
-            }
             const QStyle* style = option.widget->style();
             style->drawPrimitive(QStyle::PE_PanelItemViewItem, &o, p, option.widget);
-            o.rect.setTop(o.rect.top() + wholeglyphs::InkPastFont(o.font).above);
+            o.rect = static_cast<const FlexGrid*>(option.widget)->TextArea(o.rect, o.font);
             style->drawControl(QStyle::CE_ItemViewItem, &o, p, option.widget);
         }
     };
@@ -635,46 +633,45 @@ TEST(GridCellLines, ACellCutToWholeLinesPaintsAsItsCutText)
     }
 }
 
-// A calendar cell (whole lines, from the top) in DejaVu Sans and Lato, its
-// lines wrapped as the day and week views wrap them and cut at the right as
-// the month's are: the first line shows its glyphs whole, the marks above its
-// capitals too, as the same text drawn freely does.
+// A calendar cell (whole lines, from the top) in DejaVu Sans, Lato and IPA
+// Gothic, its lines wrapped as the day and week views wrap them and cut at the
+// right as the month's are, each made current in turn in the grid with the
+// focus, cells chosen one by one as the calendar's are and by rows: the first
+// line shows its glyphs whole, the marks above its capitals too, on the same
+// pixel lines within the focus frame as without the focus, and on as many as
+// the same text drawn freely.
 TEST(GridCellLines, TheFirstLineShowsTheMarksAboveItsCapitals)
 {
     const QStringList texts = {QStringLiteral("\u00C5sa \u00C5gren 12, \u0178oda"),
                                QStringLiteral("\u0178orkshire \u00C9clat"), QStringLiteral("\u010Aosi\u0107")};
-    for (const char* family : enginetest::DeskFonts) {
+    for (const char* family : enginetest::GlyphFonts) {
         enginetest::UsingFont font(family);
         ASSERT_TRUE(font.installed) << family;
-        for (const bool wrap : {true, false}) {
-            SCOPED_TRACE(testing::Message() << family << ", wrapped " << wrap);
-            FlexGrid grid;
-            grid.SetCols(2);
-            grid.SetRows(int(texts.size()) + 1);
-            for (int c = 0; c < 2; ++c) {
-                grid.SetColAlignment(c, 0);
-                grid.SetColWidth(c, twips::FromPixels(200, &grid));
+        for (const bool wrap : {true, false})
+            for (const int mode : {FlexGrid::SelectionFree, FlexGrid::SelectionByRow}) {
+                SCOPED_TRACE(testing::Message() << family << ", wrapped " << wrap << ", selection mode " << mode);
+                FlexGrid grid;
+                grid.SetCols(2);
+                grid.SetRows(int(texts.size()) + 1);
+                for (int c = 0; c < 2; ++c) {
+                    grid.SetColAlignment(c, 0);
+                    grid.SetColWidth(c, twips::FromPixels(200, &grid));
+                }
+                for (int r = 1; r <= texts.size(); ++r) {
+                    grid.SetRowHeight(r, twips::FromPixels(2 * grid.fontMetrics().height() + 6, &grid));
+                    grid.SetTextMatrix(r, 1, texts[r - 1]);
+                }
+                grid.setWordWrap(wrap);
+                grid.setTextElideMode(wrap ? Qt::ElideNone : Qt::ElideRight);
+                grid.SetWholeLines(true);
+                grid.SetSelectionMode(mode);
+                grid.resize(460, 300);
+                grid.show();
+                grid.activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+                const QStringList cut = enginetest::RowsCuttingGlyphsWhenCurrent(&grid, 1);
+                EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
             }
-            for (int r = 1; r <= texts.size(); ++r) {
-                grid.SetRowHeight(r, twips::FromPixels(2 * grid.fontMetrics().height() + 6, &grid));
-                grid.SetTextMatrix(r, 1, texts[r - 1]);
-            }
-            grid.setWordWrap(wrap);
-            grid.setTextElideMode(wrap ? Qt::ElideNone : Qt::ElideRight);
-            grid.SetWholeLines(true);
-            grid.resize(460, 300);
-            // Without the focus: the frame that shows it is no ink of the text.
-            grid.setFocusPolicy(Qt::NoFocus);
-            grid.show();
-            QApplication::processEvents();
-            const QImage shot = grid.viewport()->grab().toImage();
-            for (int r = 1; r <= texts.size(); ++r) {
-                // The cell without the grid line below it.
-                const QRect cell = grid.visualRect(grid.model()->index(r - 1, 1)).adjusted(0, 0, 0, -1);
-                EXPECT_EQ(enginetest::InkLines(shot, cell), enginetest::FreeInkLines(texts[r - 1], grid.font()))
-                    << texts[r - 1].toStdString();
-            }
-        }
     }
 }
 

@@ -2203,6 +2203,57 @@ TEST_F(InvoiceLines, TheProductBoxShowsTheMarksAboveCapitalsWhole)
     });
 }
 
+// The customers screen in the main window at 1024 x 768, in each desk font,
+// with customers, a pet and products whose names carry marks above their
+// capitals: as the screen opens, the customers list has the focus and frames
+// its first row, whose names show whole within the frame; so does every row
+// of the list made current, and every line of the invoice's appointments and
+// products, each on the same pixel lines as without the focus and on as many
+// as the name drawn freely.
+TEST_F(InvoiceLines, TheFramedRowsShowTheMarksAboveCapitalsWhole)
+{
+    const char* const marked[] = {"\u00C4rmel \u00D6ko", "\u00D6lfrei", "\u00C9clat", "\u010Aospicua"};
+    QStringList inserts;
+    for (int i = 0; i < 4; ++i)
+        inserts << ProductInsert(21 + i, marked[i])
+                << QStringLiteral("INSERT INTO InvoiceProducts (ipdInvId, ipdProductId, ipdQuantity, ipdRetail, "
+                                  "ipdTotal) VALUES (900, %1, 1, 4, 4)").arg(21 + i);
+    inserts << QStringLiteral("INSERT INTO Customer (cstId, cstFName, cstLName, cstIsInactive) VALUES "
+                              "(2, '\u017Dofie', 'Abela', 0), (3, '\u017Dofie', '\u00C4rmelberger', 0), "
+                              "(4, '\u010Aospicua', '\u0120rech', 0), (5, '\u00C9lodie', '\u0178oda', 0)")
+            << QStringLiteral("UPDATE Pet SET petName = '\u0176ystwyth \u00C5sa' WHERE petId = 10");
+    ASSERT_TRUE(ExecSql(dbPath, inserts.join(QLatin1Char(';'))));
+    for (const char* family : enginetest::GlyphFonts) {
+        SCOPED_TRACE(family);
+        enginetest::UsingFont font(family);
+        ASSERT_TRUE(font.installed) << family;
+        OpenScreen();
+        InMainWindow shell(form);
+        FlexGrid* customers = form->grdData[0];
+        ASSERT_EQ(customers->TextMatrix(1, 1), QStringLiteral("\u017Dofie"));
+        EXPECT_EQ(QApplication::focusWidget(), customers);
+        EXPECT_EQ(customers->Row(), 1);
+        for (const int col : {1, 2}) {
+            const QString cut = enginetest::CurrentRowCut(customers, col);
+            EXPECT_TRUE(cut.isEmpty()) << "as the screen opens: " << cut.toStdString();
+        }
+        for (const int col : {1, 2}) {
+            const QStringList cut = enginetest::RowsCuttingGlyphsWhenCurrent(customers, col);
+            EXPECT_TRUE(cut.isEmpty()) << "customers: " << cut.join(QLatin1Char('\n')).toStdString();
+        }
+        ShowInvoice("1", "900");
+        ASSERT_EQ(form->grdItems[1]->Rows(), 5);
+        for (FlexGrid* lines : form->grdItems) {
+            if (!lines->isVisible())
+                continue;
+            const QStringList cut = enginetest::RowsCuttingGlyphsWhenCurrent(lines, 2);
+            EXPECT_TRUE(cut.isEmpty()) << lines->objectName().toStdString() << ": "
+                                       << cut.join(QLatin1Char('\n')).toStdString();
+        }
+        delete form.data();
+    }
+}
+
 // The customers screen in the main window at 1024 x 768 in de_CH, in DejaVu
 // Sans and IPA Gothic: a customer whose only invoice is of 11'019'999.99
 // francs shows that row and its whole amount with no sideways bar over it;

@@ -286,11 +286,11 @@ private:
     const QFont m_usual;
 };
 
-// How many pixel lines of `image` within `rows` hold ink: pixels well apart
-// from the background colour, taken at the rows' right end.
-inline int InkLines(const QImage& image, const QRect& rows)
+// The pixel lines (their y) of `image` within `rows` that hold ink: pixels
+// well apart from the background colour, taken at the rows' right end.
+inline QList<int> InkRows(const QImage& image, const QRect& rows)
 {
-    int lines = 0;
+    QList<int> lines;
     for (int y = std::max(0, rows.top()); y <= std::min(image.height() - 1, rows.bottom()); ++y) {
         const QColor back = image.pixelColor(std::min(image.width() - 1, rows.right()) - 1, y);
         bool ink = false;
@@ -298,9 +298,16 @@ inline int InkLines(const QImage& image, const QRect& rows)
             const QColor c = image.pixelColor(x, y);
             ink = std::abs(c.red() - back.red()) + std::abs(c.green() - back.green()) + std::abs(c.blue() - back.blue()) > 90;
         }
-        lines += ink;
+        if (ink)
+            lines << y;
     }
     return lines;
+}
+
+// How many pixel lines of `image` within `rows` hold ink.
+inline int InkLines(const QImage& image, const QRect& rows)
+{
+    return int(InkRows(image, rows).size());
 }
 
 // The pixel lines a text of one line holds ink on, drawn with room all round
@@ -341,6 +348,80 @@ inline QStringList RowsCuttingGlyphs(QAbstractItemView* list, int column = 0)
         const int shown = InkLines(shot, row), free = FreeInkLines(text, list->font(), shot.devicePixelRatio());
         if (shown != free)
             cut << QStringLiteral("%1: %2 of %3 lines in a row of %4 px").arg(text).arg(shown).arg(free).arg(row.height());
+    }
+    return cut;
+}
+
+// The current row of a shown list that has the focus, its text in `column`:
+// "text: ..." when that text shows within the frame that shows the focus (a
+// grid's on its current row or cell, another list's round its edge; the
+// frame's own pixels left out) on other pixel lines than with the focus
+// elsewhere in the window, or on fewer than the text drawn freely; empty
+// when it shows whole. The list has the focus again afterwards.
+inline QString CurrentRowCut(QAbstractItemView* list, int column = 0)
+{
+    const QModelIndex index = list->model()->index(list->currentIndex().row(), column);
+    const QString text = index.data().toString();
+    if (!list->hasFocus() || !index.isValid())
+        return QStringLiteral("%1: no current row with the focus").arg(text);
+    list->scrollTo(index);
+    // Selected, the text shows black on white, as the text drawn freely.
+    const QPalette own = list->palette();
+    QPalette plain = own;
+    plain.setColor(QPalette::Highlight, own.color(QPalette::Base));
+    plain.setColor(QPalette::HighlightedText, own.color(QPalette::Text));
+    list->setPalette(plain);
+    QApplication::processEvents();
+    const QImage framed = list->grab().toImage();
+    const QPoint origin = list->viewport()->mapTo(list, QPoint(0, 0));
+    const QRect cell = list->visualRect(index).translated(origin);
+    const auto* grid = qobject_cast<FlexGrid*>(list);
+    const QRect frame = grid ? grid->FocusFrameRect().translated(origin) : list->rect();
+    const int w = FlexGrid::FocusFrameWidth;
+    const QList<int> shown = InkRows(framed, cell & frame.adjusted(w, w, -w, -w));
+    QList<int> unfocused;
+    {
+        // The focus on a speck of the same window.
+        QWidget elsewhere(list->window());
+        elsewhere.setFocusPolicy(Qt::StrongFocus);
+        elsewhere.setGeometry(0, 0, 1, 1);
+        elsewhere.show();
+        elsewhere.setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        unfocused = InkRows(list->grab().toImage(), cell);
+    }
+    list->setPalette(own);
+    list->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    const int free = FreeInkLines(text, list->font(), framed.devicePixelRatio());
+    if (shown == unfocused && shown.size() == free)
+        return {};
+    const auto lines = [](const QList<int>& ys) {
+        return ys.isEmpty() ? QStringLiteral("none")
+                            : QStringLiteral("%1 (%2-%3)").arg(ys.size()).arg(ys.first()).arg(ys.last());
+    };
+    return QStringLiteral("%1: framed %2, unfocused %3, free %4 lines; cell %5-%6, frame %7-%8")
+        .arg(text, lines(shown), lines(unfocused))
+        .arg(free)
+        .arg(cell.top())
+        .arg(cell.bottom())
+        .arg(frame.top())
+        .arg(frame.bottom());
+}
+
+// Each row of a shown list (in the active window) made current in turn with
+// the focus on the list: the rows CurrentRowCut finds cut.
+inline QStringList RowsCuttingGlyphsWhenCurrent(QAbstractItemView* list, int column = 0)
+{
+    QStringList cut;
+    list->setFocus(Qt::OtherFocusReason);
+    for (int i = 0; i < list->model()->rowCount(); ++i) {
+        const QModelIndex index = list->model()->index(i, column);
+        if (index.data().toString().isEmpty())
+            continue;
+        list->setCurrentIndex(index);
+        if (const QString fault = CurrentRowCut(list, column); !fault.isEmpty())
+            cut << fault;
     }
     return cut;
 }

@@ -10,7 +10,6 @@
 #include "Recordset.h"
 #include "basGrid.h"
 #include "cmnDbExecute.h"
-#include "WholeGlyphs.h"
 
 #include <QApplication>
 #include <QFont>
@@ -999,8 +998,10 @@ TEST_F(GridTest, PrefixSearchSeesTheRowsChangedSinceTheLastFind)
 
 namespace {
 
-// The style's drawing, with text from the top standing as low as the marks
-// above capitals need: the grid keeps them whole where the style cuts them.
+// The style's drawing, every text standing where the grid's cells keep it:
+// clear of the focus frame's place, as low as the marks above capitals need.
+// The style cuts those marks and the letters below the line where the grid
+// keeps them whole.
 class StyleWithWholeMarks : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -1008,13 +1009,12 @@ public:
     {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
-        const Qt::Alignment leftTop = Qt::AlignLeft | Qt::AlignTop;
-        if (!opt.text.isEmpty() && (opt.displayAlignment & leftTop) == leftTop) {
-            // The cell's background as it stands, then its text lower down.
+        if (!opt.text.isEmpty()) {
+            // The cell's background as it stands, then its text in its place.
             QStyleOptionViewItem back = opt;
             back.text.clear();
             opt.widget->style()->drawControl(QStyle::CE_ItemViewItem, &back, painter, opt.widget);
-            opt.rect.adjust(0, wholeglyphs::InkPastFont(opt.font).above, 0, 0);
+            opt.rect = static_cast<const FlexGrid*>(opt.widget)->TextArea(opt.rect, opt.font);
             painter->save();
             painter->setClipRect(option.rect);
             opt.widget->style()->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
@@ -1087,13 +1087,13 @@ void expectCellsDrawnAsTheStyleDrawsThem(const QFont* font)
             ASSERT_EQ(a.size(), b.size());
             for (int r = 0; r < own.gridModel()->rowCount(); ++r)
                 for (int c = 0; c < nAligns; ++c) {
-                    const QRect cell = own.visualRect(own.gridModel()->index(r, c)) & a.rect();
-                    // Where the text stands lower, the rows above its first
-                    // line hold the marks the style cuts off there.
-                    const bool leftTop = alignments[c] == 0 && !own.gridModel()->text(r + 1, c).isEmpty();
-                    const int from = cell.top() + (leftTop ? wholeglyphs::InkPastFont(own.font()).above : 0);
+                    QRect cell = own.visualRect(own.gridModel()->index(r, c)) & a.rect();
+                    // Above and below the place of a text, the rows hold the
+                    // ink the style cuts off there.
+                    if (!own.gridModel()->text(r + 1, c).isEmpty())
+                        cell = own.TextArea(cell, own.font());
                     bool same = true;
-                    for (int y = from; same && y <= cell.bottom(); ++y)
+                    for (int y = cell.top(); same && y <= cell.bottom(); ++y)
                         for (int x = cell.left(); same && x <= cell.right(); ++x)
                             same = a.pixel(x, y) == b.pixel(x, y);
                     EXPECT_TRUE(same) << "wrap " << wrap << ", elide " << int(elide) << ", row " << r << ", alignment "

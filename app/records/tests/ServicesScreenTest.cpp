@@ -8,6 +8,10 @@
 #include "RecordList.h"
 #include "frmBasic.h"
 #include "WidgetFactory.h"
+#include "basMain.h"
+#include "cmnResource.h"
+#include "frmMain.h"
+#include <QCheckBox>
 
 #include <QClipboard>
 #include <QComboBox>
@@ -569,7 +573,8 @@ TEST_F(ServicesScreenTest, APastedAmountIsReadInTheLocaleAndStoredOrRefusedWithI
 // The record lists of the Services, Products and Employees screens, each
 // opened maximised in a 1024 x 768 desk's document area, in each desk font:
 // every row, the first included, shows its name's marks above capitals and
-// letters below the line whole, as the name drawn freely does.
+// letters below the line whole, as the name drawn freely does, with the list's
+// focus frame round it too.
 TEST_F(ServicesScreenTest, TheRecordListsShowTheMarksAboveCapitalsWhole)
 {
     const char* const names[] = {"\u00C4rmel \u00D6ko", "\u010Aospicua", "\u00C9clat \u0120jgantija",
@@ -600,9 +605,60 @@ TEST_F(ServicesScreenTest, TheRecordListsShowTheMarksAboveCapitalsWhole)
             QApplication::processEvents();
             ASSERT_TRUE(basic->lstData->isVisible());
             ASSERT_TRUE(Lines().contains(QString::fromUtf8(names[0])));
-            const QStringList cut = RowsCuttingGlyphs(basic->lstData);
+            QStringList cut = RowsCuttingGlyphs(basic->lstData);
+            EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+            // With the focus the list is framed round its edge: every row made
+            // current shows as whole.
+            area.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+            cut = RowsCuttingGlyphsWhenCurrent(basic->lstData);
             EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
             area.removeSubWindow(basic);
         }
     }
+}
+
+// The Products screen as it first opens in the main window at 1024 x 768, in
+// each desk font, with two taxes in use or not, of short names and of long
+// ones (whose boxes widen the frame of fields): the list's heading and its
+// count show whole, clear of the Obsolete box standing on the heading, and
+// the frame stays within the screen.
+TEST_F(ServicesScreenTest, TheProductsListHeadingShowsWholeBesideTheObsoleteBox)
+{
+    ASSERT_TRUE(ExecSql(dbPath, "INSERT INTO Product (prdId, prdDescr) VALUES (1, 'Bow'), (2, 'Brush'), (3, 'Collar'), "
+                                "(4, 'Comb'), (5, 'Lead'), (6, 'Shampoo');"));
+    basMain::RegisterScreen(5, [] { return new frmBasic; });
+    for (const char* family : GlyphFonts)
+        for (const bool taxes : {false, true})
+            for (const QString& name : {QStringLiteral("PST"), LongTaxName}) {
+                SCOPED_TRACE(testing::Message() << family << ", taxes in use " << taxes << ", " << name.toStdString());
+                UsingFont font(family);
+                ASSERT_TRUE(font.installed) << family;
+                session.sopUseTax1 = session.sopUseTax2 = taxes;
+                session.sopTax1Name = QStringLiteral("GST");
+                session.sopTax2Name = name;
+                frmMain main;
+                cmnResource::LoadLocalizedResources(&main, QStringLiteral("Quorvel"));
+                main.resize(1024, 768);
+                main.show();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+                ASSERT_TRUE(basMain::LoadForm(5, 1));
+                QApplication::processEvents();
+                auto* screen = dynamic_cast<frmBasic*>(main.ActiveScreen());
+                ASSERT_NE(screen, nullptr);
+                const auto* heading = screen->findChild<QLabel*>(QStringLiteral("lblGridTitle_0"));
+                const auto* obsolete = screen->findChild<QCheckBox*>(QStringLiteral("chkListFilter"));
+                ASSERT_TRUE(heading && obsolete && obsolete->isVisible());
+                EXPECT_EQ(heading->text(), QStringLiteral(" Products - 6"));
+                // Where the heading's text ends: after the label's frame and its
+                // indent (half an "x" with a frame and no indent set).
+                const QFontMetrics fm(heading->font());
+                const int indent = heading->indent() >= 0 ? heading->indent() : fm.horizontalAdvance(QLatin1Char('x')) / 2;
+                const int textEnd = heading->x() + heading->frameWidth() + heading->margin() + indent
+                                    + fm.horizontalAdvance(heading->text());
+                EXPECT_LE(textEnd, obsolete->x()) << "the list is " << screen->lstData->width() << " px wide";
+                EXPECT_TRUE(screen->rect().contains(screen->FieldContainer()->geometry()));
+                EXPECT_LE(screen->lstData->geometry().right(), screen->FieldContainer()->x());
+                delete screen;
+            }
 }
