@@ -2057,6 +2057,45 @@ TEST_F(InvoiceLines, ADecimalMarkInTheQuantityIsSaidAndTheQuantityKept)
     QLocale::setDefault(previous);
 }
 
+// es_ES, in the main window: "2,5" pasted into Qty is said (5711) and the box
+// keeps what it held, however it is pasted: the paste keys, the box's own
+// menu, the Edit menu; the cursor stays at the end, so the next key adds to
+// it. A whole number pasted any of these ways goes in.
+TEST_F(InvoiceLines, EveryPasteIntoTheQuantityIsCheckedAlike)
+{
+    using keystest::PasteWay;
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QStringLiteral("es_ES")));
+    OpenScreen();
+    keystest::InMainWindow shell(form);
+    ShowInvoice("1", "900");
+    QLineEdit* qty = form->txtProduct[0];
+    QTest::mouseClick(qty, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), qty);
+    const QString said = QStringLiteral("'Qty' takes whole numbers only.");
+    for (const PasteWay way : {PasteWay::CtrlV, PasteWay::ShiftInsert, PasteWay::ContextMenu, PasteWay::EditMenu}) {
+        SCOPED_TRACE(keystest::Name(way));
+        qty->selectAll();
+        keystest::Press(Qt::Key_7);
+        ASSERT_EQ(qty->text(), QStringLiteral("7"));
+        prompter->asked.clear();
+        QGuiApplication::clipboard()->setText(QStringLiteral("2,5"));
+        keystest::PasteBy(way, shell);
+        EXPECT_EQ(Messages().join(QLatin1Char('|')).toStdString(), said.toStdString());
+        EXPECT_EQ(qty->text().toStdString(), "7");
+        EXPECT_EQ(QApplication::focusWidget(), qty);
+        EXPECT_FALSE(qty->hasSelectedText());
+        keystest::Press(Qt::Key_1);
+        EXPECT_EQ(qty->text().toStdString(), "71");
+        prompter->asked.clear();
+        QGuiApplication::clipboard()->setText(QStringLiteral("2"));
+        keystest::PasteBy(way, shell);
+        EXPECT_EQ(Messages().join(QLatin1Char('|')).toStdString(), "");
+        EXPECT_EQ(qty->text().toStdString(), "712");
+    }
+    QLocale::setDefault(previous);
+}
+
 // The second tax's name is taken from the configuration also while that tax is
 // switched off: an amount of it that a record carries shows under its name,
 // and a record without it looks as it does with no name stored.
