@@ -424,12 +424,10 @@ void frmMain::editPaste()
         case ControlKind::TextBox:
             // A text box's paste goes the one way its every paste goes, through
             // the box's own checks.
-            if (auto* box = qobject_cast<QLineEdit*>(w)) {
-                if (box->isEnabled())
-                    WidgetFactory::Paste(box);
-            } else {
+            if (auto* box = qobject_cast<QLineEdit*>(w))
+                WidgetFactory::Paste(box);
+            else
                 replaceSelection(w, text);
-            }
             break;
         case ControlKind::ComboBox:
             setComboText(static_cast<QComboBox*>(w), text);
