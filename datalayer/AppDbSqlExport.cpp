@@ -323,10 +323,10 @@ void ShareInCents(Currency whole, const QList<Currency*>& values, const QList<Cu
 // Sets each value to its own amount less percent % of it, in whole cents, so
 // that together they make target in cents: each is rounded to the cent on its
 // own, then the cents that rounding leaves over go one at a time to the value
-// whose own part they are nearest, values of the cent's sign first (the larger
-// on a tie), so a refund stays a refund and no value strays more than a cent
-// from its part. A gap wider than rounding can leave (figures out of step with
-// their lines) is not shared here: the values keep their own parts.
+// that then lies nearest its own part; a value of the cent's sign takes it on a
+// tie (the larger first), and no value is taken past zero, so a refund stays a
+// refund. A gap wider than rounding can leave (figures out of step with their
+// lines) is not shared here: the values keep their own parts.
 void CentsOfOwnParts(const QList<Currency*>& values, Currency percent, Currency target)
 {
     if (values.isEmpty())
@@ -347,22 +347,33 @@ void CentsOfOwnParts(const QList<Currency*>& values, Currency percent, Currency 
     qint64 left = target.toCents().raw() / 100 - sum;
     if (left > values.size() || -left > values.size())
         left = 0;
+    const auto absolute = [](__int128 x) { return x < 0 ? -x : x; };
     while (left != 0) {
         const int step = left > 0 ? 1 : -1;
         qsizetype best = -1;
         bool bestSameSign = false;
-        __int128 bestGap = 0;
+        bool bestKeepsSign = false;
+        __int128 bestDistance = 0;
         for (qsizetype i = 0; i < values.size(); ++i) {
             const bool sameSign = step > 0 ? exact[i] > 0 : exact[i] < 0;
-            // How far the part lies beyond its cents in the step's direction.
-            const __int128 gap = (exact[i] - static_cast<__int128>(cents[i]) * centUnit) * step;
-            const auto magnitude = [&](qsizetype k) { return exact[k] < 0 ? -exact[k] : exact[k]; };
-            if (best < 0 || (sameSign && !bestSameSign)
-                || (sameSign == bestSameSign
-                    && (gap > bestGap || (gap == bestGap && magnitude(i) > magnitude(best))))) {
+            // The cent taken past zero, or given to a part of nothing, would
+            // turn the value's sign.
+            const qint64 after = cents[i] + step;
+            const bool keepsSign = after == 0 || (after > 0 ? exact[i] > 0 : exact[i] < 0);
+            // How far the value would then lie from its part.
+            const __int128 distance = absolute(exact[i] - static_cast<__int128>(after) * centUnit);
+            bool better = best < 0 || (keepsSign && !bestKeepsSign);
+            if (!better && keepsSign == bestKeepsSign) {
+                better = distance < bestDistance
+                         || (distance == bestDistance
+                             && ((sameSign && !bestSameSign)
+                                 || (sameSign == bestSameSign && absolute(exact[i]) > absolute(exact[best]))));
+            }
+            if (better) {
                 best = i;
                 bestSameSign = sameSign;
-                bestGap = gap;
+                bestKeepsSign = keepsSign;
+                bestDistance = distance;
             }
         }
         cents[best] += step;
@@ -387,17 +398,17 @@ void WriteInvoiceHeaders(IifWriter& out)
     out.WriteLine({QStringLiteral("!ENDTRNS")});
 }
 
-// One invoice as a transaction block. Its split and tax lines always sum to minus
-// its total: where prices include tax, a line's amount leaves out the taxes the
-// block carries; outside the GST editions each tax has a line of its own (a
-// second tax outside the "CAN" edition only when the invoice has one). Every
-// line keeps its own amount, tax and sign; an appointment's lines each lose its
-// discount percent, in whole cents that add up to its figures (the cents left
-// by rounding go to lines of their sign); a product line keeps its own tax, so
-// the lines' tax adds up to the invoice's. What the lines still miss of the
-// stored totals (figures out of step with their lines) is shared among the
-// lines, taxes first in the GST editions, then the service lines' amounts (the
-// product lines' when there are no services).
+// One invoice as a transaction block. Its split and tax lines always sum to
+// minus its total: where prices include tax, a line's amount leaves out the
+// taxes the block carries; outside the GST editions each tax has a line of its
+// own (a second tax outside the "CAN" edition only when the invoice has one).
+// Every line keeps its own amount, tax and sign; an appointment's lines each
+// lose its discount percent, in whole cents that add up to its figures (each
+// cent left by rounding goes to the line it leaves nearest its part); a product
+// line keeps its own tax, so the lines' tax adds up to the invoice's. What the
+// lines still miss of the stored totals (figures out of step with their lines)
+// is shared among the lines, taxes first in the GST editions, then the service
+// lines' amounts (the product lines' when there are no services).
 // Every amount goes out in whole cents, as the accounting program keeps them;
 // what rounding leaves is carried by the sales line of the largest amount, so the
 // block balances to the cent. An invoice whose lines cannot carry its total is

@@ -375,8 +375,12 @@ bool frmReports::eventFilter(QObject* watched, QEvent* event)
     if (!index.isValid() || FieldControl(index.toInt()) != w || w->window() != window())
         return DefinitionScreen::eventFilter(watched, event);
     const int i = index.toInt();
+    // Another window taking the focus for a while (a message box) is no leaving
+    // of a text box: its text and cursor stay as the user left them.
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    const bool windowBetween = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
     if (type == QEvent::FocusIn) {
-        if (QLineEdit* t = txtData.value(i); t == w) {
+        if (QLineEdit* t = txtData.value(i); t == w && !windowBetween) {
             basFormSetup::Trap(pObjectName(), QStringLiteral("txtData GotFocus"), 1, [&] {
                 if (!Fields[i].DisplayFormat.isEmpty() && !t->text().isEmpty()) {
                     basFormSetup::LoadingControlsGuard filling;
@@ -389,12 +393,13 @@ bool frmReports::eventFilter(QObject* watched, QEvent* event)
         focusColour(i, true);
     } else {
         // The combo's own list taking the focus is no leaving.
-        if (static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason)
+        if (reason == Qt::PopupFocusReason)
             return DefinitionScreen::eventFilter(watched, event);
         if (cboData.value(i) == w) {
             comboLostFocus(i);
         } else {
-            if (QLineEdit* t = txtData.value(i); t == w && !Fields[i].DisplayFormat.isEmpty() && !t->text().isEmpty()) {
+            if (QLineEdit* t = txtData.value(i);
+                t == w && !windowBetween && !Fields[i].DisplayFormat.isEmpty() && !t->text().isEmpty()) {
                 basFormSetup::Trap(pObjectName(), QStringLiteral("txtData LostFocus"), 1, [&] {
                     basFormSetup::LoadingControlsGuard filling;
                     basFormActions::SetControlValue(*this, CtlType::Text, Fields[i].DataType, i, t->text(),

@@ -631,6 +631,7 @@ void DefinitionScreen::WireFieldEvents(int from)
             });
             if (Fields[i].DataType == DbType::Number)
                 WidgetFactory::SayWholeNumbersOnly(box, [this, i] { return basFormActions::FieldCaption(*this, i); });
+            WidgetFactory::SetPasteHandler(box, [this, i](QClipboard::Mode mode) { return PasteIntoField(i, mode); });
         }
     }
 }
@@ -819,7 +820,7 @@ bool DefinitionScreen::CheckListFields(const QString& sViewTable)
     return true;
 }
 
-bool DefinitionScreen::PasteIntoField(int i)
+bool DefinitionScreen::PasteIntoField(int i, QClipboard::Mode mode)
 {
     QLineEdit* box = txtData.value(i);
     QPlainTextEdit* mem = memData.value(i);
@@ -830,7 +831,7 @@ bool DefinitionScreen::PasteIntoField(int i)
     bool pasted = false;
     basFormSetup::Trap(pObjectName(), mem ? QStringLiteral("memData KeyPress") : QStringLiteral("txtData KeyPress"), 1,
                        [&] {
-        const QString clip = QGuiApplication::clipboard()->text();
+        const QString clip = QGuiApplication::clipboard()->text(mode);
         if (!cmnDbExecute::StorableText(clip)) {
             zx::MsgBox(cmnDbExecute::UnstorableTextMessage(), zx::mb::Information, quorvel::ProductName);
             return;
@@ -860,7 +861,7 @@ bool DefinitionScreen::PasteIntoField(int i)
             box->selectAll();
             box->insert(amount);
         } else if (box) {
-            box->paste();
+            WidgetFactory::InsertPasted(box, clip, mode);
         } else {
             mem->paste();
         }
@@ -1178,8 +1179,12 @@ bool DefinitionScreen::fieldKeyPress(int i, QKeyEvent* key)
         const bool memo = f.ControlType == CtlType::Memo;
         const QString label = memo ? QStringLiteral("memData KeyPress") : QStringLiteral("txtData KeyPress");
         // A paste is checked whole: the control would cut or drop it silently.
+        // A text box's paste goes the one way every paste into it goes.
         if (key->matches(QKeySequence::Paste)) {
-            PasteIntoField(i);
+            if (QLineEdit* box = txtData.value(i))
+                WidgetFactory::Paste(box);
+            else
+                PasteIntoField(i);
             return true;
         }
         if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
@@ -1297,15 +1302,13 @@ bool DefinitionScreen::fieldEvent(QObject* watched, QEvent* event)
         QPlainTextEdit* mem = memData.value(i);
         if (!box && !mem)
             return false;
-        QMenu* menu = box ? box->createStandardContextMenu() : mem->createStandardContextMenu();
-        for (QAction* a : menu->actions()) {
-            if (a->objectName() != QLatin1String("edit-paste"))
-                continue;
-            QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
-            connect(a, &QAction::triggered, this, [this, i] { PasteIntoField(i); });
-        }
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+        WidgetFactory::PopupEditMenu(box ? box->createStandardContextMenu() : mem->createStandardContextMenu(),
+                                     static_cast<QContextMenuEvent*>(event)->globalPos(), [this, box, i] {
+                                         if (box)
+                                             WidgetFactory::Paste(box);
+                                         else
+                                             PasteIntoField(i);
+                                     });
         return true;
     }
     case QEvent::FocusIn: {

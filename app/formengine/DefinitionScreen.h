@@ -19,6 +19,7 @@
 #include "FormDefs.h"
 #include "ScreenForm.h"
 
+#include <QClipboard>
 #include <QMap>
 #include <QPointer>
 #include <QTabBar>
@@ -274,10 +275,12 @@ public:
     // user emptied it: it holds nothing). False when one still names no entry:
     // nothing may be written, and that field has the focus.
     bool CheckListFields(const QString& sViewTable);
-    // A paste into text or memo field i: refused with 5081 when the text would
-    // not fit, with the unstorable-text message when it holds a character that
-    // cannot be stored; otherwise pasted. True when pasted.
-    bool PasteIntoField(int i);
+    // A paste into text or memo field i from the clipboard's mode: refused
+    // with 5081 when the text would not fit, with the unstorable-text message
+    // when it holds a character that cannot be stored, with 5273 when an
+    // amount field's text is no amount; otherwise pasted. True when pasted. A
+    // text box's pastes reach it through WidgetFactory::Paste.
+    bool PasteIntoField(int i, QClipboard::Mode mode = QClipboard::Clipboard);
 
 signals:
     // The user changed field i (not the program).

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QGroupBox>
@@ -26,7 +27,10 @@
 #include <QRadioButton>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QValidator>
+
+#include <optional>
 
 namespace WidgetFactory {
 
@@ -129,53 +133,93 @@ protected:
         case QEvent::InputMethod: m_before = box->text(); break;
         default: return false;
         }
-        if (!m_takesDecimals)
-            return m_wholeNumberCaption && refusedDecimalMark(box, event);
-        if (event->type() == QEvent::KeyPress) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            if (zxcommon::IsKeypadDecimalKey(*key)) {
-                // The keypad's decimal key types the locale's decimal mark,
-                // whichever of "." and "," the keyboard layout gives it.
-                if (!box->isReadOnly())
-                    box->insert(QChar(DecimalMarkKey()));
-                return true;
-            }
-            if (key->matches(QKeySequence::Paste)) {
-                PasteIntoAmountBox(box);
-                return true;
-            }
-        } else if (event->type() == QEvent::ContextMenu) {
-            // The box's own menu, its Paste read as the paste key is.
-            QMenu* menu = box->createStandardContextMenu();
-            for (QAction* a : menu->actions()) {
-                if (a->objectName() != QLatin1String("edit-paste"))
-                    continue;
-                QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
-                QObject::connect(a, &QAction::triggered, box, [box] { PasteIntoAmountBox(box); });
-            }
-            menu->setAttribute(Qt::WA_DeleteOnClose);
-            menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+        // Every way of pasting ends in Paste, which says what the rule refuses.
+        if (event->type() == QEvent::ContextMenu) {
+            PopupEditMenu(box->createStandardContextMenu(), static_cast<QContextMenuEvent*>(event)->globalPos(),
+                          [box] { Paste(box); });
             return true;
         }
-        return false;
+        if (const std::optional<QClipboard::Mode> mode = pasteAsked(box, event)) {
+            // A middle click pastes where it pressed, over no selection.
+            if (*mode == QClipboard::Selection && event->type() == QEvent::MouseButtonRelease)
+                box->deselect();
+            Paste(box, *mode);
+            return true;
+        }
+        if (event->type() != QEvent::KeyPress || box->isReadOnly())
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (m_takesDecimals) {
+            if (!zxcommon::IsKeypadDecimalKey(*key))
+                return false;
+            // The keypad's decimal key types the locale's decimal mark,
+            // whichever of "." and "," the keyboard layout gives it.
+            box->insert(QChar(DecimalMarkKey()));
+            return true;
+        }
+        return m_wholeNumberCaption && refusedDecimalMark(box, *key);
     }
 
 public:
     void setWholeNumberCaption(std::function<QString()> caption) { m_wholeNumberCaption = std::move(caption); }
+    void setPasteHandler(PasteHandler handler) { m_paste = std::move(handler); }
+
+    // A paste of clip (from the clipboard's mode) into box, which has this
+    // rule: a decimal mark a whole number refuses is said (5711); then the
+    // box's own paste, if it has one; an amount box reads an amount copied
+    // with its symbol (5273 when none); any other box takes what the rule takes.
+    bool paste(QLineEdit* box, const QString& clip, QClipboard::Mode mode)
+    {
+        if (m_wholeNumberCaption && pastedDecimalMark(box, clip))
+            return false;
+        if (m_paste)
+            return m_paste(mode);
+        if (!m_takesDecimals) {
+            InsertPasted(box, clip, mode);
+            return true;
+        }
+        QString whole;
+        switch (ReadPastedAmount(box, clip, whole)) {
+        case PastedAmount::AsTyped: InsertPasted(box, clip, mode); return true;
+        case PastedAmount::Amount:
+            box->selectAll();
+            box->insert(whole);
+            return true;
+        case PastedAmount::NoAmount: break;
+        }
+        RefusePastedAmount(box, box->property("AmountCaption").toString());
+        return false;
+    }
 
 private:
-    // A decimal mark the rule refuses, typed or pasted (by the paste key) into
-    // a box of whole numbers: said, so that "2,5" does not quietly become 25.
-    // True when said (the event is then taken and the text stays as it was).
-    bool refusedDecimalMark(QLineEdit* box, QEvent* event)
+    // The clipboard a user's action pastes from: the paste keys (Ctrl+V,
+    // Shift+Insert; Ctrl+Shift+Insert the selection, as the box itself takes
+    // it) and a middle click where the system keeps a selection.
+    static std::optional<QClipboard::Mode> pasteAsked(const QLineEdit* box, const QEvent* event)
     {
-        if (box->isReadOnly() || event->type() != QEvent::KeyPress)
-            return false;
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->matches(QKeySequence::Paste))
-            return pastedDecimalMark(box, QGuiApplication::clipboard()->text());
-        const int typed = zxcommon::KeyAsciiOf(*key);
-        if (typed == 0 || !(zxcommon::IsKeypadDecimalKey(*key) || isDecimalMark(typed)))
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<const QKeyEvent*>(event);
+            if (!key->matches(QKeySequence::Paste))
+                return std::nullopt;
+            const bool selection = key->key() == Qt::Key_Insert
+                                   && key->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)
+                                   && QGuiApplication::clipboard()->supportsSelection();
+            return selection ? QClipboard::Selection : QClipboard::Clipboard;
+        }
+        if (event->type() == QEvent::MouseButtonRelease && !box->isReadOnly()
+            && static_cast<const QMouseEvent*>(event)->button() == Qt::MiddleButton
+            && QGuiApplication::clipboard()->supportsSelection())
+            return QClipboard::Selection;
+        return std::nullopt;
+    }
+
+    // A decimal mark typed that the rule refuses in a box of whole numbers:
+    // said, so that "2,5" does not quietly become 25. True when said (the key
+    // is then taken and the text stays as it was).
+    bool refusedDecimalMark(QLineEdit* box, const QKeyEvent& key)
+    {
+        const int typed = zxcommon::KeyAsciiOf(key);
+        if (typed == 0 || !(zxcommon::IsKeypadDecimalKey(key) || isDecimalMark(typed)))
             return false;
         int ruled = typed;
         if (m_rule(ruled, box->text()) && ruled != 0)
@@ -184,7 +228,7 @@ private:
         return true;
     }
 
-    // A paste of clip that the rule refuses for a decimal mark in it.
+    // A paste of clip that the rule refuses for a decimal mark in it: said.
     bool pastedDecimalMark(QLineEdit* box, const QString& clip)
     {
         bool mark = false;
@@ -212,7 +256,13 @@ private:
     mutable QString m_before;
     bool m_takesDecimals;
     std::function<QString()> m_wholeNumberCaption;
+    PasteHandler m_paste;
 };
+
+KeyRuleValidator* ruleOf(const QLineEdit* box)
+{
+    return dynamic_cast<KeyRuleValidator*>(const_cast<QValidator*>(box->validator()));
+}
 
 }  // namespace
 
@@ -342,15 +392,59 @@ void InstallKeyFilter(QLineEdit* box, KeyFilter filter)
 
 void InstallKeyRule(QLineEdit* box, KeyRule rule, bool bTakesDecimals)
 {
+    // A rule given again replaces the earlier one, its event filter with it,
+    // so that a paste is never taken twice.
+    KeyRuleValidator* earlier = ruleOf(box);
     box->setValidator(new KeyRuleValidator(std::move(rule), box, bTakesDecimals));
+    delete earlier;
 }
 
 void SayWholeNumbersOnly(QLineEdit* box, std::function<QString()> caption)
 {
-    // The validator in place is the box's rule (a box may have been given one
-    // again: the last is the one that rules).
-    if (auto* rule = dynamic_cast<KeyRuleValidator*>(const_cast<QValidator*>(box->validator())))
+    if (KeyRuleValidator* rule = ruleOf(box))
         rule->setWholeNumberCaption(std::move(caption));
+}
+
+void SetPasteHandler(QLineEdit* box, PasteHandler handler)
+{
+    if (KeyRuleValidator* rule = ruleOf(box))
+        rule->setPasteHandler(std::move(handler));
+}
+
+bool Paste(QLineEdit* box, QClipboard::Mode mode)
+{
+    if (!box || box->isReadOnly() || !box->isEnabled())
+        return false;
+    const QString clip = QGuiApplication::clipboard()->text(mode);
+    if (KeyRuleValidator* rule = ruleOf(box))
+        return rule->paste(box, clip, mode);
+    InsertPasted(box, clip, mode);
+    return true;
+}
+
+void InsertPasted(QLineEdit* box, const QString& sClip, QClipboard::Mode mode)
+{
+    // The box's own paste keeps a paste one step of its undo.
+    if (mode == QClipboard::Clipboard && QGuiApplication::clipboard()->text() == sClip)
+        box->paste();
+    else
+        box->insert(sClip);
+}
+
+void PopupEditMenu(QMenu* menu, const QPoint& at, const std::function<void()>& paste)
+{
+    // Qt names the standard menu's Paste from 6.5 on; before, it is known by
+    // the text Qt gives it (a line edit's, or a text control's for a memo).
+    const char* context = qobject_cast<QLineEdit*>(menu->parentWidget()) ? "QLineEdit" : "QWidgetTextControl";
+    const QString pasteText = QCoreApplication::translate(context, "&Paste");
+    for (QAction* a : menu->actions()) {
+        if (a->objectName() != QLatin1String("edit-paste") && a->text().section(QLatin1Char('\t'), 0, 0) != pasteText)
+            continue;
+        QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+        QObject::connect(a, &QAction::triggered, menu, paste);
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(at);
 }
 
 PastedAmount ReadPastedAmount(QLineEdit* box, const QString& sClip, QString& sWhole)
@@ -391,23 +485,6 @@ void RefusePastedAmount(QWidget* box, const QString& sCaption)
 QString NoAmountMessage(const QString& sCaption)
 {
     return quorvel::Message(5273, sCaption, QStringLiteral("12") + QChar(DecimalMarkKey()) + QStringLiteral("50"));
-}
-
-bool PasteIntoAmountBox(QLineEdit* box)
-{
-    if (box->isReadOnly())
-        return false;
-    QString whole;
-    switch (ReadPastedAmount(box, QGuiApplication::clipboard()->text(), whole)) {
-    case PastedAmount::AsTyped: box->paste(); return true;
-    case PastedAmount::Amount:
-        box->selectAll();
-        box->insert(whole);
-        return true;
-    case PastedAmount::NoAmount: break;
-    }
-    RefusePastedAmount(box, box->property("AmountCaption").toString());
-    return false;
 }
 
 int DecimalMarkKey()

@@ -9,11 +9,15 @@
 // writes) through DefinitionScreen::FieldEdited.
 #include "FormDefs.h"
 
+#include <QClipboard>
+
 #include <functional>
 
 class DefinitionScreen;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QPoint;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -49,14 +53,36 @@ bool FilterKey(KeyFilter filter, int& keyAscii, const QString& sText);
 using KeyRule = std::function<bool(int& keyAscii, const QString& sText)>;
 // Puts the rule on every edit of the box (keys, pastes, drops): only the
 // characters an edit adds are ruled on, one by one, each against the text
-// around it; one refused character refuses the edit. In a box that takes
-// decimals the keypad's decimal key types the locale's decimal mark.
+// around it; one refused character refuses the edit. The box's pastes go
+// through Paste. In a box that takes decimals the keypad's decimal key types
+// the locale's decimal mark, and a pasted amount copied with its symbol
+// ("$1,234.55") is read as the box's text is read when it is left, 5273 naming
+// the box's "AmountCaption" property when it is none.
 void InstallKeyRule(QLineEdit* box, KeyRule rule, bool bTakesDecimals = false);
 // A box whose rule takes whole numbers only: a decimal mark typed (the keypad's
 // decimal key too) or pasted that the rule refuses is refused with 5711, naming
 // the box by caption (asked when said), and the box keeps its text; every other
 // refused key stays refused without a word. Call after InstallKeyRule.
 void SayWholeNumbersOnly(QLineEdit* box, std::function<QString()> caption);
+
+// Every paste into a text box ends in Paste: the paste keys (Ctrl+V,
+// Shift+Insert), the box's own menu and a middle click, which the box's key
+// rule sends here, and the main window's Edit menu, which calls it. What the
+// box's rule refuses is said (5711, 5273, the box's own paste's messages) and
+// the box keeps its text. mode: the clipboard, or the selection a middle click
+// pastes. True when pasted.
+bool Paste(QLineEdit* box, QClipboard::Mode mode = QClipboard::Clipboard);
+// The paste of a box that checks more than its key rule (a field's length and
+// storable text): Paste calls it, once the key rule's own check has passed, in
+// place of a plain paste. Call after InstallKeyRule.
+using PasteHandler = std::function<bool(QClipboard::Mode mode)>;
+void SetPasteHandler(QLineEdit* box, PasteHandler handler);
+// sClip put over the box's selection as the box's own paste puts it.
+void InsertPasted(QLineEdit* box, const QString& sClip, QClipboard::Mode mode);
+// Shows a control's standard context menu at a global position, its Paste
+// doing paste instead; the menu goes when it closes.
+void PopupEditMenu(QMenu* menu, const QPoint& at, const std::function<void()>& paste);
+
 // The key code of the locale's decimal mark.
 int DecimalMarkKey();
 
@@ -73,10 +99,6 @@ void RefusePastedAmount(QWidget* box, const QString& sCaption);
 // 5273 for the box named sCaption, its example amount written with the
 // user's decimal mark ("12,50" where "." groups the digits).
 QString NoAmountMessage(const QString& sCaption);
-// The clipboard pasted into an amount box outside the form engine's fields (a
-// box with the Currency key filters): as ReadPastedAmount reads it, refused
-// with 5273 naming the box's "AmountCaption" property. True when pasted.
-bool PasteIntoAmountBox(QLineEdit* box);
 // The keys of a box of several lines, a memo field or not: Tab and Shift+Tab
 // move on and back as from any field and type no tab.
 void SetMemoKeys(QPlainTextEdit* memo);

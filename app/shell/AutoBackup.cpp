@@ -10,7 +10,7 @@
 
 #include <QDir>
 #include <QFutureWatcher>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QPromise>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -39,6 +39,15 @@ AutoBackup::~AutoBackup()
 {
     if (m_watcher)
         m_watcher->waitForFinished();
+    joinWorker();
+}
+
+// The worker ends as soon as it has handed its outcome over: waiting for it
+// takes no longer than its own clean-up.
+void AutoBackup::joinWorker()
+{
+    if (m_worker.joinable())
+        m_worker.join();
 }
 
 QString AutoBackup::BaseName(const QDateTime& moment)
@@ -251,19 +260,30 @@ void AutoBackup::check()
     m_tickCount = 1;
     m_watcher = std::make_unique<QFutureWatcher<std::shared_ptr<Outcome>>>();
     QObject::connect(m_watcher.get(), &QFutureWatcherBase::finished, m_watcher.get(), [this] { written(); });
-    m_watcher->setFuture(QtConcurrent::run([dbPath, folder, moment] {
-        auto outcome = std::make_shared<Outcome>();
-        try {
-            outcome->archive = WriteArchive(dbPath, folder, moment);
-        } catch (const zx::ZXError& e) {
-            outcome->error = e;
-        } catch (const std::exception& e) {
-            outcome->error = zx::ZXError(440, QString::fromLocal8Bit(e.what()), Source);
-        } catch (...) {
-            outcome->error = zx::ZXError(440, QStringLiteral("The automatic backup failed."), Source);
-        }
-        return outcome;
-    }));
+    QPromise<std::shared_ptr<Outcome>> promise;
+    m_watcher->setFuture(promise.future());
+    promise.start();
+    // A thread the system refuses is this check's failure.
+    if (!guarded([&] { m_worker = std::thread(work, std::move(promise), dbPath, folder, moment); }))
+        m_watcher.reset();
+}
+
+// The worker: takes the backup and hands its outcome over.
+void AutoBackup::work(QPromise<std::shared_ptr<Outcome>> promise, const QString& dbPath, const QString& folder,
+                      const QDateTime& moment)
+{
+    auto outcome = std::make_shared<Outcome>();
+    try {
+        outcome->archive = WriteArchive(dbPath, folder, moment);
+    } catch (const zx::ZXError& e) {
+        outcome->error = e;
+    } catch (const std::exception& e) {
+        outcome->error = zx::ZXError(440, QString::fromLocal8Bit(e.what()), Source);
+    } catch (...) {
+        outcome->error = zx::ZXError(440, QStringLiteral("The automatic backup failed."), Source);
+    }
+    promise.addResult(std::move(outcome));
+    promise.finish();
 }
 
 // The worker is done (called once per backup: by the watcher's signal or by
@@ -275,6 +295,7 @@ void AutoBackup::written()
     std::shared_ptr<Outcome> outcome = m_watcher->result();
     m_watcher->disconnect();
     m_watcher.release()->deleteLater();
+    joinWorker();
     if (outcome->error) {
         failed(*outcome->error);
         return;

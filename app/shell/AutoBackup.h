@@ -23,7 +23,10 @@
 // The copy, the zip and the check run on a worker thread, so the window stays
 // live; the worker opens its own connections and touches no other. The hooks are
 // called on the thread of Tick only, the record of the backup once the worker
-// is done and no operation holds a transaction.
+// is done and no operation holds a transaction. The worker is a thread of the
+// backup's own, joined once it is done: a thread still ending as the program
+// ends would race the libraries' own clean-up at exit for the state they keep
+// per thread (libzip's random names take libcrypto's per-thread generator).
 #include "DbPresence.h"
 
 #include <QDateTime>
@@ -33,9 +36,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 template <typename T>
 class QFutureWatcher;
+template <typename T>
+class QPromise;
 
 namespace zx {
 class ZXError;
@@ -115,6 +121,9 @@ private:
     void written();
     void record();
     bool guarded(const std::function<void()>& step);
+    void joinWorker();
+    static void work(QPromise<std::shared_ptr<Outcome>> promise, const QString& dbPath, const QString& folder,
+                     const QDateTime& moment);
     void failed(const zx::ZXError& e);
 
     Hooks m_hooks;
@@ -126,5 +135,6 @@ private:
     int m_ticksBefore = 0;   // the count a failed check puts back, so the next tick checks again
     QDateTime m_moment;      // of the backup under way
     std::unique_ptr<QFutureWatcher<std::shared_ptr<Outcome>>> m_watcher;
+    std::thread m_worker;  // writes the archive; joined once it has handed its outcome over
     std::shared_ptr<Outcome> m_outcome;  // a written archive waiting to be recorded
 };

@@ -14,6 +14,7 @@
 #include "ScreenRoles.h"
 #include "Session.h"
 #include "ShellServices.h"
+#include "WidgetFactory.h"
 #include "ZXError.h"
 #include "cmnResource.h"
 
@@ -421,7 +422,12 @@ void frmMain::editPaste()
         QWidget* w = nullptr;
         switch (kindOf(activeControl(), &w)) {
         case ControlKind::TextBox:
-            replaceSelection(w, text);
+            // A text box's paste goes the one way its every paste goes, through
+            // the box's own checks.
+            if (auto* box = qobject_cast<QLineEdit*>(w))
+                WidgetFactory::Paste(box);
+            else
+                replaceSelection(w, text);
             break;
         case ControlKind::ComboBox:
             setComboText(static_cast<QComboBox*>(w), text);

@@ -640,8 +640,9 @@ TEST_F(Export, BlocksBalanceWithDiscountsAndASecondTax)
 // Every service line goes out with its own amount, tax and sign, built as the
 // screens build them (the appointment's figures stored by the data layer): a
 // refund stays a refund, lines that cancel out stay whole, a discount takes its
-// percent off each line's own amount and tax, and the cents rounding leaves go
-// to lines of their sign so the lines add up to the appointment's figures.
+// percent off each line's own amount and tax, and each cent rounding leaves goes
+// to the line it leaves nearest its part (one of its sign on a tie, none turned
+// past zero) so the lines add up to the appointment's figures.
 TEST_F(Export, EachServiceLineKeepsItsOwnAmountTaxAndSign)
 {
     struct Line {
@@ -658,6 +659,7 @@ TEST_F(Export, EachServiceLineKeepsItsOwnAmountTaxAndSign)
         const char* discount;
         QList<Line> lines;
         bool shampoo = false;  // a product of 12.50 beside the booking
+        const char* outOfStep = "0";  // added to the booking's and the invoice's stored totals
     };
     const Case cases[] = {
         {"a refund, usa, taxes on top", &kUSA, 1, "0", {{"Groom", "80", true, "-80", ""}, {"Refund", "-10", true, "10", ""}}},
@@ -690,6 +692,17 @@ TEST_F(Export, EachServiceLineKeepsItsOwnAmountTaxAndSign)
         {"a cent up, aus, taxes on top", &kAUS, 1, "0",
          {{"Trim", "3.3333", false, "-3.33", "0"}, {"Wash", "5.125", false, "-5.13", "0"},
           {"Refund", "-3", false, "3", "0"}}},
+        // 7.5 % off 1,122.33, -0.01 and 0.06: 1,038.15525, -0.00925 and 0.0555,
+        // 1,038.21 in cents against the booking's 1,038.20. A cent off the refund
+        // would leave it 0.01075 from its part; off the groom, 0.00475.
+        {"a cent off the line it strays least from, aus, prices with tax", &kAUS, 2, "7.5",
+         {{"Groom", "1234.56", true, "-1038.15", "-103.81"}, {"Refund", "-0.01", true, "0.01", "0"},
+          {"Nails", "0.07", true, "-0.06", "-0.01"}}},
+        // Figures two cents above their lines (10.001): both cents go to the
+        // groom, though the second would leave the refund nearer its part of
+        // -0.004, as it would turn the refund into a charge.
+        {"no line turned past zero, aus, taxes on top", &kAUS, 1, "0",
+         {{"Groom", "10.005", false, "-10.02", "0"}, {"Refund", "-0.004", false, "0", "0"}}, false, "0.02"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -708,6 +721,12 @@ TEST_F(Export, EachServiceLineKeepsItsOwnAmountTaxAndSign)
                                  false, t1, t2);
         }
         app.AddApptToInvoice(inv, apt);
+        const QVariant step = V(M(c.outOfStep));
+        exec(QStringLiteral("UPDATE Appointment SET aptSubTotal = aptSubTotal + ?, aptTotalCost = aptTotalCost + ? "
+                            "WHERE aptId = ?"),
+             {step, step, apt});
+        exec(QStringLiteral("UPDATE Invoice SET invSubTotal = invSubTotal + ?, invTotal = invTotal + ? WHERE invId = ?"),
+             {step, step, inv});
         if (c.shampoo) {
             const qint64 prd =
                 exec(QStringLiteral("INSERT INTO Product (prdDescr, prdRetail, prdUseTax1) VALUES ('Shampoo', 12.5, -1)"));

@@ -19,6 +19,7 @@
 #include "KeysInMainWindow.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -85,7 +86,7 @@ protected:
         RecordsTest::TearDown();
     }
 
-    // The screen made and loaded as LoadForm does.
+    // The screen made and loaded as LoadForm does, not yet shown.
     void Make()
     {
         rpt = new frmReports;
@@ -695,6 +696,55 @@ TEST_F(ReportsScreen, AWholeNumberCriterionRefusesLetters)
     const QString text = Printed();
     EXPECT_TRUE(text.contains(QStringLiteral("Baker, Bob"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Archer, Ann")));
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+}
+
+// es_ES, the screen in the main window, the messages real boxes answered by
+// Enter: a comma typed into Invoice No. To, or "2,5" pasted into it however it
+// is pasted (the paste keys, the box's own menu, the Edit menu), is said
+// (5711), and the number typed stays with the cursor at its end: 45, the
+// comma, Enter and 1 give 451.
+TEST_F(ReportsScreen, AWholeNumberCriterionSaysADecimalMarkHoweverItComesAndKeepsTheCursor)
+{
+    using keystest::PasteWay;
+    QLocale::setDefault(QLocale(QStringLiteral("es_ES")));
+    Make();
+    keystest::InMainWindow shell(rpt);
+    ChooseCategory(QStringLiteral("Invoices and Sales"));
+    ChooseEntry(QStringLiteral("Invoice List"));
+    QLineEdit* to = rpt->txtData.value(Index(1330));
+    ASSERT_NE(to, nullptr);
+    // The window active, as it is when the user clicks in it.
+    shell.main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&shell.main));
+    QTest::mouseClick(to, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), to);
+    const QString said = quorvel::Message(5711, basFormActions::FieldCaption(*rpt, Index(1330)));
+    keystest::MessagesAnsweredByEnter boxes;
+    const auto typedThenSaid = [&](const std::function<void()>& decimalMark) {
+        to->selectAll();
+        keystest::Press(Qt::Key_4);
+        keystest::Press(Qt::Key_5);
+        boxes.shown.clear();
+        decimalMark();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&shell.main));
+        QApplication::processEvents();
+        EXPECT_EQ(boxes.shown.join(QLatin1Char('|')).toStdString(), said.toStdString());
+        EXPECT_EQ(QApplication::focusWidget(), to);
+        EXPECT_FALSE(to->hasSelectedText());
+        EXPECT_EQ(to->cursorPosition(), 2);
+        keystest::Press(Qt::Key_1);
+        EXPECT_EQ(to->text().toStdString(), "451");
+    };
+    {
+        SCOPED_TRACE("typed");
+        typedThenSaid([] { keystest::Press(Qt::Key_Comma); });
+    }
+    QGuiApplication::clipboard()->setText(QStringLiteral("2,5"));
+    for (const PasteWay way : {PasteWay::CtrlV, PasteWay::ShiftInsert, PasteWay::ContextMenu, PasteWay::EditMenu}) {
+        SCOPED_TRACE(keystest::Name(way));
+        typedThenSaid([&] { keystest::PasteBy(way, shell); });
+    }
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
 }
 

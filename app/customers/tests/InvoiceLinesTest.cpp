@@ -521,6 +521,89 @@ TEST_F(InvoiceLines, TheInvoiceReportShowsItsLinesAndBothTaxes)
     EXPECT_FALSE(text.contains(QLatin1String("Bigdog")));
 }
 
+// ja_JP, taxes of 7.8 % and 2.2 %: a booking less 10 % and two product lines on
+// an invoice, printed. Where prices exclude tax the lines print before tax
+// (2 x 498.00 as 996.00, not 1,095.60) and add up to the Sub-total, which with
+// the taxes under it makes the Total; where prices include tax the lines add up
+// to the Total.
+TEST_F(InvoiceLines, ThePrintedInvoicesLinesAddUpToItsSubTotalOrItsTotal)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QStringLiteral("ja_JP")));
+    // The amount that ends a printed line, the currency sign aside.
+    static const QRegularExpression lastAmount(QStringLiteral("(?:^|\\s)(-?)[^\\s0-9-]*([0-9][0-9,]*\\.[0-9]{2})\\s*$"));
+    const auto amountOf = [](const QString& line) {
+        const QRegularExpressionMatch m = lastAmount.match(line);
+        if (!m.hasMatch())
+            return std::optional<zx::Currency>();
+        return zx::Currency::parseDbText(m.captured(1) + m.captured(2).remove(QLatin1Char(',')));
+    };
+    struct Case {
+        int rule;
+        const char* customer;
+        const char* invoice;
+        qint64 appt;
+    };
+    for (const Case& c : {Case{1, "7232", "902", 700}, Case{2, "40000", "901", 600}}) {
+        SCOPED_TRACE(c.rule);
+        ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("UPDATE SystemOptions SET sopTaxRuleTypeSid = %1, sopTax1ProductsRate = 7.8, "
+                                                   "sopTax1ServicesRate = 7.8, sopTax2ProductsRate = 2.2, "
+                                                   "sopTax2ServicesRate = 2.2, sopTax2Compound = 0;"
+                                                   "UPDATE Appointment SET aptDiscount = 10 WHERE aptId = %2;")
+                                        .arg(c.rule)
+                                        .arg(c.appt)));
+        // As the program reads the set-up (it notes the change of rule).
+        ASSERT_TRUE(basMain::GetSystemConfig()) << Messages().join("\n").toStdString();
+        prompter->asked.clear();
+        const basMain::SessionState& s = basMain::Session();
+        zx::Currency t1, t2;
+        formengine::AppDb().AddServiceToAppt(c.appt, 1, 1, zx::Currency::fromUnits(4980), QString(),
+                                             zx::Currency::fromUnits(4980), c.rule, s.sopTax1ServicesRate,
+                                             s.sopTax2ServicesRate, false, t1, t2);
+        formengine::AppDb().AddApptToInvoice(QString::fromLatin1(c.invoice).toLongLong(), c.appt);
+        OpenScreen();
+        ShowInvoice(c.customer, c.invoice);
+        EnterProduct(1, "2", "498");
+        form->cmdAddInvoiceItem[1]->click();
+        EnterProduct(3, "3", "150");
+        form->cmdAddInvoiceItem[1]->click();
+        ASSERT_EQ(Messages(), QStringList()) << Messages().join("\n").toStdString();
+
+        const QStringList lines = PrintedInvoice().split(QLatin1Char('\n'));
+        const std::string printed = lines.join(QLatin1Char('\n')).toStdString();
+        const auto lineOf = [&](const QString& start, qsizetype from = 0) {
+            for (qsizetype k = from; k < lines.size(); ++k)
+                if (lines[k].trimmed().startsWith(start))
+                    return k;
+            return qsizetype(-1);
+        };
+        const qsizetype appts = lineOf(QStringLiteral("Appointments")), products = lineOf(QStringLiteral("Products"));
+        const qsizetype subTotal = lineOf(QStringLiteral("Sub-total")), total = lineOf(QStringLiteral("Total"), subTotal + 1);
+        ASSERT_TRUE(appts >= 0 && products > appts && subTotal > products && total > subTotal) << printed;
+        zx::Currency sum, taxes;
+        int printedLines = 0;
+        for (qsizetype k = appts + 1; k < subTotal; ++k)
+            if (const auto amount = amountOf(lines[k])) {
+                sum += *amount;
+                ++printedLines;
+            }
+        for (qsizetype k = subTotal + 1; k < total; ++k)
+            if (const auto amount = amountOf(lines[k]))
+                taxes += *amount;
+        const std::optional<zx::Currency> printedSub = amountOf(lines[subTotal]), printedTotal = amountOf(lines[total]);
+        ASSERT_TRUE(printedSub && printedTotal) << printed;
+        EXPECT_EQ(printedLines, 3) << printed;
+        EXPECT_EQ(sum.toString(), (c.rule == 1 ? *printedSub : *printedTotal).toString()) << printed;
+        EXPECT_EQ(printedTotal->toString(), (c.rule == 1 ? *printedSub + taxes : *printedSub).toString()) << printed;
+        EXPECT_EQ(*printedTotal, DbMoney(QStringLiteral("SELECT invTotal FROM Invoice WHERE invId = %1").arg(QLatin1String(c.invoice))));
+        const qsizetype shampoo = lineOf(QStringLiteral("Shampoo"));
+        ASSERT_GE(shampoo, 0);
+        EXPECT_EQ(amountOf(lines[shampoo]).value_or(zx::Currency()).toString(), QStringLiteral("996.0000")) << printed;
+        delete form.data();
+    }
+    QLocale::setDefault(previous);
+}
+
 TEST_F(InvoiceLines, AServiceAddedTwiceLeavesOneLineAndRemovingTheLastGivesZerosInView)
 {
     OpenScreen();
@@ -2028,6 +2111,45 @@ TEST_F(InvoiceLines, ADecimalMarkInTheQuantityIsSaidAndTheQuantityKept)
         QTest::keyClick(qty, Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(Messages(), says ? QStringList{said} : QStringList());
         EXPECT_EQ(qty->text(), QString::fromLatin1(held));
+    }
+    QLocale::setDefault(previous);
+}
+
+// es_ES, in the main window: "2,5" pasted into Qty is said (5711) and the box
+// keeps what it held, however it is pasted: the paste keys, the box's own
+// menu, the Edit menu; the cursor stays at the end, so the next key adds to
+// it. A whole number pasted any of these ways goes in.
+TEST_F(InvoiceLines, EveryPasteIntoTheQuantityIsCheckedAlike)
+{
+    using keystest::PasteWay;
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QStringLiteral("es_ES")));
+    OpenScreen();
+    keystest::InMainWindow shell(form);
+    ShowInvoice("1", "900");
+    QLineEdit* qty = form->txtProduct[0];
+    QTest::mouseClick(qty, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), qty);
+    const QString said = QStringLiteral("'Qty' takes whole numbers only.");
+    for (const PasteWay way : {PasteWay::CtrlV, PasteWay::ShiftInsert, PasteWay::ContextMenu, PasteWay::EditMenu}) {
+        SCOPED_TRACE(keystest::Name(way));
+        qty->selectAll();
+        keystest::Press(Qt::Key_7);
+        ASSERT_EQ(qty->text(), QStringLiteral("7"));
+        prompter->asked.clear();
+        QGuiApplication::clipboard()->setText(QStringLiteral("2,5"));
+        keystest::PasteBy(way, shell);
+        EXPECT_EQ(Messages().join(QLatin1Char('|')).toStdString(), said.toStdString());
+        EXPECT_EQ(qty->text().toStdString(), "7");
+        EXPECT_EQ(QApplication::focusWidget(), qty);
+        EXPECT_FALSE(qty->hasSelectedText());
+        keystest::Press(Qt::Key_1);
+        EXPECT_EQ(qty->text().toStdString(), "71");
+        prompter->asked.clear();
+        QGuiApplication::clipboard()->setText(QStringLiteral("2"));
+        keystest::PasteBy(way, shell);
+        EXPECT_EQ(Messages().join(QLatin1Char('|')).toStdString(), "");
+        EXPECT_EQ(qty->text().toStdString(), "712");
     }
     QLocale::setDefault(previous);
 }

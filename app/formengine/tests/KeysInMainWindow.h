@@ -8,15 +8,22 @@
 #include "cmnResource.h"
 #include "frmMain.h"
 
+#include "Prompter.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +80,90 @@ inline void ShiftTab()
     QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Shift, Qt::NoModifier);
     QApplication::processEvents();
 }
+
+// The ways a user pastes into the box that has the focus: the paste keys, the
+// box's own menu (opened as by the menu key, its Paste clicked) and the main
+// window's Edit menu.
+enum class PasteWay { CtrlV, ShiftInsert, ContextMenu, EditMenu };
+inline const char* Name(PasteWay way)
+{
+    switch (way) {
+    case PasteWay::CtrlV: return "Ctrl+V";
+    case PasteWay::ShiftInsert: return "Shift+Insert";
+    case PasteWay::ContextMenu: return "context menu";
+    case PasteWay::EditMenu: return "Edit menu";
+    }
+    return "";
+}
+inline void PasteBy(PasteWay way, InMainWindow& shell)
+{
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    switch (way) {
+    case PasteWay::CtrlV: Press(Qt::Key_V, Qt::ControlModifier); break;
+    case PasteWay::ShiftInsert: Press(Qt::Key_Insert, Qt::ShiftModifier); break;
+    case PasteWay::ContextMenu: {
+        const QPoint at = focus->rect().center();
+        QContextMenuEvent open(QContextMenuEvent::Keyboard, at, focus->mapToGlobal(at));
+        QApplication::sendEvent(focus, &open);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr) << "no context menu";
+        QAction* paste = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&')) == QLatin1String("Paste"))
+                paste = a;
+        ASSERT_NE(paste, nullptr) << "no Paste in the context menu";
+        ASSERT_TRUE(paste->isEnabled());
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(paste).center());
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        // A window system leaves the window active under a menu; the offscreen
+        // one gives the activation to the menu, so it is given back here.
+        if (!shell.main.isActiveWindow()) {
+            shell.main.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&shell.main));
+        }
+        break;
+    }
+    case PasteWay::EditMenu: {
+        QAction* paste = shell.main.MenuItem(QStringLiteral("mnuEditPaste"));
+        ASSERT_NE(paste, nullptr);
+        paste->trigger();
+        QApplication::processEvents();
+        break;
+    }
+    }
+}
+
+// While it lives, message boxes show as the program shows them (real boxes
+// that take the window's activation), and each is answered by Enter pressed on
+// the box, the window under it active again after; their texts are kept in
+// order.
+struct MessagesAnsweredByEnter {
+    MessagesAnsweredByEnter()
+        : previous(zx::SetPrompter(std::make_shared<zx::QtPrompter>()))
+    {
+        answer.setInterval(5);
+        QObject::connect(&answer, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isActiveWindow())
+                return;
+            shown << box->text();
+            QWidget* under = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : box, Qt::Key_Return);
+            // A window system gives the activation back to the window under
+            // the box; the offscreen one leaves it to the program.
+            if (under && box->isHidden())
+                under->activateWindow();
+        });
+        answer.start();
+    }
+    ~MessagesAnsweredByEnter() { zx::SetPrompter(previous); }
+    std::shared_ptr<zx::Prompter> previous;
+    QTimer answer;
+    QStringList shown;
+};
 
 // A box the user types into.
 inline bool TypedInto(const QWidget* w)

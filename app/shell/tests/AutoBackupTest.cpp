@@ -340,6 +340,24 @@ TEST_F(AutoBackupTest, WritesTheArchiveOffTheWindowThread)
     QSqlDatabase::removeDatabase(QStringLiteral("other"));
 }
 
+// A backup's worker has wholly ended once the backup is recorded: the threads
+// of the program are those it had before. A thread still ending when the
+// program ends would race the libraries' own clean-up at exit for the state
+// they keep for it (libzip's random names take libcrypto's generator of the
+// thread, which then leaked now and then).
+TEST_F(AutoBackupTest, NoThreadOfTheBackupOutlivesIt)
+{
+    const auto threads = [] {
+        return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).join(' ').toStdString();
+    };
+    AutoBackup backup = make();
+    const std::string before = threads();
+    tick(backup);
+    ASSERT_FALSE(backup.Running());
+    EXPECT_EQ(backupFolder(), (QStringList{"Quorvel_071215_1430.zip"}));
+    EXPECT_EQ(threads(), before);
+}
+
 // The timer on the settable clock for hours and days, wired as the main window
 // wires it (the session's configuration, the last backup read from the database),
 // each backup taking a minute and a half while the timer goes on ticking: backups
