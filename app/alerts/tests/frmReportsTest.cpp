@@ -183,6 +183,17 @@ protected:
         return PdfText(pdf);
     }
 
+    // Prints the chosen report by a click on Print, as the user does, with
+    // nothing said, and reads the PDF back.
+    QString PrintedByTheButton()
+    {
+        QFile::remove(pdf);
+        QTest::mouseClick(rpt->cmdPrint[2], Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+        return PdfText(pdf);
+    }
+
     QPointer<frmReports> rpt;
     NullableDateTimeEdit* from = nullptr;  // the range OpenInMainWindow opened on
     NullableDateTimeEdit* to = nullptr;
@@ -310,12 +321,8 @@ TEST_F(ReportsScreen, AFromDateTypedIsWhereTheRangeStartsOrIsRefused)
         prompter->asked.clear();
         if (starts.isValid()) {
             // Printed by the Print button, to the PDF.
-            QFile::remove(pdf);
-            QTest::mouseClick(rpt->cmdPrint[2], Qt::LeftButton);
-            QApplication::processEvents();
-            EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+            const QString text = PrintedByTheButton();
             EXPECT_EQ(from->value().date().toString(Qt::ISODate).toStdString(), c.starts);
-            const QString text = PdfText(pdf);
             EXPECT_TRUE(text.contains(QStringLiteral("Tiddles"))) << text.toStdString();
             EXPECT_FALSE(text.contains(QStringLiteral("Rex"))) << text.toStdString();
             continue;
@@ -349,25 +356,9 @@ TEST_F(ReportsScreen, AToDateTypedIsWhereTheRangeEndsOrIsMissingOrRefused)
     QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("typed ") + c.typed);
-        delete reports::frmReportPreview::Instance();
-        delete rpt;
-        Open();
-        keystest::InMainWindow shell(rpt);
-        // The screen was a window of its own while it opened: the main window
-        // is made the active one anew.
-        {
-            QWidget other;
-            other.show();
-            other.activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-        }
-        shell.main.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&shell.main));
-        ChooseCategory(QStringLiteral("Appointments"));
-        ChooseEntry(QStringLiteral("Appointment History"));
-        from = rpt->dteData.value(Index(1200));
-        to = rpt->dteData.value(Index(1210));
-        ASSERT_NE(to, nullptr);
+        std::optional<keystest::InMainWindow> shell;
+        ASSERT_NO_FATAL_FAILURE(OpenInMainWindow(shell, QStringLiteral("Appointments"),
+                                                 QStringLiteral("Appointment History"), 1200, 1210));
         from->setDateTime(QDateTime(QDate(2026, 2, 1), QTime()));
         to->setDateTime(QDateTime(QDate(2026, 12, 31), QTime()));
         enginetest::ClickDatePart(to, 0);
@@ -377,12 +368,8 @@ TEST_F(ReportsScreen, AToDateTypedIsWhereTheRangeEndsOrIsMissingOrRefused)
             while (!to->editor()->text().isEmpty())
                 keystest::Press(Qt::Key_Backspace);
         prompter->asked.clear();
-        QFile::remove(pdf);
         if (c.printed) {
-            QTest::mouseClick(rpt->cmdPrint[2], Qt::LeftButton);
-            QApplication::processEvents();
-            EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
-            const QString text = PdfText(pdf);
+            const QString text = PrintedByTheButton();
             EXPECT_TRUE(text.contains(QStringLiteral("Rex"))) << text.toStdString();
             EXPECT_FALSE(text.contains(QStringLiteral("Tiddles"))) << text.toStdString();
             continue;
@@ -442,11 +429,7 @@ TEST_F(ReportsScreen, WhatIsTypedIntoTheEmptyToDateAndDroppedIsNoCriterion)
         keystest::Press(c.key, c.key == Qt::Key_Z ? Qt::ControlModifier : Qt::NoModifier);
         EXPECT_TRUE(to->isNull());
         EXPECT_EQ(enginetest::DateShown(to), shown);
-        QFile::remove(pdf);
-        QTest::mouseClick(rpt->cmdPrint[2], Qt::LeftButton);
-        QApplication::processEvents();
-        EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
-        const QString text = PdfText(pdf);
+        const QString text = PrintedByTheButton();
         EXPECT_TRUE(text.contains(QStringLiteral("Invoices: 4"))) << text.toStdString();
     }
 }
@@ -485,12 +468,8 @@ TEST_F(ReportsScreen, ARequiredDateLeftEmptyGetsTheFocusBackWithItsTextSelected)
         EXPECT_TRUE(enginetest::WholeDateSelected(to)) << enginetest::DateText(to)->selectedText().toStdString();
         enginetest::TypeOnFocus(QString::fromLatin1(c.typed));
         prompter->asked.clear();
-        QFile::remove(pdf);
-        QTest::mouseClick(rpt->cmdPrint[2], Qt::LeftButton);
-        QApplication::processEvents();
-        EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+        const QString text = PrintedByTheButton();
         EXPECT_EQ(to->value().date(), QDate(2027, 6, 1));
-        const QString text = PdfText(pdf);
         EXPECT_TRUE(text.contains(QStringLiteral("Tiddles"))) << text.toStdString();
         EXPECT_FALSE(text.contains(QStringLiteral("Rex"))) << text.toStdString();
     }
