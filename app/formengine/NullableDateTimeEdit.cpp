@@ -6,16 +6,19 @@
 #include "QuorvelStrings.h"
 #include "Regional.h"
 #include "ZXError.h"
+#include "WidgetFactory.h"
 #include "basFormSetup.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScreen>
@@ -258,6 +261,31 @@ void DateTextEdit::mouseReleaseEvent(QMouseEvent* event)
     m_restart = {true, part < letters.size() && letters.at(part) == QLatin1Char('y') ? 4 : 2, {}};
 }
 
+void DateTextEdit::dropTyped()
+{
+    showValue(m_value);
+    if (onDropped)
+        onDropped();
+    selectAll();
+}
+
+void DateTextEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createStandardContextMenu();
+    // The menu's Undo drops the typing as Ctrl+Z does, tick included; the
+    // text's own undo would leave the tick the typing gave.
+    if (QAction* undo = m_typed ? WidgetFactory::StandardMenuAction(menu, "edit-undo", "&Undo") : nullptr) {
+        undo->setEnabled(!isReadOnly());
+        QObject::disconnect(undo, &QAction::triggered, nullptr, nullptr);
+        connect(undo, &QAction::triggered, this, [this] {
+            if (m_typed)
+                dropTyped();
+        });
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
 void DateTextEdit::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
@@ -271,10 +299,7 @@ void DateTextEdit::keyPressEvent(QKeyEvent* event)
     // date typed next replaces it. Esc goes on to the window.
     const bool undo = event->matches(QKeySequence::Undo);
     if ((key == Qt::Key_Escape || undo) && m_typed) {
-        showValue(m_value);
-        if (onDropped)
-            onDropped();
-        selectAll();
+        dropTyped();
         event->setAccepted(undo);
         return;
     }

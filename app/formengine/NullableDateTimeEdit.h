@@ -42,6 +42,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -50,6 +51,9 @@ protected:
 private:
     friend class NullableDateTimeEdit;
     void showValue(const QDateTime& value);
+    // Esc, Ctrl+Z or the menu's Undo: the text typed is dropped unread and
+    // the box is as before its first key, its text selected.
+    void dropTyped();
     // The focus given by the program: the whole text selected, as by Tab.
     void selectForProgram();
     void step(int by);

@@ -431,15 +431,20 @@ void InsertPasted(QLineEdit* box, const QString& sClip, QClipboard::Mode mode)
         box->insert(sClip);
 }
 
+QAction* StandardMenuAction(QMenu* menu, const char* name, const char* text)
+{
+    // The text is a line edit's, or a text control's for a memo.
+    const char* context = qobject_cast<QLineEdit*>(menu->parentWidget()) ? "QLineEdit" : "QWidgetTextControl";
+    const QString shown = QCoreApplication::translate(context, text);
+    for (QAction* a : menu->actions())
+        if (a->objectName() == QLatin1String(name) || a->text().section(QLatin1Char('\t'), 0, 0) == shown)
+            return a;
+    return nullptr;
+}
+
 void PopupEditMenu(QMenu* menu, const QPoint& at, const std::function<void()>& paste)
 {
-    // Qt names the standard menu's Paste from 6.5 on; before, it is known by
-    // the text Qt gives it (a line edit's, or a text control's for a memo).
-    const char* context = qobject_cast<QLineEdit*>(menu->parentWidget()) ? "QLineEdit" : "QWidgetTextControl";
-    const QString pasteText = QCoreApplication::translate(context, "&Paste");
-    for (QAction* a : menu->actions()) {
-        if (a->objectName() != QLatin1String("edit-paste") && a->text().section(QLatin1Char('\t'), 0, 0) != pasteText)
-            continue;
+    if (QAction* a = StandardMenuAction(menu, "edit-paste", "&Paste")) {
         QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
         QObject::connect(a, &QAction::triggered, menu, paste);
     }

@@ -79,6 +79,10 @@ using PasteHandler = std::function<bool(QClipboard::Mode mode)>;
 void SetPasteHandler(QLineEdit* box, PasteHandler handler);
 // sClip put over the box's selection as the box's own paste puts it.
 void InsertPasted(QLineEdit* box, const QString& sClip, QClipboard::Mode mode);
+// The action of a standard edit menu that Qt names `name` ("edit-undo",
+// "edit-paste"); Qt names them from 6.5 on, before, it is the one with the
+// text Qt gives it (`text`, as "&Undo"). Null when there is none.
+QAction* StandardMenuAction(QMenu* menu, const char* name, const char* text);
 // Shows a control's standard context menu at a global position, its Paste
 // doing paste instead; the menu goes when it closes.
 void PopupEditMenu(QMenu* menu, const QPoint& at, const std::function<void()>& paste);

@@ -3,6 +3,7 @@
 // a round of Tab presses that looks at every stop for the focus it shows.
 #include "DefinitionScreen.h"
 #include "EngineServices.h"
+#include "OwnMenu.h"
 #include "ScreenForm.h"
 #include "basFormSetup.h"
 #include "cmnResource.h"
@@ -102,29 +103,7 @@ inline void PasteBy(PasteWay way, InMainWindow& shell)
     switch (way) {
     case PasteWay::CtrlV: Press(Qt::Key_V, Qt::ControlModifier); break;
     case PasteWay::ShiftInsert: Press(Qt::Key_Insert, Qt::ShiftModifier); break;
-    case PasteWay::ContextMenu: {
-        const QPoint at = focus->rect().center();
-        QContextMenuEvent open(QContextMenuEvent::Keyboard, at, focus->mapToGlobal(at));
-        QApplication::sendEvent(focus, &open);
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr) << "no context menu";
-        QAction* paste = nullptr;
-        for (QAction* a : menu->actions())
-            if (a->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&')) == QLatin1String("Paste"))
-                paste = a;
-        ASSERT_NE(paste, nullptr) << "no Paste in the context menu";
-        ASSERT_TRUE(paste->isEnabled());
-        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(paste).center());
-        QApplication::processEvents();
-        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-        // A window system leaves the window active under a menu; the offscreen
-        // one gives the activation to the menu, so it is given back here.
-        if (!shell.main.isActiveWindow()) {
-            shell.main.activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&shell.main));
-        }
-        break;
-    }
+    case PasteWay::ContextMenu: ASSERT_NO_FATAL_FAILURE(ChooseFromOwnMenu(QStringLiteral("Paste"))); break;
     case PasteWay::EditMenu: {
         QAction* paste = shell.main.MenuItem(QStringLiteral("mnuEditPaste"));
         ASSERT_NE(paste, nullptr);

@@ -12,6 +12,7 @@
 #include "EngineServices.h"
 #include "FlexGrid.h"
 #include "NullableDateTimeEdit.h"
+#include "OwnMenu.h"
 #include "QuorvelStrings.h"
 #include "Regional.h"
 #include "SharedRules.h"
@@ -1618,24 +1619,27 @@ TEST_F(ApptDialogTest, TheDialogsChecksReadTheDateTyped)
 }
 
 // The dialog's date emptied, then typed into: the text box's own Ctrl+Z (no
-// record's Undo takes it in a dialog) empties it again, as it was before the
-// first key, so OK stores nothing and says the date is required; a date typed
-// next replaces the text shown and is stored. After a refusal (5710) the
-// focus is back in the box with the whole text selected: a date typed
-// replaces it.
+// record's Undo takes it in a dialog), or the Undo of its own menu, empties it
+// again, as it was before the first key, so OK stores nothing and says the
+// date is required; a date typed next replaces the text shown and is stored.
+// After a refusal (5710) the focus is back in the box with the whole text
+// selected: a date typed replaces it.
 TEST_F(ApptDialogTest, WhatIsTypedIntoTheEmptiedDateIsDroppedByCtrlZOrReplacedAfterARefusal)
 {
+    enum class Undo { None, CtrlZ, Menu };
     struct Case {
         const char* locale;
-        const char* typed;   // then Ctrl+Z, or a text that is no date, then OK
-        bool undo;
+        const char* typed;   // then undone, or a text that is no date, then OK
+        Undo undo;
         const char* retyped;  // then OK
         const char* stored;
     };
     const Case cases[] = {
-        {"de_DE", "15.0", true, "30.04.2027", "2027-04-30"},
-        {"en_US", "4/30/2027", true, "5/31/2027", "2027-05-31"},
-        {"en_AU", "31/4/2027", false, "30/4/2027", "2027-04-30"},
+        {"de_DE", "15.0", Undo::CtrlZ, "30.04.2027", "2027-04-30"},
+        {"en_US", "4/30/2027", Undo::CtrlZ, "5/31/2027", "2027-05-31"},
+        {"de_DE", "15.0", Undo::Menu, "30.04.2027", "2027-04-30"},
+        {"en_US", "4/30/2027", Undo::Menu, "5/31/2027", "2027-05-31"},
+        {"en_AU", "31/4/2027", Undo::None, "30/4/2027", "2027-04-30"},
     };
     zx::Clock::SetFixed(QDateTime(QDate(2027, 1, 31), QTime(9, 0)));
     const QLocale previous;
@@ -1656,8 +1660,11 @@ TEST_F(ApptDialogTest, WhatIsTypedIntoTheEmptiedDateIsDroppedByCtrlZOrReplacedAf
         enginetest::TypeOnFocus(QString::fromLatin1(c.typed));
         EXPECT_FALSE(date->isNull());
         prompter->asked.clear();
-        if (c.undo) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        if (c.undo != Undo::None) {
+            if (c.undo == Undo::CtrlZ)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+            else
+                ASSERT_NO_FATAL_FAILURE(keystest::ChooseFromOwnMenu(QStringLiteral("Undo")));
             EXPECT_TRUE(date->isNull());
             EXPECT_EQ(enginetest::DateShown(date), shown);
             QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
