@@ -1188,9 +1188,11 @@ bool DefinitionScreen::fieldKeyPress(int i, QKeyEvent* key)
             return true;
         }
         if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+            // Refused, the key deletes nothing.
+            bool typed = true;
             basFormSetup::Trap(pObjectName(), memo ? QStringLiteral("memData KeyDown") : QStringLiteral("txtData KeyDown"),
-                               1, [&] { KeyTyped(i); });
-            return false;
+                               1, [&] { typed = KeyTyped(i); });
+            return !typed;
         }
         int keyAscii = KeyAscii(key);
         // The keypad's decimal key gives "." or "," by the keyboard layout; in
