@@ -1591,12 +1591,14 @@ bool frmMasterChildren::Search(bool bViewChildRecordsOnly)
             const FieldDef& f = Fields.at(i);
             if (!f.DataChanged)
                 continue;
-            if (!lastTable.isEmpty() && lastTable != f.ViewTable && !bViewChildRecordsOnly)
-                k = 0;
-            lastTable = f.ViewTable;
+            // A field typed into and then emptied or dropped is no criterion:
+            // it neither filters nor chooses the table read.
             const QString value = basFormActions::GetControlValue(*this, f.ControlType, f.DataType, i, false);
             if (value.isEmpty())
                 continue;
+            if (!lastTable.isEmpty() && lastTable != f.ViewTable && !bViewChildRecordsOnly)
+                k = 0;
+            lastTable = f.ViewTable;
             DbField r;
             r.TableName = f.ViewTable;
             r.FieldName = f.FieldName;

@@ -624,6 +624,9 @@ void DefinitionScreen::WireFieldEvents(int from)
         // Keys sent to a combo's edit field directly are the combo's.
         if (QComboBox* cbo = cboData.made(i); cbo && cbo->lineEdit())
             cbo->lineEdit()->installEventFilter(m_fieldFilter);
+        // A date refused on a tab not shown brings its tab forward.
+        if (NullableDateTimeEdit* date = dteData.made(i))
+            connect(date, &NullableDateTimeEdit::showWanted, this, [this, i] { basFormActions::ShowFieldTab(*this, i); });
         if (QLineEdit* box = txtData.made(i)) {
             WidgetFactory::InstallKeyRule(box, [this, i](int& keyAscii, const QString& sText) {
                 // A typed key has been ruled on before it was inserted.

@@ -1,8 +1,8 @@
 // The customers screen driven by its user's keys and mouse on a seeded copy of
 // the real database: the field buttons, the status bar, keys in SEARCH, Enter
 // and Ctrl+Enter, pastes, the product entry's order, empty grids, the combo a
-// new-value screen waits on, Undo of a record another desk deleted, and
-// changes declined at the inactive and deceased questions.
+// new-value screen waits on, Undo of a record another desk deleted, criteria
+// typed and dropped, and changes declined at the inactive and deceased questions.
 #include "Clock.h"
 #include "CustomerFormRules.h"
 #include "DateClicks.h"
@@ -756,7 +756,7 @@ TEST_F(CustomerInput, ABirthDateTypedInSearchIsSearchedAsTypedOrRefused)
 
 // A date typed into Born in SEARCH and then deleted key by key counts as no
 // criterion, whether the box was empty or ticked by the user first: the
-// search lists the customers of every living pet (Smyth has none).
+// search lists every customer, Smyth who has no pet too.
 TEST_F(CustomerInput, ABirthDateEmptiedInSearchIsNoCriterion)
 {
     ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("INSERT INTO Pet (petId, petCustId, petName, petDeceased, petDOB) "
@@ -782,9 +782,105 @@ TEST_F(CustomerInput, ABirthDateEmptiedInSearchIsNoCriterion)
         prompter->asked.clear();
         keystest::Press(Qt::Key_Return);
         EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
-        EXPECT_EQ(Column(0, 2), (QStringList{"Jones", "Smith"}));
+        EXPECT_EQ(Column(0, 2), (QStringList{"Jones", "Smith", "Smyth"}));
         EXPECT_TRUE(born->isNull());
     }
+    QLocale::setDefault(previous);
+    zx::Clock::Release();
+}
+
+// A criterion typed and then dropped (Esc, Ctrl+Z) or emptied (Ctrl+A and
+// Backspace, or key by key) is no criterion: it neither filters nor chooses
+// the table the customers are read from, in date boxes and text boxes alike.
+// de_DE; Smith has Rex, Jones, Smyth and Dietz have no pet: nothing typed
+// lists all four, and Last Name "Dietz" beside the dropped field lists Dietz.
+TEST_F(CustomerInput, ACriterionTypedAndDroppedNeitherFiltersNorChoosesTheTableRead)
+{
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("INSERT INTO Customer (cstId, cstFName, cstLName, cstIsInactive) "
+                                               "VALUES (4, 'Dora', 'Dietz', 0)")));
+    struct Case {
+        const char* name;
+        int tab;
+        int field;
+        const char* typed;
+        QList<std::pair<int, Qt::KeyboardModifiers>> dropped;
+    };
+    const Case cases[] = {
+        {"Born, Esc", 2, custfld::PetBorn, "15.0", {{Qt::Key_Escape, {}}}},
+        {"Born, Ctrl+Z", 2, custfld::PetBorn, "15.0", {{Qt::Key_Z, Qt::ControlModifier}}},
+        {"Born, Ctrl+A and Backspace", 2, custfld::PetBorn, "15.0",
+         {{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_Backspace, {}}}},
+        {"Born, key by key", 2, custfld::PetBorn, "15.0",
+         {{Qt::Key_Backspace, {}}, {Qt::Key_Backspace, {}}, {Qt::Key_Backspace, {}}, {Qt::Key_Backspace, {}}}},
+        {"appointment Date, Esc", 4, custfld::ApptDate, "15.0", {{Qt::Key_Escape, {}}}},
+        {"appointment Date, Ctrl+Z", 4, custfld::ApptDate, "15.0", {{Qt::Key_Z, Qt::ControlModifier}}},
+        {"appointment Date, key by key", 4, custfld::ApptDate, "15.0",
+         {{Qt::Key_Backspace, {}}, {Qt::Key_Backspace, {}}, {Qt::Key_Backspace, {}}, {Qt::Key_Backspace, {}}}},
+        {"pet Name, key by key", 2, 520, "Rex", {{Qt::Key_Backspace, {}}, {Qt::Key_Backspace, {}}, {Qt::Key_Backspace, {}}}},
+        {"pet Name, Ctrl+A and Backspace", 2, 520, "Rex", {{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_Backspace, {}}}},
+    };
+    zx::Clock::SetFixed(QDateTime(QDate(2027, 1, 31), QTime(9, 0)));
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    for (const Case& c : cases)
+        for (const bool withName : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (withName ? ", Last Name Dietz" : ""));
+            Reopen();
+            keystest::InMainWindow shell(form);
+            formengine::services().DoFormAction = [&shell](const QString& action, const QString& params) {
+                shell.main.DoFormAction(action, params);
+            };
+            keystest::Press(Qt::Key_F, Qt::ControlModifier);
+            ASSERT_EQ(form->pEditMode(), EditSearch);
+            if (withName) {
+                QTest::mouseClick(Text(40), Qt::LeftButton);
+                enginetest::TypeOnFocus(QStringLiteral("Dietz"));
+            }
+            ClickTab(c.tab);
+            QWidget* field = form->MadeFieldControl(Index(c.field));
+            ASSERT_NE(field, nullptr);
+            if (auto* date = qobject_cast<NullableDateTimeEdit*>(field))
+                enginetest::ClickDatePart(date, 0);
+            else
+                QTest::mouseClick(field, Qt::LeftButton);
+            enginetest::TypeOnFocus(QString::fromLatin1(c.typed));
+            for (const auto& [key, modifiers] : c.dropped)
+                keystest::Press(key, modifiers);
+            prompter->asked.clear();
+            keystest::Press(Qt::Key_F, Qt::ControlModifier);
+            EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+            const QStringList listed = withName ? QStringList{"Dietz"} : QStringList{"Dietz", "Jones", "Smith", "Smyth"};
+            EXPECT_EQ(Column(0, 2), listed);
+        }
+    QLocale::setDefault(previous);
+    zx::Clock::Release();
+}
+
+// A text that is no date, left in Born on the Pet tab, is refused (5710) when
+// the filter is applied from the Customer tab: the Pet tab comes forward with
+// the focus in Born, its whole text selected, and nothing is searched.
+TEST_F(CustomerInput, ADateRefusedOnATabNotShownBringsItsTabForward)
+{
+    zx::Clock::SetFixed(QDateTime(QDate(2027, 1, 31), QTime(9, 0)));
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    Reopen();
+    keystest::InMainWindow shell(form);
+    NullableDateTimeEdit* born = SearchOnThePetTab(shell);
+    ASSERT_NE(born, nullptr);
+    enginetest::ClickDatePart(born, 0);
+    enginetest::TypeOnFocus(QStringLiteral("15.0"));
+    // The Customer tab clicked.
+    QTest::mouseClick(form->tabData, Qt::LeftButton, Qt::NoModifier, form->tabData->tabRect(0).center());
+    QApplication::processEvents();
+    ASSERT_EQ(form->tabData->currentIndex(), 0);
+    ASSERT_FALSE(born->isVisible());
+    prompter->asked.clear();
+    keystest::Press(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(form->tabData->currentIndex(), 1);
+    enginetest::ExpectRefusedDate(Messages(), born, QStringLiteral("15.0"));
+    EXPECT_EQ(form->pEditMode(), EditSearch);
+    EXPECT_EQ(Column(0, 2).join(QString()), QString());
     QLocale::setDefault(previous);
     zx::Clock::Release();
 }
