@@ -185,7 +185,7 @@ void frmMasterChildren::fieldEdited(int i)
     basFormSetup::Trap(pObjectName(), QStringLiteral("Field Change"), 1, [&] {
         SetDataChangedFlag(i, true);
         if (pEditMode() != EditSearch)
-            m_dataEntered = true;
+            setPDataEntered(true);
     });
 }
 

@@ -32,6 +32,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QTimer>
 
 namespace {
 
@@ -342,6 +344,30 @@ bool frmMasterChildren::Undo()
     });
     showStatus(8000);
     return done;
+}
+
+void frmMasterChildren::dropDeclinedChange()
+{
+    m_declined = true;
+    // Only what this action of the user does is dropped unasked.
+    QTimer::singleShot(0, this, [this] { m_declined = false; });
+    m_dataEntered = false;
+    if (m_puttingBack)
+        return;
+    const QScopedValueRollback putting(m_puttingBack, true);
+    // In VIEW the fields show the record as stored: shown again, every kind
+    // of field is as before the key, click, paste or choice, and what else
+    // the change set off follows it back.
+    const QString key = Objects[CurrentKind()].LoadedKey;
+    if (!key.isEmpty())
+        View(key);
+    basFormActions::ResetDataChangedFlags(*this);
+    m_dataEntered = false;
+}
+
+void frmMasterChildren::setPDataEntered(bool entered)
+{
+    m_dataEntered = entered && !(m_declined && pEditMode() == EditView);
 }
 
 // ---------------------------------------------------------------------------

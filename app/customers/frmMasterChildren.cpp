@@ -1008,6 +1008,10 @@ bool frmMasterChildren::eventFilter(QObject* watched, QEvent* event)
     if (!m_built || m_closing)
         return false;
     const QEvent::Type type = event->type();
+    // The user's next action asks again.
+    if (type == QEvent::KeyPress || type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick
+        || type == QEvent::Wheel)
+        m_declined = false;
     if (type != QEvent::KeyPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonPress)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
@@ -1067,8 +1071,21 @@ void frmMasterChildren::setPEditMode(int mode)
     basFormSetup::Trap(pObjectName(), QStringLiteral("pEditMode PropertyLet"), 1, [&] {
         const int k = CurrentKind();
         const int old = pEditMode();
-        if (m_built && !basMain::MasterChildrenForm_EditModeRules(*this, mode, k))
+        // The first change of a record in VIEW may be declined (5031, 5029):
+        // whatever the user did is then dropped, and what else the same
+        // action changes is dropped without asking again.
+        const bool editing = m_built && old == EditView && mode == EditEdit;
+        if (editing && m_declined) {
+            dropDeclinedChange();
             return;
+        }
+        if (m_built && !basMain::MasterChildrenForm_EditModeRules(*this, mode, k)) {
+            if (editing)
+                dropDeclinedChange();
+            return;
+        }
+        if (!m_puttingBack)
+            m_declined = false;
         DefinitionScreen::setPEditMode(mode);
         if (!m_built)
             return;
@@ -1574,12 +1591,14 @@ bool frmMasterChildren::Search(bool bViewChildRecordsOnly)
             const FieldDef& f = Fields.at(i);
             if (!f.DataChanged)
                 continue;
-            if (!lastTable.isEmpty() && lastTable != f.ViewTable && !bViewChildRecordsOnly)
-                k = 0;
-            lastTable = f.ViewTable;
+            // A field typed into and then emptied or dropped is no criterion:
+            // it neither filters nor chooses the table read.
             const QString value = basFormActions::GetControlValue(*this, f.ControlType, f.DataType, i, false);
             if (value.isEmpty())
                 continue;
+            if (!lastTable.isEmpty() && lastTable != f.ViewTable && !bViewChildRecordsOnly)
+                k = 0;
+            lastTable = f.ViewTable;
             DbField r;
             r.TableName = f.ViewTable;
             r.FieldName = f.FieldName;

@@ -56,7 +56,7 @@ public:
     // from NONE runs a search with no criteria, NEW starts a new record.
     void setPEditMode(int mode) override;
     bool pDataEntered() const override { return m_dataEntered; }
-    void setPDataEntered(bool entered) override { m_dataEntered = entered; }
+    void setPDataEntered(bool entered) override;
     void SetDataChangedFlag(int iIndex, bool bUpdateMode) override;
 
     bool Search(bool bViewChildRecordsOnly) override;
@@ -237,6 +237,9 @@ protected:
     bool FieldEventsLive() const override { return m_built && !m_closing; }
 
 private:
+    // Drops a change the user declined: the record is shown again as stored,
+    // nothing is marked changed and there is no unsaved input.
+    void dropDeclinedChange();
     void buildPanels();
     bool finishSetup();
     void wireGrids();
@@ -310,6 +313,10 @@ private:
     // How far the tab page is wider than the design for the services (pixels).
     int m_tabWider = 0;
     bool m_dataEntered = false;
+    // A change of the record in VIEW was declined (No to 5031 or 5029) in the
+    // user's current action: what else that action changes is dropped unasked.
+    bool m_declined = false;
+    bool m_puttingBack = false;  // the declined change is being dropped
     bool m_built = false;
     // The product entry's event filter, dropped before the window's widgets go.
     QObject* m_lineEvents = nullptr;

@@ -624,6 +624,9 @@ void DefinitionScreen::WireFieldEvents(int from)
         // Keys sent to a combo's edit field directly are the combo's.
         if (QComboBox* cbo = cboData.made(i); cbo && cbo->lineEdit())
             cbo->lineEdit()->installEventFilter(m_fieldFilter);
+        // A date refused on a tab not shown brings its tab forward.
+        if (NullableDateTimeEdit* date = dteData.made(i))
+            connect(date, &NullableDateTimeEdit::showWanted, this, [this, i] { basFormActions::ShowFieldTab(*this, i); });
         if (QLineEdit* box = txtData.made(i)) {
             WidgetFactory::InstallKeyRule(box, [this, i](int& keyAscii, const QString& sText) {
                 // A typed key has been ruled on before it was inserted.
@@ -1188,9 +1191,11 @@ bool DefinitionScreen::fieldKeyPress(int i, QKeyEvent* key)
             return true;
         }
         if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+            // Refused, the key deletes nothing.
+            bool typed = true;
             basFormSetup::Trap(pObjectName(), memo ? QStringLiteral("memData KeyDown") : QStringLiteral("txtData KeyDown"),
-                               1, [&] { KeyTyped(i); });
-            return false;
+                               1, [&] { typed = KeyTyped(i); });
+            return !typed;
         }
         int keyAscii = KeyAscii(key);
         // The keypad's decimal key gives "." or "," by the keyboard layout; in

@@ -348,8 +348,7 @@ protected:
     virtual bool CboLostFocusRule(int i, bool bAdded);
     // A key got through to text or memo field i (or Delete was pressed there):
     // VIEW becomes EDIT unless the field is read-only; the field is marked
-    // changed (a read-only one too). False drops the typed key (Delete still
-    // deletes).
+    // changed (a read-only one too). False drops the typed key (Delete too).
     virtual bool KeyTyped(int i);
     // Leaving combo i, as described at WireFieldEvents; a screen with a rule
     // of its own for one combo runs it and then this.

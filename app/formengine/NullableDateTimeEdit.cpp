@@ -664,6 +664,8 @@ void NullableDateTimeEdit::showMessage()
     if (m_reporting)
         return;
     m_reporting = true;
+    if (!isVisible())
+        emit showWanted();
     const QString format = m_edit->displayFormat();
     const QString typed = m_edit->text().trimmed();
     const QString example = m_edit->locale().toString(QDateTime(zx::Clock::Today(), QTime(0, 0), Qt::UTC), format);

@@ -150,6 +150,10 @@ signals:
     // while the text is being typed, nor when Esc drops it. What is worked
     // out from the date (an age, a date that follows it) follows this one.
     void valueTaken();
+    // The box refuses a text that is no date (5710) while it is not shown (on
+    // a tab not shown): whoever holds it shows it, so the user sees which
+    // box is meant and it can take the focus.
+    void showWanted();
 
 private:
     void updateEnabled();

@@ -593,6 +593,25 @@ void SetControlFocus(DefinitionScreen& screen, int iIndex, CtlType type)
     });
 }
 
+void ShowFieldTab(DefinitionScreen& screen, int iIndex)
+{
+    if (iIndex < 0 || iIndex >= screen.Fields.size())
+        return;
+    const int tab = screen.Fields.at(iIndex).Tab;
+    QWidget* w = screen.FieldControl(iIndex);
+    if (!w || !w->isHidden() || !screen.TabStrip() || tab < 1 || tab > screen.TabStrip()->count())
+        return;
+    screen.TabStrip()->setCurrentIndex(tab - 1);
+    if (w->isHidden() && tab <= screen.Tabs.size()) {
+        for (int k = 0; k < screen.Tabs.size(); ++k)
+            if (screen.Tabs[k].FieldsBuilt && k != tab - 1)
+                basFormSetup::HideShowFieldsByTab(screen, screen.Tabs[k].FirstControl, screen.Tabs[k].LastControl,
+                                                  false);
+        const TabDef& t = screen.Tabs[tab - 1];
+        basFormSetup::HideShowFieldsByTab(screen, t.FirstControl, t.LastControl, true);
+    }
+}
+
 int ValidateEnteredText(DefinitionScreen& screen, QLineEdit* box)
 {
     int message = 0;
@@ -653,18 +672,7 @@ bool CheckRequiredFields(DefinitionScreen& screen, const QString& sViewTable, bo
             if (!bCheckHidden && (!w || w->isHidden()))
                 continue;
 
-            // The field may lie on a tab not shown: show that tab first.
-            if (w && w->isHidden() && screen.TabStrip() && f.Tab >= 1 && f.Tab <= screen.TabStrip()->count()) {
-                screen.TabStrip()->setCurrentIndex(f.Tab - 1);
-                if (w->isHidden() && f.Tab <= screen.Tabs.size()) {
-                    for (int k = 0; k < screen.Tabs.size(); ++k)
-                        if (screen.Tabs[k].FieldsBuilt && k != f.Tab - 1)
-                            basFormSetup::HideShowFieldsByTab(screen, screen.Tabs[k].FirstControl,
-                                                              screen.Tabs[k].LastControl, false);
-                    const TabDef& t = screen.Tabs[f.Tab - 1];
-                    basFormSetup::HideShowFieldsByTab(screen, t.FirstControl, t.LastControl, true);
-                }
-            }
+            ShowFieldTab(screen, i);
             const QString caption = FieldCaption(screen, i);
             const QString text =
                 caption.isEmpty() ? quorvel::GetResourceString(5006) : quorvel::Message(5007, caption);

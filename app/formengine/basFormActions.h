@@ -70,6 +70,8 @@ void EnableFields(DefinitionScreen& screen, const QString& sViewTable, bool bEna
                   const QString& sExceptFieldId = QString());
 // Gives the focus to the field's control when it is visible.
 void SetControlFocus(DefinitionScreen& screen, int iIndex, CtlType type);
+// Brings forward the tab that holds the field when it lies on a tab not shown.
+void ShowFieldTab(DefinitionScreen& screen, int iIndex);
 // Checks a typed time ("T") or money amount ("C") when its box is left; 0 when
 // acceptable, else the message shown (5011, 5013), the box emptied.
 int ValidateEnteredText(DefinitionScreen& screen, QLineEdit* box);

@@ -1,7 +1,8 @@
 // The customers screen driven by its user's keys and mouse on a seeded copy of
 // the real database: the field buttons, the status bar, keys in SEARCH, Enter
 // and Ctrl+Enter, pastes, the product entry's order, empty grids, the combo a
-// new-value screen waits on, and Undo of a record another desk deleted.
+// new-value screen waits on, Undo of a record another desk deleted, criteria
+// typed and dropped, and changes declined at the inactive and deceased questions.
 #include "Clock.h"
 #include "CustomerFormRules.h"
 #include "DateClicks.h"
@@ -18,16 +19,21 @@
 #include "frmMasterChildren.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 
+#include <algorithm>
 #include <functional>
 
 using namespace recordstest;
@@ -750,7 +756,7 @@ TEST_F(CustomerInput, ABirthDateTypedInSearchIsSearchedAsTypedOrRefused)
 
 // A date typed into Born in SEARCH and then deleted key by key counts as no
 // criterion, whether the box was empty or ticked by the user first: the
-// search lists the customers of every living pet (Smyth has none).
+// search lists every customer, Smyth who has no pet too.
 TEST_F(CustomerInput, ABirthDateEmptiedInSearchIsNoCriterion)
 {
     ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("INSERT INTO Pet (petId, petCustId, petName, petDeceased, petDOB) "
@@ -776,9 +782,105 @@ TEST_F(CustomerInput, ABirthDateEmptiedInSearchIsNoCriterion)
         prompter->asked.clear();
         keystest::Press(Qt::Key_Return);
         EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
-        EXPECT_EQ(Column(0, 2), (QStringList{"Jones", "Smith"}));
+        EXPECT_EQ(Column(0, 2), (QStringList{"Jones", "Smith", "Smyth"}));
         EXPECT_TRUE(born->isNull());
     }
+    QLocale::setDefault(previous);
+    zx::Clock::Release();
+}
+
+// A criterion typed and then dropped (Esc, Ctrl+Z) or emptied (Ctrl+A and
+// Backspace, or key by key) is no criterion: it neither filters nor chooses
+// the table the customers are read from, in date boxes and text boxes alike.
+// de_DE; Smith has Rex, Jones, Smyth and Dietz have no pet: nothing typed
+// lists all four, and Last Name "Dietz" beside the dropped field lists Dietz.
+TEST_F(CustomerInput, ACriterionTypedAndDroppedNeitherFiltersNorChoosesTheTableRead)
+{
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("INSERT INTO Customer (cstId, cstFName, cstLName, cstIsInactive) "
+                                               "VALUES (4, 'Dora', 'Dietz', 0)")));
+    struct Case {
+        const char* name;
+        int tab;
+        int field;
+        const char* typed;
+        QList<std::pair<int, Qt::KeyboardModifiers>> dropped;
+    };
+    const Case cases[] = {
+        {"Born, Esc", 2, custfld::PetBorn, "15.0", {{Qt::Key_Escape, {}}}},
+        {"Born, Ctrl+Z", 2, custfld::PetBorn, "15.0", {{Qt::Key_Z, Qt::ControlModifier}}},
+        {"Born, Ctrl+A and Backspace", 2, custfld::PetBorn, "15.0",
+         {{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_Backspace, {}}}},
+        {"Born, key by key", 2, custfld::PetBorn, "15.0",
+         {{Qt::Key_Backspace, {}}, {Qt::Key_Backspace, {}}, {Qt::Key_Backspace, {}}, {Qt::Key_Backspace, {}}}},
+        {"appointment Date, Esc", 4, custfld::ApptDate, "15.0", {{Qt::Key_Escape, {}}}},
+        {"appointment Date, Ctrl+Z", 4, custfld::ApptDate, "15.0", {{Qt::Key_Z, Qt::ControlModifier}}},
+        {"appointment Date, key by key", 4, custfld::ApptDate, "15.0",
+         {{Qt::Key_Backspace, {}}, {Qt::Key_Backspace, {}}, {Qt::Key_Backspace, {}}, {Qt::Key_Backspace, {}}}},
+        {"pet Name, key by key", 2, 520, "Rex", {{Qt::Key_Backspace, {}}, {Qt::Key_Backspace, {}}, {Qt::Key_Backspace, {}}}},
+        {"pet Name, Ctrl+A and Backspace", 2, 520, "Rex", {{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_Backspace, {}}}},
+    };
+    zx::Clock::SetFixed(QDateTime(QDate(2027, 1, 31), QTime(9, 0)));
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    for (const Case& c : cases)
+        for (const bool withName : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (withName ? ", Last Name Dietz" : ""));
+            Reopen();
+            keystest::InMainWindow shell(form);
+            formengine::services().DoFormAction = [&shell](const QString& action, const QString& params) {
+                shell.main.DoFormAction(action, params);
+            };
+            keystest::Press(Qt::Key_F, Qt::ControlModifier);
+            ASSERT_EQ(form->pEditMode(), EditSearch);
+            if (withName) {
+                QTest::mouseClick(Text(40), Qt::LeftButton);
+                enginetest::TypeOnFocus(QStringLiteral("Dietz"));
+            }
+            ClickTab(c.tab);
+            QWidget* field = form->MadeFieldControl(Index(c.field));
+            ASSERT_NE(field, nullptr);
+            if (auto* date = qobject_cast<NullableDateTimeEdit*>(field))
+                enginetest::ClickDatePart(date, 0);
+            else
+                QTest::mouseClick(field, Qt::LeftButton);
+            enginetest::TypeOnFocus(QString::fromLatin1(c.typed));
+            for (const auto& [key, modifiers] : c.dropped)
+                keystest::Press(key, modifiers);
+            prompter->asked.clear();
+            keystest::Press(Qt::Key_F, Qt::ControlModifier);
+            EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+            const QStringList listed = withName ? QStringList{"Dietz"} : QStringList{"Dietz", "Jones", "Smith", "Smyth"};
+            EXPECT_EQ(Column(0, 2), listed);
+        }
+    QLocale::setDefault(previous);
+    zx::Clock::Release();
+}
+
+// A text that is no date, left in Born on the Pet tab, is refused (5710) when
+// the filter is applied from the Customer tab: the Pet tab comes forward with
+// the focus in Born, its whole text selected, and nothing is searched.
+TEST_F(CustomerInput, ADateRefusedOnATabNotShownBringsItsTabForward)
+{
+    zx::Clock::SetFixed(QDateTime(QDate(2027, 1, 31), QTime(9, 0)));
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    Reopen();
+    keystest::InMainWindow shell(form);
+    NullableDateTimeEdit* born = SearchOnThePetTab(shell);
+    ASSERT_NE(born, nullptr);
+    enginetest::ClickDatePart(born, 0);
+    enginetest::TypeOnFocus(QStringLiteral("15.0"));
+    // The Customer tab clicked.
+    QTest::mouseClick(form->tabData, Qt::LeftButton, Qt::NoModifier, form->tabData->tabRect(0).center());
+    QApplication::processEvents();
+    ASSERT_EQ(form->tabData->currentIndex(), 0);
+    ASSERT_FALSE(born->isVisible());
+    prompter->asked.clear();
+    keystest::Press(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(form->tabData->currentIndex(), 1);
+    enginetest::ExpectRefusedDate(Messages(), born, QStringLiteral("15.0"));
+    EXPECT_EQ(form->pEditMode(), EditSearch);
+    EXPECT_EQ(Column(0, 2).join(QString()), QString());
     QLocale::setDefault(previous);
     zx::Clock::Release();
 }
@@ -817,4 +919,261 @@ TEST_F(CustomerInput, TheCaptionKeepsTheAppointmentsDateWhileADateIsTyped)
     EXPECT_TRUE(form->Caption().contains(QStringLiteral("2027-04-21"))) << form->Caption().toStdString();
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
     QLocale::setDefault(previous);
+}
+
+namespace {
+
+// What every field control of one record kind shows: texts, ticks, choices,
+// and a date box's text with its tick.
+QStringList FieldsShown(frmMasterChildren& form, int kind)
+{
+    QStringList out;
+    for (int i = 0; i < form.Fields.size(); ++i) {
+        if (form.Fields.at(i).ObjectIndex != kind)
+            continue;
+        QWidget* w = form.MadeFieldControl(i);
+        QString shown;
+        if (auto* d = qobject_cast<NullableDateTimeEdit*>(w))
+            shown = enginetest::DateShown(d) + (d->isNull() ? QStringLiteral(" unticked") : QStringLiteral(" ticked"));
+        else if (auto* c = qobject_cast<QComboBox*>(w))
+            shown = c->currentText() + QLatin1Char('#') + QString::number(c->currentIndex() < 0 ? -1 : basCombo::ItemId(c, c->currentIndex()));
+        else if (auto* b = qobject_cast<QCheckBox*>(w))
+            shown = QString::number(int(b->checkState()));
+        else if (auto* t = qobject_cast<QLineEdit*>(w))
+            shown = t->text();
+        else if (auto* m = qobject_cast<QPlainTextEdit*>(w))
+            shown = m->toPlainText();
+        out << QStringLiteral("%1=%2").arg(form.Fields.at(i).FieldId).arg(shown);
+    }
+    return out;
+}
+
+}  // namespace
+
+// A change of a deceased pet (5029) or of an inactive customer's records
+// (5031) in VIEW that the user declines is dropped whole, whatever kind of
+// field it reached and however: every field is as before the key, click,
+// paste or choice, nothing is marked changed, and the save that follows Yes
+// to another field stores none of it. en_AU, 10 February 2027: Jones's
+// deceased Luna, and the inactive Smyth's invoice 1002 of 15 March 2027.
+TEST_F(CustomerInput, AChangeDeclinedAtTheQuestionIsDroppedWholeAndNeverStored)
+{
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+        "INSERT INTO ListValues (lstId, lstTypeId, lstValue, lstSubsetOf) VALUES (702, 2, 'Cat', NULL), "
+        "  (703, 2, 'Zebra', NULL), (811, 19, 'Illinois', NULL);"
+        "UPDATE ListValues SET lstText2 = '811', lstText3 = '62701' WHERE lstId = 801;"
+        "INSERT INTO Pet (petId, petCustId, petName, petTypeLid, petBreedLid, petDeceased, petNotes) "
+        "  VALUES (30, 2, 'Luna', 701, 711, -1, 'Quiet');"
+        "UPDATE Customer SET cstIsInactive = -1, cstNotes = 'Moved' WHERE cstId = 3;"
+        "INSERT INTO Invoice (invId, invNbr, invCustId, invDate, invTotal, invHasPrinted) VALUES "
+        "  (901, 1002, 3, '2027-03-15 00:00:00', 0, 0);")));
+    enum Who { Luna, SmythsCustomer, SmythsInvoice };
+    struct Case {
+        const char* name;
+        Who who;
+        const char* born;  // Luna's Born before (nullptr: empty)
+        int field;
+        std::function<void(QWidget*)> act;  // on the field's control
+    };
+    // A click into a box, on a tick box's mark; a list gets the focus as
+    // by Tab (a click would drop its list down).
+    const auto clickIn = [](QWidget* w) {
+        if (qobject_cast<QComboBox*>(w)) {
+            w->setFocus(Qt::TabFocusReason);
+        } else if (qobject_cast<QCheckBox*>(w)) {
+            QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(std::min(8, w->width() / 2), w->height() / 2));
+        } else {
+            if (auto* m = qobject_cast<QPlainTextEdit*>(w))
+                w = m->viewport();
+            QTest::mouseClick(w, Qt::LeftButton);
+        }
+        QApplication::processEvents();
+    };
+    const auto keys = [clickIn](std::initializer_list<int> pressed) {
+        return [clickIn, pressed](QWidget* w) {
+            clickIn(w);
+            for (int key : pressed)
+                keystest::Press(key);
+        };
+    };
+    const auto paste = [clickIn](const char* text) {
+        return [clickIn, text](QWidget* w) {
+            QApplication::clipboard()->setText(QString::fromLatin1(text));
+            clickIn(w);
+            keystest::Press(Qt::Key_End);
+            keystest::Press(Qt::Key_V, Qt::ControlModifier);
+        };
+    };
+    const auto inDay = [](std::initializer_list<int> pressed) {
+        return [pressed](QWidget* w) {
+            enginetest::ClickDatePart(static_cast<NullableDateTimeEdit*>(w), 0);
+            for (int key : pressed)
+                keystest::Press(key);
+        };
+    };
+    const auto dayPicked = [](QWidget* w) {
+        auto* date = static_cast<NullableDateTimeEdit*>(w);
+        QTest::mouseClick(static_cast<QWidget*>(date->dropDownButton()), Qt::LeftButton);
+        QCalendarWidget* calendar = date->findChild<QCalendarWidget*>();
+        ASSERT_TRUE(calendar && calendar->isVisible());
+        QWidget* days = calendar->findChild<QTableView*>();
+        ASSERT_NE(days, nullptr);
+        QTest::keyClick(days, Qt::Key_Right);
+        QTest::keyClick(days, Qt::Key_Return);
+        // The offscreen platform gives the window its activation back only
+        // when asked, as a window system does once the calendar closes.
+        date->window()->activateWindow();
+        QApplication::processEvents();
+    };
+    const auto tickBox = [](QWidget* w) {
+        QTest::mouseClick(static_cast<NullableDateTimeEdit*>(w)->checkBox(), Qt::LeftButton);
+        QApplication::processEvents();
+    };
+    const auto datePaste = [](const char* text) {
+        return [text](QWidget* w) {
+            QApplication::clipboard()->setText(QString::fromLatin1(text));
+            enginetest::ClickDatePart(static_cast<NullableDateTimeEdit*>(w), 0);
+            keystest::Press(Qt::Key_V, Qt::ControlModifier);
+        };
+    };
+    const Case cases[] = {
+        {"Born empty, a day typed", Luna, nullptr, custfld::PetBorn, inDay({Qt::Key_5})},
+        {"Born, its tick box", Luna, "2027-02-05", custfld::PetBorn, tickBox},
+        {"Born empty, its tick box", Luna, nullptr, custfld::PetBorn, tickBox},
+        {"Born, a day typed", Luna, "2027-02-05", custfld::PetBorn, inDay({Qt::Key_1})},
+        {"Born, its arrow", Luna, "2027-02-05", custfld::PetBorn, inDay({Qt::Key_Up})},
+        {"Born, a day picked in its calendar", Luna, "2027-02-05", custfld::PetBorn, dayPicked},
+        {"Born empty, a day picked in its calendar", Luna, nullptr, custfld::PetBorn, dayPicked},
+        {"Born, a paste", Luna, "2027-02-05", custfld::PetBorn, datePaste("01/01/2020")},
+        {"Name, a key", Luna, nullptr, 520, keys({Qt::Key_End, Qt::Key_Z})},
+        {"Name, Backspace", Luna, nullptr, 520, keys({Qt::Key_End, Qt::Key_Backspace})},
+        {"Name, Delete", Luna, nullptr, 520, keys({Qt::Key_Home, Qt::Key_Delete})},
+        {"Name, a paste", Luna, nullptr, 520, paste("Lu")},
+        {"Type, a letter typed", Luna, nullptr, custfld::PetType, keys({Qt::Key_C})},
+        {"Type, Down", Luna, nullptr, custfld::PetType, keys({Qt::Key_Down})},
+        {"Groom alert, a click", Luna, nullptr, custfld::GroomAlert, clickIn},
+        {"Approx., Space", Luna, nullptr, 545, [](QWidget* w) {
+             w->setFocus(Qt::TabFocusReason);
+             keystest::Press(Qt::Key_Space);
+         }},
+        {"Notes, Backspace", Luna, nullptr, 560, keys({Qt::Key_End, Qt::Key_Backspace})},
+        {"Notes, a paste", Luna, nullptr, 560, paste(" and calm")},
+        {"City, a choice that fills the state and zip", SmythsCustomer, nullptr, custfld::City, keys({Qt::Key_S})},
+        {"Remind By, Down", SmythsCustomer, nullptr, custfld::ReminderMethod, keys({Qt::Key_Down})},
+        {"Send reminders, a click", SmythsCustomer, nullptr, custfld::Reminders, clickIn},
+        {"invoice Date, a day typed", SmythsInvoice, nullptr, 2030, inDay({Qt::Key_1})},
+        {"invoice Date, its tick box", SmythsInvoice, nullptr, 2030, tickBox},
+    };
+    zx::Clock::SetFixed(QDateTime(QDate(2027, 2, 10), QTime(9, 0)));
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QStringLiteral("en_AU")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("UPDATE Pet SET petDOB = %1 WHERE petId = 30")
+                                        .arg(c.born ? QStringLiteral("'%1 00:00:00'").arg(QString::fromLatin1(c.born))
+                                                    : QStringLiteral("NULL"))));
+        // The record as stored, but for the field Yes goes to.
+        const QString row = c.who == Luna ? QStringLiteral(
+                                "SELECT quote(petName)||quote(petTypeLid)||quote(petBreedLid)||quote(petDOB)||"
+                                "quote(petDOBApprox)||quote(petGroomAlert)||quote(petDeceased) FROM Pet WHERE petId = 30")
+                            : c.who == SmythsCustomer
+                                ? QStringLiteral("SELECT quote(cstCityLid)||quote(cstStateLid)||quote(cstPostcode)||"
+                                                 "quote(cstReminders)||quote(cstRemindTypeSid)||quote(cstIsInactive) "
+                                                 "FROM Customer WHERE cstId = 3")
+                                : QStringLiteral("SELECT quote(invDate)||quote(invTotal) FROM Invoice WHERE invId = 901");
+        const QString stored = Db(row);
+        Reopen();
+        if (c.who == Luna) {
+            form->chkGridFilter[1]->click();
+            Show("Jones");
+            ClickTab(2);
+            ChooseRow(1, RowOf(1, 2, "Luna"));
+        } else {
+            form->chkGridFilter[0]->click();
+            Show("Smyth");
+            ClickTab(c.who == SmythsCustomer ? 1 : 5);
+        }
+        const int kind = c.who == Luna ? frmMasterChildren::KindPet
+                         : c.who == SmythsCustomer ? frmMasterChildren::KindCustomer
+                                                   : frmMasterChildren::KindInvoice;
+        keystest::InMainWindow shell(form);
+        frmMain* main = &shell.main;
+        formengine::services().DoFormAction = [main](const QString& o, const QString& p) { main->DoFormAction(o, p); };
+        ASSERT_EQ(form->pEditMode(), EditView);
+        const QStringList before = FieldsShown(*form, kind);
+        const qint32 question = c.who == Luna ? 5029 : 5031;
+        prompter->asked.clear();
+        prompter->answers = {zx::mb::No};
+        QWidget* field = form->MadeFieldControl(Index(c.field));
+        ASSERT_NE(field, nullptr);
+        c.act(field);
+        EXPECT_EQ(Messages(), QStringList{quorvel::GetResourceString(question)});
+        EXPECT_EQ(form->pEditMode(), EditView);
+        EXPECT_EQ(FieldsShown(*form, kind), before);
+        for (const FieldDef& f : form->Fields)
+            EXPECT_FALSE(f.DataChanged) << f.FieldId;
+        EXPECT_FALSE(form->pDataEntered());
+        // Yes to another field's change, then Ctrl+S: only that is stored.
+        prompter->asked.clear();
+        prompter->answers = {zx::mb::Yes};
+        if (c.who == SmythsInvoice) {
+            clickIn(form->MadeFieldControl(Index(custfld::InvoicePrinted)));
+        } else {
+            clickIn(form->MadeFieldControl(Index(c.who == Luna ? 560 : 180)));
+            keystest::Press(Qt::Key_End);
+            enginetest::TypeOnFocus(QStringLiteral("x"));
+        }
+        EXPECT_EQ(Messages(), QStringList{quorvel::GetResourceString(question)});
+        ASSERT_EQ(form->pEditMode(), EditEdit);
+        keystest::Press(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(Messages().size(), 1) << Messages().join("|").toStdString();
+        EXPECT_EQ(Db(c.who == Luna             ? QStringLiteral("SELECT petNotes FROM Pet WHERE petId = 30")
+                     : c.who == SmythsCustomer ? QStringLiteral("SELECT cstNotes FROM Customer WHERE cstId = 3")
+                                               : QStringLiteral("SELECT invHasPrinted FROM Invoice WHERE invId = 901")),
+                  c.who == Luna ? QStringLiteral("Quietx") : c.who == SmythsCustomer ? QStringLiteral("Movedx")
+                                                                                      : QStringLiteral("-1"));
+        EXPECT_EQ(Db(row), stored);
+        ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("UPDATE Pet SET petNotes = 'Quiet' WHERE petId = 30;"
+                                                   "UPDATE Customer SET cstNotes = 'Moved' WHERE cstId = 3;"
+                                                   "UPDATE Invoice SET invHasPrinted = 0 WHERE invId = 901;")));
+    }
+    QLocale::setDefault(previous);
+    zx::Clock::Release();
+}
+
+// After No the screen holds no unsaved input: closing it asks nothing.
+TEST_F(CustomerInput, AfterAChangeDeclinedClosingAsksNothing)
+{
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("INSERT INTO Pet (petId, petCustId, petName, petDeceased) "
+                                               "VALUES (30, 2, 'Luna', -1)")));
+    zx::Clock::SetFixed(QDateTime(QDate(2027, 2, 10), QTime(9, 0)));
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QStringLiteral("en_AU")));
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "a day typed" : "a key in Name");
+        Reopen();
+        form->chkGridFilter[1]->click();
+        Show("Jones");
+        ClickTab(2);
+        ChooseRow(1, RowOf(1, 2, "Luna"));
+        keystest::InMainWindow shell(form);
+        prompter->asked.clear();
+        prompter->answers = {zx::mb::No};
+        if (typed) {
+            enginetest::ClickDatePart(form->dteData.value(Index(custfld::PetBorn)), 0);
+            keystest::Press(Qt::Key_5);
+        } else {
+            QTest::mouseClick(Text(520), Qt::LeftButton);
+            keystest::Press(Qt::Key_Z);
+        }
+        ASSERT_EQ(Messages(), QStringList{quorvel::GetResourceString(5029)});
+        prompter->asked.clear();
+        QMdiSubWindow* window = shell.main.mdiArea()->subWindowList().last();
+        window->close();
+        QApplication::processEvents();
+        EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+        EXPECT_TRUE(form.isNull() || !form->isVisible());
+    }
+    QLocale::setDefault(previous);
+    zx::Clock::Release();
 }
