@@ -33,6 +33,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -927,6 +928,8 @@ TEST_F(AutoBackupClaim, ADeskThatMayNotWriteTheAutoBackupFolderCopiesNothing)
     };
     Desk desk(
         [&](const Desk::Line& line) {
+            // Its own counters readable again once the account was taken.
+            ::prctl(PR_SET_DUMPABLE, 1);
             zx::RunLock claimed;
             line.say(said(claimed.TryAcquire(claim)));
             const qint64 before = written();
