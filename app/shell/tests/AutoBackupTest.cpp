@@ -977,8 +977,12 @@ protected:
                     const zx::DbPresence::Outcome o = present.Acquire(database, 0);
                     line.say(o == zx::DbPresence::Outcome::Held ? 'H' : o == zx::DbPresence::Outcome::Busy ? 'B' : 'F');
                 } else if (asked == 'x') {
-                    const zx::DbExclusiveUse alone(database);
-                    line.say(alone.IsHeld() ? 'H' : 'N');
+                    bool held = false;
+                    {
+                        const zx::DbExclusiveUse alone(database);
+                        held = alone.IsHeld();
+                    }
+                    line.say(held ? 'H' : 'N');
                 } else if (asked == 'r') {
                     present.Release();
                     line.say('r');
