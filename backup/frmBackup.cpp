@@ -312,8 +312,16 @@ void frmBackup::Form_Load()
         const QString live = mDatabaseFolder + basBackup::DatabaseFile;
         // Still had alone by another program when the wait is over: nothing here
         // may touch the database, so the program ends as Quorvel's start does.
-        if (!m_presence.Acquire(live, PresenceWaitMs)) {
+        const zx::DbPresence::Outcome presence = m_presence.Acquire(live, PresenceWaitMs);
+        if (presence == zx::DbPresence::Outcome::Busy) {
             zx::MsgBox(Res(5180), zx::mb::OKOnly | zx::mb::Exclamation, Title());
+            zx::EndProgram(1);
+        }
+        // Nobody could see this program: a restore elsewhere could run over it.
+        if (presence == zx::DbPresence::Outcome::Failed) {
+            zx::MsgBox(gCommon->ParseMessageParameters(Res(5182), QDir::toNativeSeparators(zx::PresenceLockPath(live)),
+                                                       m_presence.errorString()),
+                       zx::mb::OKOnly | zx::mb::Exclamation, Title());
             zx::EndProgram(1);
         }
         {

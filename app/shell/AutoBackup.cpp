@@ -110,11 +110,13 @@ QString AutoBackup::WriteArchive(const QString& databasePath, const QString& fol
     const QString copy = QDir(work.path()).filePath(base + QStringLiteral(".db"));
 
     try {
-        SnapshotDatabase(databasePath, copy);
         {
+            // The archive's working file first: a folder this account may not
+            // write says so before the whole database has been copied for nothing.
             ZipArchive zip;
             zip.SetSpanDisks(false);
             zip.CreateArchive(archive, comment);
+            SnapshotDatabase(databasePath, copy);
             zip.AddFile(copy, base + QStringLiteral(".db"));
             zip.CloseArchive();
         }

@@ -267,24 +267,32 @@ frmMain* Main(const StartupOptions& options)
         // The program's presence on the database for as long as it runs, so that
         // no other program restores or compacts it meanwhile.
         Session().objPresence = std::make_shared<zx::DbPresence>();
-        if (!Session().objPresence->Acquire(DatabasePath(), 0)) {
+        zx::DbPresence::Outcome presence = Session().objPresence->Acquire(DatabasePath(), 0);
+        if (presence == zx::DbPresence::Outcome::Busy) {
             // Another program has the database alone (a restore, a compaction): the
             // splash comes early and says what the start waits for.
             splash = std::make_unique<frmSplash>();
             splash->ShowStatus(quorvel::Message(5181));
             showSplash(*splash);
             const QDeadlineTimer wait(PresenceWaitMs);
-            bool present = false;
-            while (!(present = Session().objPresence->Acquire(DatabasePath(), 0)) && !wait.hasExpired()) {
+            while ((presence = Session().objPresence->Acquire(DatabasePath(), 0)) == zx::DbPresence::Outcome::Busy &&
+                   !wait.hasExpired()) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
                 QThread::msleep(50);
             }
-            if (!present) {
+            if (presence == zx::DbPresence::Outcome::Busy) {
                 zx::MsgBox(quorvel::Message(5180), zx::mb::OKOnly | zx::mb::Exclamation, quorvel::ProductName);
                 EndStartup();
             }
             splash->ShowStatus(QString());
             QCoreApplication::processEvents();
+        }
+        // A desk nobody could see would let a restore or a compaction run over it.
+        if (presence == zx::DbPresence::Outcome::Failed) {
+            zx::MsgBox(quorvel::Message(5182, QDir::toNativeSeparators(zx::PresenceLockPath(DatabasePath())),
+                                        Session().objPresence->errorString()),
+                       zx::mb::OKOnly | zx::mb::Exclamation, quorvel::ProductName);
+            EndStartup();
         }
 
         // 8: compaction when due.

@@ -1,9 +1,11 @@
 // Backups and restores on real archives and a real database.
 #include "AppDbSql.h"
 #include "BackupTestSupport.h"
+#include "DbPresence.h"
 #include "DbSnapshot.h"
 #include "cmnDbExecute.h"
 #include "ZipArchive.h"
+#include "DeskAccount.h"
 #include "basBackup.h"
 #include "Database.h"
 #include "OldDatabase.h"
@@ -17,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <zip.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -756,8 +759,9 @@ TEST_F(BackupRun, ARestoreKilledAtAnyMomentLeavesOnlyWholeFiles)
 // A start removes what interrupted runs of any desk left, and only that: while
 // another program has the database open, what no live run can still be using (a
 // working folder whose run's mark is free, what only a run that has the database
-// to itself writes); once no other program has it open, the rest. A live run's
-// working folder stays throughout.
+// to itself writes); once no other program has it open, a working folder that
+// carries no mark; once no backup of any desk is under way, the half-written
+// archives. A live run's working folder stays throughout.
 TEST_F(BackupRun, LeftoversOfInterruptedRunsGoAtTheNextStart)
 {
     const QString usb = root + QStringLiteral("/usb/");
@@ -782,16 +786,20 @@ TEST_F(BackupRun, LeftoversOfInterruptedRunsGoAtTheNextStart)
         dbFolder + QStringLiteral(".Quorvel_B4Restored_250314_0930.db.k3J4h5"),
         dbFolder + QStringLiteral("Compact250310120000.db.partial"),
     };
-    // What a live run may still be writing: gone once no other program has the database open.
-    const QStringList ours = {
-        dbFolder + QStringLiteral(".QuorvelBackup-Q9w8E7/Quorvel_250101_0800.db"),
+    // What a live run may still be writing: a working folder not yet marked
+    // (gone once no other program has the database open), half-written archives
+    // (gone once no backup of any desk is under way).
+    const QString unmarked = dbFolder + QStringLiteral(".QuorvelBackup-Q9w8E7/Quorvel_250101_0800.db");
+    const QStringList halfWritten = {
         dbFolder + QStringLiteral("AutoBackup/.Quorvel_250314_0900.zip.aB3dE5"),
         usb + QStringLiteral(".Quorvel_250314_0900_2.zip.001.Zz99Yy"),
     };
+    const QStringList ours = QStringList{unmarked} + halfWritten;
     // A run under way beside the start (here in this process: its mark is locked all the same).
-    const zx::WorkFolder running(dbFolder + QStringLiteral(".QuorvelBackup-"));
-    ASSERT_TRUE(running.isValid()) << running.errorString().toStdString();
-    make(running.path() + QStringLiteral("/Quorvel_250314_0930.db"));
+    auto running = std::make_unique<zx::WorkFolder>(dbFolder + QStringLiteral(".QuorvelBackup-"));
+    ASSERT_TRUE(running->isValid()) << running->errorString().toStdString();
+    const QString runningsCopy = running->path() + QStringLiteral("/Quorvel_250314_0930.db");
+    make(runningsCopy);
     const QStringList users = {
         dbFolder + QStringLiteral("Quorvel_B4Restored_250101_0800.db"),
         dbFolder + QStringLiteral(".QuorvelRestore-mine/notes.txt"),
@@ -815,15 +823,21 @@ TEST_F(BackupRun, LeftoversOfInterruptedRunsGoAtTheNextStart)
     EXPECT_FALSE(QFile::exists(dbFolder + QStringLiteral("Compact250311120000.db")));
     for (const QString& f : ours)
         EXPECT_TRUE(QFile::exists(f)) << "in use elsewhere: " << f.toStdString();
-    EXPECT_TRUE(QFile::exists(running.path() + QStringLiteral("/Quorvel_250314_0930.db")));
+    EXPECT_TRUE(QFile::exists(runningsCopy));
     desk.kill();
     ASSERT_TRUE(desk.waitForFinished(30000));
 
     open();
-    for (const QString& f : ours)
-        EXPECT_FALSE(QFile::exists(f)) << f.toStdString();
+    window.reset();
     EXPECT_FALSE(QFileInfo::exists(dbFolder + QStringLiteral(".QuorvelBackup-Q9w8E7")));
-    EXPECT_TRUE(QFile::exists(running.path() + QStringLiteral("/Quorvel_250314_0930.db")));
+    for (const QString& f : halfWritten)
+        EXPECT_TRUE(QFile::exists(f)) << "a backup is under way: " << f.toStdString();
+    EXPECT_TRUE(QFile::exists(runningsCopy));
+    running.reset();
+
+    open();
+    for (const QString& f : halfWritten)
+        EXPECT_FALSE(QFile::exists(f)) << f.toStdString();
     for (const QString& f : users)
         EXPECT_TRUE(QFile::exists(f)) << f.toStdString();
     EXPECT_TRUE(QFile::exists(dbFolder + QStringLiteral("Compact250312120000.db")));
@@ -896,6 +910,68 @@ TEST_F(BackupRun, AKilledBackupsHalfWrittenArchiveGoesWhereverItWasWritten)
     zip.CloseArchive();
     for (const QString& name : files(dbFolder))
         EXPECT_FALSE(name.startsWith(QLatin1Char('.'))) << name.toStdString();
+}
+
+// The Backup program's start clears what interrupted runs left, but a live
+// automatic run's half-written archive stays while its working folder is marked
+// in use, also when that run's desk is not seen on the database: another
+// account's desk under umask 002 on a lock file made under 077, of a build
+// before that took no presence it could not lock. The run's archive is whole
+// once it is done.
+TEST_F(BackupRun, AStartKeepsALiveRunsHalfWrittenArchiveWhileItsDeskIsUnseen)
+{
+    using testsupport::Desk;
+    constexpr gid_t group = 47010;
+    constexpr uid_t first = 47011;
+    constexpr uid_t second = 47012;
+    ASSERT_EQ(::geteuid(), 0u) << "the two accounts are taken by the tests' root";
+    const QString shared = testsupport::NewGroupFolder(group);
+    ASSERT_FALSE(shared.isEmpty());
+    const auto cleanUp = qScopeGuard([&] { QDir(shared).removeRecursively(); });
+    dbFolder = shared + QLatin1Char('/');
+    live = dbFolder + QStringLiteral("Quorvel.db");
+    ASSERT_TRUE(QFile::copy(testsupport::BinDir() + QStringLiteral("/blank.db"), live));
+    ASSERT_EQ(::chown(QFile::encodeName(live).constData(), 0, group), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(live).constData(), 0664), 0);
+    setLocation(dbFolder);
+    const QString autoBackup = dbFolder + QStringLiteral("AutoBackup");
+    ASSERT_NO_FATAL_FAILURE(testsupport::GroupFolder(autoBackup, group));
+    {
+        Desk maker(
+            [&](const Desk::Line& line) {
+                zx::DbPresence present;
+                line.say(present.Acquire(live, 0) == zx::DbPresence::Outcome::Held ? 'H' : 'N');
+            },
+            first, group, 077);
+        ASSERT_EQ(maker.answer(), 'H');
+    }
+    ASSERT_EQ(QFileInfo(zx::PresenceLockPath(live)).permissions() & (QFile::ReadGroup | QFile::WriteGroup), 0);
+    const QString copy = dbFolder + QStringLiteral("copy.db");
+    ASSERT_NO_FATAL_FAILURE(testsupport::WriteRandomMiB(copy, 8));
+    ASSERT_TRUE(QFile::setPermissions(copy, QFile::ReadOwner | QFile::ReadGroup));
+    const QString archive = autoBackup + QStringLiteral("/Quorvel_250314_0900");
+    Desk run(
+        [&](const Desk::Line& line) {
+            const zx::WorkFolder work(dbFolder + QStringLiteral(".QuorvelBackup-"));
+            line.say(work.isValid() && testsupport::WriteArchiveTellingAtATenth(line, archive, copy) ? 'd' : 'e');
+        },
+        second, group, 002);
+    ASSERT_EQ(run.answer(), 'w');
+    const auto halfWritten = [&] {
+        return QDir(autoBackup).entryList({QStringLiteral(".Quorvel_*")}, QDir::Files | QDir::Hidden, QDir::Name);
+    };
+    const QStringList writing = halfWritten();
+    ASSERT_EQ(writing.size(), 2) << writing.join(QLatin1Char('|')).toStdString();
+
+    open();
+    window.reset();
+    EXPECT_EQ(halfWritten(), writing) << "a live run's";
+    run.tell('g');
+    EXPECT_EQ(run.answer(), 'd');
+    ZipArchive zip;
+    EXPECT_NO_THROW(zip.OpenArchive(archive + QStringLiteral(".zip")));
+    EXPECT_NO_THROW(zip.TestArchive());
+    zip.CloseArchive();
 }
 
 // Desks share the folder through a group: the restore's working folder is

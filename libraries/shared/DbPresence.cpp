@@ -27,9 +27,11 @@ namespace zx {
 
 namespace {
 
-// One lock per database file in this process, however many hold it.
+// One lock per database file in this process, however many hold it: on the
+// database's folder and on the lock file beside the database.
 struct Lock {
-    int fd = -1;
+    int fd = -1;        // the lock file; -1 where this account may not open it
+    int folderFd = -1;  // the folder; -1 where it cannot be locked
     int shared = 0;
     int exclusive = 0;
     QString lockPath;
@@ -74,9 +76,22 @@ int openLockPath(const QString& lockPath)
     return fd;
 }
 
-int openLockFile(const QString& databasePath)
+// The folder of the lock file, opened for its whole-file lock, which every
+// account that may read the folder takes whatever the modes of the files in it.
+int openFolder(const QString& lockPath)
 {
-    return openLockPath(PresenceLockPath(databasePath));
+    return ::open(QFile::encodeName(QFileInfo(lockPath).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// The whole-file lock op of fd without waiting: 0, or the errno of the refusal.
+int flockNow(int fd, int op)
+{
+    return ::flock(fd, op | LOCK_NB) == 0 ? 0 : errno;
+}
+
+bool readOnly(int fd)
+{
+    return (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY;
 }
 
 // Whether the open file fd is still the file at lockPath: not removed, not
@@ -111,6 +126,57 @@ bool isRefusal(int e)
     return e == EAGAIN || e == EACCES || e == EWOULDBLOCK;
 }
 
+// The lock file's part of having the database alone, on fd (open for writing:
+// its write lock; for reading alone, with the folder held alone: a read lock,
+// which keeps the builds before from taking theirs, and no other program's
+// lock on it). 0, or the errno of the refusal.
+int takeFileAlone(int fd, bool folderHeld)
+{
+    if (!readOnly(fd))
+        return setLock(fd, F_WRLCK);
+    // Without the folder's lock, desks of this build could read-lock it too, unseen.
+    if (!folderHeld)
+        return EBADF;
+    if (const int e = setLock(fd, F_RDLCK); e != 0)
+        return e;
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK ? EAGAIN : 0;
+}
+
+// Takes the folder and the lock file alone for l; false when another program
+// holds either, l's own locks then as they were. Called with the registry locked.
+bool takeAlone(Lock& l)
+{
+    bool folderHeld = false;
+    if (l.folderFd >= 0) {
+        const int e = flockNow(l.folderFd, LOCK_EX);
+        folderHeld = e == 0;
+        if (!folderHeld) {
+            // A whole-file lock refused its change is let go: this process's
+            // presence takes it back before anything else, waiting for a
+            // program that took the folder alone in that instant.
+            if (l.shared > 0)
+                while (::flock(l.folderFd, LOCK_SH) != 0 && errno == EINTR) {
+                }
+            // A file system that locks the folder only shared (NFS: what is
+            // open for reading) or not at all: the file's lock counts alone,
+            // unless presences may be held on the folder.
+            if (isRefusal(e) || l.shared > 0 || flockNow(l.folderFd, LOCK_SH) == 0)
+                return false;
+            ::close(l.folderFd);
+            l.folderFd = -1;
+        }
+    }
+    const int e = l.fd >= 0 ? takeFileAlone(l.fd, folderHeld) : folderHeld ? 0 : EBADF;
+    if (e == 0)
+        return true;
+    if (folderHeld)
+        ::flock(l.folderFd, l.shared > 0 ? LOCK_SH : LOCK_UN);
+    return false;
+}
+
 // A lock file removed (by a user tidying the folder, a sync tool) or replaced
 // while held: the lock on it no longer tells anyone anything, so the holder
 // makes the file at the path again and takes the same lock on it. Refused (a
@@ -118,16 +184,17 @@ bool isRefusal(int e)
 // next check. Called with the registry locked.
 void renewLocked(Lock& l)
 {
-    if (stillAtPath(l.fd, l.lockPath))
+    if (l.fd >= 0 && stillAtPath(l.fd, l.lockPath))
         return;
     const int fd = openLockPath(l.lockPath);
     if (fd < 0)
         return;
-    if (setLock(fd, l.exclusive > 0 ? F_WRLCK : F_RDLCK) != 0) {
+    if (setLock(fd, l.exclusive > 0 && !readOnly(fd) ? F_WRLCK : F_RDLCK) != 0) {
         ::close(fd);
         return;
     }
-    ::close(l.fd);
+    if (l.fd >= 0)
+        ::close(l.fd);
     l.fd = fd;
     l.since.start();
 }
@@ -263,10 +330,17 @@ void dropOne(const QString& key, bool exclusive)
         if (l.exclusive > 0)
             return;
         if (l.shared > 0) {
-            setLock(l.fd, F_RDLCK);  // a lock made weaker is never refused
+            // A lock made weaker is never refused.
+            if (l.fd >= 0)
+                setLock(l.fd, F_RDLCK);
+            if (l.folderFd >= 0)
+                ::flock(l.folderFd, LOCK_SH);
             return;
         }
-        ::close(l.fd);
+        if (l.fd >= 0)
+            ::close(l.fd);
+        if (l.folderFd >= 0)
+            ::close(l.folderFd);
         registry().erase(it);
     }
     stopChecksWhenIdle();
@@ -298,9 +372,10 @@ DbPresence::~DbPresence()
     Release();
 }
 
-bool DbPresence::Acquire(const QString& databasePath, int waitMs)
+DbPresence::Outcome DbPresence::Acquire(const QString& databasePath, int waitMs)
 {
     Release();
+    m_error.clear();
     const QString key = keyOf(databasePath);
     {
         const std::lock_guard<std::mutex> hold(registryMutex());
@@ -309,42 +384,75 @@ bool DbPresence::Acquire(const QString& databasePath, int waitMs)
             renewLocked(*it);
             ++it->shared;
             m_key = key;
-            return true;
+            return Outcome::Held;
         }
     }
-    const int fd = openLockFile(databasePath);
-    if (fd < 0)
-        return true;
+    const QString lockPath = PresenceLockPath(databasePath);
+    int folderFd = openFolder(lockPath);
+    int fd = openLockPath(lockPath);
+    int fileError = fd < 0 ? errno : 0;
     const QDeadlineTimer deadline(waitMs);
     for (;;) {
-        const int e = setLock(fd, F_RDLCK);
+        // The folder first: every account's; then the file, the builds before's.
+        int e = folderFd >= 0 ? flockNow(folderFd, LOCK_SH) : 0;
+        if (e != 0 && !isRefusal(e)) {
+            ::close(folderFd);  // not locked on this file system
+            folderFd = -1;
+            e = 0;
+        }
+        if (e == 0 && fd >= 0) {
+            e = setLock(fd, F_RDLCK);
+            if (e != 0 && !isRefusal(e)) {
+                ::close(fd);
+                fd = -1;
+                fileError = e;
+                e = 0;
+            }
+        }
         if (e == 0)
             break;
-        if (!isRefusal(e)) {
-            ::close(fd);
-            return true;
-        }
+        // Another program has the database alone: nothing is held while waiting.
+        if (folderFd >= 0)
+            ::flock(folderFd, LOCK_UN);
         if (deadline.hasExpired()) {
-            ::close(fd);
-            return false;
+            if (folderFd >= 0)
+                ::close(folderFd);
+            if (fd >= 0)
+                ::close(fd);
+            return Outcome::Busy;
         }
         QThread::msleep(50);
+    }
+    if (folderFd < 0 && fd < 0) {
+        m_error = QString::fromLocal8Bit(std::strerror(fileError));
+        return Outcome::Failed;
     }
     {
         const std::lock_guard<std::mutex> hold(registryMutex());
         auto it = registry().find(key);
         if (it != registry().end()) {
-            ::close(fd);  // another thread of ours got there first
+            // Another thread of ours got there first.
+            if (fd >= 0)
+                ::close(fd);
+            if (folderFd >= 0)
+                ::close(folderFd);
             ++it->shared;
         } else {
-            Lock l{fd, 1, 0, PresenceLockPath(databasePath), {}};
+            Lock l{fd, folderFd, 1, 0, lockPath, {}};
             l.since.start();
             registry().insert(key, l);
         }
     }
     m_key = key;
     startChecks();
-    return true;
+    return Outcome::Held;
+}
+
+bool DbPresence::LocksTheFile() const
+{
+    const std::lock_guard<std::mutex> hold(registryMutex());
+    const auto it = registry().constFind(m_key);
+    return it != registry().constEnd() && it->fd >= 0;
 }
 
 void DbPresence::Release()
@@ -376,6 +484,14 @@ DbExclusiveUse::DbExclusiveUse(const QString& databasePath, Holders holders)
                && standing + clock.elapsed() >= settleMs();
     };
     int fd = -1;
+    int folderFd = -1;
+    const auto closeOwn = [&] {
+        if (fd >= 0)
+            ::close(fd);
+        if (folderFd >= 0)
+            ::close(folderFd);
+        fd = folderFd = -1;
+    };
     QElapsedTimer fdSince;
     // Once the registry lock is let go (declared before it, so destroyed after it).
     struct ChecksAfterInsert {
@@ -391,19 +507,18 @@ DbExclusiveUse::DbExclusiveUse(const QString& databasePath, Holders holders)
             const std::lock_guard<std::mutex> hold(registryMutex());
             auto it = registry().find(key);
             if (it != registry().end()) {
-                if (fd >= 0)
-                    ::close(fd);
-                fd = -1;
+                closeOwn();
                 if (it->exclusive > 0) {
                     ++it->exclusive;
                     m_key = key;
                     return;
                 }
                 renewLocked(*it);
-                const bool settled = stillAtPath(it->fd, it->lockPath)
-                                     && (it->since.elapsed() >= settleMs() || longStanding(it->fd));
+                // A lock file this account may not open has no holders it could wait for.
+                const bool there = it->fd >= 0 && stillAtPath(it->fd, it->lockPath);
+                const bool settled = it->fd < 0 || (there && (it->since.elapsed() >= settleMs() || longStanding(it->fd)));
                 if (settled || !settle) {
-                    if ((settled || stillAtPath(it->fd, it->lockPath)) && setLock(it->fd, F_WRLCK) == 0) {
+                    if ((settled || there) && takeAlone(*it)) {
                         ++it->exclusive;
                         m_key = key;
                     }
@@ -415,27 +530,31 @@ DbExclusiveUse::DbExclusiveUse(const QString& databasePath, Holders holders)
                     fd = -1;
                 }
                 if (fd < 0) {
-                    fd = openLockFile(databasePath);
-                    if (fd < 0)
-                        return;
+                    fd = openLockPath(lockPath);
                     fdSince.start();
                 }
-                if (!settle || fdSince.elapsed() >= settleMs() || longStanding(fd)) {
-                    if (setLock(fd, F_WRLCK) == 0) {
-                        Lock l{fd, 0, 1, lockPath, fdSince};
+                if (folderFd < 0)
+                    folderFd = openFolder(lockPath);
+                if (fd < 0 && folderFd < 0)
+                    return;
+                if (fd < 0 || !settle || fdSince.elapsed() >= settleMs() || longStanding(fd)) {
+                    Lock l{fd, folderFd, 0, 0, lockPath, fdSince};
+                    if (takeAlone(l)) {
+                        l.exclusive = 1;
                         registry().insert(key, l);
                         m_key = key;
                         checksAfter.inserted = true;
                     } else {
-                        ::close(fd);
+                        fd = l.fd;
+                        folderFd = l.folderFd;
+                        closeOwn();
                     }
                     return;
                 }
             }
         }
         if (giveUp.hasExpired()) {
-            if (fd >= 0)
-                ::close(fd);
+            closeOwn();
             return;
         }
         QThread::msleep(25);
@@ -487,20 +606,20 @@ RunLock::~RunLock()
 namespace {
 
 // The locks the builds before took on a run's file: a whole-file lock of the
-// open file (flock) and, before that, a record lock of the open file (fcntl),
-// which a descriptor open for reading alone cannot take but can ask after. 0,
-// or the errno of the refusal.
+// open file (flock) and, before that, a write lock on the record of the open
+// file (fcntl). A descriptor open for reading alone takes a read lock on the
+// record instead, which keeps those builds' write lock off as well. 0, or the
+// errno of the refusal.
 int lockAsBefore(int fd)
 {
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
         return errno;
-    const bool writable = (::fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDONLY;
     struct flock fl = {};
-    fl.l_type = F_WRLCK;
+    fl.l_type = readOnly(fd) ? F_RDLCK : F_WRLCK;
     fl.l_whence = SEEK_SET;
-    if (::fcntl(fd, writable ? F_OFD_SETLK : F_OFD_GETLK, &fl) != 0)
+    if (::fcntl(fd, F_OFD_SETLK, &fl) != 0)
         return errno == EINVAL ? 0 : errno;  // none on this file system: those builds took the whole-file lock
-    return writable || fl.l_type == F_UNLCK ? 0 : EAGAIN;
+    return 0;
 }
 
 }  // namespace
@@ -761,48 +880,65 @@ int RemoveArchivesOfKilledRuns(const QString& databaseFolder)
     return removed;
 }
 
-int RemoveLeftovers(const QString& databasePath, const QStringList& archiveFolders)
+namespace {
+
+// What only a program that has the database alone writes, left by one that was
+// killed: the working folders that carry no mark of their run (while no other
+// program has the database open), the half-written safety copies and
+// compaction copies. A compaction copy this account may not read stays: whole
+// or not, it cannot tell. Called with a presence held.
+int removeWhatOnlyTheAloneWrite(const QString& databasePath)
 {
     const QDir folder = QFileInfo(databasePath).absoluteDir();
-    int removed = RemoveStaleWorkFolders(folder.absolutePath());
-    // A program that has the database to itself (a restore, a compaction) keeps
-    // other programs from their presence: with one taken, none of those is under way.
-    DbPresence present;
-    if (!present.Acquire(databasePath, 0) || !QFileInfo::exists(PresenceLockPath(databasePath)))
-        return removed;
-    const DbExclusiveUse alone(databasePath, DbExclusiveUse::Holders::Now);
-    if (alone.IsHeld())
-        removed += removeWorkFolders(folder.absolutePath(), true);
+    int removed = 0;
+    {
+        const DbExclusiveUse alone(databasePath, DbExclusiveUse::Holders::Now);
+        if (alone.IsHeld())
+            removed += removeWorkFolders(folder.absolutePath(), true);
+    }
     static const QRegularExpression safetyCopy(
         QStringLiteral("^\\.Quorvel_B4Restored_\\d{6}_\\d{4}(_\\d+)?\\.db\\.[A-Za-z0-9]{6}(-journal)?$"));
     static const QRegularExpression compactPartial(QStringLiteral("^Compact.*\\.db\\.partial(-journal)?$"));
     static const QRegularExpression compactCopy(QStringLiteral("^Compact.*\\.db$"));
-
-    const auto removeFile = [&](const QFileInfo& fi) {
-        if (QFile::remove(fi.absoluteFilePath()))
-            ++removed;
-    };
     const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
     for (const QFileInfo& fi : folder.entryInfoList(all)) {
         const QString name = fi.fileName();
         if (fi.isDir())
             continue;
-        if (safetyCopy.match(name).hasMatch() || compactPartial.match(name).hasMatch())
-            removeFile(fi);
-        else if (compactCopy.match(name).hasMatch() && fi.isFile() && !fi.isSymLink() &&
-                 !IsCompleteDatabaseFile(fi.absoluteFilePath()))
-            removeFile(fi);  // a compaction stopped before its copy was whole
+        // A compaction stopped before its copy was whole leaves one that is not.
+        const bool gone = safetyCopy.match(name).hasMatch() || compactPartial.match(name).hasMatch() ||
+                          (compactCopy.match(name).hasMatch() && fi.isFile() && !fi.isSymLink() && fi.isReadable() &&
+                           !IsCompleteDatabaseFile(fi.absoluteFilePath()));
+        if (gone && QFile::remove(fi.absoluteFilePath()))
+            ++removed;
     }
-    if (!alone.IsHeld())
-        return removed;
+    return removed;
+}
+
+}  // namespace
+
+int RemoveLeftovers(const QString& databasePath, const QStringList& archiveFolders)
+{
+    const QDir folder = QFileInfo(databasePath).absoluteDir();
+    int removed = RemoveStaleWorkFolders(folder.absolutePath());
+    {
+        // A program that has the database to itself (a restore, a compaction)
+        // keeps other programs from their presence: with one taken, none of those
+        // is under way. Those of the builds before are seen on the lock file alone.
+        DbPresence present;
+        if (present.Acquire(databasePath, 0) == DbPresence::Outcome::Held && present.LocksTheFile())
+            removed += removeWhatOnlyTheAloneWrite(databasePath);
+    }
+    // A run's half-written archive goes once its own mark shows it gone, whoever
+    // has the database open: a desk whose presence this account cannot see (of
+    // a build before, on a lock file it may not open) is still seen by its run's mark.
     QStringList folders{folder.absolutePath()};
     for (const QString& f : archiveFolders)
         if (!f.isEmpty() && QFileInfo(f).isDir())
             folders << QDir(f).absolutePath();
     folders.removeDuplicates();
     for (const QString& f : folders)
-        for (const QFileInfo& fi : halfWrittenArchives(f))
-            removeFile(fi);
+        removed += RemoveHalfWrittenArchives(folder.absolutePath(), f);
     return removed;
 }
 

@@ -2,10 +2,13 @@
 // Which programs have the database open. SQLite lets any number of programs open
 // one file, so a program that must have the file to itself (a restore, a
 // compaction) cannot learn from the engine whether another desk has it open. Every
-// program that opens the database therefore holds a shared lock on a small lock
-// file beside it for as long as it has the file open; whoever needs the file
-// alone takes that lock exclusively, or does not go ahead. The operating system
-// holds the locks (open-file-description locks), so a program that crashes
+// program that opens the database therefore holds a shared lock for as long as it
+// has the file open; whoever needs the file alone takes that lock exclusively, or
+// does not go ahead. The lock is taken on the database's folder, which every
+// account of the desks' group may open whatever the umask that made the files in
+// it, and on a small lock file beside the database, the one the builds before
+// locked alone, where this account may open it. The operating system holds the
+// locks (whole-file and open-file-description locks), so a program that crashes
 // releases its own. Within one process the presences on a file are one lock.
 // A lock file removed or replaced while held (by a user tidying the folder, a
 // sync tool) is made again and locked again by every holder at its next check.
@@ -30,21 +33,28 @@ void RenewPresences();
 // This process's presence on a database, shared with every other program's.
 class DbPresence {
 public:
+    // Busy: another program has the database alone. Failed: neither the folder
+    // nor the lock file can be locked here (errorString says why): nobody would
+    // see this program.
+    enum class Outcome { Held, Busy, Failed };
     DbPresence() = default;
     ~DbPresence();
     DbPresence(const DbPresence&) = delete;
     DbPresence& operator=(const DbPresence&) = delete;
 
     // Takes the presence, waiting up to waitMs while another program has the file
-    // to itself. False when that program still has it. A folder where no lock
-    // file can be made (read-only) gives true without a lock: nobody can restore
-    // or compact there either.
-    bool Acquire(const QString& databasePath, int waitMs);
+    // to itself.
+    Outcome Acquire(const QString& databasePath, int waitMs);
     void Release();
     bool IsHeld() const { return !m_key.isEmpty(); }
+    // Whether the lock file is held too, so that programs of the builds before,
+    // which lock only it, see this one and are seen.
+    bool LocksTheFile() const;
+    QString errorString() const { return m_error; }
 
 private:
     QString m_key;
+    QString m_error;
 };
 
 // The database to this process alone while the object lives, or not at all: held
@@ -52,6 +62,9 @@ private:
 // is turned into it and turned back into a shared one afterwards.
 class DbExclusiveUse {
 public:
+    // Held once the folder is locked exclusively and so is the lock file: where
+    // this account may only read the file, a read lock on it and no other
+    // program's lock on it; where it may not open the file, the folder's alone.
     // WaitUntilSettled (a restore, a compaction): a lock file missing or made
     // within the last three check intervals is first given that time, so that
     // holders of a removed one have locked the new one; if it keeps changing, it
@@ -75,8 +88,9 @@ private:
 // can take whatever the modes of the files in it. The file's (made when missing,
 // with the mode the umask gives a new file) are those the builds before took,
 // so that runs of those builds and of this one see each other's: taken where
-// this account may write the file, the record lock asked after where it may
-// only read it, passed over where it may not open it. A file system that locks
+// this account may write the file; where it may only read it, the whole-file
+// lock and a read lock on its record, which keeps a run of the builds before
+// from taking its write lock; passed over where it may not open it. A file system that locks
 // only what is open for writing (NFS) refuses the folder's: the file's count.
 class RunLock {
 public:
@@ -161,11 +175,13 @@ bool IsCompleteDatabaseFile(const QString& path);
 // Removes what interrupted runs of the programs left behind, only what no live
 // run of any desk still uses: in databaseFolder the working folders of a
 // backup or restore (".QuorvelBackup-…", ".QuorvelRestore-…") whose run is gone;
-// while no program has the database to itself (a restore, a compaction), the
-// half-written safety copies and compaction copies those leave; and while no
+// in databaseFolder and in each of archiveFolders the half-written archives
+// (".Quorvel_….zip.…") while no backup of any desk is under way, as
+// RemoveHalfWrittenArchives; while no program has the database to itself (a
+// restore, a compaction), the half-written safety copies and compaction copies
+// those leave (a compaction copy this account may not read stays); and while no
 // other program has the database open at all, the working folders that carry no
-// mark of their run, and in databaseFolder and in each of archiveFolders the
-// half-written archives (".Quorvel_….zip.…"). Returns how many were removed.
+// mark of their run. Returns how many were removed.
 int RemoveLeftovers(const QString& databasePath, const QStringList& archiveFolders);
 
 }  // namespace zx

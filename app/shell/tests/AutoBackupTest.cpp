@@ -15,6 +15,7 @@
 #include "ZXError.h"
 #include "ZipArchive.h"
 #include "DbPresence.h"
+#include "DeskAccount.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -32,11 +33,16 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
+
+using testsupport::Desk;
+using testsupport::WriteArchiveTellingAtATenth;
+using testsupport::WriteRandomMiB;
 
 class AutoBackupTest : public ::testing::Test {
 protected:
@@ -464,97 +470,6 @@ TEST_F(AutoBackupTest, BacksUpAtTheIntervalSetWithoutDrifting)
     basMain::ResetSession();
 }
 
-// Another desk for the tests of several desks on one folder: a child process
-// of the test that talks to it a byte at a time, under an account of its own
-// when uid is set (the tests run as root), in the desks' group and with its
-// own umask.
-class Desk {
-public:
-    struct Line {
-        int in;
-        int out;
-        void say(char c) const
-        {
-            if (::write(out, &c, 1) != 1)
-                ::_exit(4);
-        }
-        // A line of text, ended by a line feed.
-        void say(const QByteArray& text) const
-        {
-            const QByteArray line = text + '\n';
-            if (::write(out, line.constData(), size_t(line.size())) != line.size())
-                ::_exit(4);
-        }
-        // The test's next byte; 0 once it closed the line.
-        char next() const
-        {
-            char c = 0;
-            return ::read(in, &c, 1) == 1 ? c : 0;
-        }
-    };
-    explicit Desk(const std::function<void(const Line&)>& body, uid_t uid = 0, gid_t gid = 0, mode_t mask = 022)
-    {
-        if (::pipe(m_to) != 0 || ::pipe(m_from) != 0)
-            return;
-        m_pid = ::fork();
-        if (m_pid != 0)
-            return;
-        ::close(m_to[1]);
-        ::close(m_from[0]);
-        if (uid != 0 && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
-            ::_exit(3);
-        ::umask(mask);
-        body(Line{m_to[0], m_from[1]});
-        ::_exit(0);
-    }
-    ~Desk() { end(); }
-    Desk(const Desk&) = delete;
-    Desk& operator=(const Desk&) = delete;
-
-    bool started() const { return m_pid > 0; }
-    void tell(char c) { EXPECT_EQ(::write(m_to[1], &c, 1), 1); }
-    // The desk's next byte; 0 when it is gone.
-    char answer()
-    {
-        char c = 0;
-        return ::read(m_from[0], &c, 1) == 1 ? c : 0;
-    }
-    char ask(char c)
-    {
-        tell(c);
-        return answer();
-    }
-    // The desk's next line of text, without its line feed.
-    QByteArray answerLine()
-    {
-        QByteArray line;
-        for (char c; (c = answer()) != 0 && c != '\n';)
-            line += c;
-        return line;
-    }
-    void kill()
-    {
-        if (m_pid > 0)
-            ::kill(m_pid, SIGKILL);
-        end();
-    }
-    // Closes the line and waits until the desk has gone, its files let go.
-    void end()
-    {
-        if (m_pid <= 0)
-            return;
-        ::close(m_to[1]);
-        ::close(m_from[0]);
-        ::waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
-    }
-
-private:
-    int m_to[2] = {-1, -1};
-    int m_from[2] = {-1, -1};
-    pid_t m_pid = -1;
-};
-
 // The tests of the desks' accounts: a shared folder as the shop makes it
 // (root's, the group's, set-group-ID, writable by the group) and two accounts
 // of that group, taken by the tests' root.
@@ -567,10 +482,8 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(::geteuid(), 0u) << "the two accounts are taken by the tests' root";
-        QByteArray path = QFile::encodeName(QDir::tempPath() + QStringLiteral("/quorvel-desks-XXXXXX"));
-        ASSERT_NE(::mkdtemp(path.data()), nullptr);
-        shared = QFile::decodeName(path);
-        ASSERT_NO_FATAL_FAILURE(groupFolder(shared));
+        shared = testsupport::NewGroupFolder(group);
+        ASSERT_FALSE(shared.isEmpty());
         autoBackup = shared + QStringLiteral("/AutoBackup");
         claim = autoBackup + QLatin1Char('/') + AutoBackup::ClaimFileName();
     }
@@ -584,9 +497,7 @@ protected:
     // path made the group's, with mode.
     static void groupFolder(const QString& path, mode_t mode = 02775)
     {
-        ASSERT_TRUE(QDir().mkpath(path));
-        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 0, group), 0);
-        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+        testsupport::GroupFolder(path, group, mode);
     }
 
     static char said(zx::RunLock::Outcome outcome)
@@ -689,43 +600,6 @@ TEST_F(AutoBackupClaim, AClaimThatCannotBeMadeSaysWhy)
     EXPECT_FALSE(QFileInfo::exists(claim));
 }
 
-// A file of random bytes, mib MiB long: a database copy that takes a while to
-// compress.
-void WriteRandomMiB(const QString& path, int mib)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    QByteArray chunk(1 << 20, '\0');
-    for (int i = 0; i < mib; ++i) {
-        QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(chunk.data()), chunk.size() / 4);
-        ASSERT_EQ(f.write(chunk), chunk.size());
-    }
-}
-
-// Writes copy into the archive stem.zip as stem's base name .db, saying 'w'
-// on line a tenth of the way through and going on when told; whether it was
-// written whole.
-bool WriteArchiveTellingAtATenth(const Desk::Line& line, const QString& stem, const QString& copy)
-{
-    bool told = false;
-    try {
-        ZipArchive zip;
-        zip.SetProgressHandler([&](const QString&, int percent) {
-            if (told || percent < 10)
-                return;
-            told = true;
-            line.say('w');
-            line.next();
-        });
-        zip.CreateArchive(stem + QStringLiteral(".zip"), QStringLiteral("comment"));
-        zip.AddFile(copy, QFileInfo(stem).fileName() + QStringLiteral(".db"));
-        zip.CloseArchive();
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
 // A desk killed while its archive is written leaves the working file and the
 // one libzip writes beside it as it closes the archive; the next start clears
 // both. A run still writing on a live desk keeps its own while it lives, and its
@@ -737,14 +611,16 @@ TEST_F(AutoBackupTest, AKilledRunsHalfWrittenArchiveGoesAtTheNextStart)
     // Enough bytes that the archive takes a while to write.
     const QString copy = folder + QStringLiteral("copy.db");
     ASSERT_NO_FATAL_FAILURE(WriteRandomMiB(copy, 8));
-    // A run on a desk of its own (present on the database as every desk is):
-    // says 'w' a tenth of the way through the archive and goes on when told,
-    // then says 'd' once the archive is written.
+    // A run on a desk of its own (present on the database as every desk is, in
+    // a working folder of its own as every run is): says 'w' a tenth of the way
+    // through the archive and goes on when told, then says 'd' once the archive
+    // is written.
     const auto run = [&](const QString& name) {
-        return [=](const Desk::Line& line) {
+        return [=, this](const Desk::Line& line) {
             zx::DbPresence present;
             present.Acquire(database, 0);
-            line.say(WriteArchiveTellingAtATenth(line, dir + name, copy) ? 'd' : 'e');
+            const zx::WorkFolder work(folder + QStringLiteral(".QuorvelBackup-"));
+            line.say(work.isValid() && WriteArchiveTellingAtATenth(line, dir + name, copy) ? 'd' : 'e');
         };
     };
     const auto hidden = [&] {
@@ -988,6 +864,237 @@ TEST_F(AutoBackupClaim, DesksOfTheBuildBeforeAndOfThisOneSeeEachOthersRuns)
         first, group, 022);
     EXPECT_EQ(older.answer(), 'B') << "the claim";
     EXPECT_EQ(older.answer(), 'B') << "the working folder's mark";
+}
+
+// A desk of this build on another account's claim file that it may only read
+// (made under umask 022) holds a read lock on its record: a desk still on the
+// build before, whose claim is a write lock on that record, finds it taken and
+// writes no second backup of the period; once let go, it takes it.
+TEST_F(AutoBackupClaim, AReadOnlyClaimKeepsTheBuildBeforeFromTakingItToo)
+{
+    ASSERT_NO_FATAL_FAILURE(groupFolder(autoBackup));
+    {
+        Desk maker(claimer(claim), first, group, 022);
+        ASSERT_EQ(maker.ask('a'), 'H');
+    }
+    ASSERT_EQ(QFileInfo(claim).permissions() & (QFile::ReadGroup | QFile::WriteGroup), QFile::ReadGroup);
+    Desk now(claimer(claim), second, group, 002);
+    ASSERT_EQ(now.ask('a'), 'H');
+    const auto claimedAsBefore = [&] {
+        Desk before([&](const Desk::Line& line) { line.say(LockAsTheBuildBefore(claim) >= 0 ? 'H' : 'B'); }, first,
+                    group, 022);
+        return before.answer();
+    };
+    EXPECT_EQ(claimedAsBefore(), 'B') << "the claim is held by another account's desk";
+    EXPECT_EQ(now.ask('r'), 'r');
+    EXPECT_EQ(claimedAsBefore(), 'H');
+}
+
+// A desk that may take the claim but not write the AutoBackup folder (made by
+// another account under umask 022) learns so before it copies the database:
+// the archive's own error, and no copy written.
+TEST_F(AutoBackupClaim, ADeskThatMayNotWriteTheAutoBackupFolderCopiesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(groupFolder(autoBackup, 02755));
+    {
+        QFile made(claim);
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    }
+    const QString database = shared + QStringLiteral("/Quorvel.db");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("Filler"));
+        db.setDatabaseName(database);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE Filler (x BLOB)")));
+        ASSERT_TRUE(q.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 16) "
+                                          "INSERT INTO Filler SELECT randomblob(250000) FROM n")));
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("Filler"));
+    ASSERT_EQ(::chown(QFile::encodeName(database).constData(), 0, group), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(database).constData(), 0664), 0);
+    const qint64 size = QFileInfo(database).size();
+    ASSERT_GT(size, 3 << 20);
+    // The bytes this process has written so far.
+    const auto written = [] {
+        QFile io(QStringLiteral("/proc/self/io"));
+        io.open(QIODevice::ReadOnly);
+        for (const QByteArray& line : io.readAll().split('\n'))
+            if (line.startsWith("wchar: "))
+                return line.mid(7).toLongLong();
+        return qint64(-1);
+    };
+    Desk desk(
+        [&](const Desk::Line& line) {
+            // Its own counters readable again once the account was taken.
+            ::prctl(PR_SET_DUMPABLE, 1);
+            zx::RunLock claimed;
+            line.say(said(claimed.TryAcquire(claim)));
+            const qint64 before = written();
+            QByteArray outcome = "written";
+            try {
+                AutoBackup::WriteArchive(database, autoBackup, QDateTime(QDate(2007, 12, 15), QTime(14, 30)));
+            } catch (const zx::ZXError& e) {
+                outcome = QByteArray::number(e.number());
+            }
+            const qint64 after = written();
+            line.say(outcome);
+            line.say(QByteArray::number(before < 0 || after < 0 ? -1 : after - before));
+        },
+        second, group, 002);
+    EXPECT_EQ(desk.answer(), 'H') << "the claim";
+    EXPECT_EQ(desk.answerLine().toStdString(), "70") << "the archive's error: permission denied";
+    const qint64 copied = desk.answerLine().toLongLong();
+    EXPECT_GE(copied, 0);
+    EXPECT_LT(copied, size / 4) << "no copy of the database written";
+    EXPECT_TRUE(runsFiles().isEmpty()) << runsFiles().join(QLatin1Char('|')).toStdString();
+}
+
+// The desks' presence on the database, each account's desk under its own
+// umask: the lock file beside the database made by the first account's desk
+// under 077, 027 and 022, the second account's under 002.
+class DeskPresence : public AutoBackupClaim {
+protected:
+    void SetUp() override
+    {
+        AutoBackupClaim::SetUp();
+        database = shared + QStringLiteral("/Quorvel.db");
+        lock = zx::PresenceLockPath(database);
+    }
+
+    // A desk on the database: 'p' takes its presence and says 'H' held, 'B'
+    // busy (another has the database alone) or 'F' failed; 'x' tries to have
+    // the database alone as a restore or a compaction does, says 'H' or 'N' and
+    // lets it go; 'r' lets the presence go; 'e' says its error as a line.
+    std::function<void(const Desk::Line&)> desk() const
+    {
+        return [database = database](const Desk::Line& line) {
+            zx::DbPresence present;
+            for (char asked; (asked = line.next()) != 0;) {
+                if (asked == 'p') {
+                    const zx::DbPresence::Outcome o = present.Acquire(database, 0);
+                    line.say(o == zx::DbPresence::Outcome::Held ? 'H' : o == zx::DbPresence::Outcome::Busy ? 'B' : 'F');
+                } else if (asked == 'x') {
+                    bool held = false;
+                    {
+                        const zx::DbExclusiveUse alone(database);
+                        held = alone.IsHeld();
+                    }
+                    line.say(held ? 'H' : 'N');
+                } else if (asked == 'r') {
+                    present.Release();
+                    line.say('r');
+                } else if (asked == 'e') {
+                    line.say(present.errorString().toLocal8Bit());
+                }
+            }
+        };
+    }
+
+    // The lock file made anew by the first account's desk under mask, which
+    // then closes.
+    void lockFileMadeUnder(mode_t mask)
+    {
+        QFile::remove(lock);
+        Desk maker(desk(), first, group, mask);
+        ASSERT_EQ(maker.ask('p'), 'H');
+        maker.end();
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(lock).constData(), &st), 0);
+        ASSERT_EQ(st.st_uid, first);
+        ASSERT_EQ(st.st_mode & 0777, 0666 & ~mask);
+    }
+
+    QString database;
+    QString lock;
+};
+
+// Whatever umask made the lock file, each account's open desk keeps the
+// other's restore and compaction off; with no desk open, either account has the
+// database alone, also one that may only read the lock file or not open it.
+TEST_F(DeskPresence, EachAccountsOpenDeskKeepsTheOthersRestoreOffWhateverUmaskMadeTheLockFile)
+{
+    for (const mode_t mask : {mode_t(077), mode_t(027), mode_t(022)}) {
+        SCOPED_TRACE(mask);
+        ASSERT_NO_FATAL_FAILURE(lockFileMadeUnder(mask));
+        Desk one(desk(), first, group, mask);
+        Desk two(desk(), second, group, 002);
+        EXPECT_EQ(two.ask('x'), 'H') << "no desk open";
+        EXPECT_EQ(one.ask('x'), 'H') << "no desk open";
+
+        EXPECT_EQ(two.ask('p'), 'H');
+        EXPECT_EQ(one.ask('x'), 'N') << "the other account's desk is open";
+        EXPECT_EQ(two.ask('r'), 'r');
+        EXPECT_EQ(one.ask('p'), 'H');
+        EXPECT_EQ(two.ask('x'), 'N') << "the other account's desk is open";
+        EXPECT_EQ(two.ask('p'), 'H') << "both desks open";
+        EXPECT_EQ(one.ask('x'), 'N');
+        EXPECT_EQ(one.ask('r'), 'r');
+        EXPECT_EQ(one.ask('x'), 'N') << "the other account's desk is still open";
+    }
+}
+
+// A desk that can take no presence at all (a folder its account may write but
+// not read, another account's lock file made under 077 in it) says so, with
+// the cause, rather than run unseen; once the file is the group's to read and
+// write, as the message asks, it takes it.
+TEST_F(DeskPresence, ADeskThatCannotTakeItsPresenceSaysWhy)
+{
+    ASSERT_NO_FATAL_FAILURE(groupFolder(shared, 02730));
+    ASSERT_NO_FATAL_FAILURE(lockFileMadeUnder(077));
+    Desk two(desk(), second, group, 002);
+    EXPECT_EQ(two.ask('p'), 'F');
+    two.tell('e');
+    EXPECT_EQ(two.answerLine().toStdString(), std::strerror(EACCES));
+    EXPECT_EQ(two.ask('x'), 'N');
+
+    ASSERT_EQ(::chmod(QFile::encodeName(lock).constData(), 0660), 0);
+    EXPECT_EQ(two.ask('p'), 'H');
+}
+
+// A desk's start clears what interrupted runs left, but a live run's
+// half-written archive stays while its run's working folder is marked in use,
+// whether or not that run's desk is seen on the database (here it is not: as a
+// desk of a build before on a lock file its account may not open). The run's
+// archive is whole once it is done.
+TEST_F(DeskPresence, AStartKeepsALiveRunsHalfWrittenArchiveWhileItsDeskIsUnseen)
+{
+    ASSERT_NO_FATAL_FAILURE(groupFolder(autoBackup));
+    const QString copy = shared + QStringLiteral("/copy.db");
+    ASSERT_NO_FATAL_FAILURE(WriteRandomMiB(copy, 8));
+    ASSERT_TRUE(QFile::setPermissions(copy, QFile::ReadOwner | QFile::ReadGroup));
+    const QString archive = autoBackup + QStringLiteral("/Quorvel_071215_1200");
+    const auto running = [&](const Desk::Line& line) {
+        const zx::WorkFolder work(shared + QStringLiteral("/.QuorvelBackup-"));
+        line.say(work.isValid() && WriteArchiveTellingAtATenth(line, archive, copy) ? 'd' : 'e');
+    };
+    for (const mode_t mask : {mode_t(077), mode_t(027), mode_t(022)}) {
+        SCOPED_TRACE(mask);
+        ASSERT_NO_FATAL_FAILURE(lockFileMadeUnder(mask));
+        Desk run(running, second, group, 002);
+        ASSERT_EQ(run.answer(), 'w');
+        const QStringList writing = runsFiles();
+        ASSERT_EQ(writing.size(), 3) << writing.join(QLatin1Char('|')).toStdString();
+
+        // The first account's desk starts: what its start clears, as the start does.
+        Desk start(
+            [&](const Desk::Line& line) {
+                zx::RemoveLeftovers(database, {autoBackup});
+                line.say('s');
+            },
+            first, group, mask);
+        ASSERT_EQ(start.answer(), 's');
+        EXPECT_EQ(runsFiles(), writing) << "a live run's";
+        run.tell('g');
+        EXPECT_EQ(run.answer(), 'd');
+        ZipArchive zip;
+        EXPECT_NO_THROW(zip.OpenArchive(archive + QStringLiteral(".zip")));
+        EXPECT_NO_THROW(zip.TestArchive());
+        zip.CloseArchive();
+        ASSERT_TRUE(QFile::remove(archive + QStringLiteral(".zip")));
+    }
 }
 
 TEST(AutoBackupNames, NamesCommentsAndPeriods)

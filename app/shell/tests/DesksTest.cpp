@@ -1,6 +1,8 @@
 // Several workstations on one database: the start's compaction and the automatic
 // backup while another program of ours, a process of its own, has the file open.
 #include "AutoBackup.h"
+#include "DbPresence.h"
+#include "DeskAccount.h"
 #include "Clock.h"
 #include "QuorvelStrings.h"
 #include "ShellTestSupport.h"
@@ -13,6 +15,10 @@
 #include <QLabel>
 #include <QTimer>
 #include <QProcess>
+#include <QScopeGuard>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -251,4 +257,78 @@ TEST_F(Desks, AStartWhileARestoreIsUnderWayElsewhereSaysSoAndEnds)
     EXPECT_EQ(Messages(), QStringList{quorvel::Message(5180)});
     desk.kill();
     desk.waitForFinished(30000);
+}
+
+// A desk that can take no presence on the database (its account may write and
+// search the shared folder but not read it, and another account's desk made
+// the lock file under umask 077) says so at its start, naming the file and the
+// cause, and ends rather than run where no restore could see it. The desk is
+// the program as a process of that account's own, as a shop runs it.
+TEST_F(Desks, ADeskThatCannotTakeItsPresenceSaysWhyAndEnds)
+{
+    static constexpr gid_t group = 47010;
+    static constexpr uid_t first = 47011;
+    static constexpr uid_t second = 47012;
+    ASSERT_EQ(::geteuid(), 0u) << "the two accounts are taken by the tests' root";
+    const QString shared = testsupport::NewGroupFolder(group);
+    ASSERT_FALSE(shared.isEmpty());
+    const QString home = testsupport::NewGroupFolder(group);
+    ASSERT_FALSE(home.isEmpty());
+    const auto cleanUp = qScopeGuard([&] {
+        QDir(shared).removeRecursively();
+        QDir(home).removeRecursively();
+    });
+    const QString database = shared + QStringLiteral("/Quorvel.db");
+    ASSERT_TRUE(QFile::copy(NewDatabaseFolder() + QStringLiteral("/Quorvel.db"), database));
+    ASSERT_EQ(::chown(QFile::encodeName(database).constData(), 0, group), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(database).constData(), 0664), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 02730), 0);
+    {
+        testsupport::Desk maker(
+            [&](const testsupport::Desk::Line& line) {
+                zx::DbPresence present;
+                line.say(present.Acquire(database, 0) == zx::DbPresence::Outcome::Held ? 'H' : 'N');
+            },
+            first, group, 077);
+        ASSERT_EQ(maker.answer(), 'H');
+    }
+    // The second account's own settings and runtime folders, its machine.ini
+    // naming the shared folder.
+    for (const char* sub : {"config", "data", "cache", "runtime"})
+        ASSERT_TRUE(QDir().mkpath(home + QLatin1Char('/') + QLatin1String(sub)));
+    {
+        QFile ini(home + QStringLiteral("/config/machine.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Software\\Zentorix\\Quorvel]\nDatabase Location=" + QFile::encodeName(shared) + "\n");
+    }
+    for (const QString& sub : QDir(home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        ASSERT_EQ(::chown(QFile::encodeName(home + QLatin1Char('/') + sub).constData(), second, group), 0);
+        const QString ini = home + QLatin1Char('/') + sub + QStringLiteral("/machine.ini");
+        if (QFileInfo::exists(ini))
+            ASSERT_EQ(::chown(QFile::encodeName(ini).constData(), second, group), 0);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(home + QStringLiteral("/runtime")).constData(), 0700), 0);
+
+    QProcess desk;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    const std::pair<const char*, const char*> folders[] = {{"QUORVEL_CONFIG_DIR", "config"}, {"XDG_CONFIG_HOME", "config"},
+                                                           {"XDG_DATA_HOME", "data"}, {"XDG_CACHE_HOME", "cache"},
+                                                           {"XDG_RUNTIME_DIR", "runtime"}};
+    for (const auto& [name, sub] : folders)
+        env.insert(QLatin1String(name), home + QLatin1Char('/') + QLatin1String(sub));
+    desk.setProcessEnvironment(env);
+    desk.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    desk.setChildProcessModifier([] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(group) != 0 || ::setuid(second) != 0)
+            ::_exit(3);
+        ::umask(002);
+    });
+    desk.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("QuorvelDesk")),
+               {QStringLiteral("open"), testsupport::BinDir()});
+    ASSERT_TRUE(desk.waitForStarted(30000));
+    const QString said = testsupport::NextLine(desk);
+    EXPECT_EQ(said, QStringLiteral("ended 1 ") + quorvel::Message(5182, zx::PresenceLockPath(database),
+                                                                  QString::fromLocal8Bit(std::strerror(EACCES))));
+    stop(desk);
 }
