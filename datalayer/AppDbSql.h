@@ -189,8 +189,9 @@ public:
     bool UpdateFutureRecurringAppts(qint64 iRecurId, const QDateTime& dtPast, qint64 iMasterApptId, int iRecurNbr,
                                     int iRecurPeriod, bool bUpdateRecurDetails, bool bUpdateApptDetails);
     // iRecurNbr days (1), weeks (2), months (3) or years (4) on from dteFrom, then
-    // on to the first working day that is no holiday. Fails when no weekday is a
-    // working day, or the interval is below 1.
+    // on to the first working day that is no holiday; with no weekday marked as a
+    // working day, the day so reached, holiday or not. Fails when the interval is
+    // below 1.
     // The dates are calendar days: the time of day of dteFrom is kept as it is.
     QDateTime CalculateNextRecurringDate(int iRecurNbr, int iRecurPeriod, const QDateTime& dteFrom);
     QDate CalculateNextRecurringDate(int iRecurNbr, int iRecurPeriod, const QDate& dteFrom);

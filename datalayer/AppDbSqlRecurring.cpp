@@ -11,6 +11,7 @@
 #include "DbValue.h"
 #include "ZXError.h"
 
+#include <algorithm>
 #include <array>
 
 using quorveldbsql::DataEnv;
@@ -25,22 +26,15 @@ QVariant NotNull(const QVariant& value)
     return value;
 }
 
-// The business's working weekdays, Monday first. With none marked no date of a
-// series could ever be found, so that fails here with a clear message.
+// The business's working weekdays, Monday first.
 std::array<bool, 7> SelectWorkDayStatus()
 {
     zx::Recordset rs = Commands().ExecuteRecordset(QStringLiteral("SelectWorkDayStatus"));
     std::array<bool, 7> days{};
-    bool any = false;
-    if (!rs.eof()) {
-        for (int i = 0; i < 7; ++i) {
+    if (!rs.eof())
+        for (int i = 0; i < 7; ++i)
             days[i] = zx::DbValue::ToBool(rs.value(i));
-            any = any || days[i];
-        }
-    }
     rs.close();
-    if (!any)
-        quorveldbsql::RaiseString(11030, {}, QString());
     return days;
 }
 
@@ -77,12 +71,15 @@ bool IsHoliday(const QDate& day)
 
 // The next date of a series from a date: one step on, then on day by day to a
 // working weekday that is no holiday. A day off is skipped without looking for
-// a holiday on it.
+// a holiday on it. A week with no working day marked leaves the step where it
+// falls, holiday or not: no day could be found, and the series still goes on.
 QDate NextDate(const std::array<bool, 7>& workDays, int nbr, int period, const QDate& from)
 {
     if (!from.isValid())
         zx::Raise(zx::err::InvalidProcedureCall, QStringLiteral("Invalid procedure call or argument"), QString());
     QDate date = StepForward(nbr, period, from);
+    if (std::none_of(workDays.begin(), workDays.end(), [](bool day) { return day; }))
+        return date;
     while (!workDays[date.dayOfWeek() - 1] || IsHoliday(date))
         date = date.addDays(1);
     return date;

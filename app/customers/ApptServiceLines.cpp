@@ -48,12 +48,7 @@ bool mayChangeLines(frmMasterChildren& screen)
         return false;
     if (ticked(screen, screen.Row(custfld::PetDeceased)) && !confirm(5029))
         return false;
-    const int invoiceRow = basFormActions::LocateByFieldId(screen, custfld::ApptInvoiceId);
-    if (invoiceRow >= 0 && !basFormActions::GetFieldValue(screen, invoiceRow).trimmed().isEmpty()) {
-        inform(5050);
-        return false;
-    }
-    return true;
+    return !basApptService::RefusedOnInvoice(screen, basFormActions::LocateByFieldId(screen, custfld::ApptInvoiceId));
 }
 
 qint64 apptKey(frmMasterChildren& screen)

@@ -77,10 +77,8 @@ bool frmMasterChildren::ValidateAppointment()
             basMain::EndOfSlot(startTime, userTime(duration->text()).msecsSinceStartOfDay() / 1000);
         const bool recurring = ControlAt(chkData, at(ApptRecurring))->checkState() != Qt::Unchecked;
 
-        if (!ControlAt(txtData, at(ApptInvoiceId))->text().trimmed().isEmpty()) {
-            inform(5050);
+        if (basApptService::RefusedOnInvoice(*this, at(ApptInvoiceId)))
             return;
-        }
         if (statusId == 1) {
             const bool isNew = pEditMode() == EditNew;
             const QDate day = date->value().date();

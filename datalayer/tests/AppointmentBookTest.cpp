@@ -606,6 +606,12 @@ TEST_F(ApptBook, NextDateOfASeries)
         {"holidays in a row", "1111100", {QDate(2024, 3, 25), QDate(2024, 3, 26)}, 1, 1, At(2024, 3, 22), {At(2024, 3, 27)}},
         {"holiday on a day off costs nothing", "1111100", {sunday}, 1, 1, At(2024, 3, 22), {At(2024, 3, 25)}},
         {"one working day a week", "0010000", {}, 1, 1, At(2024, 3, 15), {At(2024, 3, 20), At(2024, 3, 27)}},
+        // No working day at all: the step stands where it falls, on a Sunday
+        // and on a holiday too, and the search never runs.
+        {"no working day, weekly", "0000000", {QDate(2024, 3, 22)}, 1, 2, At(2024, 3, 15, 9, 0),
+         {At(2024, 3, 22, 9, 0), At(2024, 3, 29, 9, 0)}},
+        {"no working day, daily over a weekend", "0000000", {}, 1, 1, At(2024, 3, 22),
+         {At(2024, 3, 23), At(2024, 3, 24), At(2024, 3, 25)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -620,12 +626,6 @@ TEST_F(ApptBook, NextDateOfASeries)
         }
     }
 
-    // No working day at all: a clear message instead of an endless search.
-    setWorkDays("0000000");
-    zx::ZXError e = Raised([&] { app.CalculateNextRecurringDate(1, 2, At(2024, 3, 15)); });
-    EXPECT_EQ(e.number(), 11030);
-    EXPECT_EQ(e.description(), quorveldbsql::Message(11030));
-    EXPECT_EQ(e.source(), "QuorvelDbSql - CalculateNextRecurringDate");
     setWorkDays("1111100");
     EXPECT_EQ(Raised([&] { app.CalculateNextRecurringDate(0, 2, At(2024, 3, 15)); }).number(), 11031);
     EXPECT_EQ(Raised([&] { app.CalculateNextRecurringDate(1, 5, At(2024, 3, 15)); }).number(),

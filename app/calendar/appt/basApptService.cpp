@@ -467,6 +467,14 @@ qint64 FillServiceGrid(DefinitionScreen& host, int keyIndex, int gridIndex)
     return shown;
 }
 
+bool RefusedOnInvoice(DefinitionScreen& host, int iInvoiceId)
+{
+    if (basFormActions::GetFieldValue(host, iInvoiceId).trimmed().isEmpty())
+        return false;
+    zx::prompter().Message(quorvel::GetResourceString(5050), zx::mb::Information, quorvel::ProductName);
+    return true;
+}
+
 zx::Currency AddChosenService(DefinitionScreen& host, qint64 lApptId, zx::Currency& cTax1, zx::Currency& cTax2)
 {
     QComboBox* cbo = cboService(host);

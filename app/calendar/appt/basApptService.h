@@ -80,6 +80,11 @@ qint64 FillServiceGrid(DefinitionScreen& host, int keyIndex, int gridIndex);
 bool CalculateTotalCost(DefinitionScreen& host, int iServicesTotal, int iServicesTax1, int iServicesTax2,
                         int iDiscount, int iSubTotal, int iTax1, int iTax2, int iTotalCost);
 
+// An appointment on an invoice is changed no more, neither its lines nor its
+// record: true, after 5050, when the host's invoice id field (control index)
+// holds an invoice. Each host asks it before any such change is written.
+bool RefusedOnInvoice(DefinitionScreen& host, int iInvoiceId);
+
 // Puts the service chosen in cboService(0) on the appointment (the line of that
 // service replaced) with the panel's charge type, rate, time and subtotal and the
 // session's service tax rates, in one transaction. The services total; the two

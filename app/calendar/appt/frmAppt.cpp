@@ -56,6 +56,7 @@ constexpr int FldSubTotal = 260;
 constexpr int FldTax1 = 270;
 constexpr int FldTax2 = 275;
 constexpr int FldTotalCost = 280;
+constexpr int FldInvoiceId = 300;
 
 // Grid columns of a service line.
 enum Col { ColLineId = 0, ColServiceId = 1, ColName = 2, ColRate = 3, ColTotal = 4, ColTax1 = 5, ColSubTotal = 6, ColChargeType = 7,
@@ -188,7 +189,9 @@ bool frmAppt::SetUp()
     m_afterTax1 = indexOf(FldTax1);
     m_afterTax2 = indexOf(FldTax2);
     m_totalCost = indexOf(FldTotalCost);
-    for (int i : {m_key, m_total, m_tax1, m_tax2, m_discount, m_subTotal, m_afterTax1, m_afterTax2, m_totalCost})
+    m_invoice = indexOf(FldInvoiceId);
+    for (int i : {m_key, m_total, m_tax1, m_tax2, m_discount, m_subTotal, m_afterTax1, m_afterTax2, m_totalCost,
+                  m_invoice})
         if (!txtData.value(i))
             RaiseNoControl(i);
     m_setUp = true;
@@ -453,6 +456,10 @@ bool frmAppt::Save()
     basFormSetup::Trap(pObjectName(), QStringLiteral("Save"), 1, [&] {
         if (!m_setUp)
             return;
+        // An appointment on an invoice keeps what the invoice shows: nothing of
+        // it is stored, whatever was changed.
+        if (basApptService::RefusedOnInvoice(*this, m_invoice))
+            return;
         const QString table = Objects.at(0).ViewTable;
         // A new appointment that is in the database already (a later step of
         // its first save failed) is updated, never inserted again.
@@ -536,6 +543,8 @@ void frmAppt::cmdAddService_Click()
             return;
         if (pEditMode() == EditNew && !Save())
             return;
+        if (basApptService::RefusedOnInvoice(*this, m_invoice))
+            return;
         QComboBox* cbo = basApptService::cboService(*this);
         if (cbo->currentIndex() < 0) {
             zx::prompter().Message(quorvel::GetResourceString(5084), zx::mb::Information, quorvel::ProductName);
@@ -562,7 +571,7 @@ void frmAppt::cmdAddService_Click()
 void frmAppt::cmdDeleteService_Click()
 {
     basFormSetup::Trap(pObjectName(), QStringLiteral("cmdDeleteService Click"), 1, [&] {
-        if (!m_setUp)
+        if (!m_setUp || basApptService::RefusedOnInvoice(*this, m_invoice))
             return;
         if (zx::prompter().Message(quorvel::GetResourceString(5086), zx::mb::YesNo | zx::mb::Question,
                                    quorvel::ProductName)

@@ -4,7 +4,8 @@
 // services panel, a grid of the appointment's service lines and the pet's
 // breed beside the pet. OK saves and closes; Cancel, Esc and the close box
 // close at once without asking. Adding or removing a service saves the
-// appointment too (a new one first of all).
+// appointment too (a new one first of all). An appointment on an invoice is
+// refused all three (5050), as the customer screen refuses it.
 #include "ApptTimeRules.h"
 #include "Currency.h"
 #include "frmOneRecord.h"
@@ -82,5 +83,5 @@ private:
     basMain::AcceptedOverlap m_acceptedOverlap;
     int m_breedRoom = 0;
     int m_key = -1, m_total = -1, m_tax1 = -1, m_tax2 = -1, m_discount = -1, m_subTotal = -1, m_afterTax1 = -1,
-        m_afterTax2 = -1, m_totalCost = -1;
+        m_afterTax2 = -1, m_totalCost = -1, m_invoice = -1;
 };

@@ -12,6 +12,7 @@
 #include "basFunctions.h"
 #include "basListPrompt.h"
 #include "basFormActions.h"
+#include "basApptService.h"
 #include "frmAppt.h"
 #include "frmOneRecord.h"
 #include "frmReportPreview.h"
@@ -30,6 +31,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTest>
 #include <QTextCharFormat>
 #include <QToolBar>
 
@@ -324,6 +326,141 @@ TEST_F(CalendarActionsTest, ThePickListAndTheStatusFamily)
     EXPECT_FALSE(screen->DidntShowAppointment());
     EXPECT_EQ(messages().size(), 1);
     EXPECT_EQ(screen->Content().gridCell(3, 1).ItemId, noShow);
+}
+
+// A completed booking on a printed and exported invoice, opened from the
+// calendar: its service lines and its record stay as the invoice shows them.
+// Add/Update, Remove and OK each say 5050 and write nothing; the dialog stays
+// open until Cancel.
+TEST_F(CalendarActionsTest, TheDialogChangesNothingOfAnAppointmentOnAnInvoice)
+{
+    basMain::SessionState& s = basMain::Session();
+    s.sopTaxRuleTypeSid = 1;
+    s.sopUseTax1 = s.sopUseTax2 = true;
+    s.sopTax1ServicesRate = zx::Currency::fromUnits(5);
+    s.sopTax2ServicesRate = *zx::Currency::parse(QStringLiteral("9.975"), QLocale::c());
+    const qint64 cut = exec(QStringLiteral("INSERT INTO Service (srvDescr, srvChargeTypeSid, srvRate, srvUseTax1, "
+                                           "srvUseTax2) VALUES ('Coupe', 1, 65, -1, -1)"));
+    const qint64 claws = exec(QStringLiteral("INSERT INTO Service (srvDescr, srvChargeTypeSid, srvRate, srvUseTax1, "
+                                             "srvUseTax2) VALUES ('Coupe des griffes', 1, 14.99, -1, -1)"));
+    exec(QStringLiteral("INSERT INTO Service (srvDescr, srvChargeTypeSid, srvRate, srvUseTax1, srvUseTax2) "
+                        "VALUES ('Bain', 1, 20, -1, -1)"));
+    const QString line = QStringLiteral(
+        "INSERT INTO AppointmentServices (apsApptId, apsServiceLid, apsRateTypeSid, apsRate, apsSubTotal, apsTaxRate, "
+        "apsTax, apsTaxRate2, apsTax2, apsTotal) VALUES (?, ?, 1, ?, ?, 5, ?, 9.975, ?, ?)");
+    exec(line, {completed, cut, 65, 65, 3.25, 6.48, 74.73});
+    exec(line, {completed, claws, 14.99, 14.99, 0.75, 1.50, 17.24});
+    const qint64 invoice = exec(
+        QStringLiteral("INSERT INTO Invoice (invNbr, invCustId, invDate, invSubTotal, invTax, invTax2, invTotal, "
+                       "invHasPrinted, invFinExported) VALUES (1005, ?, '2024-03-14 00:00:00', 79.99, 4.00, 7.98, "
+                       "91.97, -1, '2024-03-14 18:00:00')"),
+        {customer});
+    exec(QStringLiteral("UPDATE Appointment SET aptServiceTotal = 79.99, aptServiceTax = 4.00, aptServiceTax2 = 7.98, "
+                        "aptSubTotal = 79.99, aptTax = 4.00, aptTax2 = 7.98, aptTotalCost = 91.97, aptInvoiceId = ? "
+                        "WHERE aptId = ?"),
+         {invoice, completed});
+    // Every column of the rows the dialog could write.
+    const auto snapshot = [this](const QString& sql) {
+        QStringList out;
+        for (zx::Recordset rs = rows(sql); !rs.eof(); rs.moveNext())
+            for (int i = 0; i < rs.fieldCount(); ++i)
+                out << (rs.value(i).isNull() ? QStringLiteral("<null>") : rs.value(i).toString());
+        return out;
+    };
+    const QString apptSql = QStringLiteral("SELECT * FROM Appointment WHERE aptId = %1").arg(completed);
+    const QString linesSql = QStringLiteral("SELECT * FROM AppointmentServices WHERE apsApptId = %1 ORDER BY apsId")
+                                 .arg(completed);
+    const QString invoiceSql = QStringLiteral("SELECT * FROM Invoice WHERE invId = %1").arg(invoice);
+    const QStringList apptBefore = snapshot(apptSql), linesBefore = snapshot(linesSql),
+                      invoiceBefore = snapshot(invoiceSql);
+
+    // The calendar on Thursday 14 March, the booking double-clicked.
+    open();
+    click(QDate(2024, 3, 14));
+    const CalendarGrid& g = screen->Content();
+    int row = -1, col = -1;
+    for (int r = 1; r < g.Rows && row < 0; ++r)
+        for (int c = 1; c < g.Cols; ++c)
+            if (g.gridCell(r, c).ItemId == completed) {
+                row = r;
+                col = c;
+                break;
+            }
+    ASSERT_GE(row, 0) << "the booking is drawn";
+    select(row, col);
+
+    const QString refused = quorvel::GetResourceString(5050);
+    QStringList steps;
+    bool shownToTheEnd = false;
+    testsupport::WhenShown<frmAppt>([&](frmAppt* shown) {
+        // A dialog that saved and closed is gone: the steps after it say so.
+        const QPointer<frmAppt> d(shown);
+        const auto said = [&](const char* step, const std::function<void()>& act) {
+            if (!d || !d->isVisible()) {
+                steps << QString::fromLatin1(step) + QStringLiteral(": closed");
+                return;
+            }
+            const qsizetype before = prompter->asked.size();
+            act();
+            QApplication::processEvents();
+            QStringList texts;
+            for (qsizetype i = before; i < prompter->asked.size(); ++i)
+                texts << prompter->asked[i].text;
+            steps << QString::fromLatin1(step) + QStringLiteral(": ") + texts.join(QLatin1Char('|'));
+        };
+        QPushButton* add = basApptService::cmdAddService(*d);
+        QComboBox* services = basApptService::cboService(*d);
+        QLineEdit* rate = basApptService::txtService(*d, 0);
+        // A question would be answered Yes: only the refusal may stop a change.
+        prompter->defaultAnswer = zx::mb::Yes;
+
+        // The lines go by name: the second, Coupe des griffes, into the panel
+        // and its rate typed anew.
+        d->grdItems0->SetRow(2);
+        d->grdItems_RowColChange(0);
+        said("rate changed, Add/Update", [&] {
+            rate->setFocus();
+            rate->selectAll();
+            QTest::keyClicks(rate, QStringLiteral("19.99"));
+            QTest::mouseClick(add, Qt::LeftButton);
+        });
+        said("service added", [&] {
+            const int k = services->findText(QStringLiteral("Bain"));
+            services->setCurrentIndex(k);
+            emit services->activated(k);
+            QTest::mouseClick(add, Qt::LeftButton);
+        });
+        said("line removed", [&] {
+            d->grdItems0->SetRow(1);
+            d->grdItems_RowColChange(0);
+            QTest::mouseClick(d->cmdDeleteService, Qt::LeftButton);
+        });
+        said("notes typed, OK", [&] {
+            QWidget* notes = d->FieldControl(basFormActions::LocateByFieldId(*d, 200));
+            notes->setFocus();
+            QTest::keyClicks(notes, QStringLiteral("Nail trim redone"));
+            QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+        });
+        shownToTheEnd = d && d->isVisible();
+        if (shownToTheEnd)
+            QTest::mouseClick(d->cmdCancel, Qt::LeftButton);
+    });
+    prompter->asked.clear();
+    screen->grdAppt_DblClick();
+    prompter->defaultAnswer = zx::mb::OK;
+
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("rate changed, Add/Update: ") + refused,
+                                  QStringLiteral("service added: ") + refused,
+                                  QStringLiteral("line removed: ") + refused,
+                                  QStringLiteral("notes typed, OK: ") + refused}));
+    EXPECT_TRUE(shownToTheEnd) << "the dialog stays open after the refused OK";
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<frmAppt*>(w) && w->isVisible()) << "Cancel closed it";
+    EXPECT_EQ(snapshot(apptSql), apptBefore);
+    EXPECT_EQ(snapshot(linesSql), linesBefore);
+    EXPECT_EQ(snapshot(invoiceSql), invoiceBefore);
+    EXPECT_EQ(snapshot(QStringLiteral("SELECT invTotal, invFinExported FROM Invoice WHERE invId = %1").arg(invoice)),
+              (QStringList{QStringLiteral("91.97"), QStringLiteral("2024-03-14 18:00:00")}));
 }
 
 // Unavailable times: the presets of a new one, one slot of a longer one deletes

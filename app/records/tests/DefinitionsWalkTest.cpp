@@ -124,6 +124,7 @@ const RuleField RuleFields[] = {
     {13, 275, CtlType::Text},
     {13, 280, CtlType::Text},
     {13, 290, CtlType::None},
+    {13, 300, CtlType::Text},
     {10, 55, CtlType::Check},
     {10, 60, CtlType::Check},
     {16, 10, CtlType::Text},

@@ -7,6 +7,8 @@
 #include "frmChooseCountry.h"
 #include "frmDataExport.h"
 #include "frmLogin.h"
+#include "frmOptions.h"
+#include "basFormActions.h"
 #include "frmSplash.h"
 #include "ZXDatabaseHooks.h"
 #include "frmProgress.h"
@@ -18,9 +20,12 @@
 #include <QSemaphore>
 #include <QThread>
 #include <thread>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTest>
 
 using namespace shelltest;
 using basMain::StartupStep;
@@ -639,4 +644,85 @@ TEST_F(StartupTest, RecurringHorizonUnits)
     ASSERT_EQ(Messages().size(), 1);
     EXPECT_TRUE(Messages()[0].startsWith("Error #5: Invalid procedure call or argument"));
     EXPECT_TRUE(Messages()[0].contains("Function:  CreateRecurringAppointments"));
+}
+
+// A week with every weekday unticked in System Configuration: the next start
+// with a weekly series due makes its appointments on the series' own dates (a
+// holiday among them too) and reaches the main window, at every start.
+TEST_F(StartupTest, AWeekWithNoWorkingDayStillStartsAndFillsTheSeries)
+{
+    const QString folder = NewDatabaseFolder();
+    const QString path = folder + QStringLiteral("/Quorvel.db");
+    Exec(path, {QStringLiteral("UPDATE SystemOptions SET sopCompanyName = 'Paws and Claws'")});
+    zx::Clock::SetFixed(QDateTime(QDate(2026, 3, 11), QTime(9, 0)));
+    ASSERT_EQ(Start(), -1) << Messages().join(QLatin1Char('|')).toStdString();
+    ASSERT_FALSE(mainWindow.isNull());
+
+    // Appointments tab: every ticked weekday clicked off, then OK.
+    const QList<int> weekdays = {420, 430, 440, 450, 460, 470, 480};
+    int clicked = 0;
+    WhenShown<frmOptions>([&](frmOptions* d) {
+        d->tabOptions->setCurrentIndex(1);
+        for (int fieldId : weekdays) {
+            QCheckBox* box = d->chkData.value(basFormActions::LocateByFieldId(*d, fieldId));
+            if (!box || !box->isVisible()) {
+                ADD_FAILURE() << "no weekday box " << fieldId;
+                continue;
+            }
+            if (box->isChecked()) {
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->height() / 2, box->height() / 2));
+                ++clicked;
+            }
+            EXPECT_FALSE(box->isChecked()) << fieldId;
+        }
+        QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+        if (d->isVisible()) {
+            ADD_FAILURE() << "OK left the configuration open: "
+                          << Messages().join(QLatin1Char('|')).toStdString();
+            d->cmdCancel->click();
+        }
+    });
+    // The configuration dialog as the program's own screens register it.
+    basMain::RegisterOptionsDialog(&frmOptions::ShowOptionsDialog);
+    QAction* systemConfiguration = mainWindow->findChild<QAction*>(QStringLiteral("mnuViewSystemOptions"));
+    ASSERT_NE(systemConfiguration, nullptr);
+    systemConfiguration->trigger();
+    basMain::RegisterOptionsDialog(nullptr);
+    EXPECT_EQ(clicked, 6);  // Monday to Saturday; Sunday is off from the start
+    ASSERT_EQ(Rows(path, QStringLiteral("SELECT sopWorkMonday, sopWorkTuesday, sopWorkWednesday, sopWorkThursday, "
+                                        "sopWorkFriday, sopWorkSaturday, sopWorkSunday FROM SystemOptions")),
+              (QList<QVariantList>{{0, 0, 0, 0, 0, 0, 0}}));
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();
+    delete mainWindow.data();
+    basMain::ResetSession();
+
+    // A weekly series whose last appointment was on Friday 6 March, due since;
+    // made a month ahead. Friday 20 March is a holiday.
+    Exec(path, {QStringLiteral("UPDATE SystemOptions SET sopRecurringFutureNbr = 1, sopRecurringFuturePeriod = 3"),
+                QStringLiteral("INSERT INTO RecurringAppointment (rapId, rapActive, rapIntervalNbr, rapIntervalPeriod, "
+                               "rapNextDue) VALUES (5, -1, 1, 2, '2026-03-13 00:00:00')"),
+                QStringLiteral("INSERT INTO Appointment (aptDate, aptTime, aptEstDuration, aptStatusSid, "
+                               "aptRecurringAppt) VALUES ('2026-03-06 00:00:00', '1899-12-30 10:00:00', "
+                               "'1899-12-30 01:00:00', 2, 5)"),
+                QStringLiteral("INSERT INTO CalendarDay (dayDate, dayIsHoliday) VALUES ('2026-03-20 00:00:00', -1)")});
+    const QString seriesDates = QStringLiteral("SELECT substr(aptDate, 1, 10), aptStatusSid FROM Appointment "
+                                               "WHERE aptRecurringAppt = 5 ORDER BY aptDate");
+    QList<QVariantList> filled;
+    for (const auto& [day, status] : {std::pair{"2026-03-06", 2}, {"2026-03-13", 1}, {"2026-03-20", 1},
+                                      {"2026-03-27", 1}, {"2026-04-03", 1}, {"2026-04-10", 1}})
+        filled << QVariantList{QString::fromLatin1(day), status};
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        prompter->asked.clear();
+        ASSERT_EQ(Start(), -1) << Messages().join(QLatin1Char('|')).toStdString();
+        ASSERT_FALSE(mainWindow.isNull());
+        EXPECT_TRUE(mainWindow->isVisible());
+        EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(Rows(path, seriesDates), filled);
+        EXPECT_EQ(Rows(path, QStringLiteral("SELECT substr(rapNextDue, 1, 10) FROM RecurringAppointment")),
+                  (QList<QVariantList>{{QStringLiteral("2026-04-17")}}));
+        delete mainWindow.data();
+        basMain::ResetSession();
+    }
+    zx::Clock::Release();
 }

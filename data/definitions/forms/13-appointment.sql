@@ -43,6 +43,9 @@ INSERT INTO ScreenFieldControls (ctlFormId, ctlObjectId, ctlFieldId, ctlUpdateTa
   (13, 0, 230, 8, 16, 0, 'C', 'T', NULL, NULL, NULL, 0, 5520, 600, NULL, 15, 1, -1, 0, 0, NULL, NULL, 0, NULL, NULL),
   (13, 0, 240, 8, 17, 0, 'C', 'T', NULL, NULL, NULL, 10, 5520, 600, NULL, 15, 1, -1, 0, 0, NULL, NULL, 0, NULL, NULL),
   (13, 0, 245, 8, 18, 0, 'C', 'T', NULL, NULL, NULL, 20, 5520, 600, NULL, 15, 1, -1, 0, 0, NULL, NULL, 0, NULL, NULL),
+  -- the invoice the appointment is on (read only, never shown): one on an
+  -- invoice can no longer be changed
+  (13, 0, 300, 8, 24, 0, 'N', 'T', NULL, NULL, NULL, 30, 5520, 600, NULL, 10, 1, -1, 0, 0, NULL, NULL, 0, NULL, NULL),
   (13, 0, 250, 8, 19, 0, 'C', 'T', 'Discount %', 0, 5280, 0, 5550, 1100, NULL, 6, 1, 0, 0, -1, NULL, NULL, 0, NULL, NULL),
   (13, 0, 260, 8, 20, 0, 'C', 'T', 'Sub Total', 1500, 5280, 1500, 5550, 1600, NULL, 15, 1, -1, 0, -1, 'Currency', NULL, 0, NULL, NULL),
   (13, 0, 270, 8, 21, 0, 'C', 'T', '~TaxName1~', 3200, 5280, 3200, 5550, 1600, NULL, 15, 1, -1, 0, -1, 'Currency', NULL, 0, NULL, NULL),
