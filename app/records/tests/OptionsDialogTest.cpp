@@ -374,7 +374,8 @@ TEST_F(OptionsTest, DefaultLengthsTypedInTheDesksOwnFormAreStoredAsHoursAndMinut
     for (const Case& c : {Case{"fr_CA", "1 h 30", "0h45"}, Case{"fi_FI", "1.30", "0:45"}, Case{"de_DE", "1:30", "0:45"}}) {
         SCOPED_TRACE(c.locale);
         QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
-        Exec(QStringLiteral("UPDATE SystemOptions SET sopDefaultApptDuration = '01:00', sopDefaultEmpUnavailable = '01:00'"));
+        Exec(QStringLiteral("UPDATE SystemOptions SET sopCompanyName = 'Toilettage Noisette', "
+                            "sopDefaultApptDuration = '01:00', sopDefaultEmpUnavailable = '01:00'"));
         Open(11);
         ASSERT_TRUE(loaded);
         dialog->show();
