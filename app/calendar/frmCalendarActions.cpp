@@ -16,6 +16,7 @@
 #include "Session.h"
 #include "ShellServices.h"
 #include "Twips.h"
+#include "UserDates.h"
 #include "ZXError.h"
 #include "basCombo.h"
 #include "basFormSetup.h"
@@ -379,9 +380,11 @@ bool frmCalendar::SetTimeUnavailable(bool bUnavailable)
             basFormActions::AddToParseString(presets, QStringLiteral("30"), QString::number(At(g.GroomerIds, col - 2)));
         basFormActions::AddToParseString(presets, QStringLiteral("20"), PresetDate(selectedDay()));
         const int start = selectedRowSecs();
-        const int length = ReadCalendarTime(basMain::Session().sopDefaultEmpUnavailable);
-        if (length < 0)
+        // A length as the configuration's time box stores it.
+        const std::optional<QTime> unavailable = zx::UserDates::ReadDuration(basMain::Session().sopDefaultEmpUnavailable);
+        if (!unavailable)
             zx::Raise(zx::err::TypeMismatch, QStringLiteral("Type mismatch"), quorvel::ProductName);
+        const int length = unavailable->msecsSinceStartOfDay() / 1000;
         basFormActions::AddToParseString(presets, QStringLiteral("40"), PresetTime(start));
         basFormActions::AddToParseString(presets, QStringLiteral("50"), PresetTime(qint64(start) + length));
         frmOneRecord::Open(UnavailableFormId, EditNew, QString(), presets, this);

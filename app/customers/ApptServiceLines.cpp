@@ -91,7 +91,7 @@ void frmMasterChildren::cmdAddService_Click()
         zx::Currency tax1, tax2;
         // A failure is raised; any total (a credit of -1.00 too) is the services'.
         // Sums beyond money are refused with nothing stored, and said plainly.
-        zx::Currency total;
+        std::optional<zx::Currency> total;
         try {
             total = basApptService::AddChosenService(*this, apptId, tax1, tax2);
         } catch (const std::exception& e) {
@@ -99,7 +99,9 @@ void frmMasterChildren::cmdAddService_Click()
                 return;
             throw;
         }
-        writeServiceCosts(total, tax1, tax2);
+        if (!total)
+            return;
+        writeServiceCosts(*total, tax1, tax2);
         basApptService::ShowServiceLines(*this, apptId, ServicesGrid, [this] { grdItems_RowColChange(ServicesGrid); });
         if (Save())
             setPEditMode(EditView);

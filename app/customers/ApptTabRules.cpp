@@ -11,6 +11,7 @@
 #include "Common.h"
 #include "CustomerFormRules.h"
 #include "DbValue.h"
+#include "UserDates.h"
 #include "EngineServices.h"
 #include "FlexGrid.h"
 #include "LoadingControls.h"
@@ -49,6 +50,15 @@ QTime userTime(const QString& text)
     return t;
 }
 
+// A length as the time box takes it.
+QTime durationTime(const QString& text)
+{
+    const std::optional<QTime> t = zx::UserDates::ReadDuration(text);
+    if (!t)
+        zx::Raise(13, QStringLiteral("Type mismatch"), quorvel::ProductName);
+    return *t;
+}
+
 }  // namespace
 
 bool frmMasterChildren::ValidateAppointment()
@@ -74,7 +84,7 @@ bool frmMasterChildren::ValidateAppointment()
         // The end is the start plus the duration, so an appointment may pass midnight.
         const QTime startTime = userTime(ControlAt(cboData, at(ApptStart))->currentText());
         const basMain::SlotEnd end =
-            basMain::EndOfSlot(startTime, userTime(duration->text()).msecsSinceStartOfDay() / 1000);
+            basMain::EndOfSlot(startTime, durationTime(duration->text()).msecsSinceStartOfDay() / 1000);
         const bool recurring = ControlAt(chkData, at(ApptRecurring))->checkState() != Qt::Unchecked;
 
         if (basApptService::RefusedOnInvoice(*this, at(ApptInvoiceId)))

@@ -11,6 +11,7 @@
 #include "QuorvelStrings.h"
 #include "Regional.h"
 #include "Twips.h"
+#include "UserDates.h"
 #include "WidgetFactory.h"
 #include "basCombo.h"
 #include "basFormActions.h"
@@ -140,6 +141,15 @@ bool setupFields(DefinitionScreen& screen, int iObjectIndex, int iTab, FieldPass
             def.ComboId = int(row.id("ctlComboLookupId", -1));
             def.HasNewButton = row.text("ctlButtonId", QString()) == QLatin1String("N");
             def.MaxChars = int(row.id("ctlMaxChars", 0));
+            // A time box takes a duration in the desk's own form, which may be
+            // longer than the hours:minutes it is stored as ("12 h 30" in Québec
+            // French).
+            if (def.MaxChars > 0 && def.DataType == DbType::Time && def.ControlType == CtlType::Text) {
+                const QLocale locale = zxcommon::regional::UserLocale();
+                const bool blanks = zx::UserDates::DurationKeys(locale).contains(QLatin1Char(' '));
+                def.MaxChars = std::max(def.MaxChars,
+                                        int(4 + zx::UserDates::TimeSeparator(locale).size() + (blanks ? 2 : 0)));
+            }
             def.TimeInDateColumn = def.DataType == DbType::Time && !row.missing("fldDataType")
                                    && row.text("fldDataType", QString()) == QLatin1String("D");
             def.Tab = int(row.id("ctlTab"));

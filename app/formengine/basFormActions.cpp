@@ -18,6 +18,7 @@
 #include "basFormSetup.h"
 #include "Clock.h"
 #include "Regional.h"
+#include "UserDates.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -472,7 +473,12 @@ QString TextBoxDbValue(DefinitionScreen& screen, DbType dataType, int iIndex)
     if (isAmountType(dataType))
         if (const std::optional<zx::Currency> held = HeldAmount(screen, iIndex))
             return held->toDbText();
-    return TypedTextToDb(dataType, GetControlValue(screen, CtlType::Text, dataType, iIndex, false));
+    const QString text = GetControlValue(screen, CtlType::Text, dataType, iIndex, false);
+    // A duration is stored as hours:minutes whatever the separator typed.
+    if (dataType == DbType::Time)
+        if (const std::optional<QTime> duration = zx::UserDates::ReadDuration(text))
+            return zx::UserDates::DurationText(*duration);
+    return TypedTextToDb(dataType, text);
 }
 
 QString GetFieldValue(DefinitionScreen& screen, int iIndex, bool bComboText)

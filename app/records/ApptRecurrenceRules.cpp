@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "Common.h"
 #include "DbValue.h"
+#include "UserDates.h"
 #include "DefinitionScreen.h"
 #include "EngineServices.h"
 #include "NullableDateTimeEdit.h"
@@ -136,7 +137,7 @@ bool UpdateRecurringAppointments_PreSave(DefinitionScreen& screen, int iFormId)
         const QDate date = apptDate(screen, ids.date);
         const QTime start = zx::DbValue::ReadUserTime(
             ControlAt(screen.cboData, locate(screen, ids.startTime))->currentText().trimmed());
-        const QTime duration = zx::DbValue::ReadUserTime(text(screen, ids.duration));
+        const QTime duration = zx::UserDates::ReadDuration(text(screen, ids.duration)).value_or(QTime());
         if (!start.isValid() || !duration.isValid())
             zx::Raise(13, QStringLiteral("Type mismatch"), quorvel::ProductName);
         const QTime end = start.addSecs(duration.msecsSinceStartOfDay() / 1000);

@@ -4,6 +4,7 @@
 #include "ApptRecurrenceRules.h"
 #include "ApptTimeRules.h"
 #include "DbValue.h"
+#include "UserDates.h"
 #include "DefinitionScreen.h"
 #include "EngineServices.h"
 #include "NullableDateTimeEdit.h"
@@ -47,10 +48,10 @@ QTime comboTime(DefinitionScreen& screen, int iFieldId)
 // A duration text ("h:mm") in seconds; a text that is none is an error.
 qint64 durationSeconds(DefinitionScreen& screen, int iFieldId)
 {
-    const QTime t = zx::DbValue::ReadUserTime(fieldControl(screen.txtData, screen, iFieldId)->text().trimmed());
-    if (!t.isValid())
+    const std::optional<QTime> t = zx::UserDates::ReadDuration(fieldControl(screen.txtData, screen, iFieldId)->text());
+    if (!t)
         zx::Raise(13, QStringLiteral("Type mismatch"), quorvel::ProductName);
-    return t.msecsSinceStartOfDay() / 1000;
+    return t->msecsSinceStartOfDay() / 1000;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "AppDbSql.h"
 #include "DbValue.h"
+#include "UserDates.h"
 #include "DefinitionScreen.h"
 #include "EngineServices.h"
 #include "GenericDbSql.h"
@@ -22,9 +23,10 @@ bool SetAppSpecificDefaultValue(const QString& sCode, DefinitionScreen& screen, 
     std::optional<QString> value;
     const SessionState& s = Session();
     if (sCode == QLatin1String("ApptDuration")) {
-        // In the form a saved booking shows its duration ("1:00", not "01:00").
-        const QTime t = zx::DbValue::ReadUserTime(s.sopDefaultApptDuration.trimmed());
-        value = t.isValid() ? t.toString(QStringLiteral("H:mm")) : s.sopDefaultApptDuration;
+        // In the form a saved booking shows its duration ("1:00", not "01:00"),
+        // whatever separator a desk stored it with.
+        const std::optional<QTime> t = zx::UserDates::ReadDuration(s.sopDefaultApptDuration);
+        value = t ? zx::UserDates::DurationText(*t) : s.sopDefaultApptDuration;
     }
     else if (sCode == QLatin1String("ApptChargeType"))
         value = QString::number(s.sopDefaultChargeTypeSid);

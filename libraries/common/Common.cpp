@@ -1,6 +1,7 @@
 #include "Common.h"
 
 #include "Regional.h"
+#include "UserDates.h"
 #include "RuntimeErrors.h"
 #include "ZXError.h"
 
@@ -213,7 +214,12 @@ bool Common::ValidateDateKeyPress(int& KeyAscii)
 bool Common::ValidateTimeKeyPress(int& KeyAscii)
 {
     return zx::Guard(Src("ValidateTimeKeyPress"), [&] {
-        if (KeyAscii != FirstCode(TimeSeparatorSymbol()) && !AlwaysPasses(KeyAscii))
+        // ":" in every locale, and the locale's own separator ("h" and the
+        // blanks of "1 h 30" in Québec French): what the duration reader reads.
+        if (AlwaysPasses(KeyAscii))
+            return true;
+        if (KeyAscii <= 0 || KeyAscii > 0xFFFF
+            || !zx::UserDates::DurationKeys(regional::UserLocale()).contains(QChar(KeyAscii)))
             KeyAscii = 0;
         return KeyAscii != 0;
     });
@@ -377,7 +383,10 @@ void Common::Pause(qint32 iSeconds)
 bool Common::ValidateTime(const QString& sTime)
 {
     return zx::Guard(Src("ValidateTime"), [&] {
-        return regional::ReadDateTime(sTime, regional::UserLocale()).has_value();
+        // The time boxes hold durations: a time is hours, ":" or a locale's own
+        // separator, and minutes, as the hourly price reads it (no date, no
+        // seconds, no AM or PM, which the price could not read).
+        return zx::UserDates::ReadDuration(sTime).has_value();
     });
 }
 
@@ -410,20 +419,17 @@ QString Common::CalculateTimeDifference(const QString& sStartTime, const QString
 zx::Currency Common::CalculateHourlyRateMultipliedTime(zx::Currency curHourlyRate, const QString& sTime)
 {
     return zx::Guard(Src("CalculateHourlyRateMultipliedTime"), [&] {
-        const QString separator = TimeSeparatorSymbol();
-        const qsizetype at = sTime.indexOf(separator);
-        if (at < 0)
-            rt::Fail(rt::InvalidArgument);
-        const QLocale locale = regional::UserLocale();
-        const auto hours = zx::Currency::parse(sTime.left(at), locale);
-        const auto minutes = zx::Currency::parse(sTime.mid(at + separator.size()), locale);
-        if (!hours || !minutes)
-            rt::Fail(rt::TypeMismatch);
+        // Read as the time boxes check it, so that every time they take prices.
+        const std::optional<QTime> time = zx::UserDates::ReadDuration(sTime);
+        if (!time) {
+            const bool separated = sTime.contains(QLatin1Char(':')) || sTime.contains(TimeSeparatorSymbol());
+            rt::Fail(separated ? rt::TypeMismatch : rt::InvalidArgument);
+        }
         // Whole hours are an exact product; the minutes' share rounds once, to 4
         // places with halves to even.
         const zx::Currency minutesShare = zx::Currency::fromRaw(
-            zx::DivRoundHalfEven(static_cast<__int128>(curHourlyRate.raw()) * minutes->raw(), 60 * zx::Currency::Scale));
-        return *hours * curHourlyRate + minutesShare;
+            zx::DivRoundHalfEven(static_cast<__int128>(curHourlyRate.raw()) * time->minute(), 60));
+        return zx::Currency::fromUnits(time->hour()) * curHourlyRate + minutesShare;
     });
 }
 

@@ -34,6 +34,8 @@ public:
     // the grouping symbol for the decimal symbol and hands that back in KeyAscii.
     bool ValidateCurrencyKeyPress(int& KeyAscii, const QString& sCurrentText, bool blnAllowNegatives);
     bool ValidateDateKeyPress(int& KeyAscii);
+    // ":" in every locale and the locale's own separator, with a blank where its
+    // time form has blanks around it (zx::UserDates::DurationKeys).
     bool ValidateTimeKeyPress(int& KeyAscii);
     bool ValidateWholeNumberKeyPress(int& KeyAscii);
 
@@ -58,13 +60,15 @@ public:
     // Waits iSeconds seconds (counted from the start of the current second). Blocks
     // the calling thread; never fails.
     void Pause(qint32 iSeconds);
-    // Whether sTime reads as a date, a time of day or both in the user's settings.
+    // Whether sTime is a time as the time boxes take it and the hourly price reads
+    // it: hours, ":" or a locale's own separator, and minutes
+    // (zx::UserDates::ReadDuration). No date, no seconds, no AM or PM.
     bool ValidateTime(const QString& sTime);
     // Whether sAmount reads as money in the user's settings. Never fails.
     bool ValidateCurrency(const QString& sAmount);
     // "h:m" from start to end in whole minutes; "-2" when start is later than end.
     QString CalculateTimeDifference(const QString& sStartTime, const QString& sEndTime);
-    // The price of sTime ("h:mm") at an hourly rate.
+    // The price of sTime ("h:mm", read as ValidateTime reads it) at an hourly rate.
     zx::Currency CalculateHourlyRateMultipliedTime(zx::Currency curHourlyRate, const QString& sTime);
     // A time pattern ending in "tt" ends in "AMPM" instead.
     QString FormatCodeForFormatFunction(const QString& sCode);

@@ -26,7 +26,7 @@ QRegularExpression Compiled(const QString& pattern,
     return it.value();
 }
 
-// The separator of a date or time pattern: the first run of characters between two
+// The separator of a date pattern: the first run of characters between two
 // fields that is not a letter or a quoted literal; surrounding blanks are dropped
 // unless the separator is a blank.
 QString SeparatorIn(const QString& format)
@@ -89,6 +89,63 @@ QString Alternatives(const QStringList& texts)
     return escaped.join(QLatin1Char('|'));
 }
 
+// What a time form sets between its hours and its minutes, quoted literals
+// read as their text ("HH 'h' mm" gives " h "); ":" for a form without both.
+QString BetweenHoursAndMinutes(const QString& format)
+{
+    QString between;
+    bool inQuote = false;
+    bool afterHours = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar ch = format.at(i);
+        if (ch == QLatin1Char('\'')) {
+            // Two quotes in a row are a quote of the text.
+            if (i + 1 < format.size() && format.at(i + 1) == QLatin1Char('\'')) {
+                if (afterHours)
+                    between += ch;
+                ++i;
+            } else {
+                inQuote = !inQuote;
+            }
+            continue;
+        }
+        if (!inQuote && (ch == QLatin1Char('h') || ch == QLatin1Char('H'))) {
+            if (afterHours && !between.isEmpty())
+                break;
+            afterHours = true;
+            between.clear();
+            continue;
+        }
+        if (!inQuote && ch == QLatin1Char('m') && afterHours)
+            return between;
+        if (afterHours)
+            between += ch;
+    }
+    return QStringLiteral(":");
+}
+
+// The locale's own separator of hours and minutes as written, blanks included.
+QString OwnTimeSeparator(const QLocale& locale)
+{
+    const QString between = BetweenHoursAndMinutes(ReadingLocale(locale).timeFormat(QLocale::ShortFormat));
+    return between.trimmed().isEmpty() ? QStringLiteral(":") : between;
+}
+
+// The separators a duration reads with: ":" and every separator a locale's own
+// time form uses, so that a time a desk of another locale stored reads too.
+const QString& DurationPattern()
+{
+    static const QString pattern = [] {
+        QStringList separators{QStringLiteral(":")};
+        for (const QLocale& l : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory))
+            separators << OwnTimeSeparator(l).trimmed();
+        // Hours, a separator with or without a blank each side, or a blank
+        // alone, and minutes; the text comes with its blanks made single.
+        return QStringLiteral("^(\\d{1,2})(?: ?(?:%1) ?| )(\\d{1,2})$").arg(Alternatives(separators));
+    }();
+    return pattern;
+}
+
 }  // namespace
 
 QLocale ReadingLocale(const QLocale& locale)
@@ -111,7 +168,32 @@ QString DateSeparator(const QLocale& locale)
 
 QString TimeSeparator(const QLocale& locale)
 {
-    return SeparatorIn(ReadingLocale(locale).timeFormat(QLocale::ShortFormat));
+    return OwnTimeSeparator(locale).trimmed();
+}
+
+std::optional<QTime> ReadDuration(const QString& input)
+{
+    const auto m = Compiled(DurationPattern(), QRegularExpression::CaseInsensitiveOption).match(input.simplified());
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QTime t(m.captured(1).toInt(), m.captured(2).toInt());
+    if (!t.isValid())
+        return std::nullopt;
+    return t;
+}
+
+QString DurationText(const QTime& duration)
+{
+    return QStringLiteral("%1:%2").arg(duration.hour()).arg(duration.minute(), 2, 10, QLatin1Char('0'));
+}
+
+QString DurationKeys(const QLocale& locale)
+{
+    const QString own = OwnTimeSeparator(locale);
+    QString keys = QStringLiteral(":") + own.trimmed();
+    if (own.trimmed() != own)
+        keys += QLatin1Char(' ');
+    return keys;
 }
 
 std::optional<QTime> ReadTime(const QString& input, const QLocale& userLocale)
@@ -120,11 +202,12 @@ std::optional<QTime> ReadTime(const QString& input, const QLocale& userLocale)
     const QString text = input.simplified();
     if (text.isEmpty())
         return std::nullopt;
-    const QString seps = Alternatives({TimeSeparator(locale), QStringLiteral(":")});
+    // ":" and the locale's own separator ("8 h 30" or "8h30" in Québec French).
+    const QString seps = QStringLiteral(" ?(?:%1) ?").arg(Alternatives({TimeSeparator(locale), QStringLiteral(":")}));
     // The locale's own designators, and "AM", "a.m.", "A" and the like.
     const QString ampm = Alternatives({locale.amText(), locale.pmText()});
     const QRegularExpression re = Compiled(
-        QStringLiteral("^(\\d{1,2})(?:(?:%1)(\\d{1,2})(?:(?:%1)(\\d{1,2}))?)?\\s*(%2%3[AP]\\.?(?:M\\.?)?)?$")
+        QStringLiteral("^(\\d{1,2})(?:%1(\\d{1,2})(?:%1(\\d{1,2}))?)?\\s*(%2%3[AP]\\.?(?:M\\.?)?)?$")
             .arg(seps, ampm, ampm.isEmpty() ? QString() : QStringLiteral("|")),
         QRegularExpression::CaseInsensitiveOption);
     const auto m = re.match(text);

@@ -22,9 +22,25 @@ QLocale ReadingLocale(const QLocale& locale = QLocale());
 // English "3:18 PM").
 QString LongDateAndTime(const QDateTime& moment, const QLocale& locale = QLocale());
 
-// The separator of the short date and of the short time form.
+// The separator of the short date, and the one the short time form sets
+// between hours and minutes, without the blanks around it ("." in Finland, "h"
+// in Québec French, whose form is "HH 'h' mm").
 QString DateSeparator(const QLocale& locale);
 QString TimeSeparator(const QLocale& locale);
+
+// A duration as the time boxes take it (a booking's length, a service's time
+// taken): hours, a separator and minutes, up to 23:59. ":" reads in every
+// locale, and so does the separator of any locale's own time form, with or
+// without a blank each side ("1 h 30", "1h30", "1.30"), so that what a desk of
+// another locale stored reads alike. The time boxes' check, what they store
+// and the price of an hourly service all read by this; their key filter takes
+// the keys of DurationKeys, all of which this reads.
+std::optional<QTime> ReadDuration(const QString& text);
+// A duration as it is stored, whatever the desk's locale: hours ':' minutes ("1:05").
+QString DurationText(const QTime& duration);
+// The characters besides the digits a time box of the locale takes: ":", the
+// locale's own separator, and a blank where its time form sets blanks around it.
+QString DurationKeys(const QLocale& locale);
 
 // A typed time of day ("10:30", "10:30:15", "10:30 PM", "10 p.m.").
 std::optional<QTime> ReadTime(const QString& text, const QLocale& locale = QLocale());

@@ -12,6 +12,7 @@
 #include "Regional.h"
 #include "Session.h"
 #include "Twips.h"
+#include "UserDates.h"
 #include "WidgetFactory.h"
 #include "ZXError.h"
 #include "basCombo.h"
@@ -475,15 +476,28 @@ bool RefusedOnInvoice(DefinitionScreen& host, int iInvoiceId)
     return true;
 }
 
-zx::Currency AddChosenService(DefinitionScreen& host, qint64 lApptId, zx::Currency& cTax1, zx::Currency& cTax2)
+std::optional<zx::Currency> AddChosenService(DefinitionScreen& host, qint64 lApptId, zx::Currency& cTax1,
+                                             zx::Currency& cTax2)
 {
     QComboBox* cbo = cboService(host);
+    const int chargeType = txtService(host, 3)->text().trimmed().toInt();
+    const zx::Currency rate = AmountIn(txtService(host, 0));
+    QString time = txtService(host, 1)->text().trimmed();
+    if (const std::optional<QTime> taken = zx::UserDates::ReadDuration(time)) {
+        time = zx::UserDates::DurationText(*taken);
+    } else if (chargeType == 2 && !time.isEmpty()) {
+        // Whatever way the add was asked, an hourly line is never stored with a
+        // time its price was not worked from.
+        zx::prompter().Message(quorvel::GetResourceString(5011), zx::mb::Information, quorvel::ProductName);
+        txtService(host, 1)->setFocus();
+        return std::nullopt;
+    }
+    // The price worked again from the rate and the time stored with it.
+    const zx::Currency subTotal = basMain::CalculateServiceSubTotal(chargeType, rate, time);
     const basMain::SessionState& session = basMain::Session();
-    return formengine::AppDb().AddServiceToAppt(
-        lApptId, basCombo::ItemId(cbo, cbo->currentIndex()), txtService(host, 3)->text().trimmed().toInt(),
-        AmountIn(txtService(host, 0)), txtService(host, 1)->text().trimmed(),
-        AmountIn(txtService(host, 2)), session.sopTaxRuleTypeSid, session.sopTax1ServicesRate,
-        session.sopTax2ServicesRate, session.sopTax2Compound, cTax1, cTax2);
+    return formengine::AppDb().AddServiceToAppt(lApptId, basCombo::ItemId(cbo, cbo->currentIndex()), chargeType, rate,
+                                                time, subTotal, session.sopTaxRuleTypeSid, session.sopTax1ServicesRate,
+                                                session.sopTax2ServicesRate, session.sopTax2Compound, cTax1, cTax2);
 }
 
 bool RefusedAmountBeyondMoney(const std::exception& error)

@@ -17,6 +17,7 @@
 #include <QString>
 #include <exception>
 #include <functional>
+#include <optional>
 
 class DefinitionScreen;
 class FlexGrid;
@@ -86,10 +87,14 @@ bool CalculateTotalCost(DefinitionScreen& host, int iServicesTotal, int iService
 bool RefusedOnInvoice(DefinitionScreen& host, int iInvoiceId);
 
 // Puts the service chosen in cboService(0) on the appointment (the line of that
-// service replaced) with the panel's charge type, rate, time and subtotal and the
-// session's service tax rates, in one transaction. The services total; the two
-// tax sums go into cTax1 and cTax2. A failure is raised.
-zx::Currency AddChosenService(DefinitionScreen& host, qint64 lApptId, zx::Currency& cTax1, zx::Currency& cTax2);
+// service replaced) with the panel's charge type, rate and time, its subtotal
+// worked from them, and the session's service tax rates, in one transaction.
+// The time is stored as hours:minutes. The services total; the two tax sums go
+// into cTax1 and cTax2. An hourly line's time that does not read is refused
+// (5011, the focus in the box) with nothing stored: nothing comes back. A
+// failure is raised.
+std::optional<zx::Currency> AddChosenService(DefinitionScreen& host, qint64 lApptId, zx::Currency& cTax1,
+                                             zx::Currency& cTax2);
 // An amount the data layer refused as beyond money (error 6, naming the
 // column: an invoice's or an appointment's sum, a product line's total): the
 // plain message naming the amount, and true. False for any other error.

@@ -554,7 +554,7 @@ void frmAppt::cmdAddService_Click()
         zx::Currency tax1, tax2;
         // A failure of the data layer is raised, so any amount (-1.00 too) is the
         // services total. Sums beyond money are refused with nothing stored.
-        zx::Currency total;
+        std::optional<zx::Currency> total;
         try {
             total = basApptService::AddChosenService(*this, apptId(), tax1, tax2);
         } catch (const std::exception& e) {
@@ -562,7 +562,9 @@ void frmAppt::cmdAddService_Click()
                 return;
             throw;
         }
-        writeServiceSums(total, tax1, tax2);
+        if (!total)
+            return;
+        writeServiceSums(*total, tax1, tax2);
         basApptService::ShowServiceLines(*this, apptId(), 0, [this] { grdItems_RowColChange(0); });
         Save();
     });

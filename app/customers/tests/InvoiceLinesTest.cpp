@@ -675,6 +675,61 @@ TEST_F(InvoiceLines, TotalsOfTypedRatesOnTheAppointmentTabAreStoredWholeHoweverL
     QLocale::setDefault(previous);
 }
 
+// The same hourly line changed on the Appointment tab in Québec French, whose
+// time form is "HH 'h' mm", by real keys: stored at 1:30 for 72.00 by a desk
+// in English (Canada), changed to 1:45 (End, two BackSpaces, "45", Tab) it is
+// priced 84.00 with no error and stored so; "1 h 15" typed is stored as 1:15.
+TEST_F(InvoiceLines, AnHourlyLinesTimeTypedInQuebecFrenchOnTheAppointmentTabIsStoredAsPriced)
+{
+    SetTaxes(1, false, false, false);
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+        "INSERT INTO Service (srvId, srvDescr, srvChargeTypeSid, srvRate, srvUseTax1, srvUseTax2, srvObsolete) "
+        "VALUES (2, 'Toilettage', 2, 48, 0, 0, 0);"
+        "INSERT INTO AppointmentServices (apsApptId, apsServiceLid, apsRateTypeSid, apsRate, apsTimeTaken, apsSubTotal, "
+        "apsTaxRate, apsTax, apsTaxRate2, apsTax2, apsTotal) VALUES (501, 2, 2, 48, '1:30', 72, 0, 0, 0, 0, 72);")));
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QStringLiteral("fr_CA")));
+    OpenScreen();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ShowAppt("1", "501");
+    QLineEdit* time = basApptService::txtService(*form, 1);
+    ASSERT_EQ(time->text(), QStringLiteral("1:30"));
+    const auto line = [this] {
+        return Db("SELECT apsTimeTaken FROM AppointmentServices WHERE apsApptId = 501") + QLatin1Char('|')
+               + DbMoney("SELECT apsSubTotal FROM AppointmentServices WHERE apsApptId = 501").toDbText();
+    };
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), k, m);
+    };
+    const auto keys = [](const char* text) {
+        for (const char* c = text; *c; ++c)
+            QTest::keyClick(QApplication::focusWidget(), *c);
+    };
+    prompter->asked.clear();
+    QTest::mouseClick(time, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), time);
+    key(Qt::Key_End);
+    key(Qt::Key_Backspace);
+    key(Qt::Key_Backspace);
+    keys("45");
+    key(Qt::Key_Tab);
+    EXPECT_EQ(Messages(), QStringList());
+    EXPECT_EQ(basApptService::MoneyFromText(basApptService::txtService(*form, 2)->text()), zx::Currency::fromUnits(84));
+    QTest::mouseClick(form->cmdAddService, Qt::LeftButton);
+    EXPECT_EQ(Messages(), QStringList());
+    EXPECT_EQ(line(), QStringLiteral("1:45|84"));
+
+    QTest::mouseClick(basApptService::txtService(*form, 1), Qt::LeftButton);
+    key(Qt::Key_A, Qt::ControlModifier);
+    keys("1 h 15");
+    key(Qt::Key_Tab);
+    QTest::mouseClick(form->cmdAddService, Qt::LeftButton);
+    EXPECT_EQ(Messages(), QStringList());
+    EXPECT_EQ(line(), QStringLiteral("1:15|60"));
+    QLocale::setDefault(previous);
+}
+
 // The appointment's figures after a discount typed with real keys on the
 // Appointment tab, in C and Japanese, over tax set-ups of one and two taxes,
 // added on top and included: the shown sub-total, taxes and total add up to the

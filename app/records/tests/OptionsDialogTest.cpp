@@ -364,6 +364,42 @@ TEST_F(OptionsTest, ApplyThenCancelKeepsWhatWasApplied)
     EXPECT_EQ(Text(10)->text(), QStringLiteral("O'Brien's Grooming"));
 }
 
+// The default lengths typed by keys in the desk's own form of time ("1 h 30"
+// and "0h45" in Québec French, "1.30" in Finnish) or with ":" are taken and
+// stored as hours:minutes, which desks of every locale read.
+TEST_F(OptionsTest, DefaultLengthsTypedInTheDesksOwnFormAreStoredAsHoursAndMinutes)
+{
+    struct Case { const char *locale, *appt, *unavailable; };
+    const QLocale previous;
+    for (const Case& c : {Case{"fr_CA", "1 h 30", "0h45"}, Case{"fi_FI", "1.30", "0:45"}, Case{"de_DE", "1:30", "0:45"}}) {
+        SCOPED_TRACE(c.locale);
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        Exec(QStringLiteral("UPDATE SystemOptions SET sopCompanyName = 'Toilettage Noisette', "
+                            "sopDefaultApptDuration = '01:00', sopDefaultEmpUnavailable = '01:00'"));
+        Open(11);
+        ASSERT_TRUE(loaded);
+        dialog->show();
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        dialog->tabOptions->setCurrentIndex(dialog->Fields[Row(510)].Tab - 1);
+        for (const auto& [field, keys] : {std::pair{510, c.appt}, std::pair{520, c.unavailable}}) {
+            QTest::mouseClick(Text(field), Qt::LeftButton);
+            ASSERT_EQ(QApplication::focusWidget(), Text(field));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            for (const char* k = keys; *k; ++k)
+                QTest::keyClick(QApplication::focusWidget(), *k);
+            EXPECT_EQ(Text(field)->text(), QString::fromLatin1(keys));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QTest::mouseClick(dialog->cmdApply, Qt::LeftButton);
+        EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(Value(QStringLiteral("SELECT sopDefaultApptDuration || '|' || sopDefaultEmpUnavailable FROM SystemOptions")),
+                  QStringLiteral("1:30|0:45"));
+        delete dialog;
+    }
+    QLocale::setDefault(previous);
+}
+
 TEST_F(OptionsTest, MailPasswordLivesInTheSecretStoreAndIsNeverShownAgain)
 {
     const QString secretKey = QStringLiteral("UserOptions/1/optEmailPassword");

@@ -58,7 +58,7 @@ TEST(CalculateHourlyRateMultipliedTime, PricesHoursExactlyAndMinutesToFourPlaces
         {300000, "1:20", 400000},
         {250000, "1:05", 270833},
         {123456, "2:00", 246912},
-        {300000, "1.5:00", 450000},     // parts are amounts, decimals allowed
+        {300000, "1 h 30", 450000},     // a locale's own separator reads in any locale
         {300000, "05:05", 1525000},
         {1, "0:30", 0},                 // 0.00005 rounds to the even 0.0000
         {3, "0:30", 2},                 // 0.00015 rounds to the even 0.0002
@@ -73,6 +73,9 @@ TEST(CalculateHourlyRateMultipliedTime, PricesHoursExactlyAndMinutesToFourPlaces
     ExpectError([&] { c.CalculateHourlyRateMultipliedTime(rate, "150"); }, 5, "ZXCommon - CalculateHourlyRateMultipliedTime");
     ExpectError([&] { c.CalculateHourlyRateMultipliedTime(rate, ":30"); }, 13, "ZXCommon - CalculateHourlyRateMultipliedTime");
     ExpectError([&] { c.CalculateHourlyRateMultipliedTime(rate, "1:xx"); }, 13, "ZXCommon - CalculateHourlyRateMultipliedTime");
+    // Hours and minutes as the time boxes take them: no decimals, no seconds.
+    ExpectError([&] { c.CalculateHourlyRateMultipliedTime(rate, "1.5:00"); }, 13, "ZXCommon - CalculateHourlyRateMultipliedTime");
+    ExpectError([&] { c.CalculateHourlyRateMultipliedTime(rate, "1:30:15"); }, 13, "ZXCommon - CalculateHourlyRateMultipliedTime");
 }
 
 TEST(FormatCodeForFormatFunction, TurnsAClosingTtIntoAmpm)

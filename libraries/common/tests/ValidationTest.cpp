@@ -7,7 +7,10 @@
 #include <QLineEdit>
 #include <QTest>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
+
+using zx::Currency;
 
 namespace {
 
@@ -57,7 +60,7 @@ TEST(KeyPressValidators, LetThroughOnlyTheirKeys)
         {V::Date, '/', "", false, true},    {V::Date, '-', "", false, false},  {V::Date, '3', "", false, true},
         {V::Date, ':', "", false, false},
         {V::Time, ':', "", false, true},    {V::Time, '/', "", false, false},  {V::Time, '0', "", false, true},
-        {V::Time, 'P', "", false, false},
+        {V::Time, 'P', "", false, false},  {V::Time, ' ', "", false, false}, {V::Time, 'h', "", false, false},
         {V::Money, '.', "12", false, true}, {V::Money, '.', "12.5", false, false},
         {V::Money, '-', "", false, false},  {V::Money, '-', "", true, true},   {V::Money, '-', "-5", true, true},
         {V::Money, '-', "12", true, true},  {V::Money, '9', "12.55", false, true}, {V::Money, ',', "12", false, false},
@@ -140,6 +143,124 @@ TEST(KeyPressValidators, FilterRealKeyEventsOfALineEdit)
     EXPECT_EQ(edit.text(), "12.75");
 }
 
+// The separator a locale's own short time sets between the hours and the
+// minutes, as it shows 1:30 (native digits and all): " h " in Québec French.
+QString OwnSeparatorShown(const QLocale& locale)
+{
+    // By code points: some locales' digits lie beyond 16 bits (Chakma).
+    const QList<uint> shown = locale.toString(QTime(1, 30), QLocale::ShortFormat).toUcs4();
+    const auto digit = [](uint c) { return QChar::isDigit(char32_t(c)); };
+    qsizetype from = 0;
+    while (from < shown.size() && !digit(shown.at(from)))
+        ++from;
+    while (from < shown.size() && digit(shown.at(from)))
+        ++from;
+    qsizetype to = from;
+    while (to < shown.size() && !digit(shown.at(to)))
+        ++to;
+    const QList<uint> between = shown.mid(from, to - from);
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(between.constData()), between.size());
+}
+
+// Each character sent to a line edit as a key of its own, through the time key
+// filter, as a time box takes them.
+QString TypedIntoATimeBox(const QString& keys)
+{
+    Common c;
+    QLineEdit box;
+    ValidatingFilter filter([&](int& key) { return c.ValidateTimeKeyPress(key); });
+    box.installEventFilter(&filter);
+    for (const QChar ch : keys) {
+        if (ch.unicode() < 0x80)
+            QTest::keyClick(&box, ch.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, &box, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+    return box.text();
+}
+
+// In every locale Qt knows, a duration typed key by key into a time box, with
+// ":" or with the locale's own separator (with its blanks and without), comes
+// through the key filter whole, is a time by the check and prices by the
+// hourly price: 1:30 at 48.00 an hour is 72.00, 12:05 is 580.00.
+TEST(TimeBoxes, ADurationTypedInAnyLocaleIsATimeAndPrices)
+{
+    const Currency rate = Currency::fromUnits(48);
+    struct Duration { QString hours, minutes; qint64 priceRaw; };
+    const Duration durations[] = {{"1", "30", 720000}, {"12", "05", 5800000}};
+    const QList<QLocale> locales =
+        QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    ASSERT_GT(locales.size(), 300);
+    for (const QLocale& locale : locales) {
+        LocaleScope scope(locale);
+        const QString own = OwnSeparatorShown(locale);
+        ASSERT_FALSE(own.trimmed().isEmpty()) << locale.name().toStdString();
+        for (const Duration& d : durations) {
+            for (const QString& separator : {QStringLiteral(":"), own, own.trimmed()}) {
+                const QString keys = d.hours + separator + d.minutes;
+                SCOPED_TRACE((locale.name() + QStringLiteral(": ") + keys).toStdString());
+                const QString typed = TypedIntoATimeBox(keys);
+                EXPECT_EQ(typed, keys);
+                Common c;
+                EXPECT_TRUE(c.ValidateTime(typed));
+                try {
+                    EXPECT_EQ(c.CalculateHourlyRateMultipliedTime(rate, typed).raw(), d.priceRaw);
+                } catch (const zx::ZXError& e) {
+                    ADD_FAILURE() << "Error #" << e.number() << ": " << e.description().toStdString();
+                }
+            }
+        }
+    }
+}
+
+// In every locale, every text the time check takes prices, and a text it
+// refuses is refused by the price too: one reader for both. A time stored by a
+// desk of another locale reads alike.
+TEST(TimeBoxes, EveryTimeTheCheckTakesPricesAndNoOther)
+{
+    const Currency rate = Currency::fromUnits(48);
+    const QStringList fixed = {
+        "1:30", "01:30", "1:5", "0:00", "23:59", "24:00", "1:60", "1:75", "130", ":30", "1:", "1 h", "h 30",
+        "1.5:00", "1,5", "1:30:15", "10:30 PM", "10 pm", "3/14/2024", "14.03.2024", "2024-03-14", "1 h 30", "1h30",
+        "1.30", "1 30", "1  30", "1 : 30", "", " ", "abc", "1::30", "1h:30", "-1:30", "+1:30", "1:30 h",
+    };
+    // A time the check takes and its price at 48.00 an hour.
+    const QList<std::pair<QString, qint64>> priced = {
+        {"1:30", 720000}, {"01:30", 720000}, {"1:5", 520000}, {"0:00", 0}, {"23:59", 11512000},
+        {"1 h 30", 720000}, {"1h30", 720000}, {"1.30", 720000}, {"1 : 30", 720000},
+    };
+    for (const QLocale& locale :
+         QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+        LocaleScope scope(locale);
+        QStringList texts = fixed;
+        // The locale's own forms of times and dates, as a paste or another
+        // desk may bring them.
+        texts << locale.toString(QTime(1, 30), QLocale::ShortFormat) << locale.toString(QTime(13, 45), QLocale::ShortFormat)
+              << locale.toString(QTime(1, 30, 15), QLocale::LongFormat)
+              << locale.toString(QDate(2024, 3, 14), QLocale::ShortFormat) << QStringLiteral("1") + OwnSeparatorShown(locale) + QStringLiteral("30");
+        Common c;
+        for (const QString& text : texts) {
+            SCOPED_TRACE((locale.name() + QStringLiteral(": \"") + text + QLatin1Char('"')).toStdString());
+            const bool taken = c.ValidateTime(text);
+            std::optional<Currency> price;
+            try {
+                price = c.CalculateHourlyRateMultipliedTime(rate, text);
+            } catch (const zx::ZXError&) {
+            }
+            EXPECT_EQ(price.has_value(), taken);
+        }
+        for (const auto& [text, raw] : priced) {
+            SCOPED_TRACE((locale.name() + QStringLiteral(": ") + text).toStdString());
+            EXPECT_TRUE(c.ValidateTime(text));
+            try {
+                EXPECT_EQ(c.CalculateHourlyRateMultipliedTime(rate, text).raw(), raw);
+            } catch (const zx::ZXError& e) {
+                ADD_FAILURE() << "Error #" << e.number() << ": " << e.description().toStdString();
+            }
+        }
+    }
+}
+
 TEST(StripHelpers, KeepWhatTheyShould)
 {
     LocaleScope scope(EnUs());
@@ -208,6 +329,8 @@ TEST(RegionalSymbols, ComeFromTheLocaleAndStayWithTheObject)
         {DeDe(), ".", ":", ","},
         {QLocale(QLocale::English, QLocale::UnitedKingdom), "/", ":", "."},
         {QLocale(QLocale::Finnish, QLocale::Finland), ".", ".", ","},
+        {QLocale(QLocale::French, QLocale::Canada), "-", "h", ","},  // "HH 'h' mm"
+        {QLocale(QLocale::Korean, QLocale::SouthKorea), ".", ":", "."},  // "AP h:mm"
         {QLocale::c(), "/", ":", "."},  // no regional settings read as American English
     };
     for (const auto& t : cases) {
@@ -248,10 +371,13 @@ TEST(ValidateTimeAndCurrency, ReadTypedValuesInTheUsersSettings)
     LocaleScope scope(EnUs());
     Common c;
     struct Case { QString text; bool valid; };
+    // A time box holds hours and minutes, as the hourly price reads them: no
+    // date, no seconds, no AM or PM, which the price could not read.
     const Case times[] = {
         {"10:30", true},       {"", false},         {"abc", false},      {"25:00", false},    {"10:61", false},
-        {"10:30 PM", true},    {"10 pm", true},     {"10", false},       {"9:05:30", true},   {"3/14/2024", true},
-        {"3/14/24 10:30", true}, {"13/14/2024", false}, {"2024-03-14", true}, {"14 Mar 2024", true}, {"2/30/2024", false},
+        {"10:30 PM", false},   {"10 pm", false},    {"10", false},       {"9:05:30", false},  {"3/14/2024", false},
+        {"3/14/24 10:30", false}, {"13/14/2024", false}, {"2024-03-14", false}, {"14 Mar 2024", false},
+        {"2/30/2024", false},  {"1:5", true},       {"1.30", true},      {"1 h 30", true},
     };
     for (const auto& t : times)
         EXPECT_EQ(c.ValidateTime(t.text), t.valid) << t.text.toStdString();
@@ -268,7 +394,7 @@ TEST(ValidateTimeAndCurrency, ReadTypedValuesInTheUsersSettings)
 
     LocaleScope de(DeDe());
     Common g;
-    EXPECT_TRUE(g.ValidateTime("14.03.2024 18:45"));
-    EXPECT_FALSE(g.ValidateTime("03/31/2024"));  // no 31st month
+    EXPECT_FALSE(g.ValidateTime("14.03.2024 18:45"));
+    EXPECT_TRUE(g.ValidateTime("18:45"));
     EXPECT_TRUE(g.ValidateCurrency("1.234,50"));
 }

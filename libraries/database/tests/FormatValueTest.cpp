@@ -197,7 +197,9 @@ TEST_F(FormatValue, ReadersAgreeInEveryLocale)
         QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
         const QString typed = QString::fromLatin1(c.date);
         EXPECT_EQ(zxcommon::regional::ReadDate(typed, zxcommon::regional::UserLocale()), c.expected);
-        EXPECT_TRUE(Common().ValidateTime(typed));
+        // A time box takes no date: its check reads hours and minutes as the
+        // hourly price does.
+        EXPECT_FALSE(Common().ValidateTime(typed));
         QString v = typed;
         ASSERT_TRUE(db.FormatValueForDb(QStringLiteral("D"), v));
         EXPECT_EQ(v, QLatin1Char('\'') + zx::DbValue::FromDate(c.expected) + QLatin1Char('\''));

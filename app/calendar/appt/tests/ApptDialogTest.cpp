@@ -1819,6 +1819,121 @@ TEST_F(ApptDialogTest, AnAppointmentWithoutAGroomerIsBooked)
     EXPECT_EQ(One("SELECT ifnull(aptGroomerId, 'none') FROM Appointment"), "none");
 }
 
+// Keys to the widget with the focus, as a keyboard sends them.
+void KeysToFocus(const QString& keys)
+{
+    for (const QChar ch : keys)
+        QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+}
+void KeyToFocus(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+}
+
+// Times in Québec French, whose own form is "HH 'h' mm", by real keys. An hourly
+// line of 48.00 an hour stored at 1:30 by a desk in English (Canada), opened
+// under fr_CA and changed to 1:45 (End, two BackSpaces, "45", Tab), is priced
+// 84.00 with no error and stored so; "1 h 30" and "1h15" typed are stored as
+// 1:30 and 1:15 at their prices; a time refused, by Tab or by Add/Update,
+// leaves the line and the booking as they were. The booking's length takes
+// "1 h 30" too and is stored as 1:30.
+TEST_F(ApptDialogTest, TimesTypedInQuebecFrenchAreStoredAsTheyArePriced)
+{
+    const QLocale previous;
+    ASSERT_TRUE(Exec("INSERT INTO Service (srvId, srvDescr, srvChargeTypeSid, srvRate, srvUseTax1) "
+                     "VALUES (54, 'Toilettage', 2, 48, 0);"));
+    const qint64 id = Appt("2026-03-09", "10:00");
+    const auto line = [this] {
+        return One("SELECT apsTimeTaken FROM AppointmentServices") + QLatin1Char('|')
+               + Currency::fromVariant(One("SELECT apsSubTotal FROM AppointmentServices")).toDbText() + QLatin1Char('|')
+               + Currency::fromVariant(One("SELECT aptServiceTotal FROM Appointment")).toDbText();
+    };
+    const auto openShown = [&] {
+        ASSERT_TRUE(Open(EditView, QStringLiteral("~50~17"), id));
+        ShowActive(dlg);
+        prompter->asked.clear();
+    };
+    const auto clickInto = [](QWidget* w) {
+        QTest::mouseClick(w, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), w);
+    };
+
+    // Stored from a desk in English (Canada).
+    QLocale::setDefault(QLocale(QStringLiteral("en_CA")));
+    openShown();
+    Choose(basApptService::cboService(*dlg), QStringLiteral("Toilettage"));
+    QLineEdit* time = basApptService::txtService(*dlg, 1);
+    ASSERT_TRUE(time->isVisible());
+    clickInto(time);
+    KeysToFocus(QStringLiteral("1:30"));
+    KeyToFocus(Qt::Key_Tab);
+    QTest::mouseClick(basApptService::cmdAddService(*dlg), Qt::LeftButton);
+    EXPECT_EQ(Messages(), QStringList());
+    EXPECT_EQ(line(), "1:30|72|72");
+    delete dlg.data();
+
+    QLocale::setDefault(QLocale(QStringLiteral("fr_CA")));
+    openShown();
+    time = basApptService::txtService(*dlg, 1);
+    QLineEdit* subTotal = basApptService::txtService(*dlg, 2);
+    ASSERT_EQ(time->text(), "1:30");
+    clickInto(time);
+    KeyToFocus(Qt::Key_End);
+    KeyToFocus(Qt::Key_Backspace);
+    KeyToFocus(Qt::Key_Backspace);
+    KeysToFocus(QStringLiteral("45"));
+    KeyToFocus(Qt::Key_Tab);
+    EXPECT_EQ(Messages(), QStringList());
+    EXPECT_EQ(basApptService::MoneyFromText(subTotal->text()), Currency::fromUnits(84)) << subTotal->text().toStdString();
+    QTest::mouseClick(basApptService::cmdAddService(*dlg), Qt::LeftButton);
+    EXPECT_EQ(Messages(), QStringList());
+    EXPECT_EQ(line(), "1:45|84|84");
+
+    struct Typed { const char* keys; const char* stored; };
+    for (const Typed& t : {Typed{"1 h 30", "1:30|72|72"}, Typed{"1h15", "1:15|60|60"}}) {
+        SCOPED_TRACE(t.keys);
+        prompter->asked.clear();
+        clickInto(basApptService::txtService(*dlg, 1));
+        KeyToFocus(Qt::Key_A, Qt::ControlModifier);
+        KeysToFocus(QString::fromLatin1(t.keys));
+        EXPECT_EQ(basApptService::txtService(*dlg, 1)->text(), QString::fromLatin1(t.keys));
+        KeyToFocus(Qt::Key_Tab);
+        QTest::mouseClick(basApptService::cmdAddService(*dlg), Qt::LeftButton);
+        EXPECT_EQ(Messages(), QStringList());
+        EXPECT_EQ(line(), QString::fromLatin1(t.stored));
+    }
+
+    // Refused: by Tab, and again by Add/Update; the line stays as stored.
+    prompter->asked.clear();
+    clickInto(basApptService::txtService(*dlg, 1));
+    KeyToFocus(Qt::Key_A, Qt::ControlModifier);
+    KeysToFocus(QStringLiteral("1 h 75"));
+    KeyToFocus(Qt::Key_Tab);
+    EXPECT_EQ(Messages(), QStringList{quorvel::GetResourceString(5011)});
+    EXPECT_EQ(QApplication::focusWidget(), basApptService::txtService(*dlg, 1));
+    QTest::mouseClick(basApptService::cmdAddService(*dlg), Qt::LeftButton);
+    const QStringList asked = Messages();
+    EXPECT_FALSE(asked.isEmpty());
+    for (const QString& m : asked)
+        EXPECT_EQ(m, quorvel::GetResourceString(5011));
+    EXPECT_EQ(line(), "1:15|60|60");
+    delete dlg.data();
+
+    // The booking's length.
+    openShown();
+    clickInto(Text(130));
+    KeyToFocus(Qt::Key_A, Qt::ControlModifier);
+    KeysToFocus(QStringLiteral("1 h 30"));
+    KeyToFocus(Qt::Key_Tab);
+    EXPECT_EQ(Messages(), QStringList());
+    QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
+    ProcessDeletes();
+    EXPECT_EQ(Messages(), QStringList());
+    EXPECT_EQ(One(QStringLiteral("SELECT aptEstDuration FROM Appointment WHERE aptId = %1").arg(id)),
+              "1899-12-30 01:30:00");
+    QLocale::setDefault(previous);
+}
+
 TEST(ServiceSubTotal, RateTimesTimeOrTheRate)
 {
     EXPECT_EQ(basMain::CalculateServiceSubTotal(2, "20", "1:30"), Currency::fromUnits(30));
