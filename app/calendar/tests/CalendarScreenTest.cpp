@@ -730,8 +730,8 @@ TEST_F(CalendarScreen, TheCellsShowTheLinesTheirHeightHoldsAndSayWhenMoreFollows
         QApplication::processEvents();
         FlexGrid* grid = screen->grdAppt;
         // The month's days 46 px high (their grid line below them), as the
-        // program shows them at 1024 x 768 under a window manager with the
-        // panels above the grid taller.
+        // screen opened at its own size in the program's main window shows
+        // them at 1024 x 768.
         if (c.view == ViewMonth)
             for (int r = 1; r < grid->Rows(); ++r)
                 grid->SetRowHeight(r, twips::FromPixels(47, grid));
