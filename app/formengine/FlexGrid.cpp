@@ -89,6 +89,15 @@ QRect textArea(const QStyleOptionViewItem& opt)
     return grid ? grid->TextArea(opt.rect, opt.font) : opt.rect;
 }
 
+// The same for a text laid out from the top, by the lines it shows
+// (FlexGrid::LinesArea).
+QRect linesArea(const QStyleOptionViewItem& opt)
+{
+    const auto* grid = qobject_cast<const FlexGrid*>(opt.widget);
+    return grid ? grid->LinesArea(opt.rect, opt.font, opt.text, opt.features & QStyleOptionViewItem::WrapText)
+                : opt.rect;
+}
+
 // Saves the painter and draws the cell's panel (background and selection) as
 // the style draws it; the painter then clips to the cell and writes in the
 // cell's font and text colour, until it is restored.
@@ -146,15 +155,17 @@ bool drawPlainCell(QPainter* painter, const QStyleOptionViewItem& opt, const QSt
         return true;
     }
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
-    const QRect area = textArea(opt).adjusted(margin, 0, -margin, 0);
+    const auto* grid = qobject_cast<const FlexGrid*>(opt.widget);
+    const bool byLines = fromTop && grid;
     QTextLayout layout(text, opt.font);
     const QTextOption option = cellTextOption(opt, align);
     layout.setTextOption(option);
     // Kept after the layout, or drawing shapes every line again.
     layout.setCacheEnabled(true);
-    const int width = area.width();
+    const int width = opt.rect.width() - 2 * margin;
     // Lines as far as the first that starts below the cell, which only tells
     // whether the line above it is the last.
+    const int limit = byLines ? grid->LinesRoom(opt.rect, opt.font) : textArea(opt).height();
     qreal y = 0;
     layout.beginLayout();
     for (;;) {
@@ -163,12 +174,18 @@ bool drawPlainCell(QPainter* painter, const QStyleOptionViewItem& opt, const QSt
             break;
         line.setLineWidth(width);
         line.setPosition(QPointF(0, y));
-        if (y >= area.height())
+        if (y >= limit)
             break;
         y += line.height();
     }
     layout.endLayout();
     const int count = layout.lineCount();
+    // Lines from the top stand where their height lets them (a cell that
+    // shows whole lines has been cut to those that fit); a line begun below
+    // the room makes them taller than the cell.
+    const bool over = count > 0 && layout.lineAt(count - 1).y() >= limit;
+    const QRect area =
+        (byLines ? grid->LinesArea(opt.rect, opt.font, over ? qreal(limit + 1) : y) : textArea(opt)).adjusted(margin, 0, -margin, 0);
     QPoint at = area.topLeft();
     if (!fromTop) {
         // A line taller than its place (a letter taken from a taller font)
@@ -214,6 +231,11 @@ bool drawPlainCell(QPainter* painter, const QStyleOptionViewItem& opt, const QSt
             break;
     }
     if (restAt >= 0) {
+        // A cell of whole lines shows the rest's whole lines too, the last
+        // ending with "…" when the rest wrapped to more than fit.
+        if (byLines && grid->WholeLines())
+            rest = FlexGrid::WholeLinesThatFit(rest, opt.font, width, area.height() - int(restAt),
+                                               opt.features & QStyleOptionViewItem::WrapText);
         QTextLayout tail(rest, opt.font);
         tail.setTextOption(option);
         tail.setCacheEnabled(true);
@@ -237,20 +259,23 @@ bool drawWholeLinesCell(QPainter* painter, const QStyleOptionViewItem& opt, cons
     if (text.isEmpty() || opt.direction != Qt::LeftToRight || !(align & Qt::AlignTop) || !(align & Qt::AlignLeft)
         || (opt.textElideMode != Qt::ElideRight && opt.textElideMode != Qt::ElideNone))
         return false;
+    const auto* grid = qobject_cast<const FlexGrid*>(opt.widget);
+    if (!grid)
+        return false;
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
-    const QRect area = textArea(opt).adjusted(margin, 0, -margin, 0);
-    const int width = area.width();
+    const int width = opt.rect.width() - 2 * margin;
     QTextLayout layout(text, opt.font);
     const QTextOption option = cellTextOption(opt, align);
     layout.setTextOption(option);
     layout.setCacheEnabled(true);
-    const int fit = layOutWholeLines(layout, width, area.height());
+    const int fit = layOutWholeLines(layout, width, grid->LinesRoom(opt.rect, opt.font));
     if (fit == 0)
         return false;
     for (int i = 0; i < fit; ++i)
         if (layout.lineAt(i).naturalTextWidth() > width)
             return false;
     const QTextLine last = layout.lineAt(fit - 1);
+    const QRect area = grid->LinesArea(opt.rect, opt.font, last.y() + last.height()).adjusted(margin, 0, -margin, 0);
     const qsizetype start = last.textStart();
     const auto blank = [](QChar c) { return c.isSpace() || c == QChar::LineSeparator; };
     const QStringView after = QStringView(text).mid(start + last.textLength());
@@ -311,7 +336,8 @@ public:
     {
         const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
         opt.text = FlexGrid::WholeLinesThatFit(opt.text, opt.font, opt.rect.width() - 2 * margin,
-                                               textArea(opt).height(), opt.features & QStyleOptionViewItem::WrapText);
+                                               static_cast<const FlexGrid*>(grid)->LinesRoom(opt.rect, opt.font),
+                                               opt.features & QStyleOptionViewItem::WrapText);
     }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -335,7 +361,7 @@ public:
             painter->save();
             painter->setClipRect(opt.rect);
             style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
-            opt.rect = textArea(opt);
+            opt.rect = (opt.displayAlignment & Qt::AlignTop) ? linesArea(opt) : textArea(opt);
             style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
             painter->restore();
         }
@@ -1051,6 +1077,36 @@ QRect FlexGrid::TextArea(const QRect& cell, const QFont& font) const
     // The frame's bottom edge takes the grid line below the cell first.
     const int frameBelow = std::max(0, FocusFrameWidth - (showGrid() ? 1 : 0));
     return cell.adjusted(0, FocusFrameWidth + past.above, 0, -(frameBelow + past.below));
+}
+
+int FlexGrid::LinesRoom(const QRect& cell, const QFont& font) const
+{
+    return cell.height() - wholeglyphs::InkPastFont(font).above;
+}
+
+QRect FlexGrid::LinesArea(const QRect& cell, const QFont& font, qreal used) const
+{
+    const int above = wholeglyphs::InkPastFont(font).above;
+    const qreal room = cell.height() - above;
+    // Lines taller than the cell show in part whatever stands above them:
+    // they keep the band.
+    const int band = used > room ? FocusFrameWidth : std::clamp(int(std::floor(room - used)), 0, FocusFrameWidth);
+    return cell.adjusted(0, above + band, 0, 0);
+}
+
+QRect FlexGrid::LinesArea(const QRect& cell, const QFont& font, const QString& text, bool wrap) const
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::ManualWrap);
+    layout.setTextOption(option);
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const int room = LinesRoom(cell, font);
+    const int fit = layOutWholeLines(layout, cell.width() - 2 * margin, room);
+    if (fit < layout.lineCount() || fit == 0)
+        return LinesArea(cell, font, qreal(room + 1));
+    const QTextLine last = layout.lineAt(fit - 1);
+    return LinesArea(cell, font, last.y() + last.height());
 }
 
 void FlexGrid::paintEvent(QPaintEvent* event)

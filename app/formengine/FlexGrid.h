@@ -356,8 +356,22 @@ public:
     // (viewport coordinates) written in `font`: clear of the focus frame's
     // place, which any row may take, with room for the ink of the marks above
     // capitals and of the letters below the line. Every cell's text is laid
-    // out in it, the current cell's too.
+    // out in it, the current cell's too, but for the lines of a text laid out
+    // from the top (LinesArea).
     QRect TextArea(const QRect& cell, const QFont& font) const;
+    // The height the whole lines of a text laid out from the top of `cell`
+    // fit in: the cell less the room for the marks above capitals, so that it
+    // holds as many lines as it did before the focus frame took its band.
+    int LinesRoom(const QRect& cell, const QFont& font) const;
+    // Where lines `used` pixels high, laid out from the top of `cell`, stand:
+    // as TextArea has them, clear of the focus frame's band, where the room
+    // they leave in the cell allows it. In a cell that cannot hold both its
+    // lines and the band, the lines win: the band is given up at the bottom
+    // first, then at the top. From the lines' top to the cell's bottom.
+    QRect LinesArea(const QRect& cell, const QFont& font, qreal used) const;
+    // The same for `text` as a cell of this grid lays it out (wrapped at words
+    // when `wrap`), the whole lines that fit its room.
+    QRect LinesArea(const QRect& cell, const QFont& font, const QString& text, bool wrap) const;
 
 signals:
     // The current cell changed, by the user or by the program.

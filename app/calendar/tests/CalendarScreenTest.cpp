@@ -67,10 +67,9 @@ qreal LaidOutHeight(const FlexGrid* grid, QString text, int width)
         y += line.height();
     }
     layout.endLayout();
-    // The lines stand clear of the focus frame's place, the first lower by
-    // what the marks above capitals reach past the font.
+    // The whole lines fit below the room for the marks above capitals.
     const QRect cell(0, 0, width, 1 << 16);
-    return y + cell.height() - grid->TextArea(cell, grid->font()).height();
+    return y + cell.height() - grid->LinesRoom(cell, grid->font());
 }
 
 // The screen with its actions recorded instead of carried out.
@@ -380,8 +379,8 @@ TEST_F(CalendarScreen, ABusyMonthDayPaintsWhatShowsAndKeepsItsWholeText)
         for (int c = 1; c < g.Cols; ++c)
             grid->SetTextMatrix(r, c, grid->ShownText(r, c).replace(QChar::LineSeparator, QLatin1Char('\n')));
     // The style's own drawing, a text standing where the grid's cells keep it
-    // (clear of the focus frame's place, lower by what the marks above
-    // capitals reach past the font).
+    // (lower by what the marks above capitals reach past the font, clear of
+    // the focus frame's place as far as its lines leave room).
     struct Plain : QStyledItemDelegate {
         void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
         {
@@ -389,7 +388,8 @@ TEST_F(CalendarScreen, ABusyMonthDayPaintsWhatShowsAndKeepsItsWholeText)
             initStyleOption(&o, index);
             const QStyle* style = option.widget->style();
             style->drawPrimitive(QStyle::PE_PanelItemViewItem, &o, p, option.widget);
-            o.rect = static_cast<const FlexGrid*>(option.widget)->TextArea(o.rect, o.font);
+            o.rect = static_cast<const FlexGrid*>(option.widget)
+                         ->LinesArea(o.rect, o.font, o.text, o.features & QStyleOptionViewItem::WrapText);
             style->drawControl(QStyle::CE_ItemViewItem, &o, p, option.widget);
         }
     };
@@ -672,6 +672,104 @@ TEST(GridCellLines, TheFirstLineShowsTheMarksAboveItsCapitals)
                 const QStringList cut = enginetest::RowsCuttingGlyphsWhenCurrent(&grid, 1);
                 EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
             }
+    }
+}
+
+// The calendar's own cells as they show in the main window at 1024 x 768, read
+// from their pixels: each shows as many whole lines as its height holds (as
+// many as before the focus frame took its band), the last ending with "…" when
+// the cell holds more, and no line cut at the bottom. A day of the month with
+// two bookings shows the day and both, in DejaVu Sans, Lato and IPA Gothic; in
+// DejaVu Sans, a booking of 45 minutes in the week shows its four lines whole,
+// one of 60 minutes five of more and one of 30 minutes two of more.
+TEST_F(CalendarScreen, TheCellsShowTheLinesTheirHeightHoldsAndSayWhenMoreFollows)
+{
+    basMain::Session().optCalendarTimeSlotMins = 15;
+    const qint64 asa = groomer(QStringLiteral("\u00C5sa \u00C5ngstr\u00F6m"));
+    const auto booking = [&](const QDate& day, const QTime& start, int minutes, const QString& first,
+                             const QString& last, const QString& petName) {
+        const qint64 owner = exec(QStringLiteral("INSERT INTO Customer (cstFName, cstLName) VALUES (?, ?)"), {first, last});
+        const qint64 own = exec(QStringLiteral("INSERT INTO Pet (petCustId, petName, petTypeLid) VALUES (?, ?, 9)"),
+                                {owner, petName});
+        exec(QStringLiteral("INSERT INTO Appointment (aptPetId, aptDate, aptTime, aptEstDuration, aptGroomerId, "
+                            "aptStatusSid) VALUES (?, ?, ?, ?, ?, 1)"),
+             {own, zx::DbValue::FromDate(day), zx::DbValue::FromTime(start),
+              zx::DbValue::FromTime(QTime(0, 0).addSecs(minutes * 60)), asa});
+    };
+    const QDate thursday(2024, 3, 28);
+    booking(thursday, QTime(9, 0), 45, QStringLiteral("\u017Dofie"), QStringLiteral("\u00C4rmelberger"),
+            QStringLiteral("\u017Diggy"));
+    booking(thursday, QTime(13, 0), 60, QStringLiteral("Ygor"), QStringLiteral("\u00D6sterg\u00E5rd-\u00C9lys\u00E9e"),
+            QStringLiteral("\u00C9clair Gr\u00F6\u00DFe von \u00C5by Jyll\u00E4nd aus \u00C6r\u00F8sk\u00F8bing"));
+    booking(thursday.addDays(1), QTime(10, 0), 30, QStringLiteral("\u0178vonne"),
+            QStringLiteral("\u00C5gren-Bj\u00F6rkqvist"), QStringLiteral("\u00C7apucine"));
+
+    const struct {
+        const char* family;
+        int view;
+        QDate day;
+        const char* name;  // the booking's customer, in the week
+        int lines;
+        bool more;
+    } cases[] = {
+        {"DejaVu Sans", ViewMonth, thursday, "", 3, false},
+        {"Lato", ViewMonth, thursday, "", 3, false},
+        {"IPAGothic", ViewMonth, thursday, "", 3, false},
+        {"DejaVu Sans", ViewWeek, thursday, "\u017Dofie", 4, false},
+        {"DejaVu Sans", ViewWeek, thursday, "Ygor", 5, true},
+        {"DejaVu Sans", ViewWeek, thursday.addDays(1), "\u0178vonne", 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.family << ", view " << c.view << ", " << c.name);
+        enginetest::UsingFont font(c.family);
+        ASSERT_TRUE(font.installed) << c.family;
+        open();
+        keystest::InMainWindow shell(screen);
+        view(c.view);
+        click(c.day);
+        QApplication::processEvents();
+        FlexGrid* grid = screen->grdAppt;
+        // The month's days 46 px high (their grid line below them), as the
+        // screen opened at its own size in the program's main window shows
+        // them at 1024 x 768.
+        if (c.view == ViewMonth)
+            for (int r = 1; r < grid->Rows(); ++r)
+                grid->SetRowHeight(r, twips::FromPixels(47, grid));
+        QApplication::processEvents();
+        if (c.view == ViewMonth)
+            ASSERT_EQ(grid->rowHeight(0), 47);
+        const CalendarGrid& g = screen->Content();
+        int row = 0, col = 0;
+        for (int r = 1; r < g.Rows && !row; ++r)
+            for (int k = 1; k < g.Cols && !row; ++k) {
+                if (g.DayEntries[size_t(g.dayIndex(r, k))].DayDate != c.day)
+                    continue;
+                if (c.view == ViewMonth || grid->TextMatrix(r, k).contains(QString::fromUtf8(c.name)))
+                    row = r, col = k;
+            }
+        ASSERT_GT(row, 0);
+        const QModelIndex index = grid->model()->index(row - 1, col);
+        grid->scrollTo(index, QAbstractItemView::PositionAtCenter);
+        // No frame shows on the cell: the focus is in the day's notes.
+        screen->txtDayNotes->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        const QRect cell = grid->visualRect(index);
+        QFont written = grid->font();
+        if (const QVariant own = index.data(Qt::FontRole); own.isValid())
+            written = own.value<QFont>().resolve(written);
+        const QString text = grid->TextMatrix(row, col);
+        const enginetest::ShownLines shown =
+            enginetest::LinesShownInCell(grid->viewport()->grab().toImage(), cell, text, written);
+        const std::string seen = QStringLiteral("a cell of %1 px shows \"%2\" of \"%3\"")
+                                     .arg(cell.height())
+                                     .arg(shown.lines.join(QStringLiteral(" / ")), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" / ")))
+                                     .toStdString();
+        EXPECT_EQ(shown.lines.size(), c.lines) << seen;
+        // A cell that holds more ends with "…" (a month's line may end so too,
+        // cut at the right).
+        if (c.more)
+            EXPECT_TRUE(!shown.lines.isEmpty() && shown.lines.last().endsWith(QChar(0x2026))) << seen;
+        EXPECT_EQ(shown.strayInk, 0) << seen;
     }
 }
 

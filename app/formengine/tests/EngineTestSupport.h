@@ -36,6 +36,10 @@
 #include <QMap>
 #include <QImage>
 #include <QPainter>
+#include <QTextLayout>
+#include <QHash>
+#include <optional>
+#include <tuple>
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
 #include <QStyle>
@@ -407,6 +411,171 @@ inline QString CurrentRowCut(QAbstractItemView* list, int column = 0)
         .arg(cell.bottom())
         .arg(frame.top())
         .arg(frame.bottom());
+}
+
+// What a cell of `shot` (its rectangle `cell`) shows of `text` written in
+// `font`, read from its pixels: the lines found whole from the top down, each
+// the longest run of the text's next words (lines break at "\n", and may
+// break after a blank or a hyphen) whose ink
+// shows whole there, or else a beginning of that line ended by "…" (a line cut
+// at its right, or the last line shown of more); and how many of the cell's
+// ink pixels no line found accounts for, nor stands beside (a line cut at the
+// bottom, a line that is not the text's). Drawn as a line of the cell is, in the cell's colours,
+// a line's ink must all show at one place, starting at the cell's left edge
+// give or take its margin, below the line before.
+struct ShownLines {
+    QStringList lines;
+    int strayInk = 0;
+};
+inline ShownLines LinesShownInCell(const QImage& shot, const QRect& cell, const QString& text, const QFont& font)
+{
+    const QImage image = shot.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QRect area = cell & image.rect();
+    // The cell's colour is the one most of its pixels have; its text's the
+    // one furthest from it.
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb back = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (!counts.contains(back) || it.value() > counts.value(back))
+            back = it.key();
+    const auto distance = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+    };
+    QRgb fore = back;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (distance(it.key(), back) > distance(fore, back))
+            fore = it.key();
+    const auto ink = [&](const QImage& im, int x, int y) { return distance(im.pixel(x, y), back) > 90; };
+    QVector<bool> covered(area.width() * area.height(), false);
+
+    // A line's ink as its points from the top left of the ink, drawn as a
+    // line of the cell is.
+    const auto inkOf = [&](const QString& line) {
+        const QFontMetrics fm(font);
+        QImage drawn(fm.horizontalAdvance(line) + 16, 3 * fm.height(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(back);
+        {
+            QPainter p(&drawn);
+            p.setFont(font);
+            p.setPen(QColor::fromRgb(fore));
+            QTextLayout layout(line, font);
+            layout.beginLayout();
+            QTextLine l = layout.createLine();
+            l.setPosition(QPointF(0, 0));
+            layout.endLayout();
+            layout.draw(&p, QPointF(8, fm.height()));
+        }
+        QList<QPoint> points;
+        QRect box;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (ink(drawn, x, y)) {
+                    points << QPoint(x, y);
+                    box |= QRect(x, y, 1, 1);
+                }
+        for (QPoint& pt : points)
+            pt -= box.topLeft();
+        // Its ink's size, and where its letters without marks stand below
+        // the top of its ink.
+        const QRect letters(box.width(), fm.height() + fm.ascent() - fm.xHeight() - box.top(), 0, fm.xHeight());
+        return std::tuple(points, box.topLeft().x() - 8, letters);
+    };
+    // Where a line's ink shows whole, its top at `from` or below, with no
+    // letter after it on its line: the top left of its ink, or none.
+    const int space = QFontMetrics(font).horizontalAdvance(QLatin1Char(' '));
+    const auto find = [&](const QList<QPoint>& points, int lead, const QRect& letters, int from) -> std::optional<QPoint> {
+        if (points.isEmpty())
+            return std::nullopt;
+        for (int y = from; y <= area.bottom(); ++y)
+            for (int x = area.left() + lead; x <= area.left() + lead + 8; ++x) {
+                const bool whole = std::all_of(points.cbegin(), points.cend(), [&](const QPoint& pt) {
+                    const QPoint at(x + pt.x(), y + pt.y());
+                    return area.contains(at) && ink(image, at.x(), at.y());
+                });
+                if (!whole)
+                    continue;
+                bool after = false;
+                for (int ly = y + letters.top(); ly <= y + letters.bottom() && !after; ++ly)
+                    for (int lx = x + letters.left() + 1; lx <= x + letters.left() + 3 * space && !after; ++lx)
+                        after = area.contains(lx, ly) && ink(image, lx, ly);
+                if (!after)
+                    return QPoint(x, y);
+            }
+        return std::nullopt;
+    };
+
+    ShownLines shown;
+    int from = area.top();
+    QString lines = text;
+    lines.replace(QChar::LineSeparator, QLatin1Char('\n')).remove(QLatin1Char('\r'));
+    const QStringList paragraphs = lines.split(QLatin1Char('\n'));
+    for (const QString& paragraph : paragraphs) {
+        // A line may break after a blank or a hyphen: its words each with
+        // what follows them.
+        QStringList words;
+        for (const QString& blankSeparated : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QStringList parts = blankSeparated.split(QLatin1Char('-'));
+            for (qsizetype i = 0; i < parts.size(); ++i)
+                if (i + 1 < parts.size())
+                    words << parts[i] + QLatin1Char('-');
+                else if (!parts[i].isEmpty())
+                    words << parts[i] + QLatin1Char(' ');
+        }
+        const auto joined = [](const QStringList& some) { return some.join(QString()).trimmed(); };
+        bool stop = false;
+        while (!words.isEmpty() && !stop) {
+            std::optional<QPoint> at;
+            QString line;
+            QList<QPoint> points;
+            for (qsizetype n = words.size(); n > 0 && !at; --n) {
+                line = joined(words.mid(0, n));
+                const auto [p, lead, letters] = inkOf(line);
+                points = p;
+                if ((at = find(points, lead, letters, from)))
+                    words = words.mid(n);
+            }
+            if (!at) {
+                const QString rest = joined(words);
+                for (qsizetype k = rest.size() - 1; k >= 0 && !at; --k) {
+                    line = rest.left(k) + QChar(0x2026);
+                    const auto [p, lead, letters] = inkOf(line);
+                    points = p;
+                    at = find(points, lead, letters, from);
+                }
+                // What follows a line cut with "…" is the next line's.
+                words.clear();
+                if (!at)
+                    stop = true;
+            }
+            if (!at)
+                break;
+            shown.lines << line;
+            for (const QPoint& pt : points)
+                covered[(at->y() + pt.y() - area.top()) * area.width() + at->x() + pt.x() - area.left()] = true;
+            from = at->y() + 1;
+        }
+        if (stop)
+            break;
+    }
+    // Where the ink of two lines meets (a mark over the letter below the line
+    // above), a pixel blends the two: one beside a line's ink is that line's.
+    const auto near = [&](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (area.contains(x + dx, y + dy) && covered[(y + dy - area.top()) * area.width() + x + dx - area.left()])
+                    return true;
+        return false;
+    };
+    // The cell's edges, where the grid lines of the rows a cell spans meet
+    // it, hold no text.
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left() + 1; x < area.right(); ++x)
+            if (ink(image, x, y) && !near(x, y))
+                ++shown.strayInk;
+    return shown;
 }
 
 // Each row of a shown list (in the active window) made current in turn with

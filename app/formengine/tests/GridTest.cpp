@@ -999,9 +999,9 @@ TEST_F(GridTest, PrefixSearchSeesTheRowsChangedSinceTheLastFind)
 namespace {
 
 // The style's drawing, every text standing where the grid's cells keep it:
-// clear of the focus frame's place, as low as the marks above capitals need.
-// The style cuts those marks and the letters below the line where the grid
-// keeps them whole.
+// clear of the focus frame's place, as low as the marks above capitals need
+// (a text from the top as far as its lines leave room for it). The style cuts
+// those marks and the letters below the line where the grid keeps them whole.
 class StyleWithWholeMarks : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -1014,7 +1014,10 @@ public:
             QStyleOptionViewItem back = opt;
             back.text.clear();
             opt.widget->style()->drawControl(QStyle::CE_ItemViewItem, &back, painter, opt.widget);
-            opt.rect = static_cast<const FlexGrid*>(opt.widget)->TextArea(opt.rect, opt.font);
+            const auto* grid = static_cast<const FlexGrid*>(opt.widget);
+            opt.rect = (opt.displayAlignment & Qt::AlignTop)
+                           ? grid->LinesArea(opt.rect, opt.font, opt.text, opt.features & QStyleOptionViewItem::WrapText)
+                           : grid->TextArea(opt.rect, opt.font);
             painter->save();
             painter->setClipRect(option.rect);
             opt.widget->style()->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
