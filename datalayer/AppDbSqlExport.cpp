@@ -348,8 +348,10 @@ void WriteInvoiceHeaders(IifWriter& out)
 // is shared among the lines, taxes first in the GST editions, then the service
 // lines' amounts (the product lines' when there are no services).
 // Every amount goes out in whole cents, as the accounting program keeps them;
-// what rounding leaves is carried by the sales line of the largest amount, so the
-// block balances to the cent. An invoice whose lines cannot carry its total is
+// each cent rounding leaves goes to the line it leaves nearest its part (a
+// product priced to a fraction of a cent keeps its own), and what is left
+// beyond that is carried by the sales line of the largest amount, so the block
+// balances to the cent. An invoice whose lines cannot carry its total is
 // not written: false. whole is cleared when some character of the block was
 // written as "?".
 bool WriteInvoice(IifWriter& out, bool& headersWritten, const Row& r, const Row& s, const Row& p, Edition edition,
@@ -493,9 +495,23 @@ bool WriteInvoice(IifWriter& out, bool& headersWritten, const Row& r, const Row&
     if (edition != Edition::Gst)
         carried = tax1 + tax2;
     for (SaleLine& l : lines) {
-        cents(l.amount);
         cents(l.unitPrice);
         cents(l.tax);
+    }
+    // The lines' amounts in cents that make the total with the taxes: a line
+    // priced to a fraction of a cent keeps the cent rounding leaves (it lies
+    // nearest its part), not a line of whole cents.
+    {
+        QList<Currency*> amounts;
+        Currency income = total;
+        for (SaleLine& l : lines) {
+            amounts << &l.amount;
+            if (edition == Edition::Gst)
+                income -= l.tax;
+        }
+        if (edition != Edition::Gst)
+            income -= carried;
+        zx::CentsOfOwnParts(amounts, Currency(), income);
     }
     if (const Currency diff = total - written(); diff != Currency()) {
         SaleLine* largest = nullptr;
