@@ -2596,3 +2596,69 @@ TEST_F(InvoiceLines, TheListsKeepTheirRoomWhenTheTabPageWidensInTheMainWindow)
     }
     QLocale::setDefault(previous);
 }
+
+// With the first tax switched off (the second in use or not), an appointment
+// or an invoice that carries an amount of the first tax shows it (the
+// appointment's field and its services' column too), under its stored name, so
+// that the figures shown add up to the total; a record without it keeps to
+// the taxes in use.
+TEST_F(InvoiceLines, ARecordCarryingTheFirstTaxShowsItWhateverTheTaxesInUse)
+{
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+        "UPDATE SystemOptions SET sopTax1Name = 'Sales Tax';"
+        "UPDATE Appointment SET aptServiceTotal = 6.71, aptServiceTax = 0.37, aptServiceTax2 = 0.67, aptDiscount = 0, "
+        "  aptSubTotal = 6.71, aptTax = 0.37, aptTax2 = 0.67, aptTotalCost = 7.75 WHERE aptId = 502;"
+        "INSERT INTO AppointmentServices (apsApptId, apsServiceLid, apsRateTypeSid, apsRate, apsSubTotal, apsTaxRate, "
+        "  apsTax, apsTaxRate2, apsTax2, apsTotal) VALUES (502, 1, 1, 6.71, 6.71, 5.5, 0.37, 10, 0.67, 7.75);"
+        "UPDATE Invoice SET invSubTotal = 6.71, invTax = 0.37, invTax2 = 0.67, invTotal = 7.75 WHERE invId = 900;")));
+    const auto label = [&](int id) { return form->lblData.value(Index(id)); };
+    const auto box = [&](int id) { return form->FieldControl(Index(id)); };
+    const auto shownSum = [&](const QList<int>& ids) {
+        zx::Currency sum;
+        for (int id : ids)
+            if (box(id)->isVisible())
+                sum = sum + Money(Value(id));
+        return sum;
+    };
+    for (const bool tax2 : {false, true}) {
+        SCOPED_TRACE(tax2);
+        ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("UPDATE SystemOptions SET sopUseTax1 = 0, sopUseTax2 = %1;")
+                                        .arg(tax2 ? -1 : 0)));
+        // As a start reads it: the first tax's name also while it is off.
+        basMain::Session().sopTax1Name.clear();
+        ASSERT_TRUE(basMain::GetSystemConfig()) << Messages().join("\n").toStdString();
+        ASSERT_FALSE(basMain::Session().sopUseTax1);
+        Reopen();
+        ShowAppt("1", "501");
+        EXPECT_FALSE(box(custfld::ApptTax1)->isVisible());
+        EXPECT_EQ(form->grdItems[3]->columnWidth(5), 0);
+        ChooseRow(3, RowOf(3, 0, "502"));
+        ASSERT_EQ(Value(1500), QStringLiteral("502"));
+        EXPECT_TRUE(box(custfld::ApptTax1)->isVisible());
+        EXPECT_TRUE(label(custfld::ApptTax1)->isVisible());
+        EXPECT_TRUE(label(custfld::ApptTax1)->text().contains(QStringLiteral("Sales Tax")))
+            << label(custfld::ApptTax1)->text().toStdString();
+        EXPECT_EQ(Money(Value(custfld::ApptTax1)), zx::Currency::fromRaw(3700));
+        EXPECT_GT(form->grdItems[3]->columnWidth(5), 0);
+        EXPECT_EQ(Money(form->grdItems[3]->TextMatrix(1, 5)), zx::Currency::fromRaw(3700));
+        EXPECT_EQ(shownSum({custfld::ApptSubTotal, custfld::ApptTax1, custfld::ApptTax2}), Money(Value(custfld::ApptTotal)));
+        ChooseRow(3, RowOf(3, 0, "503"));
+        EXPECT_FALSE(box(custfld::ApptTax1)->isVisible());
+        EXPECT_EQ(form->grdItems[3]->columnWidth(5), 0);
+
+        ShowInvoice("1", "903");
+        EXPECT_FALSE(box(custfld::InvoiceTax1)->isVisible());
+        ChooseRow(4, RowOf(4, 0, "900"));
+        ASSERT_EQ(Value(2000), QStringLiteral("900"));
+        EXPECT_TRUE(box(custfld::InvoiceTax1)->isVisible());
+        EXPECT_TRUE(label(custfld::InvoiceTax1)->isVisible());
+        EXPECT_TRUE(label(custfld::InvoiceTax1)->text().contains(QStringLiteral("Sales Tax")))
+            << label(custfld::InvoiceTax1)->text().toStdString();
+        EXPECT_FALSE(box(custfld::InvoiceTax1)->geometry().intersects(box(custfld::InvoiceTax2)->geometry()));
+        EXPECT_EQ(shownSum({custfld::InvoiceSubTotal, custfld::InvoiceTax1, custfld::InvoiceTax2}),
+                  Money(Value(custfld::InvoiceTotal)));
+        ChooseRow(4, RowOf(4, 0, "903"));
+        EXPECT_FALSE(box(custfld::InvoiceTax1)->isVisible());
+    }
+    EXPECT_EQ(Messages(), QStringList());
+}
