@@ -3,6 +3,7 @@
 #include "AppDbSql.h"
 
 #include "Common.h"
+#include "CentsOfOwnParts.h"
 #include "Currency.h"
 #include "DataEnv.h"
 #include "DbTransaction.h"
@@ -320,69 +321,6 @@ void ShareInCents(Currency whole, const QList<Currency*>& values, const QList<Cu
         *values[i] = Currency::fromRaw((cents < 0 ? -shares[i] : shares[i]) * 100);
 }
 
-// Sets each value to its own amount less percent % of it, in whole cents, so
-// that together they make target in cents: each is rounded to the cent on its
-// own, then the cents that rounding leaves over go one at a time to the value
-// that then lies nearest its own part; a value of the cent's sign takes it on a
-// tie (the larger first), and no value is taken past zero, so a refund stays a
-// refund. A gap wider than rounding can leave (figures out of step with their
-// lines) is not shared here: the values keep their own parts.
-void CentsOfOwnParts(const QList<Currency*>& values, Currency percent, Currency target)
-{
-    if (values.isEmpty())
-        return;
-    if (percent < Currency())
-        percent = Currency();
-    // A part's exact value times unit, in ten-thousandths: value x (100 - p) / 100.
-    const __int128 unit = static_cast<__int128>(100) * Currency::Scale;
-    const __int128 centUnit = unit * 100;
-    QList<__int128> exact;
-    QList<qint64> cents;
-    qint64 sum = 0;
-    for (const Currency* v : values) {
-        exact << static_cast<__int128>(v->raw()) * (unit - percent.raw());
-        cents << zx::DivRoundHalfEven(exact.last(), centUnit);
-        sum += cents.last();
-    }
-    qint64 left = target.toCents().raw() / 100 - sum;
-    if (left > values.size() || -left > values.size())
-        left = 0;
-    const auto absolute = [](__int128 x) { return x < 0 ? -x : x; };
-    while (left != 0) {
-        const int step = left > 0 ? 1 : -1;
-        qsizetype best = -1;
-        bool bestSameSign = false;
-        bool bestKeepsSign = false;
-        __int128 bestDistance = 0;
-        for (qsizetype i = 0; i < values.size(); ++i) {
-            const bool sameSign = step > 0 ? exact[i] > 0 : exact[i] < 0;
-            // The cent taken past zero, or given to a part of nothing, would
-            // turn the value's sign.
-            const qint64 after = cents[i] + step;
-            const bool keepsSign = after == 0 || (after > 0 ? exact[i] > 0 : exact[i] < 0);
-            // How far the value would then lie from its part.
-            const __int128 distance = absolute(exact[i] - static_cast<__int128>(after) * centUnit);
-            bool better = best < 0 || (keepsSign && !bestKeepsSign);
-            if (!better && keepsSign == bestKeepsSign) {
-                better = distance < bestDistance
-                         || (distance == bestDistance
-                             && ((sameSign && !bestSameSign)
-                                 || (sameSign == bestSameSign && absolute(exact[i]) > absolute(exact[best]))));
-            }
-            if (better) {
-                best = i;
-                bestSameSign = sameSign;
-                bestKeepsSign = keepsSign;
-                bestDistance = distance;
-            }
-        }
-        cents[best] += step;
-        left -= step;
-    }
-    for (qsizetype i = 0; i < values.size(); ++i)
-        *values[i] = Currency::fromRaw(cents[i] * 100);
-}
-
 void WriteInvoiceHeaders(IifWriter& out)
 {
     out.WriteLine({QStringLiteral("!TRNS"), QStringLiteral("TRNSTYPE"), QStringLiteral("NAME"), QStringLiteral("DATE"),
@@ -410,8 +348,10 @@ void WriteInvoiceHeaders(IifWriter& out)
 // is shared among the lines, taxes first in the GST editions, then the service
 // lines' amounts (the product lines' when there are no services).
 // Every amount goes out in whole cents, as the accounting program keeps them;
-// what rounding leaves is carried by the sales line of the largest amount, so the
-// block balances to the cent. An invoice whose lines cannot carry its total is
+// each cent rounding leaves goes to the line it leaves nearest its part (a
+// product priced to a fraction of a cent keeps its own), and what is left
+// beyond that is carried by the sales line of the largest amount, so the block
+// balances to the cent. An invoice whose lines cannot carry its total is
 // not written: false. whole is cleared when some character of the block was
 // written as "?".
 bool WriteInvoice(IifWriter& out, bool& headersWritten, const Row& r, const Row& s, const Row& p, Edition edition,
@@ -462,9 +402,9 @@ bool WriteInvoice(IifWriter& out, bool& headersWritten, const Row& r, const Row&
             amounts << &lines[i].amount;
             taxes << &lines[i].tax;
         }
-        CentsOfOwnParts(amounts, a.discount, a.income);
+        zx::CentsOfOwnParts(amounts, a.discount, a.income);
         if (edition == Edition::Gst)
-            CentsOfOwnParts(taxes, a.discount, a.tax);
+            zx::CentsOfOwnParts(taxes, a.discount, a.tax);
     }
     commands.ExecuteEach(QStringLiteral("ExportInvoiceProducts"), {invId}, [&](const cmnDbExecute::RowView& row) {
         p.at(row);
@@ -555,9 +495,23 @@ bool WriteInvoice(IifWriter& out, bool& headersWritten, const Row& r, const Row&
     if (edition != Edition::Gst)
         carried = tax1 + tax2;
     for (SaleLine& l : lines) {
-        cents(l.amount);
         cents(l.unitPrice);
         cents(l.tax);
+    }
+    // The lines' amounts in cents that make the total with the taxes: a line
+    // priced to a fraction of a cent keeps the cent rounding leaves (it lies
+    // nearest its part), not a line of whole cents.
+    {
+        QList<Currency*> amounts;
+        Currency income = total;
+        for (SaleLine& l : lines) {
+            amounts << &l.amount;
+            if (edition == Edition::Gst)
+                income -= l.tax;
+        }
+        if (edition != Edition::Gst)
+            income -= carried;
+        zx::CentsOfOwnParts(amounts, Currency(), income);
     }
     if (const Currency diff = total - written(); diff != Currency()) {
         SaleLine* largest = nullptr;

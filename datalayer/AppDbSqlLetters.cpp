@@ -18,11 +18,27 @@ QString RequiredText(const QVariant& v)
     return v.toString();
 }
 
-// An empty end of a name range is no bound at all: a fixed "zzzzzzzzzz" would
-// leave out every name beginning beyond ASCII ("Özdemir"), as NOCASE folds ASCII only.
-QVariant NameBound(const QString& name)
+// An end of a name range as the lists order names: a last and a first name.
+// An empty end is no bound at all (both NULL): a fixed "zzzzzzzzzz" would leave
+// out every name the desk's language sorts after it. A name a list shows is
+// its customer's own last and first name; a text that names no customer reads
+// as "last, first".
+std::pair<QVariant, QVariant> NameBound(const QString& name)
 {
-    return name.isEmpty() ? QVariant() : QVariant(name);
+    if (name.isEmpty())
+        return {QVariant(), QVariant()};
+    zx::Recordset rs = Commands().ExecuteRecordset(QStringLiteral("SelectCustomerOfListName"), {name});
+    if (!rs.eof()) {
+        std::pair<QVariant, QVariant> end{rs.value(QStringLiteral("cstLName")).toString(),
+                                          rs.value(QStringLiteral("cstFName")).toString()};
+        rs.close();
+        return end;
+    }
+    rs.close();
+    const qsizetype comma = name.indexOf(QLatin1String(", "));
+    if (comma < 0)
+        return {name, QString()};
+    return {name.left(comma), name.mid(comma + 2)};
 }
 
 }  // namespace
@@ -83,7 +99,9 @@ zx::Recordset AppDbSql::GetLetterContents(int iType, int iMethod, const QString&
             command = QStringLiteral("SelectPetLetterParams");
         else
             quorveldbsql::RaiseString(11201, {QString::number(iType)}, QString());
-        return Commands().ExecuteRecordset(command, {NameBound(sCustFrom), NameBound(sCustTo), iMethod,
+        const auto [fromLast, fromFirst] = NameBound(sCustFrom);
+        const auto [toLast, toFirst] = NameBound(sCustTo);
+        return Commands().ExecuteRecordset(command, {fromLast, fromFirst, toLast, toFirst, iMethod,
                                                      iMethod == 0 ? 99 : iMethod});
     });
 }

@@ -63,16 +63,21 @@ void frmMasterChildren::wireFieldControls(int from)
         const int i = it.key();
         connect(it.value(), &QCheckBox::stateChanged, this, [this, i] { chkDataClick(i); });
     }
-    // A record that carries a second tax shows it, whatever the taxes in use:
-    // its figures must add up to its total.
-    for (int id : {custfld::ApptServicesTax2, custfld::ApptTax2, custfld::InvoiceTax2}) {
+    // A record that carries a tax shows it, whatever the taxes in use: its
+    // figures must add up to its total.
+    for (int id : {custfld::ApptServicesTax1, custfld::ApptTax1, custfld::InvoiceTax1, custfld::ApptServicesTax2,
+                   custfld::ApptTax2, custfld::InvoiceTax2}) {
         const int i = basFormActions::LocateByFieldId(*this, id);
         if (i < from)
             continue;
         if (QLineEdit* box = txtData.made(i))
             connect(box, &QLineEdit::textChanged, this, [this, id] {
-                const int kind = id == custfld::InvoiceTax2 ? KindInvoice : KindAppt;
-                if (m_built && CurrentKind() == kind)
+                const int kind = id == custfld::InvoiceTax1 || id == custfld::InvoiceTax2 ? KindInvoice : KindAppt;
+                if (!m_built || CurrentKind() != kind)
+                    return;
+                if (id == custfld::ApptServicesTax1 || id == custfld::ApptTax1 || id == custfld::InvoiceTax1)
+                    showCarriedTax1(kind);
+                else
                     showCarriedTax2(kind);
             });
     }

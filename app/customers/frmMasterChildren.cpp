@@ -1275,6 +1275,8 @@ void frmMasterChildren::applyTaxLayout(int iKind)
                         moveTo(from[n], QPoint(from[n]->x(), to[n]->y()));
         }
     }
+    m_tax1Shown.remove(iKind);
+    showCarriedTax1(iKind);
     m_tax2Shown.remove(iKind);
     showCarriedTax2(iKind);
     if (place) {
@@ -1305,6 +1307,38 @@ void frmMasterChildren::applyTaxLayout(int iKind)
     }
 }
 
+bool frmMasterChildren::carriesTax1(int iKind)
+{
+    const QList<int> ids = iKind == KindAppt ? QList<int>{custfld::ApptTax1, custfld::ApptServicesTax1}
+                                             : QList<int>{custfld::InvoiceTax1};
+    QList<const QLineEdit*> boxes;
+    for (int id : ids)
+        if (const int i = Row(id); i >= 0)
+            boxes << txtData.made(i);
+    return basApptService::ShowsTax(false, boxes);
+}
+
+void frmMasterChildren::showCarriedTax1(int iKind)
+{
+    const formengine::SessionValues session = formengine::Session();
+    if (session.sopUseTax1 || (iKind != KindAppt && iKind != KindInvoice))
+        return;
+    const bool shown = carriesTax1(iKind);
+    if (m_tax1Shown.contains(iKind) && m_tax1Shown.value(iKind) == shown)
+        return;
+    m_tax1Shown.insert(iKind, shown);
+    const int tax1 = Row(iKind == KindAppt ? custfld::ApptTax1 : custfld::InvoiceTax1);
+    if (tax1 < 0)
+        return;
+    for (QWidget* w : {FieldControl(tax1), static_cast<QWidget*>(lblData.value(tax1))})
+        if (w)
+            w->setVisible(shown && Fields[tax1].IsVisible);
+    if (iKind == KindAppt && grdItems[3]) {
+        grdItems[3]->SetColWidth(5, shown ? m_serviceColumns.value(5) : 0);
+        fitServiceColumns();
+    }
+}
+
 bool frmMasterChildren::carriesTax2(int iKind)
 {
     const QList<int> ids = iKind == KindAppt ? QList<int>{custfld::ApptTax2, custfld::ApptServicesTax2}
@@ -1313,7 +1347,7 @@ bool frmMasterChildren::carriesTax2(int iKind)
     for (int id : ids)
         if (const int i = Row(id); i >= 0)
             boxes << txtData.made(i);
-    return basApptService::ShowsTax2(false, boxes);
+    return basApptService::ShowsTax(false, boxes);
 }
 
 void frmMasterChildren::showCarriedTax2(int iKind)

@@ -288,6 +288,10 @@ private:
     // the taxes in use include it or the record carries an amount of it; the
     // first tax takes the second's place only while the second is not shown.
     void showCarriedTax2(int iKind);
+    // The same for the first tax: shown while in use or carried by the record
+    // (the appointment's field and its services' column, the invoice's field).
+    void showCarriedTax1(int iKind);
+    bool carriesTax1(int iKind);
     // Whether kind iKind's record shown carries an amount of the second tax.
     bool carriesTax2(int iKind);
     void colourTitle(int iKind, bool current);
@@ -307,6 +311,7 @@ private:
     // Whether the second tax shows for the appointment and the invoice shown,
     // as last placed (by kind).
     QHash<int, bool> m_tax2Shown;
+    QHash<int, bool> m_tax1Shown;
     // The customers' column widths as set up (pixels).
     QList<int> m_customerColumns;
     QHash<int, int> m_tabGrowth;

@@ -206,16 +206,16 @@ bool GetSystemConfig()
         Session().sopTaxRuleTypeSid = int(needWhole(rs, QStringLiteral("sopTaxRuleTypeSid")));
         Session().sopUseTax1 = needBool(rs, QStringLiteral("sopUseTax1"));
         Session().sopUseTax2 = needBool(rs, QStringLiteral("sopUseTax2"));
+        // Each tax's name also while it is switched off: a record that carries
+        // an amount of it shows it under its name.
+        Session().sopTax1Name = optionalText(rs, QStringLiteral("sopTax1Name"));
         if (Session().sopUseTax1) {
-            Session().sopTax1Name = optionalText(rs, QStringLiteral("sopTax1Name"));
             Session().sopTax1ServicesRate = needMoney(rs, QStringLiteral("sopTax1ServicesRate"));
             Session().sopTax1ProductsRate = needMoney(rs, QStringLiteral("sopTax1ProductsRate"));
         } else {
             Session().sopTax1ServicesRate = {};
             Session().sopTax1ProductsRate = {};
         }
-        // The second tax's name also while it is switched off: a record that
-        // carries an amount of it shows it under its name.
         Session().sopTax2Name = optionalText(rs, QStringLiteral("sopTax2Name"));
         if (Session().sopUseTax2) {
             Session().sopTax2ServicesRate = needMoney(rs, QStringLiteral("sopTax2ServicesRate"));

@@ -1064,29 +1064,52 @@ ORDER BY lprName COLLATE DESK;
 SELECT lprName, lprSampleValue FROM Params;
 
 -- Name range against the last-name-first name, and contact-method range.
+-- The customer a list shows under a name ("last, first"), by last and first name.
+-- @command SelectCustomerOfListName
+-- @param name text(510)
+SELECT ifnull(cstLName, '') AS cstLName, ifnull(cstFName, '') AS cstFName FROM Customer
+WHERE ifnull(cstLName, '') || CASE WHEN cstFName IS NULL THEN '' ELSE ', ' || cstFName END = ? LIMIT 1;
+
+-- A letter's recipients between two names in the order the lists show them
+-- (last name, then first name, in the desk's language): each end is a last and
+-- a first name, the last NULL for an open end.
 -- @command SelectCustLetterParams
--- @param FR text(510)
--- @param to text(510)
+-- @param FRlast text(510)
+-- @param FRfirst text(510)
+-- @param TOlast text(510)
+-- @param TOfirst text(510)
 -- @param m1 int
 -- @param m2 int
+WITH r(fl, ff, tl, tf) AS (SELECT ?, ?, ?, ?)
 SELECT Customer.cstId, Customer.cstEmail, ListValues.lstValue AS cstTitle, Customer.cstLName, Customer.cstFName
-FROM Customer
+FROM r CROSS JOIN Customer
     INNER JOIN vwCustAddress ON Customer.cstId = vwCustAddress.cstId
     LEFT JOIN ListValues ON Customer.cstTitleLid = ListValues.lstId
-WHERE cstLastFirstName >= ifnull(?, cstLastFirstName) AND cstLastFirstName <= ifnull(?, cstLastFirstName) AND (Customer.cstRemindTypeSid BETWEEN ? AND ?) AND Customer.cstIsInactive = 0;
+WHERE (r.fl IS NULL OR ifnull(Customer.cstLName, '') COLLATE DESK > r.fl
+       OR (ifnull(Customer.cstLName, '') COLLATE DESK = r.fl AND ifnull(Customer.cstFName, '') COLLATE DESK >= ifnull(r.ff, '')))
+    AND (r.tl IS NULL OR ifnull(Customer.cstLName, '') COLLATE DESK < r.tl
+       OR (ifnull(Customer.cstLName, '') COLLATE DESK = r.tl AND ifnull(Customer.cstFName, '') COLLATE DESK <= ifnull(r.tf, '')))
+    AND (Customer.cstRemindTypeSid BETWEEN ? AND ?) AND Customer.cstIsInactive = 0;
 
 -- @command SelectPetLetterParams
--- @param FR text(510)
--- @param to text(510)
+-- @param FRlast text(510)
+-- @param FRfirst text(510)
+-- @param TOlast text(510)
+-- @param TOfirst text(510)
 -- @param m1 int
 -- @param m2 int
+WITH r(fl, ff, tl, tf) AS (SELECT ?, ?, ?, ?)
 SELECT Customer.cstId, Customer.cstEmail, ListValues.lstValue AS cstTitle, Customer.cstLName, Customer.cstFName,
     Pet.petId, Pet.petName
-FROM Customer
+FROM r CROSS JOIN Customer
     INNER JOIN vwCustAddress ON Customer.cstId = vwCustAddress.cstId
     INNER JOIN Pet ON Customer.cstId = Pet.petCustId
     LEFT JOIN ListValues ON Customer.cstTitleLid = ListValues.lstId
-WHERE cstLastFirstName >= ifnull(?, cstLastFirstName) AND cstLastFirstName <= ifnull(?, cstLastFirstName) AND (Customer.cstRemindTypeSid BETWEEN ? AND ?)
+WHERE (r.fl IS NULL OR ifnull(Customer.cstLName, '') COLLATE DESK > r.fl
+       OR (ifnull(Customer.cstLName, '') COLLATE DESK = r.fl AND ifnull(Customer.cstFName, '') COLLATE DESK >= ifnull(r.ff, '')))
+    AND (r.tl IS NULL OR ifnull(Customer.cstLName, '') COLLATE DESK < r.tl
+       OR (ifnull(Customer.cstLName, '') COLLATE DESK = r.tl AND ifnull(Customer.cstFName, '') COLLATE DESK <= ifnull(r.tf, '')))
+    AND (Customer.cstRemindTypeSid BETWEEN ? AND ?)
     AND Customer.cstIsInactive = 0 AND Pet.petDeceased = 0;
 
 -- @command ClearLetterPrint

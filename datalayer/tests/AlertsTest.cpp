@@ -697,11 +697,13 @@ TEST_F(Alerts, LetterRecipientsByNameAndMethodRange)
                      "Élan", "Özdemir"}},
         {"S", "T", 0, {"Sm", "smith", "Summers", "Sutton", "T"}},  // up to the single letter T, not Taylor
         {"S", "T", 2, {"Summers"}},
-        {"", "B", 0, {"1st Choice", "Adams"}},
-        {"t", "", 1, {"T", "Taylor", "zeta", "Zulu", "Élan", "Özdemir"}},
-        {"M", "", 0, {"Sm", "smith", "Summers", "Sutton", "T", "Taylor", "zeta", "Zulu", "Åberg", "Élan", "Özdemir"}},
-        {"", "Zz", 3, {"Sm"}},
-        {"Å", "", 3, {"Åberg"}},
+        // Names in the lists' order: Åberg among the A names, Élan among the
+        // E names, Özdemir among the O names.
+        {"", "B", 0, {"1st Choice", "Adams", "Åberg"}},
+        {"t", "", 1, {"T", "Taylor", "zeta", "Zulu"}},
+        {"M", "", 0, {"Sm", "smith", "Summers", "Sutton", "T", "Taylor", "zeta", "Zulu", "Özdemir"}},
+        {"", "Zz", 3, {"Sm", "Åberg"}},
+        {"Å", "", 3, {"Sm", "Åberg"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << ".." << c.to << " method " << c.method);

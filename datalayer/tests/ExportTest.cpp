@@ -660,6 +660,13 @@ TEST_F(Export, EachServiceLineKeepsItsOwnAmountTaxAndSign)
         QList<Line> lines;
         bool shampoo = false;  // a product of 12.50 beside the booking
         const char* outOfStep = "0";  // added to the booking's and the invoice's stored totals
+        struct Item {
+            const char* product;  // untaxed
+            int quantity;
+            const char* price;
+            const char* amount;  // as written
+        };
+        QList<Item> products = {};  // beside the booking
     };
     const Case cases[] = {
         {"a refund, usa, taxes on top", &kUSA, 1, "0", {{"Groom", "80", true, "-80", ""}, {"Refund", "-10", true, "10", ""}}},
@@ -703,6 +710,19 @@ TEST_F(Export, EachServiceLineKeepsItsOwnAmountTaxAndSign)
         // -0.004, as it would turn the refund into a charge.
         {"no line turned past zero, aus, taxes on top", &kAUS, 1, "0",
          {{"Groom", "10.005", false, "-10.02", "0"}, {"Refund", "-0.004", false, "0", "0"}}, false, "0.02"},
+        // Products priced to a fraction of a cent: 1.005 and 0.625 are 1.00 and
+        // 0.62 in cents, a cent short of the invoice's 11.63; the cent stays on
+        // the product line it leaves nearest its part (the larger on a tie), not
+        // on the largest line, a service whose part is whole.
+        {"products priced to a fraction of a cent, usa, taxes on top", &kUSA, 1, "0",
+         {{"Groom", "10", false, "-10", ""}}, false, "0",
+         {{"Pin", 3, "0.335", "-1.01"}, {"Clip", 5, "0.125", "-0.62"}}},
+        {"products priced to a fraction of a cent, usa, prices with tax", &kUSA, 2, "0",
+         {{"Groom", "10", false, "-10", ""}}, false, "0",
+         {{"Pin", 3, "0.335", "-1.01"}, {"Clip", 5, "0.125", "-0.62"}}},
+        {"products priced to a fraction of a cent beside a larger one, aus, taxes on top", &kAUS, 1, "0",
+         {{"Groom", "10", false, "-10", "0"}}, false, "0",
+         {{"Shampoo", 2, "12.95", "-25.9"}, {"Pin", 3, "0.335", "-1.01"}, {"Clip", 5, "0.125", "-0.62"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -733,9 +753,17 @@ TEST_F(Export, EachServiceLineKeepsItsOwnAmountTaxAndSign)
             Currency sub, t1, t2;
             app.AddProductToInvoice(inv, prd, 1, M("12.5"), c.rule, sub, c.edition->rate1, Currency(), false, t1, t2);
         }
+        for (const Case::Item& item : c.products) {
+            const qint64 prd = exec(QStringLiteral("INSERT INTO Product (prdDescr, prdRetail, prdUseTax1) VALUES (?, ?, 0)"),
+                                    {QString::fromLatin1(item.product), V(M(item.price))});
+            Currency sub, t1, t2;
+            app.AddProductToInvoice(inv, prd, item.quantity, M(item.price), c.rule, sub, c.edition->rate1, Currency(),
+                                    false, t1, t2);
+        }
         ASSERT_TRUE(runExport(0, 0, 0, 0, 1));  // ReadBack checks cents and every block's balance
         const QList<Record> block = iif.block(Bytes(inv));
-        ASSERT_EQ(block.size(), 1 + c.lines.size() + (c.shampoo ? 1 : 0) + (c.edition == &kAUS ? 0 : 1) + 1);
+        ASSERT_EQ(block.size(), 1 + c.lines.size() + (c.shampoo ? 1 : 0) + c.products.size()
+                                    + (c.edition == &kAUS ? 0 : 1) + 1);
         const bool gst = c.edition == &kAUS;
         Currency income, tax;
         for (const Line& l : c.lines) {
@@ -761,6 +789,12 @@ TEST_F(Export, EachServiceLineKeepsItsOwnAmountTaxAndSign)
             const QList<Record> found = iif.find("SPL", "MEMO", "Shampoo");
             ASSERT_EQ(found.size(), 1);
             EXPECT_EQ(found[0].get("AMOUNT").toStdString(), c.rule == 1 ? "-12.5" : gst ? "-11.36" : "-11.55");
+        }
+        for (const Case::Item& item : c.products) {
+            SCOPED_TRACE(item.product);
+            const QList<Record> found = iif.find("SPL", "MEMO", QByteArray(item.product));
+            ASSERT_EQ(found.size(), 1);
+            EXPECT_EQ(found[0].get("AMOUNT").toStdString(), item.amount);
         }
     }
 }

@@ -50,7 +50,7 @@ protected:
         qdb_ = cmnDbExecute::OpenDatabase(QStringLiteral("schema-test"), path_);
         db_ = zx::SqliteHandle(qdb_);
         ASSERT_NE(db_, nullptr);
-        ASSERT_EQ(catalogue().size(), 197);
+        ASSERT_EQ(catalogue().size(), 198);
     }
 
     void TearDown() override
@@ -334,12 +334,12 @@ TEST_F(Schema, TextsJoinWithTheirNullRules)
     EXPECT_EQ(log[0].mid(1, 3), (Row{"2024-03-15 09:30:00", "1 - admin", "2.71-USA-S"}));
     EXPECT_EQ(log[1].value(2), "99 - ");
 
-    // The customer's name with the last name first, compared without case: the
-    // range S to T holds smith but not the longer names beginning with T.
+    // Names by last name, then first, in the desk's order: the range from last
+    // name S to last name T (no first names) holds smith but not T, Al.
     insert(QStringLiteral("INSERT INTO Customer (cstFName, cstLName, cstRemindTypeSid) VALUES ('Bo', 'smith', 1), ('Al', 'T', 1)"));
     query(QStringLiteral("UPDATE Customer SET cstRemindTypeSid = 2"));
     QStringList names;
-    for (const auto& row : run(QStringLiteral("SelectCustLetterParams"), {"S", "T", 0, 99}))
+    for (const auto& row : run(QStringLiteral("SelectCustLetterParams"), {"S", "", "T", "", 0, 99}))
         names << row.value(3).toString() + "/" + row.value(4).toString();
     names.sort();
     EXPECT_EQ(names, (QStringList{"Smith/Anna", "smith/Bo"}));

@@ -1,4 +1,5 @@
 #include "Currency.h"
+#include "CentsOfOwnParts.h"
 
 #include "UserDates.h"
 
@@ -288,6 +289,62 @@ Currency Currency::dividedBy(qint64 n) const
     if (n == 0)
         return Currency();
     return fromRaw(DivRoundHalfEven(m_raw, n));
+}
+
+void CentsOfOwnParts(const QList<Currency*>& values, Currency percent, Currency target)
+{
+    if (values.isEmpty())
+        return;
+    if (percent < Currency())
+        percent = Currency();
+    // A part's exact value times unit, in ten-thousandths: value x (100 - p) / 100.
+    const __int128 unit = static_cast<__int128>(100) * Currency::Scale;
+    const __int128 centUnit = unit * 100;
+    QList<__int128> exact;
+    QList<qint64> cents;
+    qint64 sum = 0;
+    for (const Currency* v : values) {
+        exact << static_cast<__int128>(v->raw()) * (unit - percent.raw());
+        cents << DivRoundHalfEven(exact.last(), centUnit);
+        sum += cents.last();
+    }
+    qint64 left = target.toCents().raw() / 100 - sum;
+    if (left > values.size() || -left > values.size())
+        left = 0;
+    const auto absolute = [](__int128 x) { return x < 0 ? -x : x; };
+    while (left != 0) {
+        const int step = left > 0 ? 1 : -1;
+        qsizetype best = -1;
+        bool bestSameSign = false;
+        bool bestKeepsSign = false;
+        __int128 bestDistance = 0;
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            const bool sameSign = step > 0 ? exact[i] > 0 : exact[i] < 0;
+            // The cent taken past zero, or given to a part of nothing, would
+            // turn the value's sign.
+            const qint64 after = cents[i] + step;
+            const bool keepsSign = after == 0 || (after > 0 ? exact[i] > 0 : exact[i] < 0);
+            // How far the value would then lie from its part.
+            const __int128 distance = absolute(exact[i] - static_cast<__int128>(after) * centUnit);
+            bool better = best < 0 || (keepsSign && !bestKeepsSign);
+            if (!better && keepsSign == bestKeepsSign) {
+                better = distance < bestDistance
+                         || (distance == bestDistance
+                             && ((sameSign && !bestSameSign)
+                                 || (sameSign == bestSameSign && absolute(exact[i]) > absolute(exact[best]))));
+            }
+            if (better) {
+                best = i;
+                bestSameSign = sameSign;
+                bestKeepsSign = keepsSign;
+                bestDistance = distance;
+            }
+        }
+        cents[best] += step;
+        left -= step;
+    }
+    for (qsizetype i = 0; i < values.size(); ++i)
+        *values[i] = Currency::fromRaw(cents[i] * 100);
 }
 
 }  // namespace zx

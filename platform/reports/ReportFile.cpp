@@ -88,6 +88,7 @@ QList<ReportColumn> columns(const QJsonValue& v)
         ReportColumn col;
         col.name = identifier(requiredText(o, QStringLiteral("name")));
         col.type = columnType(o.value(QStringLiteral("type")).toString(QStringLiteral("text")));
+        col.addsUpTo = o.value(QStringLiteral("addsUpTo")).toString();
         out << col;
     }
     return out;
@@ -158,6 +159,9 @@ ReportDefinition parse(const QJsonObject& root)
     def.columns = columns(root.value(QStringLiteral("columns")));
     if (def.columns.isEmpty())
         invalid(IdMissing, {QStringLiteral("columns")});
+    for (const ReportColumn& c : std::as_const(def.columns))
+        if (!c.addsUpTo.isEmpty())
+            invalid(IdUnknown, {QStringLiteral("addsUpTo"), QStringLiteral("record column")});
 
     for (const QJsonValue& s : root.value(QStringLiteral("sort")).toArray()) {
         SortKey key;
@@ -194,6 +198,13 @@ ReportDefinition parse(const QJsonObject& root)
         if (q.sql.count(QLatin1Char('?')) != q.parameters.size())
             invalid(IdBadSource);
         q.columns = columns(o.value(QStringLiteral("columns")));
+        for (const ReportColumn& c : std::as_const(q.columns)) {
+            if (c.addsUpTo.isEmpty())
+                continue;
+            mustBeDeclared(def.columns, identifier(c.addsUpTo));
+            if (c.type != ColumnType::Money || def.column(c.addsUpTo)->type != ColumnType::Money)
+                invalid(IdUnknown, {c.name + QStringLiteral(" addsUpTo ") + c.addsUpTo, QStringLiteral("money column")});
+        }
         q.header = templateText(o.value(QStringLiteral("header")));
         q.row = requiredText(o, QStringLiteral("row"));
         q.footer = templateText(o.value(QStringLiteral("footer")));

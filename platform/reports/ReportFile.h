@@ -18,6 +18,11 @@ enum class ColumnType { Text, Number, Money, Date, Time, DateTime, YesNo };
 struct ReportColumn {
     QString name;
     ColumnType type = ColumnType::Text;
+    // A detail's money column only: the record's money column that its lines,
+    // with those of every other column naming it, add up to in print. Each
+    // line's amount is printed in whole cents within a cent of its own, the
+    // cents rounding leaves going to the lines they leave nearest their own.
+    QString addsUpTo;
 };
 
 struct SortKey {

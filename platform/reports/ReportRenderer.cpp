@@ -1,6 +1,7 @@
 #include "ReportRenderer.h"
 
 #include "Clock.h"
+#include "CentsOfOwnParts.h"
 #include "Currency.h"
 #include "DbValue.h"
 #include "JetSqlFunctions.h"
@@ -347,6 +348,47 @@ void prepare(QTextDocument& doc, QPaintDevice* device, double width)
     doc.setTextWidth(width);
 }
 
+// Lines whose amounts add up to a figure of their record print in whole cents
+// that add up to it: each within a cent of its own amount, placed as the
+// accounting export places its cents (a line priced to a fraction of a cent
+// would otherwise round on its own, and the lines miss the figure).
+void placeCents(const ReportDefinition& report, ReportData& data)
+{
+    QStringList targets;
+    for (const DetailQuery& d : report.details)
+        for (const ReportColumn& c : d.columns)
+            if (!c.addsUpTo.isEmpty() && !targets.contains(c.addsUpTo))
+                targets << c.addsUpTo;
+    for (const QString& target : std::as_const(targets)) {
+        const qsizetype at = data.indexOf(report.column(target)->name);
+        for (ReportRecord& record : data.records) {
+            QList<QVariant*> cells;
+            for (qsizetype k = 0; k < report.details.size() && k < record.lines.size(); ++k) {
+                const QList<ReportColumn>& columns = report.details[k].columns;
+                for (qsizetype c = 0; c < columns.size(); ++c) {
+                    if (columns[c].addsUpTo != target)
+                        continue;
+                    for (ReportValues& line : record.lines[k])
+                        if (line[c].isValid())
+                            cells << &line[c];
+                }
+            }
+            if (cells.isEmpty())
+                continue;
+            QList<zx::Currency> amounts;
+            amounts.reserve(cells.size());
+            for (const QVariant* v : std::as_const(cells))
+                amounts << zx::Currency::fromDouble(v->toDouble());
+            QList<zx::Currency*> values;
+            for (zx::Currency& a : amounts)
+                values << &a;
+            zx::CentsOfOwnParts(values, zx::Currency(), zx::Currency::fromVariant(record.values.value(at)));
+            for (qsizetype i = 0; i < cells.size(); ++i)
+                *cells[i] = amounts[i].toDouble();
+        }
+    }
+}
+
 }  // namespace
 
 // --- Reading ---------------------------------------------------------------
@@ -420,6 +462,7 @@ ReportData FetchReportData(const ReportDefinition& report, const QString& dbPath
             record.lines << readRows(q, d.columns, report.stem);
         }
     }
+    placeCents(report, data);
     return data;
 }
 

@@ -866,3 +866,71 @@ TEST_F(ReportsScreen, APrintedMailoutMergesALetterPerRecipientAndPrintsThem)
     }
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
 }
+
+// de_DE: a mail-out's name range holds the names that lie between its ends in
+// the order the drop-down lists show them (Öhler among the O names, not after
+// Z), for customer and pet letters, printed and e-mailed.
+TEST_F(ReportsScreen, ANameRangeHoldsTheNamesBetweenItsEndsInTheListsOrder)
+{
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    struct Person {
+        qint64 id;
+        const char* last;
+        const char* first;
+    };
+    const Person people[] = {{41001, "Kühn", "Karl"},          {41002, "Müller-Lüdenscheidt", "Jörg"},
+                             {41003, "Öhler", "Ulf"},           {41004, "Schröder", "Ännchen"},
+                             {41005, "Straßburger", "Özlem"},   {41006, "Weißenfels", "Wilma"}};
+    QStringList seed;
+    for (const Person& p : people) {
+        seed << QStringLiteral("INSERT INTO Customer (cstId, cstFName, cstLName, cstRemindTypeSid, cstEmail) "
+                               "VALUES (%1, '%2', '%3', 1, 'c%1@example.com')")
+                    .arg(p.id)
+                    .arg(QString::fromUtf8(p.first), QString::fromUtf8(p.last));
+        seed << QStringLiteral("INSERT INTO Pet (petId, petCustId, petName, petDeceased) VALUES (%1, %2, 'Hund %1', 0)")
+                    .arg(p.id + 10000)
+                    .arg(p.id);
+    }
+    ASSERT_TRUE(ExecSql(dbPath, seed.join(QStringLiteral(";\n"))));
+    struct Range {
+        qint64 from, to;
+        QStringList in;
+    };
+    const Range ranges[] = {
+        {41002, 41004, {"Müller-Lüdenscheidt", "Öhler", "Schröder"}},
+        {41003, 41005, {"Öhler", "Schröder", "Straßburger"}},
+    };
+    Open();
+    ChooseCategory(QStringLiteral("Mail-outs"));
+    for (const char* entry : {"Customer Letters", "Pet Letters"}) {
+        ChooseEntry(QString::fromLatin1(entry));
+        const int kind = QByteArray(entry) == "Customer Letters" ? 4 : 5;
+        const int fromId = frmReports::MailoutFieldId(kind, 0), toId = frmReports::MailoutFieldId(kind, 10);
+        const int actionId = frmReports::MailoutFieldId(kind, 30);
+        for (const Range& r : ranges) {
+            SCOPED_TRACE(testing::Message() << entry << " " << r.from << ".." << r.to);
+            SelectId(fromId, r.from);
+            SelectId(toId, r.to);
+            // Printed: a letter for each name in the range, no other.
+            SelectId(actionId, 15);
+            const QString text = Printed();
+            for (const Person& p : people)
+                EXPECT_EQ(text.contains(QString::fromUtf8(p.last)), r.in.contains(QString::fromUtf8(p.last)))
+                    << p.last << "\n" << text.toStdString();
+            EXPECT_EQ(Rows(dbPath, "SELECT count(*) FROM LetterPrint WHERE lprUserId = 1")[0][0], QStringLiteral("3"));
+            // E-mailed: the same recipients handed to the bulk sender.
+            SelectId(actionId, 1);
+            qint64 handed = -1;
+            QTimer::singleShot(0, [&] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* b = qobject_cast<frmBulkEmail*>(w); b && b->isVisible()) {
+                        handed = b->emailSender().RecipientCount();
+                        b->close();
+                    }
+            });
+            rpt->cmdEmail->click();
+            EXPECT_EQ(handed, 3);
+        }
+    }
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+}

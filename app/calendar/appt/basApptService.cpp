@@ -167,7 +167,7 @@ zx::Currency AmountIn(const QLineEdit* box)
     return held ? *held : MoneyFromText(box->text());
 }
 
-bool ShowsTax2(bool bInUse, const QList<const QLineEdit*>& amounts)
+bool ShowsTax(bool bInUse, const QList<const QLineEdit*>& amounts)
 {
     if (bInUse)
         return true;

@@ -128,10 +128,10 @@ void ShowAmount(QLineEdit* box, zx::Currency amount);
 // The amount a panel box stands for: the one shown there by the program,
 // exact, while it shows it; else its text (MoneyFromText).
 zx::Currency AmountIn(const QLineEdit* box);
-// Whether a record's second tax shows: always while it is in use, and for a
-// record that carries an amount of it (in any of `amounts`) whatever the taxes
+// Whether a record's tax (first or second) shows: always while it is in use,
+// and for a record that carries an amount of it (in any of `amounts`) whatever the taxes
 // in use, so that the figures shown add up to the record's total. A box whose
 // text is no amount yet (being typed) carries nothing.
-bool ShowsTax2(bool bInUse, const QList<const QLineEdit*>& amounts);
+bool ShowsTax(bool bInUse, const QList<const QLineEdit*>& amounts);
 
 }  // namespace basApptService

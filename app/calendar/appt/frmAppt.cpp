@@ -201,16 +201,17 @@ bool frmAppt::SetUp()
 void frmAppt::placeTaxes()
 {
     // Taxes not in use leave the grid and the totals; an appointment that
-    // carries the second tax shows it whatever the taxes in use, so that its
-    // figures add up to its total.
+    // carries a tax shows it whatever the taxes in use, so that its figures
+    // add up to its total.
     const basMain::SessionState& session = basMain::Session();
-    const bool tax2 = basApptService::ShowsTax2(session.sopUseTax2, {txtData.value(m_tax2), txtData.value(m_afterTax2)});
+    const bool tax1 = basApptService::ShowsTax(session.sopUseTax1, {txtData.value(m_tax1), txtData.value(m_afterTax1)});
+    const bool tax2 = basApptService::ShowsTax(session.sopUseTax2, {txtData.value(m_tax2), txtData.value(m_afterTax2)});
     auto hide = [this](int i) {
         txtData.value(i)->hide();
         if (QLabel* l = lblData.value(i))
             l->hide();
     };
-    if (!session.sopUseTax1) {
+    if (!tax1) {
         grdItems0->SetColWidth(ColTax1, 0);
         hide(m_afterTax1);
     }
@@ -218,7 +219,7 @@ void frmAppt::placeTaxes()
         grdItems0->SetColWidth(ColTax2, 0);
         grdItems0->SetColWidth(ColName, 2700);
         hide(m_afterTax2);
-        if (session.sopUseTax1) {
+        if (tax1) {
             QLineEdit* tax1 = txtData.value(m_afterTax1);
             tax1->move(txtData.value(m_afterTax2)->x(), tax1->y());
             if (QLabel* l = lblData.value(m_afterTax1); l && lblData.value(m_afterTax2))

@@ -53,6 +53,7 @@
 #include <QTimer>
 
 #include <array>
+#include <cstdlib>
 
 using namespace recordstest;
 
@@ -599,6 +600,93 @@ TEST_F(InvoiceLines, ThePrintedInvoicesLinesAddUpToItsSubTotalOrItsTotal)
         const qsizetype shampoo = lineOf(QStringLiteral("Shampoo"));
         ASSERT_GE(shampoo, 0);
         EXPECT_EQ(amountOf(lines[shampoo]).value_or(zx::Currency()).toString(), QStringLiteral("996.0000")) << printed;
+        delete form.data();
+    }
+    QLocale::setDefault(previous);
+}
+
+// en_US, products priced to a fraction of a cent: Pin 3 x 0.335 (1.005), Clip
+// 5 x 0.125 (0.625) and Shampoo 2 x 12.95 on an invoice, printed. Each line,
+// rounded on its own, would miss what the lines stand under by a cent ($1.00 +
+// $0.62 + $25.90 under $27.53); the printed lines add up to the Sub-total where
+// prices exclude tax, to the Total where they include it, each within a cent of
+// its own amount, the cent on the line it leaves nearest its own (the Pin's).
+TEST_F(InvoiceLines, LinesPricedToAFractionOfACentPrintInCentsThatAddUp)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    static const QRegularExpression lastAmount(QStringLiteral("(?:^|\\s)(-?)\\$([0-9][0-9,]*\\.[0-9]{2})\\s*$"));
+    const auto amountOf = [](const QString& line) {
+        const QRegularExpressionMatch m = lastAmount.match(line);
+        if (!m.hasMatch())
+            return std::optional<zx::Currency>();
+        return zx::Currency::parseDbText(m.captured(1) + m.captured(2).remove(QLatin1Char(',')));
+    };
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+        "INSERT INTO Product (prdId, prdDescr, prdSerialNbr, prdRetail, prdOnHand, prdUseInventory, prdUseTax1, "
+        "  prdUseTax2, prdObsolete) VALUES (4, 'Pin', 'PN-4', 0.335, 0, 0, 0, 0, 0), (5, 'Clip', 'CL-5', 0.125, 0, 0, 0, 0, 0);")));
+    struct Line {
+        const char* name;
+        qint64 product;
+        const char* quantity;
+        const char* price;
+        zx::Currency own;     // quantity x price
+        zx::Currency printed;
+    };
+    for (const int rule : {1, 2}) {
+        SCOPED_TRACE(rule);
+        ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("UPDATE SystemOptions SET sopTaxRuleTypeSid = %1;"
+                                                   "DELETE FROM InvoiceProducts WHERE ipdInvId = 902;")
+                                        .arg(rule)));
+        SetTaxes(rule, true, true, false);
+        OpenScreen();
+        ShowInvoice("7232", "902");
+        const QList<Line> entered = {
+            {"Pin", 4, "3", "0.335", zx::Currency::fromRaw(10050), zx::Currency::fromRaw(10100)},
+            {"Clip", 5, "5", "0.125", zx::Currency::fromRaw(6250), zx::Currency::fromRaw(6200)},
+            {"Shampoo", 1, "2", "12.95", zx::Currency::fromRaw(259000), zx::Currency::fromRaw(259000)},
+        };
+        for (const Line& l : entered) {
+            EnterProduct(l.product, QString::fromLatin1(l.quantity), QString::fromLatin1(l.price));
+            form->cmdAddInvoiceItem[1]->click();
+        }
+        ASSERT_EQ(Messages(), QStringList()) << Messages().join("\n").toStdString();
+        ASSERT_EQ(Db("SELECT ipdRetail FROM InvoiceProducts WHERE ipdProductId = 4 AND ipdInvId = 902"), QStringLiteral("0.335"));
+
+        const QStringList lines = PrintedInvoice().split(QLatin1Char('\n'));
+        const std::string printed = lines.join(QLatin1Char('\n')).toStdString();
+        const auto lineOf = [&](const QString& start, qsizetype from = 0) {
+            for (qsizetype k = from; k < lines.size(); ++k)
+                if (lines[k].trimmed().startsWith(start))
+                    return k;
+            return qsizetype(-1);
+        };
+        const qsizetype subTotal = lineOf(QStringLiteral("Sub-total")), total = lineOf(QStringLiteral("Total"), subTotal + 1);
+        ASSERT_TRUE(subTotal >= 0 && total > subTotal) << printed;
+        const std::optional<zx::Currency> printedSub = amountOf(lines[subTotal]), printedTotal = amountOf(lines[total]);
+        ASSERT_TRUE(printedSub && printedTotal) << printed;
+        zx::Currency sum;
+        for (const Line& l : entered) {
+            const qsizetype at = lineOf(QString::fromLatin1(l.name));
+            ASSERT_GE(at, 0) << l.name << printed;
+            const std::optional<zx::Currency> amount = amountOf(lines[at]);
+            ASSERT_TRUE(amount) << l.name << printed;
+            sum += *amount;
+            // Within a cent of its own amount (with the taxes it includes, where it does).
+            const zx::Currency own = zx::Currency::fromVariant(
+                Db(QStringLiteral("SELECT %1 FROM InvoiceProducts WHERE ipdInvId = 902 AND ipdProductId = %2")
+                       .arg(rule == 1 ? QStringLiteral("ipdQuantity * ipdRetail") : QStringLiteral("ipdTotal"))
+                       .arg(l.product)));
+            EXPECT_LT(std::llabs((*amount - own).raw()), 100) << l.name << printed;
+            if (rule == 1) {
+                EXPECT_EQ(own, l.own) << l.name;
+                EXPECT_EQ(*amount, l.printed) << l.name << printed;
+            }
+        }
+        EXPECT_EQ(sum.toString(), (rule == 1 ? *printedSub : *printedTotal).toString()) << printed;
+        EXPECT_EQ(*printedTotal, DbMoney(QStringLiteral("SELECT invTotal FROM Invoice WHERE invId = 902")));
+        if (rule == 1)
+            EXPECT_EQ(printedSub->toString(), QStringLiteral("27.5300")) << printed;
         delete form.data();
     }
     QLocale::setDefault(previous);
@@ -2562,4 +2650,70 @@ TEST_F(InvoiceLines, TheListsKeepTheirRoomWhenTheTabPageWidensInTheMainWindow)
         delete form.data();
     }
     QLocale::setDefault(previous);
+}
+
+// With the first tax switched off (the second in use or not), an appointment
+// or an invoice that carries an amount of the first tax shows it (the
+// appointment's field and its services' column too), under its stored name, so
+// that the figures shown add up to the total; a record without it keeps to
+// the taxes in use.
+TEST_F(InvoiceLines, ARecordCarryingTheFirstTaxShowsItWhateverTheTaxesInUse)
+{
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+        "UPDATE SystemOptions SET sopTax1Name = 'Sales Tax';"
+        "UPDATE Appointment SET aptServiceTotal = 6.71, aptServiceTax = 0.37, aptServiceTax2 = 0.67, aptDiscount = 0, "
+        "  aptSubTotal = 6.71, aptTax = 0.37, aptTax2 = 0.67, aptTotalCost = 7.75 WHERE aptId = 502;"
+        "INSERT INTO AppointmentServices (apsApptId, apsServiceLid, apsRateTypeSid, apsRate, apsSubTotal, apsTaxRate, "
+        "  apsTax, apsTaxRate2, apsTax2, apsTotal) VALUES (502, 1, 1, 6.71, 6.71, 5.5, 0.37, 10, 0.67, 7.75);"
+        "UPDATE Invoice SET invSubTotal = 6.71, invTax = 0.37, invTax2 = 0.67, invTotal = 7.75 WHERE invId = 900;")));
+    const auto label = [&](int id) { return form->lblData.value(Index(id)); };
+    const auto box = [&](int id) { return form->FieldControl(Index(id)); };
+    const auto shownSum = [&](const QList<int>& ids) {
+        zx::Currency sum;
+        for (int id : ids)
+            if (box(id)->isVisible())
+                sum = sum + Money(Value(id));
+        return sum;
+    };
+    for (const bool tax2 : {false, true}) {
+        SCOPED_TRACE(tax2);
+        ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("UPDATE SystemOptions SET sopUseTax1 = 0, sopUseTax2 = %1;")
+                                        .arg(tax2 ? -1 : 0)));
+        // As a start reads it: the first tax's name also while it is off.
+        basMain::Session().sopTax1Name.clear();
+        ASSERT_TRUE(basMain::GetSystemConfig()) << Messages().join("\n").toStdString();
+        ASSERT_FALSE(basMain::Session().sopUseTax1);
+        Reopen();
+        ShowAppt("1", "501");
+        EXPECT_FALSE(box(custfld::ApptTax1)->isVisible());
+        EXPECT_EQ(form->grdItems[3]->columnWidth(5), 0);
+        ChooseRow(3, RowOf(3, 0, "502"));
+        ASSERT_EQ(Value(1500), QStringLiteral("502"));
+        EXPECT_TRUE(box(custfld::ApptTax1)->isVisible());
+        EXPECT_TRUE(label(custfld::ApptTax1)->isVisible());
+        EXPECT_TRUE(label(custfld::ApptTax1)->text().contains(QStringLiteral("Sales Tax")))
+            << label(custfld::ApptTax1)->text().toStdString();
+        EXPECT_EQ(Money(Value(custfld::ApptTax1)), zx::Currency::fromRaw(3700));
+        EXPECT_GT(form->grdItems[3]->columnWidth(5), 0);
+        EXPECT_EQ(Money(form->grdItems[3]->TextMatrix(1, 5)), zx::Currency::fromRaw(3700));
+        EXPECT_EQ(shownSum({custfld::ApptSubTotal, custfld::ApptTax1, custfld::ApptTax2}), Money(Value(custfld::ApptTotal)));
+        ChooseRow(3, RowOf(3, 0, "503"));
+        EXPECT_FALSE(box(custfld::ApptTax1)->isVisible());
+        EXPECT_EQ(form->grdItems[3]->columnWidth(5), 0);
+
+        ShowInvoice("1", "903");
+        EXPECT_FALSE(box(custfld::InvoiceTax1)->isVisible());
+        ChooseRow(4, RowOf(4, 0, "900"));
+        ASSERT_EQ(Value(2000), QStringLiteral("900"));
+        EXPECT_TRUE(box(custfld::InvoiceTax1)->isVisible());
+        EXPECT_TRUE(label(custfld::InvoiceTax1)->isVisible());
+        EXPECT_TRUE(label(custfld::InvoiceTax1)->text().contains(QStringLiteral("Sales Tax")))
+            << label(custfld::InvoiceTax1)->text().toStdString();
+        EXPECT_FALSE(box(custfld::InvoiceTax1)->geometry().intersects(box(custfld::InvoiceTax2)->geometry()));
+        EXPECT_EQ(shownSum({custfld::InvoiceSubTotal, custfld::InvoiceTax1, custfld::InvoiceTax2}),
+                  Money(Value(custfld::InvoiceTotal)));
+        ChooseRow(4, RowOf(4, 0, "903"));
+        EXPECT_FALSE(box(custfld::InvoiceTax1)->isVisible());
+    }
+    EXPECT_EQ(Messages(), QStringList());
 }

@@ -54,6 +54,13 @@ TEST(ReportFile, BrokenFilesAreRefusedWithWhatIsWrong)
         {"type", QString(good).replace(QStringLiteral(R"("type": "number")"), QStringLiteral(R"("type": "blob")")),
          13203, "blob"},
         {"nodetail", QString(good).replace(QStringLiteral("<p>{{prdId}}</p>"), QString()), 13203, "bands.detail"},
+        // Lines add up only to a money column of the record, and only in money.
+        {"addsuptonone", good.arg(QStringLiteral(R"(, "details": [{"name": "d", "source": "SELECT 1 AS x", "columns": )"
+                                                 R"([{"name": "x", "type": "money", "addsUpTo": "prdNope"}], "row": "{{x}}"}])")),
+         13203, "prdNope"},
+        {"addsuptonumber", good.arg(QStringLiteral(R"(, "details": [{"name": "d", "source": "SELECT 1 AS x", "columns": )"
+                                                   R"([{"name": "x", "type": "money", "addsUpTo": "prdId"}], "row": "{{x}}"}])")),
+         13203, "money column"},
     };
     for (const Case& c : cases) {
         const QString path = QDir(dir).filePath(QString::fromUtf8(c.name) + QStringLiteral(".json"));

@@ -641,3 +641,47 @@ TEST_F(Render, AnInvoiceCarryingTheSecondTaxPrintsItWhateverTheTaxesInUse)
     EXPECT_TRUE(pages[1].contains(QStringLiteral("GST$0.50\nTotal$10.50"))) << pages[1].toStdString();
     EXPECT_FALSE(pages[1].contains(QStringLiteral("PST"))) << pages[1].toStdString();
 }
+
+// Every tax an invoice carries prints, whichever taxes the business uses today
+// (both switched off, or only one of them): its figures add up to its total. A
+// tax the invoice does not carry prints only while it is in use.
+TEST_F(Render, AnInvoicePrintsEveryTaxItCarriesWhateverTheTaxesInUse)
+{
+    Exec(QStringLiteral("INSERT INTO Invoice (invId, invNbr, invCustId, invDate, invSubTotal, invTax, invTax2, invTotal) VALUES "
+                        "(1, 1001, 1, '2026-03-05 00:00:00', 63.93, 4.07, 0.98, 68.98), "
+                        "(2, 1002, 1, '2026-03-06 00:00:00', 30, 2.66, 0, 32.66), "
+                        "(3, 1003, 1, '2026-03-07 00:00:00', 10, 0, 0, 10)"));
+    struct Case {
+        int useTax1, useTax2;
+        QStringList pages;  // what each invoice prints from its Sub-total on
+    };
+    const Case cases[] = {
+        {0, 0, {"Sub-total$63.93\nSalesTax$4.07\nCity$0.98\nTotal$68.98", "Sub-total$30.00\nSalesTax$2.66\nTotal$32.66",
+                "Sub-total$10.00\nTotal$10.00"}},
+        {0, -1, {"Sub-total$63.93\nSalesTax$4.07\nCity$0.98\nTotal$68.98",
+                 "Sub-total$30.00\nSalesTax$2.66\nCity$0.00\nTotal$32.66", "Sub-total$10.00\nCity$0.00\nTotal$10.00"}},
+        {-1, 0, {"Sub-total$63.93\nSalesTax$4.07\nCity$0.98\nTotal$68.98", "Sub-total$30.00\nSalesTax$2.66\nTotal$32.66",
+                 "Sub-total$10.00\nSalesTax$0.00\nTotal$10.00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.useTax1 << " " << c.useTax2);
+        Exec(QStringLiteral("UPDATE SystemOptions SET sopUseTax1 = %1, sopTax1Name = 'Sales Tax', sopUseTax2 = %2, "
+                            "sopTax2Name = 'City', sopTaxRuleTypeSid = 1")
+                 .arg(c.useTax1)
+                 .arg(c.useTax2));
+        const ReportDefinition def = Shipped(QStringLiteral("Invoice"));
+        const ReportDocument doc(def, FetchReportData(def, dbPath, SelectionFormula()));
+        const QStringList pages =
+            reportstest::Run(QStringLiteral("pdftotext"),
+                             {QStringLiteral("-raw"), RenderPdf(doc, 9, QStringLiteral("Invoice-taxes.pdf")), QStringLiteral("-")})
+                .remove(QRegularExpression(QStringLiteral("[ \\t]")))
+                .split(QChar(0x0C));
+        ASSERT_GE(pages.size(), 3);
+        for (int k = 0; k < 3; ++k) {
+            const qsizetype from = pages[k].indexOf(QStringLiteral("Sub-total"));
+            ASSERT_GE(from, 0) << pages[k].toStdString();
+            const QString tail = pages[k].mid(from).trimmed();
+            EXPECT_TRUE(tail == c.pages[k] || tail.startsWith(c.pages[k] + QLatin1Char('\n'))) << pages[k].toStdString();
+        }
+    }
+}

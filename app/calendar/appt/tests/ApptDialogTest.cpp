@@ -324,6 +324,68 @@ TEST_F(ApptDialogTest, AnAppointmentCarryingTheSecondTaxShowsItWhateverTheTaxesI
     s.sopTax2Name = session.sopTax2Name = names[1];
 }
 
+// With the first tax switched off (the second in use or not), an appointment
+// that carries an amount of it shows that amount under its name (the total's
+// field and the services' column), so that the figures shown add up to its
+// total; one without keeps the layout of the taxes in use.
+TEST_F(ApptDialogTest, AnAppointmentCarryingTheFirstTaxShowsItWhateverTheTaxesInUse)
+{
+    basMain::SessionState& s = basMain::Session();
+    const QString names[2] = {s.sopTax1Name, s.sopTax2Name};
+    s.sopTax1Name = session.sopTax1Name = QStringLiteral("GST");
+    s.sopTax2Name = session.sopTax2Name = QStringLiteral("PST");
+    const qint64 carrying = Appt("2026-03-09", "10:00");
+    const qint64 without = Appt("2026-03-10", "10:00");
+    ASSERT_TRUE(Exec(QStringLiteral(
+        "UPDATE Appointment SET aptServiceTotal = 6.71, aptServiceTax = 0.37, aptServiceTax2 = 0, aptDiscount = 0, "
+        "  aptSubTotal = 6.71, aptTax = 0.37, aptTax2 = 0, aptTotalCost = 7.08 WHERE aptId = %1;"
+        "UPDATE Appointment SET aptServiceTotal = 6.71, aptServiceTax = 0, aptServiceTax2 = 0, aptDiscount = 0, "
+        "  aptSubTotal = 6.71, aptTax = 0, aptTax2 = 0, aptTotalCost = 6.71 WHERE aptId = %2;"
+        "INSERT INTO AppointmentServices (apsApptId, apsServiceLid, apsRateTypeSid, apsRate, apsSubTotal, apsTaxRate, "
+        "  apsTax, apsTaxRate2, apsTax2, apsTotal) VALUES (%1, 51, 1, 6.71, 6.71, 5.5, 0.37, 0, 0, 7.08),"
+        "  (%2, 51, 1, 6.71, 6.71, 0, 0, 0, 0, 6.71);")
+                         .arg(carrying)
+                         .arg(without)));
+    struct Case {
+        bool tax2;
+        qint64 appt;
+        bool shown;
+    };
+    const Case cases[] = {
+        {false, carrying, true}, {false, without, false}, {true, carrying, true}, {true, without, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "tax2 " << c.tax2 << ", appointment " << c.appt);
+        s.sopUseTax1 = false;
+        s.sopUseTax2 = c.tax2;
+        ASSERT_TRUE(Open(EditView, QStringLiteral("~50~17"), c.appt));
+        dlg->show();
+        QLabel* label1 = dlg->lblData.value(Index(270));
+        EXPECT_EQ(Text(270)->isVisible(), c.shown);
+        EXPECT_EQ(label1->isVisible(), c.shown);
+        EXPECT_EQ(dlg->grdItems0->ColWidth(5) > 0, c.shown);
+        Currency shownSum;
+        for (int id : {260, 270, 275})
+            if (Text(id)->isVisible())
+                shownSum = shownSum + Amount(id);
+        EXPECT_EQ(shownSum, Amount(280));
+        if (!c.shown)
+            continue;
+        EXPECT_TRUE(label1->text().contains(QStringLiteral("GST"))) << label1->text().toStdString();
+        EXPECT_EQ(dlg->grdItems0->TextMatrix(0, 5), QStringLiteral("GST"));
+        EXPECT_EQ(Amount(270), Currency::fromRaw(3700));
+        EXPECT_EQ(basApptService::MoneyFromText(dlg->grdItems0->TextMatrix(1, 5)), Currency::fromRaw(3700));
+        if (c.tax2) {
+            EXPECT_FALSE(Text(270)->geometry().intersects(Text(275)->geometry()));
+            EXPECT_FALSE(label1->geometry().intersects(dlg->lblData.value(Index(275))->geometry()));
+        }
+        const QStringList faults =
+            enginetest::LayoutFaults(dlg->FieldContainer()) + enginetest::ClippedTexts(dlg->grdItems0);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+    }
+    s.sopTax1Name = session.sopTax1Name = names[0];
+    s.sopTax2Name = session.sopTax2Name = names[1];
+}
+
 TEST_F(ApptDialogTest, TimeChecksBeforeTheSave)
 {
     Appt("2026-03-02", "10:00");  // Gina, 10:00 to 11:00
