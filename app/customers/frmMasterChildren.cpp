@@ -1307,10 +1307,14 @@ void frmMasterChildren::applyTaxLayout(int iKind)
     }
 }
 
-bool frmMasterChildren::carriesTax1(int iKind)
+bool frmMasterChildren::carriesTax(int iKind, int iTax)
 {
-    const QList<int> ids = iKind == KindAppt ? QList<int>{custfld::ApptTax1, custfld::ApptServicesTax1}
-                                             : QList<int>{custfld::InvoiceTax1};
+    QList<int> ids;
+    if (iKind == KindAppt)
+        ids = iTax == 1 ? QList<int>{custfld::ApptTax1, custfld::ApptServicesTax1}
+                        : QList<int>{custfld::ApptTax2, custfld::ApptServicesTax2};
+    else
+        ids = {iTax == 1 ? custfld::InvoiceTax1 : custfld::InvoiceTax2};
     QList<const QLineEdit*> boxes;
     for (int id : ids)
         if (const int i = Row(id); i >= 0)
@@ -1323,7 +1327,7 @@ void frmMasterChildren::showCarriedTax1(int iKind)
     const formengine::SessionValues session = formengine::Session();
     if (session.sopUseTax1 || (iKind != KindAppt && iKind != KindInvoice))
         return;
-    const bool shown = carriesTax1(iKind);
+    const bool shown = carriesTax(iKind, 1);
     if (m_tax1Shown.contains(iKind) && m_tax1Shown.value(iKind) == shown)
         return;
     m_tax1Shown.insert(iKind, shown);
@@ -1339,23 +1343,12 @@ void frmMasterChildren::showCarriedTax1(int iKind)
     }
 }
 
-bool frmMasterChildren::carriesTax2(int iKind)
-{
-    const QList<int> ids = iKind == KindAppt ? QList<int>{custfld::ApptTax2, custfld::ApptServicesTax2}
-                                             : QList<int>{custfld::InvoiceTax2};
-    QList<const QLineEdit*> boxes;
-    for (int id : ids)
-        if (const int i = Row(id); i >= 0)
-            boxes << txtData.made(i);
-    return basApptService::ShowsTax(false, boxes);
-}
-
 void frmMasterChildren::showCarriedTax2(int iKind)
 {
     const formengine::SessionValues session = formengine::Session();
     if (session.sopUseTax2 || (iKind != KindAppt && iKind != KindInvoice))
         return;
-    const bool shown = carriesTax2(iKind);
+    const bool shown = carriesTax(iKind, 2);
     if (m_tax2Shown.contains(iKind) && m_tax2Shown.value(iKind) == shown)
         return;
     m_tax2Shown.insert(iKind, shown);

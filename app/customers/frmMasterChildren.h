@@ -291,9 +291,8 @@ private:
     // The same for the first tax: shown while in use or carried by the record
     // (the appointment's field and its services' column, the invoice's field).
     void showCarriedTax1(int iKind);
-    bool carriesTax1(int iKind);
-    // Whether kind iKind's record shown carries an amount of the second tax.
-    bool carriesTax2(int iKind);
+    // Whether kind iKind's record shown carries an amount of tax iTax (1 or 2).
+    bool carriesTax(int iKind, int iTax);
     void colourTitle(int iKind, bool current);
     bool keyFromScreen(QObject* watched, QKeyEvent* key);
     // The current kind's record when the row chosen in its list is not shown
