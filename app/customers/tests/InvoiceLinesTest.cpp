@@ -522,6 +522,29 @@ TEST_F(InvoiceLines, TheInvoiceReportShowsItsLinesAndBothTaxes)
     EXPECT_FALSE(text.contains(QLatin1String("Bigdog")));
 }
 
+namespace {
+
+// The amount that ends a printed line, the currency sign aside.
+std::optional<zx::Currency> AmountEndingLine(const QString& line)
+{
+    static const QRegularExpression lastAmount(QStringLiteral("(?:^|\\s)(-?)[^\\s0-9-]*([0-9][0-9,]*\\.[0-9]{2})\\s*$"));
+    const QRegularExpressionMatch m = lastAmount.match(line);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return zx::Currency::parseDbText(m.captured(1) + m.captured(2).remove(QLatin1Char(',')));
+}
+
+// The first printed line from `from` on that starts with start, or -1.
+qsizetype LineStarting(const QStringList& lines, const QString& start, qsizetype from = 0)
+{
+    for (qsizetype k = from; k < lines.size(); ++k)
+        if (lines[k].trimmed().startsWith(start))
+            return k;
+    return -1;
+}
+
+}  // namespace
+
 // ja_JP, taxes of 7.8 % and 2.2 %: a booking less 10 % and two product lines on
 // an invoice, printed. Where prices exclude tax the lines print before tax
 // (2 x 498.00 as 996.00, not 1,095.60) and add up to the Sub-total, which with
@@ -531,14 +554,6 @@ TEST_F(InvoiceLines, ThePrintedInvoicesLinesAddUpToItsSubTotalOrItsTotal)
 {
     const QLocale previous;
     QLocale::setDefault(QLocale(QStringLiteral("ja_JP")));
-    // The amount that ends a printed line, the currency sign aside.
-    static const QRegularExpression lastAmount(QStringLiteral("(?:^|\\s)(-?)[^\\s0-9-]*([0-9][0-9,]*\\.[0-9]{2})\\s*$"));
-    const auto amountOf = [](const QString& line) {
-        const QRegularExpressionMatch m = lastAmount.match(line);
-        if (!m.hasMatch())
-            return std::optional<zx::Currency>();
-        return zx::Currency::parseDbText(m.captured(1) + m.captured(2).remove(QLatin1Char(',')));
-    };
     struct Case {
         int rule;
         const char* customer;
@@ -572,26 +587,21 @@ TEST_F(InvoiceLines, ThePrintedInvoicesLinesAddUpToItsSubTotalOrItsTotal)
 
         const QStringList lines = PrintedInvoice().split(QLatin1Char('\n'));
         const std::string printed = lines.join(QLatin1Char('\n')).toStdString();
-        const auto lineOf = [&](const QString& start, qsizetype from = 0) {
-            for (qsizetype k = from; k < lines.size(); ++k)
-                if (lines[k].trimmed().startsWith(start))
-                    return k;
-            return qsizetype(-1);
-        };
+        const auto lineOf = [&](const QString& start, qsizetype from = 0) { return LineStarting(lines, start, from); };
         const qsizetype appts = lineOf(QStringLiteral("Appointments")), products = lineOf(QStringLiteral("Products"));
         const qsizetype subTotal = lineOf(QStringLiteral("Sub-total")), total = lineOf(QStringLiteral("Total"), subTotal + 1);
         ASSERT_TRUE(appts >= 0 && products > appts && subTotal > products && total > subTotal) << printed;
         zx::Currency sum, taxes;
         int printedLines = 0;
         for (qsizetype k = appts + 1; k < subTotal; ++k)
-            if (const auto amount = amountOf(lines[k])) {
+            if (const auto amount = AmountEndingLine(lines[k])) {
                 sum += *amount;
                 ++printedLines;
             }
         for (qsizetype k = subTotal + 1; k < total; ++k)
-            if (const auto amount = amountOf(lines[k]))
+            if (const auto amount = AmountEndingLine(lines[k]))
                 taxes += *amount;
-        const std::optional<zx::Currency> printedSub = amountOf(lines[subTotal]), printedTotal = amountOf(lines[total]);
+        const std::optional<zx::Currency> printedSub = AmountEndingLine(lines[subTotal]), printedTotal = AmountEndingLine(lines[total]);
         ASSERT_TRUE(printedSub && printedTotal) << printed;
         EXPECT_EQ(printedLines, 3) << printed;
         EXPECT_EQ(sum.toString(), (c.rule == 1 ? *printedSub : *printedTotal).toString()) << printed;
@@ -599,7 +609,7 @@ TEST_F(InvoiceLines, ThePrintedInvoicesLinesAddUpToItsSubTotalOrItsTotal)
         EXPECT_EQ(*printedTotal, DbMoney(QStringLiteral("SELECT invTotal FROM Invoice WHERE invId = %1").arg(QLatin1String(c.invoice))));
         const qsizetype shampoo = lineOf(QStringLiteral("Shampoo"));
         ASSERT_GE(shampoo, 0);
-        EXPECT_EQ(amountOf(lines[shampoo]).value_or(zx::Currency()).toString(), QStringLiteral("996.0000")) << printed;
+        EXPECT_EQ(AmountEndingLine(lines[shampoo]).value_or(zx::Currency()).toString(), QStringLiteral("996.0000")) << printed;
         delete form.data();
     }
     QLocale::setDefault(previous);
@@ -615,13 +625,6 @@ TEST_F(InvoiceLines, LinesPricedToAFractionOfACentPrintInCentsThatAddUp)
 {
     const QLocale previous;
     QLocale::setDefault(QLocale(QStringLiteral("en_US")));
-    static const QRegularExpression lastAmount(QStringLiteral("(?:^|\\s)(-?)\\$([0-9][0-9,]*\\.[0-9]{2})\\s*$"));
-    const auto amountOf = [](const QString& line) {
-        const QRegularExpressionMatch m = lastAmount.match(line);
-        if (!m.hasMatch())
-            return std::optional<zx::Currency>();
-        return zx::Currency::parseDbText(m.captured(1) + m.captured(2).remove(QLatin1Char(',')));
-    };
     ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
         "INSERT INTO Product (prdId, prdDescr, prdSerialNbr, prdRetail, prdOnHand, prdUseInventory, prdUseTax1, "
         "  prdUseTax2, prdObsolete) VALUES (4, 'Pin', 'PN-4', 0.335, 0, 0, 0, 0, 0), (5, 'Clip', 'CL-5', 0.125, 0, 0, 0, 0, 0);")));
@@ -655,21 +658,16 @@ TEST_F(InvoiceLines, LinesPricedToAFractionOfACentPrintInCentsThatAddUp)
 
         const QStringList lines = PrintedInvoice().split(QLatin1Char('\n'));
         const std::string printed = lines.join(QLatin1Char('\n')).toStdString();
-        const auto lineOf = [&](const QString& start, qsizetype from = 0) {
-            for (qsizetype k = from; k < lines.size(); ++k)
-                if (lines[k].trimmed().startsWith(start))
-                    return k;
-            return qsizetype(-1);
-        };
+        const auto lineOf = [&](const QString& start, qsizetype from = 0) { return LineStarting(lines, start, from); };
         const qsizetype subTotal = lineOf(QStringLiteral("Sub-total")), total = lineOf(QStringLiteral("Total"), subTotal + 1);
         ASSERT_TRUE(subTotal >= 0 && total > subTotal) << printed;
-        const std::optional<zx::Currency> printedSub = amountOf(lines[subTotal]), printedTotal = amountOf(lines[total]);
+        const std::optional<zx::Currency> printedSub = AmountEndingLine(lines[subTotal]), printedTotal = AmountEndingLine(lines[total]);
         ASSERT_TRUE(printedSub && printedTotal) << printed;
         zx::Currency sum;
         for (const Line& l : entered) {
             const qsizetype at = lineOf(QString::fromLatin1(l.name));
             ASSERT_GE(at, 0) << l.name << printed;
-            const std::optional<zx::Currency> amount = amountOf(lines[at]);
+            const std::optional<zx::Currency> amount = AmountEndingLine(lines[at]);
             ASSERT_TRUE(amount) << l.name << printed;
             sum += *amount;
             // Within a cent of its own amount (with the taxes it includes, where it does).
