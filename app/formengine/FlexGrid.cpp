@@ -250,8 +250,9 @@ bool drawPlainCell(QPainter* painter, const QStyleOptionViewItem& opt, const QSt
 // layout: the lines that fit whole as they are and, when more text follows,
 // the last of them cut with an ellipsis; what FlexGrid::WholeLinesThatFit
 // leaves of the text, drawn as drawPlainCell draws it, without laying the
-// lines out twice. False, with nothing drawn, where drawPlainCell would not
-// draw the text itself or a line is wider than the cell.
+// lines out twice; a line wider than the cell (a long name in a narrow
+// column) cut to it, as drawPlainCell cuts it. False, with nothing drawn,
+// where drawPlainCell would not draw the text itself or no line fits whole.
 bool drawWholeLinesCell(QPainter* painter, const QStyleOptionViewItem& opt, const QStyle* style)
 {
     const QString& text = opt.text;
@@ -271,9 +272,6 @@ bool drawWholeLinesCell(QPainter* painter, const QStyleOptionViewItem& opt, cons
     const int fit = layOutWholeLines(layout, width, grid->LinesRoom(opt.rect, opt.font));
     if (fit == 0)
         return false;
-    for (int i = 0; i < fit; ++i)
-        if (layout.lineAt(i).naturalTextWidth() > width)
-            return false;
     const QTextLine last = layout.lineAt(fit - 1);
     const QRect area = grid->LinesArea(opt.rect, opt.font, last.y() + last.height()).adjusted(margin, 0, -margin, 0);
     const qsizetype start = last.textStart();
@@ -281,14 +279,11 @@ bool drawWholeLinesCell(QPainter* painter, const QStyleOptionViewItem& opt, cons
     const QStringView after = QStringView(text).mid(start + last.textLength());
     const bool whole = std::all_of(after.begin(), after.end(), blank);
 
-    beginCellText(painter, opt, style);
-    for (int i = 0; i < (whole ? fit : fit - 1); ++i)
-        layout.lineAt(i).draw(painter, area.topLeft());
-    if (!whole) {
-        QString part = text.mid(start, last.textLength());
+    // A line's text cut to the cell's width, drawn where the line stands.
+    const auto drawCut = [&](const QTextLine& at, QString part, Qt::TextElideMode mode) {
         while (!part.isEmpty() && blank(part.back()))
             part.chop(1);
-        QTextLayout cut(QFontMetrics(opt.font).elidedText(part + QChar(0x2026), Qt::ElideRight, width), opt.font);
+        QTextLayout cut(QFontMetrics(opt.font).elidedText(part, mode, width), opt.font);
         cut.setTextOption(option);
         cut.setCacheEnabled(true);
         cut.beginLayout();
@@ -298,7 +293,22 @@ bool drawWholeLinesCell(QPainter* painter, const QStyleOptionViewItem& opt, cons
             line.setPosition(QPointF(0, 0));
         }
         cut.endLayout();
-        cut.draw(painter, QPointF(area.left(), area.top() + last.y()));
+        cut.draw(painter, QPointF(area.left(), area.top() + at.y()));
+    };
+
+    beginCellText(painter, opt, style);
+    for (int i = 0; i < (whole ? fit : fit - 1); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        if (line.naturalTextWidth() > width)
+            drawCut(line, text.mid(line.textStart(), line.textLength()), opt.textElideMode);
+        else
+            line.draw(painter, area.topLeft());
+    }
+    if (!whole) {
+        QString part = text.mid(start, last.textLength());
+        while (!part.isEmpty() && blank(part.back()))
+            part.chop(1);
+        drawCut(last, part + QChar(0x2026), Qt::ElideRight);
     }
     painter->restore();
     return true;
