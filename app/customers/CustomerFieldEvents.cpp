@@ -75,10 +75,7 @@ void frmMasterChildren::wireFieldControls(int from)
                 const int kind = id == custfld::InvoiceTax1 || id == custfld::InvoiceTax2 ? KindInvoice : KindAppt;
                 if (!m_built || CurrentKind() != kind)
                     return;
-                if (id == custfld::ApptServicesTax1 || id == custfld::ApptTax1 || id == custfld::InvoiceTax1)
-                    showCarriedTax1(kind);
-                else
-                    showCarriedTax2(kind);
+                showCarriedTax(kind, id == custfld::ApptServicesTax1 || id == custfld::ApptTax1 || id == custfld::InvoiceTax1 ? 1 : 2);
             });
     }
 }

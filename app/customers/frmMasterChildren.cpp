@@ -1275,10 +1275,10 @@ void frmMasterChildren::applyTaxLayout(int iKind)
                         moveTo(from[n], QPoint(from[n]->x(), to[n]->y()));
         }
     }
-    m_tax1Shown.remove(iKind);
-    showCarriedTax1(iKind);
-    m_tax2Shown.remove(iKind);
-    showCarriedTax2(iKind);
+    for (int tax : {1, 2}) {
+        m_taxShown[tax - 1].remove(iKind);
+        showCarriedTax(iKind, tax);
+    }
     if (place) {
         m_taxPlaced.insert(iKind);
         const int tax = Row(iKind == KindAppt ? custfld::ApptTax1 : custfld::InvoiceTax1);
@@ -1322,43 +1322,31 @@ bool frmMasterChildren::carriesTax(int iKind, int iTax)
     return basApptService::ShowsTax(false, boxes);
 }
 
-void frmMasterChildren::showCarriedTax1(int iKind)
+void frmMasterChildren::showCarriedTax(int iKind, int iTax)
 {
     const formengine::SessionValues session = formengine::Session();
-    if (session.sopUseTax1 || (iKind != KindAppt && iKind != KindInvoice))
+    if ((iTax == 1 ? session.sopUseTax1 : session.sopUseTax2) || (iKind != KindAppt && iKind != KindInvoice))
         return;
-    const bool shown = carriesTax(iKind, 1);
-    if (m_tax1Shown.contains(iKind) && m_tax1Shown.value(iKind) == shown)
+    const bool shown = carriesTax(iKind, iTax);
+    QHash<int, bool>& last = m_taxShown[iTax - 1];
+    if (last.contains(iKind) && last.value(iKind) == shown)
         return;
-    m_tax1Shown.insert(iKind, shown);
-    const int tax1 = Row(iKind == KindAppt ? custfld::ApptTax1 : custfld::InvoiceTax1);
-    if (tax1 < 0)
-        return;
-    for (QWidget* w : {FieldControl(tax1), static_cast<QWidget*>(lblData.value(tax1))})
-        if (w)
-            w->setVisible(shown && Fields[tax1].IsVisible);
-    if (iKind == KindAppt && grdItems[3]) {
-        grdItems[3]->SetColWidth(5, shown ? m_serviceColumns.value(5) : 0);
-        fitServiceColumns();
-    }
-}
-
-void frmMasterChildren::showCarriedTax2(int iKind)
-{
-    const formengine::SessionValues session = formengine::Session();
-    if (session.sopUseTax2 || (iKind != KindAppt && iKind != KindInvoice))
-        return;
-    const bool shown = carriesTax(iKind, 2);
-    if (m_tax2Shown.contains(iKind) && m_tax2Shown.value(iKind) == shown)
-        return;
-    m_tax2Shown.insert(iKind, shown);
+    last.insert(iKind, shown);
     const int tax1 = Row(iKind == KindAppt ? custfld::ApptTax1 : custfld::InvoiceTax1);
     const int tax2 = Row(iKind == KindAppt ? custfld::ApptTax2 : custfld::InvoiceTax2);
-    if (tax2 < 0)
+    const int own = iTax == 1 ? tax1 : tax2;
+    if (own < 0)
         return;
-    for (QWidget* w : {FieldControl(tax2), static_cast<QWidget*>(lblData.value(tax2))})
+    for (QWidget* w : {FieldControl(own), static_cast<QWidget*>(lblData.value(own))})
         if (w)
-            w->setVisible(shown && Fields[tax2].IsVisible);
+            w->setVisible(shown && Fields[own].IsVisible);
+    if (iTax == 1) {
+        if (iKind == KindAppt && grdItems[3]) {
+            grdItems[3]->SetColWidth(5, shown ? m_serviceColumns.value(5) : 0);
+            fitServiceColumns();
+        }
+        return;
+    }
     if (iKind == KindAppt && grdItems[3]) {
         if (shown) {
             grdItems[3]->SetColWidth(2, m_serviceColumns.value(2));

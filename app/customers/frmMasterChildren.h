@@ -284,13 +284,11 @@ private:
     // only it is used and gives a long tax name the room it needs; the moves are
     // made the first time a kind's tab shows.
     void applyTaxLayout(int iKind);
-    // Shows the second tax of kind iKind's record (appointment or invoice) when
-    // the taxes in use include it or the record carries an amount of it; the
-    // first tax takes the second's place only while the second is not shown.
-    void showCarriedTax2(int iKind);
-    // The same for the first tax: shown while in use or carried by the record
-    // (the appointment's field and its services' column, the invoice's field).
-    void showCarriedTax1(int iKind);
+    // Shows tax iTax (1 or 2) of kind iKind's record (appointment or invoice)
+    // when the taxes in use include it or the record carries an amount of it
+    // (the appointment's field and its services' column, the invoice's field);
+    // the first tax takes the second's place only while the second is not shown.
+    void showCarriedTax(int iKind, int iTax);
     // Whether kind iKind's record shown carries an amount of tax iTax (1 or 2).
     bool carriesTax(int iKind, int iTax);
     void colourTitle(int iKind, bool current);
@@ -307,10 +305,9 @@ private:
     // in use change; the services' columns 2, 5 and 8 as designed (twips).
     QList<std::pair<QPointer<QWidget>, QPoint>> m_taxMoved;
     QHash<int, qint64> m_serviceColumns;
-    // Whether the second tax shows for the appointment and the invoice shown,
+    // Whether the first and the second tax show for the appointment and the invoice shown,
     // as last placed (by kind).
-    QHash<int, bool> m_tax2Shown;
-    QHash<int, bool> m_tax1Shown;
+    QHash<int, bool> m_taxShown[2];
     // The customers' column widths as set up (pixels).
     QList<int> m_customerColumns;
     QHash<int, int> m_tabGrowth;

@@ -201,6 +201,17 @@ protected:
     QString Db(const QString& sql) { return Rows(dbPath, sql).value(0).value(0); }
     zx::Currency Money(const QString& text) { return basApptService::MoneyFromText(text); }
     zx::Currency DbMoney(const QString& sql) { return zx::Currency::fromVariant(Db(sql)); }
+    QLabel* Label(int id) { return form->lblData.value(Index(id)); }
+    QWidget* Box(int id) { return form->FieldControl(Index(id)); }
+    // The amounts of the boxes shown among ids, each once.
+    zx::Currency ShownSum(const QList<int>& ids)
+    {
+        zx::Currency sum;
+        for (int id : ids)
+            if (Box(id)->isVisible())
+                sum = sum + Money(Value(id));
+        return sum;
+    }
     // A stored amount read to the ten-thousandth, however large.
     zx::Currency Exact(const QString& sql)
     {
@@ -2068,29 +2079,27 @@ TEST_F(InvoiceLines, TaxTwoSwitchedOnOrOffWhileTheScreenIsOpenFollowsAtOnce)
     SetTaxes(1, true, false, false);
     Open(true, false, QStringLiteral("GST"), QString());
     ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("UPDATE SystemOptions SET sopUseTax2 = 0, sopTax2Name = NULL")));
-    const auto label = [&](int id) { return form->lblData.value(Index(id)); };
-    const auto box = [&](int id) { return form->FieldControl(Index(id)); };
     const auto apart = [&](int id1, int id2) {
-        return !box(id1)->geometry().intersects(box(id2)->geometry())
-               && !label(id1)->geometry().intersects(label(id2)->geometry());
+        return !Box(id1)->geometry().intersects(Box(id2)->geometry())
+               && !Label(id1)->geometry().intersects(Label(id2)->geometry());
     };
     ShowAppt("1", "501");
-    ASSERT_FALSE(box(custfld::ApptTax2)->isVisible());
+    ASSERT_FALSE(Box(custfld::ApptTax2)->isVisible());
     ShowInvoice("1", "900");
-    ASSERT_FALSE(box(custfld::InvoiceTax2)->isVisible());
+    ASSERT_FALSE(Box(custfld::InvoiceTax2)->isVisible());
 
     // Switched on while the Invoice tab shows, as the configuration's save reads it.
     SetTaxes(1, true, true, false);
     basMain::Session().sopTax2Name = QStringLiteral("Provincial Sales Tax");
     form->SystemConfigChanged();
-    EXPECT_TRUE(box(custfld::InvoiceTax2)->isVisible());
-    EXPECT_TRUE(label(custfld::InvoiceTax2)->isVisible());
-    EXPECT_EQ(label(custfld::InvoiceTax2)->text(), QStringLiteral("Provincial Sales Tax"));
-    EXPECT_GE(label(custfld::InvoiceTax2)->width(), label(custfld::InvoiceTax2)->sizeHint().width());  // whole
+    EXPECT_TRUE(Box(custfld::InvoiceTax2)->isVisible());
+    EXPECT_TRUE(Label(custfld::InvoiceTax2)->isVisible());
+    EXPECT_EQ(Label(custfld::InvoiceTax2)->text(), QStringLiteral("Provincial Sales Tax"));
+    EXPECT_GE(Label(custfld::InvoiceTax2)->width(), Label(custfld::InvoiceTax2)->sizeHint().width());  // whole
     EXPECT_TRUE(apart(custfld::InvoiceTax1, custfld::InvoiceTax2));
     ShowAppt("1", "501");
-    EXPECT_TRUE(box(custfld::ApptTax2)->isVisible());
-    EXPECT_EQ(label(custfld::ApptTax2)->text(), QStringLiteral("Provincial Sales Tax"));
+    EXPECT_TRUE(Box(custfld::ApptTax2)->isVisible());
+    EXPECT_EQ(Label(custfld::ApptTax2)->text(), QStringLiteral("Provincial Sales Tax"));
     EXPECT_TRUE(apart(custfld::ApptTax1, custfld::ApptTax2));
     EXPECT_GT(form->grdItems[3]->columnWidth(8), 0);
     EXPECT_EQ(form->grdItems[3]->TextMatrix(0, 8), QStringLiteral("Provincial Sales Tax"));
@@ -2098,13 +2107,13 @@ TEST_F(InvoiceLines, TaxTwoSwitchedOnOrOffWhileTheScreenIsOpenFollowsAtOnce)
     // Switched off again while the Appointment tab shows.
     SetTaxes(1, true, false, false);
     form->SystemConfigChanged();
-    EXPECT_FALSE(box(custfld::ApptTax2)->isVisible());
-    EXPECT_FALSE(label(custfld::ApptTax2)->isVisible());
+    EXPECT_FALSE(Box(custfld::ApptTax2)->isVisible());
+    EXPECT_FALSE(Label(custfld::ApptTax2)->isVisible());
     EXPECT_EQ(form->grdItems[3]->columnWidth(8), 0);
-    EXPECT_TRUE(box(custfld::ApptTax1)->isVisible());
+    EXPECT_TRUE(Box(custfld::ApptTax1)->isVisible());
     ShowInvoice("1", "900");
-    EXPECT_FALSE(box(custfld::InvoiceTax2)->isVisible());
-    EXPECT_TRUE(box(custfld::InvoiceTax1)->isVisible());
+    EXPECT_FALSE(Box(custfld::InvoiceTax2)->isVisible());
+    EXPECT_TRUE(Box(custfld::InvoiceTax1)->isVisible());
     EXPECT_EQ(Messages(), QStringList());
 }
 
@@ -2123,55 +2132,45 @@ TEST_F(InvoiceLines, ARecordCarryingTheSecondTaxShowsItWhateverTheTaxesInUse)
         "UPDATE Invoice SET invSubTotal = 6.71, invTax = 0.37, invTax2 = 0.67, invTotal = 7.75 WHERE invId = 900;")));
     SetTaxes(1, true, false, false);
     Open(true, false, QStringLiteral("GST"), QString());
-    const auto label = [&](int id) { return form->lblData.value(Index(id)); };
-    const auto box = [&](int id) { return form->FieldControl(Index(id)); };
     const auto apart = [&](int id1, int id2) {
-        return !box(id1)->geometry().intersects(box(id2)->geometry())
-               && !label(id1)->geometry().intersects(label(id2)->geometry());
-    };
-    // The amounts shown, each once, add up to the total.
-    const auto shownSum = [&](const QList<int>& ids) {
-        zx::Currency sum;
-        for (int id : ids)
-            if (box(id)->isVisible())
-                sum = sum + Money(Value(id));
-        return sum;
+        return !Box(id1)->geometry().intersects(Box(id2)->geometry())
+               && !Label(id1)->geometry().intersects(Label(id2)->geometry());
     };
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         // Without the second tax, with it, and back: the screen follows each record.
         ShowAppt("1", "501");
-        EXPECT_FALSE(box(custfld::ApptTax2)->isVisible());
-        EXPECT_FALSE(label(custfld::ApptTax2)->isVisible());
+        EXPECT_FALSE(Box(custfld::ApptTax2)->isVisible());
+        EXPECT_FALSE(Label(custfld::ApptTax2)->isVisible());
         EXPECT_EQ(form->grdItems[3]->columnWidth(8), 0);
         ChooseRow(3, RowOf(3, 0, "502"));
         ASSERT_EQ(Value(1500), QStringLiteral("502"));
-        EXPECT_TRUE(box(custfld::ApptTax2)->isVisible());
-        EXPECT_TRUE(label(custfld::ApptTax2)->isVisible());
+        EXPECT_TRUE(Box(custfld::ApptTax2)->isVisible());
+        EXPECT_TRUE(Label(custfld::ApptTax2)->isVisible());
         EXPECT_EQ(Money(Value(custfld::ApptTax2)), zx::Currency::fromRaw(6700));
         EXPECT_TRUE(apart(custfld::ApptTax1, custfld::ApptTax2));
-        EXPECT_EQ(shownSum({custfld::ApptSubTotal, custfld::ApptTax1, custfld::ApptTax2}), Money(Value(custfld::ApptTotal)));
+        EXPECT_EQ(ShownSum({custfld::ApptSubTotal, custfld::ApptTax1, custfld::ApptTax2}), Money(Value(custfld::ApptTotal)));
         EXPECT_GT(form->grdItems[3]->columnWidth(8), 0);
         EXPECT_EQ(Money(form->grdItems[3]->TextMatrix(1, 8)), zx::Currency::fromRaw(6700));
         ChooseRow(3, RowOf(3, 0, "503"));
-        EXPECT_FALSE(box(custfld::ApptTax2)->isVisible());
+        EXPECT_FALSE(Box(custfld::ApptTax2)->isVisible());
         EXPECT_EQ(form->grdItems[3]->columnWidth(8), 0);
 
         ShowInvoice("1", "903");
-        EXPECT_FALSE(box(custfld::InvoiceTax2)->isVisible());
-        const QPoint alone = box(custfld::InvoiceTax1)->pos();
-        EXPECT_EQ(alone.y(), box(custfld::InvoiceTax2)->y());  // in the second tax's place
+        EXPECT_FALSE(Box(custfld::InvoiceTax2)->isVisible());
+        const QPoint alone = Box(custfld::InvoiceTax1)->pos();
+        EXPECT_EQ(alone.y(), Box(custfld::InvoiceTax2)->y());  // in the second tax's place
         ChooseRow(4, RowOf(4, 0, "900"));
         ASSERT_EQ(Value(2000), QStringLiteral("900"));
-        EXPECT_TRUE(box(custfld::InvoiceTax2)->isVisible());
-        EXPECT_TRUE(label(custfld::InvoiceTax2)->isVisible());
+        EXPECT_TRUE(Box(custfld::InvoiceTax2)->isVisible());
+        EXPECT_TRUE(Label(custfld::InvoiceTax2)->isVisible());
         EXPECT_TRUE(apart(custfld::InvoiceTax1, custfld::InvoiceTax2));
-        EXPECT_LT(box(custfld::InvoiceTax1)->y(), box(custfld::InvoiceTax2)->y());
-        EXPECT_EQ(shownSum({custfld::InvoiceSubTotal, custfld::InvoiceTax1, custfld::InvoiceTax2}),
+        EXPECT_LT(Box(custfld::InvoiceTax1)->y(), Box(custfld::InvoiceTax2)->y());
+        EXPECT_EQ(ShownSum({custfld::InvoiceSubTotal, custfld::InvoiceTax1, custfld::InvoiceTax2}),
                   Money(Value(custfld::InvoiceTotal)));
         ChooseRow(4, RowOf(4, 0, "903"));
-        EXPECT_FALSE(box(custfld::InvoiceTax2)->isVisible());
-        EXPECT_EQ(box(custfld::InvoiceTax1)->pos(), alone);
+        EXPECT_FALSE(Box(custfld::InvoiceTax2)->isVisible());
+        EXPECT_EQ(Box(custfld::InvoiceTax1)->pos(), alone);
     }
     EXPECT_EQ(Messages(), QStringList());
 }
@@ -2307,8 +2306,6 @@ TEST_F(InvoiceLines, TheSecondTaxsStoredNameNamesACarriedAmountWhileTheTaxIsOff)
         "  apsTax, apsTaxRate2, apsTax2, apsTotal) VALUES (502, 1, 1, 6.71, 6.71, 5.5, 0.37, 10, 0.67, 7.75);"
         "UPDATE Invoice SET invSubTotal = 6.71, invTax = 0.37, invTax2 = 0.67, invTotal = 7.75 WHERE invId = 900;")));
     SetTaxes(1, true, false, false);
-    const auto label = [&](int id) { return form->lblData.value(Index(id)); };
-    const auto box = [&](int id) { return form->FieldControl(Index(id)); };
     QList<QRect> bare;  // a record without the second tax, with no name stored
     for (const QString& name : {QString(), QStringLiteral("Provincial Sales Tax")}) {
         SCOPED_TRACE(name.toStdString());
@@ -2321,8 +2318,8 @@ TEST_F(InvoiceLines, TheSecondTaxsStoredNameNamesACarriedAmountWhileTheTaxIsOff)
         ASSERT_FALSE(basMain::Session().sopUseTax2);
         Reopen();
         ShowAppt("1", "501");
-        ASSERT_FALSE(box(custfld::ApptTax2)->isVisible());
-        const QList<QRect> shown{box(custfld::ApptTax1)->geometry(), label(custfld::ApptTax1)->geometry(),
+        ASSERT_FALSE(Box(custfld::ApptTax2)->isVisible());
+        const QList<QRect> shown{Box(custfld::ApptTax1)->geometry(), Label(custfld::ApptTax1)->geometry(),
                                  QRect(0, 0, form->grdItems[3]->columnWidth(2), form->grdItems[3]->columnWidth(8))};
         if (bare.isEmpty())
             bare = shown;
@@ -2330,14 +2327,14 @@ TEST_F(InvoiceLines, TheSecondTaxsStoredNameNamesACarriedAmountWhileTheTaxIsOff)
         if (name.isEmpty())
             continue;
         ChooseRow(3, RowOf(3, 0, "502"));
-        ASSERT_TRUE(box(custfld::ApptTax2)->isVisible());
-        EXPECT_TRUE(label(custfld::ApptTax2)->text().contains(name)) << label(custfld::ApptTax2)->text().toStdString();
+        ASSERT_TRUE(Box(custfld::ApptTax2)->isVisible());
+        EXPECT_TRUE(Label(custfld::ApptTax2)->text().contains(name)) << Label(custfld::ApptTax2)->text().toStdString();
         EXPECT_TRUE(form->grdItems[3]->TextMatrix(0, 8).contains(QStringLiteral("Provincial")))
             << form->grdItems[3]->TextMatrix(0, 8).toStdString();
         ShowInvoice("1", "900");
-        ASSERT_TRUE(box(custfld::InvoiceTax2)->isVisible());
-        EXPECT_TRUE(label(custfld::InvoiceTax2)->text().contains(name))
-            << label(custfld::InvoiceTax2)->text().toStdString();
+        ASSERT_TRUE(Box(custfld::InvoiceTax2)->isVisible());
+        EXPECT_TRUE(Label(custfld::InvoiceTax2)->text().contains(name))
+            << Label(custfld::InvoiceTax2)->text().toStdString();
     }
     EXPECT_EQ(Messages(), QStringList());
 }
@@ -2664,15 +2661,6 @@ TEST_F(InvoiceLines, ARecordCarryingTheFirstTaxShowsItWhateverTheTaxesInUse)
         "INSERT INTO AppointmentServices (apsApptId, apsServiceLid, apsRateTypeSid, apsRate, apsSubTotal, apsTaxRate, "
         "  apsTax, apsTaxRate2, apsTax2, apsTotal) VALUES (502, 1, 1, 6.71, 6.71, 5.5, 0.37, 10, 0.67, 7.75);"
         "UPDATE Invoice SET invSubTotal = 6.71, invTax = 0.37, invTax2 = 0.67, invTotal = 7.75 WHERE invId = 900;")));
-    const auto label = [&](int id) { return form->lblData.value(Index(id)); };
-    const auto box = [&](int id) { return form->FieldControl(Index(id)); };
-    const auto shownSum = [&](const QList<int>& ids) {
-        zx::Currency sum;
-        for (int id : ids)
-            if (box(id)->isVisible())
-                sum = sum + Money(Value(id));
-        return sum;
-    };
     for (const bool tax2 : {false, true}) {
         SCOPED_TRACE(tax2);
         ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("UPDATE SystemOptions SET sopUseTax1 = 0, sopUseTax2 = %1;")
@@ -2683,35 +2671,35 @@ TEST_F(InvoiceLines, ARecordCarryingTheFirstTaxShowsItWhateverTheTaxesInUse)
         ASSERT_FALSE(basMain::Session().sopUseTax1);
         Reopen();
         ShowAppt("1", "501");
-        EXPECT_FALSE(box(custfld::ApptTax1)->isVisible());
+        EXPECT_FALSE(Box(custfld::ApptTax1)->isVisible());
         EXPECT_EQ(form->grdItems[3]->columnWidth(5), 0);
         ChooseRow(3, RowOf(3, 0, "502"));
         ASSERT_EQ(Value(1500), QStringLiteral("502"));
-        EXPECT_TRUE(box(custfld::ApptTax1)->isVisible());
-        EXPECT_TRUE(label(custfld::ApptTax1)->isVisible());
-        EXPECT_TRUE(label(custfld::ApptTax1)->text().contains(QStringLiteral("Sales Tax")))
-            << label(custfld::ApptTax1)->text().toStdString();
+        EXPECT_TRUE(Box(custfld::ApptTax1)->isVisible());
+        EXPECT_TRUE(Label(custfld::ApptTax1)->isVisible());
+        EXPECT_TRUE(Label(custfld::ApptTax1)->text().contains(QStringLiteral("Sales Tax")))
+            << Label(custfld::ApptTax1)->text().toStdString();
         EXPECT_EQ(Money(Value(custfld::ApptTax1)), zx::Currency::fromRaw(3700));
         EXPECT_GT(form->grdItems[3]->columnWidth(5), 0);
         EXPECT_EQ(Money(form->grdItems[3]->TextMatrix(1, 5)), zx::Currency::fromRaw(3700));
-        EXPECT_EQ(shownSum({custfld::ApptSubTotal, custfld::ApptTax1, custfld::ApptTax2}), Money(Value(custfld::ApptTotal)));
+        EXPECT_EQ(ShownSum({custfld::ApptSubTotal, custfld::ApptTax1, custfld::ApptTax2}), Money(Value(custfld::ApptTotal)));
         ChooseRow(3, RowOf(3, 0, "503"));
-        EXPECT_FALSE(box(custfld::ApptTax1)->isVisible());
+        EXPECT_FALSE(Box(custfld::ApptTax1)->isVisible());
         EXPECT_EQ(form->grdItems[3]->columnWidth(5), 0);
 
         ShowInvoice("1", "903");
-        EXPECT_FALSE(box(custfld::InvoiceTax1)->isVisible());
+        EXPECT_FALSE(Box(custfld::InvoiceTax1)->isVisible());
         ChooseRow(4, RowOf(4, 0, "900"));
         ASSERT_EQ(Value(2000), QStringLiteral("900"));
-        EXPECT_TRUE(box(custfld::InvoiceTax1)->isVisible());
-        EXPECT_TRUE(label(custfld::InvoiceTax1)->isVisible());
-        EXPECT_TRUE(label(custfld::InvoiceTax1)->text().contains(QStringLiteral("Sales Tax")))
-            << label(custfld::InvoiceTax1)->text().toStdString();
-        EXPECT_FALSE(box(custfld::InvoiceTax1)->geometry().intersects(box(custfld::InvoiceTax2)->geometry()));
-        EXPECT_EQ(shownSum({custfld::InvoiceSubTotal, custfld::InvoiceTax1, custfld::InvoiceTax2}),
+        EXPECT_TRUE(Box(custfld::InvoiceTax1)->isVisible());
+        EXPECT_TRUE(Label(custfld::InvoiceTax1)->isVisible());
+        EXPECT_TRUE(Label(custfld::InvoiceTax1)->text().contains(QStringLiteral("Sales Tax")))
+            << Label(custfld::InvoiceTax1)->text().toStdString();
+        EXPECT_FALSE(Box(custfld::InvoiceTax1)->geometry().intersects(Box(custfld::InvoiceTax2)->geometry()));
+        EXPECT_EQ(ShownSum({custfld::InvoiceSubTotal, custfld::InvoiceTax1, custfld::InvoiceTax2}),
                   Money(Value(custfld::InvoiceTotal)));
         ChooseRow(4, RowOf(4, 0, "903"));
-        EXPECT_FALSE(box(custfld::InvoiceTax1)->isVisible());
+        EXPECT_FALSE(Box(custfld::InvoiceTax1)->isVisible());
     }
     EXPECT_EQ(Messages(), QStringList());
 }

@@ -104,6 +104,15 @@ protected:
     QLineEdit* Text(int fieldId) { return dlg->txtData.value(Index(fieldId)); }
     QString Value(int fieldId, bool text = false) { return basFormActions::GetFieldValue(*dlg, Index(fieldId), text); }
     Currency Amount(int fieldId) { return basApptService::MoneyFromText(Text(fieldId)->text()); }
+    // The sub-total and the taxes shown, each once (what the total adds up).
+    Currency ShownSubTotalAndTaxes()
+    {
+        Currency sum;
+        for (int id : {260, 270, 275})
+            if (Text(id)->isVisible())
+                sum = sum + Amount(id);
+        return sum;
+    }
     void Choose(QComboBox* c, const QString& text)
     {
         const int k = c->findText(text);
@@ -301,11 +310,7 @@ TEST_F(ApptDialogTest, AnAppointmentCarryingTheSecondTaxShowsItWhateverTheTaxesI
         EXPECT_EQ(dlg->grdItems0->ColWidth(8) > 0, c.shown);
         // The first tax stands in the second's place only while that is hidden.
         EXPECT_EQ(Text(270)->x() == Text(275)->x(), c.tax1 && !c.shown);
-        Currency shownSum;
-        for (int id : {260, 270, 275})
-            if (Text(id)->isVisible())
-                shownSum = shownSum + Amount(id);
-        EXPECT_EQ(shownSum, Amount(280));
+        EXPECT_EQ(ShownSubTotalAndTaxes(), Amount(280));
         if (!c.shown)
             continue;
         EXPECT_TRUE(label2->text().contains(QStringLiteral("PST"))) << label2->text().toStdString();
@@ -363,11 +368,7 @@ TEST_F(ApptDialogTest, AnAppointmentCarryingTheFirstTaxShowsItWhateverTheTaxesIn
         EXPECT_EQ(Text(270)->isVisible(), c.shown);
         EXPECT_EQ(label1->isVisible(), c.shown);
         EXPECT_EQ(dlg->grdItems0->ColWidth(5) > 0, c.shown);
-        Currency shownSum;
-        for (int id : {260, 270, 275})
-            if (Text(id)->isVisible())
-                shownSum = shownSum + Amount(id);
-        EXPECT_EQ(shownSum, Amount(280));
+        EXPECT_EQ(ShownSubTotalAndTaxes(), Amount(280));
         if (!c.shown)
             continue;
         EXPECT_TRUE(label1->text().contains(QStringLiteral("GST"))) << label1->text().toStdString();
