@@ -723,6 +723,12 @@ TEST_F(Export, EachServiceLineKeepsItsOwnAmountTaxAndSign)
         {"products priced to a fraction of a cent beside a larger one, aus, taxes on top", &kAUS, 1, "0",
          {{"Groom", "10", false, "-10", "0"}}, false, "0",
          {{"Shampoo", 2, "12.95", "-25.9"}, {"Pin", 3, "0.335", "-1.01"}, {"Clip", 5, "0.125", "-0.62"}}},
+        // The same products returned: -1.005 and -0.625 are -1.00 and -0.62 in
+        // cents, a cent above the invoice's 8.37; the cent comes off a returned
+        // line (the larger on a tie), which stays a return, not off the groom.
+        {"products returned priced to a fraction of a cent, usa, taxes on top", &kUSA, 1, "0",
+         {{"Groom", "10", false, "-10", ""}}, false, "0",
+         {{"Pin", -3, "0.335", "1.01"}, {"Clip", -5, "0.125", "0.62"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

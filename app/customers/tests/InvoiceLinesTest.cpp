@@ -538,11 +538,14 @@ namespace {
 // The amount that ends a printed line, the currency sign aside.
 std::optional<zx::Currency> AmountEndingLine(const QString& line)
 {
-    static const QRegularExpression lastAmount(QStringLiteral("(?:^|\\s)(-?)[^\\s0-9-]*([0-9][0-9,]*\\.[0-9]{2})\\s*$"));
+    // "-$1.01" or, as en_US prints what is below zero, "($1.01)".
+    static const QRegularExpression lastAmount(
+        QStringLiteral("(?:^|\\s)(-?)(\\(?)[^\\s0-9(-]*([0-9][0-9,]*\\.[0-9]{2})(\\)?)\\s*$"));
     const QRegularExpressionMatch m = lastAmount.match(line);
-    if (!m.hasMatch())
+    if (!m.hasMatch() || m.captured(2).isEmpty() != m.captured(4).isEmpty())
         return std::nullopt;
-    return zx::Currency::parseDbText(m.captured(1) + m.captured(2).remove(QLatin1Char(',')));
+    const bool below = !m.captured(1).isEmpty() || !m.captured(2).isEmpty();
+    return zx::Currency::parseDbText((below ? QStringLiteral("-") : QString()) + m.captured(3).remove(QLatin1Char(',')));
 }
 
 // The first printed line from `from` on that starts with start, or -1.
@@ -632,6 +635,7 @@ TEST_F(InvoiceLines, ThePrintedInvoicesLinesAddUpToItsSubTotalOrItsTotal)
 // $0.62 + $25.90 under $27.53); the printed lines add up to the Sub-total where
 // prices exclude tax, to the Total where they include it, each within a cent of
 // its own amount, the cent on the line it leaves nearest its own (the Pin's).
+// The same lines returned print the same cents below zero.
 TEST_F(InvoiceLines, LinesPricedToAFractionOfACentPrintInCentsThatAddUp)
 {
     const QLocale previous;
@@ -647,18 +651,21 @@ TEST_F(InvoiceLines, LinesPricedToAFractionOfACentPrintInCentsThatAddUp)
         zx::Currency own;     // quantity x price
         zx::Currency printed;
     };
+    for (const int sign : {1, -1})
     for (const int rule : {1, 2}) {
-        SCOPED_TRACE(rule);
+        SCOPED_TRACE(testing::Message() << "rule " << rule << ", sign " << sign);
         ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("UPDATE SystemOptions SET sopTaxRuleTypeSid = %1;"
                                                    "DELETE FROM InvoiceProducts WHERE ipdInvId = 902;")
                                         .arg(rule)));
         SetTaxes(rule, true, true, false);
         OpenScreen();
         ShowInvoice("7232", "902");
+        const bool returned = sign < 0;
         const QList<Line> entered = {
-            {"Pin", 4, "3", "0.335", zx::Currency::fromRaw(10050), zx::Currency::fromRaw(10100)},
-            {"Clip", 5, "5", "0.125", zx::Currency::fromRaw(6250), zx::Currency::fromRaw(6200)},
-            {"Shampoo", 1, "2", "12.95", zx::Currency::fromRaw(259000), zx::Currency::fromRaw(259000)},
+            {"Pin", 4, returned ? "-3" : "3", "0.335", zx::Currency::fromRaw(sign * 10050), zx::Currency::fromRaw(sign * 10100)},
+            {"Clip", 5, returned ? "-5" : "5", "0.125", zx::Currency::fromRaw(sign * 6250), zx::Currency::fromRaw(sign * 6200)},
+            {"Shampoo", 1, returned ? "-2" : "2", "12.95", zx::Currency::fromRaw(sign * 259000),
+             zx::Currency::fromRaw(sign * 259000)},
         };
         for (const Line& l : entered) {
             EnterProduct(l.product, QString::fromLatin1(l.quantity), QString::fromLatin1(l.price));
@@ -695,7 +702,7 @@ TEST_F(InvoiceLines, LinesPricedToAFractionOfACentPrintInCentsThatAddUp)
         EXPECT_EQ(sum.toString(), (rule == 1 ? *printedSub : *printedTotal).toString()) << printed;
         EXPECT_EQ(*printedTotal, DbMoney(QStringLiteral("SELECT invTotal FROM Invoice WHERE invId = 902")));
         if (rule == 1)
-            EXPECT_EQ(printedSub->toString(), QStringLiteral("27.5300")) << printed;
+            EXPECT_EQ(printedSub->toString(), returned ? QStringLiteral("-27.5300") : QStringLiteral("27.5300")) << printed;
         delete form.data();
     }
     QLocale::setDefault(previous);
