@@ -989,8 +989,10 @@ TEST_F(CustomerInput, AChangeDeclinedAtTheQuestionIsDroppedWholeAndNeverStored)
         }
         QApplication::processEvents();
     };
-    const auto keys = [clickIn](std::initializer_list<int> pressed) {
-        return [clickIn, pressed](QWidget* w) {
+    // Each step keeps its keys in a list of its own: an initializer list's
+    // array ends with the expression that made it.
+    const auto keys = [clickIn](std::initializer_list<int> typed) {
+        return [clickIn, pressed = QList<int>(typed)](QWidget* w) {
             clickIn(w);
             for (int key : pressed)
                 keystest::Press(key);
@@ -1004,8 +1006,8 @@ TEST_F(CustomerInput, AChangeDeclinedAtTheQuestionIsDroppedWholeAndNeverStored)
             keystest::Press(Qt::Key_V, Qt::ControlModifier);
         };
     };
-    const auto inDay = [](std::initializer_list<int> pressed) {
-        return [pressed](QWidget* w) {
+    const auto inDay = [](std::initializer_list<int> keys) {
+        return [pressed = QList<int>(keys)](QWidget* w) {
             enginetest::ClickDatePart(static_cast<NullableDateTimeEdit*>(w), 0);
             for (int key : pressed)
                 keystest::Press(key);
