@@ -77,6 +77,10 @@ protected:
     {
         delete dlg.data();
         basMain::SessionState& s = basMain::Session();
+        if (m_taxNames) {
+            s.sopTax1Name = session.sopTax1Name = m_taxNames->first;
+            s.sopTax2Name = session.sopTax2Name = m_taxNames->second;
+        }
         s.sopRecurringFutureNbr = 0;
         s.sopRecurringFuturePeriod = 0;
         s.sopTaxRuleTypeSid = 0;
@@ -98,6 +102,17 @@ protected:
         dlg->SetOpening(presets, key, mode);
         return dlg->Load();
     }
+
+    // Names the taxes for the test; TearDown gives back the names before.
+    void NameTaxes(const QString& first, const QString& second)
+    {
+        basMain::SessionState& s = basMain::Session();
+        if (!m_taxNames)
+            m_taxNames = std::pair{s.sopTax1Name, s.sopTax2Name};
+        s.sopTax1Name = session.sopTax1Name = first;
+        s.sopTax2Name = session.sopTax2Name = second;
+    }
+    std::optional<std::pair<QString, QString>> m_taxNames;
 
     int Index(int fieldId) { return basFormActions::LocateByFieldId(*dlg, fieldId); }
     QComboBox* Combo(int fieldId) { return dlg->cboData.value(Index(fieldId)); }
@@ -268,9 +283,7 @@ TEST_F(ApptDialogTest, TaxesNotInUseLeaveTheGridAndTheTotals)
 TEST_F(ApptDialogTest, AnAppointmentCarryingTheSecondTaxShowsItWhateverTheTaxesInUse)
 {
     basMain::SessionState& s = basMain::Session();
-    const QString names[2] = {s.sopTax1Name, s.sopTax2Name};
-    s.sopTax1Name = session.sopTax1Name = QStringLiteral("GST");
-    s.sopTax2Name = session.sopTax2Name = QStringLiteral("PST");
+    NameTaxes(QStringLiteral("GST"), QStringLiteral("PST"));
     const qint64 carrying = Appt("2026-03-09", "10:00");
     const qint64 without = Appt("2026-03-10", "10:00");
     ASSERT_TRUE(Exec(QStringLiteral(
@@ -325,8 +338,6 @@ TEST_F(ApptDialogTest, AnAppointmentCarryingTheSecondTaxShowsItWhateverTheTaxesI
             enginetest::LayoutFaults(dlg->FieldContainer()) + enginetest::ClippedTexts(dlg->grdItems0);
         EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
     }
-    s.sopTax1Name = session.sopTax1Name = names[0];
-    s.sopTax2Name = session.sopTax2Name = names[1];
 }
 
 // With the first tax switched off (the second in use or not), an appointment
@@ -336,9 +347,7 @@ TEST_F(ApptDialogTest, AnAppointmentCarryingTheSecondTaxShowsItWhateverTheTaxesI
 TEST_F(ApptDialogTest, AnAppointmentCarryingTheFirstTaxShowsItWhateverTheTaxesInUse)
 {
     basMain::SessionState& s = basMain::Session();
-    const QString names[2] = {s.sopTax1Name, s.sopTax2Name};
-    s.sopTax1Name = session.sopTax1Name = QStringLiteral("GST");
-    s.sopTax2Name = session.sopTax2Name = QStringLiteral("PST");
+    NameTaxes(QStringLiteral("GST"), QStringLiteral("PST"));
     const qint64 carrying = Appt("2026-03-09", "10:00");
     const qint64 without = Appt("2026-03-10", "10:00");
     ASSERT_TRUE(Exec(QStringLiteral(
@@ -383,8 +392,6 @@ TEST_F(ApptDialogTest, AnAppointmentCarryingTheFirstTaxShowsItWhateverTheTaxesIn
             enginetest::LayoutFaults(dlg->FieldContainer()) + enginetest::ClippedTexts(dlg->grdItems0);
         EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
     }
-    s.sopTax1Name = session.sopTax1Name = names[0];
-    s.sopTax2Name = session.sopTax2Name = names[1];
 }
 
 TEST_F(ApptDialogTest, TimeChecksBeforeTheSave)
@@ -1012,9 +1019,8 @@ TEST_F(ApptDialogTest, TheServicesGridShowsLargeAmountsWhole)
     basMain::SessionState& s = basMain::Session();
     s.sopUseTax1 = true;
     s.sopTax1ServicesRate = Currency::fromUnits(10);
-    const QString taxName = s.sopTax1Name;
     // A long tax name is broken inside the word for the column as set up.
-    s.sopTax1Name = session.sopTax1Name = QStringLiteral("Mehrwertsteuer");
+    NameTaxes(QStringLiteral("Mehrwertsteuer"), s.sopTax2Name);
     const QLocale previous;
     for (const char* locale : {"C", "de_DE", "en_GB"}) {
         SCOPED_TRACE(locale);
@@ -1047,7 +1053,6 @@ TEST_F(ApptDialogTest, TheServicesGridShowsLargeAmountsWhole)
         Exec("DELETE FROM AppointmentServices; DELETE FROM Appointment;");
     }
     QLocale::setDefault(previous);
-    s.sopTax1Name = session.sopTax1Name = taxName;
 }
 
 // The services list dropped down in DejaVu Sans and Lato: every row shows its
@@ -1101,9 +1106,7 @@ TEST_F(ApptDialogTest, TheServicesGridShowsEveryColumnWholeWithTwoLongTaxNames)
     s.sopUseTax1 = s.sopUseTax2 = true;
     s.sopTax1ServicesRate = Currency::fromUnits(10);
     s.sopTax2ServicesRate = Currency::fromUnits(5);
-    const QString names[2] = {s.sopTax1Name, s.sopTax2Name};
-    s.sopTax1Name = session.sopTax1Name = QStringLiteral("Mehrwertsteuer");
-    s.sopTax2Name = session.sopTax2Name = QStringLiteral("Tierschutzabgabe");
+    NameTaxes(QStringLiteral("Mehrwertsteuer"), QStringLiteral("Tierschutzabgabe"));
     ASSERT_TRUE(Exec("UPDATE Service SET srvUseTax1 = -1, srvUseTax2 = -1 WHERE srvId IN (51, 53);"
                      "UPDATE Service SET srvDescr = 'Wash and Full Groom Deluxe' WHERE srvId = 51"));
     const QLocale previous;
@@ -1136,8 +1139,6 @@ TEST_F(ApptDialogTest, TheServicesGridShowsEveryColumnWholeWithTwoLongTaxNames)
         }
     }
     QLocale::setDefault(previous);
-    s.sopTax1Name = session.sopTax1Name = names[0];
-    s.sopTax2Name = session.sopTax2Name = names[1];
     s.sopTax2ServicesRate = Currency();
 }
 
@@ -1847,8 +1848,7 @@ TEST_F(ApptDialogTest, TaxNamesAsLongAsTheConfigurationHoldsShowWhole)
     enginetest::ForEachTaxNameCase([&](const enginetest::TaxNameCase& c) {
         s.sopUseTax1 = c.use1;
         s.sopUseTax2 = c.use2;
-        s.sopTax1Name = session.sopTax1Name = c.tax1;
-        s.sopTax2Name = session.sopTax2Name = c.tax2;
+        NameTaxes(c.tax1, c.tax2);
         NewRexAt(QStringLiteral("10:00"));
         dlg->show();
         const QStringList faults =
