@@ -85,6 +85,8 @@ public:
     // invoice's subtotal and taxes.
     zx::Recordset SelectCustomersUnpaidAppts(qint64 lCustomerId);
     zx::Recordset SelectInvoicesAppts(qint64 lInvoiceId);
+    // Puts the appointment on the invoice while it is on no invoice (or on this
+    // one); one on another invoice raises 11013 and nothing changes.
     zx::Currency AddApptToInvoice(qint64 lInvoiceId, qint64 lApptId);
     zx::Currency RemoveApptFromInvoice(qint64 lApptId, qint64 lInvoiceId, zx::Currency& cSubTotal, zx::Currency& cTax1,
                                        zx::Currency& cTax2);

@@ -154,15 +154,21 @@ Currency AppDbSql::AddApptToInvoice(qint64 lInvoiceId, qint64 lApptId)
 {
     return zx::Guard(Source("AddApptToInvoice"), [&] {
         DbTransaction tx;
-        // An appointment moved from another invoice leaves that one's totals to be
-        // stored again as well.
+        // Read inside the write's own transaction: an appointment another desk
+        // put on its invoice since the list was read (and may have printed and
+        // exported) stays there, and neither invoice changes.
         zx::Recordset appt = Commands().ExecuteSqlRecordset(
-            QStringLiteral("SELECT aptInvoiceId FROM Appointment WHERE aptId = ?"), {lApptId});
-        const QVariant previous = appt.eof() ? QVariant() : appt.value(0);
+            QStringLiteral("SELECT a.aptInvoiceId, ifnull(i.invNbr, a.aptInvoiceId), p.petName, "
+                           "format(a.aptDate, 'Short Date') FROM Appointment a "
+                           "LEFT JOIN Invoice i ON i.invId = a.aptInvoiceId LEFT JOIN Pet p ON p.petId = a.aptPetId "
+                           "WHERE a.aptId = ?"),
+            {lApptId});
+        const QVariant onInvoice = appt.eof() ? QVariant() : appt.value(0);
+        if (!onInvoice.isNull() && onInvoice.toLongLong() != lInvoiceId)
+            RaiseString(11013, {appt.value(2).toString(), appt.value(3).toString(), appt.value(1).toString()},
+                        QString());
         appt.close();
         ExpectOneRow(Commands().ExecuteAction(QStringLiteral("AddApptToInvoice"), {lInvoiceId, lApptId}), 11005);
-        if (!previous.isNull() && previous.toLongLong() != lInvoiceId)
-            UpdateInvoiceTotal(previous.toLongLong());
         const InvoiceSums sums = UpdateInvoiceTotal(lInvoiceId);
         tx.Commit();
         return sums.total;

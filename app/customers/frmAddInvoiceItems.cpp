@@ -27,6 +27,8 @@ constexpr int ColApptId = 1;
 constexpr int ColDate = 2;
 constexpr int ColPet = 3;
 constexpr int ColCost = 4;
+// The data layer's refusal of an appointment already on another invoice.
+constexpr qint32 OnAnotherInvoice = 11013;
 
 QPushButton* makeButton(QWidget* parent, const char* name, qint32 captionId, int left, int top)
 {
@@ -207,12 +209,18 @@ bool frmAddInvoiceItems::Save()
                 zx::Raise(13, QStringLiteral("Type mismatch"), quorvel::ProductName);
             // A failure is raised and stops here; each addition is its own
             // transaction, so the earlier rows stay on the invoice. An invoice
-            // whose sums would pass the largest amount takes nothing: said plainly.
+            // whose sums would pass the largest amount takes nothing, nor does an
+            // appointment another desk has put on its invoice since the list
+            // was read: both said plainly.
             try {
                 formengine::AppDb().AddApptToInvoice(m_invoiceId, apptId);
             } catch (const std::exception& e) {
                 if (basApptService::RefusedAmountBeyondMoney(e))
                     return;
+                if (const auto* z = dynamic_cast<const zx::ZXError*>(&e); z && z->number() == OnAnotherInvoice) {
+                    zx::MsgBox(z->description(), zx::mb::Exclamation, quorvel::ProductName);
+                    return;
+                }
                 throw;
             }
         }

@@ -275,11 +275,14 @@ TEST_F(ApptBook, DeletingAnInvoicedSeriesApptDeletesIt)
     EXPECT_DOUBLE_EQ(scalar("SELECT invTotal FROM Invoice WHERE invId = ?", {invoice}).toDouble(), 30.0);
 }
 
-// An appointment moved to another invoice: both invoices' totals are stored again.
-TEST_F(ApptBook, MovingAnApptBetweenInvoicesStoresBothTotals)
+// An appointment another desk put on its invoice, printed and exported there,
+// after this desk listed it as unpaid: adding it to this desk's invoice is
+// refused (11013, naming it and the invoice it is on) and neither invoice nor
+// the appointment changes. Added again to the invoice it is on, it stays.
+TEST_F(ApptBook, AnApptOnAnotherInvoiceIsNotMovedToThisOne)
 {
-    const qint64 first = exec(QStringLiteral("INSERT INTO Invoice (invCustId) VALUES (?)"), {customer});
-    const qint64 second = exec(QStringLiteral("INSERT INTO Invoice (invCustId) VALUES (?)"), {customer});
+    const qint64 first = exec(QStringLiteral("INSERT INTO Invoice (invCustId, invNbr) VALUES (?, 1002)"), {customer});
+    const qint64 second = exec(QStringLiteral("INSERT INTO Invoice (invCustId, invNbr) VALUES (?, 1003)"), {customer});
     const qint64 a = appt(QDate(2024, 3, 1), QTime(9, 0), 30, ann);
     const qint64 b = appt(QDate(2024, 3, 1), QTime(10, 0), 30, ann);
     exec(QStringLiteral("UPDATE Appointment SET aptTotalCost = 55, aptSubTotal = 50, aptTax = 5, aptTax2 = 0 WHERE aptId = ?"),
@@ -288,19 +291,34 @@ TEST_F(ApptBook, MovingAnApptBetweenInvoicesStoresBothTotals)
          {b});
     app.AddApptToInvoice(first, a);
     app.AddApptToInvoice(first, b);
-    EXPECT_EQ(app.AddApptToInvoice(second, a), M("55"));
-    const auto totals = [&](qint64 invoice) {
-        zx::Recordset rs = rows(QStringLiteral("SELECT invTotal, invSubTotal, invTax FROM Invoice WHERE invId = ?"), {invoice});
+    exec(QStringLiteral("UPDATE Invoice SET invHasPrinted = -1, invFinExported = '2024-03-02 10:00:00' WHERE invId = ?"),
+         {first});
+    const auto row = [&](const char* sql, qint64 key) {
+        zx::Recordset rs = rows(QLatin1String(sql), {key});
         QStringList out;
-        for (int i = 0; i < 3; ++i)
-            out << Currency::fromVariant(rs.value(i)).format(QLocale::c(), 2);
-        return out.join(QLatin1Char('/'));
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            out << rs.value(i).toString();
+        return out.join(QLatin1Char('|'));
     };
-    EXPECT_EQ(totals(first), "22.00/20.00/2.00");
-    EXPECT_EQ(totals(second), "55.00/50.00/5.00");
+    const char* invoiceRow = "SELECT * FROM Invoice WHERE invId = ?";
+    const char* apptRow = "SELECT * FROM Appointment WHERE aptId = ?";
+    const QString firstBefore = row(invoiceRow, first), secondBefore = row(invoiceRow, second),
+                  apptBefore = row(apptRow, a);
+    const zx::ZXError e = Raised([&] { app.AddApptToInvoice(second, a); });
+    EXPECT_EQ(e.number(), 11013);
+    // The date as the desk's short date shows it.
+    const QString day = scalar(QStringLiteral("SELECT format('2024-03-01 00:00:00', 'Short Date')")).toString();
+    EXPECT_EQ(e.description(), QStringLiteral("The appointment of Rex on %1 is already on invoice 1002; it was not "
+                                              "added to this invoice.")
+                                   .arg(day));
+    EXPECT_EQ(e.source(), "QuorvelDbSql - AddApptToInvoice");
+    EXPECT_EQ(row(invoiceRow, first), firstBefore);
+    EXPECT_EQ(row(invoiceRow, second), secondBefore);
+    EXPECT_EQ(row(apptRow, a), apptBefore);
+    EXPECT_NE(firstBefore.indexOf(QLatin1String("77")), -1) << firstBefore.toStdString();
     // Added again to the invoice it is on: nothing changes.
-    app.AddApptToInvoice(second, a);
-    EXPECT_EQ(totals(second), "55.00/50.00/5.00");
+    EXPECT_EQ(app.AddApptToInvoice(first, a), M("77"));
+    EXPECT_EQ(row(invoiceRow, first), firstBefore);
 }
 
 TEST_F(ApptBook, StatusesAndNoShows)

@@ -484,6 +484,59 @@ TEST_F(InvoiceLines, AFailedRowKeepsTheRowsBeforeItAndTheDialogOpenWithItsTicks)
     EXPECT_EQ(Db("SELECT aptInvoiceId FROM Appointment WHERE aptId = 503"), QStringLiteral("900"));
 }
 
+// Another desk puts a listed appointment on its own invoice and prints and
+// exports it while the dialog is open: OK says so, the appointment stays on that
+// invoice and neither invoice changes; the dialog stays open with its tick.
+TEST_F(InvoiceLines, AnAppointmentBilledElsewhereWhileTheDialogIsOpenStaysOnThatInvoice)
+{
+    OpenScreen();
+    ShowInvoice("1", "900");
+    const auto row = [this](const char* table, const char* key, const char* columns) {
+        return Db(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                      .arg(QString::fromLatin1(columns).replace(QLatin1String(", "), QLatin1String(" || '|' || ")),
+                           QLatin1String(table), QLatin1String(key)));
+    };
+    const char* invoiceColumns = "invNbr, invCustId, invDate, invSubTotal, invTax, invTax2, invTotal, invHasPrinted, "
+                                 "ifnull(invFinExported,'')";
+    const char* apptColumns = "aptInvoiceId, aptStatusSid, aptTotalCost, aptDate";
+    QStringList listed, told;
+    bool stayedOpen = false, stillTicked = false;
+    QString thisInvoice, otherInvoice, appt;
+    WhenTheDialogShows([&](frmAddInvoiceItems& d) {
+        listed = GridColumn(d.grdInvoiceItems, 1);
+        // Desk B: appointment 502 on its invoice 1005, printed and exported.
+        ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+            "INSERT INTO Invoice (invId, invNbr, invCustId, invDate, invSubTotal, invTotal, invHasPrinted, "
+            "invFinExported) VALUES (904, 1005, 1, '2024-05-06 00:00:00', 20, 20, -1, '2024-05-06 12:00:00');"
+            "UPDATE Appointment SET aptInvoiceId = 904 WHERE aptId = 502;")));
+        thisInvoice = row("Invoice", "invId = 900", invoiceColumns);
+        otherInvoice = row("Invoice", "invId = 904", invoiceColumns);
+        appt = row("Appointment", "aptId = 502", apptColumns);
+        prompter->asked.clear();
+        d.grdInvoiceItems->SetRow(2);
+        d.grdInvoiceItems_DblClick();
+        d.cmdOK->click();
+        told = Messages();
+        stayedOpen = d.isVisible();
+        stillTicked = d.Ticked(2);
+        d.cmdCancel->click();
+    });
+    form->cmdAddInvoiceItem[0]->click();
+    EXPECT_EQ(listed, (QStringList{"501", "502", "503"}));
+    ASSERT_EQ(told.size(), 1) << told.join("|").toStdString();
+    EXPECT_TRUE(told[0].startsWith(QLatin1String("The appointment of Rex on "))) << told[0].toStdString();
+    EXPECT_TRUE(told[0].endsWith(QLatin1String(" is already on invoice 1005; it was not added to this invoice.")))
+        << told[0].toStdString();
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(stillTicked);
+    EXPECT_EQ(row("Invoice", "invId = 900", invoiceColumns), thisInvoice);
+    EXPECT_EQ(row("Invoice", "invId = 904", invoiceColumns), otherInvoice);
+    EXPECT_EQ(row("Appointment", "aptId = 502", apptColumns), appt);
+    EXPECT_EQ(appt.section(QLatin1Char('|'), 0, 0), QStringLiteral("904"));
+    EXPECT_TRUE(otherInvoice.endsWith(QLatin1String("|-1|2024-05-06 12:00:00"))) << otherInvoice.toStdString();
+    EXPECT_EQ(Db("SELECT count(*) FROM ErrorLog"), QStringLiteral("0"));
+}
+
 TEST_F(InvoiceLines, AnOptionsReloadThatFailsAsTheDialogClosesIsReportedAndTheProgramGoesOn)
 {
     shell::services().GetUserOptions = []() -> bool {
