@@ -212,6 +212,7 @@ public:
     // Pet records: vaccinations, photos, the main photo and the breed.
     bool SavePetPhoto(qint64 iPetId, const QString& sPhotoFilename);
     // Replaces the pet's record of that vaccine (a pet keeps one per vaccine).
+    // Neither a vaccination nor a photo is stored for a pet that is gone (11012).
     bool AddVaccToPet(qint64 lPetId, qint64 lVaccId, const QDateTime& dteGiven, const QDateTime& dteExpires);
     zx::Recordset SelectPetsVaccs(qint64 lPetId);
     bool RemoveVaccFromPet(qint64 lPetVaccId);

@@ -6,6 +6,7 @@
 #include "DataEnv.h"
 #include "DbTransaction.h"
 #include "DbValue.h"
+#include "RecordParents.h"
 #include "ZXError.h"
 
 using quorveldbsql::DataEnv;
@@ -97,6 +98,7 @@ bool AppDbSql::AddVaccToPet(qint64 lPetId, qint64 lVaccId, const QDateTime& dteG
 {
     return zx::Guard(Source("AddVaccToPet"), [&] {
         DbTransaction tx;
+        CheckParentStored(QStringLiteral("PetVaccinations"), QStringLiteral("pvcPetId"), lPetId, Source("AddVaccToPet"));
         Commands().ExecuteAction(QStringLiteral("DeletePetVaccination"), {lPetId, lVaccId});
         ExpectOneRow(Commands().ExecuteAction(QStringLiteral("AddPetVaccination"),
                                               {lPetId, lVaccId, dteGiven, dteExpires}),
@@ -132,8 +134,11 @@ QString AppDbSql::GetPetBreed(qint64 lPetId)
 bool AppDbSql::AddPetPhoto(qint64 lPetId, const QString& sFileName, const QString& sCaption)
 {
     return zx::Guard(Source("AddPetPhoto"), [&] {
-        return ExpectOneRow(Commands().ExecuteAction(QStringLiteral("AddPetPhoto"), {lPetId, sFileName, sCaption}),
-                            11005);
+        DbTransaction tx;
+        CheckParentStored(QStringLiteral("PetPhotos"), QStringLiteral("pphPetId"), lPetId, Source("AddPetPhoto"));
+        ExpectOneRow(Commands().ExecuteAction(QStringLiteral("AddPetPhoto"), {lPetId, sFileName, sCaption}), 11005);
+        tx.Commit();
+        return true;
     });
 }
 

@@ -74,6 +74,8 @@ public:
     // Saves one record into the chain of tables colTables (the first table's key
     // first; a "U" record takes the key of the table before it): insert when
     // iEditMode is 2, else update (11003 when an auto-number keyed row is gone).
+    // A row written with the key of a customer or pet that is no longer stored
+    // (another desk deleted it) is refused with 11011 or 11012, nothing stored.
     // A memo ("M") travels in its own record like any other field. All tables in
     // one unit (DbTransaction: inside a caller's unit, part of it). Returns the
     // auto-number key, 0 when none.

@@ -12,6 +12,7 @@
 #include "GenericDbSqlInternal.h"
 #include "ZXError.h"
 #include "JetSqlFunctions.h"
+#include "RecordParents.h"
 #include "TextOrder.h"
 #include "cmnDbExecute.h"
 
@@ -426,8 +427,16 @@ qint64 GenericDbSql::GenericInsertUpdate(const QStringList& colTables, const DbF
                 return sql.ExecuteSqlRecordset(QStringLiteral("SELECT last_insert_rowid()")).valueAt(0, 0).toLongLong();
             };
 
+            // A customer's or pet's record goes in only while its customer or pet is stored.
+            auto checkParents = [&] {
+                for (const Column& c : columns)
+                    if (c.hasValue)
+                        CheckParentStored(table, c.name, c.value, source);
+            };
+
             qint64 rowId = 0;
             if (inserting) {
+                checkParents();
                 rowId = insertRow(false);
             } else {
                 const zx::Recordset found =
@@ -439,8 +448,10 @@ qint64 GenericDbSql::GenericInsertUpdate(const QStringList& colTables, const DbF
                 if (found.recordCount() == 0) {
                     if (hasAutoNumber)
                         RaiseString(11003, {shownKey}, source);
+                    checkParents();
                     rowId = insertRow(true);
                 } else {
+                    checkParents();
                     rowId = found.valueAt(0, 0).toLongLong();
                     QStringList sets;
                     QVariantList values;

@@ -118,6 +118,80 @@ TEST_F(Records, SaveErrors)
     EXPECT_EQ(Value("SELECT count(*) FROM Customer"), 0);
 }
 
+// A customer's or pet's own record is written only while that customer or pet
+// is stored: one another desk deleted meanwhile is refused (11011, 11012) and
+// nothing is written, on an insert and on an update that names it.
+TEST_F(Records, ARecordOfACustomerOrPetThatIsGoneIsRefusedAndNothingIsWritten)
+{
+    const qint64 customer = AddCustomer(QStringLiteral("Smith"), QStringLiteral("Rex"));
+    const QString pet = Value("SELECT petId FROM Pet").toString();
+    const qint64 appt = generic.GenericInsertUpdate(
+        {"Appointment"},
+        DbFields{F("Appointment", "aptId", "A"), F("Appointment", "aptPetId", "K", pet),
+                 F("Appointment", "aptNotes", "M", "kept")},
+        2);
+    ASSERT_GT(appt, 0);
+    const QString goneCustomer = QString::number(customer + 100);
+    const QString gonePet = QString::number(pet.toLongLong() + 100);
+    const QString customerGone = QStringLiteral("Save failed; The customer of this record does not appear to exist anymore.");
+    const QString petGone = QStringLiteral("Save failed; The pet of this record does not appear to exist anymore.");
+    struct Case {
+        const char* name;
+        QString table;
+        DbFields fields;
+        int mode;
+        qint32 number;
+        QString text;
+    };
+    const Case cases[] = {
+        {"a new pet", "Pet",
+         {F("Pet", "petId", "A"), F("Pet", "petCustId", "K", goneCustomer), F("Pet", "petName", "S", "Zed")}, 2,
+         11011, customerGone},
+        {"a new invoice", "Invoice",
+         {F("Invoice", "invId", "A"), F("Invoice", "invCustId", "K", goneCustomer), F("Invoice", "invNbr", "N", "1005")},
+         2, 11011, customerGone},
+        {"a new appointment", "Appointment",
+         {F("Appointment", "aptId", "A"), F("Appointment", "aptPetId", "K", gonePet),
+          F("Appointment", "aptNotes", "M", "new")},
+         2, 11012, petGone},
+        {"a new groom style", "PetGroom",
+         {F("PetGroom", "pgrId", "A"), F("PetGroom", "pgrPetId", "K", gonePet), F("PetGroom", "pgrName", "S", "Short")},
+         2, 11012, petGone},
+        {"an appointment moved to a pet that is gone", "Appointment",
+         {F("Appointment", "aptId", "A", QString::number(appt)), F("Appointment", "aptPetId", "N", gonePet),
+          F("Appointment", "aptNotes", "M", "moved")},
+         3, 11012, petGone},
+    };
+    const auto everything = [&] {
+        QList<QVariantList> rows;
+        for (const char* table : {"Customer", "Pet", "Invoice", "Appointment", "PetGroom"})
+            rows << Rows(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table)));
+        return rows;
+    };
+    const QList<QVariantList> before = everything();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto e = Raised([&] { generic.GenericInsertUpdate({c.table}, c.fields, c.mode); });
+        EXPECT_EQ(e.number(), c.number);
+        EXPECT_EQ(e.description(), c.text);
+        EXPECT_EQ(e.source(), "QuorvelDbSql - GenericInsertUpdate");
+        EXPECT_EQ(everything(), before);
+    }
+    // For the customer and pet that are there, the same records are written.
+    EXPECT_GT(generic.GenericInsertUpdate(
+                  {"Pet"}, DbFields{F("Pet", "petId", "A"), F("Pet", "petCustId", "K", QString::number(customer)),
+                                    F("Pet", "petName", "S", "Zed")},
+                  2),
+              0);
+    EXPECT_EQ(generic.GenericInsertUpdate({"Appointment"},
+                                          DbFields{F("Appointment", "aptId", "A", QString::number(appt)),
+                                                   F("Appointment", "aptPetId", "K", pet),
+                                                   F("Appointment", "aptNotes", "M", "changed")},
+                                          3),
+              appt);
+    EXPECT_EQ(Value("SELECT aptNotes FROM Appointment WHERE aptId = ?", {appt}), "changed");
+}
+
 TEST_F(Records, KeyedTablesAndSkippedTables)
 {
     // A table of colTables without records is left alone.

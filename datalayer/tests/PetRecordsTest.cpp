@@ -111,6 +111,27 @@ TEST_F(PetRecords, PhotosCaptionsAndTheMainPhoto)
     }
 }
 
+// A pet another desk deleted meanwhile takes neither a vaccination nor a
+// photo: 11012, nothing written.
+TEST_F(PetRecords, APetThatIsGoneTakesNoVaccinationOrPhoto)
+{
+    const qint64 gone = pet + 1;
+    const std::pair<const char*, std::function<void()>> adds[] = {
+        {"a vaccination", [&] { app.AddVaccToPet(gone, rabies, day(2024, 2, 2), day(2025, 2, 2)); }},
+        {"a photo", [&] { app.AddPetPhoto(gone, QStringLiteral("/photos/rex.jpg"), QString()); }},
+    };
+    for (const auto& [name, add] : adds) {
+        SCOPED_TRACE(name);
+        const zx::ZXError e = Raised(add);
+        EXPECT_EQ(e.number(), 11012);
+        EXPECT_EQ(e.description(), "Save failed; The pet of this record does not appear to exist anymore.");
+        EXPECT_EQ(scalar(QStringLiteral("SELECT (SELECT count(*) FROM PetVaccinations) + (SELECT count(*) FROM PetPhotos)"))
+                      .toInt(),
+                  0);
+    }
+    EXPECT_TRUE(app.AddPetPhoto(pet, QStringLiteral("/photos/rex.jpg"), QString()));
+}
+
 TEST_F(PetRecords, Breed)
 {
     EXPECT_EQ(app.GetPetBreed(pet), QString());

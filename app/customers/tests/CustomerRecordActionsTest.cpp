@@ -26,6 +26,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <functional>
+
 #include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -510,6 +512,78 @@ TEST_F(CustomerActions, ANewAppointmentIsSavedAndItsRowCurrentAndARecurringOneCr
     EXPECT_EQ(form->pEditMode(), EditView);
     EXPECT_EQ(Check(custfld::ApptRecurring)->checkState(), Qt::Checked);
     EXPECT_EQ(Value(custfld::ApptIntervalNbr), QStringLiteral("2"));
+}
+
+// Another desk deletes Keyes (and so Big and its booking) after this screen
+// read them: a new pet, invoice or appointment for them is refused, the
+// message saying the customer or pet no longer exists, and nothing is stored.
+TEST_F(CustomerActions, ANewRecordForACustomerAnotherDeskDeletedIsRefusedAndNothingIsStored)
+{
+    const QString keyes = QStringLiteral(
+        "INSERT INTO Customer (cstId, cstFName, cstLName, cstReminders, cstIsInactive) VALUES (40000, 'Kim', 'Keyes', 0, 0);"
+        "INSERT INTO Pet (petId, petCustId, petName, petDeceased) VALUES (40001, 40000, 'Big', 0);"
+        "INSERT INTO Appointment (aptId, aptPetId, aptDate, aptTime, aptEstDuration, aptGroomerId, aptStatusSid, "
+        "  aptTotalCost) VALUES (40002, 40001, '2026-03-20 00:00:00', '1899-12-30 09:00:00', '1899-12-30 01:00:00', 7, 1, 30);");
+    // What the other desk's delete of the customer removes.
+    const QString deleteKeyes = QStringLiteral(
+        "DELETE FROM AppointmentServices WHERE apsApptId IN (SELECT aptId FROM Appointment WHERE aptPetId = 40001);"
+        "DELETE FROM Appointment WHERE aptPetId = 40001; DELETE FROM Pet WHERE petCustId = 40000;"
+        "DELETE FROM Customer WHERE cstId = 40000;");
+    const QString customerGone = QStringLiteral("Save failed; The customer of this record does not appear to exist anymore.");
+    const QString petGone = QStringLiteral("Save failed; The pet of this record does not appear to exist anymore.");
+    struct Case {
+        const char* name;
+        std::function<void()> start;
+        QString told;
+    };
+    const Case cases[] = {
+        {"a new pet",
+         [&] {
+             ChooseRow(0, RowOf(0, 2, "Keyes"));
+             ClickTab(2);
+             form->setPEditMode(EditNew);
+             Type(520, QStringLiteral("Zed"));
+         },
+         customerGone},
+        {"a new invoice",
+         [&] {
+             ChooseRow(0, RowOf(0, 2, "Keyes"));
+             ClickTab(5);
+             form->setPEditMode(EditNew);
+         },
+         customerGone},
+        {"a new appointment",
+         [&] {
+             ShowPet("Keyes", "Big");
+             ClickTab(4);
+             form->setPEditMode(EditNew);
+             Put(custfld::ApptGroomer, QStringLiteral("7"));
+             Put(custfld::ApptDate, QStringLiteral("2026-03-04 00:00:00"));
+             Put(custfld::ApptStart, QStringLiteral("1899-12-30 11:00:00"));
+             Put(custfld::ApptStatus, QStringLiteral("1"));
+             Type(custfld::ApptDuration, QStringLiteral("1:00"));
+         },
+         petGone},
+    };
+    const char* stored = "SELECT (SELECT count(*) FROM Customer) || '/' || (SELECT count(*) FROM Pet) || '/' || "
+                         "(SELECT count(*) FROM Invoice) || '/' || (SELECT count(*) FROM Appointment) || '/' || "
+                         "(SELECT count(*) FROM RecurringAppointment)";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (Count("SELECT count(*) FROM Customer WHERE cstId = 40000") == QStringLiteral("0"))
+            ASSERT_TRUE(ExecSql(dbPath, keyes));
+        Open();
+        c.start();
+        ASSERT_EQ(form->pEditMode(), EditNew);
+        ASSERT_TRUE(ExecSql(dbPath, deleteKeyes));
+        const QString before = Count(stored);
+        prompter->asked.clear();
+        EXPECT_FALSE(form->Save());
+        ASSERT_EQ(Messages().size(), 1) << Messages().join("|").toStdString();
+        EXPECT_TRUE(Messages().first().contains(c.told)) << Messages().first().toStdString();
+        EXPECT_EQ(Count(stored), before);
+        EXPECT_EQ(form->pEditMode(), EditNew);
+    }
 }
 
 TEST_F(CustomerActions, ASaveAfterAFailedStepAfterTheInsertStoresOneRow)
