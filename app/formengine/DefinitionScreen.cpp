@@ -634,6 +634,8 @@ void DefinitionScreen::WireFieldEvents(int from)
             });
             if (Fields[i].DataType == DbType::Number)
                 WidgetFactory::SayWholeNumbersOnly(box, [this, i] { return basFormActions::FieldCaption(*this, i); });
+            if (Fields[i].DataType == DbType::Time)
+                WidgetFactory::SayInvalidTimes(box);
             WidgetFactory::SetPasteHandler(box, [this, i](QClipboard::Mode mode) { return PasteIntoField(i, mode); });
         }
     }

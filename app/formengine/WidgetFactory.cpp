@@ -163,6 +163,7 @@ protected:
 public:
     void setWholeNumberCaption(std::function<QString()> caption) { m_wholeNumberCaption = std::move(caption); }
     void setPasteHandler(PasteHandler handler) { m_paste = std::move(handler); }
+    void setTimes() { m_times = true; }
 
     // A paste of clip (from the clipboard's mode) into box, which has this
     // rule: a decimal mark a whole number refuses is said (5711); then the
@@ -172,6 +173,14 @@ public:
     {
         if (m_wholeNumberCaption && pastedDecimalMark(box, clip))
             return false;
+        // A time box takes a paste only as its keys would take the text: else
+        // nothing of it goes in ("1.5" is no hour and a half, whatever a desk of
+        // another locale may store) and the user is told as leaving the box tells.
+        if (m_times && refusedWhole(box, clip)) {
+            zx::MsgBox(quorvel::GetResourceString(5011), zx::mb::Information, quorvel::ProductName);
+            box->setFocus();
+            return false;
+        }
         if (m_paste)
             return m_paste(mode);
         if (!m_takesDecimals) {
@@ -228,19 +237,23 @@ private:
         return true;
     }
 
+    // Whether the rule refuses any character of clip put over the selection.
+    bool refusedWhole(const QLineEdit* box, const QString& clip) const
+    {
+        QString after = box->text();
+        const qsizetype at = box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
+        after.replace(at, box->selectedText().size(), clip);
+        int pos = 0;
+        return validate(after, pos) == Invalid;
+    }
+
     // A paste of clip that the rule refuses for a decimal mark in it: said.
     bool pastedDecimalMark(QLineEdit* box, const QString& clip)
     {
         bool mark = false;
         for (const QChar c : clip)
             mark = mark || isDecimalMark(c.unicode());
-        if (!mark)
-            return false;
-        QString after = box->text();
-        const qsizetype at = box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
-        after.replace(at, box->selectedText().size(), clip);
-        int pos = 0;
-        if (validate(after, pos) != Invalid)
+        if (!mark || !refusedWhole(box, clip))
             return false;
         say(box);
         return true;
@@ -257,6 +270,7 @@ private:
     bool m_takesDecimals;
     std::function<QString()> m_wholeNumberCaption;
     PasteHandler m_paste;
+    bool m_times = false;
 };
 
 KeyRuleValidator* ruleOf(const QLineEdit* box)
@@ -388,6 +402,8 @@ void InstallKeyFilter(QLineEdit* box, KeyFilter filter)
     InstallKeyRule(
         box, [filter](int& keyAscii, const QString& sText) { return FilterKey(filter, keyAscii, sText); },
         filter == KeyFilter::Currency || filter == KeyFilter::CurrencyNegative);
+    if (filter == KeyFilter::Time)
+        SayInvalidTimes(box);
 }
 
 void InstallKeyRule(QLineEdit* box, KeyRule rule, bool bTakesDecimals)
@@ -403,6 +419,12 @@ void SayWholeNumbersOnly(QLineEdit* box, std::function<QString()> caption)
 {
     if (KeyRuleValidator* rule = ruleOf(box))
         rule->setWholeNumberCaption(std::move(caption));
+}
+
+void SayInvalidTimes(QLineEdit* box)
+{
+    if (KeyRuleValidator* rule = ruleOf(box))
+        rule->setTimes();
 }
 
 void SetPasteHandler(QLineEdit* box, PasteHandler handler)

@@ -64,6 +64,11 @@ void InstallKeyRule(QLineEdit* box, KeyRule rule, bool bTakesDecimals = false);
 // the box by caption (asked when said), and the box keeps its text; every other
 // refused key stays refused without a word. Call after InstallKeyRule.
 void SayWholeNumbersOnly(QLineEdit* box, std::function<QString()> caption);
+// A box of times (durations): a paste with any character its rule refuses is
+// refused whole with 5011, the invalid time message leaving the box gives, and
+// the box keeps its text. InstallKeyFilter with KeyFilter::Time sets it itself.
+// Call after InstallKeyRule.
+void SayInvalidTimes(QLineEdit* box);
 
 // Every paste into a text box ends in Paste: the paste keys (Ctrl+V,
 // Shift+Insert), the box's own menu and a middle click, which the box's key

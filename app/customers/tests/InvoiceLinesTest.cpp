@@ -887,6 +887,67 @@ TEST_F(InvoiceLines, AnHourlyLinesTimeTypedInQuebecFrenchOnTheAppointmentTabIsSt
     QLocale::setDefault(previous);
 }
 
+// A paste into a time box is held to what its keys take there, in the main
+// window and whichever way it is pasted: "1.5" and "1,5" (no hour and a half:
+// the reader would take 1:05 and price it 52.00 at 48.00 an hour) are refused
+// whole with 5011 in en_US and fr_CA, the box keeping what it held, and a time
+// in the locale's own form goes in. The appointment's Length and the services
+// panel's time taken alike; the stored line keeps its time and price.
+TEST_F(InvoiceLines, APasteIntoATimeBoxIsHeldToWhatItsKeysTake)
+{
+    using keystest::PasteWay;
+    SetTaxes(1, false, false, false);
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+        "INSERT INTO Service (srvId, srvDescr, srvChargeTypeSid, srvRate, srvUseTax1, srvUseTax2, srvObsolete) "
+        "VALUES (2, 'Hand Strip', 2, 48, 0, 0, 0);"
+        "INSERT INTO AppointmentServices (apsApptId, apsServiceLid, apsRateTypeSid, apsRate, apsTimeTaken, apsSubTotal, "
+        "apsTaxRate, apsTax, apsTaxRate2, apsTax2, apsTotal) VALUES (501, 2, 2, 48, '1:30', 72, 0, 0, 0, 0, 72);")));
+    const auto line = [this] {
+        return Db("SELECT apsTimeTaken FROM AppointmentServices WHERE apsApptId = 501") + QLatin1Char('|')
+               + DbMoney("SELECT apsSubTotal FROM AppointmentServices WHERE apsApptId = 501").toDbText();
+    };
+    const QString invalid = quorvel::GetResourceString(5011);
+    const QLocale previous;
+    for (const auto& [locale, good] : {std::pair{"en_US", "2:15"}, std::pair{"fr_CA", "2 h 15"}}) {
+        SCOPED_TRACE(locale);
+        QLocale::setDefault(QLocale(QLatin1String(locale)));
+        OpenScreen();
+        keystest::InMainWindow shell(form);
+        ShowAppt("1", "501");
+        QLineEdit* length = form->txtData.value(Index(custfld::ApptDuration));
+        QLineEdit* taken = basApptService::txtService(*form, 1);
+        ASSERT_EQ(taken->text(), QStringLiteral("1:30"));
+        for (QLineEdit* box : {length, taken}) {
+            SCOPED_TRACE(box == length ? "Length" : "time taken");
+            QTest::mouseClick(box, Qt::LeftButton);
+            ASSERT_EQ(QApplication::focusWidget(), box);
+            for (const PasteWay way : {PasteWay::CtrlV, PasteWay::ShiftInsert, PasteWay::ContextMenu, PasteWay::EditMenu}) {
+                SCOPED_TRACE(keystest::Name(way));
+                for (const char* refused : {"1.5", "1,5"}) {
+                    SCOPED_TRACE(refused);
+                    const QString held = box->text();
+                    box->selectAll();
+                    prompter->asked.clear();
+                    QGuiApplication::clipboard()->setText(QString::fromLatin1(refused));
+                    keystest::PasteBy(way, shell);
+                    EXPECT_EQ(Messages(), QStringList{invalid});
+                    EXPECT_EQ(box->text(), held);
+                    EXPECT_EQ(QApplication::focusWidget(), box);
+                }
+                box->selectAll();
+                prompter->asked.clear();
+                QGuiApplication::clipboard()->setText(QString::fromLatin1(good));
+                keystest::PasteBy(way, shell);
+                EXPECT_EQ(Messages(), QStringList());
+                EXPECT_EQ(box->text(), QString::fromLatin1(good));
+            }
+        }
+        EXPECT_EQ(line(), QStringLiteral("1:30|72"));
+        form->Undo();
+    }
+    QLocale::setDefault(previous);
+}
+
 // The appointment's figures after a discount typed with real keys on the
 // Appointment tab, in C and Japanese, over tax set-ups of one and two taxes,
 // added on top and included: the shown sub-total, taxes and total add up to the
