@@ -42,8 +42,9 @@ public:
     bool MarkDayAsHoliday() override;
     bool EditTimeUnavailable();
     // The index into ApptEntries of the appointment picked among those of the
-    // selected cell; -1 when the user cancelled or nothing matched.
-    int ChooseApptFromList(const QString& sCaption);
+    // selected cell (of the given statuses; empty: of any); -1 when the user
+    // cancelled or nothing matched.
+    int ChooseApptFromList(const QString& sCaption, const QList<int>& statuses = {});
     // Stores the day's notes of the selected day.
     void txtDayNotes_LostFocus();
     // Report ids 31 to 34 and 36 are built from the selection; any other runs as
@@ -151,7 +152,7 @@ private:
     };
     // False when the pick list was cancelled or nothing matched. Raises 9 for
     // a selection the drawn records do not hold.
-    bool selectedAppt(const QString& sTitle, ChosenAppt& chosen);
+    bool selectedAppt(const QString& sTitle, ChosenAppt& chosen, const QList<int>& statuses = {});
     // The status actions: the selected appointment to iStatus.
     bool changeApptStatus(const QString& sProcedure, const QString& sTitle, int iStatus);
     // The record of the grid's current cell; raises 9 outside the drawn cells.

@@ -142,7 +142,7 @@ void frmCalendar::redraw()
     drawForMonthViewDate();
 }
 
-bool frmCalendar::selectedAppt(const QString& sTitle, ChosenAppt& chosen)
+bool frmCalendar::selectedAppt(const QString& sTitle, ChosenAppt& chosen, const QList<int>& statuses)
 {
     const CalendarGrid& g = Content();
     const int line = selectedLine();
@@ -152,7 +152,7 @@ bool frmCalendar::selectedAppt(const QString& sTitle, ChosenAppt& chosen)
     } else {
         cell = selectedCell();
         if (cell.HasSeveral) {
-            const int i = ChooseApptFromList(sTitle);
+            const int i = ChooseApptFromList(sTitle, statuses);
             if (i < 0)
                 return false;
             const CalendarApptEntry& e = At(Content().ApptEntries, i);
@@ -164,7 +164,7 @@ bool frmCalendar::selectedAppt(const QString& sTitle, ChosenAppt& chosen)
     return true;
 }
 
-int frmCalendar::ChooseApptFromList(const QString& sCaption)
+int frmCalendar::ChooseApptFromList(const QString& sCaption, const QList<int>& statuses)
 {
     int result = -1;
     basFormSetup::Trap(pObjectName(), QStringLiteral("ChooseApptFromList"), 1, [&] {
@@ -190,7 +190,7 @@ int frmCalendar::ChooseApptFromList(const QString& sCaption)
                 match = e.ApptDate == day && e.GridPosition == row;
             else
                 match = e.GridPosition == row && e.GroomerName == groomer;
-            if (!match || e.ApptId == 0)
+            if (!match || e.ApptId == 0 || (!statuses.isEmpty() && !statuses.contains(e.Status)))
                 continue;
             QString text = FormatCalendarTime(e.StartTime.msecsSinceStartOfDay() / 1000, timeFormat)
                            + QStringLiteral(" - ") + FormatCalendarTime(e.EndTime.msecsSinceStartOfDay() / 1000, timeFormat)
@@ -329,8 +329,12 @@ bool frmCalendar::changeApptStatus(const QString& sProcedure, const QString& sTi
     zx::BusyPointer busy;
     bool result = false;
     basFormSetup::Trap(pObjectName(), sProcedure, 1, [&] {
+        // The pick list offers only the appointments the change is offered
+        // for: a completed one (perhaps billed) never becomes cancelled.
+        const QList<int> from = iStatus == StatusNoShow ? QList<int>{StatusBooked}
+                                                        : QList<int>{StatusBooked, StatusNoShow};
         ChosenAppt a;
-        if (!selectedAppt(sTitle, a))
+        if (!selectedAppt(sTitle, a, from))
             return;
         if (!formengine::AppDb().UpdateApptStatus(a.Id, iStatus))
             return;

@@ -18,6 +18,7 @@
 #include "frmReportPreview.h"
 #include "frmSelectList.h"
 #include "DateClicks.h"
+#include "KeysInMainWindow.h"
 #include "NullableDateTimeEdit.h"
 
 #include <QDir>
@@ -261,7 +262,7 @@ TEST_F(CalendarActionsTest, OpeningAnAppointmentInTheDialogOrTheCustomerScreen)
 
 // Several appointments in one cell: the confirmation comes first, then the pick
 // list of the cell's appointments; a picked completed or no-show one is refused
-// for deletion, while a status change takes whatever was picked.
+// for deletion, and a status change lists only the appointments it may change.
 TEST_F(CalendarActionsTest, ThePickListAndTheStatusFamily)
 {
     const qint64 done = appt(QDate(2024, 3, 15), QTime(9, 0), 30, bea, StatusCompleted);
@@ -280,15 +281,16 @@ TEST_F(CalendarActionsTest, ThePickListAndTheStatusFamily)
     EXPECT_EQ(messages(), QStringList(quorvel::GetResourceString(1225)));
     EXPECT_EQ(status(missed), StatusNoShow);
 
-    // A picked completed appointment is cancelled and gone from the calendar.
+    // A status change lists only what it may change: the completed one is
+    // not offered for cancelling and stays as it is.
     select(1, 3);  // 9:00: the booked one and the completed one
     ASSERT_TRUE(screen->Content().gridCell(1, 3).HasSeveral);
-    pick([](frmSelectList* p) { choose(p, QStringLiteral("Completed Appt")); });
-    EXPECT_TRUE(screen->CancelAppointment());
+    pick([](frmSelectList* p) { p->cmdCancel_Click(); });
+    EXPECT_FALSE(screen->CancelAppointment());
     EXPECT_EQ(picked.first(), QStringLiteral("Cancel"));
-    EXPECT_EQ(status(done), StatusCancelled);
-    for (const CalendarApptEntry& e : screen->Content().ApptEntries)
-        EXPECT_NE(e.ApptId, done);
+    EXPECT_EQ(picked.mid(2), QStringList({"09:00 - 10:00 Ann O'Hart, Rex (Future Appt)"}));
+    EXPECT_EQ(status(done), StatusCompleted);
+    EXPECT_EQ(status(booked), StatusBooked);
 
     select(2, 3);
     // On: asked before the list; No ends it, Yes and a cancelled list delete nothing.
@@ -326,6 +328,73 @@ TEST_F(CalendarActionsTest, ThePickListAndTheStatusFamily)
     EXPECT_FALSE(screen->DidntShowAppointment());
     EXPECT_EQ(messages().size(), 1);
     EXPECT_EQ(screen->Content().gridCell(3, 1).ItemId, noShow);
+}
+
+// A slot with a booked appointment and a completed one on an invoice, by real
+// clicks in the main window in the day, week and month views: Complete, Cancel
+// and No Show list the booked one only, so the completed one and its invoice
+// stay as they are; the booked one picked becomes a no-show.
+TEST_F(CalendarActionsTest, AStatusChangeFromThePickListListsOnlyWhatItMayChange)
+{
+    const qint64 invoice = exec(QStringLiteral("INSERT INTO Invoice (invNbr, invCustId, invDate, invSubTotal, invTotal, "
+                                               "invHasPrinted) VALUES (1, ?, '2024-03-15 00:00:00', 50, 50, -1)"),
+                                {customer});
+    const qint64 done = appt(QDate(2024, 3, 15), QTime(9, 0), 30, bea, StatusCompleted);
+    exec(QStringLiteral("UPDATE Appointment SET aptInvoiceId = ? WHERE aptId = ?"), {invoice, done});
+    const auto row = [&](qint64 id) {
+        return scalar(QStringLiteral("SELECT aptStatusSid || '/' || ifnull(aptInvoiceId, '') FROM Appointment "
+                                     "WHERE aptId = ?"),
+                      {id})
+            .toString();
+    };
+    const QString invoiced = QStringLiteral("2/%1").arg(invoice);
+    open();
+    keystest::InMainWindow shell(screen);
+    FlexGrid* grid = screen->grdAppt;
+    const auto clickCell = [&](int r, int c) {
+        const QModelIndex index = grid->model()->index(r - 1, c);
+        grid->scrollTo(index);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+        QApplication::processEvents();
+        ASSERT_EQ(grid->Row(), r);
+        ASSERT_EQ(grid->Col(), c);
+    };
+    const QString bookedLine = QStringLiteral("09:00 - 10:00 Ann O'Hart, Rex");
+    const struct {
+        const char* name;
+        int view, row, col;
+    } views[] = {{"day", ViewDay, 1, 3}, {"week", ViewWeek, 1, 5}, {"month", ViewMonth, 3, 5}};
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.name);
+        view(v.view);
+        click(QDate(2024, 3, 15));
+        clickCell(v.row, v.col);
+        ASSERT_TRUE(screen->Content().gridCell(v.row, v.col).HasSeveral);
+        for (QPushButton* button : {screen->cmdComplete, screen->cmdCancel, screen->cmdDidntShow}) {
+            SCOPED_TRACE(button->objectName().toStdString());
+            ASSERT_TRUE(button->isEnabled());
+            pick([](frmSelectList* p) { p->cmdCancel_Click(); });
+            QTest::mouseClick(button, Qt::LeftButton);
+            QApplication::processEvents();
+            ASSERT_EQ(picked.size(), 3) << picked.join('\n').toStdString();
+            EXPECT_TRUE(picked[2].startsWith(bookedLine)) << picked[2].toStdString();
+            EXPECT_TRUE(picked[2].contains(QStringLiteral("Future Appt"))) << picked[2].toStdString();
+            EXPECT_EQ(row(done), invoiced);
+            EXPECT_EQ(row(booked), QStringLiteral("1/"));
+        }
+    }
+
+    // Picked, the booked one becomes a no-show; the completed one stays.
+    pick([](frmSelectList* p) { choose(p, QStringLiteral("Future Appt")); });
+    QTest::mouseClick(screen->cmdDidntShow, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(row(booked), QStringLiteral("4/"));
+    EXPECT_EQ(row(done), invoiced);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT invTotal || '/' || invHasPrinted FROM Invoice WHERE invId = ?"), {invoice})
+                  .toString(),
+              QStringLiteral("50.0/-1"));
+    EXPECT_EQ(count(QStringLiteral("ErrorLog")), 0);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
 }
 
 // A completed booking on a printed and exported invoice, opened from the
