@@ -502,6 +502,9 @@ void frmCalendar::mthAppt_SelChange(const QDate& startDate)
         zx::BusyPointer busy;
         basFormSetup::Trap(pObjectName(), QStringLiteral("mthAppt SelChange"), 1, [&] {
             grdAppt->setToolTip(QString());
+            // Typing not yet stored goes to its day before the days are read again.
+            if (txtDayNotes->document()->isModified())
+                storeDayNotes();
             m_drawing = true;
             struct Done {
                 bool& flag;
@@ -608,8 +611,8 @@ void frmCalendar::paintGrid()
         lstOutsideHours->clearSelection();
         lstOutsideHours->setCurrentRow(-1);
     }
-    if (g.SetsDayNotes && txtDayNotes->toPlainText() != g.DayNotes)
-        txtDayNotes->setPlainText(g.DayNotes);
+    if (g.SetsDayNotes)
+        showDayNotes(g.DayEntries.empty() ? CalendarDayEntry() : g.DayEntries.front(), g.DayNotes);
     if (g.SetsHolidayControls)
         applyHoliday(g.Holiday);
     if (reshaped) {
@@ -646,16 +649,52 @@ void frmCalendar::applyHoliday(const HolidayControls& h)
 int frmCalendar::CalendarDaysIndex(int iGrid) const
 {
     (void)iGrid;  // only the grooming grid is ever shown
-    const int r = grdAppt->Row(), c = grdAppt->Col();
+    return currentCell().DayIndex;
+}
+
+frmCalendar::CurrentCell frmCalendar::currentCell() const
+{
+    const CalendarGrid& g = Content();
+    CurrentCell c;
+    c.Row = grdAppt->Row();
+    c.Col = grdAppt->Col();
+    int index = -1;
     switch (Drawing.CurrentView) {
     case ViewWeek:
     case ViewWorkWeek:
-        return c - 1;
+        index = c.Col >= 1 ? c.Col - 1 : -1;
+        break;
     case ViewMonth:
-        return (r - 1) * 7 + ((c - 1) % 7);
+        index = c.Row >= 1 && c.Col >= 1 ? (c.Row - 1) * 7 + ((c.Col - 1) % 7) : -1;
+        break;
     default:
-        return 0;
+        index = 0;
     }
+    if (index >= 0 && size_t(index) < g.DayEntries.size() && g.DayEntries[size_t(index)].DayDate.isValid()) {
+        c.DayIndex = index;
+        c.Day = g.DayEntries[size_t(index)];
+    }
+    // A cell outside the drawn data cells (the label column, a grid of the
+    // heading row only) has no record.
+    if (g.isDataCell(c.Row, c.Col) && g.GridCells.size() == size_t(g.Rows - 1) * size_t(g.Cols - 1)) {
+        c.HasRecord = true;
+        c.Record = g.gridCell(c.Row, c.Col);
+        c.HasAppt = c.Record.HasSeveral || (c.Record.Kind == QLatin1String("A") && c.Record.ItemId > 0);
+    }
+    return c;
+}
+
+void frmCalendar::showDayNotes(const CalendarDayEntry& day, const QString& notes)
+{
+    // Typing not yet stored goes to its own day before the box shows another.
+    if (txtDayNotes->document()->isModified())
+        storeDayNotes();
+    m_notesDay = day;
+    const QString shown = day.DayDate.isValid() ? notes : QString();
+    if (txtDayNotes->toPlainText() != shown)
+        txtDayNotes->setPlainText(shown);
+    txtDayNotes->document()->setModified(false);
+    txtDayNotes->setReadOnly(!day.DayDate.isValid());
 }
 
 void frmCalendar::grdAppt_RowColChange()
@@ -665,23 +704,16 @@ void frmCalendar::grdAppt_RowColChange()
     basFormSetup::Trap(pObjectName(), QStringLiteral("grdAppt RowColChange"), 1, [&] {
         const CalendarGrid& g = Content();
         const int row = grdAppt->Row(), col = grdAppt->Col();
-        if (col == 0)
-            return;
         if (lstOutsideHours->currentRow() >= 0 || !lstOutsideHours->selectedItems().isEmpty()) {
             lstOutsideHours->clearSelection();
             lstOutsideHours->setCurrentRow(-1);
         }
-        // A cell outside the drawn data cells (a grid of the heading row only)
-        // has no record: it counts as empty.
-        const CalendarCell cell =
-            g.isDataCell(row, col) && g.GridCells.size() == size_t(g.Rows - 1) * size_t(g.Cols - 1)
-                ? g.gridCell(row, col)
-                : CalendarCell();
-        const int index = CalendarDaysIndex(1);
-        const CalendarDayEntry day =
-            index >= 0 && size_t(index) < g.DayEntries.size() ? g.DayEntries[size_t(index)] : CalendarDayEntry();
-        if (txtDayNotes->toPlainText() != day.Notes)
-            txtDayNotes->setPlainText(day.Notes);
+        // A cell without a record (the label column, a grid of the heading
+        // row only) counts as empty; one without a day offers nothing of a day.
+        const CurrentCell current = currentCell();
+        const CalendarCell& cell = current.Record;
+        const CalendarDayEntry& day = current.Day;
+        showDayNotes(day, day.Notes);
 
         const QDate today = zx::Clock::Today();
         const int view = Drawing.CurrentView;
@@ -704,7 +736,8 @@ void frmCalendar::grdAppt_RowColChange()
         i.ViewPet = i.ViewCP = appt;
         i.Bar2 = i.ViewPet || i.ViewCP;
         i.Bar3 = i.Cancelled || i.DidntShow;
-        i.Unavailable = view != ViewMonth && selected.isValid() && today <= selected && empty;
+        i.Unavailable = view != ViewMonth && (view == ViewDay || day.DayDate.isValid()) && selected.isValid()
+                        && today <= selected && empty;
         i.Available = view != ViewMonth && away;
         cmdUnavailable->setEnabled(view != ViewMonth && (i.Unavailable || i.Available));
         cmdUnavailable->setText(Res(away ? 917 : 916));

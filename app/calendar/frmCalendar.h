@@ -42,9 +42,10 @@ public:
     bool MarkDayAsHoliday() override;
     bool EditTimeUnavailable();
     // The index into ApptEntries of the appointment picked among those of the
-    // selected cell; -1 when the user cancelled or nothing matched.
-    int ChooseApptFromList(const QString& sCaption);
-    // Stores the day's notes of the selected day.
+    // selected cell (of the given statuses; empty: of any); -1 when the user
+    // cancelled or nothing matched.
+    int ChooseApptFromList(const QString& sCaption, const QList<int>& statuses = {});
+    // Stores the notes on the day the box shows.
     void txtDayNotes_LostFocus();
     // Report ids 31 to 34 and 36 are built from the selection; any other runs as
     // defined. True when the report runner reported success.
@@ -54,7 +55,8 @@ public:
     // The drawing entry (the month view's selection change): draws only while
     // RefreshPending is set.
     void mthAppt_SelChange(const QDate& startDate);
-    // The index into DayEntries of the grid's current cell.
+    // The index into DayEntries of the grid's current cell; -1 where it holds
+    // no day (the label column of the month and week views).
     int CalendarDaysIndex(int iGrid) const;
     // Marks bold the days of the year and month that have booked or completed
     // appointments, after clearing the bold marks of every shown day.
@@ -139,6 +141,27 @@ protected:
     void Activated() override;
 
 private:
+    // What the grid's current cell stands for, asked by the selection rule and
+    // by every action: its day (none in the label column of the month and week
+    // views; in the day view every cell, a time label too, is the day shown),
+    // its drawn record (none outside the data cells) and whether that holds an
+    // appointment.
+    struct CurrentCell {
+        int Row = 0, Col = 0;
+        int DayIndex = -1;  // into DayEntries; -1: no day
+        calendar::CalendarDayEntry Day;
+        bool HasRecord = false;
+        calendar::CalendarCell Record;
+        bool HasAppt = false;
+    };
+    CurrentCell currentCell() const;
+    // The day the notes box shows, and whose notes it stores; no day: the box
+    // is empty and takes no typing.
+    void showDayNotes(const calendar::CalendarDayEntry& day, const QString& notes);
+    // Stores what the box holds on the day it shows.
+    void storeDayNotes();
+    calendar::CalendarDayEntry m_notesDay;
+
     // The appointment an action works on (the outside-hours line, else the
     // grid cell, else one picked from the cell's several).
     struct ChosenAppt {
@@ -149,17 +172,16 @@ private:
         qint64 GroomStyleId = 0;
         bool Picked = false;  // picked from the list of the cell's appointments
     };
-    // False when the pick list was cancelled or nothing matched. Raises 9 for
-    // a selection the drawn records do not hold.
-    bool selectedAppt(const QString& sTitle, ChosenAppt& chosen);
+    // False when the pick list was cancelled, nothing matched or the current
+    // cell holds no appointment.
+    bool selectedAppt(const QString& sTitle, ChosenAppt& chosen, const QList<int>& statuses = {});
     // The status actions: the selected appointment to iStatus.
     bool changeApptStatus(const QString& sProcedure, const QString& sTitle, int iStatus);
-    // The record of the grid's current cell; raises 9 outside the drawn cells.
-    calendar::CalendarCell selectedCell() const;
     // The selected line of the outside-hours list; -1 when none is.
     int selectedLine() const;
     void becomeCurrentAgain();
-    // The day of the selected cell: in the day view the drawn day.
+    // The day of the selected cell: in the day view the drawn day; invalid
+    // where the cell holds no day.
     QDate selectedDay() const;
     // The time written in column 0 of the selected row, as seconds of the day.
     int selectedRowSecs() const;

@@ -100,10 +100,9 @@ QString frmCalendar::Stripped(const QString& caption)
 
 QDate frmCalendar::selectedDay() const
 {
-    const CalendarGrid& g = Content();
     // The day view acts on the day it shows: a date moved by the keyboard
     // draws nothing, so the month view's date may name another day.
-    return At(g.DayEntries, Drawing.CurrentView == ViewDay ? 0 : CalendarDaysIndex(1)).DayDate;
+    return currentCell().Day.DayDate;
 }
 
 int frmCalendar::selectedRowSecs() const
@@ -112,15 +111,6 @@ int frmCalendar::selectedRowSecs() const
     if (secs < 0)
         zx::Raise(zx::err::TypeMismatch, QStringLiteral("Type mismatch"), quorvel::ProductName);
     return secs;
-}
-
-CalendarCell frmCalendar::selectedCell() const
-{
-    const CalendarGrid& g = Content();
-    const int row = grdAppt->Row(), col = grdAppt->Col();
-    if (!g.isDataCell(row, col) || g.GridCells.size() != size_t(g.Rows - 1) * size_t(g.Cols - 1))
-        RaiseSubscript();
-    return g.gridCell(row, col);
 }
 
 int frmCalendar::selectedLine() const
@@ -142,7 +132,7 @@ void frmCalendar::redraw()
     drawForMonthViewDate();
 }
 
-bool frmCalendar::selectedAppt(const QString& sTitle, ChosenAppt& chosen)
+bool frmCalendar::selectedAppt(const QString& sTitle, ChosenAppt& chosen, const QList<int>& statuses)
 {
     const CalendarGrid& g = Content();
     const int line = selectedLine();
@@ -150,9 +140,14 @@ bool frmCalendar::selectedAppt(const QString& sTitle, ChosenAppt& chosen)
     if (line >= 0) {
         cell = At(g.OutsideHoursCells, line);
     } else {
-        cell = selectedCell();
+        // A cell that holds no appointment (the label column among them) has
+        // nothing to act on.
+        const CurrentCell current = currentCell();
+        if (!current.HasAppt)
+            return false;
+        cell = current.Record;
         if (cell.HasSeveral) {
-            const int i = ChooseApptFromList(sTitle);
+            const int i = ChooseApptFromList(sTitle, statuses);
             if (i < 0)
                 return false;
             const CalendarApptEntry& e = At(Content().ApptEntries, i);
@@ -164,21 +159,20 @@ bool frmCalendar::selectedAppt(const QString& sTitle, ChosenAppt& chosen)
     return true;
 }
 
-int frmCalendar::ChooseApptFromList(const QString& sCaption)
+int frmCalendar::ChooseApptFromList(const QString& sCaption, const QList<int>& statuses)
 {
     int result = -1;
     basFormSetup::Trap(pObjectName(), QStringLiteral("ChooseApptFromList"), 1, [&] {
         const CalendarGrid& g = Content();
-        const int row = grdAppt->Row(), col = grdAppt->Col();
+        const CurrentCell current = currentCell();
+        if (!current.HasRecord)
+            return;
+        const int row = current.Row, col = current.Col;
         const int view = Drawing.CurrentView;
         const int timeFormat = basMain::Session().sopTimeFormatSid;
-        QDate day;
+        const QDate day = current.Day.DayDate;
         QString groomer;
-        if (view == ViewMonth)
-            day = At(g.DayEntries, qint64(row - 1) * 7 + (col - 1)).DayDate;
-        else if (view == ViewWeek || view == ViewWorkWeek)
-            day = At(g.DayEntries, col - 1).DayDate;
-        else if (col > 1)
+        if (view == ViewDay && col > 1)
             groomer = grdAppt->TextMatrix(0, col);
 
         QList<frmSelectList::Line> lines;
@@ -190,7 +184,7 @@ int frmCalendar::ChooseApptFromList(const QString& sCaption)
                 match = e.ApptDate == day && e.GridPosition == row;
             else
                 match = e.GridPosition == row && e.GroomerName == groomer;
-            if (!match || e.ApptId == 0)
+            if (!match || e.ApptId == 0 || (!statuses.isEmpty() && !statuses.contains(e.Status)))
                 continue;
             QString text = FormatCalendarTime(e.StartTime.msecsSinceStartOfDay() / 1000, timeFormat)
                            + QStringLiteral(" - ") + FormatCalendarTime(e.EndTime.msecsSinceStartOfDay() / 1000, timeFormat)
@@ -225,14 +219,17 @@ bool frmCalendar::NewAppointment()
     bool result = false;
     basFormSetup::Trap(pObjectName(), QStringLiteral("NewAppointment"), 1, [&] {
         const CalendarGrid& g = Content();
-        const int row = grdAppt->Row(), col = grdAppt->Col();
+        const int col = grdAppt->Col();
         const int view = Drawing.CurrentView;
+        // A cell that holds no day books nothing; a time label of the day
+        // view books the day shown at its time.
+        const QDate day = selectedDay();
+        if (!day.isValid())
+            return;
         QString presets;
         if (view == ViewMonth) {
-            basFormActions::AddToParseString(presets, QStringLiteral("30"),
-                                             PresetDate(At(g.DayEntries, qint64(row - 1) * 7 + (col - 1)).DayDate));
+            basFormActions::AddToParseString(presets, QStringLiteral("30"), PresetDate(day));
         } else {
-            const QDate day = view == ViewDay ? At(g.DayEntries, 0).DayDate : At(g.DayEntries, col - 1).DayDate;
             basFormActions::AddToParseString(presets, QStringLiteral("30"), PresetDate(day));
             basFormActions::AddToParseString(presets, QStringLiteral("40"), PresetTime(selectedRowSecs()));
             if (view == ViewDay && col > 1)
@@ -305,6 +302,8 @@ bool frmCalendar::DeleteAppointment()
     zx::BusyPointer busy;
     bool result = false;
     basFormSetup::Trap(pObjectName(), QStringLiteral("DeleteAppointment"), 1, [&] {
+        if (selectedLine() < 0 && !currentCell().HasAppt)
+            return;  // nothing to delete: nothing asked
         if (basMain::Session().optConfirmDeletes
             && zx::MsgBox(quorvel::Message(5008, Res(1320)), zx::mb::YesNo | zx::mb::Question, quorvel::ProductName)
                    != zx::mb::Yes)
@@ -329,8 +328,12 @@ bool frmCalendar::changeApptStatus(const QString& sProcedure, const QString& sTi
     zx::BusyPointer busy;
     bool result = false;
     basFormSetup::Trap(pObjectName(), sProcedure, 1, [&] {
+        // The pick list offers only the appointments the change is offered
+        // for: a completed one (perhaps billed) never becomes cancelled.
+        const QList<int> from = iStatus == StatusNoShow ? QList<int>{StatusBooked}
+                                                        : QList<int>{StatusBooked, StatusNoShow};
         ChosenAppt a;
-        if (!selectedAppt(sTitle, a))
+        if (!selectedAppt(sTitle, a, from))
             return;
         if (!formengine::AppDb().UpdateApptStatus(a.Id, iStatus))
             return;
@@ -365,7 +368,7 @@ bool frmCalendar::SetTimeUnavailable(bool bUnavailable)
         const CalendarGrid& g = Content();
         const int col = grdAppt->Col();
         if (!bUnavailable) {
-            const CalendarCell cell = selectedCell();
+            const CalendarCell cell = currentCell().Record;
             // Only an unavailable time's key is one of EmployeeUnavailTimes.
             if (cell.Kind != QLatin1String("U") || cell.ItemId <= 0)
                 return;
@@ -375,10 +378,14 @@ bool frmCalendar::SetTimeUnavailable(bool bUnavailable)
             result = true;
             return;
         }
+        // A slot of a day: none in the month view or a week's time labels.
+        const QDate day = selectedDay();
+        if (Drawing.CurrentView == ViewMonth || !day.isValid())
+            return;
         QString presets;
         if (Drawing.CurrentView == ViewDay && col >= 2)
             basFormActions::AddToParseString(presets, QStringLiteral("30"), QString::number(At(g.GroomerIds, col - 2)));
-        basFormActions::AddToParseString(presets, QStringLiteral("20"), PresetDate(selectedDay()));
+        basFormActions::AddToParseString(presets, QStringLiteral("20"), PresetDate(day));
         const int start = selectedRowSecs();
         // A length as the configuration's time box stores it.
         const std::optional<QTime> unavailable = zx::UserDates::ReadDuration(basMain::Session().sopDefaultEmpUnavailable);
@@ -400,7 +407,7 @@ bool frmCalendar::EditTimeUnavailable()
     zx::BusyPointer busy;
     bool result = false;
     basFormSetup::Trap(pObjectName(), QStringLiteral("EditTimeUnavailable"), 1, [&] {
-        const CalendarCell cell = selectedCell();
+        const CalendarCell cell = currentCell().Record;
         if (cell.Kind != QLatin1String("U") || cell.ItemId <= 0)
             return;
         frmOneRecord::Open(UnavailableFormId, EditView, QString::number(cell.ItemId), QString(), this);
@@ -417,11 +424,12 @@ bool frmCalendar::MarkDayAsHoliday()
     bool result = false;
     // The screen shows the grooming tab only, so the day is always the grooming grid's.
     basFormSetup::Trap(pObjectName(), QStringLiteral("MarkDayAsHoliday"), 1, [&] {
-        const CalendarGrid& g = Content();
-        const CalendarDayEntry day = At(g.DayEntries, Drawing.CurrentView == ViewDay ? 0 : CalendarDaysIndex(1));
+        // Only the day the current cell stands for: none in the label column.
+        const CalendarDayEntry day = currentCell().Day;
         if (!day.DayDate.isValid())
             return;
-        const QString notes = txtDayNotes->toPlainText();
+        // The box's text where it shows this day, else the day's own notes.
+        const QString notes = m_notesDay.DayDate == day.DayDate ? txtDayNotes->toPlainText() : day.Notes;
         AppDbSql& db = formengine::AppDb();
         const bool done = day.IsHoliday ? db.DeleteCalendarDay(day.DayDate, notes)
                                         : db.AddCalendarDay(day.DayDate, true, notes);
@@ -437,14 +445,30 @@ void frmCalendar::txtDayNotes_LostFocus()
 {
     if (!IsLoaded() || m_drawing)
         return;
+    storeDayNotes();
+}
+
+void frmCalendar::storeDayNotes()
+{
     basFormSetup::Trap(pObjectName(), QStringLiteral("txtDayNotes_LostFocus"), 1, [&] {
-        const int i = CalendarDaysIndex(1);
-        const CalendarDayEntry day = At(Content().DayEntries, i);
+        // The box belongs to the day it shows, whatever cell is current now;
+        // no day (an unused column of the working-day week, a label column):
+        // the box took no typing.
+        const CalendarDayEntry day = m_notesDay;
         if (!day.DayDate.isValid())
-            return;  // an unused column of the working-day week
+            return;
+        const std::vector<CalendarDayEntry>& drawn = Content().DayEntries;
+        int i = -1;
+        for (size_t k = 0; k < drawn.size(); ++k)
+            if (drawn[k].DayDate == day.DayDate)
+                i = int(k);
+        const bool holiday = i >= 0 ? drawn[size_t(i)].IsHoliday : day.IsHoliday;
         const QString notes = txtDayNotes->toPlainText();
-        if (formengine::AppDb().AddCalendarDay(day.DayDate, day.IsHoliday, notes))
+        if (formengine::AppDb().AddCalendarDay(day.DayDate, holiday, notes)) {
             Drawing.SetDayNotes(i, notes);
+            m_notesDay.Notes = notes;
+            txtDayNotes->document()->setModified(false);
+        }
     });
 }
 
@@ -496,13 +520,11 @@ bool frmCalendar::PrintReport(int iPrintType, bool bShowPrintDialog)
             }
             formula = QStringLiteral("{qGroomersWorksheet.aptId} = ") + QString::number(id);
         } else if (reportId == DayWorksheetsReport || reportId == ApptListReport || reportId == ApptListReport2) {
-            if (row < 1 || (col < 1 && Drawing.CurrentView != ViewDay)) {
+            const QDate day = selectedDay();
+            if (row < 1 || !day.isValid()) {
                 Inform(5101);
                 return;
             }
-            const QDate day = Drawing.CurrentView == ViewMonth
-                                  ? At(g.DayEntries, qint64(row - 1) * 7 + (col - 1)).DayDate
-                                  : selectedDay();
             if (reportId == DayWorksheetsReport) {
                 formula = QStringLiteral("(");
                 qint64 last = 0;

@@ -18,6 +18,7 @@
 #include "frmReportPreview.h"
 #include "frmSelectList.h"
 #include "DateClicks.h"
+#include "KeysInMainWindow.h"
 #include "NullableDateTimeEdit.h"
 
 #include <QDir>
@@ -33,6 +34,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTextCharFormat>
+#include <QTimer>
 #include <QToolBar>
 
 using namespace caltest;
@@ -261,7 +263,7 @@ TEST_F(CalendarActionsTest, OpeningAnAppointmentInTheDialogOrTheCustomerScreen)
 
 // Several appointments in one cell: the confirmation comes first, then the pick
 // list of the cell's appointments; a picked completed or no-show one is refused
-// for deletion, while a status change takes whatever was picked.
+// for deletion, and a status change lists only the appointments it may change.
 TEST_F(CalendarActionsTest, ThePickListAndTheStatusFamily)
 {
     const qint64 done = appt(QDate(2024, 3, 15), QTime(9, 0), 30, bea, StatusCompleted);
@@ -280,15 +282,16 @@ TEST_F(CalendarActionsTest, ThePickListAndTheStatusFamily)
     EXPECT_EQ(messages(), QStringList(quorvel::GetResourceString(1225)));
     EXPECT_EQ(status(missed), StatusNoShow);
 
-    // A picked completed appointment is cancelled and gone from the calendar.
+    // A status change lists only what it may change: the completed one is
+    // not offered for cancelling and stays as it is.
     select(1, 3);  // 9:00: the booked one and the completed one
     ASSERT_TRUE(screen->Content().gridCell(1, 3).HasSeveral);
-    pick([](frmSelectList* p) { choose(p, QStringLiteral("Completed Appt")); });
-    EXPECT_TRUE(screen->CancelAppointment());
+    pick([](frmSelectList* p) { p->cmdCancel_Click(); });
+    EXPECT_FALSE(screen->CancelAppointment());
     EXPECT_EQ(picked.first(), QStringLiteral("Cancel"));
-    EXPECT_EQ(status(done), StatusCancelled);
-    for (const CalendarApptEntry& e : screen->Content().ApptEntries)
-        EXPECT_NE(e.ApptId, done);
+    EXPECT_EQ(picked.mid(2), QStringList({"09:00 - 10:00 Ann O'Hart, Rex (Future Appt)"}));
+    EXPECT_EQ(status(done), StatusCompleted);
+    EXPECT_EQ(status(booked), StatusBooked);
 
     select(2, 3);
     // On: asked before the list; No ends it, Yes and a cancelled list delete nothing.
@@ -326,6 +329,330 @@ TEST_F(CalendarActionsTest, ThePickListAndTheStatusFamily)
     EXPECT_FALSE(screen->DidntShowAppointment());
     EXPECT_EQ(messages().size(), 1);
     EXPECT_EQ(screen->Content().gridCell(3, 1).ItemId, noShow);
+}
+
+// A slot with a booked appointment and a completed one on an invoice, by real
+// clicks in the main window in the day, week and month views: Complete, Cancel
+// and No Show list the booked one only, so the completed one and its invoice
+// stay as they are; the booked one picked becomes a no-show.
+TEST_F(CalendarActionsTest, AStatusChangeFromThePickListListsOnlyWhatItMayChange)
+{
+    const qint64 invoice = exec(QStringLiteral("INSERT INTO Invoice (invNbr, invCustId, invDate, invSubTotal, invTotal, "
+                                               "invHasPrinted) VALUES (1, ?, '2024-03-15 00:00:00', 50, 50, -1)"),
+                                {customer});
+    const qint64 done = appt(QDate(2024, 3, 15), QTime(9, 0), 30, bea, StatusCompleted);
+    exec(QStringLiteral("UPDATE Appointment SET aptInvoiceId = ? WHERE aptId = ?"), {invoice, done});
+    const auto row = [&](qint64 id) {
+        return scalar(QStringLiteral("SELECT aptStatusSid || '/' || ifnull(aptInvoiceId, '') FROM Appointment "
+                                     "WHERE aptId = ?"),
+                      {id})
+            .toString();
+    };
+    const QString invoiced = QStringLiteral("2/%1").arg(invoice);
+    open();
+    keystest::InMainWindow shell(screen);
+    FlexGrid* grid = screen->grdAppt;
+    const auto clickCell = [&](int r, int c) {
+        const QModelIndex index = grid->model()->index(r - 1, c);
+        grid->scrollTo(index);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+        QApplication::processEvents();
+        ASSERT_EQ(grid->Row(), r);
+        ASSERT_EQ(grid->Col(), c);
+    };
+    const QString bookedLine = QStringLiteral("09:00 - 10:00 Ann O'Hart, Rex");
+    const struct {
+        const char* name;
+        int view, row, col;
+    } views[] = {{"day", ViewDay, 1, 3}, {"week", ViewWeek, 1, 5}, {"month", ViewMonth, 3, 5}};
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.name);
+        view(v.view);
+        click(QDate(2024, 3, 15));
+        clickCell(v.row, v.col);
+        ASSERT_TRUE(screen->Content().gridCell(v.row, v.col).HasSeveral);
+        for (QPushButton* button : {screen->cmdComplete, screen->cmdCancel, screen->cmdDidntShow}) {
+            SCOPED_TRACE(button->objectName().toStdString());
+            ASSERT_TRUE(button->isEnabled());
+            pick([](frmSelectList* p) { p->cmdCancel_Click(); });
+            QTest::mouseClick(button, Qt::LeftButton);
+            QApplication::processEvents();
+            ASSERT_EQ(picked.size(), 3) << picked.join('\n').toStdString();
+            EXPECT_TRUE(picked[2].startsWith(bookedLine)) << picked[2].toStdString();
+            EXPECT_TRUE(picked[2].contains(QStringLiteral("Future Appt"))) << picked[2].toStdString();
+            EXPECT_EQ(row(done), invoiced);
+            EXPECT_EQ(row(booked), QStringLiteral("1/"));
+        }
+    }
+
+    // Picked, the booked one becomes a no-show; the completed one stays.
+    pick([](frmSelectList* p) { choose(p, QStringLiteral("Future Appt")); });
+    QTest::mouseClick(screen->cmdDidntShow, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(row(booked), QStringLiteral("4/"));
+    EXPECT_EQ(row(done), invoiced);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT invTotal || '/' || invHasPrinted FROM Invoice WHERE invId = ?"), {invoice})
+                  .toString(),
+              QStringLiteral("50.0/-1"));
+    EXPECT_EQ(count(QStringLiteral("ErrorLog")), 0);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
+}
+
+// The label column holds no day in the month and week views: made current by
+// a click, Home, Ctrl+Home or a right click it offers nothing, the notes box
+// shows no day and takes no typing, and no action, key or click acts on a day
+// or ends in an error. A note typed before is stored on the day the box showed,
+// the box left by a click or by Tab. In the day view a time label stands for
+// the day shown at its time: Enter and Time Unavailable propose them. Every
+// day's notes and holiday, the bookings and the unavailable times read back.
+TEST_F(CalendarActionsTest, TheLabelColumnActsOnNoDayAndTheNotesBoxOnTheDayItShows)
+{
+    calendarDay(QDate(2024, 3, 10), false, QStringLiteral("Sonntag 10"));
+    calendarDay(QDate(2024, 3, 14), false, QStringLiteral("Donnerstag 14"));
+    calendarDay(QDate(2024, 3, 17), true, QStringLiteral("Ruhetag"));
+    calendarDay(QDate(2024, 3, 1), false, QStringLiteral("Freitag 1"));
+    const auto rows = [&](const char* sql) {
+        return scalar(QStringLiteral("SELECT group_concat(r, ';') FROM (%1)").arg(QLatin1String(sql))).toString();
+    };
+    const auto days = [&] {
+        return rows("SELECT dayDate || '|' || dayIsHoliday || '|' || ifnull(dayNotes, '') AS r FROM CalendarDay "
+                    "ORDER BY dayDate");
+    };
+    const auto book = [&] {
+        return rows("SELECT aptId || '|' || aptDate || '|' || aptTime || '|' || aptStatusSid || '|' || "
+                    "ifnull(aptGroomerId, '') AS r FROM Appointment ORDER BY aptId")
+               + QLatin1Char('/')
+               + rows("SELECT eutId || '|' || eutDate || '|' || eutStartTime || '|' || eutEndTime AS r "
+                      "FROM EmployeeUnavailTimes ORDER BY eutId");
+    };
+    const auto notesOf = [&](const QDate& d) {
+        return scalar(QStringLiteral("SELECT dayNotes FROM CalendarDay WHERE dayDate = ?"), {zx::DbValue::FromDate(d)})
+            .toString();
+    };
+    const QString bookings = book();
+
+    open();
+    keystest::InMainWindow shell(screen);
+    FlexGrid* grid = screen->grdAppt;
+    QPlainTextEdit* box = screen->txtDayNotes;
+    const auto clickCell = [&](int r, int c, Qt::MouseButton button = Qt::LeftButton) {
+        const QModelIndex index = grid->model()->index(r - 1, c);
+        grid->scrollTo(index);
+        QTest::mouseClick(grid->viewport(), button, {}, grid->visualRect(index).center());
+        QApplication::processEvents();
+    };
+    // A dialog closed leaves the main window inactive offscreen: it comes back
+    // to the front as it would for the user.
+    const auto front = [&] {
+        if (QApplication::activeWindow() != &shell.main) {
+            shell.main.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&shell.main));
+        }
+    };
+    const auto typeInBox = [&](const QString& text) {
+        front();
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QApplication::processEvents();
+        keystest::Press(Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), text);
+    };
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        front();
+        grid->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        keystest::Press(k, m);
+        QApplication::processEvents();
+    };
+    const auto offered = [&] {
+        const frmCalendar::PopupItems& i = screen->Items;
+        QStringList on;
+        const std::pair<const char*, bool> items[] = {
+            {"New", i.New},           {"Edit", i.Edit},        {"Delete", i.Delete},           {"Complete", i.Complete},
+            {"Cancel", i.Cancelled},  {"NoShow", i.DidntShow}, {"ViewPet", i.ViewPet},         {"ViewCP", i.ViewCP},
+            {"Unavailable", i.Unavailable}, {"Available", i.Available}, {"Holiday", i.Holiday}, {"WorkingDay", i.WorkingDay}};
+        for (const auto& [name, shown] : items)
+            if (shown)
+                on << QLatin1String(name);
+        for (QWidget* w : std::initializer_list<QWidget*>{screen->cmdComplete, screen->cmdCancel, screen->cmdDidntShow,
+                                                          screen->cmdViewPet, screen->cmdViewCP})
+            if (w->isEnabled())
+                on << w->objectName();
+        if (screen->Drawing.CurrentView != ViewDay && screen->cmdHoliday->isEnabled())
+            on << QStringLiteral("cmdHoliday");
+        return on;
+    };
+    // Any window an action opens is recorded and cancelled.
+    QStringList opened;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w)
+            return;
+        opened << QString::fromLatin1(w->metaObject()->className());
+        if (auto* d = qobject_cast<frmOneRecord*>(w))
+            d->cmdCancel_Click();
+        else if (auto* p = qobject_cast<frmSelectList*>(w))
+            p->cmdCancel_Click();
+        else
+            w->close();
+    });
+    // From a cell holding no day, each key, click and action does nothing.
+    const auto nothingActs = [&](int r) {
+        EXPECT_EQ(grid->Col(), 0);
+        EXPECT_EQ(offered(), QStringList());
+        EXPECT_TRUE(box->toPlainText().isEmpty());
+        EXPECT_TRUE(box->isReadOnly());
+        const QString before = days();
+        watch.start();
+        key(Qt::Key_Return);
+        key(Qt::Key_Delete);
+        clickCell(r, 0);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {},
+                           grid->visualRect(grid->model()->index(r - 1, 0)).center());
+        QApplication::processEvents();
+        popups.clear();
+        clickCell(r, 0, Qt::RightButton);
+        EXPECT_EQ(popups, QStringList{"mnuCalRight"});
+        EXPECT_EQ(grid->Col(), 0);
+        EXPECT_EQ(offered(), QStringList());
+        EXPECT_FALSE(screen->NewAppointment());
+        EXPECT_FALSE(screen->EditAppointment(true));
+        EXPECT_FALSE(screen->EditAppointment(false));
+        EXPECT_FALSE(screen->DeleteAppointment());
+        EXPECT_FALSE(screen->CompleteAppointment());
+        EXPECT_FALSE(screen->CancelAppointment());
+        EXPECT_FALSE(screen->DidntShowAppointment());
+        EXPECT_FALSE(screen->ViewPetDetails());
+        EXPECT_FALSE(screen->SetTimeUnavailable(true));
+        EXPECT_FALSE(screen->SetTimeUnavailable(false));
+        EXPECT_FALSE(screen->EditTimeUnavailable());
+        EXPECT_FALSE(screen->MarkDayAsHoliday());
+        // Typing into the box, left by a click and by Tab: nothing taken.
+        typeInBox(QStringLiteral(" geaendert"));
+        clickCell(r, 0);
+        typeInBox(QStringLiteral(" geaendert"));
+        keystest::Press(Qt::Key_Tab);
+        EXPECT_TRUE(box->toPlainText().isEmpty());
+        watch.stop();
+        EXPECT_EQ(opened, QStringList());
+        opened.clear();
+        EXPECT_EQ(days(), before);
+        EXPECT_EQ(book(), bookings);
+        EXPECT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
+        prompter->asked.clear();
+        EXPECT_EQ(count(QStringLiteral("ErrorLog")), 0);
+    };
+
+    {
+        SCOPED_TRACE("month, a middle row");
+        view(ViewMonth);
+        click(QDate(2024, 3, 15));
+        clickCell(3, 4);  // Thursday 14
+        EXPECT_EQ(box->toPlainText(), QStringLiteral("Donnerstag 14"));
+        // Typed, then the left column clicked: stored on the 14th.
+        typeInBox(QStringLiteral(" X"));
+        clickCell(3, 0);
+        EXPECT_EQ(notesOf(QDate(2024, 3, 14)), QStringLiteral("Donnerstag 14 X"));
+        nothingActs(3);
+        // Home from the day with a booking.
+        clickCell(3, 5);
+        ASSERT_TRUE(screen->Items.Edit);
+        key(Qt::Key_Home);
+        nothingActs(3);
+        // Typed, then Tab: stored on its day.
+        clickCell(3, 4);
+        typeInBox(QStringLiteral(" T"));
+        keystest::Press(Qt::Key_Tab);
+        EXPECT_EQ(notesOf(QDate(2024, 3, 14)), QStringLiteral("Donnerstag 14 X T"));
+        // Below a holiday Sunday with notes.
+        clickCell(4, 4);
+        ASSERT_TRUE(screen->Items.Holiday);
+        clickCell(4, 0);
+        nothingActs(4);
+        EXPECT_EQ(notesOf(QDate(2024, 3, 10)), QStringLiteral("Sonntag 10"));
+        EXPECT_EQ(notesOf(QDate(2024, 3, 17)), QStringLiteral("Ruhetag"));
+    }
+    {
+        SCOPED_TRACE("month, the first row");
+        clickCell(1, 5);  // Friday 1 March
+        EXPECT_EQ(box->toPlainText(), QStringLiteral("Freitag 1"));
+        typeInBox(QStringLiteral(" Z"));
+        key(Qt::Key_Home, Qt::ControlModifier);
+        EXPECT_EQ(grid->Row(), 1);
+        EXPECT_EQ(notesOf(QDate(2024, 3, 1)), QStringLiteral("Freitag 1 Z"));
+        nothingActs(1);
+    }
+    QString thursday = QStringLiteral("Donnerstag 14 X T");
+    for (int v : {ViewWeek, ViewWorkWeek}) {
+        SCOPED_TRACE(v == ViewWeek ? "week" : "working-day week");
+        view(v);
+        click(QDate(2024, 3, 15));
+        clickCell(1, 5);  // Bea's booking, Friday 9:00
+        ASSERT_TRUE(screen->Items.Edit);
+        key(Qt::Key_Home, Qt::ControlModifier);
+        EXPECT_EQ(grid->Row(), 1);
+        nothingActs(1);
+        clickCell(3, 5);  // Friday 10:00, empty
+        ASSERT_TRUE(screen->Items.Unavailable);
+        clickCell(3, 0);
+        nothingActs(3);
+        clickCell(2, 4);  // Thursday 14
+        EXPECT_EQ(box->toPlainText(), thursday);
+        typeInBox(QStringLiteral(" W"));
+        thursday += QStringLiteral(" W");
+        clickCell(2, 0);
+        EXPECT_EQ(notesOf(QDate(2024, 3, 14)), thursday);
+        key(Qt::Key_Home);
+        nothingActs(2);
+    }
+    {
+        SCOPED_TRACE("day");
+        view(ViewDay);
+        click(QDate(2024, 3, 15));
+        clickCell(1, 3);  // Bea's booking
+        ASSERT_TRUE(screen->Items.Edit);
+        key(Qt::Key_Home);
+        EXPECT_EQ(grid->Col(), 0);
+        EXPECT_EQ(offered(), QStringList({"New", "Unavailable", "Holiday"}));
+        EXPECT_FALSE(box->isReadOnly());
+        // Enter and Time Unavailable: the day shown, the label's time, no groomer.
+        readDialog({30, 40, 20});
+        key(Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(dialog, QStringList({"2", "2024-03-15", "09:00", ""}));
+        readDialog({20, 30, 40, 50});
+        QTest::mouseClick(screen->cmdUnavailable, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(dialog, QStringList({"2", "2024-03-15", "", "09:00", "10:00"}));
+        watch.start();
+        key(Qt::Key_Delete);
+        EXPECT_FALSE(screen->EditAppointment(true));
+        EXPECT_FALSE(screen->DeleteAppointment());
+        EXPECT_FALSE(screen->CompleteAppointment());
+        EXPECT_FALSE(screen->CancelAppointment());
+        EXPECT_FALSE(screen->DidntShowAppointment());
+        EXPECT_FALSE(screen->ViewPetDetails());
+        // After Al's lunch: Time Available offers nothing on the label.
+        clickCell(9, 2);
+        ASSERT_TRUE(screen->Items.Available);
+        clickCell(9, 0);
+        EXPECT_FALSE(screen->Items.Available);
+        EXPECT_FALSE(screen->SetTimeUnavailable(false));
+        EXPECT_FALSE(screen->EditTimeUnavailable());
+        watch.stop();
+        EXPECT_EQ(opened, QStringList());
+        // The box is the day's: a note typed is stored on it, left by a click.
+        typeInBox(QStringLiteral("Tagesnotiz"));
+        clickCell(2, 0);
+        EXPECT_EQ(notesOf(QDate(2024, 3, 15)), QStringLiteral("Tagesnotiz"));
+    }
+    EXPECT_EQ(book(), bookings);
+    EXPECT_EQ(days(), QStringLiteral("2024-03-01 00:00:00|0|Freitag 1 Z;2024-03-10 00:00:00|0|Sonntag 10;"
+                                     "2024-03-14 00:00:00|0|Donnerstag 14 X T W W;2024-03-15 00:00:00|0|Tagesnotiz;"
+                                     "2024-03-17 00:00:00|-1|Ruhetag;2024-03-20 00:00:00|-1|Closed"));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
+    EXPECT_EQ(count(QStringLiteral("ErrorLog")), 0);
 }
 
 // A completed booking on a printed and exported invoice, opened from the
