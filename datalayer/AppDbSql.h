@@ -81,7 +81,7 @@ public:
     // Invoices: appointments and product lines on an invoice, its totals, the
     // next invoice number, product prices. Every change to an invoice's lines
     // stores its totals in the same transaction, so the stored totals are always
-    // the sums of its lines. The in-out money arguments come back holding the
+    // the sums of its lines, in whole cents that add up. The in-out money arguments come back holding the
     // invoice's subtotal and taxes.
     zx::Recordset SelectCustomersUnpaidAppts(qint64 lCustomerId);
     zx::Recordset SelectInvoicesAppts(qint64 lInvoiceId);
@@ -107,7 +107,8 @@ public:
     zx::Currency RemoveProductFromInvoice(qint64 lInvoiceProductId, qint64 lProductId, int iQuantity,
                                           qint64 lInvoiceId, zx::Currency& cSubTotal, zx::Currency& cTax1,
                                           zx::Currency& cTax2);
-    // The invoice's sums as its lines give them; stores nothing.
+    // The invoice's figures as its lines give them, in whole cents that add up
+    // as they are stored; stores nothing.
     zx::Currency GetInvoiceTotal(qint64 lInvoiceId, zx::Currency& cSubTotal, zx::Currency& cTax1, zx::Currency& cTax2);
     // The product with that serial number (0 when none, curRetail then 0 and
     // bObsolete as passed).

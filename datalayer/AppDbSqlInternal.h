@@ -46,7 +46,8 @@ zx::Currency CheckedMoney(__int128 raw, const char* column);
 // wider read as they are; only one that no money can hold raises 6 as above.
 zx::Currency ReadMoney(const QVariant& value, const char* column);
 
-// An invoice's sums over its appointments and its product lines.
+// An invoice's figures over its appointments and its product lines, in whole
+// cents that add up (the one working of them, whichever path stores them).
 struct InvoiceSums {
     zx::Currency total;
     zx::Currency subTotal;
@@ -63,7 +64,7 @@ qint64 PrintedOrExportedInvoices(const char* countCommand, const QVariantList& p
 // no other workstation waits on the question.
 bool RefusedForPrintedOrExportedInvoices(const char* countCommand, const QVariantList& params,
                                          DbTransaction* tx = nullptr);
-// Stores the invoice's sums on it; runs inside the caller's transaction.
+// Stores the invoice's figures on it; runs inside the caller's transaction.
 InvoiceSums UpdateInvoiceTotal(qint64 invoiceId);
 
 }  // namespace quorveldbsql

@@ -79,8 +79,24 @@ Currency ReadMoney(const QVariant& value, const char* column)
     return Currency::fromVariant(value);
 }
 
-// The invoice's sums over its appointments and its product lines; no rows sum to 0.
-// A sum that no money holds raises 6 naming the invoice's column.
+namespace {
+
+// To the cent, halves to the even cent, as a line's taxes are rounded.
+__int128 ToCents(__int128 raw)
+{
+    constexpr __int128 cent = Currency::Scale / 100;
+    return zx::DivRoundHalfEven(raw, cent) * cent;
+}
+
+}  // namespace
+
+// The invoice's figures from its lines' exact sums (a product priced to a
+// fraction of a cent leaves a fraction in them): the sub-total and each tax in
+// whole cents, and a total that adds up to them, the sub-total with the taxes
+// where the lines carry them on top, the sub-total alone where the prices hold
+// them. Lines of both kinds (the tax rule changed while the invoice was open)
+// add what they carry on top, to the cent. Every line keeps its own amounts.
+// No rows sum to 0. A sum that no money holds raises 6 naming the invoice's column.
 InvoiceSums SelectInvoiceTotal(qint64 invoiceId)
 {
     __int128 total = 0, subTotal = 0, tax1 = 0, tax2 = 0;
@@ -94,11 +110,22 @@ InvoiceSums SelectInvoiceTotal(qint64 invoiceId)
         }
         rs.close();
     }
+    Within(total, HeldRaw, "invTotal");
+    Within(subTotal, HeldRaw, "invSubTotal");
+    Within(tax1, HeldRaw, "invTax");
+    Within(tax2, HeldRaw, "invTax2");
+    const __int128 onTop = total - subTotal;
+    const __int128 subCents = ToCents(subTotal), tax1Cents = ToCents(tax1), tax2Cents = ToCents(tax2);
+    __int128 totalCents = subCents;
+    if (onTop == tax1 + tax2)
+        totalCents += tax1Cents + tax2Cents;
+    else if (onTop != 0)
+        totalCents += ToCents(onTop);
     InvoiceSums sums;
-    sums.total = Within(total, HeldRaw, "invTotal");
-    sums.subTotal = Within(subTotal, HeldRaw, "invSubTotal");
-    sums.tax1 = Within(tax1, HeldRaw, "invTax");
-    sums.tax2 = Within(tax2, HeldRaw, "invTax2");
+    sums.total = Within(totalCents, HeldRaw, "invTotal");
+    sums.subTotal = Within(subCents, HeldRaw, "invSubTotal");
+    sums.tax1 = Within(tax1Cents, HeldRaw, "invTax");
+    sums.tax2 = Within(tax2Cents, HeldRaw, "invTax2");
     return sums;
 }
 

@@ -233,6 +233,69 @@ TEST_F(Invoices, AFailedChangeLeavesLinesStockAndTotalsAsTheyWere)
     EXPECT_EQ(quorveldbsql::DataEnv::instance().transLevel(), 0);
 }
 
+// Lines priced to a fraction of a cent leave a fraction in their sums; the
+// invoice stores whole cents that add up: the sub-total and the taxes to the
+// cent (halves to the even cent), the total the sub-total with the taxes on top
+// where prices exclude them, the sub-total itself where they include them. The
+// lines keep their own amounts, and every path hands back what it stores.
+TEST_F(Invoices, FiguresAreWholeCentsThatAddUpWhateverTheLines)
+{
+    struct Line {
+        int rule;
+        int quantity;
+        const char* retail;
+    };
+    const struct {
+        const char* what;
+        bool compound;
+        QList<Line> lines;
+        bool booking;
+        QStringList figures;  // total, sub-total, tax 1, tax 2
+    } cases[] = {
+        // 1.005 + 0.1005 + 0.0804: 1.00 + 0.10 + 0.08.
+        {"taxes on top", false, {{1, 3, "0.335"}}, false, strings({"1.18", "1.00", "0.10", "0.08"})},
+        {"returned", false, {{1, -3, "0.335"}}, false, strings({"-1.18", "-1.00", "-0.10", "-0.08"})},
+        // The second tax on 1.005 + 0.10: 0.0884.
+        {"compound", true, {{1, 3, "0.335"}}, false, strings({"1.19", "1.00", "0.10", "0.09"})},
+        // 18 / 118 of 1.005 is 0.15; 10 % and 8 % of the 0.855 left.
+        {"prices include tax", false, {{2, 3, "0.335"}}, false, strings({"1.00", "1.00", "0.09", "0.07"})},
+        // 41.005 beside the booking's 44.00 with its 4.00 of tax.
+        {"beside a booking", false, {{1, 3, "0.335"}}, true, strings({"45.18", "41.00", "4.10", "0.08"})},
+        // The rule changed while the invoice was open: 0.18 on top of 1.13.
+        {"lines of both rules", false, {{1, 3, "0.335"}, {2, 1, "0.125"}}, false,
+         strings({"1.31", "1.13", "0.11", "0.09"})},
+        // 0.625 and its 0.0625 and 0.05 left.
+        {"sold and returned", false, {{1, 3, "0.335"}, {1, 5, "0.125"}, {1, -3, "0.335"}}, false,
+         strings({"0.73", "0.62", "0.06", "0.05"})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("DELETE FROM InvoiceProducts"));
+        exec(QStringLiteral("UPDATE Appointment SET aptInvoiceId = NULL"));
+        Currency total, sub, t1, t2;
+        for (const Line& l : c.lines)
+            total = app.AddProductToInvoice(invoice, stocked, l.quantity, M(l.retail), l.rule, sub, M("10"), M("8"),
+                                            c.compound, t1, t2);
+        if (c.booking) {
+            total = app.AddApptToInvoice(invoice, appt1);
+            app.GetInvoiceTotal(invoice, sub, t1, t2);
+        }
+        EXPECT_EQ(stored(), c.figures);
+        EXPECT_EQ(QStringList({total.toString(), sub.toString(), t1.toString(), t2.toString()}), c.figures);
+        EXPECT_EQ(sums(), c.figures);
+        // The lines as they were entered: 3 x 0.335 is 1.005 still.
+        zx::Recordset line = rows(QStringLiteral("SELECT ipdQuantity, ipdRetail FROM InvoiceProducts ORDER BY ipdId"));
+        EXPECT_EQ(line.value(0).toInt(), c.lines.first().quantity);
+        EXPECT_EQ(Currency::fromVariant(line.value(1)), M(c.lines.first().retail));
+    }
+    // Taking a line off stores the rest the same way: -0.38, less -0.04 and -0.03.
+    const qint64 pin = scalar(QStringLiteral("SELECT ipdId FROM InvoiceProducts WHERE ipdQuantity = 3")).toLongLong();
+    Currency sub, t1, t2;
+    const Currency total = app.RemoveProductFromInvoice(pin, stocked, 3, invoice, sub, t1, t2);
+    EXPECT_EQ(stored(), strings({"-0.45", "-0.38", "-0.04", "-0.03"}));
+    EXPECT_EQ(QStringList({total.toString(), sub.toString(), t1.toString(), t2.toString()}), stored());
+}
+
 // A delete that would change what a printed or exported invoice says is refused,
 // the user told, and nothing changes: the pet, its customer, its appointment
 // (alone or with its series, before the series question) and its service lines.
@@ -300,13 +363,14 @@ TEST_F(Invoices, DeletesLeavePrintedAndExportedInvoicesAsTheyStand)
 
 // Lines at the money range's end are stored and read back as entered, a total
 // just past it is refused with nothing stored, and a figure stored when the range
-// was wider reads back without an error.
+// was wider reads back without an error. The range's last ten-thousandth is no
+// whole cent: an invoice that would round past the range is refused as well.
 TEST_F(Invoices, AmountsAtTheMoneyLimitReadBackAsEnteredAndPastItAreRefused)
 {
     const Currency limit = Currency::fromRaw(Currency::LimitRaw);
     const Currency nearly = M("99999999999.99");
     Currency sub, t1, t2;
-    for (const Currency& retail : {nearly, -limit, limit}) {
+    for (const Currency& retail : {-nearly, nearly}) {
         SCOPED_TRACE(retail.toString().toStdString());
         exec(QStringLiteral("DELETE FROM InvoiceProducts"));
         EXPECT_EQ(app.AddProductToInvoice(invoice, unstocked, 1, retail, 1, sub, M("10"), M("8"), false, t1, t2),
@@ -317,15 +381,26 @@ TEST_F(Invoices, AmountsAtTheMoneyLimitReadBackAsEnteredAndPastItAreRefused)
                   retail);
         EXPECT_EQ(app.GetInvoiceTotal(invoice, sub, t1, t2), retail);
     }
-    // One ten-thousandth past the end: refused, naming the invoice's total.
+    // One cent past the end, or a line at the end that rounds past it: refused,
+    // naming the invoice's total.
     const QStringList before = stored();
-    const auto e = Raised([&] {
-        app.AddProductToInvoice(invoice, unstocked, 1, M("0.0001"), 1, sub, M("10"), M("8"), false, t1, t2);
-    });
-    EXPECT_EQ(e.number(), 6);
-    EXPECT_EQ(e.description(), QStringLiteral("invTotal"));
-    EXPECT_EQ(stored(), before);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM InvoiceProducts")).toInt(), 1);
+    const struct {
+        bool alone;
+        Currency retail;
+    } past[] = {{false, M("0.01")}, {true, limit}, {true, -limit}};
+    for (const auto& p : past) {
+        SCOPED_TRACE(p.retail.toString().toStdString());
+        if (p.alone)
+            exec(QStringLiteral("DELETE FROM InvoiceProducts"));
+        const qint64 lines = scalar(QStringLiteral("SELECT count(*) FROM InvoiceProducts")).toLongLong();
+        const auto e = Raised([&] {
+            app.AddProductToInvoice(invoice, unstocked, 1, p.retail, 1, sub, M("10"), M("8"), false, t1, t2);
+        });
+        EXPECT_EQ(e.number(), 6);
+        EXPECT_EQ(e.description(), QStringLiteral("invTotal"));
+        EXPECT_EQ(stored(), before);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM InvoiceProducts")).toLongLong(), lines);
+    }
 
     // The old range's end, stored on an appointment of another invoice, reads back.
     const qint64 old = exec(QStringLiteral("INSERT INTO Invoice (invCustId, invNbr) VALUES (?, 2)"), {customer});

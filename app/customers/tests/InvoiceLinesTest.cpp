@@ -761,6 +761,202 @@ TEST_F(InvoiceLines, LinesPricedToAFractionOfACentPrintInCentsThatAddUp)
     QLocale::setDefault(previous);
 }
 
+namespace {
+
+// The amount that ends a printed line in any desk's form ("$1.01", "-$1.01",
+// "($1.01)", "1.234,56 €"): its digits, the last two the cents.
+std::optional<zx::Currency> AmountOnLine(const QString& line)
+{
+    static const QRegularExpression amount(
+        QStringLiteral("(?:^|\\s)(-|\\()?[^\\s\\d(-]*(\\d[\\d.,]*[.,]\\d\\d)\\)?\\s*[^\\s\\d]{0,3}\\s*$"));
+    const QRegularExpressionMatch m = amount.match(line);
+    if (!m.hasMatch())
+        return std::nullopt;
+    QString digits = m.captured(2);
+    digits.remove(QRegularExpression(QStringLiteral("\\D")));
+    const qint64 cents = digits.toLongLong();
+    return zx::Currency::fromRaw((m.captured(1).isEmpty() ? cents : -cents) * 100);
+}
+
+}  // namespace
+
+// A booking beside products priced to a fraction of a cent, one of them
+// returned (Pin 3 x 0.335, Clip 5 x 0.125, Shampoo 2 x 12.95, Pin -3 x 0.335):
+// their exact sub-total is 95.695. en_CA with TPS 5 % and TVQ 9.975 %, the TVQ
+// on its own and on the TPS, de_DE with one tax of 19 %, and en_CA with prices
+// that include both. The invoice's stored sub-total, taxes and total are whole
+// cents that add up (the total is the sub-total with the taxes on top, or the
+// sub-total itself where the prices hold them); the tab shows them, the printout
+// prints them with its lines adding up to them, and the export carries them.
+// Each line keeps its own stored amounts.
+TEST_F(InvoiceLines, AnInvoicesFiguresAreWholeCentsThatAddUpStoredShownPrintedAndExported)
+{
+    const QLocale previous;
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+        "INSERT INTO Product (prdId, prdDescr, prdSerialNbr, prdRetail, prdOnHand, prdUseInventory, prdUseTax1, "
+        "  prdUseTax2, prdObsolete) VALUES (4, 'Pin', 'PN-4', 0.335, 0, 0, -1, -1, 0), "
+        "  (5, 'Clip', 'CL-5', 0.125, 0, 0, -1, -1, 0);")));
+    struct Case {
+        const char* locale;
+        int rule;
+        const char* tax2Rate;  // "0": one tax
+        bool compound;
+        int country;
+        const char* tax1Rate;
+        const char* subTotal;
+        const char* tax1;
+        const char* tax2;
+        const char* total;
+    };
+    const Case cases[] = {
+        {"en_CA", 1, "9.975", false, 36, "5", "95.70", "4.79", "9.54", "110.03"},
+        {"en_CA", 1, "9.975", true, 36, "5", "95.70", "4.79", "10.02", "110.51"},
+        {"de_DE", 1, "0", false, 2, "19", "95.70", "18.18", "0", "113.88"},
+        {"en_CA", 2, "9.975", false, 36, "5", "95.70", "4.17", "8.30", "95.70"},
+    };
+    const auto money = [](const char* text) { return *zx::Currency::parseDbText(QString::fromLatin1(text)); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.locale << ", rule " << c.rule << ", second tax " << c.tax2Rate
+                                        << (c.compound ? " on the first" : ""));
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        const bool oneTax = QByteArray(c.tax2Rate) == "0";
+        ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+            "UPDATE SystemOptions SET sopTaxRuleTypeSid = %1, sopUseTax1 = -1, sopTax1Name = 'TPS', "
+            "  sopTax1ProductsRate = %2, sopTax1ServicesRate = %2, sopUseTax2 = %3, sopTax2Name = 'TVQ', "
+            "  sopTax2ProductsRate = %4, sopTax2ServicesRate = %4, sopTax2Compound = %5;"
+            "DELETE FROM InvoiceProducts WHERE ipdInvId = 902; DELETE FROM AppointmentServices WHERE apsApptId = 700;"
+            "UPDATE Appointment SET aptInvoiceId = NULL, aptDiscount = 0 WHERE aptId = 700;"
+            "UPDATE Invoice SET invSubTotal = 0, invTax = 0, invTax2 = 0, invTotal = 0, invHasPrinted = 0, "
+            "  invFinExported = NULL WHERE invId = 902;")
+                                        .arg(c.rule)
+                                        .arg(QLatin1String(c.tax1Rate))
+                                        .arg(oneTax ? 0 : -1)
+                                        .arg(QLatin1String(c.tax2Rate))
+                                        .arg(c.compound ? -1 : 0)));
+        ASSERT_TRUE(basMain::GetSystemConfig()) << Messages().join("\n").toStdString();
+        prompter->asked.clear();
+        const basMain::SessionState& s = basMain::Session();
+        // The booking: one groom of 69.17.
+        zx::Currency t1, t2;
+        formengine::AppDb().AddServiceToAppt(700, 1, 1, money("69.17"), QString(), money("69.17"), c.rule,
+                                             s.sopTax1ServicesRate, s.sopTax2ServicesRate, s.sopTax2Compound, t1, t2);
+        OpenScreen();
+        ShowInvoice("7232", "902");
+        {
+            frmAddInvoiceItems d;
+            d.setPCustomerId(7232);
+            d.setPInvoiceId(902);
+            ASSERT_TRUE(d.Load());
+            d.grdInvoiceItems->SetRow(1);
+            d.grdInvoiceItems_DblClick();
+            d.show();
+            d.cmdOK->click();
+        }
+        ASSERT_EQ(Db("SELECT aptInvoiceId FROM Appointment WHERE aptId = 700"), QStringLiteral("902"));
+        const struct {
+            qint64 product;
+            const char* quantity;
+            QString price;
+        } entered[] = {{4, "3", QLocale().toString(0.335)},
+                       {5, "5", QLocale().toString(0.125)},
+                       {1, "2", QLocale().toString(12.95)},
+                       {4, "-3", QLocale().toString(0.335)}};
+        for (const auto& l : entered) {
+            EnterProduct(l.product, QString::fromLatin1(l.quantity), l.price);
+            form->cmdAddInvoiceItem[1]->click();
+        }
+        ASSERT_EQ(Messages(), QStringList()) << Messages().join("\n").toStdString();
+        // The lines keep their own amounts: 1.005 and 0.625 as entered.
+        EXPECT_EQ(Exact("SELECT sum(ipdQuantity * ipdRetail) FROM InvoiceProducts WHERE ipdInvId = 902 AND ipdQuantity > 0 "
+                        "AND ipdProductId IN (4, 5)"),
+                  money("1.63"));
+        EXPECT_EQ(Exact("SELECT sum(ipdQuantity * ipdRetail) FROM InvoiceProducts WHERE ipdInvId = 902")
+                      + Exact("SELECT aptSubTotal FROM Appointment WHERE aptId = 700"),
+                  money("95.695"));
+
+        // The stored row, to the ten-thousandth.
+        const QString row = QStringLiteral(" FROM Invoice WHERE invId = 902");
+        const zx::Currency sub = Exact("SELECT invSubTotal" + row), tax1 = Exact("SELECT invTax" + row),
+                           tax2 = Exact("SELECT invTax2" + row), total = Exact("SELECT invTotal" + row);
+        EXPECT_EQ(sub, money(c.subTotal));
+        EXPECT_EQ(tax1, money(c.tax1));
+        EXPECT_EQ(tax2, money(c.tax2));
+        EXPECT_EQ(total, money(c.total));
+        EXPECT_EQ(total, c.rule == 1 ? sub + tax1 + tax2 : sub);
+        // The tab shows them.
+        ExpectTotalsStored("902");
+
+        // The printout: its figures are the stored ones and add up, its lines
+        // add up to the Sub-total (the Total where prices include tax).
+        const QStringList lines = PrintedInvoice().split(QLatin1Char('\n'));
+        const std::string printed = lines.join(QLatin1Char('\n')).toStdString();
+        const qsizetype appts = LineStarting(lines, QStringLiteral("Appointments"));
+        const qsizetype subLine = LineStarting(lines, QStringLiteral("Sub-total"));
+        const qsizetype totalLine = LineStarting(lines, QStringLiteral("Total"), subLine + 1);
+        ASSERT_TRUE(appts >= 0 && subLine > appts && totalLine > subLine) << printed;
+        zx::Currency linesSum, taxesSum;
+        int printedLines = 0;
+        for (qsizetype k = appts + 1; k < subLine; ++k)
+            if (const auto amount = AmountOnLine(lines[k])) {
+                linesSum += *amount;
+                ++printedLines;
+            }
+        QList<zx::Currency> printedTaxes;
+        for (qsizetype k = subLine + 1; k < totalLine; ++k)
+            if (const auto amount = AmountOnLine(lines[k]))
+                printedTaxes << *amount;
+        EXPECT_EQ(printedLines, 5) << printed;
+        EXPECT_EQ(AmountOnLine(lines[subLine]), sub) << printed;
+        EXPECT_EQ(AmountOnLine(lines[totalLine]), total) << printed;
+        EXPECT_EQ(printedTaxes, (oneTax ? QList<zx::Currency>{tax1} : QList<zx::Currency>{tax1, tax2})) << printed;
+        EXPECT_EQ(linesSum, c.rule == 1 ? sub : total) << printed;
+
+        // The export: the invoice's block carries the same total and taxes, and
+        // its sales lines make the rest.
+        const QString file = folder + QStringLiteral("/export.iif");
+        ASSERT_TRUE(formengine::AppDb().DataExport(1, QStringLiteral("Q"), file, 0, 0, 0, 0, 2, c.rule, c.country));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString point = QLocale().decimalPoint();
+        const auto exported = [&](const QString& text) {
+            QString t = text;
+            t.replace(point, QStringLiteral("."));
+            return zx::Currency::parseDbText(t).value_or(zx::Currency::fromRaw(-1));
+        };
+        bool inBlock = false;
+        zx::Currency trns, sales, block;
+        QList<zx::Currency> taxLines;
+        int salesLines = 0;
+        for (const QByteArray& raw : f.readAll().split('\n')) {
+            const QStringList fields = QString::fromLatin1(raw.trimmed()).split(QLatin1Char('\t'));
+            if (fields.value(0) == QLatin1String("TRNS")) {
+                inBlock = fields.last() == QLatin1String("902");
+                if (inBlock)
+                    block = trns = exported(fields.value(5));
+            } else if (inBlock && fields.value(0) == QLatin1String("SPL")) {
+                const zx::Currency amount = exported(fields.value(4));
+                block += amount;
+                if (fields.value(3) == QLatin1String("Sales Income")) {
+                    sales += amount;
+                    ++salesLines;
+                } else {
+                    taxLines << -amount;
+                }
+            } else if (fields.value(0) == QLatin1String("ENDTRNS")) {
+                inBlock = false;
+            }
+        }
+        EXPECT_EQ(trns, total);
+        EXPECT_EQ(block, zx::Currency());
+        EXPECT_EQ(salesLines, 5);
+        EXPECT_EQ(taxLines, (oneTax ? QList<zx::Currency>{tax1} : QList<zx::Currency>{tax1, tax2}));
+        EXPECT_EQ(-sales, total - tax1 - tax2);
+        EXPECT_EQ(Db("SELECT count(*) FROM ErrorLog"), QStringLiteral("0"));
+        delete form.data();
+    }
+    QLocale::setDefault(previous);
+}
+
 TEST_F(InvoiceLines, AServiceAddedTwiceLeavesOneLineAndRemovingTheLastGivesZerosInView)
 {
     OpenScreen();
@@ -1629,9 +1825,20 @@ TEST_F(InvoiceLines, QuantitiesAndPricesAtAndPastTheLimitsAreRefusedAtEntryAndNo
             EXPECT_EQ(Db("SELECT ipdQuantity FROM InvoiceProducts ORDER BY ipdId DESC LIMIT 1"), stored[0]);
             EXPECT_EQ(Exact("SELECT ipdRetail FROM InvoiceProducts ORDER BY ipdId DESC LIMIT 1"),
                       *zx::Currency::parseDbText(stored[1]));
-            // The total stored is its lines' sum.
-            EXPECT_EQ(Exact("SELECT invTotal FROM Invoice WHERE invId = 901"),
-                      Exact("SELECT sum(ipdTotal) FROM InvoiceProducts WHERE ipdInvId = 901"));
+            // The figures stored are its lines' sums in whole cents that add up.
+            zx::Currency lines, lineTax1, lineTax2;
+            for (const QStringList& line :
+                 Rows(dbPath, QStringLiteral("SELECT ipdQuantity, printf('%.4f', ipdRetail), printf('%.4f', ipdTax), "
+                                             "printf('%.4f', ipdTax2) FROM InvoiceProducts WHERE ipdInvId = 901"))) {
+                lines += *zx::Currency::parseDbText(line[1]) * line[0].toLongLong();
+                lineTax1 += *zx::Currency::parseDbText(line[2]);
+                lineTax2 += *zx::Currency::parseDbText(line[3]);
+            }
+            const zx::Currency sub = Exact("SELECT invSubTotal FROM Invoice WHERE invId = 901");
+            EXPECT_EQ(sub, lines.toCents());
+            EXPECT_EQ(Exact("SELECT invTax FROM Invoice WHERE invId = 901"), lineTax1);
+            EXPECT_EQ(Exact("SELECT invTax2 FROM Invoice WHERE invId = 901"), lineTax2);
+            EXPECT_EQ(Exact("SELECT invTotal FROM Invoice WHERE invId = 901"), sub + lineTax1 + lineTax2);
         } else {
             EXPECT_EQ(Messages(), QStringList{c.message});
             EXPECT_EQ(Db("SELECT count(*) || '/' || (SELECT invTotal FROM Invoice WHERE invId = 901) || '/' || "
