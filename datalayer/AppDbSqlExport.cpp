@@ -345,8 +345,9 @@ void WriteInvoiceHeaders(IifWriter& out)
 // cent left by rounding goes to the line it leaves nearest its part); a product
 // line keeps its own tax, so the lines' tax adds up to the invoice's. What the
 // lines still miss of the stored totals by a cent or more (figures out of step
-// with their lines) is shared among the lines, taxes first in the GST editions, then the service
-// lines' amounts (the product lines' when there are no services).
+// with their lines) is shared among the lines, taxes first in the GST editions,
+// then the service lines' amounts (the product lines' when there are no
+// services).
 // Every amount goes out in whole cents, as the accounting program keeps them;
 // each cent rounding leaves goes to the line it leaves nearest its part (a
 // product priced to a fraction of a cent keeps its own), and what is left
