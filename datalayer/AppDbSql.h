@@ -81,8 +81,8 @@ public:
     // Invoices: appointments and product lines on an invoice, its totals, the
     // next invoice number, product prices. Every change to an invoice's lines
     // stores its totals in the same transaction, so the stored totals are always
-    // the sums of its lines, in whole cents that add up. The in-out money arguments come back holding the
-    // invoice's subtotal and taxes.
+    // the sums of its lines, in whole cents that add up. The in-out money
+    // arguments come back holding the invoice's subtotal and taxes.
     zx::Recordset SelectCustomersUnpaidAppts(qint64 lCustomerId);
     zx::Recordset SelectInvoicesAppts(qint64 lInvoiceId);
     // Puts the appointment on the invoice while it is on no invoice (or on this

@@ -344,9 +344,10 @@ void WriteInvoiceHeaders(IifWriter& out)
 // lose its discount percent, in whole cents that add up to its figures (each
 // cent left by rounding goes to the line it leaves nearest its part); a product
 // line keeps its own tax, so the lines' tax adds up to the invoice's. What the
-// lines still miss of the stored totals (figures out of step with their lines)
-// is shared among the lines, taxes first in the GST editions, then the service
-// lines' amounts (the product lines' when there are no services).
+// lines still miss of the stored totals by a cent or more (figures out of step
+// with their lines) is shared among the lines, taxes first in the GST editions,
+// then the service lines' amounts (the product lines' when there are no
+// services).
 // Every amount goes out in whole cents, as the accounting program keeps them;
 // each cent rounding leaves goes to the line it leaves nearest its part (a
 // product priced to a fraction of a cent keeps its own), and what is left
@@ -471,7 +472,12 @@ bool WriteInvoice(IifWriter& out, bool& headersWritten, const Row& r, const Row&
             sum += l.amount + (edition == Edition::Gst ? l.tax : Currency());
         return sum;
     };
-    if (const Currency missing = total - written(); missing != Currency()) {
+    // Less than a cent is the invoice's figures taken to whole cents: the lines
+    // take it as the printout places it, by the cents below.
+    const auto aCentOrMore = [](Currency c) {
+        return c.raw() >= Currency::Scale / 100 || -c.raw() >= Currency::Scale / 100;
+    };
+    if (const Currency missing = total - written(); aCentOrMore(missing)) {
         QList<Currency*> amounts;
         QList<Currency> weights;
         for (const bool services : {true, false}) {
@@ -485,7 +491,7 @@ bool WriteInvoice(IifWriter& out, bool& headersWritten, const Row& r, const Row&
         }
         Spread(missing, amounts, weights);
     }
-    if (written() != total)
+    if (aCentOrMore(total - written()) || (lines.isEmpty() && total != Currency()))
         return false;
 
     const auto cents = [](Currency& c) { c = c.roundEven(2); };

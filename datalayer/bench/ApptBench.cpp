@@ -694,7 +694,8 @@ long Export(sqlite3* db, bench::BareCommands& bare, const std::string& path)
         }
         sqlite3_reset(products);
         // What the lines miss of the total goes to the service lines (the
-        // products' when there are none) by their amounts, the last taking the rest.
+        // products' when there are none) by their amounts, the last taking the
+        // rest; less than a cent is left to the rounding below.
         Money carried = tax1 + tax2;
         const auto sum = [&] {
             Money s = carried;
@@ -702,7 +703,7 @@ long Export(sqlite3* db, bench::BareCommands& bare, const std::string& path)
                 s += l.amount;
             return s;
         };
-        if (Money missing = total - sum()) {
+        if (Money missing = total - sum(); std::llabs(missing) >= 100) {
             std::vector<Line*> takers;
             for (const bool svc : {true, false}) {
                 for (Line& l : lines)
@@ -724,7 +725,7 @@ long Export(sqlite3* db, bench::BareCommands& bare, const std::string& path)
             if (!takers.empty())
                 takers.back()->amount += missing - given;
         }
-        if (sum() != total)
+        if (std::llabs(total - sum()) >= 100 || (lines.empty() && total != 0))
             continue;
         total = Cents(total);
         tax1 = Cents(tax1);

@@ -52,6 +52,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -894,25 +895,25 @@ TEST_F(InvoiceLines, AnInvoicesFiguresAreWholeCentsThatAddUpStoredShownPrintedAn
         const qsizetype subLine = LineStarting(lines, QStringLiteral("Sub-total"));
         const qsizetype totalLine = LineStarting(lines, QStringLiteral("Total"), subLine + 1);
         ASSERT_TRUE(appts >= 0 && subLine > appts && totalLine > subLine) << printed;
-        zx::Currency linesSum, taxesSum;
-        int printedLines = 0;
+        zx::Currency linesSum;
+        QList<zx::Currency> printedLines;
         for (qsizetype k = appts + 1; k < subLine; ++k)
             if (const auto amount = AmountOnLine(lines[k])) {
                 linesSum += *amount;
-                ++printedLines;
+                printedLines << *amount;
             }
         QList<zx::Currency> printedTaxes;
         for (qsizetype k = subLine + 1; k < totalLine; ++k)
             if (const auto amount = AmountOnLine(lines[k]))
                 printedTaxes << *amount;
-        EXPECT_EQ(printedLines, 5) << printed;
+        EXPECT_EQ(printedLines.size(), 5) << printed;
         EXPECT_EQ(AmountOnLine(lines[subLine]), sub) << printed;
         EXPECT_EQ(AmountOnLine(lines[totalLine]), total) << printed;
         EXPECT_EQ(printedTaxes, (oneTax ? QList<zx::Currency>{tax1} : QList<zx::Currency>{tax1, tax2})) << printed;
         EXPECT_EQ(linesSum, c.rule == 1 ? sub : total) << printed;
 
         // The export: the invoice's block carries the same total and taxes, and
-        // its sales lines make the rest.
+        // its sales lines are the printed lines.
         const QString file = folder + QStringLiteral("/export.iif");
         ASSERT_TRUE(formengine::AppDb().DataExport(1, QStringLiteral("Q"), file, 0, 0, 0, 0, 2, c.rule, c.country));
         QFile f(file);
@@ -924,9 +925,8 @@ TEST_F(InvoiceLines, AnInvoicesFiguresAreWholeCentsThatAddUpStoredShownPrintedAn
             return zx::Currency::parseDbText(t).value_or(zx::Currency::fromRaw(-1));
         };
         bool inBlock = false;
-        zx::Currency trns, sales, block;
-        QList<zx::Currency> taxLines;
-        int salesLines = 0;
+        zx::Currency trns, block;
+        QList<zx::Currency> taxLines, salesLines;
         for (const QByteArray& raw : f.readAll().split('\n')) {
             const QStringList fields = QString::fromLatin1(raw.trimmed()).split(QLatin1Char('\t'));
             if (fields.value(0) == QLatin1String("TRNS")) {
@@ -936,21 +936,35 @@ TEST_F(InvoiceLines, AnInvoicesFiguresAreWholeCentsThatAddUpStoredShownPrintedAn
             } else if (inBlock && fields.value(0) == QLatin1String("SPL")) {
                 const zx::Currency amount = exported(fields.value(4));
                 block += amount;
-                if (fields.value(3) == QLatin1String("Sales Income")) {
-                    sales += amount;
-                    ++salesLines;
-                } else {
+                if (fields.value(3) == QLatin1String("Sales Income"))
+                    salesLines << -amount;
+                else
                     taxLines << -amount;
-                }
             } else if (fields.value(0) == QLatin1String("ENDTRNS")) {
                 inBlock = false;
             }
         }
         EXPECT_EQ(trns, total);
         EXPECT_EQ(block, zx::Currency());
-        EXPECT_EQ(salesLines, 5);
         EXPECT_EQ(taxLines, (oneTax ? QList<zx::Currency>{tax1} : QList<zx::Currency>{tax1, tax2}));
-        EXPECT_EQ(-sales, total - tax1 - tax2);
+        if (c.rule == 1) {
+            std::sort(printedLines.begin(), printedLines.end());
+            std::sort(salesLines.begin(), salesLines.end());
+            const auto texts = [](const QList<zx::Currency>& amounts) {
+                QStringList out;
+                for (const zx::Currency& a : amounts)
+                    out << a.toString();
+                return out;
+            };
+            EXPECT_EQ(texts(salesLines), texts(printedLines)) << printed;
+        } else {
+            // Where prices include tax a sales line leaves its tax out.
+            EXPECT_EQ(salesLines.size(), 5);
+            zx::Currency sales;
+            for (const zx::Currency& l : std::as_const(salesLines))
+                sales += l;
+            EXPECT_EQ(sales, total - tax1 - tax2);
+        }
         EXPECT_EQ(Db("SELECT count(*) FROM ErrorLog"), QStringLiteral("0"));
         delete form.data();
     }
