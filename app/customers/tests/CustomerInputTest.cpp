@@ -1439,3 +1439,82 @@ TEST_F(CustomerInput, AStateOrZipDeclinedIsNeverLearnedByANewCity)
     QLocale::setDefault(previous);
 }
 
+// Create Search ("?") shows no record: the vaccinations and services grids keep
+// no lines of the pet or appointment shown before, their Remove is off and a
+// click on it removes nothing; the photo strip and the invoice's lines hold
+// none either. en_US, by clicks in the main window.
+TEST_F(CustomerInput, InSearchNoPanelKeepsTheLinesOfTheRecordBeforeToRemove)
+{
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+        "INSERT INTO PetVaccinations (pvcPetId, pvcVaccLid, pvcDateVaccinated, pvcDateExpires)"
+        "  SELECT 10, lstId, '2026-01-10 00:00:00', '2027-01-10 00:00:00' FROM ListValues"
+        "  WHERE lstTypeId = 16 AND lstValue = 'Rabies';"
+        "INSERT INTO Appointment (aptId, aptPetId, aptDate, aptTime, aptEstDuration, aptStatusSid, aptServiceTotal,"
+        "  aptTotalCost) VALUES (500, 10, '2027-04-21 00:00:00', '1899-12-30 10:00:00', '1899-12-30 01:00:00', 1, 45, 45);"
+        "INSERT INTO Service (srvId, srvDescr, srvChargeTypeSid, srvRate, srvUseTax1, srvUseTax2, srvObsolete) VALUES"
+        "  (1, 'Full Groom', 1, 45, 0, 0, 0);"
+        "INSERT INTO AppointmentServices (apsApptId, apsServiceLid, apsRateTypeSid, apsRate, apsSubTotal, apsTotal)"
+        "  VALUES (500, 1, 1, 45, 45, 45);"
+        "INSERT INTO PetPhotos (pphPetId, pphFilename) VALUES (10, 'rex.png');"
+        "INSERT INTO InvoiceProducts (ipdInvId, ipdProductId, ipdQuantity, ipdRetail, ipdTotal) VALUES (900, 1, 1, 20, 20);"
+        "UPDATE Invoice SET invSubTotal = 20, invTotal = 20 WHERE invId = 900;")));
+    const QString lines = QStringLiteral(
+        "SELECT (SELECT group_concat(pvcId) FROM PetVaccinations) || ':' || (SELECT group_concat(apsId) FROM "
+        "AppointmentServices) || ':' || (SELECT group_concat(ipdId) FROM InvoiceProducts) || ':' || (SELECT "
+        "group_concat(pphId) FROM PetPhotos) || ':' || (SELECT aptServiceTotal || '/' || aptTotalCost FROM Appointment)");
+    const QString stored = Db(lines);
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    struct Case {
+        const char* name;
+        int tab;
+        int grid;
+        QPushButton* frmMasterChildren::*remove;
+    };
+    const Case cases[] = {
+        {"the pet's vaccinations", 2, 2, &frmMasterChildren::cmdDeleteVacc},
+        {"the appointment's services", 4, 3, &frmMasterChildren::cmdDeleteService},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reopen();
+        keystest::InMainWindow shell(form);
+        frmMain* main = &shell.main;
+        formengine::services().DoFormAction = [main](const QString& o, const QString& p) { main->DoFormAction(o, p); };
+        Show("Smith");
+        ClickTab(5);
+        ASSERT_EQ(form->grdItems[1]->TextMatrix(1, 2).isEmpty(), false);
+        ClickTab(2);
+        ChooseRow(1, RowOf(1, 2, "Rex"));
+        ASSERT_EQ(form->lblPhotoTotal->text(), QStringLiteral("1"));
+        ClickTab(c.tab);
+        if (c.tab == 4)
+            ChooseRow(3, RowOf(3, 0, "500"));
+        FlexGrid* grid = form->grdItems[c.grid];
+        QPushButton* remove = form->*c.remove;
+        ASSERT_FALSE(grid->TextMatrix(1, 0).isEmpty());
+        ASSERT_TRUE(remove->isEnabled());
+        // "?" on the toolbar.
+        QAction* search = basFormSetup::ToolbarButton(*form, QStringLiteral("DefineFilter"));
+        ASSERT_TRUE(search && search->isEnabled());
+        QTest::mouseClick(form->tbToolBar->widgetForAction(search), Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_EQ(form->pEditMode(), EditSearch);
+        ASSERT_EQ(form->tabData->currentIndex(), c.tab - 1);
+        EXPECT_TRUE(grid->TextMatrix(1, 0).isEmpty()) << grid->TextMatrix(1, 2).toStdString();
+        EXPECT_FALSE(remove->isEnabled());
+        // Remove clicked, Yes to whatever it asks: nothing is removed, nothing said.
+        prompter->asked.clear();
+        prompter->defaultAnswer = zx::mb::Yes;
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+        EXPECT_EQ(Db(lines), stored);
+        // Nor a photo of the pet, nor a line of the invoice.
+        EXPECT_EQ(form->lblPhotoTotal->text(), QStringLiteral("0"));
+        for (int k : {0, 1})
+            EXPECT_TRUE(form->grdItems[k]->TextMatrix(1, 0).isEmpty()) << k;
+        EXPECT_EQ(Db("SELECT count(*) FROM ErrorLog"), QStringLiteral("0"));
+    }
+    QLocale::setDefault(previous);
+}
