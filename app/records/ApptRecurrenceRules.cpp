@@ -256,22 +256,23 @@ void ShowSeriesRecurrence(DefinitionScreen& screen, int iFormId)
     QCheckBox* recurring = ControlAt(screen.chkData, locate(screen, ids.recurring));
     QLineEdit* nbrBox = ControlAt(screen.txtData, locate(screen, ids.intervalNbr));
     QComboBox* unit = ControlAt(screen.cboData, locate(screen, ids.intervalUnit));
+    bool active = false;
+    int nbr = 0, period = 0;
+    const bool inSeries = !series.isEmpty() && formengine::AppDb().GetRecurringAppt(series, active, nbr, period);
     basFormSetup::LoadingControlsGuard filling;
-    // These boxes have no column: what the user or the record shown before
-    // left in them would otherwise stay, and be saved as a series.
-    recurring->setCheckState(Qt::Unchecked);
-    nbrBox->clear();
-    {
+    // These boxes have no column: a booking in no series shows them cleared,
+    // or what the user or the booking shown before left in them would stay
+    // and be saved as a series.
+    recurring->setCheckState(inSeries && active ? Qt::Checked : Qt::Unchecked);
+    if (!inSeries) {
+        nbrBox->clear();
         const QSignalBlocker block(unit);
         unit->setCurrentIndex(-1);
         unit->setEditText(QString());
-    }
-    bool active = false;
-    int nbr = 0, period = 0;
-    if (series.isEmpty() || !formengine::AppDb().GetRecurringAppt(series, active, nbr, period))
         return;
-    recurring->setCheckState(active ? Qt::Checked : Qt::Unchecked);
+    }
     nbrBox->setText(QString::number(nbr));
+    unit->setCurrentIndex(-1);
     Common().FindListItemFromId(unit, QString::number(period));
 }
 
