@@ -272,8 +272,8 @@ void ShowSeriesRecurrence(DefinitionScreen& screen, int iFormId)
         return;
     }
     nbrBox->setText(QString::number(nbr));
-    unit->setCurrentIndex(-1);
-    Common().FindListItemFromId(unit, QString::number(period));
+    if (!Common().FindListItemFromId(unit, QString::number(period)))
+        unit->setCurrentIndex(-1);
 }
 
 void EnableRecurrenceFields(DefinitionScreen& screen, int iFormId)
