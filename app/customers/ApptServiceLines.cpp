@@ -111,6 +111,9 @@ void frmMasterChildren::cmdAddService_Click()
 void frmMasterChildren::cmdDeleteService_Click()
 {
     basFormSetup::Trap(pObjectName(), QStringLiteral("cmdDeleteService Click"), 1, [&] {
+        // Criteria are no appointment: there is no line to remove.
+        if (pEditMode() == EditSearch)
+            return;
         if (!mayChangeLines(*this))
             return;
         if (!confirm(5086))

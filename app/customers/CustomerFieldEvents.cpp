@@ -117,8 +117,16 @@ void frmMasterChildren::cboDataClick(int i)
         if (cbo->currentIndex() < 0)
             return;
         switch (fieldId) {
-        case custfld::City:
         case custfld::State:
+            // A new city learns the state only once the change is accepted:
+            // in VIEW it is asked about (5031) before anything is written.
+            if (!basFormSetup::bLoadingControls() && pEditMode() == EditView) {
+                SetDataChangedFlag(i, true);
+                if (pEditMode() == EditView)
+                    return;
+            }
+            [[fallthrough]];
+        case custfld::City:
             basMain::CityCombo_Click(*this, i, customerAddress(&ChosenCityId), QStringLiteral("cboData Click"));
             break;
         case custfld::PetType: LoadPetTypeBreeds(); break;
@@ -201,7 +209,10 @@ void frmMasterChildren::txtDataChange(int i)
         switch (Fields[i].FieldId) {
         case custfld::Postcode:
         case custfld::ZipOrRegion:
-            basMain::CityText_Change(*this, i, customerAddress(&ChosenCityId), QStringLiteral("txtData Change"));
+            // Still in VIEW, the change was declined and the box shows the
+            // stored text again: the city learns nothing from it.
+            if (pEditMode() != EditView)
+                basMain::CityText_Change(*this, i, customerAddress(&ChosenCityId), QStringLiteral("txtData Change"));
             break;
         case custfld::ApptDiscount:
             basApptService::CalculateTotalCost(*this, Row(custfld::ApptServices), Row(custfld::ApptServicesTax1),

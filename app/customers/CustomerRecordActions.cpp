@@ -328,16 +328,8 @@ bool frmMasterChildren::Undo()
             object.SelectedRow = -1;
             grdData_RowColChange(k);
         } else {
+            // No record is left: its panels are emptied with it.
             setPEditMode(EditSearch);
-            // No invoice is left to take lines.
-            if (k == KindInvoice)
-                FillInvoiceGrids();
-            // Nor a pet to show an age or photos of.
-            if (k == KindPet) {
-                lblPetAge->clear();
-                LoadPetPhotoList();
-                DisplayPetPhoto();
-            }
         }
         m_dataEntered = false;
         done = true;

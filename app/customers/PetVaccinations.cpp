@@ -340,6 +340,9 @@ void cmdAddVacc_Click(frmMasterChildren& s)
 void cmdDeleteVacc_Click(frmMasterChildren& s)
 {
     basFormSetup::Trap(s.pObjectName(), QStringLiteral("cmdDeleteVacc Click"), 1, [&] {
+        // Criteria are no pet: there is no line to remove.
+        if (s.pEditMode() == EditSearch)
+            return;
         FlexGrid* g = s.grdItems[VaccGrid];
         const qint64 key = g->Row() >= 1 ? g->TextMatrix(g->Row(), 0).toLongLong() : 0;
         if (key <= 0 || refusedForDeceased(s))

@@ -1091,6 +1091,8 @@ void frmMasterChildren::setPEditMode(int mode)
             return;
         if (mode == EditEdit)
             m_dataEntered = true;
+        if (mode == EditSearch)
+            showNoRecordPanels();
         if (mode == EditView && old == EditNone) {
             if (!Search(false))
                 return;
@@ -1730,16 +1732,26 @@ bool frmMasterChildren::PrepareForSearch()
             setTitle(i, 0, true);
         }
         basFormActions::ResetDataChangedFlags(*this);
-        lblPetAge->clear();
-        LoadPetPhotoList();
-        DisplayPetPhoto();
-        // The invoice's line panels hold no invoice while criteria are typed.
-        FillInvoiceGrids();
         setPEditMode(EditSearch);
         done = true;
     });
     showStatus(8000);
     return done;
+}
+
+void frmMasterChildren::showNoRecordPanels()
+{
+    lblPetAge->clear();
+    LoadPetPhotoList();
+    DisplayPetPhoto();
+    // The invoice's line panels hold no invoice while criteria are typed.
+    FillInvoiceGrids();
+    petvaccinations::ClearEntry(*this);
+    VaccEntryPet = 0;
+    basGrid::ResetGrid(grdItems[2]);
+    cmdDeleteVacc->setEnabled(false);
+    basGrid::ResetGrid(grdItems[3]);
+    cmdDeleteService->setEnabled(false);
 }
 
 void frmMasterChildren::RefreshDataLists()

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 namespace basMain {
 
@@ -252,14 +253,27 @@ void ShowSeriesRecurrence(DefinitionScreen& screen, int iFormId)
 {
     const ApptFieldIds ids = ApptFields(iFormId);
     const QString series = text(screen, ids.seriesId);
+    QCheckBox* recurring = ControlAt(screen.chkData, locate(screen, ids.recurring));
+    QLineEdit* nbrBox = ControlAt(screen.txtData, locate(screen, ids.intervalNbr));
+    QComboBox* unit = ControlAt(screen.cboData, locate(screen, ids.intervalUnit));
     bool active = false;
     int nbr = 0, period = 0;
-    if (series.isEmpty() || !formengine::AppDb().GetRecurringAppt(series, active, nbr, period))
-        return;
+    const bool inSeries = !series.isEmpty() && formengine::AppDb().GetRecurringAppt(series, active, nbr, period);
     basFormSetup::LoadingControlsGuard filling;
-    ControlAt(screen.chkData, locate(screen, ids.recurring))->setCheckState(active ? Qt::Checked : Qt::Unchecked);
-    ControlAt(screen.txtData, locate(screen, ids.intervalNbr))->setText(QString::number(nbr));
-    Common().FindListItemFromId(ControlAt(screen.cboData, locate(screen, ids.intervalUnit)), QString::number(period));
+    // These boxes have no column: a booking in no series shows them cleared,
+    // or what the user or the booking shown before left in them would stay
+    // and be saved as a series.
+    recurring->setCheckState(inSeries && active ? Qt::Checked : Qt::Unchecked);
+    if (!inSeries) {
+        nbrBox->clear();
+        const QSignalBlocker block(unit);
+        unit->setCurrentIndex(-1);
+        unit->setEditText(QString());
+        return;
+    }
+    nbrBox->setText(QString::number(nbr));
+    if (!Common().FindListItemFromId(unit, QString::number(period)))
+        unit->setCurrentIndex(-1);
 }
 
 void EnableRecurrenceFields(DefinitionScreen& screen, int iFormId)

@@ -57,7 +57,7 @@ bool UpdateRecurringAppointments_PostSave(DefinitionScreen& screen, int iFormId)
 
 // Shows the recurrence of the appointment's series (from the series id field)
 // in the recurring box, interval count and unit, without marking them changed;
-// nothing for an appointment in no series. Errors are raised.
+// an appointment in no series shows them cleared. Errors are raised.
 void ShowSeriesRecurrence(DefinitionScreen& screen, int iFormId);
 
 // The interval count and unit open exactly while the recurring box is ticked,

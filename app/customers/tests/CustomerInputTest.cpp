@@ -1179,3 +1179,342 @@ TEST_F(CustomerInput, AfterAChangeDeclinedClosingAsksNothing)
     QLocale::setDefault(previous);
     zx::Clock::Release();
 }
+
+namespace {
+
+// The recurrence boxes of the appointment shown: the tick, the count, the unit
+// and whether the count and unit take input.
+QString RecurrenceShown(frmMasterChildren& form)
+{
+    const auto at = [&form](int fieldId) { return basFormActions::LocateByFieldId(form, fieldId); };
+    QCheckBox* recurring = form.chkData.value(at(custfld::ApptRecurring));
+    QLineEdit* nbr = form.txtData.value(at(custfld::ApptIntervalNbr));
+    QComboBox* unit = form.cboData.value(at(custfld::ApptIntervalUnit));
+    return QStringLiteral("%1|%2|%3|%4")
+        .arg(recurring->checkState() == Qt::Checked ? QStringLiteral("ticked") : QStringLiteral("unticked"), nbr->text(),
+             unit->currentText(), nbr->isEnabled() && unit->isEnabled() ? QStringLiteral("open") : QStringLiteral("shut"));
+}
+
+// The appointments, their series and the list values, as stored.
+const char* BookAsStored =
+    "SELECT group_concat(r, ' ') FROM (SELECT aptId || ':' || ifnull(aptRecurringAppt, '-') || ':' || aptDate || ':' "
+    "|| ifnull(aptNotes, '') AS r FROM Appointment UNION ALL SELECT 'rap' || rapId || ':' || rapActive || ':' || "
+    "ifnull(rapIntervalNbr, '-') || ':' || ifnull(rapIntervalPeriod, '-') FROM RecurringAppointment ORDER BY 1)";
+
+}  // namespace
+
+// The recurrence boxes have no column. A change of them declined at 5031 (an
+// inactive customer) or 5029 (a deceased pet) shows the appointment as stored
+// again, and the save that follows Yes to its notes stores no series; a booking
+// in no series viewed after one in a series shows them cleared, and a note saved
+// there makes no series either. en_AU, by the keys and clicks of the user in the
+// main window: Irwin (inactive) with Ziggy, Jones's deceased Luna, Smith's Rex
+// in a series and Smyth's Bella in none.
+TEST_F(CustomerInput, TheRecurrenceShownIsTheAppointmentsOwnAndADeclinedOneIsNeverStored)
+{
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+        "INSERT INTO Customer (cstId, cstFName, cstLName, cstIsInactive) VALUES (4, 'Ian', 'Irwin', -1);"
+        "INSERT INTO Pet (petId, petCustId, petName, petDeceased) VALUES (40, 4, 'Ziggy', 0), (30, 2, 'Luna', -1),"
+        "  (12, 3, 'Bella', 0);"
+        "INSERT INTO RecurringAppointment (rapId, rapActive, rapIntervalNbr, rapIntervalPeriod) VALUES"
+        "  (5, -1, 2, 2), (6, -1, 3, 3), (7, -1, 2, 2);"
+        "INSERT INTO Appointment (aptId, aptPetId, aptDate, aptTime, aptEstDuration, aptStatusSid, aptRecurringAppt,"
+        "  aptNotes) VALUES"
+        "  (600, 40, '2027-04-10 00:00:00', '1899-12-30 14:00:00', '1899-12-30 01:00:00', 1, NULL, 'n'),"
+        "  (601, 40, '2027-04-24 00:00:00', '1899-12-30 14:00:00', '1899-12-30 01:00:00', 1, 5, 'n'),"
+        "  (610, 30, '2027-04-09 00:00:00', '1899-12-30 10:00:00', '1899-12-30 01:00:00', 1, NULL, 'n'),"
+        "  (611, 30, '2027-05-07 00:00:00', '1899-12-30 10:00:00', '1899-12-30 01:00:00', 1, 6, 'n'),"
+        "  (620, 10, '2027-04-12 00:00:00', '1899-12-30 09:00:00', '1899-12-30 01:00:00', 1, 7, 'n'),"
+        "  (630, 12, '2027-04-13 00:00:00', '1899-12-30 09:00:00', '1899-12-30 01:00:00', 1, NULL, 'n');")));
+    zx::Clock::SetFixed(QDateTime(QDate(2027, 2, 10), QTime(9, 0)));
+    basMain::Session().sopRecurringFutureNbr = 3;
+    basMain::Session().sopRecurringFuturePeriod = 3;
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QStringLiteral("en_AU")));
+    const auto showAppt = [this](const char* customer, const char* pet, const char* appt) {
+        Show(customer);
+        ClickTab(2);
+        ChooseRow(1, RowOf(1, 2, QString::fromLatin1(pet)));
+        ClickTab(4);
+        ChooseRow(3, RowOf(3, 0, QString::fromLatin1(appt)));
+        ASSERT_EQ(Value(custfld::ApptId), QString::fromLatin1(appt))
+            << Column(0, 2).join(",").toStdString() << "/" << Column(1, 2).join(",").toStdString() << "/"
+            << Column(3, 0).join(",").toStdString();
+    };
+    const auto field = [this](int fieldId) { return form->MadeFieldControl(Index(fieldId)); };
+    const auto tick = [this, field] {
+        QWidget* box = field(custfld::ApptRecurring);
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(std::min(8, box->width() / 2), box->height() / 2));
+        QApplication::processEvents();
+    };
+    const auto unitDown = [field] {
+        field(custfld::ApptIntervalUnit)->setFocus(Qt::TabFocusReason);
+        keystest::Press(Qt::Key_Down);
+    };
+    const auto pasteCount = [field] {
+        QApplication::clipboard()->setText(QStringLiteral("7"));
+        QTest::mouseClick(field(custfld::ApptIntervalNbr), Qt::LeftButton);
+        keystest::Press(Qt::Key_End);
+        keystest::Press(Qt::Key_V, Qt::ControlModifier);
+    };
+    struct Case {
+        const char* name;
+        const char* customer;
+        const char* pet;
+        const char* appt;
+        qint32 question;
+        std::function<void()> act;
+        const char* shown;  // the boxes before and after No
+    };
+    const Case cases[] = {
+        {"inactive, no series, ticked", "Irwin", "Ziggy", "600", 5031, tick, "unticked|||shut"},
+        {"inactive, a series, unticked", "Irwin", "Ziggy", "601", 5031, tick, "ticked|2|Weeks|open"},
+        {"inactive, a series, another unit", "Irwin", "Ziggy", "601", 5031, unitDown, "ticked|2|Weeks|open"},
+        {"inactive, a series, a count pasted", "Irwin", "Ziggy", "601", 5031, pasteCount, "ticked|2|Weeks|open"},
+        {"deceased, no series, ticked", "Jones", "Luna", "610", 5029, tick, "unticked|||shut"},
+        {"deceased, a series, unticked", "Jones", "Luna", "611", 5029, tick, "ticked|3|Months|open"},
+        {"deceased, a series, another unit", "Jones", "Luna", "611", 5029, unitDown, "ticked|3|Months|open"},
+        {"deceased, a series, a count pasted", "Jones", "Luna", "611", 5029, pasteCount, "ticked|3|Months|open"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString stored = Db(QString::fromLatin1(BookAsStored));
+        Reopen();
+        form->chkGridFilter[c.question == 5031 ? 0 : 1]->click();
+        showAppt(c.customer, c.pet, c.appt);
+        keystest::InMainWindow shell(form);
+        frmMain* main = &shell.main;
+        formengine::services().DoFormAction = [main](const QString& o, const QString& p) { main->DoFormAction(o, p); };
+        ASSERT_EQ(form->pEditMode(), EditView);
+        ASSERT_EQ(RecurrenceShown(*form), QString::fromLatin1(c.shown));
+        const QStringList before = FieldsShown(*form, frmMasterChildren::KindAppt);
+        prompter->asked.clear();
+        prompter->answers = {zx::mb::No};
+        c.act();
+        EXPECT_EQ(Messages(), QStringList{quorvel::GetResourceString(c.question)});
+        EXPECT_EQ(form->pEditMode(), EditView);
+        EXPECT_EQ(RecurrenceShown(*form), QString::fromLatin1(c.shown));
+        EXPECT_EQ(FieldsShown(*form, frmMasterChildren::KindAppt), before);
+        for (const FieldDef& f : form->Fields)
+            EXPECT_FALSE(f.DataChanged) << f.FieldId;
+        // Yes to a key in the notes, then Ctrl+S: the note alone is stored.
+        prompter->asked.clear();
+        prompter->answers = {zx::mb::Yes};
+        QTest::mouseClick(static_cast<QPlainTextEdit*>(field(1650))->viewport(), Qt::LeftButton);
+        keystest::Press(Qt::Key_End, Qt::ControlModifier);
+        enginetest::TypeOnFocus(QStringLiteral("x"));
+        EXPECT_EQ(Messages(), QStringList{quorvel::GetResourceString(c.question)});
+        ASSERT_EQ(form->pEditMode(), EditEdit);
+        keystest::Press(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(Messages().size(), 1) << Messages().join("|").toStdString();
+        EXPECT_EQ(form->pEditMode(), EditView);
+        EXPECT_EQ(Db(QStringLiteral("SELECT aptNotes FROM Appointment WHERE aptId = %1").arg(QString::fromLatin1(c.appt))),
+                  QStringLiteral("nx"));
+        ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("UPDATE Appointment SET aptNotes = 'n'")));
+        EXPECT_EQ(Db(QString::fromLatin1(BookAsStored)), stored);
+        EXPECT_EQ(Db("SELECT count(*) FROM ErrorLog"), QStringLiteral("0"));
+    }
+
+    // Rex's booking in a series, then Smyth's Bella's in none: its boxes are
+    // cleared, and a note saved there makes no series.
+    SCOPED_TRACE("a booking in no series after one in a series");
+    const QString stored = Db(QString::fromLatin1(BookAsStored));
+    Reopen();
+    showAppt("Smith", "Rex", "620");
+    keystest::InMainWindow shell(form);
+    frmMain* main = &shell.main;
+    formengine::services().DoFormAction = [main](const QString& o, const QString& p) { main->DoFormAction(o, p); };
+    ASSERT_EQ(RecurrenceShown(*form), QStringLiteral("ticked|2|Weeks|open"));
+    form->tabData->setCurrentIndex(0);
+    showAppt("Smyth", "Bella", "630");
+    EXPECT_EQ(RecurrenceShown(*form), QStringLiteral("unticked|||shut"));
+    prompter->asked.clear();
+    QTest::mouseClick(static_cast<QPlainTextEdit*>(field(1650))->viewport(), Qt::LeftButton);
+    keystest::Press(Qt::Key_End, Qt::ControlModifier);
+    enginetest::TypeOnFocus(QStringLiteral("x"));
+    keystest::Press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+    EXPECT_EQ(form->pEditMode(), EditView);
+    EXPECT_EQ(Db("SELECT aptNotes FROM Appointment WHERE aptId = 630"), QStringLiteral("nx"));
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("UPDATE Appointment SET aptNotes = 'n'")));
+    EXPECT_EQ(Db(QString::fromLatin1(BookAsStored)), stored);
+    EXPECT_EQ(RecurrenceShown(*form), QStringLiteral("unticked|||shut"));
+    QLocale::setDefault(previous);
+    zx::Clock::Release();
+}
+
+// The city list learns a new city's state and zip only from a change that was
+// accepted: a state picked or a zip pasted on an inactive customer in VIEW and
+// declined at 5031 is written nowhere, the city list included; after Yes the
+// state picked is stored with the new city as before. en_AU, AUS edition,
+// Irwin (inactive, zip 3550), by keys and clicks in the main window.
+TEST_F(CustomerInput, AStateOrZipDeclinedIsNeverLearnedByANewCity)
+{
+    OpenSession(QStringLiteral("AUS"), false);
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+        "INSERT INTO Customer (cstId, cstFName, cstLName, cstPostcode, cstNotes, cstIsInactive) VALUES "
+        "  (4, 'Ian', 'Irwin', '3550', 'n', -1);")));
+    const QString queensland = Db("SELECT lstId FROM ListValues WHERE lstTypeId = 19 AND lstValue = 'Queensland'");
+    ASSERT_FALSE(queensland.isEmpty());
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QStringLiteral("en_AU")));
+    Reopen();
+    form->chkGridFilter[0]->click();
+    Show("Irwin");
+    keystest::InMainWindow shell(form);
+    frmMain* main = &shell.main;
+    formengine::services().DoFormAction = [main](const QString& o, const QString& p) { main->DoFormAction(o, p); };
+    const QString city = QStringLiteral("SELECT lstId || ':' || ifnull(lstText2, '-') || ':' || ifnull(lstText3, '-') "
+                                        "FROM ListValues WHERE lstValue = 'Bendigo'");
+    const QString customer = QStringLiteral("SELECT ifnull(cstCityLid, '-') || ':' || ifnull(cstStateLid, '-') || ':' "
+                                            "|| ifnull(cstPostcode, '-') || ':' || cstNotes FROM Customer WHERE cstId = 4");
+    // A new city typed (Yes at 5031), added to the list and saved with Enter.
+    prompter->asked.clear();
+    prompter->answers = {zx::mb::Yes, zx::mb::Yes};
+    TypeInCombo(custfld::City, QStringLiteral("Bendigo"));
+    PressEnter(Combo(custfld::City)->lineEdit());
+    ASSERT_EQ(Messages().size(), 2) << Messages().join("|").toStdString();
+    ASSERT_EQ(form->pEditMode(), EditView);
+    const QString id = Db("SELECT lstId FROM ListValues WHERE lstValue = 'Bendigo'");
+    ASSERT_FALSE(id.isEmpty());
+    ASSERT_EQ(Db(customer), id + QStringLiteral(":-:3550:n"));
+
+    // The state picked from its list by a click, and No.
+    const auto pickState = [this](const char* state) {
+        QComboBox* cbo = Combo(custfld::State);
+        cbo->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(cbo, Qt::Key_Down, Qt::AltModifier);
+        QAbstractItemView* list = cbo->view();
+        ASSERT_TRUE(list->isVisible());
+        const QModelIndex at = list->model()->index(cbo->findText(QString::fromLatin1(state)), cbo->modelColumn());
+        ASSERT_TRUE(at.isValid());
+        list->scrollTo(at);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(at).center());
+        // The offscreen platform gives the window its activation back only
+        // when asked, as a window system does once the list closes.
+        form->window()->activateWindow();
+        QApplication::processEvents();
+    };
+    const QStringList shown = FieldsShown(*form, frmMasterChildren::KindCustomer);
+    prompter->asked.clear();
+    prompter->answers = {zx::mb::No};
+    pickState("Victoria");
+    EXPECT_EQ(Messages(), QStringList{quorvel::GetResourceString(5031)});
+    EXPECT_EQ(form->pEditMode(), EditView);
+    EXPECT_EQ(FieldsShown(*form, frmMasterChildren::KindCustomer), shown);
+    EXPECT_EQ(Db(city), id + QStringLiteral(":-:-"));
+    // A zip pasted, and No.
+    prompter->asked.clear();
+    prompter->answers = {zx::mb::No};
+    QApplication::clipboard()->setText(QStringLiteral("3551"));
+    QTest::mouseClick(form->MadeFieldControl(Index(custfld::ZipOrRegion)), Qt::LeftButton);
+    keystest::Press(Qt::Key_End);
+    keystest::Press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Messages(), QStringList{quorvel::GetResourceString(5031)});
+    EXPECT_EQ(FieldsShown(*form, frmMasterChildren::KindCustomer), shown);
+    EXPECT_EQ(Db(city), id + QStringLiteral(":-:-"));
+
+    // Yes to a key in the notes, then Ctrl+S: only the note is stored.
+    prompter->asked.clear();
+    prompter->answers = {zx::mb::Yes};
+    QTest::mouseClick(form->MadeFieldControl(Index(180)), Qt::LeftButton);
+    keystest::Press(Qt::Key_End);
+    enginetest::TypeOnFocus(QStringLiteral("x"));
+    ASSERT_EQ(form->pEditMode(), EditEdit);
+    keystest::Press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(Messages(), QStringList{quorvel::GetResourceString(5031)});
+    EXPECT_EQ(Db(customer), id + QStringLiteral(":-:3550:nx"));
+    EXPECT_EQ(Db(city), id + QStringLiteral(":-:-"));
+
+    // After Yes the state picked is the new city's, and the customer's once saved.
+    prompter->asked.clear();
+    prompter->answers = {zx::mb::Yes};
+    pickState("Queensland");
+    EXPECT_EQ(Messages(), QStringList{quorvel::GetResourceString(5031)});
+    EXPECT_EQ(form->pEditMode(), EditEdit);
+    EXPECT_EQ(Db(city), QStringLiteral("%1:%2:-").arg(id, queensland));
+    keystest::Press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(Db(customer), QStringLiteral("%1:%2:3550:nx").arg(id, queensland));
+    EXPECT_EQ(Db("SELECT count(*) FROM ErrorLog"), QStringLiteral("0"));
+    QLocale::setDefault(previous);
+}
+
+// Create Search ("?") shows no record: the vaccinations and services grids keep
+// no lines of the pet or appointment shown before, their Remove is off and a
+// click on it removes nothing; the photo strip and the invoice's lines hold
+// none either. en_US, by clicks in the main window.
+TEST_F(CustomerInput, InSearchNoPanelKeepsTheLinesOfTheRecordBeforeToRemove)
+{
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+        "INSERT INTO PetVaccinations (pvcPetId, pvcVaccLid, pvcDateVaccinated, pvcDateExpires)"
+        "  SELECT 10, lstId, '2026-01-10 00:00:00', '2027-01-10 00:00:00' FROM ListValues"
+        "  WHERE lstTypeId = 16 AND lstValue = 'Rabies';"
+        "INSERT INTO Appointment (aptId, aptPetId, aptDate, aptTime, aptEstDuration, aptStatusSid, aptServiceTotal,"
+        "  aptTotalCost) VALUES (500, 10, '2027-04-21 00:00:00', '1899-12-30 10:00:00', '1899-12-30 01:00:00', 1, 45, 45);"
+        "INSERT INTO Service (srvId, srvDescr, srvChargeTypeSid, srvRate, srvUseTax1, srvUseTax2, srvObsolete) VALUES"
+        "  (1, 'Full Groom', 1, 45, 0, 0, 0);"
+        "INSERT INTO AppointmentServices (apsApptId, apsServiceLid, apsRateTypeSid, apsRate, apsSubTotal, apsTotal)"
+        "  VALUES (500, 1, 1, 45, 45, 45);"
+        "INSERT INTO PetPhotos (pphPetId, pphFilename) VALUES (10, 'rex.png');"
+        "INSERT INTO InvoiceProducts (ipdInvId, ipdProductId, ipdQuantity, ipdRetail, ipdTotal) VALUES (900, 1, 1, 20, 20);"
+        "UPDATE Invoice SET invSubTotal = 20, invTotal = 20 WHERE invId = 900;")));
+    const QString lines = QStringLiteral(
+        "SELECT (SELECT group_concat(pvcId) FROM PetVaccinations) || ':' || (SELECT group_concat(apsId) FROM "
+        "AppointmentServices) || ':' || (SELECT group_concat(ipdId) FROM InvoiceProducts) || ':' || (SELECT "
+        "group_concat(pphId) FROM PetPhotos) || ':' || (SELECT aptServiceTotal || '/' || aptTotalCost FROM Appointment)");
+    const QString stored = Db(lines);
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    struct Case {
+        const char* name;
+        int tab;
+        int grid;
+        QPushButton* frmMasterChildren::*remove;
+    };
+    const Case cases[] = {
+        {"the pet's vaccinations", 2, 2, &frmMasterChildren::cmdDeleteVacc},
+        {"the appointment's services", 4, 3, &frmMasterChildren::cmdDeleteService},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reopen();
+        keystest::InMainWindow shell(form);
+        frmMain* main = &shell.main;
+        formengine::services().DoFormAction = [main](const QString& o, const QString& p) { main->DoFormAction(o, p); };
+        Show("Smith");
+        ClickTab(5);
+        ASSERT_EQ(form->grdItems[1]->TextMatrix(1, 2).isEmpty(), false);
+        ClickTab(2);
+        ChooseRow(1, RowOf(1, 2, "Rex"));
+        ASSERT_EQ(form->lblPhotoTotal->text(), QStringLiteral("1"));
+        ClickTab(c.tab);
+        if (c.tab == 4)
+            ChooseRow(3, RowOf(3, 0, "500"));
+        FlexGrid* grid = form->grdItems[c.grid];
+        QPushButton* remove = form->*c.remove;
+        ASSERT_FALSE(grid->TextMatrix(1, 0).isEmpty());
+        ASSERT_TRUE(remove->isEnabled());
+        // "?" on the toolbar.
+        QAction* search = basFormSetup::ToolbarButton(*form, QStringLiteral("DefineFilter"));
+        ASSERT_TRUE(search && search->isEnabled());
+        QTest::mouseClick(form->tbToolBar->widgetForAction(search), Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_EQ(form->pEditMode(), EditSearch);
+        ASSERT_EQ(form->tabData->currentIndex(), c.tab - 1);
+        EXPECT_TRUE(grid->TextMatrix(1, 0).isEmpty()) << grid->TextMatrix(1, 2).toStdString();
+        EXPECT_FALSE(remove->isEnabled());
+        // Remove clicked, Yes to whatever it asks: nothing is removed, nothing said.
+        prompter->asked.clear();
+        prompter->defaultAnswer = zx::mb::Yes;
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+        EXPECT_EQ(Db(lines), stored);
+        // Nor a photo of the pet, nor a line of the invoice.
+        EXPECT_EQ(form->lblPhotoTotal->text(), QStringLiteral("0"));
+        for (int k : {0, 1})
+            EXPECT_TRUE(form->grdItems[k]->TextMatrix(1, 0).isEmpty()) << k;
+        EXPECT_EQ(Db("SELECT count(*) FROM ErrorLog"), QStringLiteral("0"));
+    }
+    QLocale::setDefault(previous);
+}
