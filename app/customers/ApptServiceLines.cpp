@@ -97,6 +97,10 @@ void frmMasterChildren::cmdAddService_Click()
         } catch (const std::exception& e) {
             if (basApptService::RefusedAmountBeyondMoney(e))
                 return;
+            if (basApptService::RefusedOnStoredInvoice(e)) {
+                showStoredAppt();
+                return;
+            }
             throw;
         }
         if (!total)
@@ -129,6 +133,10 @@ void frmMasterChildren::cmdDeleteService_Click()
         } catch (const std::exception& e) {
             if (basApptService::RefusedAmountBeyondMoney(e))
                 return;
+            if (basApptService::RefusedOnStoredInvoice(e)) {
+                showStoredAppt();
+                return;
+            }
             throw;
         }
         writeServiceCosts(total, tax1, tax2);
