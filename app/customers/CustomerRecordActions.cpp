@@ -104,8 +104,10 @@ bool frmMasterChildren::saveAppointment(int mode, int& autoNumberFieldId, qint64
                 return false;
             // The totals from the lines as stored, not from the tab's boxes:
             // another screen may have changed the lines since the tab read them.
-            if (const qint64 id = mode == EditNew ? newKey : key; id > 0)
+            if (const qint64 id = mode == EditNew ? newKey : key; id > 0) {
                 totals = basApptService::StoreTotalsFromLines(id);
+                return totals.has_value();
+            }
             return true;
         },
         [&] { basMain::RestoreSeriesField(*this, pFormId(), before); });

@@ -500,9 +500,16 @@ bool StoredApptOpenToChange(qint64 lApptId)
     return true;
 }
 
-AppDbSql::ApptTotals StoreTotalsFromLines(qint64 lApptId)
+std::optional<AppDbSql::ApptTotals> StoreTotalsFromLines(qint64 lApptId)
 {
-    return formengine::AppDb().StoreApptTotalsFromLines(lApptId, basMain::Session().sopTaxRuleTypeSid);
+    try {
+        return formengine::AppDb().StoreApptTotalsFromLines(lApptId, basMain::Session().sopTaxRuleTypeSid);
+    } catch (const zx::ZXError& e) {
+        if (e.number() != 5034)
+            throw;
+        zx::MsgBox(quorvel::GetResourceString(5034), zx::mb::Information, quorvel::ProductName);
+        return std::nullopt;
+    }
 }
 
 void ShowStoredTotals(DefinitionScreen& host, const AppDbSql::ApptTotals& totals, int iServicesTotal,

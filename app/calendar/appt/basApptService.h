@@ -98,8 +98,11 @@ bool RefusedOnStoredInvoice(const std::exception& error);
 bool StoredApptOpenToChange(qint64 lApptId);
 // Inside that write, after the appointment's own fields are written: its
 // totals worked again from its stored lines and discount under the session's
-// tax rule, and stored. The figures for ShowStoredTotals once written.
-AppDbSql::ApptTotals StoreTotalsFromLines(qint64 lApptId);
+// tax rule, and stored. The figures for ShowStoredTotals once written;
+// nothing, with 5034 said once the lock is let go, when the discount saved is
+// above 100 and the stored lines (which the host may not have shown) have a
+// total.
+std::optional<AppDbSql::ApptTotals> StoreTotalsFromLines(qint64 lApptId);
 // Those figures into the boxes at the eight control indexes, as stored (not
 // marked changed).
 void ShowStoredTotals(DefinitionScreen& host, const AppDbSql::ApptTotals& totals, int iServicesTotal,

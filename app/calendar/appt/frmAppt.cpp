@@ -492,8 +492,10 @@ bool frmAppt::Save()
                     return false;
                 // The totals from the lines as stored, which another screen may
                 // have changed since this one showed them.
-                if (const qint64 id = mode == EditNew ? newKey : apptId(); id > 0)
+                if (const qint64 id = mode == EditNew ? newKey : apptId(); id > 0) {
                     totals = basApptService::StoreTotalsFromLines(id);
+                    return totals.has_value();
+                }
                 return true;
             },
             [&] { basMain::RestoreSeriesField(*this, pFormId(), before); });

@@ -1148,6 +1148,28 @@ TEST_F(InvoiceLines, TheTabsSaveWorksTheTotalsFromTheStoredLines)
         EXPECT_EQ(Money(Value(custfld::ApptTotal)), Exact("SELECT aptTotalCost FROM Appointment WHERE aptId = 501"));
         EXPECT_EQ(Money(Value(custfld::ApptSubTotal)), Exact("SELECT aptSubTotal FROM Appointment WHERE aptId = 501"));
     }
+
+    // A discount above 100 that the tab took (its services showed none) meets
+    // the stored line: refused as the tab refuses it, nothing stored.
+    ASSERT_TRUE(ExecSql(dbPath, "DELETE FROM AppointmentServices; UPDATE Appointment SET aptDiscount = 0, "
+                                "aptServiceTotal = 0, aptServiceTax = 0, aptServiceTax2 = 0, aptSubTotal = 0, "
+                                "aptTax = 0, aptTax2 = 0, aptTotalCost = 0 WHERE aptId = 501"));
+    OpenScreen();
+    ShowAppt("1", "501");
+    addGroom();
+    const QString before = Db("SELECT printf('%.2f/%.2f/%.2f', aptDiscount, aptServiceTotal, aptTotalCost) FROM "
+                              "Appointment WHERE aptId = 501");
+    QLineEdit* discount = form->txtData.value(Index(custfld::ApptDiscount));
+    discount->setFocus();
+    discount->selectAll();
+    QTest::keyClicks(discount, QStringLiteral("150"));
+    prompter->asked.clear();
+    formengine::services().DoFormAction(QStringLiteral("Save"), QString());
+    EXPECT_EQ(Messages(), QStringList{quorvel::GetResourceString(5034)});
+    EXPECT_EQ(Db("SELECT printf('%.2f/%.2f/%.2f', aptDiscount, aptServiceTotal, aptTotalCost) FROM Appointment "
+                 "WHERE aptId = 501"),
+              before);
+    EXPECT_EQ(Db("SELECT COUNT(*) FROM ErrorLog"), QStringLiteral("0"));
 }
 
 }  // namespace
