@@ -113,6 +113,9 @@ bool frmMasterChildren::saveAppointment(int mode, int& autoNumberFieldId, qint64
         [&] { basMain::RestoreSeriesField(*this, pFormId(), before); });
     if (refused)
         showStoredAppt();
+    // The lines as stored beside the totals worked from them.
+    if (written && totals && mode != EditNew)
+        FillServiceGrid(Objects[KindAppt].KeyControl, 3);
     if (written && totals)
         basApptService::ShowStoredTotals(*this, *totals, Row(custfld::ApptServices), Row(custfld::ApptServicesTax1),
                                          Row(custfld::ApptServicesTax2), Row(custfld::ApptDiscount),

@@ -1147,6 +1147,9 @@ TEST_F(InvoiceLines, TheTabsSaveWorksTheTotalsFromTheStoredLines)
                   QStringLiteral("0.00"));
         EXPECT_EQ(Money(Value(custfld::ApptTotal)), Exact("SELECT aptTotalCost FROM Appointment WHERE aptId = 501"));
         EXPECT_EQ(Money(Value(custfld::ApptSubTotal)), Exact("SELECT aptSubTotal FROM Appointment WHERE aptId = 501"));
+        // And the lines it was worked from.
+        EXPECT_EQ(form->grdItems[3]->TextMatrix(1, 1),
+                  Db("SELECT ifnull(max(apsServiceLid), '') FROM AppointmentServices WHERE apsApptId = 501"));
     }
 
     // A discount above 100 that the tab took (its services showed none) meets
