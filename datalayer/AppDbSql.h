@@ -126,8 +126,11 @@ public:
     // Deletes a booked appointment with its service lines. When it belongs to an
     // active series the user is asked (5000) whether the rest of the series goes
     // too: then its booked appointments from this date on go and the series stops.
-    // A missing appointment shows 11002 and gives false.
-    bool DeleteAppt(qint64 lApptId);
+    // A missing appointment shows 11002 and gives false. What it checks and the
+    // invoice it re-totals are read inside its transaction, after the question:
+    // with bBookedOnly, an appointment whose stored status is not booked raises
+    // ApptNotBookedError and nothing is deleted.
+    bool DeleteAppt(qint64 lApptId, bool bBookedOnly = false);
     // False (after showing 11007) when the appointment is not there.
     bool UpdateApptStatus(qint64 lApptId, int iStatus);
     zx::Recordset SelectDaysUnavailTimes(const QDate& dteTheDate);
@@ -172,6 +175,25 @@ public:
     zx::Currency RemoveServiceFromAppt(qint64 lId, qint64 lServiceId, qint64 lApptId, zx::Currency& cTotalTax1,
                                        zx::Currency& cTotalTax2);
     zx::Recordset SelectApptsServices(qint64 lApptId);
+    // An appointment's own fields and its lines change only while it is on no
+    // invoice as stored at the write: raises ApptOnInvoiceError when it is on
+    // one. Run inside the write's transaction, so that an invoice another desk
+    // put it on after the screen read it counts. A missing appointment passes
+    // (its write finds it gone).
+    void CheckApptNotOnInvoice(qint64 lApptId);
+    // The appointment's totals worked again from its stored lines and its
+    // stored discount, and stored; run inside a save's transaction after the
+    // appointment's own fields are written, so the totals agree with the lines
+    // whatever the screen showed, under the tax rule the screen works them by.
+    // The stored figures, with the discount they were worked with; a missing
+    // appointment raises 11007.
+    struct ApptTotals {
+        zx::Currency services, servicesTax1, servicesTax2, subTotal, tax1, tax2, total, discount;
+    };
+    ApptTotals StoreApptTotalsFromLines(qint64 lApptId, int iTaxRuleType);
+    // The refusals above, raised with the library's own text.
+    static constexpr qint32 ApptOnInvoiceError = 11032;
+    static constexpr qint32 ApptNotBookedError = 11033;
 
     // A series' rule; 11008 when there is none.
     bool GetRecurringAppt(const QString& sId, bool& bActive, int& iNbr, int& iPeriod);

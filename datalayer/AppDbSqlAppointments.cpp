@@ -9,6 +9,8 @@
 #include "DbValue.h"
 #include "ZXError.h"
 
+#include <optional>
+
 using quorveldbsql::DataEnv;
 using namespace quorveldbsql;
 
@@ -36,32 +38,65 @@ zx::Recordset AppDbSql::SelectDaysAppts(const QDate& dteAppt)
                      [&] { return Commands().ExecuteRecordset(QStringLiteral("SelectDaysAppts"), {Day(dteAppt)}); });
 }
 
-bool AppDbSql::DeleteAppt(qint64 lApptId)
+bool AppDbSql::DeleteAppt(qint64 lApptId, bool bBookedOnly)
 {
     return zx::Guard(Source("DeleteAppt"), [&] {
-        zx::Recordset rs = Commands().ExecuteRecordset(QStringLiteral("GetApptDetails"), {lApptId});
-        if (rs.eof()) {
+        // What decides the question; the checks are read again inside the
+        // transaction, as another desk may change them while it is open.
+        struct Details {
+            QDateTime date;
+            qint64 rapId = 0;
+            bool rapActive = false;
+            QVariant invoiceId;
+            bool booked = false;
+        };
+        const auto read = [&]() -> std::optional<Details> {
+            zx::Recordset rs = Commands().ExecuteRecordset(QStringLiteral("GetApptDetails"), {lApptId});
+            if (rs.eof()) {
+                rs.close();
+                return std::nullopt;
+            }
+            Details d;
+            d.date = zx::DbValue::ToDateTime(rs.value(QStringLiteral("aptDate")));
+            const QVariant rapIdValue = rs.value(QStringLiteral("rapId"));
+            d.rapId = rapIdValue.isNull() ? 0 : rapIdValue.toLongLong();
+            d.rapActive = zx::DbValue::ToBool(rs.value(QStringLiteral("rapActive")));
+            d.invoiceId = rs.value(QStringLiteral("aptInvoiceId"));
+            d.booked = rs.value(QStringLiteral("aptStatusSid")).toInt() == 1;
             rs.close();
+            return d;
+        };
+        const std::optional<Details> asked = read();
+        if (!asked) {
             quorveldbsql::Warn(quorveldbsql::Message(11002));
             return false;
         }
-        const QDateTime apptDate = zx::DbValue::ToDateTime(rs.value(QStringLiteral("aptDate")));
-        const QVariant rapIdValue = rs.value(QStringLiteral("rapId"));
-        const qint64 rapId = rapIdValue.isNull() ? 0 : rapIdValue.toLongLong();
-        const bool rapActive = zx::DbValue::ToBool(rs.value(QStringLiteral("rapActive")));
-        const QVariant invoiceId = rs.value(QStringLiteral("aptInvoiceId"));
-        rs.close();
+        if (bBookedOnly && !asked->booked)
+            quorveldbsql::RaiseString(ApptNotBookedError, {}, QString());
         if (RefusedForPrintedOrExportedInvoices("CountApptsPrintedOrExportedInvoices", {lApptId}))
             return false;
 
         // Asked before the transaction takes the write lock, so that no other
         // workstation waits on the database while the question is open.
-        const bool wholeSeries = rapActive && rapId > 0 && quorveldbsql::Ask(quorveldbsql::Message(5000));
+        const bool wholeSeries =
+            asked->rapActive && asked->rapId > 0 && quorveldbsql::Ask(quorveldbsql::Message(5000));
 
         DbTransaction tx;
-        // Printed meanwhile on another workstation: refused all the same.
+        // Deleted, completed or invoiced meanwhile on another workstation: the
+        // appointment as it stands now decides.
+        const std::optional<Details> now = read();
+        if (!now) {
+            tx.Rollback();
+            quorveldbsql::Warn(quorveldbsql::Message(11002));
+            return false;
+        }
+        if (bBookedOnly && !now->booked) {
+            tx.Rollback();
+            quorveldbsql::RaiseString(ApptNotBookedError, {}, QString());
+        }
         if (RefusedForPrintedOrExportedInvoices("CountApptsPrintedOrExportedInvoices", {lApptId}, &tx))
             return false;
+        const QVariant invoiceId = now->invoiceId;
         const auto deleteThisOne = [&] {
             Commands().ExecuteAction(QStringLiteral("DeleteApptAllServices"), {lApptId});
             ExpectOneRow(Commands().ExecuteAction(QStringLiteral("DeleteAppt"), {lApptId}), 11002);
@@ -71,9 +106,9 @@ bool AppDbSql::DeleteAppt(qint64 lApptId)
         };
         if (wholeSeries) {
             // From this appointment's day on: everything dated after the day before.
-            if (!DeleteFutureRecurringAppts(rapId, apptDate.addDays(-1)))
+            if (!DeleteFutureRecurringAppts(asked->rapId, asked->date.addDays(-1)))
                 return false;
-            ExpectOneRow(Commands().ExecuteAction(QStringLiteral("SetRecurringApptInactive"), {rapId}), 11007);
+            ExpectOneRow(Commands().ExecuteAction(QStringLiteral("SetRecurringApptInactive"), {asked->rapId}), 11007);
             // The series' deletion leaves invoiced appointments alone; this one the
             // user asked to delete goes all the same.
             if (!invoiceId.isNull())

@@ -52,7 +52,7 @@ zx::DiscountedTotals TotalsFromServices(const ServiceSums& sums, Currency discou
 // Stores the appointment's totals from its lines, and the totals of its invoice
 // when it is on one; a missing appointment fails with 11007. Without a tax rule
 // the business's own is taken.
-ServiceSums StoreApptTotals(qint64 apptId, std::optional<int> taxRule)
+AppDbSql::ApptTotals StoreApptTotals(qint64 apptId, std::optional<int> taxRule)
 {
     // What the totals are worked from besides the lines: the discount percent
     // and the business's tax rule.
@@ -88,7 +88,7 @@ ServiceSums StoreApptTotals(qint64 apptId, std::optional<int> taxRule)
                  11007);
     if (!invoiceId.isNull())
         UpdateInvoiceTotal(invoiceId.toLongLong());
-    return sums;
+    return {sums.total, sums.tax1, sums.tax2, t.subTotal, t.tax1, t.tax2, t.total, discount};
 }
 
 }  // namespace
@@ -112,6 +112,8 @@ Currency AppDbSql::AddServiceToAppt(qint64 lApptId, qint64 lServiceId, int iChar
 {
     return zx::Guard(Source("AddServiceToAppt"), [&] {
         DbTransaction tx;
+        // The invoice it is on now, not the one the screen read, keeps it.
+        CheckApptNotOnInvoice(lApptId);
         // One line per service: a service added again replaces its line.
         Commands().ExecuteAction(QStringLiteral("DeleteApptService"), {lApptId, lServiceId});
 
@@ -128,11 +130,11 @@ Currency AppDbSql::AddServiceToAppt(qint64 lApptId, qint64 lServiceId, int iChar
                                                Money(line.taxRate2), Money(line.tax2), bCompoundTax,
                                                Money(line.total)}),
                      11005);
-        const ServiceSums sums = StoreApptTotals(lApptId, iTaxRuleType);
+        const ApptTotals totals = StoreApptTotals(lApptId, iTaxRuleType);
         tx.Commit();
-        cTotalTax1 = sums.tax1;
-        cTotalTax2 = sums.tax2;
-        return sums.total;
+        cTotalTax1 = totals.servicesTax1;
+        cTotalTax2 = totals.servicesTax2;
+        return totals.services;
     });
 }
 
@@ -144,12 +146,24 @@ Currency AppDbSql::RemoveServiceFromAppt(qint64 lId, qint64 lServiceId, qint64 l
         // The appointment's printed or exported invoice keeps what it says.
         if (const qint64 fixed = PrintedOrExportedInvoices("CountApptsPrintedOrExportedInvoices", {lApptId}))
             quorveldbsql::RaiseString(11024, {QString::number(fixed)}, QString());
+        // Any other invoice it is on keeps it too.
+        CheckApptNotOnInvoice(lApptId);
         ExpectOneRow(Commands().ExecuteAction(QStringLiteral("RemoveServiceFromAppt"), {lId}), 11002);
-        const ServiceSums sums = StoreApptTotals(lApptId, std::nullopt);
+        const ApptTotals totals = StoreApptTotals(lApptId, std::nullopt);
         tx.Commit();
-        cTotalTax1 = sums.tax1;
-        cTotalTax2 = sums.tax2;
-        return sums.total;
+        cTotalTax1 = totals.servicesTax1;
+        cTotalTax2 = totals.servicesTax2;
+        return totals.services;
+    });
+}
+
+AppDbSql::ApptTotals AppDbSql::StoreApptTotalsFromLines(qint64 lApptId, int iTaxRuleType)
+{
+    return zx::Guard(Source("StoreApptTotalsFromLines"), [&] {
+        DbTransaction step;
+        const ApptTotals totals = StoreApptTotals(lApptId, iTaxRuleType);
+        step.Commit();
+        return totals;
     });
 }
 

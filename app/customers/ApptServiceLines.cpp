@@ -97,6 +97,10 @@ void frmMasterChildren::cmdAddService_Click()
         } catch (const std::exception& e) {
             if (basApptService::RefusedAmountBeyondMoney(e))
                 return;
+            if (basApptService::RefusedOnStoredInvoice(e)) {
+                showStoredAppt();
+                return;
+            }
             throw;
         }
         if (!total)
@@ -132,6 +136,10 @@ void frmMasterChildren::cmdDeleteService_Click()
         } catch (const std::exception& e) {
             if (basApptService::RefusedAmountBeyondMoney(e))
                 return;
+            if (basApptService::RefusedOnStoredInvoice(e)) {
+                showStoredAppt();
+                return;
+            }
             throw;
         }
         writeServiceCosts(total, tax1, tax2);

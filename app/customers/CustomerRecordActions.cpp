@@ -18,6 +18,7 @@
 #include "ZXError.h"
 #include "DbValue.h"
 #include "Recordset.h"
+#include "basApptService.h"
 #include "basCombo.h"
 #include "basFormActions.h"
 #include "basFormSetup.h"
@@ -34,6 +35,8 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTimer>
+
+#include <optional>
 
 namespace {
 
@@ -75,7 +78,11 @@ int findRow(FlexGrid* grid, qint64 key, int from)
 bool frmMasterChildren::saveAppointment(int mode, int& autoNumberFieldId, qint64& newKey)
 {
     basMain::SeriesFieldState before;
-    return basMain::SaveBookingAsAsked(
+    const qint64 key =
+        mode == EditNew ? 0 : basFormActions::GetFieldValue(*this, Objects[KindAppt].KeyControl).trimmed().toLongLong();
+    bool refused = false;
+    std::optional<AppDbSql::ApptTotals> totals;
+    const bool written = basMain::SaveBookingAsAsked(
         formengine::AppDb(),
         [&] {
             // Its questions come before the write, as every other.
@@ -86,11 +93,48 @@ bool frmMasterChildren::saveAppointment(int mode, int& autoNumberFieldId, qint64
             return true;
         },
         [&] {
-            return basMain::SaveSeriesRow(*this, pFormId())
-                && basFormActions::DoSave(*this, Objects[KindAppt].ViewTable, KindAppt, mode, true,
-                                          autoNumberFieldId, newKey);
+            // Invoiced by another desk since the tab read it: nothing written.
+            if (!basApptService::StoredApptOpenToChange(key)) {
+                refused = true;
+                return false;
+            }
+            if (!basMain::SaveSeriesRow(*this, pFormId())
+                || !basFormActions::DoSave(*this, Objects[KindAppt].ViewTable, KindAppt, mode, true,
+                                           autoNumberFieldId, newKey))
+                return false;
+            // The totals from the lines as stored, not from the tab's boxes:
+            // another screen may have changed the lines since the tab read them.
+            if (const qint64 id = mode == EditNew ? newKey : key; id > 0) {
+                totals = basApptService::StoreTotalsFromLines(id);
+                return totals.has_value();
+            }
+            return true;
         },
         [&] { basMain::RestoreSeriesField(*this, pFormId(), before); });
+    if (refused)
+        showStoredAppt();
+    // The lines as stored beside the totals worked from them.
+    if (written && totals && mode != EditNew)
+        FillServiceGrid(Objects[KindAppt].KeyControl, 3);
+    if (written && totals)
+        basApptService::ShowStoredTotals(*this, *totals, Row(custfld::ApptServices), Row(custfld::ApptServicesTax1),
+                                         Row(custfld::ApptServicesTax2), Row(custfld::ApptDiscount),
+                                         Row(custfld::ApptSubTotal), Row(custfld::ApptTax1), Row(custfld::ApptTax2),
+                                         Row(custfld::ApptTotal));
+    return written;
+}
+
+void frmMasterChildren::showStoredAppt()
+{
+    const QString key = Objects[KindAppt].LoadedKey;
+    if (key.isEmpty() || !View(key))
+        return;
+    FillServiceGrid(Objects[KindAppt].KeyControl, 3);
+    basFormActions::ResetDataChangedFlags(*this);
+    setPDataEntered(false);
+    ++m_movingRows;
+    basGrid::AddCurrentRecordToGrid(grdData[KindAppt], GridMap, *this, false);
+    --m_movingRows;
 }
 
 bool frmMasterChildren::takeMissingInvoiceNumber()
@@ -378,6 +422,7 @@ bool frmMasterChildren::Delete()
         if (key == 0)
             return;
         if (k == KindAppt) {
+            // The combo answers at once; the stored status decides at the delete.
             QComboBox* status = cboData.value(Row(custfld::ApptStatus));
             if (!status || status->currentIndex() < 0 || basCombo::ItemId(status, status->currentIndex()) != 1) {
                 exclaim(quorvel::GetResourceString(1225));
@@ -394,7 +439,18 @@ bool frmMasterChildren::Delete()
             return;
         g->setCursor(Qt::WaitCursor);
         if (k == KindAppt) {
-            if (!formengine::AppDb().DeleteAppt(key))
+            bool gone = false;
+            try {
+                gone = formengine::AppDb().DeleteAppt(key, true);
+            } catch (const zx::ZXError& e) {
+                if (e.number() != AppDbSql::ApptNotBookedError)
+                    throw;
+                // Completed, cancelled or missed at another desk meanwhile.
+                exclaim(quorvel::GetResourceString(1225));
+                showStoredAppt();
+                return;
+            }
+            if (!gone)
                 return;
             Objects[KindPet].SelectedRow = -1;
             grdData_RowColChange(KindPet);

@@ -258,6 +258,9 @@ private:
     // The services total and tax sums into fields 1620 to 1640 as changes, then
     // the appointment's costs after the discount.
     void writeServiceCosts(zx::Currency total, zx::Currency tax1, zx::Currency tax2);
+    // The appointment shown again as stored, with its lines and its list row,
+    // after the database refused a change of it: nothing of the change left.
+    void showStoredAppt();
     // The field events and the screen's field rules (CustomerFieldEvents.cpp).
     void wireFieldRules();
     void cboDataClick(int i);

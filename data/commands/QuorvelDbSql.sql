@@ -378,7 +378,8 @@ DELETE FROM Appointment WHERE aptId = ?;
 
 -- @command GetApptDetails
 -- @param id int
-SELECT Appointment.aptDate, RecurringAppointment.rapId, RecurringAppointment.rapActive, Appointment.aptInvoiceId
+SELECT Appointment.aptDate, RecurringAppointment.rapId, RecurringAppointment.rapActive, Appointment.aptInvoiceId,
+    Appointment.aptStatusSid
 FROM Appointment LEFT OUTER JOIN RecurringAppointment ON Appointment.aptRecurringAppt = RecurringAppointment.rapId
 WHERE aptId = ?;
 

@@ -7,6 +7,13 @@
 #include "DbValue.h"
 #include "Prompter.h"
 
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <functional>
+#include <utility>
+
 using testsupport::Raised;
 using zx::Currency;
 
@@ -75,6 +82,51 @@ protected:
 };
 
 const QDate Day(2024, 3, 15);
+
+// Another desk on the same database file: a connection of its own.
+class OtherDesk {
+public:
+    explicit OtherDesk(const QString& path)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), Name);
+        db.setDatabaseName(path);
+        EXPECT_TRUE(db.open());
+    }
+    ~OtherDesk()
+    {
+        QSqlDatabase::database(Name).close();
+        QSqlDatabase::removeDatabase(Name);
+    }
+    void exec(const QString& sql)
+    {
+        QSqlQuery q(QSqlDatabase::database(Name));
+        EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString() << " " << sql.toStdString();
+    }
+
+private:
+    static inline const QString Name = QStringLiteral("otherDesk");
+};
+
+// Runs a step (another desk's write) at the first question whose text starts
+// so, then answers from the script.
+class ActAtQuestion : public zx::ScriptedPrompter {
+public:
+    ActAtQuestion(zx::ScriptedPrompter& inner, QString question, std::function<void()> act)
+        : m_inner(inner), m_question(std::move(question)), m_act(std::move(act))
+    {
+    }
+    int Message(const QString& text, int style, const QString& title) override
+    {
+        if (m_act && text == m_question)
+            std::exchange(m_act, nullptr)();
+        return m_inner.Message(text, style, title);
+    }
+
+private:
+    zx::ScriptedPrompter& m_inner;
+    QString m_question;
+    std::function<void()> m_act;
+};
 
 }  // namespace
 
@@ -273,6 +325,99 @@ TEST_F(ApptBook, DeletingAnInvoicedSeriesApptDeletesIt)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM AppointmentServices WHERE apsApptId = ?", {billed}).toInt(), 0);
     EXPECT_EQ(scalar("SELECT rapActive FROM RecurringAppointment").toInt(), 0);
     EXPECT_DOUBLE_EQ(scalar("SELECT invTotal FROM Invoice WHERE invId = ?", {invoice}).toDouble(), 30.0);
+}
+
+// Another desk puts the appointment on an open invoice while "delete the whole
+// series?" waits: the invoice it is on when it is deleted is the one stored
+// again, whichever the answer, and the appointment goes.
+TEST_F(ApptBook, TheInvoiceReTotalledAfterADeleteIsTheOneItIsOnWhenDeleted)
+{
+    OtherDesk desk(path);
+    for (const int answer : {zx::mb::No, zx::mb::Yes}) {
+        SCOPED_TRACE(answer == zx::mb::No ? "No" : "Yes");
+        exec(QStringLiteral("DELETE FROM Appointment"));
+        exec(QStringLiteral("DELETE FROM Invoice"));
+        const qint64 series = exec(QStringLiteral("INSERT INTO RecurringAppointment (rapActive, rapIntervalNbr, "
+                                                  "rapIntervalPeriod) VALUES (-1, 1, 2)"));
+        const qint64 a = appt(QDate(2024, 3, 22), QTime(9, 0), 30, ann, 1, series);
+        const qint64 b = appt(QDate(2024, 3, 1), QTime(10, 0), 30, ann, 2);
+        exec(QStringLiteral("UPDATE Appointment SET aptTotalCost = 55, aptSubTotal = 50, aptTax = 5, aptTax2 = 0 "
+                            "WHERE aptId = ?"),
+             {a});
+        exec(QStringLiteral("UPDATE Appointment SET aptTotalCost = 22, aptSubTotal = 20, aptTax = 2, aptTax2 = 0 "
+                            "WHERE aptId = ?"),
+             {b});
+        const qint64 invoice = exec(QStringLiteral("INSERT INTO Invoice (invCustId) VALUES (?)"), {customer});
+        app.AddApptToInvoice(invoice, b);
+        ASSERT_DOUBLE_EQ(scalar("SELECT invTotal FROM Invoice WHERE invId = ?", {invoice}).toDouble(), 22.0);
+        // Desk B bills the appointment on that invoice, 77.00 in all.
+        const auto hook = std::make_shared<ActAtQuestion>(*script, quorveldbsql::Message(5000), [&] {
+            desk.exec(QStringLiteral("UPDATE Appointment SET aptInvoiceId = %1 WHERE aptId = %2").arg(invoice).arg(a));
+            desk.exec(QStringLiteral("UPDATE Invoice SET invTotal = 77, invSubTotal = 70, invTax = 7, invTax2 = 0 "
+                                     "WHERE invId = %1")
+                          .arg(invoice));
+        });
+        zx::SetPrompter(hook);
+        script->asked.clear();
+        script->answers = {answer};
+        EXPECT_TRUE(app.DeleteAppt(a));
+        zx::SetPrompter(script);
+        ASSERT_EQ(script->asked.size(), 1);
+        EXPECT_EQ(script->asked[0].text, quorveldbsql::Message(5000));
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM Appointment WHERE aptId = ?", {a}).toInt(), 0);
+        EXPECT_EQ(scalar("SELECT printf('%.2f/%.2f/%.2f', invTotal, invSubTotal, invTax) FROM Invoice WHERE invId = ?",
+                         {invoice})
+                      .toString(),
+                  "22.00/20.00/2.00");
+        EXPECT_EQ(quorveldbsql::DataEnv::instance().transLevel(), 0);
+    }
+}
+
+// A delete that is for booked appointments only asks the status stored at the
+// delete: one completed by another desk, before the delete or while "delete
+// the whole series?" waits, is refused (ApptNotBookedError) with nothing deleted.
+TEST_F(ApptBook, ADeleteOfABookedApptOnlyAsksTheStoredStatus)
+{
+    OtherDesk desk(path);
+    const qint64 series = exec(QStringLiteral("INSERT INTO RecurringAppointment (rapActive, rapIntervalNbr, "
+                                              "rapIntervalPeriod) VALUES (-1, 1, 2)"));
+    const qint64 single = appt(Day, QTime(9, 0), 30, ann);
+    const qint64 inSeries = appt(Day, QTime(11, 0), 30, ann, 1, series);
+    const qint64 later = appt(Day.addDays(7), QTime(11, 0), 30, ann, 1, series);
+    for (qint64 id : {single, inSeries})
+        exec(QStringLiteral("INSERT INTO AppointmentServices (apsApptId, apsServiceLid) VALUES (?, 1)"), {id});
+    const QString everything = QStringLiteral(
+        "SELECT (SELECT group_concat(aptId || ':' || aptStatusSid, ' ') FROM Appointment) || '/' || "
+        "(SELECT count(*) FROM AppointmentServices) || '/' || (SELECT rapActive FROM RecurringAppointment)");
+
+    desk.exec(QStringLiteral("UPDATE Appointment SET aptStatusSid = 2 WHERE aptId = %1").arg(single));
+    const QString before = scalar(everything).toString();
+    zx::ZXError e = Raised([&] { app.DeleteAppt(single, true); });
+    EXPECT_EQ(e.number(), AppDbSql::ApptNotBookedError);
+    EXPECT_EQ(e.description(), quorveldbsql::Message(AppDbSql::ApptNotBookedError));
+    EXPECT_EQ(scalar(everything).toString(), before);
+
+    for (const int answer : {zx::mb::No, zx::mb::Yes}) {
+        SCOPED_TRACE(answer == zx::mb::No ? "No" : "Yes");
+        exec(QStringLiteral("UPDATE Appointment SET aptStatusSid = 1 WHERE aptId = ?"), {inSeries});
+        const QString booked = scalar(everything).toString();
+        const auto hook = std::make_shared<ActAtQuestion>(*script, quorveldbsql::Message(5000), [&] {
+            desk.exec(QStringLiteral("UPDATE Appointment SET aptStatusSid = 2 WHERE aptId = %1").arg(inSeries));
+        });
+        zx::SetPrompter(hook);
+        script->answers = {answer};
+        e = Raised([&] { app.DeleteAppt(inSeries, true); });
+        zx::SetPrompter(script);
+        EXPECT_EQ(e.number(), AppDbSql::ApptNotBookedError);
+        EXPECT_EQ(scalar(everything).toString(), QString(booked).replace(QStringLiteral("%1:1").arg(inSeries),
+                                                                         QStringLiteral("%1:2").arg(inSeries)));
+        EXPECT_EQ(quorveldbsql::DataEnv::instance().transLevel(), 0);
+    }
+
+    // Still booked: it goes, as without the condition.
+    script->answers = {zx::mb::No};
+    EXPECT_TRUE(app.DeleteAppt(later, true));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Appointment WHERE aptId = ?", {later}).toInt(), 0);
 }
 
 // An appointment another desk put on its invoice, printed and exported there,
@@ -569,35 +714,112 @@ TEST_F(ApptServices, SumsPastTheMoneyRangeAreRefusedWithNothingStored)
     }
 }
 
-// Service changes on an appointment that is on an invoice store the invoice's
-// totals too, so the appointment and the invoice never disagree.
-TEST_F(ApptServices, InvoicedApptKeepsItsInvoiceTotalsRight)
+// An appointment on an invoice, as stored when the line is written, keeps its
+// lines: another desk put it on an open, a printed or an exported invoice after
+// the screen read it. The add is refused with a message of its own, the
+// removal too (a printed or exported invoice's refusal of a deletion, 11024,
+// stays); the appointment, its lines and the invoice stay as they were. Off
+// the invoice again, the lines change as before; putting it on and taking it
+// off and its status are no changes of its own, and go through.
+TEST_F(ApptServices, TheLinesOfAnApptOnAnInvoiceAsStoredAreNotChanged)
 {
-    const qint64 invoice = exec(QStringLiteral("INSERT INTO Invoice (invCustId) VALUES (?)"), {customer});
+    Currency t1, t2;
+    app.AddServiceToAppt(apt, groom, 1, M("40"), "", M("40"), 1, M("10"), M("8"), false, t1, t2);
+    const qint64 invoice = exec(QStringLiteral("INSERT INTO Invoice (invCustId, invNbr) VALUES (?, 1006)"), {customer});
     const qint64 product = exec(QStringLiteral("INSERT INTO Product (prdDescr, prdRetail) VALUES ('Brush', 10)"));
     exec(QStringLiteral("INSERT INTO InvoiceProducts (ipdInvId, ipdProductId, ipdQuantity, ipdRetail, ipdTax, ipdTax2, "
                         "ipdTotal) VALUES (?, ?, 1, 10, 0, 0, 10)"),
          {invoice, product});
+    const auto snapshot = [&] {
+        QStringList out;
+        for (const QString& sql : {QStringLiteral("SELECT * FROM Appointment WHERE aptId = %1").arg(apt),
+                                   QStringLiteral("SELECT * FROM AppointmentServices ORDER BY apsId"),
+                                   QStringLiteral("SELECT * FROM Invoice")})
+            for (zx::Recordset rs = rows(sql); !rs.eof(); rs.moveNext())
+                for (int i = 0; i < rs.fieldCount(); ++i)
+                    out << rs.value(i).toString();
+        return out;
+    };
+    const QString onInvoice = quorveldbsql::Message(AppDbSql::ApptOnInvoiceError);
+    EXPECT_FALSE(onInvoice.contains(QLatin1String("delete"), Qt::CaseInsensitive)) << onInvoice.toStdString();
+
+    OtherDesk desk(path);
+    const struct {
+        const char* name;
+        const char* marks;
+        qint32 removal;
+    } cases[] = {
+        {"open", "invHasPrinted = 0, invFinExported = NULL", AppDbSql::ApptOnInvoiceError},
+        {"printed", "invHasPrinted = -1, invFinExported = NULL", 11024},
+        {"printed and exported", "invHasPrinted = -1, invFinExported = '2024-03-15 18:00:00'", 11024},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Desk B bills it (as Add Appt does) and marks the invoice.
+        desk.exec(QStringLiteral("UPDATE Appointment SET aptInvoiceId = %1 WHERE aptId = %2").arg(invoice).arg(apt));
+        desk.exec(QStringLiteral("UPDATE Invoice SET invTotal = 52.48, invSubTotal = 46, invTax = 3.6, invTax2 = 2.88, "
+                                 "%1 WHERE invId = %2")
+                      .arg(QLatin1String(c.marks))
+                      .arg(invoice));
+        const QStringList before = snapshot();
+
+        zx::ZXError e = Raised([&] { app.AddServiceToAppt(apt, nails, 1, M("25"), "", M("25"), 1, M("10"), M("8"),
+                                                          false, t1, t2); });
+        EXPECT_EQ(e.number(), AppDbSql::ApptOnInvoiceError);
+        EXPECT_EQ(e.description(), onInvoice);
+        EXPECT_EQ(e.source(), "QuorvelDbSql - AddServiceToAppt");
+        EXPECT_EQ(snapshot(), before);
+        // The line of the same service replaced: refused just the same.
+        e = Raised([&] { app.AddServiceToAppt(apt, groom, 1, M("60"), "", M("60"), 1, M("10"), M("8"), false, t1,
+                                              t2); });
+        EXPECT_EQ(e.number(), AppDbSql::ApptOnInvoiceError);
+        EXPECT_EQ(snapshot(), before);
+        e = Raised([&] { app.RemoveServiceFromAppt(line(groom), groom, apt, t1, t2); });
+        EXPECT_EQ(e.number(), c.removal);
+        EXPECT_EQ(snapshot(), before);
+        e = Raised([&] { app.CheckApptNotOnInvoice(apt); });
+        EXPECT_EQ(e.number(), AppDbSql::ApptOnInvoiceError);
+        EXPECT_EQ(quorveldbsql::DataEnv::instance().transLevel(), 0);
+
+        // The calendar's status change still goes through.
+        EXPECT_TRUE(app.UpdateApptStatus(apt, 2));
+        desk.exec(QStringLiteral("UPDATE Invoice SET invHasPrinted = 0, invFinExported = NULL"));
+    }
+    // Taken off the invoice: lines change again, and it goes back on.
+    Currency sub, tax1, tax2;
+    app.RemoveApptFromInvoice(apt, invoice, sub, tax1, tax2);
+    EXPECT_TRUE(scalar("SELECT aptInvoiceId FROM Appointment WHERE aptId = ?", {apt}).isNull());
+    EXPECT_NO_THROW(app.CheckApptNotOnInvoice(apt));
+    app.AddServiceToAppt(apt, nails, 1, M("25"), "", M("25"), 1, M("10"), M("8"), false, t1, t2);
+    expectSumsOfLines();
     app.AddApptToInvoice(invoice, apt);
-    const auto invoiceTotals = [&] {
-        zx::Recordset rs = rows(QStringLiteral("SELECT invTotal, invSubTotal, invTax, invTax2 FROM Invoice WHERE invId = ?"),
-                                {invoice});
-        return QStringList{C(rs.value(0)), C(rs.value(1)), C(rs.value(2)), C(rs.value(3))}.join(QLatin1Char('/'));
-    };
-    const auto expected = [&] {
-        const Totals t = stored();
-        return QStringList{C(Currency::parse(t.total, QLocale::c())->toDouble() + 10),
-                           C(Currency::parse(t.subTotal, QLocale::c())->toDouble() + 10), t.aptTax, t.aptTax2}
-            .join(QLatin1Char('/'));
-    };
-    EXPECT_EQ(invoiceTotals(), "10.00/10.00/0.00/0.00");
+    EXPECT_EQ(scalar("SELECT aptInvoiceId FROM Appointment WHERE aptId = ?", {apt}).toLongLong(), invoice);
+    const Totals t = stored();
+    EXPECT_EQ(C(scalar("SELECT invTotal FROM Invoice WHERE invId = ?", {invoice})),
+              C(Currency::parse(t.total, QLocale::c())->toDouble() + 10));
+}
+
+// The totals a save stores are worked from the stored lines and the stored
+// discount, whatever the saving screen showed.
+TEST_F(ApptServices, TotalsStoredForASaveFollowTheStoredLines)
+{
     Currency t1, t2;
     app.AddServiceToAppt(apt, groom, 1, M("40"), "", M("40"), 1, M("10"), M("8"), false, t1, t2);
-    EXPECT_EQ(stored().total, "42.48");
-    EXPECT_EQ(invoiceTotals(), expected());
-    EXPECT_EQ(invoiceTotals(), "52.48/46.00/3.60/2.88");
-    app.RemoveServiceFromAppt(line(groom), groom, apt, t1, t2);
-    EXPECT_EQ(invoiceTotals(), "10.00/10.00/0.00/0.00");
+    const Totals lines = stored();
+    // A save wrote figures of its own (a screen that showed no line).
+    exec(QStringLiteral("UPDATE Appointment SET aptServiceTotal = 0, aptServiceTax = 0, aptServiceTax2 = 0, "
+                        "aptSubTotal = 0, aptTax = 0, aptTax2 = 0, aptTotalCost = 0 WHERE aptId = ?"),
+         {apt});
+    const AppDbSql::ApptTotals t = app.StoreApptTotalsFromLines(apt, 1);
+    EXPECT_EQ(stored(), lines);
+    EXPECT_EQ(t.total.format(QLocale::c(), 2), lines.total);
+    EXPECT_EQ(t.subTotal.format(QLocale::c(), 2), lines.subTotal);
+    EXPECT_EQ(t.services.format(QLocale::c(), 2), lines.services);
+    exec(QStringLiteral("UPDATE Appointment SET aptDiscount = 50 WHERE aptId = ?"), {apt});
+    app.StoreApptTotalsFromLines(apt, 1);
+    EXPECT_EQ(stored().subTotal, "20.00");
+    const zx::ZXError e = Raised([&] { app.StoreApptTotalsFromLines(apt + 100, 1); });
+    EXPECT_EQ(e.number(), 11007);
 }
 
 // The next date of a series: one step on, then on to a working day that is no

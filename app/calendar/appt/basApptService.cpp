@@ -476,6 +476,60 @@ bool RefusedOnInvoice(DefinitionScreen& host, int iInvoiceId)
     return true;
 }
 
+bool RefusedOnStoredInvoice(const std::exception& error)
+{
+    const auto* e = dynamic_cast<const zx::ZXError*>(&error);
+    if (!e || (e->number() != AppDbSql::ApptOnInvoiceError && e->number() != 11024))
+        return false;
+    // Inside a save's write it waits until the lock is let go.
+    zx::MsgBox(quorvel::GetResourceString(5050), zx::mb::Information, quorvel::ProductName);
+    return true;
+}
+
+bool StoredApptOpenToChange(qint64 lApptId)
+{
+    if (lApptId <= 0)
+        return true;
+    try {
+        formengine::AppDb().CheckApptNotOnInvoice(lApptId);
+    } catch (const std::exception& e) {
+        if (RefusedOnStoredInvoice(e))
+            return false;
+        throw;
+    }
+    return true;
+}
+
+std::optional<AppDbSql::ApptTotals> StoreTotalsFromLines(qint64 lApptId)
+{
+    try {
+        return formengine::AppDb().StoreApptTotalsFromLines(lApptId, basMain::Session().sopTaxRuleTypeSid);
+    } catch (const zx::ZXError& e) {
+        if (e.number() != 5034)
+            throw;
+        zx::MsgBox(quorvel::GetResourceString(5034), zx::mb::Information, quorvel::ProductName);
+        return std::nullopt;
+    }
+}
+
+void ShowStoredTotals(DefinitionScreen& host, const AppDbSql::ApptTotals& totals, int iServicesTotal,
+                      int iServicesTax1, int iServicesTax2, int iDiscount, int iSubTotal, int iTax1, int iTax2,
+                      int iTotalCost)
+{
+    const std::pair<int, zx::Currency> shown[] = {
+        {iServicesTotal, totals.services}, {iServicesTax1, totals.servicesTax1}, {iServicesTax2, totals.servicesTax2},
+        {iDiscount, totals.discount},      {iSubTotal, totals.subTotal},         {iTax1, totals.tax1},
+        {iTax2, totals.tax2},              {iTotalCost, totals.total}};
+    basFormSetup::LoadingControlsGuard filling;
+    for (const auto& [i, amount] : shown) {
+        if (i < 0 || i >= host.Fields.size())
+            continue;
+        basFormActions::SetControlValue(host, CtlType::Text, host.Fields[i].DataType, i, amount.toString(),
+                                        host.Fields[i].DisplayFormat);
+        host.Fields[i].DataChanged = false;
+    }
+}
+
 std::optional<zx::Currency> AddChosenService(DefinitionScreen& host, qint64 lApptId, zx::Currency& cTax1,
                                              zx::Currency& cTax2)
 {

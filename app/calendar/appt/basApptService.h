@@ -12,6 +12,7 @@
 // CreatePanel makes the controls that stand inside the host's fraAddService and
 // wires them to the handlers below; the host keeps its grid and remove button.
 // Handlers report their own errors (module "basApptService", may continue).
+#include "AppDbSql.h"
 #include "Currency.h"
 
 #include <QString>
@@ -85,6 +86,28 @@ bool CalculateTotalCost(DefinitionScreen& host, int iServicesTotal, int iService
 // record: true, after 5050, when the host's invoice id field (control index)
 // holds an invoice. Each host asks it before any such change is written.
 bool RefusedOnInvoice(DefinitionScreen& host, int iInvoiceId);
+
+// The same refusal decided by the database at the write, where another desk
+// may have invoiced the appointment since the host read it: the data layer's
+// refusal (AppDbSql::ApptOnInvoiceError; a line's removal from a printed or
+// exported invoice, 11024) shown as 5050, and true. False for any other error.
+bool RefusedOnStoredInvoice(const std::exception& error);
+// Inside a save's write transaction, before anything of the appointment
+// lApptId is written (0: a new one, nothing to ask): false, with 5050 said
+// once the write lock is let go, when it is on an invoice as stored.
+bool StoredApptOpenToChange(qint64 lApptId);
+// Inside that write, after the appointment's own fields are written: its
+// totals worked again from its stored lines and discount under the session's
+// tax rule, and stored. The figures for ShowStoredTotals once written;
+// nothing, with 5034 said once the lock is let go, when the discount saved is
+// above 100 and the stored lines (which the host may not have shown) have a
+// total.
+std::optional<AppDbSql::ApptTotals> StoreTotalsFromLines(qint64 lApptId);
+// Those figures into the boxes at the eight control indexes, as stored (not
+// marked changed).
+void ShowStoredTotals(DefinitionScreen& host, const AppDbSql::ApptTotals& totals, int iServicesTotal,
+                      int iServicesTax1, int iServicesTax2, int iDiscount, int iSubTotal, int iTax1, int iTax2,
+                      int iTotalCost);
 
 // Puts the service chosen in cboService(0) on the appointment (the line of that
 // service replaced) with the panel's charge type, rate and time, its subtotal

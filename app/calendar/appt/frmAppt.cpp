@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -469,6 +470,8 @@ bool frmAppt::Save()
         int autoField = -1;
         qint64 newKey = 0;
         basMain::SeriesFieldState before;
+        bool refused = false;
+        std::optional<AppDbSql::ApptTotals> totals;
         const bool written = basMain::SaveBookingAsAsked(
             formengine::AppDb(),
             [&] {
@@ -479,16 +482,35 @@ bool frmAppt::Save()
                 return true;
             },
             [&] {
-                return basMain::SaveSeriesRow(*this, pFormId())
-                    && basFormActions::DoSave(*this, table, 0, mode, false, autoField, newKey);
+                // Invoiced by another desk since the dialog read it: nothing written.
+                if (!basApptService::StoredApptOpenToChange(mode == EditNew ? 0 : apptId())) {
+                    refused = true;
+                    return false;
+                }
+                if (!basMain::SaveSeriesRow(*this, pFormId())
+                    || !basFormActions::DoSave(*this, table, 0, mode, false, autoField, newKey))
+                    return false;
+                // The totals from the lines as stored, which another screen may
+                // have changed since this one showed them.
+                if (const qint64 id = mode == EditNew ? newKey : apptId(); id > 0) {
+                    totals = basApptService::StoreTotalsFromLines(id);
+                    return totals.has_value();
+                }
+                return true;
             },
             [&] { basMain::RestoreSeriesField(*this, pFormId(), before); });
-        if (!written)
+        if (!written) {
+            if (refused)
+                showStored();
             return;
+        }
         if (mode == EditNew && autoField >= 0) {
             basFormSetup::LoadingControlsGuard filling;
             ControlAt(txtData, m_key)->setText(QString::number(newKey));
         }
+        if (totals)
+            basApptService::ShowStoredTotals(*this, *totals, m_total, m_tax1, m_tax2, m_discount, m_subTotal,
+                                             m_afterTax1, m_afterTax2, m_totalCost);
         if (basMain::bNewRecurringAppt) {
             basMain::CreateNewSeriesAppointments();
             // The series exists now: a later save of this appointment is no new one.
@@ -503,6 +525,18 @@ bool frmAppt::Save()
         saved = true;
     });
     return saved;
+}
+
+void frmAppt::showStored()
+{
+    const qint64 id = apptId();
+    if (id <= 0)
+        return;
+    View(QString::number(id));
+    basFormActions::ResetDataChangedFlags(*this);
+    setPEditMode(EditView);
+    SetCaption(pObjectName());
+    setPDataEntered(false);
 }
 
 bool frmAppt::calculateTotals()
@@ -561,6 +595,10 @@ void frmAppt::cmdAddService_Click()
         } catch (const std::exception& e) {
             if (basApptService::RefusedAmountBeyondMoney(e))
                 return;
+            if (basApptService::RefusedOnStoredInvoice(e)) {
+                showStored();
+                return;
+            }
             throw;
         }
         if (!total)
@@ -590,6 +628,10 @@ void frmAppt::cmdDeleteService_Click()
         } catch (const std::exception& e) {
             if (basApptService::RefusedAmountBeyondMoney(e))
                 return;
+            if (basApptService::RefusedOnStoredInvoice(e)) {
+                showStored();
+                return;
+            }
             throw;
         }
         writeServiceSums(total, tax1, tax2);

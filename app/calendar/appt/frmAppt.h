@@ -71,6 +71,9 @@ private:
     void writeServiceSums(zx::Currency total, zx::Currency tax1, zx::Currency tax2);
     int indexOf(int iFieldId) const;
     qint64 apptId() const;
+    // The appointment as stored again, after the database refused a change:
+    // nothing of the change left, in VIEW.
+    void showStored();
 
     QString m_defaults;
     qint64 m_keyId = 0;

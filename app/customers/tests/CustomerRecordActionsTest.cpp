@@ -9,6 +9,7 @@
 #include "MasterChildrenTestSupport.h"
 #include "NullableDateTimeEdit.h"
 #include "QuorvelStrings.h"
+#include "DataEnv.h"
 #include "ReportsTestSupport.h"
 #include "basApptService.h"
 #include "basCombo.h"
@@ -263,6 +264,56 @@ TEST_F(CustomerActions, DeleteRefusalsNameTheDependentRecordsAndDeleteNothing)
     EXPECT_EQ(Count("SELECT (SELECT count(*) FROM Customer) || (SELECT count(*) FROM Pet) || "
                     "(SELECT count(*) FROM Invoice) || (SELECT count(*) FROM Appointment)"),
               before);
+}
+
+// The tab shows Rex's booked appointment 500; another desk then completes it
+// and bills it on Jones's open invoice 1003, or bills it on Smith's printed
+// invoice 1001. Delete asks what is stored: 1225 for the completed one (the
+// tab then shows it completed), 11024 for the printed invoice; the
+// appointment, its line and the invoice stay as the other desk left them.
+TEST_F(CustomerActions, DeleteOnTheAppointmentTabAsksTheStoredStatusAndInvoice)
+{
+    ASSERT_TRUE(ExecSql(dbPath, "INSERT INTO Service (srvId, srvDescr, srvChargeTypeSid, srvRate) VALUES "
+                                "(60, 'Bath', 1, 45); INSERT INTO AppointmentServices (apsApptId, apsServiceLid, "
+                                "apsRate, apsSubTotal, apsTotal) VALUES (500, 60, 45, 45, 45);"));
+    const QString state = QStringLiteral(
+        "SELECT (SELECT group_concat(aptId || ':' || aptStatusSid || ':' || ifnull(aptInvoiceId, ''), ' ') FROM "
+        "Appointment WHERE aptId = 500) || '/' || (SELECT count(*) FROM AppointmentServices WHERE apsApptId = 500) "
+        "|| '/' || (SELECT group_concat(invId || ':' || invTotal, ' ') FROM Invoice)");
+    const struct {
+        const char* name;
+        const char* otherDesk;
+        QString said;
+        const char* statusShown;
+    } cases[] = {
+        {"completed and billed", "UPDATE Appointment SET aptStatusSid = 2, aptInvoiceId = 902 WHERE aptId = 500; "
+                                 "UPDATE Invoice SET invTotal = 75 WHERE invId = 902;",
+         quorvel::GetResourceString(1225), "2"},
+        {"billed on a printed invoice", "UPDATE Appointment SET aptInvoiceId = 900 WHERE aptId = 500; "
+                                        "UPDATE Invoice SET invTotal = 90 WHERE invId = 900;",
+         quorveldbsql::Message(11024, {QStringLiteral("1")}), "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(ExecSql(dbPath, "UPDATE Appointment SET aptStatusSid = 1, aptInvoiceId = NULL WHERE aptId = 500; "
+                                    "UPDATE Invoice SET invTotal = 45 WHERE invId = 900; "
+                                    "UPDATE Invoice SET invTotal = 30 WHERE invId = 902;"));
+        Open();
+        ShowPet("Smith", "Rex");
+        ClickTab(4);
+        ChooseRow(3, RowOf(3, 0, "500"));
+        ASSERT_EQ(Value(custfld::ApptStatus), QStringLiteral("1"));
+        ASSERT_TRUE(ExecSql(dbPath, QString::fromLatin1(c.otherDesk)));
+        const QString before = Count(state);
+        prompter->asked.clear();
+        prompter->defaultAnswer = zx::mb::Yes;
+        EXPECT_FALSE(form->Delete());
+        prompter->defaultAnswer = zx::mb::OK;
+        EXPECT_EQ(Messages().value(Messages().size() - 1), c.said) << Messages().join("|").toStdString();
+        EXPECT_EQ(Count(state), before);
+        EXPECT_EQ(Value(custfld::ApptStatus), QString::fromLatin1(c.statusShown));
+    }
+    EXPECT_EQ(Count("SELECT count(*) FROM ErrorLog"), QStringLiteral("0"));
 }
 
 // An unprinted invoice holding product lines only is refused and keeps its

@@ -1329,6 +1329,176 @@ TEST_F(InvoiceLines, AServiceNeedsAnAppointmentAServiceAndAnAppointmentOffInvoic
     EXPECT_EQ(Db("SELECT COUNT(*) FROM AppointmentServices"), QStringLiteral("0"));
 }
 
+// The tab shows Rex's appointment 501 with its Full Groom line, on no invoice;
+// another desk then bills it on invoice 1004, printed, and exports it. Each
+// write of the tab (the line's rate changed and Add/Update, the line removed,
+// the discount typed and saved) says 5050 and stores nothing: the appointment,
+// its lines and the invoice read back as the other desk left them, and the tab
+// shows the appointment as stored, on its invoice.
+TEST_F(InvoiceLines, AWriteAfterAnotherDeskInvoicedTheAppointmentIsRefusedAsStored)
+{
+    zx::Currency t1, t2;
+    formengine::AppDb().AddServiceToAppt(501, 1, 1, zx::Currency::fromUnits(50), QString(), zx::Currency::fromUnits(50),
+                                         1, zx::Currency::fromUnits(10), zx::Currency::fromUnits(5), false, t1, t2);
+    const auto all = [&] {
+        QStringList out;
+        for (const char* sql :
+             {"SELECT * FROM Appointment WHERE aptId = 501", "SELECT * FROM AppointmentServices ORDER BY apsId",
+              "SELECT * FROM Invoice WHERE invId = 903"})
+            for (const QStringList& row : Rows(dbPath, QString::fromLatin1(sql)))
+                out << row.join(QLatin1Char('|'));
+        return out;
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"rate changed, Add/Update",
+         [&] {
+             form->grdItems[3]->SetRow(1);
+             form->grdItems_RowColChange(3);
+             QLineEdit* rate = basApptService::txtService(*form, 0);
+             rate->setFocus();
+             rate->selectAll();
+             QTest::keyClicks(rate, QStringLiteral("60"));
+             form->cmdAddService->click();
+         }},
+        {"line removed", [&] { form->cmdDeleteService->click(); }},
+        {"discount typed, Save",
+         [&] {
+             QLineEdit* discount = form->txtData.value(Index(custfld::ApptDiscount));
+             discount->setFocus();
+             discount->selectAll();
+             QTest::keyClicks(discount, QStringLiteral("10"));
+             formengine::services().DoFormAction(QStringLiteral("Save"), QString());
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(ExecSql(dbPath, "UPDATE Appointment SET aptInvoiceId = NULL WHERE aptId = 501; UPDATE Invoice SET "
+                                    "invSubTotal = 0, invTotal = 0, invFinExported = NULL WHERE invId = 903;"));
+        OpenScreen();
+        ShowAppt("1", "501");
+        ASSERT_EQ(Value(custfld::ApptInvoiceId), QString());
+        ASSERT_EQ(form->grdItems[3]->TextMatrix(1, 1), QStringLiteral("1"));
+        // Desk B: Add Appt..., printed already, then exported.
+        ASSERT_TRUE(ExecSql(dbPath, "UPDATE Appointment SET aptInvoiceId = 903 WHERE aptId = 501; UPDATE Invoice SET "
+                                    "invSubTotal = 50, invTax = 5, invTax2 = 2.5, invTotal = 57.5, "
+                                    "invFinExported = '2024-05-06 18:00:00' WHERE invId = 903;"));
+        const QStringList before = all();
+        prompter->asked.clear();
+        prompter->defaultAnswer = zx::mb::Yes;
+        step.act();
+        prompter->defaultAnswer = zx::mb::OK;
+        // Asked first whether the line goes (Yes); then refused.
+        QStringList said = Messages();
+        said.removeAll(quorvel::GetResourceString(5086));
+        EXPECT_EQ(said, QStringList{quorvel::GetResourceString(5050)});
+        EXPECT_EQ(all(), before);
+        EXPECT_EQ(Value(custfld::ApptInvoiceId), QStringLiteral("903"));
+        EXPECT_EQ(Money(Value(custfld::ApptTotal)), *zx::Currency::parseDbText(QStringLiteral("57.5")));
+        EXPECT_EQ(Money(Value(custfld::ApptDiscount)), zx::Currency());
+        EXPECT_EQ(form->grdItems[3]->TextMatrix(1, 1), QStringLiteral("1"));
+        EXPECT_EQ(form->pEditMode(), EditView);
+    }
+    EXPECT_EQ(Db("SELECT COUNT(*) FROM ErrorLog"), QStringLiteral("0"));
+}
+
+// The tab shows appointment 501 while another screen of the desk (the
+// calendar's dialog, through the same data layer writes) changes its lines or
+// its discount; then a discount or a note is saved on the tab. The totals
+// stored are worked from the lines stored and the discount saved, and the tab
+// shows them.
+TEST_F(InvoiceLines, TheTabsSaveWorksTheTotalsFromTheStoredLines)
+{
+    const auto addGroom = [] {
+        zx::Currency t1, t2;
+        formengine::AppDb().AddServiceToAppt(501, 1, 1, zx::Currency::fromUnits(50), QString(),
+                                             zx::Currency::fromUnits(50), 1, zx::Currency::fromUnits(10),
+                                             zx::Currency::fromUnits(5), false, t1, t2);
+    };
+    const auto removeGroom = [this] {
+        zx::Currency t1, t2;
+        formengine::AppDb().RemoveServiceFromAppt(
+            Db("SELECT apsId FROM AppointmentServices WHERE apsApptId = 501").toLongLong(), 1, 501, t1, t2);
+    };
+    struct Case {
+        const char* name;
+        bool lineBefore;
+        std::function<void()> otherScreen;
+        int field;
+        const char* typed;
+        const char* stored;  // discount / services / sub-total / tax 1 / tax 2 / total
+    };
+    const Case cases[] = {
+        {"a line added, then a discount", false, addGroom, custfld::ApptDiscount, "10",
+         "10.00/57.50/45.00/4.50/2.25/51.75"},
+        {"the line removed, then a discount", true, removeGroom, custfld::ApptDiscount, "10",
+         "10.00/0.00/0.00/0.00/0.00/0.00"},
+        {"half off, then a note", true,
+         [&] {
+             ASSERT_TRUE(ExecSql(dbPath, "UPDATE Appointment SET aptDiscount = 50 WHERE aptId = 501"));
+             formengine::AppDb().StoreApptTotalsFromLines(501, 1);
+         },
+         1650, "Nails short", "50.00/57.50/25.00/2.50/1.25/28.75"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(ExecSql(dbPath, "DELETE FROM AppointmentServices; UPDATE Appointment SET aptDiscount = 0, "
+                                    "aptServiceTotal = 0, aptServiceTax = 0, aptServiceTax2 = 0, aptSubTotal = 0, "
+                                    "aptTax = 0, aptTax2 = 0, aptTotalCost = 0 WHERE aptId = 501"));
+        if (c.lineBefore)
+            addGroom();
+        OpenScreen();
+        ShowAppt("1", "501");
+        c.otherScreen();
+        QWidget* box = form->FieldControl(Index(c.field));
+        ASSERT_NE(box, nullptr);
+        box->setFocus();
+        if (auto* line = qobject_cast<QLineEdit*>(box))
+            line->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(c.typed));
+        prompter->asked.clear();
+        formengine::services().DoFormAction(QStringLiteral("Save"), QString());
+        EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+        EXPECT_EQ(Db("SELECT printf('%.2f/%.2f/%.2f/%.2f/%.2f/%.2f', aptDiscount, aptServiceTotal, aptSubTotal, "
+                     "aptTax, aptTax2, aptTotalCost) FROM Appointment WHERE aptId = 501"),
+                  QString::fromLatin1(c.stored));
+        // The stored sums are the lines'.
+        EXPECT_EQ(Db("SELECT printf('%.2f', aptServiceTotal - (SELECT ifnull(SUM(apsTotal), 0) FROM "
+                     "AppointmentServices WHERE apsApptId = 501)) FROM Appointment WHERE aptId = 501"),
+                  QStringLiteral("0.00"));
+        EXPECT_EQ(Money(Value(custfld::ApptTotal)), Exact("SELECT aptTotalCost FROM Appointment WHERE aptId = 501"));
+        EXPECT_EQ(Money(Value(custfld::ApptSubTotal)), Exact("SELECT aptSubTotal FROM Appointment WHERE aptId = 501"));
+        // And the lines it was worked from.
+        EXPECT_EQ(form->grdItems[3]->TextMatrix(1, 1),
+                  Db("SELECT ifnull(max(apsServiceLid), '') FROM AppointmentServices WHERE apsApptId = 501"));
+    }
+
+    // A discount above 100 that the tab took (its services showed none) meets
+    // the stored line: refused as the tab refuses it, nothing stored.
+    ASSERT_TRUE(ExecSql(dbPath, "DELETE FROM AppointmentServices; UPDATE Appointment SET aptDiscount = 0, "
+                                "aptServiceTotal = 0, aptServiceTax = 0, aptServiceTax2 = 0, aptSubTotal = 0, "
+                                "aptTax = 0, aptTax2 = 0, aptTotalCost = 0 WHERE aptId = 501"));
+    OpenScreen();
+    ShowAppt("1", "501");
+    addGroom();
+    const QString before = Db("SELECT printf('%.2f/%.2f/%.2f', aptDiscount, aptServiceTotal, aptTotalCost) FROM "
+                              "Appointment WHERE aptId = 501");
+    QLineEdit* discount = form->txtData.value(Index(custfld::ApptDiscount));
+    discount->setFocus();
+    discount->selectAll();
+    QTest::keyClicks(discount, QStringLiteral("150"));
+    prompter->asked.clear();
+    formengine::services().DoFormAction(QStringLiteral("Save"), QString());
+    EXPECT_EQ(Messages(), QStringList{quorvel::GetResourceString(5034)});
+    EXPECT_EQ(Db("SELECT printf('%.2f/%.2f/%.2f', aptDiscount, aptServiceTotal, aptTotalCost) FROM Appointment "
+                 "WHERE aptId = 501"),
+              before);
+    EXPECT_EQ(Db("SELECT COUNT(*) FROM ErrorLog"), QStringLiteral("0"));
+}
+
 }  // namespace
 
 namespace {

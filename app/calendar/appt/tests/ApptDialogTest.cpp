@@ -1350,6 +1350,123 @@ TEST_F(ApptDialogTest, SeriesRowAndAppointmentAreWrittenTogether)
               "5");
 }
 
+// The dialog shows a completed booking of Rex that is on no invoice; another
+// desk then bills it on invoice 1006, prints and exports it. Each write of the
+// dialog (a line's rate changed, a service added, a line removed, the
+// groomer and the discount changed and OK) says 5050 and stores nothing; the
+// dialog then shows the appointment as stored, on its invoice. Taken off the
+// invoice again, the same dialog's change goes through.
+TEST_F(ApptDialogTest, AWriteAfterAnotherDeskInvoicedTheBookingIsRefusedAsStored)
+{
+    basMain::SessionState& s = basMain::Session();
+    s.sopUseTax1 = true;
+    s.sopTax1ServicesRate = Currency::fromUnits(5);
+    const qint64 id = Appt("2026-02-23", "10:00");
+    ASSERT_TRUE(Exec(QStringLiteral(
+        "UPDATE Appointment SET aptStatusSid = 2, aptServiceTotal = 52.5, aptServiceTax = 2.5, aptServiceTax2 = 0, "
+        "  aptSubTotal = 50, aptTax = 2.5, aptTax2 = 0, aptTotalCost = 52.5, aptDiscount = 0 WHERE aptId = %1;"
+        "INSERT INTO AppointmentServices (apsApptId, apsServiceLid, apsRateTypeSid, apsRate, apsSubTotal, apsTaxRate, "
+        "  apsTax, apsTotal) VALUES (%1, 51, 1, 50, 50, 5, 2.5, 52.5);"
+        "INSERT INTO Invoice (invId, invNbr, invCustId, invDate, invSubTotal, invTax, invTax2, invTotal, "
+        "  invHasPrinted) VALUES (960, 1006, 17, '2026-03-02 00:00:00', 0, 0, 0, 0, 0);").arg(id)));
+    const auto snapshot = [&](const QString& sql) {
+        return One(QStringLiteral("SELECT group_concat(r, '|') FROM (SELECT quote(%1) AS r FROM %2)")
+                       .arg(sql.section(QLatin1Char('|'), 0, 0), sql.section(QLatin1Char('|'), 1)));
+    };
+    const QStringList tables{
+        QStringLiteral("aptDate || aptTime || aptGroomerId || aptStatusSid || ifnull(aptDiscount, '') || "
+                       "aptServiceTotal || aptSubTotal || aptTax || aptTotalCost || ifnull(aptNotes, '') || "
+                       "ifnull(aptInvoiceId, '')|Appointment"),
+        QStringLiteral("apsServiceLid || apsRate || apsSubTotal || apsTax || apsTotal|AppointmentServices"),
+        QStringLiteral("invSubTotal || invTax || invTotal || invHasPrinted || ifnull(invFinExported, '')|Invoice")};
+    const auto all = [&] {
+        QStringList out;
+        for (const QString& t : tables)
+            out << snapshot(t);
+        return out;
+    };
+    const QString refused = quorvel::GetResourceString(5050);
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"rate changed, Add/Update",
+         [&] {
+             dlg->grdItems0->SetRow(1);
+             dlg->grdItems_RowColChange(0);
+             QLineEdit* rate = basApptService::txtService(*dlg, 0);
+             rate->setFocus();
+             rate->selectAll();
+             QTest::keyClicks(rate, QStringLiteral("60"));
+             QTest::mouseClick(basApptService::cmdAddService(*dlg), Qt::LeftButton);
+         }},
+        {"service added",
+         [&] {
+             Choose(basApptService::cboService(*dlg), QStringLiteral("Refund"));
+             QTest::mouseClick(basApptService::cmdAddService(*dlg), Qt::LeftButton);
+         }},
+        {"line removed",
+         [&] {
+             dlg->grdItems0->SetRow(1);
+             dlg->grdItems_RowColChange(0);
+             QTest::mouseClick(dlg->cmdDeleteService, Qt::LeftButton);
+         }},
+        {"groomer and discount, OK",
+         [&] {
+             Choose(Combo(20), QStringLiteral("Sam Shears"));
+             Type(250, QStringLiteral("10"));
+             QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(Exec(QStringLiteral("UPDATE Appointment SET aptInvoiceId = NULL; UPDATE Invoice SET "
+                                        "invSubTotal = 0, invTax = 0, invTotal = 0, invHasPrinted = 0, "
+                                        "invFinExported = NULL;")));
+        ASSERT_TRUE(Open(EditView, QStringLiteral("~50~17"), id));
+        ShowActive(dlg);
+        EXPECT_EQ(Value(300), QString());
+        // Desk B: Add Appt..., printed and exported.
+        ASSERT_TRUE(Exec(QStringLiteral("UPDATE Appointment SET aptInvoiceId = 960 WHERE aptId = %1; UPDATE Invoice "
+                                        "SET invSubTotal = 50, invTax = 2.5, invTotal = 52.5, invHasPrinted = -1, "
+                                        "invFinExported = '2026-03-02 18:00:00';")
+                             .arg(id)));
+        const QStringList before = all();
+        prompter->asked.clear();
+        prompter->defaultAnswer = zx::mb::Yes;
+        step.act();
+        QApplication::processEvents();
+        prompter->defaultAnswer = zx::mb::OK;
+        // Asked first whether the line goes (Yes); then refused.
+        QStringList said = Messages();
+        said.removeAll(quorvel::GetResourceString(5086));
+        EXPECT_EQ(said, QStringList{refused});
+        EXPECT_EQ(all(), before);
+        ASSERT_FALSE(dlg.isNull());
+        EXPECT_TRUE(dlg->isVisible()) << "refused, the dialog stays";
+        // As stored: on the invoice, the line and its totals, nothing changed.
+        EXPECT_EQ(Value(300), QStringLiteral("960"));
+        EXPECT_EQ(dlg->pEditMode(), EditView);
+        EXPECT_EQ(dlg->grdItems0->Rows(), 2);
+        EXPECT_EQ(Value(20, true), "Gina Groomer");
+        EXPECT_EQ(Amount(280), *Currency::parseDbText(QStringLiteral("52.5")));
+        EXPECT_EQ(Amount(250), Currency());
+    }
+    EXPECT_EQ(One("SELECT count(*) FROM ErrorLog"), "0");
+
+    // Off the invoice again: the dialog's change is stored as before.
+    ASSERT_TRUE(Exec("UPDATE Appointment SET aptInvoiceId = NULL"));
+    ASSERT_TRUE(Open(EditView, QStringLiteral("~50~17"), id));
+    ShowActive(dlg);
+    Type(250, QStringLiteral("10"));
+    prompter->asked.clear();
+    ASSERT_TRUE(dlg->Save()) << Messages().join("|").toStdString();
+    EXPECT_EQ(One(QStringLiteral("SELECT printf('%.2f/%.2f', aptDiscount, aptTotalCost) FROM Appointment WHERE aptId = %1")
+                      .arg(id)),
+              "10.00/47.25");
+}
+
 TEST_F(ApptDialogTest, ABookingMadeByAnotherDeskWhileTheQuestionsWaitIsAskedAbout)
 {
     // Another desk books Gina at 07:30 while this one is asked about the
