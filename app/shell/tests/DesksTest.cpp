@@ -218,6 +218,50 @@ TEST_F(Desks, ABackupADeskWasKilledWritingIsTakenAtAnotherDesksNextCheck)
     EXPECT_TRUE(QDir(folder).entryList({QStringLiteral(".Quorvel*")}, QDir::AllEntries | QDir::Hidden).isEmpty());
 }
 
+// A desk closed while its automatic backup's record waits for an operation's
+// transaction, or while its archive is still being written: the backup is
+// recorded before the desk ends, so no later check writes it again.
+TEST_F(Desks, ABackupWrittenAsTheDeskClosesIsRecorded)
+{
+    for (const char* mode : {"closerecordwaiting", "closewriting"}) {
+        SCOPED_TRACE(mode);
+        const QString folder = NewDatabaseFolder();
+        const QString path = folder + QStringLiteral("/Quorvel.db");
+        const QDateTime now = QDateTime::currentDateTime();
+        const QString last = now.addSecs(-2 * 3600).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        Exec(path, {QStringLiteral("UPDATE SystemOptions SET sopUseAutoBackup = -1, sopAutoBackupNbr = 1, "
+                                   "sopAutoBackupPeriod = 1, sopLastAutoBackup = '%1'").arg(last)});
+        ASSERT_TRUE(QFile::copy(path, folder + QLatin1Char('/') + basMain::CompactCopyName(now)));
+        QProcess desk;
+        ASSERT_EQ(testsupport::StartDesk(desk, QStringLiteral("QuorvelDesk"), {QLatin1String(mode), testsupport::BinDir()}),
+                  QStringLiteral("open"));
+        const QString before = QDateTime::currentDateTime().addSecs(-60).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+        desk.write("go\n");
+        desk.waitForBytesWritten(10000);
+        EXPECT_EQ(testsupport::NextLine(desk), QStringLiteral("closed"));
+        stop(desk);
+
+        const QStringList archives =
+            QDir(folder + QStringLiteral("/AutoBackup")).entryList({QStringLiteral("Quorvel_*.zip")}, QDir::Files);
+        ASSERT_EQ(archives.size(), 1);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("Desks"));
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        {
+            QSqlQuery q(QStringLiteral("SELECT sopLastAutoBackup FROM SystemOptions"), db);
+            ASSERT_TRUE(q.next());
+            EXPECT_GE(q.value(0).toString(), before) << "the written backup was not recorded";
+            // The archive recorded is the one written.
+            EXPECT_EQ(AutoBackup::BaseName(QDateTime::fromString(q.value(0).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                          + QStringLiteral(".zip"),
+                      archives.first());
+        }
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("Desks"));
+    }
+}
+
 // A start while another program has the database to itself (a restore under way
 // on another desk) waits a while for it, then says so and ends.
 TEST_F(Desks, AStartWhileARestoreIsUnderWayElsewhereSaysSoAndEnds)
