@@ -200,6 +200,21 @@ void AutoBackup::WaitForBackup()
     written();
 }
 
+void AutoBackup::Finish()
+{
+    if (m_watcher) {
+        m_watcher->waitForFinished();
+        written();
+    }
+    if (!m_outcome)
+        return;
+    // A backup written and not recorded would be written again at the next start.
+    if (m_hooks.transactionOpen && m_hooks.transactionOpen())
+        guarded([&] { m_hooks.commitTransOnRequest(); });
+    if (m_outcome)
+        record();
+}
+
 void AutoBackup::check()
 {
     QString folder, dbPath;

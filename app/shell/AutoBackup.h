@@ -90,6 +90,10 @@ public:
     // Waits until the archive being written is done and records it as the event
     // loop would.
     void WaitForBackup();
+    // The desk is closing: waits for an archive still being written and records
+    // a written one now, its record no longer waiting for a transaction (the
+    // close commits what is pending first). Nothing is checked after this.
+    void Finish();
 
     // The archive and copy name without extension, e.g. "Quorvel_071215_1430".
     static QString BaseName(const QDateTime& moment);

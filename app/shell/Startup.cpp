@@ -7,6 +7,7 @@
 #include "Common.h"
 #include "Database.h"
 #include "DbPresence.h"
+#include "DeskRule.h"
 #include "DefsSql.h"
 #include "File.h"
 #include "GenericDbSql.h"
@@ -28,6 +29,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QThread>
 #include <QWindow>
 #include <memory>
@@ -76,6 +78,39 @@ QDate compactCopyDate(const QString& fileName)
     if (!ok)
         return QDate();
     return QDate(2000 + digits.left(2).toInt(), digits.mid(2, 2).toInt(), digits.mid(4, 2).toInt());
+}
+
+// Beside the database, the name of the last compaction's copy: a start whose
+// account may not list the folder (mode 2730) finds that copy by it, to date
+// the last compaction and to remove the copy once a newer one is made.
+const QString CompactRecordName = QStringLiteral("Quorvel.db.compacted");
+
+// The copy the record names while it is there; unreadable when the record is
+// there and this account may not read it.
+QString recordedCompactCopy(const QDir& folder, bool* unreadable)
+{
+    static const QRegularExpression copyName(QStringLiteral("^Compact\\d{12}\\.db$"));
+    *unreadable = false;
+    QFile record(folder.filePath(CompactRecordName));
+    if (!record.exists())
+        return QString();
+    if (!record.open(QIODevice::ReadOnly)) {
+        *unreadable = true;
+        return QString();
+    }
+    const QString name = QString::fromUtf8(record.readLine(256)).trimmed();
+    return copyName.match(name).hasMatch() && QFileInfo::exists(folder.filePath(name)) ? name : QString();
+}
+
+// Opens the record for writing (made when missing), the group's to read and
+// write whatever the umask, as every account's start reads it and writes the next.
+bool openCompactRecord(const QDir& folder, QFile& record, QIODevice::OpenMode mode)
+{
+    record.setFileName(folder.filePath(CompactRecordName));
+    if (!record.open(QIODevice::WriteOnly | mode))
+        return false;
+    zx::deskrule::MakeTheGroups(record.handle());
+    return true;
 }
 
 // Creates a working folder when it is not there yet.
@@ -169,8 +204,27 @@ bool CheckCompactDatabase()
         const QDir folder(Session().sDatabaseFolder);
         // What interrupted backups, restores and compactions left behind.
         zx::RemoveLeftovers(DatabasePath(), {folder.filePath(QStringLiteral("AutoBackup"))});
-        const QStringList pattern{QStringLiteral("Compact*.db")};
-        const QStringList copies = folder.entryList(pattern, QDir::Files, QDir::Name);
+        // The copies the folder lists, and the one the record names, which a
+        // folder this account may not list shows only by it.
+        bool listed = false;
+        QStringList copies;
+        for (const QFileInfo& fi : zx::deskrule::List(folder.absolutePath(), QDir::Files, &listed))
+            if (QDir::match(QStringLiteral("Compact*.db"), fi.fileName()))
+                copies << fi.fileName();
+        bool unreadable = false;
+        const QString recorded = recordedCompactCopy(folder, &unreadable);
+        if (!recorded.isEmpty() && !copies.contains(recorded))
+            copies << recorded;
+        copies.sort();
+        // Unlisted and unrecorded, the last compaction cannot be dated: none now,
+        // rather than one at every start.
+        if (!listed && copies.isEmpty()) {
+            QFile record;
+            if (unreadable || !openCompactRecord(folder, record, QIODevice::Append)) {
+                usable = true;
+                return;
+            }
+        }
         if (!copies.isEmpty()) {
             const QDate copied = compactCopyDate(copies.first());
             // A copy whose name holds no date cannot date the last compaction:
@@ -196,6 +250,11 @@ bool CheckCompactDatabase()
             if (!QFile::remove(folder.filePath(name)))
                 throw;
             return;
+        }
+        {
+            QFile record;
+            if (openCompactRecord(folder, record, QIODevice::Truncate))
+                record.write(name.toUtf8() + '\n');
         }
         for (const QString& old : copies)
             if (old != name && !QFile::remove(folder.filePath(old)))

@@ -896,6 +896,11 @@ void frmMain::closeEvent(QCloseEvent* event)
         shell::services().CommitTransOnRequest();
     } catch (...) {
     }
+    // A backup written, or still being written, is recorded while the database is open.
+    try {
+        m_autoBackup->Finish();
+    } catch (...) {
+    }
     try {
         savePlacement();
     } catch (...) {

@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <zip.h>
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 
@@ -937,10 +938,11 @@ TEST_F(BackupRun, AStartKeepsALiveRunsHalfWrittenArchiveWhileItsDeskIsUnseen)
     const QString autoBackup = dbFolder + QStringLiteral("AutoBackup");
     ASSERT_NO_FATAL_FAILURE(testsupport::GroupFolder(autoBackup, group));
     {
+        // As a desk of a build before made it.
         Desk maker(
             [&](const Desk::Line& line) {
-                zx::DbPresence present;
-                line.say(present.Acquire(live, 0) == zx::DbPresence::Outcome::Held ? 'H' : 'N');
+                const int fd = ::open(QFile::encodeName(zx::PresenceLockPath(live)).constData(), O_RDWR | O_CREAT, 0666);
+                line.say(fd >= 0 ? 'H' : 'N');
             },
             first, group, 077);
         ASSERT_EQ(maker.answer(), 'H');

@@ -1,5 +1,7 @@
 #include "DbPresence.h"
 
+#include "DeskRule.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -60,20 +62,10 @@ QString keyOf(const QString& databasePath)
     return canonical.isEmpty() ? QDir::cleanPath(fi.absoluteFilePath()) : canonical;
 }
 
-// Opened for writing (made when missing), or else for reading alone; -1 with
-// errno set by the first open, whose refusal ("Permission denied") is the cause
-// where the second only finds no file.
+// The presence's lock file, as every program of this build opens it (DeskRule.h).
 int openLockPath(const QString& lockPath)
 {
-    const QByteArray path = QFile::encodeName(lockPath);
-    int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd >= 0)
-        return fd;
-    const int first = errno;
-    fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        errno = first;
-    return fd;
+    return deskrule::OpenLockFile(lockPath, true);
 }
 
 // The folder of the lock file, opened for its whole-file lock, which every
@@ -169,7 +161,12 @@ bool takeAlone(Lock& l)
             l.folderFd = -1;
         }
     }
-    const int e = l.fd >= 0 ? takeFileAlone(l.fd, folderHeld) : folderHeld ? 0 : EBADF;
+    // Alone only where no desk of any account can hold a lock this one does not see.
+    int e = l.fd >= 0 ? takeFileAlone(l.fd, folderHeld) : EBADF;
+    if (e == 0 && !deskrule::AloneForEveryDesk(l.fd, folderHeld, QFileInfo(l.lockPath).absolutePath())) {
+        setLock(l.fd, l.shared > 0 ? F_RDLCK : F_UNLCK);
+        e = EBADF;
+    }
     if (e == 0)
         return true;
     if (folderHeld)
@@ -646,7 +643,7 @@ RunLock::Outcome RunLock::TryAcquire(const QString& path)
         if (e != EBADF)
             return isRefusal(e) ? Outcome::Busy : failed(e);
     }
-    const int fd = openLockPath(path);
+    const int fd = deskrule::OpenLockFile(path, false);
     if (fd < 0) {
         const int e = errno;
         // Another account's file this one may not open is passed over; one that
@@ -679,7 +676,7 @@ void RunLock::Release()
 
 namespace {
 
-const QString InUseName = QStringLiteral(".inuse");
+const QString InUseName = QLatin1String(deskrule::InUseMark);
 // Beside a backup's working folder: where its run writes the archive.
 const QString ArchiveNoteSuffix = QStringLiteral(".archive");
 
@@ -798,22 +795,6 @@ QFileInfoList halfWrittenArchives(const QString& folder)
     return found;
 }
 
-// Whether a backup of any desk may be under way: a working folder of one whose
-// mark is still locked, or not yet marked.
-bool backupUnderWay(const QString& databaseFolder)
-{
-    static const QRegularExpression backupFolder(QStringLiteral("^\\.QuorvelBackup-[A-Za-z0-9]{6}$"));
-    for (const QFileInfo& fi : QDir(databaseFolder).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        if (fi.isSymLink() || !backupFolder.match(fi.fileName()).hasMatch())
-            continue;
-        const QString mark = fi.absoluteFilePath() + QLatin1Char('/') + InUseName;
-        RunLock lock;
-        if (!QFileInfo(mark).isFile() || lock.TryAcquire(mark) != RunLock::Outcome::Held)
-            return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 int RemoveHalfWrittenArchives(const QString& databaseFolder, const QString& archiveFolder)
@@ -821,7 +802,7 @@ int RemoveHalfWrittenArchives(const QString& databaseFolder, const QString& arch
     // Listed before the look at the runs: a file listed was made before it, so
     // a run found gone then can no longer be writing it.
     const QFileInfoList found = halfWrittenArchives(archiveFolder);
-    if (found.isEmpty() || backupUnderWay(databaseFolder))
+    if (found.isEmpty() || deskrule::BackupMayBeUnderWay(databaseFolder))
         return 0;
     int removed = 0;
     for (const QFileInfo& fi : found)
@@ -864,7 +845,7 @@ int RemoveArchivesOfKilledRuns(const QString& databaseFolder)
         }
         killed << noted;
     }
-    if (killed.isEmpty() || backupUnderWay(databaseFolder))
+    if (killed.isEmpty() || deskrule::BackupMayBeUnderWay(databaseFolder))
         return 0;
     int removed = 0;
     for (Noted& noted : killed) {

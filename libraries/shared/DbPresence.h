@@ -4,10 +4,12 @@
 // compaction) cannot learn from the engine whether another desk has it open. Every
 // program that opens the database therefore holds a shared lock for as long as it
 // has the file open; whoever needs the file alone takes that lock exclusively, or
-// does not go ahead. The lock is taken on the database's folder, which every
-// account of the desks' group may open whatever the umask that made the files in
-// it, and on a small lock file beside the database, the one the builds before
-// locked alone, where this account may open it. The operating system holds the
+// does not go ahead. The lock is taken on the database's folder, where this
+// account may read it, and on a small lock file beside the database, the one the
+// builds before locked alone, which this build makes the group's to read and
+// write whatever the umask. Who may be there unseen is decided in one place
+// (DeskRule.h): nobody has the database alone where a desk could hold a lock it
+// cannot see. The operating system holds the
 // locks (whole-file and open-file-description locks), so a program that crashes
 // releases its own. Within one process the presences on a file are one lock.
 // A lock file removed or replaced while held (by a user tidying the folder, a
@@ -62,9 +64,11 @@ private:
 // is turned into it and turned back into a shared one afterwards.
 class DbExclusiveUse {
 public:
-    // Held once the folder is locked exclusively and so is the lock file: where
-    // this account may only read the file, a read lock on it and no other
-    // program's lock on it; where it may not open the file, the folder's alone.
+    // Held once the lock file is locked exclusively (where this account may only
+    // read it, a read lock on it, no other program's lock on it, and the folder
+    // held) and so is the folder; where this account may not lock the folder,
+    // only when every account of the folder's group may open the file. Never
+    // where this account may not open the file: a desk could hold it unseen.
     // WaitUntilSettled (a restore, a compaction): a lock file missing or made
     // within the last three check intervals is first given that time, so that
     // holders of a removed one have locked the new one; if it keeps changing, it
@@ -150,7 +154,8 @@ int RemoveStaleWorkFolders(const QString& databaseFolder);
 // Removes from archiveFolder the half-written archives (".Quorvel_….zip.…") for
 // the holder of the claim of the runs that write there: those a killed run
 // left. While a backup of any desk may be under way (a working folder of one
-// in databaseFolder still in use) they all stay. Returns how many were removed.
+// in databaseFolder still in use, or a databaseFolder this account may not
+// list, where it cannot see the runs' marks) they all stay. Returns how many were removed.
 int RemoveHalfWrittenArchives(const QString& databaseFolder, const QString& archiveFolder);
 
 // Removes the half-written archives of the killed backups whose archives were

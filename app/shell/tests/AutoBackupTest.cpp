@@ -994,7 +994,7 @@ protected:
     }
 
     // The lock file made anew by the first account's desk under mask, which
-    // then closes.
+    // then closes: the group's to read and write whatever the mask.
     void lockFileMadeUnder(mode_t mask)
     {
         QFile::remove(lock);
@@ -1004,6 +1004,25 @@ protected:
         struct stat st {};
         ASSERT_EQ(::stat(QFile::encodeName(lock).constData(), &st), 0);
         ASSERT_EQ(st.st_uid, first);
+        ASSERT_EQ(st.st_mode & 0777, (0666 & ~mask) | 0060);
+    }
+
+    // The lock file as a build before left it: made by owner's desk with the
+    // mode mask gives a new file.
+    void lockFileOfABuildBefore(uid_t owner, mode_t mask)
+    {
+        QFile::remove(lock);
+        Desk maker(
+            [lock = lock](const Desk::Line& line) {
+                const int fd = ::open(QFile::encodeName(lock).constData(), O_RDWR | O_CREAT, 0666);
+                line.say(fd >= 0 ? 'm' : 'n');
+                ::close(fd);
+            },
+            owner, group, mask);
+        ASSERT_EQ(maker.answer(), 'm');
+        maker.end();
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(lock).constData(), &st), 0);
         ASSERT_EQ(st.st_mode & 0777, 0666 & ~mask);
     }
 
@@ -1037,13 +1056,14 @@ TEST_F(DeskPresence, EachAccountsOpenDeskKeepsTheOthersRestoreOffWhateverUmaskMa
 }
 
 // A desk that can take no presence at all (a folder its account may write but
-// not read, another account's lock file made under 077 in it) says so, with
+// not read, another account's lock file that a build before made under 077 in
+// it) says so, with
 // the cause, rather than run unseen; once the file is the group's to read and
 // write, as the message asks, it takes it.
 TEST_F(DeskPresence, ADeskThatCannotTakeItsPresenceSaysWhy)
 {
     ASSERT_NO_FATAL_FAILURE(groupFolder(shared, 02730));
-    ASSERT_NO_FATAL_FAILURE(lockFileMadeUnder(077));
+    ASSERT_NO_FATAL_FAILURE(lockFileOfABuildBefore(first, 077));
     Desk two(desk(), second, group, 002);
     EXPECT_EQ(two.ask('p'), 'F');
     two.tell('e');
@@ -1072,7 +1092,7 @@ TEST_F(DeskPresence, AStartKeepsALiveRunsHalfWrittenArchiveWhileItsDeskIsUnseen)
     };
     for (const mode_t mask : {mode_t(077), mode_t(027), mode_t(022)}) {
         SCOPED_TRACE(mask);
-        ASSERT_NO_FATAL_FAILURE(lockFileMadeUnder(mask));
+        ASSERT_NO_FATAL_FAILURE(lockFileOfABuildBefore(first, mask));
         Desk run(running, second, group, 002);
         ASSERT_EQ(run.answer(), 'w');
         const QStringList writing = runsFiles();
@@ -1095,6 +1115,134 @@ TEST_F(DeskPresence, AStartKeepsALiveRunsHalfWrittenArchiveWhileItsDeskIsUnseen)
         zip.CloseArchive();
         ASSERT_TRUE(QFile::remove(archive + QStringLiteral(".zip")));
     }
+}
+
+// In a folder the accounts may enter and write but not list (2730), a live
+// run's working folder and half-written archive survive another account's
+// desk start and Backup program start, which cannot see the run's mark there:
+// nothing is removed where the runs' marks cannot be read. Once the run is
+// done, nothing of it is left.
+TEST_F(DeskPresence, ALiveRunSurvivesTheStartsOfAnotherAccountInAFolderItMayNotList)
+{
+    ASSERT_NO_FATAL_FAILURE(groupFolder(autoBackup));
+    const QString copy = shared + QStringLiteral("/copy.db");
+    ASSERT_NO_FATAL_FAILURE(WriteRandomMiB(copy, 8));
+    ASSERT_TRUE(QFile::setPermissions(copy, QFile::ReadOwner | QFile::ReadGroup));
+    ASSERT_NO_FATAL_FAILURE(groupFolder(shared, 02730));
+    const QString archive = autoBackup + QStringLiteral("/Quorvel_071215_1200");
+    const auto running = [&](const Desk::Line& line) {
+        zx::WorkFolder work(shared + QStringLiteral("/.QuorvelBackup-"));
+        work.NoteArchive(archive + QStringLiteral(".zip"));
+        line.say(work.isValid() && WriteArchiveTellingAtATenth(line, archive, copy) ? 'd' : 'e');
+    };
+    const std::pair<const char*, std::function<void()>> starts[] = {
+        {"desk", [&] { zx::RemoveLeftovers(database, {autoBackup}); }},
+        {"Backup program", [&] {
+             zx::RemoveLeftovers(database, {autoBackup, shared});
+             zx::RemoveArchivesOfKilledRuns(shared);
+         }},
+        {"automatic backup's check", [&] {
+             zx::RemoveStaleWorkFolders(shared);
+             zx::RemoveHalfWrittenArchives(shared, autoBackup);
+         }},
+    };
+    for (const auto& [name, start] : starts) {
+        SCOPED_TRACE(name);
+        Desk run(running, second, group, 002);
+        ASSERT_EQ(run.answer(), 'w');
+        const QStringList writing = runsFiles();
+        ASSERT_EQ(writing.size(), 3) << writing.join(QLatin1Char('|')).toStdString();
+        Desk other(
+            [&](const Desk::Line& line) {
+                start();
+                line.say('s');
+            },
+            first, group, 002);
+        ASSERT_EQ(other.answer(), 's');
+        EXPECT_EQ(runsFiles(), writing) << "a live run's";
+        run.tell('g');
+        EXPECT_EQ(run.answer(), 'd');
+        run.end();
+        ZipArchive zip;
+        EXPECT_NO_THROW(zip.OpenArchive(archive + QStringLiteral(".zip")));
+        EXPECT_NO_THROW(zip.TestArchive());
+        zip.CloseArchive();
+        ASSERT_TRUE(QFile::remove(archive + QStringLiteral(".zip")));
+        EXPECT_TRUE(runsFiles().isEmpty());
+    }
+}
+
+// The shared folder is one account's own, mode 2730: that account may lock the
+// folder, the other only the file beside the database. Whoever made the lock
+// file and under whatever umask, neither account has the database alone while
+// the other's desk is open; with no desk open, each has it. Where a lock file
+// of a build before is one this account may not open, a desk may hold it
+// unseen: the database is not this account's alone.
+TEST_F(DeskPresence, NeitherAccountHasTheDatabaseAloneWhileTheOthersDeskIsOpenInAFolderOfOneOfThem)
+{
+    ASSERT_EQ(::chown(QFile::encodeName(shared).constData(), first, group), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 02730), 0);
+    for (const uid_t maker : {first, second}) {
+        SCOPED_TRACE(maker);
+        ASSERT_NO_FATAL_FAILURE(lockFileOfABuildBefore(maker, 077));
+        Desk one(desk(), first, group, 077);
+        Desk two(desk(), second, group, 077);
+        // The maker's desk of this build makes its file the group's.
+        Desk& own = maker == first ? one : two;
+        EXPECT_EQ(own.ask('p'), 'H');
+        EXPECT_EQ(own.ask('r'), 'r');
+        EXPECT_EQ(one.ask('x'), 'H') << "no desk open";
+        EXPECT_EQ(two.ask('x'), 'H') << "no desk open";
+
+        EXPECT_EQ(two.ask('p'), 'H');
+        EXPECT_EQ(one.ask('x'), 'N') << "the second account's desk is open";
+        EXPECT_EQ(two.ask('r'), 'r');
+        EXPECT_EQ(one.ask('p'), 'H');
+        EXPECT_EQ(two.ask('x'), 'N') << "the first account's desk is open";
+        EXPECT_EQ(one.ask('r'), 'r');
+    }
+
+    // A desk of a build before holds its own lock file, made under 077, alone.
+    for (const uid_t holder : {first, second}) {
+        SCOPED_TRACE(holder);
+        ASSERT_NO_FATAL_FAILURE(lockFileOfABuildBefore(holder, 077));
+        Desk before(
+            [lock = lock](const Desk::Line& line) {
+                const int fd = ::open(QFile::encodeName(lock).constData(), O_RDWR);
+                struct flock fl = {};
+                fl.l_type = F_RDLCK;
+                fl.l_whence = SEEK_SET;
+                line.say(fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &fl) == 0 ? 'H' : 'N');
+                line.next();
+            },
+            holder, group, 077);
+        ASSERT_EQ(before.answer(), 'H');
+        Desk other(desk(), holder == first ? second : first, group, 077);
+        EXPECT_EQ(other.ask('x'), 'N') << "a desk it cannot see may be open";
+    }
+}
+
+// The lock file that this build's desk makes under umask 077 is the group's to
+// read and write: another account's desk in a folder it may not list (2730)
+// opens and locks it, and each keeps the other's restore off.
+TEST_F(DeskPresence, ALockFileMadeUnder077IsOpenedAndLockedByAnotherAccount)
+{
+    ASSERT_NO_FATAL_FAILURE(groupFolder(shared, 02730));
+    QFile::remove(lock);
+    Desk one(desk(), first, group, 077);
+    ASSERT_EQ(one.ask('p'), 'H');
+    Desk two(desk(), second, group, 077);
+    EXPECT_EQ(two.ask('p'), 'H') << "the file made under 077 is opened and locked";
+    two.tell('e');
+    EXPECT_EQ(two.answerLine().toStdString(), "");
+    EXPECT_EQ(one.ask('x'), 'N');
+    EXPECT_EQ(one.ask('r'), 'r');
+    EXPECT_EQ(one.ask('x'), 'N') << "the second account's desk is open";
+    EXPECT_EQ(two.ask('r'), 'r');
+    EXPECT_EQ(one.ask('x'), 'H');
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(lock).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0660);
 }
 
 TEST(AutoBackupNames, NamesCommentsAndPeriods)

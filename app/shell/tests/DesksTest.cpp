@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QProcess>
 #include <QScopeGuard>
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -218,6 +219,91 @@ TEST_F(Desks, ABackupADeskWasKilledWritingIsTakenAtAnotherDesksNextCheck)
     EXPECT_TRUE(QDir(folder).entryList({QStringLiteral(".Quorvel*")}, QDir::AllEntries | QDir::Hidden).isEmpty());
 }
 
+// The shared folder as the accounts may enter and write it but not list it
+// (2730): the desks' starts of two accounts, a day apart, compact once in
+// three days as where the folder can be listed, and each compaction leaves
+// the one new copy, whichever account made the one before.
+TEST_F(Desks, StartsInAFolderTheyMayNotListCompactOnceInThreeDaysAndKeepOneCopy)
+{
+    static constexpr gid_t group = 47010;
+    static constexpr uid_t accounts[] = {47011, 47012};
+    ASSERT_EQ(::geteuid(), 0u) << "the two accounts are taken by the tests' root";
+    const QString shared = testsupport::NewGroupFolder(group);
+    ASSERT_FALSE(shared.isEmpty());
+    const auto cleanUp = qScopeGuard([&] { QDir(shared).removeRecursively(); });
+    const QString database = shared + QStringLiteral("/Quorvel.db");
+    ASSERT_TRUE(QFile::copy(NewDatabaseFolder() + QStringLiteral("/Quorvel.db"), database));
+    ASSERT_EQ(::chown(QFile::encodeName(database).constData(), 0, group), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(database).constData(), 0664), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 02730), 0);
+
+    const QDateTime first(QDate(2026, 3, 2), QTime(9, 0, 0));
+    // Day by day, alternating accounts: the copy expected after each start.
+    const int compactedOn[] = {0, 0, 0, 3, 3, 3, 6};
+    for (int day = 0; day < 7; ++day) {
+        SCOPED_TRACE(day);
+        const QDateTime at = first.addDays(day);
+        testsupport::Desk start(
+            [&](const testsupport::Desk::Line& line) {
+                zx::Clock::SetFixed(at);
+                if (!basMain::InitialiseVariables()) {
+                    line.say('i');
+                    return;
+                }
+                basMain::Session().sDatabaseFolder = shared + QLatin1Char('/');
+                line.say(basMain::CheckCompactDatabase() ? 'u' : 'n');
+            },
+            accounts[day % 2], group, 002);
+        ASSERT_EQ(start.answer(), 'u');
+        start.end();
+        EXPECT_EQ(copies(shared), QStringList{basMain::CompactCopyName(first.addDays(compactedOn[day]))});
+    }
+}
+
+// A desk closed while its automatic backup's record waits for an operation's
+// transaction, or while its archive is still being written: the backup is
+// recorded before the desk ends, so no later check writes it again.
+TEST_F(Desks, ABackupWrittenAsTheDeskClosesIsRecorded)
+{
+    for (const char* mode : {"closerecordwaiting", "closewriting"}) {
+        SCOPED_TRACE(mode);
+        const QString folder = NewDatabaseFolder();
+        const QString path = folder + QStringLiteral("/Quorvel.db");
+        const QDateTime now = QDateTime::currentDateTime();
+        const QString last = now.addSecs(-2 * 3600).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        Exec(path, {QStringLiteral("UPDATE SystemOptions SET sopUseAutoBackup = -1, sopAutoBackupNbr = 1, "
+                                   "sopAutoBackupPeriod = 1, sopLastAutoBackup = '%1'").arg(last)});
+        ASSERT_TRUE(QFile::copy(path, folder + QLatin1Char('/') + basMain::CompactCopyName(now)));
+        QProcess desk;
+        ASSERT_EQ(testsupport::StartDesk(desk, QStringLiteral("QuorvelDesk"), {QLatin1String(mode), testsupport::BinDir()}),
+                  QStringLiteral("open"));
+        const QString before = QDateTime::currentDateTime().addSecs(-60).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+        desk.write("go\n");
+        desk.waitForBytesWritten(10000);
+        EXPECT_EQ(testsupport::NextLine(desk), QStringLiteral("closed"));
+        stop(desk);
+
+        const QStringList archives =
+            QDir(folder + QStringLiteral("/AutoBackup")).entryList({QStringLiteral("Quorvel_*.zip")}, QDir::Files);
+        ASSERT_EQ(archives.size(), 1);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("Desks"));
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        {
+            QSqlQuery q(QStringLiteral("SELECT sopLastAutoBackup FROM SystemOptions"), db);
+            ASSERT_TRUE(q.next());
+            EXPECT_GE(q.value(0).toString(), before) << "the written backup was not recorded";
+            // The archive recorded is the one written.
+            EXPECT_EQ(AutoBackup::BaseName(QDateTime::fromString(q.value(0).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                          + QStringLiteral(".zip"),
+                      archives.first());
+        }
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("Desks"));
+    }
+}
+
 // A start while another program has the database to itself (a restore under way
 // on another desk) waits a while for it, then says so and ends.
 TEST_F(Desks, AStartWhileARestoreIsUnderWayElsewhereSaysSoAndEnds)
@@ -260,8 +346,8 @@ TEST_F(Desks, AStartWhileARestoreIsUnderWayElsewhereSaysSoAndEnds)
 }
 
 // A desk that can take no presence on the database (its account may write and
-// search the shared folder but not read it, and another account's desk made
-// the lock file under umask 077) says so at its start, naming the file and the
+// search the shared folder but not read it, and another account's desk of a
+// build before made the lock file under umask 077) says so at its start, naming the file and the
 // cause, and ends rather than run where no restore could see it. The desk is
 // the program as a process of that account's own, as a shop runs it.
 TEST_F(Desks, ADeskThatCannotTakeItsPresenceSaysWhyAndEnds)
@@ -284,10 +370,11 @@ TEST_F(Desks, ADeskThatCannotTakeItsPresenceSaysWhyAndEnds)
     ASSERT_EQ(::chmod(QFile::encodeName(database).constData(), 0664), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 02730), 0);
     {
+        // As a desk of a build before made it.
         testsupport::Desk maker(
             [&](const testsupport::Desk::Line& line) {
-                zx::DbPresence present;
-                line.say(present.Acquire(database, 0) == zx::DbPresence::Outcome::Held ? 'H' : 'N');
+                const int fd = ::open(QFile::encodeName(zx::PresenceLockPath(database)).constData(), O_RDWR | O_CREAT, 0666);
+                line.say(fd >= 0 ? 'H' : 'N');
             },
             first, group, 077);
         ASSERT_EQ(maker.answer(), 'H');

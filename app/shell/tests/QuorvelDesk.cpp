@@ -11,6 +11,13 @@
 //   stall <bin>       says "open", waits for a line, says "stalled" and then
 //                     blocks its main thread (no events, no timers, as while a
 //                     long report prints) until it reads another line;
+//   closerecordwaiting <bin> says "open", waits for a line, starts the automatic
+//                     backup's check, opens a transaction (as an operation holds
+//                     one) until its archive is written and its record waits for
+//                     that transaction, then closes the window; says "closed";
+//   closewriting <bin> says "open", waits for a line, starts the automatic
+//                     backup's check and closes the window while its archive is
+//                     being written; says "closed";
 //   placement <bin>   (on a display with a window manager) says "open", waits
 //                     for a line, then for the window's frame, and says where
 //                     the window's outer edges are ("x y width height" and
@@ -19,6 +26,7 @@
 //                     the window (which keeps its placement) and says "closed".
 // A start that ends says "ended" with its exit code and messages.
 #include "AutoBackup.h"
+#include "DataEnv.h"
 #include "DeskProcess.h"
 #include "Startup.h"
 #include "frmMain.h"
@@ -91,6 +99,14 @@ int main(int argc, char** argv)
         char line[64];
         if (std::fgets(line, sizeof line, stdin) == nullptr)
             return 0;
+    } else if (args[1] == QLatin1String("closerecordwaiting") || args[1] == QLatin1String("closewriting")) {
+        main->autoBackup().Tick();
+        if (args[1] == QLatin1String("closerecordwaiting")) {
+            quorveldbsql::DataEnv::instance().BeginTrans();
+            main->autoBackup().WaitForBackup();
+        }
+        main->close();
+        desk::Say(QStringLiteral("closed %1").arg(desk::Shown(*prompter)).trimmed());
     } else if (args[1] == QLatin1String("placement")) {
         // Framed once the window manager says so; the program looks at its
         // placement again up to three seconds after showing, before "open".

@@ -1,0 +1,90 @@
+#include "DeskRule.h"
+
+#include "DbPresence.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zx::deskrule {
+
+int OpenLockFile(const QString& path, bool forEveryAccount)
+{
+    const QByteArray native = QFile::encodeName(path);
+    int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int first = errno;
+        fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            errno = first;
+            return fd;
+        }
+    }
+    // Narrowed by the umask, another account's desk of this build would lock the
+    // folder alone, and one of a build before not at all.
+    if (forEveryAccount)
+        MakeTheGroups(fd);
+    return fd;
+}
+
+void MakeTheGroups(int fd)
+{
+    struct stat st = {};
+    constexpr mode_t groupReadWrite = S_IRGRP | S_IWGRP;
+    if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & groupReadWrite) != groupReadWrite)
+        ::fchmod(fd, (st.st_mode & 07777) | groupReadWrite);
+}
+
+bool FileReachesEveryDesk(int fd, const QString& folder)
+{
+    struct stat file = {};
+    struct stat dir = {};
+    if (fd < 0 || ::fstat(fd, &file) != 0 || ::stat(QFile::encodeName(folder).constData(), &dir) != 0)
+        return false;
+    constexpr mode_t groupReadWrite = S_IRGRP | S_IWGRP;
+    return (file.st_mode & groupReadWrite) == groupReadWrite && file.st_gid == dir.st_gid;
+}
+
+bool AloneForEveryDesk(int fd, bool folderHeld, const QString& folder)
+{
+    return fd >= 0 && (folderHeld || FileReachesEveryDesk(fd, folder));
+}
+
+QFileInfoList List(const QString& folder, QDir::Filters filters, bool* listed)
+{
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (dir == nullptr) {
+        // No folder holds nothing; one this account may not read may hold anything.
+        *listed = errno == ENOENT;
+        return {};
+    }
+    ::closedir(dir);
+    *listed = true;
+    return QDir(folder).entryInfoList(filters);
+}
+
+bool BackupMayBeUnderWay(const QString& databaseFolder)
+{
+    static const QRegularExpression backupFolder(QStringLiteral("^\\.QuorvelBackup-[A-Za-z0-9]{6}$"));
+    bool listed = false;
+    const QFileInfoList entries = List(databaseFolder, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, &listed);
+    if (!listed)
+        return true;
+    for (const QFileInfo& fi : entries) {
+        if (fi.isSymLink() || !backupFolder.match(fi.fileName()).hasMatch())
+            continue;
+        const QString mark = fi.absoluteFilePath() + QLatin1Char('/') + QLatin1String(InUseMark);
+        RunLock lock;
+        if (!QFileInfo(mark).isFile() || lock.TryAcquire(mark) != RunLock::Outcome::Held)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace zx::deskrule

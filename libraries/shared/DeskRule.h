@@ -1,0 +1,55 @@
+#pragma once
+// Who may be on a database's folder unseen: the one rule that the presences,
+// the run locks and the clearing of leftovers ask (DbPresence.cpp), so that a
+// desk start, the Backup program, a restore, a compaction and the automatic
+// backup decide alike. Desks of several accounts meet on the lock file beside
+// the database and on the folder; an account sees only what it may open, so
+// whoever may not see a lock, or a listing, takes it as held: nothing is
+// removed and nobody has the database alone where it cannot tell.
+#include <QDir>
+#include <QFileInfoList>
+#include <QString>
+
+namespace zx::deskrule {
+
+// The file in a run's working folder whose lock marks the run live.
+inline constexpr const char* InUseMark = ".inuse";
+
+// Opens a lock file for writing (made when missing), or else for reading
+// alone; -1 with errno set by the first open, whose refusal is the cause where
+// the second only finds no file. With forEveryAccount (the presence's file
+// beside the database), a file of this account's own is made readable and
+// writable by its group whatever the umask, so that every account of the
+// desks' group, of every build, opens and locks it.
+int OpenLockFile(const QString& path, bool forEveryAccount);
+
+// Whether every account that may enter folder by its group may open the file
+// of fd for a lock: the file is the folder's group's to read and write. What
+// a program that may not lock the folder itself needs before it trusts the
+// file's lock alone to show every desk.
+bool FileReachesEveryDesk(int fd, const QString& folder);
+
+// Whether the lock file fd, locked alone, and its folder (folderHeld: locked
+// alone too) show that no desk of any account is open: the file's lock is
+// needed, since the builds before lock it alone (a file this account may not
+// open, fd -1, may be held unseen); the folder's, unless every account may
+// open the file.
+bool AloneForEveryDesk(int fd, bool folderHeld, const QString& folder);
+
+// Makes the file fd, where it is this account's own, readable and writable by
+// its group whatever the umask gave it: the desks' files that every account
+// of the group opens (the presence's lock file, the record of the last
+// compaction).
+void MakeTheGroups(int fd);
+
+// The entries of folder (filters as QDir's); listed is false when the folder
+// cannot be read (a folder of mode 2730, of another account), which tells
+// nothing of what is there.
+QFileInfoList List(const QString& folder, QDir::Filters filters, bool* listed);
+
+// Whether a backup of any desk may be under way on databaseFolder: a working
+// folder of one still marked in use or not yet marked, or a folder that this
+// account may not list, where it cannot see the runs' marks.
+bool BackupMayBeUnderWay(const QString& databaseFolder);
+
+}  // namespace zx::deskrule
