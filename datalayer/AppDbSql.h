@@ -131,8 +131,11 @@ public:
     // with bBookedOnly, an appointment whose stored status is not booked raises
     // ApptNotBookedError and nothing is deleted.
     bool DeleteAppt(qint64 lApptId, bool bBookedOnly = false);
-    // False (after showing 11007) when the appointment is not there.
-    bool UpdateApptStatus(qint64 lApptId, int iStatus);
+    // False (after showing 11007) when the appointment is not there. With
+    // fromStatuses, only an appointment whose stored status is one of them
+    // changes; another shows 11034 and gives false, its row as it was (another
+    // desk may have completed or cancelled it since the screen read it).
+    bool UpdateApptStatus(qint64 lApptId, int iStatus, const QList<int>& fromStatuses = {});
     zx::Recordset SelectDaysUnavailTimes(const QDate& dteTheDate);
     bool DeleteEmployeeUnavailTime(qint64 lTimeId);
     // The appointments and unavailable times of the groomer on the day that clash

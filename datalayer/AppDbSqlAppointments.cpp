@@ -121,11 +121,27 @@ bool AppDbSql::DeleteAppt(qint64 lApptId, bool bBookedOnly)
     });
 }
 
-bool AppDbSql::UpdateApptStatus(qint64 lApptId, int iStatus)
+bool AppDbSql::UpdateApptStatus(qint64 lApptId, int iStatus, const QList<int>& fromStatuses)
 {
     return zx::Guard(Source("UpdateApptStatus"), [&] {
-        if (Commands().ExecuteAction(QStringLiteral("UpdateApptStatus"), {iStatus, lApptId}) == 1)
+        DbTransaction tx;
+        if (!fromStatuses.isEmpty()) {
+            zx::Recordset rs = Commands().ExecuteSqlRecordset(
+                QStringLiteral("SELECT aptStatusSid FROM Appointment WHERE aptId = ?"), {lApptId});
+            const bool there = !rs.eof();
+            const int stored = there ? rs.value(0).toInt() : 0;
+            rs.close();
+            if (there && !fromStatuses.contains(stored)) {
+                tx.Rollback();
+                quorveldbsql::Warn(quorveldbsql::Message(11034));
+                return false;
+            }
+        }
+        if (Commands().ExecuteAction(QStringLiteral("UpdateApptStatus"), {iStatus, lApptId}) == 1) {
+            tx.Commit();
             return true;
+        }
+        tx.Rollback();
         quorveldbsql::Warn(quorveldbsql::Message(11007));
         return false;
     });

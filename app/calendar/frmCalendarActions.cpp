@@ -315,8 +315,18 @@ bool frmCalendar::DeleteAppointment()
             zx::MsgBox(Res(1225), zx::mb::Exclamation, quorvel::ProductName);
             return;
         }
-        if (!formengine::AppDb().DeleteAppt(a.Id))
+        // Only a booked appointment goes, as stored now: another desk may have
+        // completed, cancelled or billed it since the calendar was drawn.
+        try {
+            if (!formengine::AppDb().DeleteAppt(a.Id, true))
+                return;
+        } catch (const zx::ZXError& e) {
+            if (e.number() != AppDbSql::ApptNotBookedError)
+                throw;
+            zx::MsgBox(Res(1225), zx::mb::Exclamation, quorvel::ProductName);
+            redraw();
             return;
+        }
         redraw();
         result = true;
     });
@@ -335,7 +345,9 @@ bool frmCalendar::changeApptStatus(const QString& sProcedure, const QString& sTi
         ChosenAppt a;
         if (!selectedAppt(sTitle, a, from))
             return;
-        if (!formengine::AppDb().UpdateApptStatus(a.Id, iStatus))
+        // The stored status decides too: another desk may have changed it
+        // since the calendar was drawn.
+        if (!formengine::AppDb().UpdateApptStatus(a.Id, iStatus, from))
             return;
         redraw();
         result = true;

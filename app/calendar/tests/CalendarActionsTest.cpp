@@ -331,6 +331,37 @@ TEST_F(CalendarActionsTest, ThePickListAndTheStatusFamily)
     EXPECT_EQ(screen->Content().gridCell(3, 1).ItemId, noShow);
 }
 
+// Another desk completes the booked appointment after the calendar was drawn:
+// Cancel, No Show and Delete ask the status stored at the write, so the
+// appointment stays completed and is not deleted; Complete still goes.
+TEST_F(CalendarActionsTest, AStatusChangedAtAnotherDeskSinceTheDrawingDecides)
+{
+    open();
+    select(1, 3);  // 9:00 in Bea's column: the booked one alone
+    ASSERT_EQ(screen->Content().gridCell(1, 3).ItemId, booked);
+    ASSERT_FALSE(screen->Content().gridCell(1, 3).HasSeveral);
+    exec(QStringLiteral("UPDATE Appointment SET aptStatusSid = ? WHERE aptId = ?"), {StatusCompleted, booked});
+
+    prompter->asked.clear();
+    EXPECT_FALSE(screen->CancelAppointment());
+    EXPECT_FALSE(screen->DidntShowAppointment());
+    EXPECT_EQ(messages(), QStringList({quorveldbsql::Message(11034), quorveldbsql::Message(11034)}));
+    EXPECT_EQ(status(booked), StatusCompleted);
+
+    select(1, 3);
+    prompter->asked.clear();
+    EXPECT_FALSE(screen->DeleteAppointment());
+    EXPECT_EQ(messages(), QStringList(quorvel::GetResourceString(1225)));
+    EXPECT_EQ(count(QStringLiteral("Appointment WHERE aptId = ") + QString::number(booked)), 1);
+    EXPECT_EQ(count(QStringLiteral("ErrorLog")), 0);
+
+    // Booked again at the other desk: the change goes as before.
+    exec(QStringLiteral("UPDATE Appointment SET aptStatusSid = ? WHERE aptId = ?"), {StatusBooked, booked});
+    select(1, 3);
+    EXPECT_TRUE(screen->CompleteAppointment());
+    EXPECT_EQ(status(booked), StatusCompleted);
+}
+
 // A slot with a booked appointment and a completed one on an invoice, by real
 // clicks in the main window in the day, week and month views: Complete, Cancel
 // and No Show list the booked one only, so the completed one and its invoice
