@@ -45,6 +45,22 @@ protected:
         desk.closeWriteChannel();
         desk.waitForFinished(30000);
     }
+
+    // A new database folder whose hourly backup is due and that was compacted
+    // today, so a start compacts nothing; last is the backup recorded before.
+    static QString folderWithBackupDue(QString* lastBackup = nullptr)
+    {
+        const QString folder = NewDatabaseFolder();
+        const QString path = folder + QStringLiteral("/Quorvel.db");
+        const QDateTime now = QDateTime::currentDateTime();
+        const QString last = now.addSecs(-2 * 3600).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        Exec(path, {QStringLiteral("UPDATE SystemOptions SET sopUseAutoBackup = -1, sopAutoBackupNbr = 1, "
+                                   "sopAutoBackupPeriod = 1, sopLastAutoBackup = '%1'").arg(last)});
+        EXPECT_TRUE(QFile::copy(path, folder + QLatin1Char('/') + basMain::CompactCopyName(now)));
+        if (lastBackup)
+            *lastBackup = last;
+        return folder;
+    }
 };
 
 }  // namespace
@@ -87,14 +103,11 @@ TEST_F(Desks, AnotherProgramOnTheDatabaseSkipsTheCompactionAndKeepsTheLastCopy)
 // of either run left behind.
 TEST_F(Desks, TwoDesksWhoseBackupFallsDueTogetherLeaveOneArchiveAndNoError)
 {
-    const QString folder = NewDatabaseFolder();
-    const QString path = folder + QStringLiteral("/Quorvel.db");
-    const QDateTime now = QDateTime::currentDateTime();
-    const QString last = now.addSecs(-2 * 3600).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    Exec(path, {QStringLiteral("UPDATE SystemOptions SET sopUseAutoBackup = -1, sopAutoBackupNbr = 1, "
-                               "sopAutoBackupPeriod = 1, sopLastAutoBackup = '%1'").arg(last)});
     // Compacted today: neither start compacts.
-    ASSERT_TRUE(QFile::copy(path, folder + QLatin1Char('/') + basMain::CompactCopyName(now)));
+    QString last;
+    const QString folder = folderWithBackupDue(&last);
+    ASSERT_FALSE(HasFailure());
+    const QString path = folder + QStringLiteral("/Quorvel.db");
 
     QProcess desks[2];
     for (QProcess& desk : desks)
@@ -139,14 +152,11 @@ TEST_F(Desks, TwoDesksWhoseBackupFallsDueTogetherLeaveOneArchiveAndNoError)
 // killed run left.
 TEST_F(Desks, ABackupADeskWasKilledWritingIsTakenAtAnotherDesksNextCheck)
 {
-    const QString folder = NewDatabaseFolder();
+    QString last;
+    const QString folder = folderWithBackupDue(&last);
+    ASSERT_FALSE(HasFailure());
     const QString path = folder + QStringLiteral("/Quorvel.db");
     const QString autoBackup = folder + QStringLiteral("/AutoBackup");
-    const QDateTime now = QDateTime::currentDateTime();
-    const QString last = now.addSecs(-2 * 3600).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    Exec(path, {QStringLiteral("UPDATE SystemOptions SET sopUseAutoBackup = -1, sopAutoBackupNbr = 1, "
-                               "sopAutoBackupPeriod = 1, sopLastAutoBackup = '%1'").arg(last)});
-    ASSERT_TRUE(QFile::copy(path, folder + QLatin1Char('/') + basMain::CompactCopyName(now)));
     const auto lastAutoBackup = [&] {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("Desks"));
         db.setDatabaseName(path);
@@ -267,13 +277,9 @@ TEST_F(Desks, ABackupWrittenAsTheDeskClosesIsRecorded)
 {
     for (const char* mode : {"closerecordwaiting", "closewriting"}) {
         SCOPED_TRACE(mode);
-        const QString folder = NewDatabaseFolder();
+        const QString folder = folderWithBackupDue();
+        ASSERT_FALSE(HasFailure());
         const QString path = folder + QStringLiteral("/Quorvel.db");
-        const QDateTime now = QDateTime::currentDateTime();
-        const QString last = now.addSecs(-2 * 3600).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        Exec(path, {QStringLiteral("UPDATE SystemOptions SET sopUseAutoBackup = -1, sopAutoBackupNbr = 1, "
-                                   "sopAutoBackupPeriod = 1, sopLastAutoBackup = '%1'").arg(last)});
-        ASSERT_TRUE(QFile::copy(path, folder + QLatin1Char('/') + basMain::CompactCopyName(now)));
         QProcess desk;
         ASSERT_EQ(testsupport::StartDesk(desk, QStringLiteral("QuorvelDesk"), {QLatin1String(mode), testsupport::BinDir()}),
                   QStringLiteral("open"));
