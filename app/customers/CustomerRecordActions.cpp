@@ -132,9 +132,37 @@ void frmMasterChildren::showStoredAppt()
     FillServiceGrid(Objects[KindAppt].KeyControl, 3);
     basFormActions::ResetDataChangedFlags(*this);
     setPDataEntered(false);
+    if (!selectShownRow(KindAppt))
+        return;
     ++m_movingRows;
     basGrid::AddCurrentRecordToGrid(grdData[KindAppt], GridMap, *this, false);
     --m_movingRows;
+}
+
+qint64 frmMasterChildren::shownKey(int iKind)
+{
+    const ObjectDef& object = Objects[iKind];
+    const QString key = basFormActions::GetFieldValue(*this, object.KeyControl).trimmed();
+    // Fields whose read failed, or emptied, show no record whole.
+    if (key.isEmpty() || (!object.LoadedKey.isEmpty() && key != object.LoadedKey))
+        return 0;
+    return key.toLongLong();
+}
+
+bool frmMasterChildren::selectShownRow(int iKind)
+{
+    FlexGrid* g = grdData[iKind];
+    const qint64 key = shownKey(iKind);
+    if (key == 0)
+        return false;
+    const int row = rowKey(g, g->Row()) == key ? g->Row() : findRow(g, key, 1);
+    if (row < 0)
+        return false;
+    if (row != g->Row())
+        SetGridRow(g, row);
+    // The row's record is the one shown: choosing it again shows nothing new.
+    Objects[iKind].SelectedRow = row;
+    return true;
 }
 
 bool frmMasterChildren::takeMissingInvoiceNumber()
@@ -192,6 +220,9 @@ bool frmMasterChildren::Save()
             }
         }
         FlexGrid* g = grdData[k];
+        // An edited record's own row takes what was saved, whatever row is current.
+        if (mode != EditNew)
+            selectShownRow(k);
         ++m_movingRows;
         const bool listed = basGrid::AddCurrentRecordToGrid(g, GridMap, *this, mode == EditNew);
         --m_movingRows;
@@ -214,7 +245,10 @@ bool frmMasterChildren::Save()
             const int row = g->Row();
             FlexGrid* pets = grdData[KindPet];
             GridSearch(KindAppt, pets->TextMatrix(pets->Row(), 0));
-            SetGridRow(g, row < g->Rows() ? row : 1);
+            // The bookings a series adds may come above the one saved: the
+            // current row is the saved one's, found by its key, not by number.
+            if (!selectShownRow(KindAppt))
+                SetGridRow(g, row < g->Rows() ? row : 1);
         }
         if (mode == EditNew) {
             int row = g->Rows() - 1;
@@ -418,9 +452,12 @@ bool frmMasterChildren::Delete()
     FlexGrid* g = grdData[k];
     basFormSetup::Trap(pObjectName(), QStringLiteral("Delete"), 1, [&] {
         ObjectDef& object = Objects[k];
-        const qint64 key = rowKey(g, g->Row());
+        // The record the tab shows is deleted, never another row the list
+        // happens to have current.
+        const qint64 key = shownKey(k);
         if (key == 0)
             return;
+        const bool listed = selectShownRow(k);
         if (k == KindAppt) {
             // The combo answers at once; the stored status decides at the delete.
             QComboBox* status = cboData.value(Row(custfld::ApptStatus));
@@ -464,9 +501,11 @@ bool frmMasterChildren::Delete()
                                             : basFormActions::DeleteObjectRecord(*this, object, key);
         if (!gone)
             return;
-        ++m_movingRows;
-        basGrid::DeleteGridRow(g);
-        --m_movingRows;
+        if (listed) {
+            ++m_movingRows;
+            basGrid::DeleteGridRow(g);
+            --m_movingRows;
+        }
         object.SelectedRow = -1;
         grdData_RowColChange(k);
         setTitle(k, g->TextMatrix(1, 0).isEmpty() ? 0 : g->Rows() - 1, true);

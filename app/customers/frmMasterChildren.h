@@ -261,6 +261,12 @@ private:
     // The appointment shown again as stored, with its lines and its list row,
     // after the database refused a change of it: nothing of the change left.
     void showStoredAppt();
+    // The key of the record kind iKind's tab shows whole (0: none). Every
+    // action of the tab acts on this record, whatever row its list has current.
+    qint64 shownKey(int iKind);
+    // Makes the row of that record its list's current row (no record shown
+    // again); false when the list has no row of it.
+    bool selectShownRow(int iKind);
     // The field events and the screen's field rules (CustomerFieldEvents.cpp).
     void wireFieldRules();
     void cboDataClick(int i);
