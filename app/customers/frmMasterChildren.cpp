@@ -1741,17 +1741,33 @@ bool frmMasterChildren::PrepareForSearch()
 
 void frmMasterChildren::showNoRecordPanels()
 {
-    lblPetAge->clear();
+    // An Undo that ends here keeps the parents' records shown: their panels
+    // show them as stored. The panels of a kind whose fields were emptied
+    // hold nothing.
+    const bool pet = shownKey(KindPet) > 0;
+    if (pet)
+        CalculatePetAge();
+    else
+        lblPetAge->clear();
     LoadPetPhotoList();
     DisplayPetPhoto();
     // The invoice's line panels hold no invoice while criteria are typed.
     FillInvoiceGrids();
-    petvaccinations::ClearEntry(*this);
-    VaccEntryPet = 0;
-    basGrid::ResetGrid(grdItems[2]);
-    cmdDeleteVacc->setEnabled(false);
-    basGrid::ResetGrid(grdItems[3]);
-    cmdDeleteService->setEnabled(false);
+    if (pet) {
+        FillPetVaccGrid();
+    } else {
+        petvaccinations::ClearEntry(*this);
+        VaccEntryPet = 0;
+        basGrid::ResetGrid(grdItems[2]);
+        cmdDeleteVacc->setEnabled(false);
+    }
+    if (shownKey(KindAppt) > 0) {
+        FillServiceGrid(Objects[KindAppt].KeyControl, 3);
+        grdItems_RowColChange(3);
+    } else {
+        basGrid::ResetGrid(grdItems[3]);
+        cmdDeleteService->setEnabled(false);
+    }
 }
 
 void frmMasterChildren::RefreshDataLists()

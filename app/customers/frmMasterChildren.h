@@ -240,9 +240,9 @@ private:
     // Drops a change the user declined: the record is shown again as stored,
     // nothing is marked changed and there is no unsaved input.
     void dropDeclinedChange();
-    // In SEARCH no record is shown: the panels below the fields (pet age,
-    // photos, vaccinations, services, invoice lines) hold no lines of the
-    // record shown before, for their buttons to change.
+    // In SEARCH the panels below the fields (pet age, photos, vaccinations,
+    // services, invoice lines) hold no lines of a record no longer shown, for
+    // their buttons to change; those of a record still shown show it as stored.
     void showNoRecordPanels();
     void buildPanels();
     bool finishSetup();

@@ -43,7 +43,9 @@ namespace {
 // booking with a service line, a completed appointment on invoice 900 with a
 // product line) and Bella (11: nothing); Baker (3) with Buddy (30: a booking of
 // 1/15/2027 in no series, an older completed one and a groom style), and an
-// invoice 910 of his beside a newer one, 911.
+// invoice 910 of his beside a newer one, 911; Cole (4) with Coco (40: a
+// vaccination, two photos, a birth date, no groom style, no booking) and no
+// invoice; Dahl (5) with no pet.
 const char* Seed = R"(
 INSERT INTO Employee (empId, empName, empIsGroomer) VALUES (7, 'Gina Groomer', -1);
 INSERT INTO Customer (cstId, cstFName, cstLName, cstIsInactive) VALUES
@@ -71,6 +73,12 @@ INSERT INTO PetVaccinations (pvcPetId, pvcVaccLid, pvcDateVaccinated, pvcDateExp
   WHERE lstTypeId = 16 AND lstValue = 'Rabies';
 INSERT INTO PetPhotos (pphPetId, pphFilename) VALUES (10, 'rex.png');
 INSERT INTO InvoiceProducts (ipdInvId, ipdProductId, ipdQuantity, ipdRetail, ipdTotal) VALUES (900, 1, 1, 20, 20);
+INSERT INTO Customer (cstId, cstFName, cstLName, cstIsInactive) VALUES (4, 'Cora', 'Cole', 0), (5, 'Dan', 'Dahl', 0);
+INSERT INTO Pet (petId, petCustId, petName, petDeceased, petDOB) VALUES (40, 4, 'Coco', 0, '2020-05-01 00:00:00');
+INSERT INTO PetVaccinations (pvcPetId, pvcVaccLid, pvcDateVaccinated, pvcDateExpires)
+  SELECT 40, lstId, '2026-06-10 00:00:00', '2027-06-10 00:00:00' FROM ListValues
+  WHERE lstTypeId = 16 AND lstValue = 'Rabies';
+INSERT INTO PetPhotos (pphPetId, pphFilename) VALUES (40, 'coco.png'), (40, 'coco2.png');
 )";
 
 class ShownRecord : public MasterChildrenScreen {
@@ -347,4 +355,139 @@ TEST_F(ShownRecord, AfterASaveThatStartsASeriesEveryActionActsOnTheBookingShown)
     }
     basMain::Session().sProgramFolder.clear();
     basMain::Session().sDatabaseFolder.clear();
+}
+
+namespace {
+
+QString Sorted(QStringList list)
+{
+    list.sort();
+    return list.join(QLatin1Char(','));
+}
+
+}  // namespace
+
+// Leaving the search mode, or an Undo that ends in it, shows every panel of
+// the records the tabs show as stored: "?" then New and Undo on each tab;
+// New and Undo on a tab whose list is empty (Dahl's pets, Coco's groom styles
+// and bookings, Cole's invoices: the Undo ends in the search mode with the
+// customer and pet still shown); "?" and "?" again. Then each tab clicked in
+// turn: its vaccinations, photos, pet age, groom styles, service lines and
+// invoice lines are those stored for the records shown, and none where no
+// record is shown. en_US, by clicks in the main window.
+TEST_F(ShownRecord, UndoAndTheSearchModeLeaveEveryPanelOfTheRecordsShownAsStored)
+{
+    // A column's value ("" for NULL).
+    const auto value = [this](const QString& sql) {
+        const QString v = Db(sql);
+        return v == QLatin1String("<null>") ? QString() : v;
+    };
+    const auto stored = [&value](const QString& sql, const QString& key) {
+        return key.isEmpty() ? QString() : Sorted(value(sql.arg(key)).split(QLatin1Char(','), Qt::SkipEmptyParts));
+    };
+    // Every tab clicked in turn, its panels read against the database.
+    const auto expectPanelsAsStored = [&](const char* when) {
+        for (int tab = 1; tab <= 5; ++tab) {
+            SCOPED_TRACE(QStringLiteral("%1, then tab %2").arg(QString::fromLatin1(when)).arg(tab).toStdString());
+            ClickTabOf(tab);
+            const QString pet = Shown(frmMasterChildren::KindPet);
+            const QString appt = Shown(frmMasterChildren::KindAppt);
+            const QString invoice = Shown(frmMasterChildren::KindInvoice);
+            FlexGrid* pets = form->grdData[frmMasterChildren::KindPet];
+            const QString listedPet = pets->Row() >= 1 ? pets->TextMatrix(pets->Row(), 0) : QString();
+            EXPECT_EQ(Sorted(Lines(form->grdItems[2], 0)).toStdString(),
+                      stored(QStringLiteral("SELECT group_concat(pvcId) FROM PetVaccinations WHERE pvcPetId = %1"), pet)
+                          .toStdString())
+                << "vaccinations of pet " << pet.toStdString();
+            EXPECT_EQ(form->lblPhotoTotal->text().toStdString(),
+                      pet.isEmpty() ? "0"
+                                    : Db(QStringLiteral("SELECT count(*) FROM PetPhotos WHERE pphPetId = %1").arg(pet))
+                                          .toStdString())
+                << "photos of pet " << pet.toStdString();
+            EXPECT_EQ(form->lblPetAge->text().isEmpty(),
+                      pet.isEmpty() || value(QStringLiteral("SELECT petDOB FROM Pet WHERE petId = %1").arg(pet)).isEmpty())
+                << "age of pet " << pet.toStdString();
+            EXPECT_EQ(Sorted(Lines(form->grdData[frmMasterChildren::KindGroomStyle], 0)).toStdString(),
+                      stored(QStringLiteral("SELECT group_concat(pgrId) FROM PetGroom WHERE pgrPetId = %1"), listedPet)
+                          .toStdString())
+                << "groom styles of pet " << listedPet.toStdString();
+            EXPECT_EQ(Sorted(Lines(form->grdItems[3], 0)).toStdString(),
+                      stored(QStringLiteral("SELECT group_concat(apsId) FROM AppointmentServices WHERE apsApptId = %1"),
+                             appt)
+                          .toStdString())
+                << "service lines of booking " << appt.toStdString();
+            EXPECT_EQ(Sorted(Lines(form->grdItems[0], 0)).toStdString(),
+                      stored(QStringLiteral("SELECT group_concat(aptId) FROM Appointment WHERE aptInvoiceId = %1"), invoice)
+                          .toStdString())
+                << "appointments of invoice " << invoice.toStdString();
+            EXPECT_EQ(Sorted(Lines(form->grdItems[1], 0)).toStdString(),
+                      stored(QStringLiteral("SELECT group_concat(ipdId) FROM InvoiceProducts WHERE ipdInvId = %1"), invoice)
+                          .toStdString())
+                << "products of invoice " << invoice.toStdString();
+        }
+    };
+    enum class Way { SearchNewUndo, NewUndoOnAnEmptyList, SearchTwice };
+    struct Case {
+        Way way;
+        const char* customer;
+        const char* pet;  // "" for none
+        int tab;
+    };
+    std::vector<Case> cases;
+    for (int tab = 1; tab <= 5; ++tab) {
+        cases.push_back({Way::SearchNewUndo, "Smith", "Rex", tab});
+        cases.push_back({Way::SearchTwice, "Smith", "Rex", tab});
+    }
+    cases.push_back({Way::NewUndoOnAnEmptyList, "Smith", "Rex", 1});
+    cases.push_back({Way::NewUndoOnAnEmptyList, "Dahl", "", 2});
+    cases.push_back({Way::NewUndoOnAnEmptyList, "Cole", "Coco", 3});
+    cases.push_back({Way::NewUndoOnAnEmptyList, "Cole", "Coco", 4});
+    cases.push_back({Way::NewUndoOnAnEmptyList, "Cole", "Coco", 5});
+    const char* names[] = {"? New Undo", "New Undo on an empty list", "? ?"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 on tab %2 of %3").arg(QString::fromLatin1(names[int(c.way)])).arg(c.tab)
+                         .arg(QString::fromLatin1(c.customer)).toStdString());
+        Open();
+        keystest::InMainWindow shell(form);
+        frmMain* main = &shell.main;
+        formengine::services().DoFormAction = [main](const QString& o, const QString& p) { main->DoFormAction(o, p); };
+        prompter->answers.clear();
+        prompter->defaultAnswer = zx::mb::Yes;
+        // Each tab visited, so that each shows its record.
+        ClickRow(0, RowOf(0, 2, QString::fromLatin1(c.customer)));
+        ClickTabOf(2);
+        if (*c.pet)
+            ClickRow(1, RowOf(1, 2, QString::fromLatin1(c.pet)));
+        ClickTabOf(3);
+        ClickTabOf(4);
+        if (RowOf(3, 0, "500") > 0)
+            ClickRow(3, RowOf(3, 0, "500"));
+        ClickTabOf(5);
+        if (RowOf(4, 0, "900") > 0)
+            ClickRow(4, RowOf(4, 0, "900"));
+        ClickTabOf(c.tab);
+        switch (c.way) {
+        case Way::SearchNewUndo:
+            ClickToolbar("DefineFilter");
+            ASSERT_EQ(form->pEditMode(), EditSearch);
+            ClickToolbar("New");
+            ASSERT_EQ(form->pEditMode(), EditNew);
+            ClickToolbar("Undo");
+            break;
+        case Way::NewUndoOnAnEmptyList:
+            ClickToolbar("New");
+            ASSERT_EQ(form->pEditMode(), EditNew);
+            ClickToolbar("Undo");
+            EXPECT_EQ(form->pEditMode(), c.tab == 1 ? EditView : EditSearch);
+            break;
+        case Way::SearchTwice:
+            ClickToolbar("DefineFilter");
+            ASSERT_EQ(form->pEditMode(), EditSearch);
+            ClickToolbar("ApplyFilter");
+            EXPECT_EQ(form->pEditMode(), EditView);
+            break;
+        }
+        expectPanelsAsStored(names[int(c.way)]);
+        EXPECT_EQ(Db("SELECT count(*) FROM ErrorLog"), QStringLiteral("0"));
+    }
 }
