@@ -11,6 +11,7 @@
 #include "RegistrySettings.h"
 #include "ZXError.h"
 #include "basBackup.h"
+#include "cmnDbExecute.h"
 #include "cmnResource.h"
 
 #include <QApplication>
@@ -509,6 +510,12 @@ void frmBackup::runFailed(const zx::ZXError& e)
     }
     if (e.number() == basBackup::ErrInUse) {
         Box(IsBackupMode() ? 5013 : 5008, zx::mb::OKOnly | zx::mb::Exclamation);
+        return;
+    }
+    // The backup's record kept out past the wait by another program's reads:
+    // its commit has been rolled back, and the user is told plainly.
+    if (IsBackupMode() && cmnDbExecute::IsLockWait(e)) {
+        Box(5013, zx::mb::OKOnly | zx::mb::Exclamation);
         return;
     }
     ShowErrorMessage(e.number(), e.description(), e.source(), Module, QStringLiteral("cmdDo Click"), 1);

@@ -3,6 +3,7 @@
 #include "DataEnv.h"
 #include "Database.h"
 #include "DbValue.h"
+#include "JetSqlFunctions.h"
 #include "ZXError.h"
 
 #include <QFileInfo>
@@ -72,6 +73,16 @@ void AppDbSql::CommitTransOnRequest()
 {
     try {
         DataEnv& env = DataEnv::instance();
+        // Nothing pending, nothing to commit: an empty transaction would only take
+        // the write lock and, its commit waiting for another program's reads, keep
+        // every other desk from reading meanwhile.
+        if (env.transLevel() == 0) {
+            if (env.isOpen())
+                cmnDbExecute::EndReadSnapshot(zx::SqliteHandle(env.database()));
+            m_transLevel = 0;
+            return;
+        }
+        // A commit that fails has rolled everything back (DataEnv::CommitTrans).
         m_transLevel = env.BeginTrans();
         for (int i = 0; i < m_transLevel; ++i)
             env.CommitTrans();

@@ -349,8 +349,9 @@ public:
                     int byServices, int byVendors, int byInvoices, int iTaxRuleType, int iCountryId,
                     ExportReport* report = nullptr);
 
-    // Commits every transaction pending on the connection, so none stays open.
-    // Never raises.
+    // Commits every transaction pending on the connection, so none stays open:
+    // one whose commit fails is rolled back. Takes no lock when nothing is
+    // pending. Never raises.
     void CommitTransOnRequest();
 
 private:

@@ -114,8 +114,24 @@ void DataEnv::CommitTrans()
     const int level = transLevel();
     if (level == 0)
         zx::Raise(3034, QStringLiteral("You tried to commit or rollback without first beginning a transaction."), source);
-    exec(level == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE SAVEPOINT lvl%1").arg(level), source);
-    m_level = level - 1;
+    if (level > 1) {
+        exec(QStringLiteral("RELEASE SAVEPOINT lvl%1").arg(level), source);
+        m_level = level - 1;
+        return;
+    }
+    try {
+        exec(QStringLiteral("COMMIT"), source);
+    } catch (...) {
+        // A commit that fails leaves the transaction open in the engine, with the
+        // write locks it took (another program still reading past the wait for
+        // locks: SQLITE_BUSY). Kept, they would lock every other desk out; the
+        // work goes with them, and the failure goes on to the caller.
+        if (sqlite3* h = zx::SqliteHandle(database()); h && !sqlite3_get_autocommit(h))
+            sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+        m_level = 0;
+        throw;
+    }
+    m_level = 0;
 }
 
 void DataEnv::RollbackTrans()

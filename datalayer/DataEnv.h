@@ -34,7 +34,9 @@ public:
     void setCatalogueText(const QString& text);
 
     // Connection-wide nested transactions: level 1 is the transaction, deeper
-    // levels are savepoints inside it. BeginTrans returns the new level.
+    // levels are savepoints inside it. BeginTrans returns the new level. A
+    // COMMIT that fails rolls the transaction back before it raises: no lock
+    // is kept past a failed commit, whoever called it.
     int BeginTrans();
     void CommitTrans();
     void RollbackTrans();

@@ -35,7 +35,9 @@ public:
     DbTransaction& operator=(const DbTransaction&) = delete;
 
     // Keeps the work: commits when outermost, else releases the savepoint into
-    // the enclosing unit. Only once; 3034 when the unit is no longer open.
+    // the enclosing unit. Only once; 3034 when the unit is no longer open. A
+    // commit that fails (another program reading past the wait for locks) has
+    // rolled the whole unit back, every lock released, before it raises.
     void Commit();
     // Undoes the work now, as leaving the scope would.
     void Rollback();

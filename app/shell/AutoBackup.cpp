@@ -7,6 +7,7 @@
 #include "UserDates.h"
 #include "ZXError.h"
 #include "ZipArchive.h"
+#include "cmnDbExecute.h"
 
 #include <QDir>
 #include <QFutureWatcher>
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <sqlite3.h>
 
 namespace {
 
@@ -23,6 +25,18 @@ QString folderPath(const QString& folder)
 {
     File file;
     return file.CompleteFolderPath(QDir::fromNativeSeparators(folder));
+}
+
+// Another program kept the database past the wait for locks (a long read, a
+// save under way): the step is the program's own, so it is simply taken again
+// at a later check. The copy's failures name the file before the engine's text.
+bool lockWait(const zx::ZXError& e)
+{
+    if (cmnDbExecute::IsLockWait(e))
+        return true;
+    const int code = e.number() & 0xff;
+    return (code == SQLITE_BUSY || code == SQLITE_LOCKED) &&
+           e.description().endsWith(QStringLiteral(": ") + QString::fromUtf8(sqlite3_errstr(code)));
 }
 
 }  // namespace
@@ -328,11 +342,25 @@ void AutoBackup::record()
     m_outcome.reset();
     // Counted from the backup's moment, not from its end: a backup that takes a
     // while puts the next one no later.
+    bool waited = false;
     if (!guarded([&] {
-            m_hooks.setAutoBackupCompleted(m_moment);
+            try {
+                m_hooks.setAutoBackupCompleted(m_moment);
+            } catch (const zx::ZXError& e) {
+                if (!lockWait(e))
+                    throw;
+                waited = true;
+                return;
+            }
             m_hooks.setNextDue(AddPeriod(m_moment, m_settings.backupNbr, m_settings.backupPeriod));
         }))
         return;
+    if (waited) {
+        // The archive is whole: its record is tried again at the next tick, the
+        // claim held meanwhile.
+        m_outcome = outcome;
+        return;
+    }
     try {
         PruneArchives(QFileInfo(outcome->archive).absolutePath(), m_settings.keepFrom, outcome->archive);
     } catch (...) {
@@ -361,13 +389,17 @@ bool AutoBackup::guarded(const std::function<void()>& step)
     return false;
 }
 
-// Reported once; the check runs again every minute until it succeeds.
+// Reported once (another program's lock not at all); the check runs again
+// every minute until it succeeds.
 void AutoBackup::failed(const zx::ZXError& e)
 {
     m_claim.Release();
     m_tickCount = m_ticksBefore;
-    if (!m_failureReported && m_hooks.reportError)
-        m_hooks.reportError(e);
-    m_failureReported = true;
+    // Another program's lock: nothing to tell, the next check takes it again.
+    if (!lockWait(e)) {
+        if (!m_failureReported && m_hooks.reportError)
+            m_hooks.reportError(e);
+        m_failureReported = true;
+    }
     m_running = false;
 }

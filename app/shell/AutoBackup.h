@@ -85,7 +85,8 @@ public:
     void Tick();
     int TickCount() const { return m_tickCount; }
     // Whether a check or backup is under way (its archive being written, or its
-    // record waiting for an operation's transaction to end).
+    // record waiting for an operation's transaction to end or for another
+    // program's lock, tried again at each tick).
     bool Running() const { return m_running; }
     // Waits until the archive being written is done and records it as the event
     // loop would.

@@ -111,6 +111,30 @@ protected:
         return path;
     }
 
+    // Whether another desk, waiting for no lock, reads the database and takes
+    // its write lock just now; with save, also commits a change.
+    bool anotherDeskAtOnce(bool save)
+    {
+        bool done = false;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("AnotherDesk"));
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+            db.setDatabaseName(live);
+            EXPECT_TRUE(db.open());
+            QSqlQuery q(db);
+            done = q.exec(QStringLiteral("SELECT COUNT(*) FROM Customer")) && q.next() &&
+                   q.exec(QStringLiteral("BEGIN IMMEDIATE")) &&
+                   (!save || (q.exec(QStringLiteral("INSERT INTO Customer (cstFName, cstLName) VALUES ('Saved', 'AtOnce')")) &&
+                              q.exec(QStringLiteral("COMMIT"))));
+            if (!done || !save)
+                q.exec(QStringLiteral("ROLLBACK"));
+            q.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("AnotherDesk"));
+        return done;
+    }
+
     static QByteArray bytes(const QString& path)
     {
         QFile f(path);
@@ -220,6 +244,34 @@ TEST_F(BackupRun, ABackupWhileAWriterHoldsTheDatabaseSays5013)
     EXPECT_EQ(prompter->messages(), QStringList{res(5013)});
     EXPECT_TRUE(files(root + QStringLiteral("/usb")).isEmpty());
     EXPECT_TRUE(sql(QStringLiteral("SELECT sopLastBackup FROM SystemOptions")).isNull());
+}
+
+// Another program (another account's desk, a script) reading in one
+// transaction for longer than any wait for locks while the program starts and
+// backs up: the window waiting for a choice holds no lock, the backup whose
+// record cannot be committed says 5013 and keeps none either, and once the
+// reader has ended every desk reads and writes at once and the next backup is
+// recorded.
+TEST_F(BackupRun, AStartAndABackupWhileAnotherProgramReadsKeepNoLock)
+{
+    testsupport::ReadLockHolder reader(live);
+    ASSERT_TRUE(reader.held());
+    frmBackup& w = open();
+    EXPECT_TRUE(prompter->messages().isEmpty()) << prompter->messages().join('|').toStdString();
+    EXPECT_TRUE(anotherDeskAtOnce(false)) << "the window waiting for a choice holds a lock";
+
+    const QString usb = backUpTo(w, root + QStringLiteral("/usb"));
+    EXPECT_EQ(prompter->messages(), QStringList{res(5013)});
+    EXPECT_TRUE(anotherDeskAtOnce(false)) << "the failed record holds a lock";
+    reader.release();
+    EXPECT_TRUE(anotherDeskAtOnce(true));
+    EXPECT_TRUE(sql(QStringLiteral("SELECT sopLastBackup FROM SystemOptions")).isNull());
+
+    backUpTo(w, usb);
+    EXPECT_EQ(prompter->messages(), QStringList{res(5001)});
+    EXPECT_EQ(sql(QStringLiteral("SELECT sopLastBackup FROM SystemOptions")).toString(), QStringLiteral("2025-03-14 09:30:05"));
+    EXPECT_TRUE(anotherDeskAtOnce(true));
+    EXPECT_EQ(customers(), 2);
 }
 
 TEST_F(BackupRun, ARoundTripBringsTheBackedUpDataBackAndKeepsASafetyCopy)

@@ -12,7 +12,9 @@
 #include <QFile>
 #include <QTimer>
 #include <QSqlQuery>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using quorveldbsql::DataEnv;
 
@@ -303,6 +305,108 @@ TEST_F(DataLayer, CommitTransOnRequest)
     DataEnv::instance().commands().resetPrepared();
     DataEnv::instance().database().close();
     app.CommitTransOnRequest();
+}
+
+// A commit kept out by another connection's reads (SQLITE_BUSY once the wait is
+// over) leaves the transaction open in the engine, with its write locks: it is
+// rolled back at once, whoever committed, so the reader's end finds the file
+// free for every desk. With nothing pending, no lock is taken at all.
+TEST_F(DataLayer, ACommitThatFailsIsRolledBackAndKeepsNoLock)
+{
+    QSqlDatabase reader = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
+    reader.setDatabaseName(path);
+    ASSERT_TRUE(reader.open());
+    // Whether a third connection may take the write lock just now, without waiting.
+    const auto otherCanReserve = [&] {
+        bool reserved = false;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("third"));
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+            db.setDatabaseName(path);
+            EXPECT_TRUE(db.open());
+            QSqlQuery q(db);
+            reserved = q.exec(QStringLiteral("SELECT count(*) FROM Pet")) && q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            q.exec(QStringLiteral("ROLLBACK"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("third"));
+        return reserved;
+    };
+    DataEnv& env = DataEnv::instance();
+    sqlite3* handle = zx::SqliteHandle(env.database());
+
+    struct Case {
+        const char* name;
+        bool raises;
+        std::function<void(const QString& pet, const std::function<void()>& whileInScope)> commit;
+    };
+    const Case cases[] = {
+        {"a guard whose failed commit is caught while it is still in scope", true,
+         [&](const QString& pet, const std::function<void()>& whileInScope) {
+             DbTransaction tx;
+             addPet(pet);
+             try {
+                 tx.Commit();
+             } catch (const zx::ZXError& e) {
+                 EXPECT_TRUE(cmnDbExecute::IsLockWait(e)) << e.description().toStdString();
+                 whileInScope();
+                 throw;
+             }
+         }},
+        {"the connection's own commit", true,
+         [&](const QString& pet, const std::function<void()>&) {
+             env.BeginTrans();
+             addPet(pet);
+             env.CommitTrans();
+         }},
+        {"CommitTransOnRequest with two levels pending", false,
+         [&](const QString& pet, const std::function<void()>&) {
+             env.BeginTrans();
+             addPet(pet);
+             env.BeginTrans();
+             addPet(pet + QStringLiteral("2"));
+             app.CommitTransOnRequest();
+         }},
+        {"CommitTransOnRequest with nothing pending", false,
+         [&](const QString&, const std::function<void()>&) { app.CommitTransOnRequest(); }},
+    };
+    QStringList kept;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString pet = QStringLiteral("Pet%1").arg(++n);
+        QSqlQuery read(reader);
+        ASSERT_TRUE(read.exec(QStringLiteral("BEGIN")));
+        ASSERT_TRUE(read.exec(QStringLiteral("SELECT count(*) FROM Pet")) && read.next());
+        read.finish();
+        const auto nothingHeld = [&] {
+            EXPECT_EQ(env.transLevel(), 0);
+            EXPECT_NE(sqlite3_get_autocommit(handle), 0) << "a transaction is still open";
+            EXPECT_TRUE(otherCanReserve()) << "a lock is still held";
+        };
+        bool raised = false;
+        try {
+            cmnDbExecute::NoLockWait noWait;  // the reader stays longer than any wait
+            c.commit(pet, nothingHeld);
+        } catch (const zx::ZXError& e) {
+            raised = true;
+            EXPECT_TRUE(cmnDbExecute::IsLockWait(e)) << e.description().toStdString();
+        }
+        EXPECT_EQ(raised, c.raises);
+        nothingHeld();
+        ASSERT_TRUE(read.exec(QStringLiteral("COMMIT")));
+        // The reader gone, the other desks read and write at once, and nothing of
+        // the failed unit was kept.
+        EXPECT_TRUE(otherCanSave(QStringLiteral("After ") + pet));
+        kept << QStringLiteral("After ") + pet;
+        EXPECT_EQ(committedPets().join(','), kept.join(','));
+    }
+    // The next unit of this connection commits as ever.
+    addPetsAsOne(app, {QStringLiteral("Next")});
+    EXPECT_EQ(committedPets().join(','), (kept << QStringLiteral("Next")).join(','));
+    reader.close();
+    reader = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("reader"));
 }
 
 TEST(DataLayerMessages, WarningsAndQuestions)

@@ -376,8 +376,9 @@ void EndReadSnapshot(sqlite3* handle)
     t_snapshot = nullptr;
     // Only reads ran in it (a write ends it first), so this only lets go of
     // the shared lock.
-    if (!sqlite3_get_autocommit(handle))
-        sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr);
+    if (!sqlite3_get_autocommit(handle) && sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK &&
+        !sqlite3_get_autocommit(handle))
+        sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);  // no lock outlives the reads
 }
 
 bool ReadSnapshotOnThread()

@@ -110,6 +110,30 @@ protected:
             .toString();
     }
 
+    // Whether another desk, waiting for no lock, reads the database and takes
+    // its write lock just now; with save, also commits a change.
+    bool anotherDeskAtOnce(bool save)
+    {
+        bool done = false;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("AnotherDesk"));
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+            db.setDatabaseName(folder + QStringLiteral("Quorvel.db"));
+            EXPECT_TRUE(db.open());
+            QSqlQuery q(db);
+            done = q.exec(QStringLiteral("SELECT count(*) FROM ListValues")) && q.next() &&
+                   q.exec(QStringLiteral("BEGIN IMMEDIATE")) &&
+                   (!save || (q.exec(QStringLiteral("INSERT INTO ListValues (lstTypeId, lstValue) VALUES (1, 'Saved')")) &&
+                              q.exec(QStringLiteral("COMMIT"))));
+            if (!done || !save)
+                q.exec(QStringLiteral("ROLLBACK"));
+            q.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("AnotherDesk"));
+        return done;
+    }
+
     QStringList backupFolder() const
     {
         return QDir(folder + QStringLiteral("AutoBackup")).entryList(QDir::Files, QDir::Name);
@@ -300,6 +324,35 @@ TEST_F(AutoBackupTest, WaitsWhileAnOperationHoldsATransaction)
     tick(backup);
     EXPECT_EQ(commits, 1);
     EXPECT_EQ(backupFolder().size(), 1);
+}
+
+// Another program reading in one transaction for longer than any wait for
+// locks while the backup's check begins: the check keeps no lock, the archive
+// is written, and its record, kept out by the reader, is tried again at the next
+// tick with no message and no lock kept meanwhile. Once the reader has ended,
+// another desk reads and writes at once and the backup is recorded.
+TEST_F(AutoBackupTest, AnotherProgramsLongReadDelaysOnlyTheRecord)
+{
+    testsupport::ReadLockHolder reader(folder + QStringLiteral("Quorvel.db"));
+    ASSERT_TRUE(reader.held());
+    AutoBackup backup = make();
+    tick(backup);
+    EXPECT_TRUE(reports.isEmpty()) << reports.size();
+    EXPECT_EQ(backupFolder(), (QStringList{"Quorvel_071215_1430.zip"}));
+    EXPECT_EQ(lastAutoBackup(), "2000-01-01 00:00:00");
+    EXPECT_FALSE(shell::services().TransactionOpen());
+    EXPECT_TRUE(anotherDeskAtOnce(false)) << "a lock is kept while the record waits";
+    EXPECT_TRUE(backup.Running());
+
+    reader.release();
+    EXPECT_TRUE(anotherDeskAtOnce(true));
+    backup.Tick();
+    EXPECT_FALSE(backup.Running());
+    EXPECT_EQ(lastAutoBackup(), "2007-12-15 14:30:05");
+    EXPECT_EQ(settings.nextDue, QDateTime(QDate(2007, 12, 16), QTime(14, 30, 5)));
+    EXPECT_EQ(backupFolder(), (QStringList{"Quorvel_071215_1430.zip"}));
+    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_TRUE(anotherDeskAtOnce(true));
 }
 
 // The copy and the zip run beside the window: the tick returns while the

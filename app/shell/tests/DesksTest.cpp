@@ -310,6 +310,73 @@ TEST_F(Desks, ABackupWrittenAsTheDeskClosesIsRecorded)
     }
 }
 
+// The Backup program started while another program reads in one transaction
+// for longer than any wait for locks (another account's script, a desk held
+// half-way through its backup's copy): its window, waiting for a choice, keeps
+// no lock, so other desks go on reading and may take the write lock meanwhile;
+// once the reader has ended they read and write at once, and a desk's
+// automatic backup is written and recorded while the Backup program is still open.
+TEST_F(Desks, TheBackupProgramStartedDuringAnotherProgramsLongReadLocksNoDeskOut)
+{
+    QString last;
+    const QString folder = folderWithBackupDue(&last);
+    ASSERT_FALSE(HasFailure());
+    const QString path = folder + QStringLiteral("/Quorvel.db");
+    // Another desk, waiting for no lock: reads, takes the write lock, and with
+    // save commits a change.
+    const auto anotherDeskAtOnce = [&](bool save) {
+        bool done = false;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("AnotherDesk"));
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+            db.setDatabaseName(path);
+            EXPECT_TRUE(db.open());
+            QSqlQuery q(db);
+            done = q.exec(QStringLiteral("SELECT sopLastAutoBackup FROM SystemOptions")) && q.next() &&
+                   q.exec(QStringLiteral("BEGIN IMMEDIATE")) &&
+                   (!save || (q.exec(QStringLiteral("INSERT INTO ListValues (lstTypeId, lstValue) VALUES (1, 'Saved')")) &&
+                              q.exec(QStringLiteral("COMMIT"))));
+            if (!done || !save)
+                q.exec(QStringLiteral("ROLLBACK"));
+            q.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("AnotherDesk"));
+        return done;
+    };
+
+    testsupport::ReadLockHolder reader(path);
+    ASSERT_TRUE(reader.held());
+    QProcess backupProgram;
+    ASSERT_EQ(testsupport::StartDesk(backupProgram, QStringLiteral("BackupDesk"), {QStringLiteral("open")}),
+              QStringLiteral("open"));
+    EXPECT_TRUE(anotherDeskAtOnce(false)) << "the Backup program's window keeps a lock";
+    reader.release();
+    EXPECT_TRUE(anotherDeskAtOnce(true));
+
+    QProcess desk;
+    ASSERT_EQ(testsupport::StartDesk(desk, QStringLiteral("QuorvelDesk"), {QStringLiteral("autobackup"), testsupport::BinDir()}),
+              QStringLiteral("open"));
+    desk.write("go\n");
+    desk.waitForBytesWritten(10000);
+    EXPECT_EQ(testsupport::NextLine(desk), QStringLiteral("done"));
+    stop(desk);
+    EXPECT_EQ(QDir(folder + QStringLiteral("/AutoBackup")).entryList({QStringLiteral("Quorvel_*.zip")}, QDir::Files).size(), 1);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("Desks"));
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(QStringLiteral("SELECT sopLastAutoBackup FROM SystemOptions"), db);
+        ASSERT_TRUE(q.next());
+        EXPECT_GT(q.value(0).toString(), last) << "the desk's backup was not recorded";
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("Desks"));
+    EXPECT_TRUE(anotherDeskAtOnce(true));
+    stop(backupProgram);
+}
+
 // A start while another program has the database to itself (a restore under way
 // on another desk) waits a while for it, then says so and ends.
 TEST_F(Desks, AStartWhileARestoreIsUnderWayElsewhereSaysSoAndEnds)

@@ -79,10 +79,14 @@ QString StartDesk(QProcess& process, const QString& program, const QStringList& 
     return NextLine(process);
 }
 
-WriteLockHolder::WriteLockHolder(const QString& dbPath, bool exclusive) : m_process(new QProcess)
+WriteLockHolder::WriteLockHolder(const QString& dbPath, bool exclusive)
+    : WriteLockHolder(dbPath, exclusive ? QStringLiteral("exclusive") : QStringLiteral("reserved"))
 {
-    m_process->start(QCoreApplication::applicationDirPath() + QStringLiteral("/DbLockHolder"),
-                     {dbPath, exclusive ? QStringLiteral("exclusive") : QStringLiteral("reserved")});
+}
+
+WriteLockHolder::WriteLockHolder(const QString& dbPath, const QString& mode) : m_process(new QProcess)
+{
+    m_process->start(QCoreApplication::applicationDirPath() + QStringLiteral("/DbLockHolder"), {dbPath, mode});
     if (!m_process->waitForStarted(10000))
         return;
     while (m_process->canReadLine() || m_process->waitForReadyRead(10000)) {

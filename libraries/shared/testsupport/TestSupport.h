@@ -87,9 +87,20 @@ public:
     bool held() const { return m_held; }
     void release();
 
+protected:
+    WriteLockHolder(const QString& dbPath, const QString& mode);
+
 private:
     QProcess* m_process;
     bool m_held = false;
+};
+
+// Another process inside a read transaction of a database file (BEGIN; SELECT)
+// for as long as this lives: others may read and take the write lock, but no
+// write can be committed (SQLITE_BUSY once the wait for locks is over).
+class ReadLockHolder : public WriteLockHolder {
+public:
+    explicit ReadLockHolder(const QString& dbPath) : WriteLockHolder(dbPath, QStringLiteral("shared")) {}
 };
 
 // The process runs in the time zone given (TZ) while this lives, and in the
