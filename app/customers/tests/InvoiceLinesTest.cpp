@@ -3399,6 +3399,42 @@ TEST_F(InvoiceLines, AnAppointmentTakenOffThisInvoiceElsewhereStaysWhereDeskBLef
             delete form.data();
         }
     }
+
+    // One desk: the calendar's "View in C and P" screen shows 1001 with 504;
+    // the Customers screen from the main menu takes 504 off 1001 first. The
+    // first screen's Remove Appt then changes nothing.
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+        "DELETE FROM Invoice WHERE invId = 904; UPDATE Appointment SET aptInvoiceId = 900 WHERE aptId = 504;"
+        "UPDATE Invoice SET invSubTotal = 40, invTotal = 40 WHERE invId = 900;")));
+    OpenScreen();
+    {
+        keystest::InMainWindow shell(form);
+        ways[1].open();
+        QPointer<frmMasterChildren> viewInCandP = form;
+        form = new frmMasterChildren;
+        form->setPFormId(1);
+        form->setPInstance(2);
+        form->resize(1000, 700);
+        ASSERT_TRUE(form->Load());
+        form->show();
+        form->setPEditMode(EditView);
+        ShowInvoice("1", "900");
+        prompter->asked.clear();
+        prompter->defaultAnswer = zx::mb::Yes;
+        Click(form->cmdDeleteInvoiceItem[0]);
+        EXPECT_EQ(Messages(), QStringList{quorvel::GetResourceString(5019)});
+        ASSERT_EQ(Db("SELECT ifnull(aptInvoiceId, '-') FROM Appointment WHERE aptId = 504"), QStringLiteral("-"));
+        delete form.data();
+        form = viewInCandP;
+        const QString asLeft = Db(InvoiceLinesState);
+        prompter->asked.clear();
+        Click(form->cmdDeleteInvoiceItem[0]);
+        prompter->defaultAnswer = zx::mb::OK;
+        EXPECT_EQ(Messages(), (QStringList{quorvel::GetResourceString(5019), quorvel::GetResourceString(5278)}));
+        EXPECT_EQ(Db(InvoiceLinesState), asLeft);
+        EXPECT_EQ(GridColumn(form->grdItems[0], 0), QStringList{QString()});
+        delete form.data();
+    }
     EXPECT_EQ(Db("SELECT count(*) FROM ErrorLog"), QStringLiteral("0"));
 }
 
