@@ -85,28 +85,45 @@ public:
     // arguments come back holding the invoice's subtotal and taxes.
     zx::Recordset SelectCustomersUnpaidAppts(qint64 lCustomerId);
     zx::Recordset SelectInvoicesAppts(qint64 lInvoiceId);
+    //
+    // Every line added to or removed from an invoice (appointments and
+    // products) is written only while the invoice is not printed as stored at
+    // the write, or bPrintedConfirmed says the user agreed to change it as a
+    // printed invoice: otherwise PrintedInvoiceError is raised and nothing
+    // changes. Another desk may have printed it since the screen read it.
+    static constexpr qint32 PrintedInvoiceError = 11035;
+    // Taken off an invoice, an appointment must still be on that invoice.
+    static constexpr qint32 ApptNotOnInvoiceError = 11036;
+    // A product or service another desk deleted since the screen listed it.
+    static constexpr qint32 ProductDeletedError = 11037;
+    static constexpr qint32 ServiceDeletedError = 11038;
     // Puts the appointment on the invoice while it is on no invoice (or on this
     // one); one on another invoice raises 11013 and nothing changes.
-    zx::Currency AddApptToInvoice(qint64 lInvoiceId, qint64 lApptId);
+    zx::Currency AddApptToInvoice(qint64 lInvoiceId, qint64 lApptId, bool bPrintedConfirmed = false);
+    // Takes the appointment off lInvoiceId while it is on it as stored at the
+    // write; on another invoice or none it raises ApptNotOnInvoiceError and
+    // nothing changes (a missing appointment 11002).
     zx::Currency RemoveApptFromInvoice(qint64 lApptId, qint64 lInvoiceId, zx::Currency& cSubTotal, zx::Currency& cTax1,
-                                       zx::Currency& cTax2);
+                                       zx::Currency& cTax2, bool bPrintedConfirmed = false);
     zx::Recordset SelectInvoicesProducts(qint64 lInvoiceId);
     // The number for a new invoice; the database keeps the one after it. Taking
     // the number and storing the next is one step, so no two invoices share one.
     qint64 GetNextInvoiceNbr();
     // Adds a line of iQuantity at cRetail each, taxed by ComputeLineTax with the
     // product's own tax flags, and takes the quantity off the product's stock
-    // when it keeps stock. Returns the invoice's new total.
+    // when it keeps stock. Returns the invoice's new total. A missing product
+    // raises ProductDeletedError and nothing changes.
     zx::Currency AddProductToInvoice(qint64 lInvoiceId, qint64 lProductId, int iQuantity, zx::Currency cRetail,
                                      int iTaxRuleType, zx::Currency& cSubTotal, zx::Currency cTaxRate1,
                                      zx::Currency cTaxRate2, bool bCompoundTax, zx::Currency& cTax1,
-                                     zx::Currency& cTax2);
+                                     zx::Currency& cTax2, bool bPrintedConfirmed = false);
+    // A missing product raises ProductDeletedError.
     zx::Currency GetProductRetail(qint64 lProductId);
     // Removes the line and puts iQuantity back on the product's stock when the
     // product keeps stock now.
     zx::Currency RemoveProductFromInvoice(qint64 lInvoiceProductId, qint64 lProductId, int iQuantity,
                                           qint64 lInvoiceId, zx::Currency& cSubTotal, zx::Currency& cTax1,
-                                          zx::Currency& cTax2);
+                                          zx::Currency& cTax2, bool bPrintedConfirmed = false);
     // The invoice's figures as its lines give them, in whole cents that add up
     // as they are stored; stores nothing.
     zx::Currency GetInvoiceTotal(qint64 lInvoiceId, zx::Currency& cSubTotal, zx::Currency& cTax1, zx::Currency& cTax2);
@@ -164,6 +181,8 @@ public:
     qint64 SetPastFutureApptsNoShows();
 
     // The service's rate; its charge type goes into iChargeType (1 when empty).
+    // A missing service raises ServiceDeletedError (as AddServiceToAppt does,
+    // nothing stored).
     zx::Currency GetServiceRate(qint64 lServiceId, int& iChargeType);
     // Puts the service on the appointment (replacing its line of that service),
     // taxed by ComputeLineTax with the service's own tax flags, and stores the

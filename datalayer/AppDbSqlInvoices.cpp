@@ -32,10 +32,13 @@ struct ProductInfo {
     bool useTax2 = false;
 };
 
-// A missing product fails the read (no current row).
+// A missing product (deleted at another desk since the screen listed it)
+// raises ProductDeletedError.
 ProductInfo GetProductInfo(qint64 productId)
 {
     zx::Recordset rs = Commands().ExecuteRecordset(QStringLiteral("GetProductInfo"), {productId});
+    if (rs.eof())
+        RaiseString(AppDbSql::ProductDeletedError, {}, QString());
     ProductInfo info;
     info.retail = rs.value(QStringLiteral("prdRetail"));
     info.useInventory = zx::DbValue::ToBool(rs.value(QStringLiteral("prdUseInventory")));
@@ -43,6 +46,23 @@ ProductInfo GetProductInfo(qint64 productId)
     info.useTax2 = zx::DbValue::ToBool(rs.value(QStringLiteral("prdUseTax2")));
     rs.close();
     return info;
+}
+
+// The one check every line write of an invoice passes, inside its own
+// transaction before anything is written: an invoice printed as stored now
+// (another desk may have printed it since the screen read it) changes only
+// when the user confirmed the change of a printed invoice. A missing invoice
+// passes (its totals' update finds it gone).
+void CheckPrintedInvoiceChange(qint64 invoiceId, bool confirmed)
+{
+    if (confirmed)
+        return;
+    zx::Recordset rs = Commands().ExecuteSqlRecordset(
+        QStringLiteral("SELECT invHasPrinted FROM Invoice WHERE invId = ?"), {invoiceId});
+    const bool printed = !rs.eof() && zx::DbValue::ToBool(rs.value(0));
+    rs.close();
+    if (printed)
+        RaiseString(AppDbSql::PrintedInvoiceError, {}, QString());
 }
 
 }  // namespace
@@ -177,7 +197,7 @@ zx::Recordset AppDbSql::SelectInvoicesAppts(qint64 lInvoiceId)
     });
 }
 
-Currency AppDbSql::AddApptToInvoice(qint64 lInvoiceId, qint64 lApptId)
+Currency AppDbSql::AddApptToInvoice(qint64 lInvoiceId, qint64 lApptId, bool bPrintedConfirmed)
 {
     return zx::Guard(Source("AddApptToInvoice"), [&] {
         DbTransaction tx;
@@ -195,6 +215,9 @@ Currency AppDbSql::AddApptToInvoice(qint64 lInvoiceId, qint64 lApptId)
             RaiseString(11013, {appt.value(2).toString(), appt.value(3).toString(), appt.value(1).toString()},
                         QString());
         appt.close();
+        // One on this invoice already changes nothing of it.
+        if (onInvoice.isNull())
+            CheckPrintedInvoiceChange(lInvoiceId, bPrintedConfirmed);
         ExpectOneRow(Commands().ExecuteAction(QStringLiteral("AddApptToInvoice"), {lInvoiceId, lApptId}), 11005);
         const InvoiceSums sums = UpdateInvoiceTotal(lInvoiceId);
         tx.Commit();
@@ -203,10 +226,21 @@ Currency AppDbSql::AddApptToInvoice(qint64 lInvoiceId, qint64 lApptId)
 }
 
 Currency AppDbSql::RemoveApptFromInvoice(qint64 lApptId, qint64 lInvoiceId, Currency& cSubTotal, Currency& cTax1,
-                                         Currency& cTax2)
+                                         Currency& cTax2, bool bPrintedConfirmed)
 {
     return zx::Guard(Source("RemoveApptFromInvoice"), [&] {
         DbTransaction tx;
+        // The invoice it is on now, not the one the screen read: one another
+        // desk took off this invoice (and may have billed, printed and
+        // exported elsewhere) stays where it is.
+        zx::Recordset appt = Commands().ExecuteSqlRecordset(
+            QStringLiteral("SELECT aptInvoiceId FROM Appointment WHERE aptId = ?"), {lApptId});
+        const bool found = !appt.eof();
+        const QVariant onInvoice = found ? appt.value(0) : QVariant();
+        appt.close();
+        if (found && (onInvoice.isNull() || onInvoice.toLongLong() != lInvoiceId))
+            RaiseString(ApptNotOnInvoiceError, {}, QString());
+        CheckPrintedInvoiceChange(lInvoiceId, bPrintedConfirmed);
         ExpectOneRow(Commands().ExecuteAction(QStringLiteral("RemoveApptFromInvoice"), {lApptId}), 11002);
         const InvoiceSums sums = UpdateInvoiceTotal(lInvoiceId);
         tx.Commit();
@@ -239,12 +273,13 @@ qint64 AppDbSql::GetNextInvoiceNbr()
 
 Currency AppDbSql::AddProductToInvoice(qint64 lInvoiceId, qint64 lProductId, int iQuantity, Currency cRetail,
                                        int iTaxRuleType, Currency& cSubTotal, Currency cTaxRate1, Currency cTaxRate2,
-                                       bool bCompoundTax, Currency& cTax1, Currency& cTax2)
+                                       bool bCompoundTax, Currency& cTax1, Currency& cTax2, bool bPrintedConfirmed)
 {
     return zx::Guard(Source("AddProductToInvoice"), [&] {
         // Worked out wide before anything is written: a line beyond money is refused.
         const Currency amount = CheckedMoney(static_cast<__int128>(cRetail.raw()) * iQuantity, "ipdTotal");
         DbTransaction tx;
+        CheckPrintedInvoiceChange(lInvoiceId, bPrintedConfirmed);
         const ProductInfo product = GetProductInfo(lProductId);
         quorveldbsql::LineTax line = quorveldbsql::ComputeLineTax(amount, iTaxRuleType, cTaxRate1, cTaxRate2,
                                                                   bCompoundTax, product.useTax1, product.useTax2);
@@ -280,10 +315,12 @@ Currency AppDbSql::GetProductRetail(qint64 lProductId)
 }
 
 Currency AppDbSql::RemoveProductFromInvoice(qint64 lInvoiceProductId, qint64 lProductId, int iQuantity,
-                                            qint64 lInvoiceId, Currency& cSubTotal, Currency& cTax1, Currency& cTax2)
+                                            qint64 lInvoiceId, Currency& cSubTotal, Currency& cTax1, Currency& cTax2,
+                                            bool bPrintedConfirmed)
 {
     return zx::Guard(Source("RemoveProductFromInvoice"), [&] {
         DbTransaction tx;
+        CheckPrintedInvoiceChange(lInvoiceId, bPrintedConfirmed);
         ExpectOneRow(Commands().ExecuteAction(QStringLiteral("RemoveProductFromInvoice"), {lInvoiceProductId}),
                      11002);
         if (GetProductInfo(lProductId).useInventory)

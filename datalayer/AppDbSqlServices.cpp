@@ -97,6 +97,9 @@ Currency AppDbSql::GetServiceRate(qint64 lServiceId, int& iChargeType)
 {
     return zx::Guard(Source("GetServiceRate"), [&] {
         zx::Recordset rs = Commands().ExecuteRecordset(QStringLiteral("GetServiceInfo"), {lServiceId});
+        // Deleted at another desk since the screen listed it.
+        if (rs.eof())
+            quorveldbsql::RaiseString(ServiceDeletedError, {}, QString());
         const QVariant chargeType = rs.value(QStringLiteral("srvChargeTypeSid"));
         const Currency rate = Currency::fromVariant(rs.value(QStringLiteral("srvRate")));
         rs.close();
@@ -118,6 +121,9 @@ Currency AppDbSql::AddServiceToAppt(qint64 lApptId, qint64 lServiceId, int iChar
         Commands().ExecuteAction(QStringLiteral("DeleteApptService"), {lApptId, lServiceId});
 
         zx::Recordset service = Commands().ExecuteRecordset(QStringLiteral("GetServiceInfo"), {lServiceId});
+        // Deleted at another desk since the screen listed it: nothing stays written.
+        if (service.eof())
+            quorveldbsql::RaiseString(ServiceDeletedError, {}, QString());
         const bool usesTax1 = zx::DbValue::ToBool(service.value(QStringLiteral("srvUseTax1")));
         const bool usesTax2 = zx::DbValue::ToBool(service.value(QStringLiteral("srvUseTax2")));
         service.close();

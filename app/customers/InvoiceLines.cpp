@@ -377,8 +377,17 @@ void frmMasterChildren::cboProduct_Click()
     basFormSetup::Trap(pObjectName(), QStringLiteral("cboProduct Click"), 1, [&] {
         txtProduct[0]->setText(QStringLiteral("1"));
         const int i = cboProduct->currentIndex();
-        const zx::Currency retail =
-            i < 0 ? zx::Currency() : formengine::AppDb().GetProductRetail(basCombo::ItemId(cboProduct, i));
+        zx::Currency retail;
+        try {
+            if (i >= 0)
+                retail = formengine::AppDb().GetProductRetail(basCombo::ItemId(cboProduct, i));
+        } catch (const std::exception& e) {
+            if (!basApptService::RefusedItemDeleted(e))
+                throw;
+            // Nothing of it stays chosen.
+            cboProduct->setCurrentIndex(-1);
+            cboProduct->setEditText(QString());
+        }
         txtProduct[1]->setText(basApptService::CurrencyText(retail));
     });
 }
@@ -486,9 +495,12 @@ void frmMasterChildren::cmdAddInvoiceItem_Click(int index)
             inform(5021);
             return;
         }
+        // The answer goes with the write: the database refuses the change of an
+        // invoice printed as stored that the user was not asked about.
         const int printedRow = Row(custfld::InvoicePrinted);
-        if (printedRow >= 0 && basFormActions::GetFieldValue(*this, printedRow) == QLatin1String("True")
-            && !confirm(5022))
+        const bool printed =
+            printedRow >= 0 && basFormActions::GetFieldValue(*this, printedRow) == QLatin1String("True");
+        if (printed && !confirm(5022))
             return;
         const qint64 invoiceId = keyOf(basFormActions::GetFieldValue(*this, idRow));
         zx::Currency total, subTotal, tax1, tax2;
@@ -541,9 +553,10 @@ void frmMasterChildren::cmdAddInvoiceItem_Click(int index)
                 total = formengine::AppDb().AddProductToInvoice(
                     invoiceId, basCombo::ItemId(cboProduct, cboProduct->currentIndex()), *quantity, *retail,
                     session.sopTaxRuleTypeSid, subTotal, session.sopTax1ProductsRate, session.sopTax2ProductsRate,
-                    session.sopTax2Compound, tax1, tax2);
+                    session.sopTax2Compound, tax1, tax2, printed);
             } catch (const std::exception& e) {
-                if (basApptService::RefusedAmountBeyondMoney(e))
+                if (basApptService::RefusedAmountBeyondMoney(e) || refusedForStoredInvoice(e)
+                    || basApptService::RefusedItemDeleted(e))
                     return;
                 throw;
             }
@@ -561,8 +574,13 @@ void frmMasterChildren::cmdAddInvoiceItem_Click(int index)
             bool ok = false;
             const qint64 customerId =
                 customerRow >= 0 ? basFormActions::GetFieldValue(*this, customerRow).trimmed().toLongLong(&ok) : 0;
-            frmAddInvoiceItems::AddUnpaidAppts(ok ? customerId : 0, invoiceId, this);
+            const bool refused = frmAddInvoiceItems::AddUnpaidAppts(ok ? customerId : 0, invoiceId, this, printed);
             Activated();
+            if (refused) {
+                showStoredInvoice();
+                inform(5277);
+                return;
+            }
             total = formengine::AppDb().GetInvoiceTotal(invoiceId, subTotal, tax1, tax2);
             zx::Recordset rs = formengine::AppDb().SelectInvoicesAppts(invoiceId);
             rows = fillItems(grdItems[0], 0, rs);
@@ -595,18 +613,26 @@ void frmMasterChildren::cmdDeleteInvoiceItem_Click(int index)
         FlexGrid* g = grdItems[index];
         const int row = g->Row();
         zx::Currency total, subTotal, tax1, tax2;
-        if (index == 1) {
-            bool ok = false;
-            const int quantity = g->TextMatrix(row, ColQuantity).trimmed().toInt(&ok);
-            if (!ok)
-                zx::Raise(13, QStringLiteral("Type mismatch"), quorvel::ProductName);
-            total = formengine::AppDb().RemoveProductFromInvoice(keyOf(g->TextMatrix(row, ColLineId)),
-                                                                 keyOf(g->TextMatrix(row, ColProductId)), quantity,
-                                                                 invoiceId, subTotal, tax1, tax2);
-        } else {
-            total = formengine::AppDb().RemoveApptFromInvoice(keyOf(g->TextMatrix(row, 0)), invoiceId, subTotal,
-                                                              tax1, tax2);
-            Objects[KindAppt].RefreshPending = true;
+        // Printed as stored since the tab read it (the user asked only 5027 or
+        // 5019), or the appointment taken off meanwhile: refused as stored.
+        try {
+            if (index == 1) {
+                bool ok = false;
+                const int quantity = g->TextMatrix(row, ColQuantity).trimmed().toInt(&ok);
+                if (!ok)
+                    zx::Raise(13, QStringLiteral("Type mismatch"), quorvel::ProductName);
+                total = formengine::AppDb().RemoveProductFromInvoice(keyOf(g->TextMatrix(row, ColLineId)),
+                                                                     keyOf(g->TextMatrix(row, ColProductId)), quantity,
+                                                                     invoiceId, subTotal, tax1, tax2, printed);
+            } else {
+                total = formengine::AppDb().RemoveApptFromInvoice(keyOf(g->TextMatrix(row, 0)), invoiceId, subTotal,
+                                                                  tax1, tax2, printed);
+                Objects[KindAppt].RefreshPending = true;
+            }
+        } catch (const std::exception& e) {
+            if (refusedForStoredInvoice(e))
+                return;
+            throw;
         }
         basGrid::DeleteGridRow(g);
         if (g->TextMatrix(g->Row(), 0).isEmpty() && cmdDeleteInvoiceItem[index])
@@ -616,6 +642,31 @@ void frmMasterChildren::cmdDeleteInvoiceItem_Click(int index)
         cmdPrintInvoice->setEnabled(print);
         cmdPreviewInvoice->setEnabled(print);
     });
+}
+
+bool frmMasterChildren::refusedForStoredInvoice(const std::exception& error)
+{
+    const auto* e = dynamic_cast<const zx::ZXError*>(&error);
+    if (!e || (e->number() != AppDbSql::PrintedInvoiceError && e->number() != AppDbSql::ApptNotOnInvoiceError))
+        return false;
+    showStoredInvoice();
+    inform(e->number() == AppDbSql::PrintedInvoiceError ? 5277 : 5278);
+    return true;
+}
+
+void frmMasterChildren::showStoredInvoice()
+{
+    const QString key = Objects[KindInvoice].LoadedKey;
+    if (key.isEmpty() || CurrentKind() != KindInvoice || !View(key))
+        return;
+    FillInvoiceGrids();
+    basFormActions::ResetDataChangedFlags(*this);
+    setPDataEntered(false);
+    // Its appointments may have changed: the Appointment tab shows anew.
+    Objects[KindAppt].RefreshPending = true;
+    ++m_movingRows;
+    basGrid::AddCurrentRecordToGrid(grdData[KindInvoice], GridMap, *this, false);
+    --m_movingRows;
 }
 
 // ---------------------------------------------------------------------------

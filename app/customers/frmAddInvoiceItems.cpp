@@ -72,17 +72,21 @@ frmAddInvoiceItems::frmAddInvoiceItems(QWidget* owner) : RecordDialog(owner)
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 }
 
-void frmAddInvoiceItems::AddUnpaidAppts(qint64 lCustomerId, qint64 lInvoiceId, QWidget* owner)
+bool frmAddInvoiceItems::AddUnpaidAppts(qint64 lCustomerId, qint64 lInvoiceId, QWidget* owner,
+                                        bool bPrintedConfirmed)
 {
     QPointer<frmAddInvoiceItems> dialog = new frmAddInvoiceItems(owner);
     dialog->setPCustomerId(lCustomerId);
     dialog->setPInvoiceId(lInvoiceId);
+    dialog->setPPrintedConfirmed(bPrintedConfirmed);
     if (dialog->Load())
         dialog->Exec();
     if (!dialog)
-        return;
+        return false;
+    const bool refused = dialog->RefusedAsPrinted();
     dialog->Form_Unload();
     delete dialog.data();
+    return refused;
 }
 
 bool frmAddInvoiceItems::BuildScreen()
@@ -213,10 +217,17 @@ bool frmAddInvoiceItems::Save()
             // appointment another desk has put on its invoice since the list
             // was read: both said plainly.
             try {
-                formengine::AppDb().AddApptToInvoice(m_invoiceId, apptId);
+                formengine::AppDb().AddApptToInvoice(m_invoiceId, apptId, m_printedConfirmed);
             } catch (const std::exception& e) {
                 if (basApptService::RefusedAmountBeyondMoney(e))
                     return;
+                // Printed since the opener read it, and the user was not asked:
+                // nothing more goes on it; the opener says so.
+                if (const auto* z = dynamic_cast<const zx::ZXError*>(&e);
+                    z && z->number() == AppDbSql::PrintedInvoiceError) {
+                    m_refusedAsPrinted = true;
+                    return;
+                }
                 if (const auto* z = dynamic_cast<const zx::ZXError*>(&e); z && z->number() == OnAnotherInvoice) {
                     zx::MsgBox(z->description(), zx::mb::Exclamation, quorvel::ProductName);
                     return;
@@ -232,7 +243,7 @@ bool frmAddInvoiceItems::Save()
 void frmAddInvoiceItems::cmdOK_Click()
 {
     basFormSetup::Trap(pObjectName(), QStringLiteral("cmdOK Click"), 1, [&] {
-        if (Save())
+        if (Save() || m_refusedAsPrinted)
             hide();
     });
 }

@@ -3,7 +3,8 @@
 // customer's pets that is on no invoice yet, lets the user tick any of them
 // (double click or Space on the current row, Select All, Unselect All) and on OK puts each ticked one on
 // the invoice through the data layer, which stores the invoice's totals with
-// each. It hands nothing back: its opener reads the invoice again afterwards.
+// each. It hands back only whether the invoice refused them as printed: its
+// opener reads the invoice again afterwards.
 // Each opening is a new dialog, so nothing of an earlier one is left over.
 #include "RecordDialog.h"
 
@@ -18,11 +19,18 @@ public:
 
     // Opens the dialog for the customer's unpaid appointments and the invoice and
     // waits until it has closed; message 5023 and no dialog when there is nothing
-    // to list (a customer key of 0 or less lists nothing).
-    static void AddUnpaidAppts(qint64 lCustomerId, qint64 lInvoiceId, QWidget* owner = nullptr);
+    // to list (a customer key of 0 or less lists nothing). bPrintedConfirmed:
+    // the user agreed to change the invoice as a printed one. True when the
+    // invoice, printed as stored without that agreement, took nothing and the
+    // dialog closed for it (its opener says so and shows the invoice as stored).
+    static bool AddUnpaidAppts(qint64 lCustomerId, qint64 lInvoiceId, QWidget* owner = nullptr,
+                               bool bPrintedConfirmed = false);
 
     void setPCustomerId(qint64 id) { m_customerId = id; }
     void setPInvoiceId(qint64 id) { m_invoiceId = id; }
+    void setPPrintedConfirmed(bool confirmed) { m_printedConfirmed = confirmed; }
+    // The invoice refused the appointments as printed (see AddUnpaidAppts).
+    bool RefusedAsPrinted() const { return m_refusedAsPrinted; }
     // The appointments listed at load; -1 when the list could not be filled.
     qint64 ListedCount() const { return m_listed; }
 
@@ -61,4 +69,6 @@ private:
     qint64 m_customerId = 0;
     qint64 m_invoiceId = 0;
     qint64 m_listed = 0;
+    bool m_printedConfirmed = false;
+    bool m_refusedAsPrinted = false;
 };

@@ -457,3 +457,181 @@ TEST_F(Invoices, NextInvoiceNumberIsTakenOnce)
     EXPECT_EQ(mine, 1003);
     EXPECT_EQ(scalar(QStringLiteral("SELECT sopNextInvoiceNbr FROM SystemOptions")).toLongLong(), 1004);
 }
+
+namespace {
+
+// Another desk's write, on a connection of its own.
+void OtherDesk(const QString& path, const char* sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    sqlite3_busy_timeout(db, 8000);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+    EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+}  // namespace
+
+// Another desk prints the invoice after this desk read it as not printed: each
+// line write (a product or an appointment, added or removed) unconfirmed is
+// refused inside its own transaction with nothing changed, stock included; the
+// same write confirmed goes through. An invoice not printed takes it unasked.
+TEST_F(Invoices, ALineChangeOfAnInvoicePrintedAsStoredNeedsTheUsersYes)
+{
+    Currency sub, t1, t2;
+    app.AddApptToInvoice(invoice, appt1);
+    addShampoo(2, sub, t1, t2);
+    const qint64 shampooLine = scalar(QStringLiteral("SELECT ipdId FROM InvoiceProducts")).toLongLong();
+    const QString everything = QStringLiteral(
+        "SELECT (SELECT group_concat(aptId || ':' || ifnull(aptInvoiceId, '-'), ',') FROM Appointment) || '/' || "
+        "(SELECT group_concat(ipdId || ':' || ipdProductId || ':' || ipdQuantity, ',') FROM InvoiceProducts) || '/' || "
+        "(SELECT group_concat(prdOnHand || ':' || prdNbrSold, ',') FROM Product) || '/' || "
+        "(SELECT invTotal || ':' || invSubTotal || ':' || invTax || ':' || invTax2 || ':' || invHasPrinted || ':' || "
+        "ifnull(invFinExported, '') FROM Invoice)");
+    const struct {
+        const char* name;
+        std::function<Currency(bool confirmed)> write;
+        const char* member;
+    } writes[] = {
+        {"product added",
+         [&](bool yes) {
+             return app.AddProductToInvoice(invoice, stocked, 1, M("12.50"), 1, sub, M("10"), M("8"), false, t1, t2,
+                                            yes);
+         },
+         "AddProductToInvoice"},
+        {"product removed",
+         [&](bool yes) { return app.RemoveProductFromInvoice(shampooLine, stocked, 2, invoice, sub, t1, t2, yes); },
+         "RemoveProductFromInvoice"},
+        {"appointment added", [&](bool yes) { return app.AddApptToInvoice(invoice, appt2, yes); }, "AddApptToInvoice"},
+        {"appointment removed",
+         [&](bool yes) { return app.RemoveApptFromInvoice(appt1, invoice, sub, t1, t2, yes); },
+         "RemoveApptFromInvoice"},
+    };
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.name);
+        // Desk B prints it (and exports it) after this desk read it.
+        OtherDesk(path, "UPDATE Invoice SET invHasPrinted = -1, invFinExported = '2024-03-15 09:00:00'");
+        const QString before = scalar(everything).toString();
+        const zx::ZXError e = Raised([&] { w.write(false); });
+        EXPECT_EQ(e.number(), AppDbSql::PrintedInvoiceError);
+        EXPECT_EQ(e.description(), quorveldbsql::Message(AppDbSql::PrintedInvoiceError));
+        EXPECT_EQ(e.source(), QStringLiteral("QuorvelDbSql - ") + QLatin1String(w.member));
+        EXPECT_EQ(scalar(everything).toString(), before);
+        EXPECT_EQ(quorveldbsql::DataEnv::instance().transLevel(), 0);
+        // Confirmed by the user: written, and the invoice follows its lines.
+        w.write(true);
+        EXPECT_NE(scalar(everything).toString(), before);
+        EXPECT_EQ(stored(), sums());
+        // Not printed: no answer is needed.
+        OtherDesk(path, "UPDATE Invoice SET invHasPrinted = 0, invFinExported = NULL");
+    }
+    const QString before = scalar(everything).toString();
+    app.AddProductToInvoice(invoice, unstocked, 1, M("3"), 1, sub, M("10"), M("8"), false, t1, t2);
+    EXPECT_NE(scalar(everything).toString(), before);
+    EXPECT_EQ(stored(), sums());
+}
+
+// Another desk takes the appointment off this invoice (and bills it on its own
+// invoice, printed and exported there, or leaves it unbilled) after this desk
+// read it: taking it off this invoice is refused with nothing changed, neither
+// invoice nor the appointment; a missing one still gives 11002.
+TEST_F(Invoices, AnAppointmentIsTakenOffOnlyTheInvoiceItIsOnAsStored)
+{
+    Currency sub, t1, t2;
+    app.AddApptToInvoice(invoice, appt1);
+    const qint64 other = exec(QStringLiteral("INSERT INTO Invoice (invCustId, invNbr) VALUES (?, 2)"), {customer});
+    const QString everything = QStringLiteral(
+        "SELECT (SELECT group_concat(aptId || ':' || ifnull(aptInvoiceId, '-'), ',') FROM Appointment) || '/' || "
+        "(SELECT group_concat(invId || ':' || invTotal || ':' || invSubTotal || ':' || invTax || ':' || invTax2 || "
+        "':' || invHasPrinted || ':' || ifnull(invFinExported, ''), ',') FROM Invoice)");
+    const struct {
+        const char* name;
+        QString deskB;
+    } moves[] = {
+        {"billed on another invoice, printed and exported",
+         QStringLiteral("UPDATE Appointment SET aptInvoiceId = %1 WHERE aptId = %2; UPDATE Invoice SET invTotal = 44, "
+                        "invSubTotal = 40, invTax = 4, invHasPrinted = -1, invFinExported = '2024-03-15 09:00:00' "
+                        "WHERE invId = %1; UPDATE Invoice SET invTotal = 0, invSubTotal = 0, invTax = 0 WHERE invId = %3")
+             .arg(other)
+             .arg(appt1)
+             .arg(invoice)},
+        {"taken off, on no invoice",
+         QStringLiteral("UPDATE Appointment SET aptInvoiceId = NULL WHERE aptId = %1; UPDATE Invoice SET invTotal = 0, "
+                        "invSubTotal = 0, invTax = 0, invHasPrinted = 0, invFinExported = NULL")
+             .arg(appt1)},
+    };
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.name);
+        OtherDesk(path, m.deskB.toUtf8().constData());
+        const QString before = scalar(everything).toString();
+        for (bool confirmed : {false, true}) {
+            const zx::ZXError e = Raised([&] { app.RemoveApptFromInvoice(appt1, invoice, sub, t1, t2, confirmed); });
+            EXPECT_EQ(e.number(), AppDbSql::ApptNotOnInvoiceError);
+            EXPECT_EQ(e.description(), quorveldbsql::Message(AppDbSql::ApptNotOnInvoiceError));
+            EXPECT_EQ(e.source(), QStringLiteral("QuorvelDbSql - RemoveApptFromInvoice"));
+            EXPECT_EQ(scalar(everything).toString(), before);
+            EXPECT_EQ(quorveldbsql::DataEnv::instance().transLevel(), 0);
+        }
+    }
+    EXPECT_EQ(Raised([&] { app.RemoveApptFromInvoice(appt1 + 100, invoice, sub, t1, t2); }).number(), 11002);
+    // On the invoice given: taken off.
+    app.AddApptToInvoice(invoice, appt1);
+    EXPECT_EQ(app.RemoveApptFromInvoice(appt1, invoice, sub, t1, t2), Currency());
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT aptInvoiceId FROM Appointment WHERE aptId = ?"), {appt1}).isNull());
+}
+
+// A product or service another desk deleted after this desk listed it: its
+// price, the line's add, say that it was deleted (not a raw read error), and
+// nothing is stored: no line, no stock, no totals, the appointment's line of it
+// kept.
+TEST_F(Invoices, AProductOrServiceDeletedMeanwhileIsSaidSoAndNothingIsStored)
+{
+    const qint64 service = exec(QStringLiteral("INSERT INTO Service (srvDescr, srvChargeTypeSid, srvRate, srvUseTax1) "
+                                               "VALUES ('Bath', 1, 30, -1)"));
+    exec(QStringLiteral("INSERT INTO AppointmentServices (apsApptId, apsServiceLid, apsRate, apsTotal) VALUES (?, ?, "
+                        "30, 30)"),
+         {appt2, service});
+    const QString everything = QStringLiteral(
+        "SELECT (SELECT count(*) FROM InvoiceProducts) || '/' || "
+        "(SELECT group_concat(prdId || ':' || prdOnHand || ':' || prdNbrSold, ',') FROM Product) || '/' || "
+        "(SELECT group_concat(apsApptId || ':' || apsServiceLid || ':' || apsTotal, ',') FROM AppointmentServices) || "
+        "'/' || (SELECT invTotal || ':' || invSubTotal FROM Invoice) || '/' || "
+        "(SELECT group_concat(ifnull(aptServiceTotal, '') || ':' || ifnull(aptTotalCost, ''), ',') FROM Appointment)");
+    OtherDesk(path, QStringLiteral("DELETE FROM Product WHERE prdId = %1; DELETE FROM Service WHERE srvId = %2")
+                        .arg(stocked)
+                        .arg(service)
+                        .toUtf8()
+                        .constData());
+    const QString before = scalar(everything).toString();
+    Currency sub, t1, t2;
+    int chargeType = 0;
+    const struct {
+        const char* member;
+        std::function<void()> call;
+        qint32 error;
+    } calls[] = {
+        {"GetProductRetail", [&] { app.GetProductRetail(stocked); }, AppDbSql::ProductDeletedError},
+        {"AddProductToInvoice",
+         [&] { app.AddProductToInvoice(invoice, stocked, 1, M("12.50"), 1, sub, M("10"), M("8"), false, t1, t2); },
+         AppDbSql::ProductDeletedError},
+        {"GetServiceRate", [&] { app.GetServiceRate(service, chargeType); }, AppDbSql::ServiceDeletedError},
+        {"AddServiceToAppt",
+         [&] {
+             app.AddServiceToAppt(appt2, service, 1, M("30"), QString(), M("30"), 1, M("10"), M("8"), false, t1, t2);
+         },
+         AppDbSql::ServiceDeletedError},
+    };
+    for (const auto& c : calls) {
+        SCOPED_TRACE(c.member);
+        const zx::ZXError e = Raised(c.call);
+        EXPECT_EQ(e.number(), c.error);
+        EXPECT_EQ(e.description(), quorveldbsql::Message(c.error));
+        EXPECT_TRUE(e.description().contains(QLatin1String("no longer exists"))) << e.description().toStdString();
+        EXPECT_EQ(e.source(), QStringLiteral("QuorvelDbSql - ") + QLatin1String(c.member));
+        EXPECT_EQ(scalar(everything).toString(), before);
+        EXPECT_EQ(quorveldbsql::DataEnv::instance().transLevel(), 0);
+    }
+}

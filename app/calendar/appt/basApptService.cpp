@@ -353,8 +353,18 @@ void cboService_Click(DefinitionScreen& host, int index)
             return;
         }
         int chargeType = 1;
-        const zx::Currency rate =
-            formengine::AppDb().GetServiceRate(basCombo::ItemId(cbo, cbo->currentIndex()), chargeType);
+        zx::Currency rate;
+        try {
+            rate = formengine::AppDb().GetServiceRate(basCombo::ItemId(cbo, cbo->currentIndex()), chargeType);
+        } catch (const std::exception& e) {
+            if (!RefusedItemDeleted(e))
+                throw;
+            // Nothing of it stays chosen.
+            cbo->setCurrentIndex(-1);
+            cbo->setEditText(QString());
+            ShowAmount(txtService(host, 0), zx::Currency());
+            return;
+        }
         ShowAmount(txtService(host, 0), rate);
         txtService(host, 3)->setText(QString::number(chargeType));
         const bool hourly = chargeType == 2;
@@ -549,9 +559,16 @@ std::optional<zx::Currency> AddChosenService(DefinitionScreen& host, qint64 lApp
     // The price worked again from the rate and the time stored with it.
     const zx::Currency subTotal = basMain::CalculateServiceSubTotal(chargeType, rate, time);
     const basMain::SessionState& session = basMain::Session();
-    return formengine::AppDb().AddServiceToAppt(lApptId, basCombo::ItemId(cbo, cbo->currentIndex()), chargeType, rate,
-                                                time, subTotal, session.sopTaxRuleTypeSid, session.sopTax1ServicesRate,
-                                                session.sopTax2ServicesRate, session.sopTax2Compound, cTax1, cTax2);
+    try {
+        return formengine::AppDb().AddServiceToAppt(lApptId, basCombo::ItemId(cbo, cbo->currentIndex()), chargeType,
+                                                    rate, time, subTotal, session.sopTaxRuleTypeSid,
+                                                    session.sopTax1ServicesRate, session.sopTax2ServicesRate,
+                                                    session.sopTax2Compound, cTax1, cTax2);
+    } catch (const std::exception& e) {
+        if (!RefusedItemDeleted(e))
+            throw;
+        return std::nullopt;
+    }
 }
 
 bool RefusedAmountBeyondMoney(const std::exception& error)
@@ -581,6 +598,15 @@ bool RefusedAmountBeyondMoney(const std::exception& error)
     else
         return false;
     zx::prompter().Message(text, zx::mb::Exclamation, quorvel::ProductName);
+    return true;
+}
+
+bool RefusedItemDeleted(const std::exception& error)
+{
+    const auto* e = dynamic_cast<const zx::ZXError*>(&error);
+    if (!e || (e->number() != AppDbSql::ProductDeletedError && e->number() != AppDbSql::ServiceDeletedError))
+        return false;
+    zx::prompter().Message(e->description(), zx::mb::Exclamation, quorvel::ProductName);
     return true;
 }
 

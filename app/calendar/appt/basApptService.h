@@ -114,14 +114,18 @@ void ShowStoredTotals(DefinitionScreen& host, const AppDbSql::ApptTotals& totals
 // worked from them, and the session's service tax rates, in one transaction.
 // The time is stored as hours:minutes. The services total; the two tax sums go
 // into cTax1 and cTax2. An hourly line's time that does not read is refused
-// (5011, the focus in the box) with nothing stored: nothing comes back. A
-// failure is raised.
+// (5011, the focus in the box) with nothing stored: nothing comes back, as for
+// a service deleted meanwhile (RefusedItemDeleted said). A failure is raised.
 std::optional<zx::Currency> AddChosenService(DefinitionScreen& host, qint64 lApptId, zx::Currency& cTax1,
                                              zx::Currency& cTax2);
 // An amount the data layer refused as beyond money (error 6, naming the
 // column: an invoice's or an appointment's sum, a product line's total): the
 // plain message naming the amount, and true. False for any other error.
 bool RefusedAmountBeyondMoney(const std::exception& error);
+// A product or service the data layer found deleted (another desk deleted it
+// after the host listed it): its plain message, and true. False for any other
+// error.
+bool RefusedItemDeleted(const std::exception& error);
 // The services total and its tax sums into the boxes at the three control
 // indexes, each marked changed as a typed change would be (a viewed record
 // moves to EDIT), and the host marked as holding input.

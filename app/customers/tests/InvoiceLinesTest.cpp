@@ -3215,3 +3215,293 @@ TEST_F(InvoiceLines, ARecordCarryingTheFirstTaxShowsItWhateverTheTaxesInUse)
     }
     EXPECT_EQ(Messages(), QStringList());
 }
+
+namespace {
+
+// A button pressed as the user presses it: a left click on it.
+void Click(QAbstractButton* button)
+{
+    ASSERT_TRUE(button->isVisible() && button->isEnabled()) << button->objectName().toStdString();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QApplication::processEvents();
+}
+
+// The rows an invoice's line change may touch: the appointments' invoices, the
+// product lines, the stock and every invoice's figures and marks.
+const char* InvoiceLinesState =
+    "SELECT (SELECT group_concat(aptId || ':' || ifnull(aptInvoiceId, '-'), ',') FROM Appointment) || ' / ' || "
+    "ifnull((SELECT group_concat(ipdInvId || ':' || ipdProductId || ':' || ipdQuantity, ',') FROM InvoiceProducts), "
+    "'') || ' / ' || (SELECT group_concat(prdId || ':' || prdOnHand || ':' || ifnull(prdNbrSold, 0), ',') FROM "
+    "Product) || ' / ' || (SELECT group_concat(invId || ':' || invTotal || ':' || invSubTotal || ':' || invTax || ':' "
+    "|| invTax2 || ':' || invHasPrinted || ':' || ifnull(invFinExported, ''), ',') FROM Invoice)";
+
+}  // namespace
+
+// Desk A's Invoice tab shows invoice 1001 (900) with its printed box clear;
+// desk B prints and exports it. Each line change of desk A's tab, by clicks in
+// the main window (the ordinary question answered Yes where one is asked), is
+// refused with nothing written, stock included: the tab says why and shows the
+// invoice as stored (printed, its lines and figures). The same click again asks
+// 5022, and Yes writes the change on the printed invoice.
+TEST_F(InvoiceLines, ALineChangeOfAnInvoicePrintedElsewhereWaitsForTheUsersYes)
+{
+    struct Change {
+        const char* name;
+        int addOrRemove;  // 0 add, 1 remove
+        int index;        // 0 appointments, 1 products
+        int question;     // the tab's question while it reads the invoice as not printed; 0 none
+    };
+    const Change changes[] = {
+        {"Add Product", 0, 1, 0},
+        {"Add Appt...", 0, 0, 0},
+        {"Remove Product", 1, 1, 5027},
+        {"Remove Appt", 1, 0, 5019},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+            "DELETE FROM InvoiceProducts; UPDATE Product SET prdOnHand = 10, prdNbrSold = 0 WHERE prdId = 1;"
+            "UPDATE Appointment SET aptInvoiceId = NULL WHERE aptId IN (501, 502, 503);"
+            "UPDATE Appointment SET aptInvoiceId = 900 WHERE aptId = 504;"
+            "UPDATE Invoice SET invHasPrinted = 0, invFinExported = NULL, invSubTotal = 40, invTax = 0, invTax2 = 0, "
+            "invTotal = 40 WHERE invId = 900;")));
+        if (c.addOrRemove == 1 && c.index == 1) {
+            zx::Currency sub, t1, t2;
+            formengine::AppDb().AddProductToInvoice(900, 1, 2, zx::Currency::fromUnits(20), 1, sub,
+                                                    zx::Currency::fromUnits(10), zx::Currency::fromUnits(5), false,
+                                                    t1, t2);
+        }
+        OpenScreen();
+        {
+            keystest::InMainWindow shell(form);
+            ShowInvoice("1", "900");
+            ASSERT_EQ(Value(custfld::InvoicePrinted), QStringLiteral("False"));
+            // Desk B prints the invoice and exports it.
+            ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("UPDATE Invoice SET invHasPrinted = -1, invFinExported = "
+                                                       "'2024-05-06 18:00:00' WHERE invId = 900")));
+            const QString asStored = Db(InvoiceLinesState);
+            QPushButton* button = c.addOrRemove == 0 ? form->cmdAddInvoiceItem[c.index] : form->cmdDeleteInvoiceItem[c.index];
+            const auto act = [&] {
+                if (c.addOrRemove == 0 && c.index == 1)
+                    EnterProduct(1, "1", "20.00");
+                if (c.addOrRemove == 0 && c.index == 0)
+                    WhenTheDialogShows([](frmAddInvoiceItems& d) {
+                        d.grdInvoiceItems->SetRow(1);
+                        d.grdInvoiceItems_DblClick();
+                        d.cmdOK->click();
+                    });
+                Click(button);
+            };
+            prompter->asked.clear();
+            prompter->defaultAnswer = zx::mb::Yes;
+            act();
+            QStringList expected;
+            if (c.question)
+                expected << quorvel::GetResourceString(c.question);
+            expected << quorvel::GetResourceString(5277);
+            EXPECT_EQ(Messages(), expected);
+            EXPECT_EQ(Db(InvoiceLinesState), asStored);
+            // Shown as stored: printed, its lines and its figures, nothing to save.
+            EXPECT_EQ(Value(custfld::InvoicePrinted), QStringLiteral("True"));
+            EXPECT_EQ(GridColumn(form->grdItems[0], 0), QStringList{"504"});
+            EXPECT_EQ(GridColumn(form->grdItems[1], 1),
+                      c.addOrRemove == 1 && c.index == 1 ? QStringList{"1"} : QStringList{QString()});
+            ExpectTotalsStored("900");
+            EXPECT_EQ(form->pEditMode(), EditView);
+            EXPECT_FALSE(form->pDataEntered());
+
+            // Asked now as a printed invoice: Yes writes it, still printed and exported.
+            prompter->asked.clear();
+            act();
+            prompter->defaultAnswer = zx::mb::OK;
+            EXPECT_EQ(Messages(), QStringList{quorvel::GetResourceString(5022)});
+            EXPECT_NE(Db(InvoiceLinesState), asStored);
+            EXPECT_EQ(Db("SELECT invHasPrinted || ifnull(invFinExported, '') FROM Invoice WHERE invId = 900"),
+                      QStringLiteral("-12024-05-06 18:00:00"));
+            ExpectTotalsStored("900");
+            const QString stock = Db("SELECT prdOnHand || '/' || prdNbrSold FROM Product WHERE prdId = 1");
+            if (c.index == 1)
+                EXPECT_EQ(stock, c.addOrRemove == 0 ? QStringLiteral("9/1") : QStringLiteral("10/0"));
+            else
+                EXPECT_EQ(stock, QStringLiteral("10/0"));
+            EXPECT_EQ(Db("SELECT ifnull(aptInvoiceId, '-') FROM Appointment WHERE aptId = 501"),
+                      c.addOrRemove == 0 && c.index == 0 ? QStringLiteral("900") : QStringLiteral("-"));
+            EXPECT_EQ(Db("SELECT ifnull(aptInvoiceId, '-') FROM Appointment WHERE aptId = 504"),
+                      c.addOrRemove == 1 && c.index == 0 ? QStringLiteral("-") : QStringLiteral("900"));
+            delete form.data();
+        }
+    }
+    EXPECT_EQ(Db("SELECT count(*) FROM ErrorLog"), QStringLiteral("0"));
+}
+
+// Desk A's tab shows invoice 1001 with Rex's appointment of 4/1 (504); desk B
+// takes it off and bills it on its own invoice 1005, printed and exported.
+// Desk A's Remove Appt, Yes: the appointment stays on 1005, neither invoice
+// changes, the tab says so and shows 1001 as stored, and Add Appt... does not
+// offer the appointment again. The same from the Customers screen opened from
+// the main menu and from the one the calendar's "View in C and P" opens.
+TEST_F(InvoiceLines, AnAppointmentTakenOffThisInvoiceElsewhereStaysWhereDeskBLeftIt)
+{
+    struct WayIn {
+        const char* name;
+        std::function<void()> open;
+    };
+    const WayIn ways[] = {
+        {"Customers from the main menu", [&] { ShowInvoice("1", "900"); }},
+        {"View in C and P",
+         [&] {
+             ASSERT_TRUE(form->PrepareForSearch());
+             ASSERT_TRUE(form->ApptIdSearch(10, 504));
+             form->tabData->setCurrentIndex(4);
+             ChooseRow(4, RowOf(4, 0, "900"));
+             ASSERT_EQ(Value(2000), QStringLiteral("900"));
+         }},
+    };
+    for (const WayIn& w : ways) {
+        SCOPED_TRACE(w.name);
+        ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+            "DELETE FROM Invoice WHERE invId = 904; UPDATE Appointment SET aptInvoiceId = 900 WHERE aptId = 504;"
+            "UPDATE Invoice SET invSubTotal = 40, invTotal = 40 WHERE invId = 900;")));
+        OpenScreen();
+        {
+            keystest::InMainWindow shell(form);
+            w.open();
+            ASSERT_EQ(GridColumn(form->grdItems[0], 0), QStringList{"504"});
+            // Desk B: 504 off 1001 and on its invoice 1005, printed and exported.
+            ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+                "INSERT INTO Invoice (invId, invNbr, invCustId, invDate, invSubTotal, invTotal, invHasPrinted, "
+                "invFinExported) VALUES (904, 1005, 1, '2024-05-06 00:00:00', 40, 40, -1, '2024-05-06 12:00:00');"
+                "UPDATE Appointment SET aptInvoiceId = 904 WHERE aptId = 504;"
+                "UPDATE Invoice SET invSubTotal = 0, invTotal = 0 WHERE invId = 900;")));
+            const QString asDeskBLeftIt = Db(InvoiceLinesState);
+            prompter->asked.clear();
+            prompter->defaultAnswer = zx::mb::Yes;
+            Click(form->cmdDeleteInvoiceItem[0]);
+            prompter->defaultAnswer = zx::mb::OK;
+            EXPECT_EQ(Messages(), (QStringList{quorvel::GetResourceString(5019), quorvel::GetResourceString(5278)}));
+            EXPECT_EQ(Db(InvoiceLinesState), asDeskBLeftIt);
+            EXPECT_EQ(Db("SELECT aptInvoiceId FROM Appointment WHERE aptId = 504"), QStringLiteral("904"));
+            // 1001 as stored: no appointment, nothing to remove, its figures 0.
+            EXPECT_EQ(GridColumn(form->grdItems[0], 0), QStringList{QString()});
+            EXPECT_FALSE(form->cmdDeleteInvoiceItem[0]->isEnabled());
+            EXPECT_EQ(Money(Value(2050)), zx::Currency());
+            ExpectTotalsStored("900");
+            EXPECT_EQ(form->pEditMode(), EditView);
+            // Not offered again for 1001.
+            QStringList listed;
+            WhenTheDialogShows([&](frmAddInvoiceItems& d) {
+                listed = GridColumn(d.grdInvoiceItems, 1);
+                d.cmdCancel->click();
+            });
+            Click(form->cmdAddInvoiceItem[0]);
+            EXPECT_EQ(listed, (QStringList{"501", "502", "503"}));
+            EXPECT_EQ(Db(InvoiceLinesState), asDeskBLeftIt);
+            delete form.data();
+        }
+    }
+
+    // One desk: the calendar's "View in C and P" screen shows 1001 with 504;
+    // the Customers screen from the main menu takes 504 off 1001 first. The
+    // first screen's Remove Appt then changes nothing.
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+        "DELETE FROM Invoice WHERE invId = 904; UPDATE Appointment SET aptInvoiceId = 900 WHERE aptId = 504;"
+        "UPDATE Invoice SET invSubTotal = 40, invTotal = 40 WHERE invId = 900;")));
+    OpenScreen();
+    {
+        keystest::InMainWindow shell(form);
+        ways[1].open();
+        QPointer<frmMasterChildren> viewInCandP = form;
+        form = new frmMasterChildren;
+        form->setPFormId(1);
+        form->setPInstance(2);
+        form->resize(1000, 700);
+        ASSERT_TRUE(form->Load());
+        form->show();
+        form->setPEditMode(EditView);
+        ShowInvoice("1", "900");
+        prompter->asked.clear();
+        prompter->defaultAnswer = zx::mb::Yes;
+        Click(form->cmdDeleteInvoiceItem[0]);
+        EXPECT_EQ(Messages(), QStringList{quorvel::GetResourceString(5019)});
+        ASSERT_EQ(Db("SELECT ifnull(aptInvoiceId, '-') FROM Appointment WHERE aptId = 504"), QStringLiteral("-"));
+        delete form.data();
+        form = viewInCandP;
+        const QString asLeft = Db(InvoiceLinesState);
+        prompter->asked.clear();
+        Click(form->cmdDeleteInvoiceItem[0]);
+        prompter->defaultAnswer = zx::mb::OK;
+        EXPECT_EQ(Messages(), (QStringList{quorvel::GetResourceString(5019), quorvel::GetResourceString(5278)}));
+        EXPECT_EQ(Db(InvoiceLinesState), asLeft);
+        EXPECT_EQ(GridColumn(form->grdItems[0], 0), QStringList{QString()});
+        delete form.data();
+    }
+    EXPECT_EQ(Db("SELECT count(*) FROM ErrorLog"), QStringLiteral("0"));
+}
+
+// A product or a service another desk deleted after the screen listed it:
+// chosen, or added after it was chosen, the screen says it was deleted (no
+// raw error box) and nothing is stored: no line, no stock moved, no totals.
+TEST_F(InvoiceLines, AProductOrServiceDeletedElsewhereIsSaidSoAndNothingIsStored)
+{
+    const QString deleted =
+        QStringLiteral("This product no longer exists; it was deleted after it was listed here. Nothing was stored.");
+    const QString serviceDeleted =
+        QStringLiteral("This service no longer exists; it was deleted after it was listed here. Nothing was stored.");
+    const char* state = "SELECT (SELECT count(*) FROM InvoiceProducts) || '/' || (SELECT count(*) FROM "
+                        "AppointmentServices) || '/' || (SELECT group_concat(invTotal, ',') FROM Invoice) || '/' || "
+                        "(SELECT group_concat(ifnull(aptTotalCost, ''), ',') FROM Appointment) || '/' || "
+                        "(SELECT group_concat(prdOnHand, ',') FROM Product)";
+    struct Case {
+        const char* name;
+        bool chosenFirst;  // chosen before desk B deleted it
+        bool service;
+    };
+    const Case cases[] = {
+        {"product chosen, then deleted, then Add Product", true, false},
+        {"product deleted, then chosen", false, false},
+        {"service chosen, then deleted, then Add/Update", true, true},
+        {"service deleted, then chosen", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+            "INSERT OR IGNORE INTO Product (prdId, prdDescr, prdSerialNbr, prdRetail, prdOnHand, prdUseInventory, "
+            "prdUseTax1, prdUseTax2, prdObsolete) VALUES (1, 'Shampoo', 'SH-1', 20, 10, -1, -1, -1, 0);"
+            "INSERT OR IGNORE INTO Service (srvId, srvDescr, srvChargeTypeSid, srvRate, srvUseTax1, srvUseTax2, "
+            "srvObsolete) VALUES (1, 'Full Groom', 1, 50, -1, -1, 0);")));
+        OpenScreen();
+        {
+            keystest::InMainWindow shell(form);
+            QComboBox* combo = nullptr;
+            if (c.service) {
+                ShowAppt("1", "501");
+                combo = basApptService::cboService(*form);
+            } else {
+                ShowInvoice("1", "900");
+                combo = form->cboProduct;
+            }
+            const auto choose = [&] {
+                // Chosen from the list as the user chooses it.
+                combo->setFocus();
+                combo->setCurrentIndex(combo->findText(c.service ? QStringLiteral("Full Groom")
+                                                                 : QStringLiteral("Shampoo")));
+                emit combo->activated(combo->currentIndex());
+                QApplication::processEvents();
+            };
+            if (c.chosenFirst)
+                choose();
+            ASSERT_TRUE(ExecSql(dbPath, c.service ? QStringLiteral("DELETE FROM Service WHERE srvId = 1")
+                                                  : QStringLiteral("DELETE FROM Product WHERE prdId = 1")));
+            const QString before = Db(state);
+            prompter->asked.clear();
+            if (!c.chosenFirst)
+                choose();
+            else
+                Click(c.service ? form->cmdAddService : form->cmdAddInvoiceItem[1]);
+            EXPECT_EQ(Messages(), QStringList{c.service ? serviceDeleted : deleted});
+            EXPECT_EQ(Db(state), before);
+            delete form.data();
+        }
+    }
+    EXPECT_EQ(Db("SELECT count(*) FROM ErrorLog"), QStringLiteral("0"));
+}

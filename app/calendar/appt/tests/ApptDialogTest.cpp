@@ -1467,6 +1467,45 @@ TEST_F(ApptDialogTest, AWriteAfterAnotherDeskInvoicedTheBookingIsRefusedAsStored
               "10.00/47.25");
 }
 
+// A service another desk deleted after the dialog listed it: chosen, or
+// added after it was chosen, the dialog says it was deleted (no raw error box)
+// and nothing is stored: no line, the booking's figures as they were.
+TEST_F(ApptDialogTest, AServiceDeletedElsewhereIsSaidSoAndNothingIsStored)
+{
+    const qint64 id = Appt("2026-02-23", "10:00");
+    const QString said =
+        QStringLiteral("This service no longer exists; it was deleted after it was listed here. Nothing was stored.");
+    for (bool chosenFirst : {true, false}) {
+        SCOPED_TRACE(chosenFirst ? "chosen, deleted, Add/Update" : "deleted, then chosen");
+        ASSERT_TRUE(Exec("INSERT OR IGNORE INTO Service (srvId, srvDescr, srvChargeTypeSid, srvRate, srvUseTax1) "
+                         "VALUES (51, 'Wash', 1, 12.5, -1)"));
+        ASSERT_TRUE(Open(EditView, QStringLiteral("~50~17"), id));
+        ShowActive(dlg);
+        QComboBox* services = basApptService::cboService(*dlg);
+        if (chosenFirst)
+            Choose(services, QStringLiteral("Wash"));
+        // Desk B deletes the service.
+        ASSERT_TRUE(Exec("DELETE FROM Service WHERE srvId = 51"));
+        const QString before = One(QStringLiteral(
+            "SELECT (SELECT count(*) FROM AppointmentServices) || '/' || (SELECT ifnull(aptServiceTotal, '') || ':' || "
+            "ifnull(aptTotalCost, '') FROM Appointment WHERE aptId = %1)").arg(id));
+        prompter->asked.clear();
+        if (chosenFirst)
+            QTest::mouseClick(basApptService::cmdAddService(*dlg), Qt::LeftButton);
+        else
+            Choose(services, QStringLiteral("Wash"));
+        QApplication::processEvents();
+        EXPECT_EQ(Messages(), QStringList{said});
+        EXPECT_EQ(One(QStringLiteral(
+                      "SELECT (SELECT count(*) FROM AppointmentServices) || '/' || (SELECT ifnull(aptServiceTotal, '') "
+                      "|| ':' || ifnull(aptTotalCost, '') FROM Appointment WHERE aptId = %1)").arg(id)),
+                  before);
+        ASSERT_FALSE(dlg.isNull());
+        dlg->close();
+    }
+    EXPECT_EQ(One("SELECT count(*) FROM ErrorLog"), "0");
+}
+
 TEST_F(ApptDialogTest, ABookingMadeByAnotherDeskWhileTheQuestionsWaitIsAskedAbout)
 {
     // Another desk books Gina at 07:30 while this one is asked about the
