@@ -261,6 +261,9 @@ private:
     // The appointment shown again as stored, with its lines and its list row,
     // after the database refused a change of it: nothing of the change left.
     void showStoredAppt();
+    // The appointment shown may change as its invoice is stored: false, after
+    // 5050 and the appointment shown as stored, when it is on one.
+    bool storedApptOpenToChange();
     // The field events and the screen's field rules (CustomerFieldEvents.cpp).
     void wireFieldRules();
     void cboDataClick(int i);
