@@ -165,6 +165,10 @@ public:
     bool GetCalendarDay(const QDate& dtDate, QString& sNotes);
     // Replaces the day's row.
     bool AddCalendarDay(const QDate& dtDate, bool bIsHoliday, const QString& sNotes);
+    // Stores the day's notes alone: the holiday mark stays as stored at the
+    // write (another desk may have set or taken it off since the calendar was
+    // drawn); a day without a row gets one as a working day.
+    bool AddCalendarDayNotes(const QDate& dtDate, const QString& sNotes);
     // Takes the holiday mark off the day and keeps its notes.
     bool DeleteCalendarDay(const QDate& dtDate, const QString& sNotes);
     // The calendar-day rows (dayDate, dayIsHoliday, dayNotes) from the first to

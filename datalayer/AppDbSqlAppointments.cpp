@@ -196,6 +196,21 @@ bool AppDbSql::AddCalendarDay(const QDate& dtDate, bool bIsHoliday, const QStrin
     });
 }
 
+bool AppDbSql::AddCalendarDayNotes(const QDate& dtDate, const QString& sNotes)
+{
+    return zx::Guard(Source("AddCalendarDayNotes"), [&] {
+        DbTransaction step;
+        zx::Recordset rs = Commands().ExecuteRecordset(QStringLiteral("GetCalendarDay"), {Day(dtDate)});
+        const bool holiday = !rs.eof() && zx::DbValue::ToBool(rs.value(QStringLiteral("dayIsHoliday")));
+        rs.close();
+        Commands().ExecuteAction(QStringLiteral("DeleteCalendarDay"), {Day(dtDate)});
+        ExpectOneRow(Commands().ExecuteAction(QStringLiteral("AddCalendarDay"), {Day(dtDate), holiday, sNotes}),
+                     11005);
+        step.Commit();
+        return true;
+    });
+}
+
 bool AppDbSql::DeleteCalendarDay(const QDate& dtDate, const QString& sNotes)
 {
     return zx::Guard(Source("DeleteCalendarDay"), [&] {

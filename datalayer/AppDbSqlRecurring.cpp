@@ -263,7 +263,10 @@ bool AppDbSql::UpdateFutureRecurringAppts(qint64 iRecurId, const QDateTime& dtPa
         }
 
         if (bUpdateApptDetails) {
-            if (commands.ExecuteAction(QStringLiteral("UpdateFutureRecurringApptDetails"), {iMasterApptId}) == 0)
+            // Invoiced since the question was asked, the later bookings are left
+            // as they are: no row to change is no failure then.
+            if (commands.ExecuteAction(QStringLiteral("UpdateFutureRecurringApptDetails"), {iMasterApptId}) == 0
+                && !future.isEmpty())
                 quorveldbsql::RaiseString(11002, {QStringLiteral("0")}, QString());
             commands.ExecuteAction(QStringLiteral("DeleteFutureRecurringApptServices"), {iRecurId, after});
             for (qint64 apptId : future)

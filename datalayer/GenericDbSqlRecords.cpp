@@ -427,16 +427,20 @@ qint64 GenericDbSql::GenericInsertUpdate(const QStringList& colTables, const DbF
                 return sql.ExecuteSqlRecordset(QStringLiteral("SELECT last_insert_rowid()")).valueAt(0, 0).toLongLong();
             };
 
-            // A customer's or pet's record goes in only while its customer or pet is stored.
-            auto checkParents = [&] {
+            // A customer's or pet's record goes in only while its customer or pet is
+            // stored, and as the customer, pet and groomer stand now (rowId 0: a new row).
+            auto checkParents = [&](qint64 existing) {
                 for (const Column& c : columns)
                     if (c.hasValue)
                         CheckParentStored(table, c.name, c.value, source);
+                for (const Column& c : columns)
+                    if (c.hasValue)
+                        CheckRecordStandsAsStored(table, c.name, c.value, existing, source);
             };
 
             qint64 rowId = 0;
             if (inserting) {
-                checkParents();
+                checkParents(0);
                 rowId = insertRow(false);
             } else {
                 const zx::Recordset found =
@@ -448,11 +452,11 @@ qint64 GenericDbSql::GenericInsertUpdate(const QStringList& colTables, const DbF
                 if (found.recordCount() == 0) {
                     if (hasAutoNumber)
                         RaiseString(11003, {shownKey}, source);
-                    checkParents();
+                    checkParents(0);
                     rowId = insertRow(true);
                 } else {
-                    checkParents();
                     rowId = found.valueAt(0, 0).toLongLong();
+                    checkParents(rowId);
                     QStringList sets;
                     QVariantList values;
                     for (const Column& c : columns) {

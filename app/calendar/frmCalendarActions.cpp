@@ -474,9 +474,9 @@ void frmCalendar::storeDayNotes()
         for (size_t k = 0; k < drawn.size(); ++k)
             if (drawn[k].DayDate == day.DayDate)
                 i = int(k);
-        const bool holiday = i >= 0 ? drawn[size_t(i)].IsHoliday : day.IsHoliday;
+        // The notes alone: the holiday mark as drawn may be another desk's no longer.
         const QString notes = txtDayNotes->toPlainText();
-        if (formengine::AppDb().AddCalendarDay(day.DayDate, holiday, notes)) {
+        if (formengine::AppDb().AddCalendarDayNotes(day.DayDate, notes)) {
             Drawing.SetDayNotes(i, notes);
             m_notesDay.Notes = notes;
             txtDayNotes->document()->setModified(false);

@@ -40,15 +40,13 @@ void inform(qint32 id)
     zx::prompter().Message(quorvel::GetResourceString(id), zx::mb::Information, quorvel::ProductName);
 }
 
-// The questions and the refusal before a line of the appointment changes:
-// 5031 for an inactive customer, 5029 for a deceased pet, 5050 once invoiced.
+// The questions before a line of the appointment changes: 5031 for an
+// inactive customer, 5029 for a deceased pet.
 bool mayChangeLines(frmMasterChildren& screen)
 {
     if (ticked(screen, screen.Row(custfld::CustomerInactive)) && !confirm(5031))
         return false;
-    if (ticked(screen, screen.Row(custfld::PetDeceased)) && !confirm(5029))
-        return false;
-    return !basApptService::RefusedOnInvoice(screen, basFormActions::LocateByFieldId(screen, custfld::ApptInvoiceId));
+    return !ticked(screen, screen.Row(custfld::PetDeceased)) || confirm(5029);
 }
 
 qint64 apptKey(frmMasterChildren& screen)
@@ -80,7 +78,7 @@ void frmMasterChildren::cmdAddService_Click()
             inform(5082);
             return;
         }
-        if (!mayChangeLines(*this))
+        if (!mayChangeLines(*this) || !storedApptOpenToChange())
             return;
         if (cboService->currentIndex() < 0) {
             inform(5084);
@@ -118,7 +116,7 @@ void frmMasterChildren::cmdDeleteService_Click()
         // Criteria are no appointment: there is no line to remove.
         if (pEditMode() == EditSearch)
             return;
-        if (!mayChangeLines(*this))
+        if (!mayChangeLines(*this) || !storedApptOpenToChange())
             return;
         if (!confirm(5086))
             return;
@@ -147,6 +145,17 @@ void frmMasterChildren::cmdDeleteService_Click()
         if (Save())
             setPEditMode(EditView);
     });
+}
+
+bool frmMasterChildren::storedApptOpenToChange()
+{
+    // Its invoice as stored, not as the tab read it: 5050, shown as stored.
+    const qint64 key =
+        basFormActions::GetFieldValue(*this, Objects[KindAppt].KeyControl).trimmed().toLongLong();
+    if (basApptService::StoredApptOpenToChange(key))
+        return true;
+    showStoredAppt();
+    return false;
 }
 
 void frmMasterChildren::writeServiceCosts(zx::Currency total, zx::Currency tax1, zx::Currency tax2)

@@ -87,8 +87,15 @@ bool frmMasterChildren::ValidateAppointment()
             basMain::EndOfSlot(startTime, durationTime(duration->text()).msecsSinceStartOfDay() / 1000);
         const bool recurring = ControlAt(chkData, at(ApptRecurring))->checkState() != Qt::Unchecked;
 
-        if (basApptService::RefusedOnInvoice(*this, at(ApptInvoiceId)))
+        // On an invoice as stored (another desk may have billed it, or taken it
+        // off its invoice, since the tab read it): refused, shown as stored.
+        const qint64 key = pEditMode() == EditNew
+                               ? 0
+                               : ControlAt(txtData, Objects[KindAppt].KeyControl)->text().trimmed().toLongLong();
+        if (!basApptService::StoredApptOpenToChange(key)) {
+            showStoredAppt();
             return;
+        }
         if (statusId == 1) {
             const bool isNew = pEditMode() == EditNew;
             const QDate day = date->value().date();

@@ -274,6 +274,9 @@ private:
     // Makes the row of that record its list's current row (no record shown
     // again); false when the list has no row of it.
     bool selectShownRow(int iKind);
+    // The appointment shown may change as its invoice is stored: false, after
+    // 5050 and the appointment shown as stored, when it is on one.
+    bool storedApptOpenToChange();
     // The field events and the screen's field rules (CustomerFieldEvents.cpp).
     void wireFieldRules();
     void cboDataClick(int i);

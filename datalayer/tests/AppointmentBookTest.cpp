@@ -518,6 +518,38 @@ TEST_F(ApptBook, CalendarDaysAndDefaults)
     EXPECT_EQ(Raised([&] { app.UpdateCalendarDefaults(2, 3, 30, 77); }).number(), 11007);
 }
 
+// The notes box writes the notes alone: another desk's holiday mark, put on
+// or taken off since the calendar was drawn, stays as stored.
+TEST_F(ApptBook, DayNotesKeepTheHolidayMarkAsStored)
+{
+    OtherDesk desk(path);
+    struct Case {
+        const char* name;
+        const char* stored;  // the other desk's row, or none
+        bool holiday;
+    };
+    const Case cases[] = {
+        {"marked a holiday meanwhile", "INSERT INTO CalendarDay (dayDate, dayIsHoliday, dayNotes) VALUES "
+                                       "('2024-03-15 00:00:00', -1, '')",
+         true},
+        {"holiday taken off meanwhile, notes kept", "INSERT INTO CalendarDay (dayDate, dayIsHoliday, dayNotes) VALUES "
+                                                     "('2024-03-15 00:00:00', 0, 'old')",
+         false},
+        {"no row", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        desk.exec(QStringLiteral("DELETE FROM CalendarDay"));
+        if (c.stored)
+            desk.exec(QString::fromLatin1(c.stored));
+        EXPECT_TRUE(app.AddCalendarDayNotes(Day, QStringLiteral("Vet visit 3pm")));
+        QString notes;
+        EXPECT_EQ(app.GetCalendarDay(Day, notes), c.holiday);
+        EXPECT_EQ(notes, "Vet visit 3pm");
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM CalendarDay").toInt(), 1);
+    }
+}
+
 namespace {
 
 struct Totals {
@@ -1026,6 +1058,41 @@ TEST_F(Series, UpdatingTheFutureLeavesHistoryAlone)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM AppointmentServices WHERE apsApptId IN (?, ?)", {later[0], later[5]}).toInt(), 0);
     EXPECT_EQ(app.CountFutureRecurringAppts(rule, past), 0);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM Appointment WHERE aptRecurringAppt = ?", {rule}).toInt(), 6);
+}
+
+// The question about the later bookings was asked; meanwhile another desk put
+// the series' only later booking on an invoice. Yes leaves that booking as it
+// is and the upkeep succeeds; with a later booking still open it takes the
+// master's details. The master gone is still refused.
+TEST_F(Series, UpkeepThatFindsTheLaterBookingsInvoicedLeavesThem)
+{
+    OtherDesk desk(path);
+    const qint64 invoice = exec(QStringLiteral("INSERT INTO Invoice (invCustId, invNbr) VALUES (?, 1)"), {customer});
+    const qint64 later = appt(Day.addDays(7), QTime(10, 0), 60, ann, 1, rule, "old");
+    const QDateTime past = At(2024, 3, 15);
+    ASSERT_EQ(app.CountFutureRecurringAppts(rule, past), 1);
+    const auto stored = [&] {
+        return scalar("SELECT aptDate || '|' || aptNotes || '|' || ifnull(aptInvoiceId, '') || '|' || "
+                      "(SELECT COUNT(*) FROM AppointmentServices WHERE apsApptId = aptId) FROM Appointment "
+                      "WHERE aptId = ?",
+                      {later})
+            .toString();
+    };
+    desk.exec(QStringLiteral("UPDATE Appointment SET aptInvoiceId = %1 WHERE aptId = %2").arg(invoice).arg(later));
+    const QString invoiced = stored();
+    for (const bool recur : {false, true}) {
+        SCOPED_TRACE(recur ? "re-dated too" : "details");
+        EXPECT_TRUE(app.UpdateFutureRecurringAppts(rule, past, latest, 1, 2, recur, true));
+        EXPECT_EQ(stored(), invoiced);
+    }
+
+    desk.exec(QStringLiteral("UPDATE Appointment SET aptInvoiceId = NULL WHERE aptId = %1").arg(later));
+    EXPECT_TRUE(app.UpdateFutureRecurringAppts(rule, past, latest, 1, 2, false, true));
+    EXPECT_EQ(stored(), "2024-03-22 00:00:00|pattern||2");
+
+    desk.exec(QStringLiteral("DELETE FROM AppointmentServices WHERE apsApptId = %1").arg(latest));
+    desk.exec(QStringLiteral("DELETE FROM Appointment WHERE aptId = %1").arg(latest));
+    EXPECT_EQ(Raised([&] { app.UpdateFutureRecurringAppts(rule, past, latest, 1, 2, false, true); }).number(), 11002);
 }
 
 namespace {

@@ -192,6 +192,93 @@ TEST_F(Records, ARecordOfACustomerOrPetThatIsGoneIsRefusedAndNothingIsWritten)
     EXPECT_EQ(Value("SELECT aptNotes FROM Appointment WHERE aptId = ?", {appt}), "changed");
 }
 
+// What another desk stored since a screen read the customer, pet or groomer
+// decides: a new appointment of a pet now deceased (11040), a new pet,
+// appointment or invoice of a customer now inactive (11041, asked before the
+// pet), an appointment given a groomer now deleted (11042) are refused with
+// nothing written. Changing a booking of a deceased pet or inactive customer,
+// or one that keeps its deleted groomer, is written.
+TEST_F(Records, ANewRecordIsRefusedAsItsCustomerPetAndGroomerAreStoredNow)
+{
+    const qint64 customer = AddCustomer(QStringLiteral("Smith"), QStringLiteral("Rex"));
+    const QString cst = QString::number(customer);
+    const QString pet = Value("SELECT petId FROM Pet").toString();
+    Exec(QStringLiteral("INSERT INTO Employee (empId, empName, empIsGroomer) VALUES (7, 'Gina', -1), (8, 'Sam', -1)"));
+    const auto newAppt = [&](const QString& groomer) {
+        return DbFields{F("Appointment", "aptId", "A"), F("Appointment", "aptPetId", "K", pet),
+                        F("Appointment", "aptGroomerId", "N", groomer), F("Appointment", "aptNotes", "M", "new")};
+    };
+    const qint64 appt = generic.GenericInsertUpdate({"Appointment"}, newAppt("8"), 2);
+    ASSERT_GT(appt, 0);
+    const auto editAppt = [&](const QString& groomer) {
+        return DbFields{F("Appointment", "aptId", "A", QString::number(appt)),
+                        F("Appointment", "aptGroomerId", "N", groomer), F("Appointment", "aptNotes", "M", "edited")};
+    };
+    const QString deceased = QStringLiteral("You cannot add a new appointment for this pet as it has been marked as deceased.");
+    const QString inactive = QStringLiteral(
+        "You cannot add a new pet, appointment, or invoice for this customer as it has been marked as inactive.");
+    const QString groomerGone = QStringLiteral(
+        "Save failed; The groomer of this appointment does not appear to exist anymore. Please choose another groomer.");
+    const QString markDeceased = QStringLiteral("UPDATE Pet SET petDeceased = -1");
+    const QString markInactive = QStringLiteral("UPDATE Customer SET cstIsInactive = -1");
+    const QString deleteGina = QStringLiteral("DELETE FROM Employee WHERE empId = 7");
+    struct Case {
+        const char* name;
+        QString otherDesk;
+        QString table;
+        DbFields fields;
+        int mode;
+        qint32 number;  // 0: written
+        QString text;
+    };
+    const Case cases[] = {
+        {"a new appointment of a deceased pet", markDeceased, "Appointment", newAppt("7"), 2, 11040, deceased},
+        {"a new appointment of an inactive customer", markInactive, "Appointment", newAppt("7"), 2, 11041, inactive},
+        {"a new appointment of both", markDeceased + QStringLiteral(";") + markInactive, "Appointment", newAppt("7"), 2,
+         11041, inactive},
+        {"a new pet of an inactive customer", markInactive, "Pet",
+         {F("Pet", "petId", "A"), F("Pet", "petCustId", "K", cst), F("Pet", "petName", "S", "Zed")}, 2, 11041, inactive},
+        {"a new invoice of an inactive customer", markInactive, "Invoice",
+         {F("Invoice", "invId", "A"), F("Invoice", "invCustId", "K", cst), F("Invoice", "invNbr", "N", "1005")}, 2,
+         11041, inactive},
+        {"a new appointment with a deleted groomer", deleteGina, "Appointment", newAppt("7"), 2, 11042, groomerGone},
+        {"a booking moved to a deleted groomer", deleteGina, "Appointment", editAppt("7"), 3, 11042, groomerGone},
+        {"a booking of a deceased pet and inactive customer changed",
+         markDeceased + QStringLiteral(";") + markInactive, "Appointment", editAppt("8"), 3, 0, {}},
+        {"a booking that keeps its deleted groomer", QStringLiteral("DELETE FROM Employee WHERE empId = 8"),
+         "Appointment", editAppt("8"), 3, 0, {}},
+        {"a new appointment with no groomer", QString(), "Appointment", newAppt("0"), 2, 0, {}},
+    };
+    const auto everything = [&] {
+        QList<QVariantList> rows;
+        for (const char* table : {"Customer", "Pet", "Invoice", "Appointment"})
+            rows << Rows(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table)));
+        return rows;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // As the screen read them; then the other desk's change.
+        Rows(QStringLiteral("UPDATE Pet SET petDeceased = 0"));
+        Rows(QStringLiteral("UPDATE Customer SET cstIsInactive = 0"));
+        Rows(QStringLiteral("INSERT OR IGNORE INTO Employee (empId, empName, empIsGroomer) VALUES (7, 'Gina', -1), "
+                            "(8, 'Sam', -1)"));
+        Rows(QStringLiteral("UPDATE Appointment SET aptGroomerId = 8, aptNotes = 'new' WHERE aptId = %1").arg(appt));
+        for (const QString& sql : c.otherDesk.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            Rows(sql);
+        const QList<QVariantList> before = everything();
+        if (c.number == 0) {
+            EXPECT_GE(generic.GenericInsertUpdate({c.table}, c.fields, c.mode), 0);
+            EXPECT_NE(everything(), before);
+            continue;
+        }
+        const auto e = Raised([&] { generic.GenericInsertUpdate({c.table}, c.fields, c.mode); });
+        EXPECT_EQ(e.number(), c.number);
+        EXPECT_EQ(e.description(), c.text);
+        EXPECT_EQ(e.source(), "QuorvelDbSql - GenericInsertUpdate");
+        EXPECT_EQ(everything(), before);
+    }
+}
+
 TEST_F(Records, KeyedTablesAndSkippedTables)
 {
     // A table of colTables without records is left alone.

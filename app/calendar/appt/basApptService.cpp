@@ -478,14 +478,6 @@ qint64 FillServiceGrid(DefinitionScreen& host, int keyIndex, int gridIndex)
     return shown;
 }
 
-bool RefusedOnInvoice(DefinitionScreen& host, int iInvoiceId)
-{
-    if (basFormActions::GetFieldValue(host, iInvoiceId).trimmed().isEmpty())
-        return false;
-    zx::prompter().Message(quorvel::GetResourceString(5050), zx::mb::Information, quorvel::ProductName);
-    return true;
-}
-
 bool RefusedOnStoredInvoice(const std::exception& error)
 {
     const auto* e = dynamic_cast<const zx::ZXError*>(&error);

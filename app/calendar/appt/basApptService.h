@@ -83,18 +83,16 @@ bool CalculateTotalCost(DefinitionScreen& host, int iServicesTotal, int iService
                         int iDiscount, int iSubTotal, int iTax1, int iTax2, int iTotalCost);
 
 // An appointment on an invoice is changed no more, neither its lines nor its
-// record: true, after 5050, when the host's invoice id field (control index)
-// holds an invoice. Each host asks it before any such change is written.
-bool RefusedOnInvoice(DefinitionScreen& host, int iInvoiceId);
-
-// The same refusal decided by the database at the write, where another desk
-// may have invoiced the appointment since the host read it: the data layer's
-// refusal (AppDbSql::ApptOnInvoiceError; a line's removal from a printed or
-// exported invoice, 11024) shown as 5050, and true. False for any other error.
+// record. The invoice as stored decides, never the host's invoice field: another
+// desk may have invoiced the appointment, or taken it off its invoice, since
+// the host read it. The data layer's refusal at the write
+// (AppDbSql::ApptOnInvoiceError; a line's removal from a printed or exported
+// invoice, 11024) shown as 5050, and true. False for any other error.
 bool RefusedOnStoredInvoice(const std::exception& error);
-// Inside a save's write transaction, before anything of the appointment
-// lApptId is written (0: a new one, nothing to ask): false, with 5050 said
-// once the write lock is let go, when it is on an invoice as stored.
+// Before anything of the appointment lApptId is written (0: a new one, nothing
+// to ask), and again inside the write's transaction: false, with 5050 said
+// (inside a write once the write lock is let go), when it is on an invoice as
+// stored.
 bool StoredApptOpenToChange(qint64 lApptId);
 // Inside that write, after the appointment's own fields are written: its
 // totals worked again from its stored lines and discount under the session's

@@ -459,9 +459,12 @@ bool frmAppt::Save()
         if (!m_setUp)
             return;
         // An appointment on an invoice keeps what the invoice shows: nothing of
-        // it is stored, whatever was changed.
-        if (basApptService::RefusedOnInvoice(*this, m_invoice))
+        // it is stored, whatever was changed. The invoice as stored decides,
+        // which another desk may have changed since the dialog read it.
+        if (!basApptService::StoredApptOpenToChange(apptId())) {
+            showStored();
             return;
+        }
         const QString table = Objects.at(0).ViewTable;
         // A new appointment that is in the database already (a later step of
         // its first save failed) is updated, never inserted again.
@@ -578,8 +581,10 @@ void frmAppt::cmdAddService_Click()
             return;
         if (pEditMode() == EditNew && !Save())
             return;
-        if (basApptService::RefusedOnInvoice(*this, m_invoice))
+        if (!basApptService::StoredApptOpenToChange(apptId())) {
+            showStored();
             return;
+        }
         QComboBox* cbo = basApptService::cboService(*this);
         if (cbo->currentIndex() < 0) {
             zx::prompter().Message(quorvel::GetResourceString(5084), zx::mb::Information, quorvel::ProductName);
@@ -612,8 +617,12 @@ void frmAppt::cmdAddService_Click()
 void frmAppt::cmdDeleteService_Click()
 {
     basFormSetup::Trap(pObjectName(), QStringLiteral("cmdDeleteService Click"), 1, [&] {
-        if (!m_setUp || basApptService::RefusedOnInvoice(*this, m_invoice))
+        if (!m_setUp)
             return;
+        if (!basApptService::StoredApptOpenToChange(apptId())) {
+            showStored();
+            return;
+        }
         if (zx::prompter().Message(quorvel::GetResourceString(5086), zx::mb::YesNo | zx::mb::Question,
                                    quorvel::ProductName)
             != zx::mb::Yes)

@@ -19,6 +19,7 @@
 #include "frmSelectList.h"
 #include "DateClicks.h"
 #include "KeysInMainWindow.h"
+#include "FlexGrid.h"
 #include "NullableDateTimeEdit.h"
 
 #include <QDir>
@@ -33,6 +34,9 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QSqlQuery>
+#include <QSqlError>
+#include <QSqlDatabase>
 #include <QTextCharFormat>
 #include <QTimer>
 #include <QToolBar>
@@ -923,6 +927,71 @@ TEST_F(CalendarActionsTest, AnUnavailableTimePastMidnightEndsNextDay)
     });
     EXPECT_TRUE(screen->SetTimeUnavailable(true));
     EXPECT_EQ(end, QStringLiteral("01:30"));
+}
+
+// The notes box writes the notes alone. A note typed on Thursday 14 while
+// another desk marks the 14th "Day is Holiday", and one typed on Wednesday 20
+// (drawn as a holiday) while another desk marks it a working day: leaving the
+// box by a click stores each note with the holiday mark as the other desk left it.
+TEST_F(CalendarActionsTest, TheNotesBoxKeepsTheHolidayMarkAnotherDeskStored)
+{
+    const auto otherDesk = [&](const QString& sql) {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("otherDesk"));
+            db.setDatabaseName(path);
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("otherDesk"));
+    };
+    const auto stored = [&](const QDate& d) {
+        zx::Recordset rs = rows(QStringLiteral("SELECT dayIsHoliday, dayNotes FROM CalendarDay WHERE dayDate = ?"),
+                                {zx::DbValue::FromDate(d)});
+        return rs.eof() ? QStringLiteral("none")
+                        : QStringLiteral("%1 %2").arg(rs.value(0).toInt()).arg(rs.value(1).toString());
+    };
+    open();
+    keystest::InMainWindow shell(screen);
+    view(ViewMonth);
+    click(QDate(2024, 3, 15));
+    FlexGrid* grid = screen->grdAppt;
+    const auto clickDay = [&](const QDate& d) {
+        const std::vector<CalendarDayEntry>& days = screen->Content().DayEntries;
+        int i = 0;
+        while (i < int(days.size()) && days[size_t(i)].DayDate != d)
+            ++i;
+        ASSERT_LT(i, int(days.size()));
+        const QModelIndex index = grid->model()->index(i / 7, i % 7 + 1);
+        grid->scrollTo(index);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+        QApplication::processEvents();
+    };
+    struct Case {
+        const char* name;
+        QDate day;
+        const char* otherDesk;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"marked a holiday meanwhile", QDate(2024, 3, 14),
+         "INSERT INTO CalendarDay (dayDate, dayIsHoliday, dayNotes) VALUES ('2024-03-14 00:00:00', -1, '')",
+         "-1 Vet 3pm"},
+        {"made a working day meanwhile", QDate(2024, 3, 20),
+         "UPDATE CalendarDay SET dayIsHoliday = 0 WHERE dayDate = '2024-03-20 00:00:00'", "0 ClosedVet 3pm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clickDay(c.day);
+        QTest::mouseClick(screen->txtDayNotes->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QApplication::processEvents();
+        keystest::Press(Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Vet 3pm"));
+        otherDesk(QString::fromLatin1(c.otherDesk));
+        clickDay(QDate(2024, 3, 12));
+        EXPECT_EQ(stored(c.day), QString::fromLatin1(c.after));
+    }
+    EXPECT_EQ(scalar("SELECT count(*) FROM ErrorLog").toInt(), 0);
 }
 
 // Holidays keep the notes shown; the notes are stored whenever the box loses

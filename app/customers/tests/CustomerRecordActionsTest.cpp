@@ -17,7 +17,9 @@
 #include "basListPrompt.h"
 #include "frmMasterChildren.h"
 #include "FlexGrid.h"
+#include "KeysInMainWindow.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -26,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolBar>
 
 #include <functional>
 
@@ -633,6 +636,88 @@ TEST_F(CustomerActions, ANewRecordForACustomerAnotherDeskDeletedIsRefusedAndNoth
         ASSERT_EQ(Messages().size(), 1) << Messages().join("|").toStdString();
         EXPECT_TRUE(Messages().first().contains(c.told)) << Messages().first().toStdString();
         EXPECT_EQ(Count(stored), before);
+        EXPECT_EQ(form->pEditMode(), EditNew);
+    }
+}
+
+// The screen read Smith active, Rex alive and Gina employed; another desk then
+// makes Smith inactive, marks Rex deceased or deletes Gina. Ctrl+S in the main
+// window (or Add/Update, which saves a new appointment first) refuses the new
+// record as the tab refuses it, 5032 or 5030, or says the groomer is gone;
+// nothing is stored, no error box, and the record waits in NEW.
+TEST_F(CustomerActions, ANewRecordIsRefusedAsAnotherDeskStoredItsCustomerPetOrGroomer)
+{
+    const QString groomerGone = QStringLiteral(
+        "Save failed; The groomer of this appointment does not appear to exist anymore. Please choose another groomer.");
+    const QString inactive = QStringLiteral("UPDATE Customer SET cstIsInactive = -1 WHERE cstId = 1");
+    const QString deceased = QStringLiteral("UPDATE Pet SET petDeceased = -1 WHERE petId = 10");
+    const QString noGina = QStringLiteral("DELETE FROM Employee WHERE empId = 7");
+    enum Save { CtrlS, AddService };
+    struct Case {
+        const char* name;
+        int tab;
+        QString otherDesk;
+        Save save;
+        QString told;
+    };
+    const Case cases[] = {
+        {"a new appointment, the pet marked deceased", 4, deceased, CtrlS, quorvel::GetResourceString(5030)},
+        {"a new appointment by Add/Update, the pet marked deceased", 4, deceased, AddService,
+         quorvel::GetResourceString(5030)},
+        {"a new appointment, the customer made inactive", 4, inactive, CtrlS, quorvel::GetResourceString(5032)},
+        {"a new pet, the customer made inactive", 2, inactive, CtrlS, quorvel::GetResourceString(5032)},
+        {"a new invoice, the customer made inactive", 5, inactive, CtrlS, quorvel::GetResourceString(5032)},
+        {"a new appointment, the groomer deleted", 4, noGina, CtrlS, groomerGone},
+    };
+    const char* stored = "SELECT (SELECT count(*) FROM Pet) || '/' || (SELECT count(*) FROM Invoice) || '/' || "
+                         "(SELECT count(*) FROM Appointment) || '/' || (SELECT count(*) FROM AppointmentServices) "
+                         "|| '/' || (SELECT count(*) FROM RecurringAppointment) || '/' || "
+                         "(SELECT count(*) FROM ErrorLog)";
+    ASSERT_TRUE(ExecSql(dbPath, "INSERT INTO Service (srvId, srvDescr, srvChargeTypeSid, srvRate) VALUES "
+                                "(51, 'Wash', 1, 12.5)"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(ExecSql(dbPath, "UPDATE Customer SET cstIsInactive = 0; UPDATE Pet SET petDeceased = 0; "
+                                    "INSERT OR IGNORE INTO Employee (empId, empName, empIsGroomer) "
+                                    "VALUES (7, 'Gina Groomer', -1);"));
+        Open();
+        keystest::InMainWindow shell(form);
+        frmMain* main = &shell.main;
+        formengine::services().DoFormAction = [main](const QString& o, const QString& p) { main->DoFormAction(o, p); };
+        ShowPet("Smith", "Rex");
+        ClickTab(c.tab);
+        QTest::mouseClick(form->tbToolBar->widgetForAction(basFormSetup::ToolbarButton(*form, QStringLiteral("New"))),
+                          Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_EQ(form->pEditMode(), EditNew);
+        QWidget* typed = nullptr;
+        if (c.tab == 4) {
+            Choose(custfld::ApptGroomer, 7);
+            Put(custfld::ApptDate, QStringLiteral("2026-03-04 00:00:00"));
+            Put(custfld::ApptStart, QStringLiteral("1899-12-30 11:00:00"));
+            Choose(custfld::ApptStatus, 1);
+            Type(custfld::ApptDuration, QStringLiteral("1:00"));
+            typed = Text(custfld::ApptDuration);
+        } else if (c.tab == 2) {
+            Type(520, QStringLiteral("Zed"));
+            typed = Text(520);
+        }
+        ASSERT_TRUE(ExecSql(dbPath, c.otherDesk));
+        const QString before = Count(QString::fromLatin1(stored));
+        prompter->asked.clear();
+        if (c.save == AddService) {
+            form->cboService->setCurrentIndex(form->cboService->findText(QStringLiteral("Wash")));
+            basApptService::cboService_Click(*form, 0);
+            QTest::mouseClick(form->cmdAddService, Qt::LeftButton);
+        } else {
+            if (typed)
+                typed->setFocus();
+            else
+                form->grdData[0]->setFocus();
+            keystest::Press(Qt::Key_S, Qt::ControlModifier);
+        }
+        EXPECT_EQ(Messages(), QStringList{c.told});
+        EXPECT_EQ(Count(QString::fromLatin1(stored)), before);
         EXPECT_EQ(form->pEditMode(), EditNew);
     }
 }

@@ -89,6 +89,23 @@ INSERT INTO Service (srvId, srvDescr, srvChargeTypeSid, srvRate, srvUseTax1, srv
   (1, 'Full Groom', 1, 50, -1, -1, 0);
 )";
 
+// Runs a step (another desk's write) at each question shown, then answers as
+// the inner prompter does.
+class HookedPrompter : public zx::ScriptedPrompter {
+public:
+    explicit HookedPrompter(zx::ScriptedPrompter& inner) : m_inner(inner) {}
+    int Message(const QString& text, int style, const QString& title) override
+    {
+        if (onMessage)
+            onMessage(text);
+        return m_inner.Message(text, style, title);
+    }
+    std::function<void(const QString&)> onMessage;
+
+private:
+    zx::ScriptedPrompter& m_inner;
+};
+
 class InvoiceLines : public MasterChildrenScreen {
 protected:
     void PrepareDatabase() override { ASSERT_TRUE(ExecSql(dbPath, QString::fromLatin1(Seed))); }
@@ -1402,6 +1419,113 @@ TEST_F(InvoiceLines, AWriteAfterAnotherDeskInvoicedTheAppointmentIsRefusedAsStor
         EXPECT_EQ(form->grdItems[3]->TextMatrix(1, 1), QStringLiteral("1"));
         EXPECT_EQ(form->pEditMode(), EditView);
     }
+    EXPECT_EQ(Db("SELECT COUNT(*) FROM ErrorLog"), QStringLiteral("0"));
+}
+
+// The tab shows Rex's appointment 504 on invoice 1001; another desk then takes
+// it off that invoice. Each write of the tab (a service added, a line removed,
+// the discount typed and Ctrl+S in the main window) goes through as for any
+// appointment on no invoice: the stored invoice decides, not the one the tab read.
+TEST_F(InvoiceLines, AWriteAfterAnotherDeskTookTheAppointmentOffItsInvoiceIsStored)
+{
+    struct Step {
+        const char* name;
+        bool line;  // the appointment has a line to begin with
+        std::function<void()> act;
+        const char* stored;  // lines|discount|invoice afterwards
+    };
+    const Step steps[] = {
+        {"a service added", false,
+         [&] {
+             Common().FindListItemFromId(form->cboService, QStringLiteral("1"));
+             basApptService::cboService_Click(*form, 0);
+             QTest::mouseClick(form->cmdAddService, Qt::LeftButton);
+         },
+         "1|0|"},
+        {"the line removed", true, [&] { QTest::mouseClick(form->cmdDeleteService, Qt::LeftButton); }, "0|0|"},
+        {"the discount typed, Ctrl+S", true,
+         [&] {
+             QLineEdit* discount = form->txtData.value(Index(custfld::ApptDiscount));
+             QTest::mouseClick(discount, Qt::LeftButton);
+             discount->selectAll();
+             QTest::keyClicks(discount, QStringLiteral("10"));
+             keystest::Press(Qt::Key_S, Qt::ControlModifier);
+         },
+         "1|10|"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(ExecSql(dbPath, "DELETE FROM AppointmentServices WHERE apsApptId = 504; UPDATE Appointment SET "
+                                    "aptInvoiceId = 900, aptDiscount = 0, aptTotalCost = 40 WHERE aptId = 504;"));
+        if (step.line)
+            ASSERT_TRUE(ExecSql(dbPath, "INSERT INTO AppointmentServices (apsApptId, apsServiceLid, apsRateTypeSid, "
+                                        "apsRate, apsSubTotal, apsTaxRate, apsTax, apsTaxRate2, apsTax2, apsTotal) "
+                                        "VALUES (504, 1, 1, 50, 50, 10, 5, 5, 2.5, 57.5)"));
+        OpenScreen();
+        keystest::InMainWindow shell(form);
+        frmMain* main = &shell.main;
+        formengine::services().DoFormAction = [main](const QString& o, const QString& p) { main->DoFormAction(o, p); };
+        ShowAppt("1", "504");
+        ASSERT_EQ(Value(custfld::ApptInvoiceId), QStringLiteral("900"));
+        // Desk B: Remove Appt on invoice 1001.
+        ASSERT_TRUE(ExecSql(dbPath, "UPDATE Appointment SET aptInvoiceId = NULL WHERE aptId = 504; UPDATE Invoice SET "
+                                    "invSubTotal = 0, invTotal = 0 WHERE invId = 900;"));
+        prompter->asked.clear();
+        prompter->defaultAnswer = zx::mb::Yes;
+        step.act();
+        prompter->defaultAnswer = zx::mb::OK;
+        QStringList said = Messages();
+        said.removeAll(quorvel::GetResourceString(5086));
+        EXPECT_TRUE(said.isEmpty()) << said.join("|").toStdString();
+        EXPECT_EQ(Db("SELECT (SELECT count(*) FROM AppointmentServices WHERE apsApptId = 504) || '|' || "
+                     "CAST(ifnull(aptDiscount, 0) AS INTEGER) || '|' || ifnull(aptInvoiceId, '') FROM Appointment "
+                     "WHERE aptId = 504"),
+                  QString::fromLatin1(step.stored));
+        EXPECT_EQ(form->pEditMode(), EditView);
+    }
+    EXPECT_EQ(Db("SELECT COUNT(*) FROM ErrorLog"), QStringLiteral("0"));
+}
+
+// Rex's booked appointment 505 is the master of a weekly series whose only
+// later booking is 506. Its note changed and Ctrl+S asks whether the later
+// booking takes the change; while the question is open another desk bills 506.
+// Yes leaves 506 as billed, with no error box, and the save completes.
+TEST_F(InvoiceLines, TheSeriesQuestionsYesAfterAnotherDeskBilledTheLaterBookingLeavesIt)
+{
+    ASSERT_TRUE(ExecSql(dbPath,
+                        "INSERT INTO RecurringAppointment (rapId, rapActive, rapIntervalNbr, rapIntervalPeriod, "
+                        "rapNextDue) VALUES (70, -1, 1, 2, '2024-05-20 00:00:00');"
+                        "INSERT INTO Appointment (aptId, aptPetId, aptDate, aptTime, aptEstDuration, aptGroomerId, "
+                        "aptStatusSid, aptTotalCost, aptRecurringAppt, aptNotes) VALUES "
+                        "(505, 10, '2024-05-06 00:00:00', '1899-12-30 10:00:00', '1899-12-30 01:00:00', 5, 1, 0, 70, 'n'),"
+                        "(506, 10, '2024-05-13 00:00:00', '1899-12-30 10:00:00', '1899-12-30 01:00:00', 5, 1, 0, 70, 'n');"));
+    OpenScreen();
+    keystest::InMainWindow shell(form);
+    frmMain* main = &shell.main;
+    formengine::services().DoFormAction = [main](const QString& o, const QString& p) { main->DoFormAction(o, p); };
+    ShowAppt("1", "505");
+    const auto later = [this] {
+        return Db("SELECT aptNotes || '|' || ifnull(aptInvoiceId, '') FROM Appointment WHERE aptId = 506");
+    };
+    auto hooked = std::make_shared<HookedPrompter>(*prompter);
+    hooked->onMessage = [&](const QString& text) {
+        if (text == quorvel::GetResourceString(5058))
+            ASSERT_TRUE(ExecSql(dbPath, "UPDATE Appointment SET aptInvoiceId = 903 WHERE aptId = 506"));
+    };
+    const auto previous = zx::SetPrompter(hooked);
+    QPlainTextEdit* notes = static_cast<QPlainTextEdit*>(form->memData.value(Index(1650)));
+    ASSERT_NE(notes, nullptr);
+    QTest::mouseClick(notes->viewport(), Qt::LeftButton);
+    keystest::Press(Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(notes, QStringLiteral("x"));
+    prompter->asked.clear();
+    prompter->answers = {zx::mb::Yes};
+    keystest::Press(Qt::Key_S, Qt::ControlModifier);
+    zx::SetPrompter(previous);
+    EXPECT_EQ(Messages(), QStringList{quorvel::GetResourceString(5058)});
+    EXPECT_EQ(Db("SELECT aptNotes FROM Appointment WHERE aptId = 505"), QStringLiteral("nx"));
+    EXPECT_EQ(later(), QStringLiteral("n|903"));
+    EXPECT_EQ(form->pEditMode(), EditView);
     EXPECT_EQ(Db("SELECT COUNT(*) FROM ErrorLog"), QStringLiteral("0"));
 }
 

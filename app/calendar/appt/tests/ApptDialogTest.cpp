@@ -1506,6 +1506,140 @@ TEST_F(ApptDialogTest, AServiceDeletedElsewhereIsSaidSoAndNothingIsStored)
     EXPECT_EQ(One("SELECT count(*) FROM ErrorLog"), "0");
 }
 
+// The dialog read the booking on invoice 1006; another desk then takes it off
+// the invoice. Each write of the dialog (the discount and OK, a service added,
+// the line removed) is stored as for a booking on no invoice.
+TEST_F(ApptDialogTest, AWriteAfterAnotherDeskTookTheBookingOffItsInvoiceIsStored)
+{
+    basMain::SessionState& s = basMain::Session();
+    s.sopUseTax1 = true;
+    s.sopTax1ServicesRate = Currency::fromUnits(5);
+    const qint64 id = Appt("2026-02-23", "10:00");
+    ASSERT_TRUE(Exec(QStringLiteral(
+        "INSERT INTO Invoice (invId, invNbr, invCustId, invDate, invSubTotal, invTax, invTax2, invTotal, "
+        "  invHasPrinted) VALUES (960, 1006, 17, '2026-03-02 00:00:00', 50, 2.5, 0, 52.5, 0);")));
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        const char* stored;  // lines|discount|total|invoice
+    };
+    const Step steps[] = {
+        {"discount, OK",
+         [&] {
+             Type(250, QStringLiteral("10"));
+             QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
+         },
+         "1|10.00|47.25|"},
+        {"service added",
+         [&] {
+             Choose(basApptService::cboService(*dlg), QStringLiteral("Refund"));
+             QTest::mouseClick(basApptService::cmdAddService(*dlg), Qt::LeftButton);
+         },
+         "2|0.00|51.50|"},
+        {"line removed",
+         [&] {
+             dlg->grdItems0->SetRow(1);
+             dlg->grdItems_RowColChange(0);
+             QTest::mouseClick(dlg->cmdDeleteService, Qt::LeftButton);
+         },
+         "0|0.00|0.00|"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(Exec(QStringLiteral(
+            "DELETE FROM AppointmentServices;"
+            "UPDATE Appointment SET aptStatusSid = 2, aptServiceTotal = 52.5, aptServiceTax = 2.5, "
+            "  aptServiceTax2 = 0, aptSubTotal = 50, aptTax = 2.5, aptTax2 = 0, aptTotalCost = 52.5, aptDiscount = 0, "
+            "  aptInvoiceId = 960 WHERE aptId = %1;"
+            "INSERT INTO AppointmentServices (apsApptId, apsServiceLid, apsRateTypeSid, apsRate, apsSubTotal, "
+            "  apsTaxRate, apsTax, apsTotal) VALUES (%1, 51, 1, 50, 50, 5, 2.5, 52.5);").arg(id)));
+        ASSERT_TRUE(Open(EditView, QStringLiteral("~50~17"), id));
+        ShowActive(dlg);
+        ASSERT_EQ(Value(300), QStringLiteral("960"));
+        // Desk B: Remove Appt on invoice 1006.
+        ASSERT_TRUE(Exec("UPDATE Appointment SET aptInvoiceId = NULL; UPDATE Invoice SET invSubTotal = 0, "
+                         "invTax = 0, invTotal = 0;"));
+        prompter->asked.clear();
+        prompter->defaultAnswer = zx::mb::Yes;
+        step.act();
+        QApplication::processEvents();
+        prompter->defaultAnswer = zx::mb::OK;
+        QStringList said = Messages();
+        said.removeAll(quorvel::GetResourceString(5086));
+        EXPECT_TRUE(said.isEmpty()) << said.join("|").toStdString();
+        EXPECT_EQ(One(QStringLiteral("SELECT (SELECT count(*) FROM AppointmentServices WHERE apsApptId = aptId) || '|' "
+                                     "|| printf('%.2f|%.2f|', aptDiscount, aptTotalCost) || ifnull(aptInvoiceId, '') "
+                                     "FROM Appointment WHERE aptId = %1")
+                          .arg(id)),
+                  QString::fromLatin1(step.stored));
+    }
+    EXPECT_EQ(One("SELECT count(*) FROM ErrorLog"), "0");
+}
+
+// The dialog read Ann active, Rex alive and Gina employed; another desk then
+// marks Rex deceased, makes Ann inactive or deletes Gina. OK (a monthly series
+// too) or Add/Update refuses the booking with 5030's or 5032's text, or says
+// the groomer is gone: nothing of it stored, no error box, the dialog open.
+TEST_F(ApptDialogTest, ABookingIsRefusedAsAnotherDeskStoredItsPetCustomerOrGroomer)
+{
+    const QString groomerGone = QStringLiteral(
+        "Save failed; The groomer of this appointment does not appear to exist anymore. Please choose another groomer.");
+    struct Case {
+        const char* name;
+        const char* otherDesk;
+        bool monthly;
+        bool addService;
+        QString told;
+    };
+    const Case cases[] = {
+        {"Rex deceased, every 1 month", "UPDATE Pet SET petDeceased = -1 WHERE petId = 31", true, false,
+         quorvel::GetResourceString(5030)},
+        {"Rex deceased, Add/Update", "UPDATE Pet SET petDeceased = -1 WHERE petId = 31", false, true,
+         quorvel::GetResourceString(5030)},
+        {"Ann inactive", "UPDATE Customer SET cstIsInactive = -1 WHERE cstId = 17", false, false,
+         quorvel::GetResourceString(5032)},
+        {"Gina deleted, every 1 month", "DELETE FROM Employee WHERE empId = 7", true, false, groomerGone},
+    };
+    const char* stored = "SELECT (SELECT count(*) FROM Appointment) || '/' || (SELECT count(*) FROM "
+                         "AppointmentServices) || '/' || (SELECT count(*) FROM RecurringAppointment) || '/' || "
+                         "(SELECT count(*) FROM ErrorLog)";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Exec("UPDATE Pet SET petDeceased = 0 WHERE petId = 31; UPDATE Customer SET cstIsInactive = 0;"
+                         "INSERT OR IGNORE INTO Employee (empId, empName, empIsGroomer) VALUES (7, 'Gina Groomer', -1);"));
+        NewRexAt(QStringLiteral("10:00"));
+        ShowActive(dlg);
+        if (c.monthly) {
+            QCheckBox* recurring = dlg->chkData.value(Index(170));
+            QTest::mouseClick(recurring, Qt::LeftButton, {}, QPoint(6, recurring->height() / 2));
+            Type(180, QStringLiteral("1"));
+            Choose(Combo(190), QStringLiteral("Months"));
+        }
+        ASSERT_TRUE(Exec(QString::fromLatin1(c.otherDesk)));
+        prompter->asked.clear();
+        if (c.addService) {
+            Choose(basApptService::cboService(*dlg), QStringLiteral("Wash"));
+            QTest::mouseClick(basApptService::cmdAddService(*dlg), Qt::LeftButton);
+        } else {
+            QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(Messages(), QStringList{c.told});
+        EXPECT_EQ(One(stored), "0/0/0/0");
+        ASSERT_FALSE(dlg.isNull());
+        EXPECT_TRUE(dlg->isVisible()) << "refused, the dialog stays";
+        EXPECT_EQ(dlg->pEditMode(), EditNew);
+        EXPECT_EQ(Text(160)->text(), "");
+    }
+    // The same booking as the database now stands is stored, with its series.
+    ASSERT_TRUE(Exec("UPDATE Pet SET petDeceased = 0; UPDATE Customer SET cstIsInactive = 0;"
+                     "INSERT OR IGNORE INTO Employee (empId, empName, empIsGroomer) VALUES (7, 'Gina Groomer', -1);"));
+    prompter->asked.clear();
+    QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+    EXPECT_EQ(One("SELECT count(*) FROM Appointment WHERE aptRecurringAppt IS NOT NULL"), "3");
+}
+
 TEST_F(ApptDialogTest, ABookingMadeByAnotherDeskWhileTheQuestionsWaitIsAskedAbout)
 {
     // Another desk books Gina at 07:30 while this one is asked about the
