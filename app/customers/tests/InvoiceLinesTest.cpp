@@ -1147,21 +1147,22 @@ TEST_F(InvoiceLines, AHalfCentInvoiceOfTheBuildBeforeKeepsItsStoredFiguresWhenAd
                 "  aptEstDuration, aptGroomerId) VALUES (701, 72, '2024-07-08 00:00:00', 2, 70, NULL, "
                 "  '1899-12-30 10:00:00', '1899-12-30 01:00:00', 5);")));
         OpenScreen();
+        keystest::InMainWindow shell(form);
         ShowInvoice("7232", "902");
         bool dialog = false;
         WhenTheDialogShows([&](frmAddInvoiceItems& d) {
             dialog = true;
-            d.cmdCancel->click();
+            QTest::mouseClick(d.cmdCancel, Qt::LeftButton);
         });
-        form->cmdAddInvoiceItem[0]->click();
+        QTest::mouseClick(form->cmdAddInvoiceItem[0], Qt::LeftButton);
         EXPECT_EQ(dialog, another);
         EXPECT_EQ(Messages(), another ? QStringList() : QStringList{quorvel::GetResourceString(5023)});
         prompter->asked.clear();
         // The tab shows the stored figures, to the cent.
-        EXPECT_EQ(Value(2040), QStringLiteral("$95.70"));
-        EXPECT_EQ(Value(2045), QStringLiteral("$4.79"));
-        EXPECT_EQ(Value(2047), QStringLiteral("$9.54"));
-        EXPECT_EQ(Value(2050), QStringLiteral("$110.02"));
+        EXPECT_EQ(Value(2040).toStdString(), "$95.70");
+        EXPECT_EQ(Value(2045).toStdString(), "$4.79");
+        EXPECT_EQ(Value(2047).toStdString(), "$9.54");
+        EXPECT_EQ(Value(2050).toStdString(), "$110.02");
         EXPECT_EQ(Db(stored), row);
         // So do the printout and the export.
         const QStringList lines = PrintedInvoice().split(QLatin1Char('\n'));
