@@ -124,8 +124,8 @@ public:
     zx::Currency RemoveProductFromInvoice(qint64 lInvoiceProductId, qint64 lProductId, int iQuantity,
                                           qint64 lInvoiceId, zx::Currency& cSubTotal, zx::Currency& cTax1,
                                           zx::Currency& cTax2, bool bPrintedConfirmed = false);
-    // The invoice's figures as its lines give them, in whole cents that add up
-    // as they are stored; stores nothing.
+    // The invoice's figures as stored (what every write of its lines stored
+    // last); zeros for no invoice. Stores nothing.
     zx::Currency GetInvoiceTotal(qint64 lInvoiceId, zx::Currency& cSubTotal, zx::Currency& cTax1, zx::Currency& cTax2);
     // The product with that serial number (0 when none, curRetail then 0 and
     // bObsolete as passed).

@@ -9,6 +9,7 @@
 #include "DbTransaction.h"
 #include "DbValue.h"
 #include "IifWriter.h"
+#include "InvoiceTaxRule.h"
 #include "QuorvelDbSqlStrings.h"
 #include "ZXError.h"
 
@@ -354,15 +355,17 @@ void WriteInvoiceHeaders(IifWriter& out)
 // beyond that is carried by the sales line of the largest amount, so the block
 // balances to the cent. An invoice whose lines cannot carry its total is
 // not written: false. whole is cleared when some character of the block was
-// written as "?".
+// written as "?". Prices include tax where the invoice's own figures say so
+// (taxRule where they cannot tell), so an invoice exports as it was made.
 bool WriteInvoice(IifWriter& out, bool& headersWritten, const Row& r, const Row& s, const Row& p, Edition edition,
-                  bool inclusive, const QString& point, bool& whole)
+                  int taxRule, const QString& point, bool& whole)
 {
     const qint64 invId = r.whole("invId");
     const QString date = r.date("invDate");
     Currency total = r.money("invTotal");
     Currency tax1 = r.money("invTax");
     Currency tax2 = r.money("invTax2");
+    const bool inclusive = zx::InvoiceTaxRule(total, r.money("invSubTotal"), tax1, tax2, taxRule) != 1;
 
     QList<SaleLine> lines;
     // The appointments on the invoice, with their lines, in the order first met.
@@ -622,7 +625,6 @@ bool AppDbSql::DataExport(qint64 iUserId, const QString& sType, const QString& s
         const QString point = common.DecimalPointSymbol();
         const QString dateSep = common.DateSeparatorSymbol();
         const Edition edition = EditionOf(iCountryId);
-        const bool inclusive = iTaxRuleType != 1;
         IifWriter out(file, AnsiCodePage(QLocale()));
         auto& commands = DataEnv::instance().commands();
 
@@ -671,7 +673,7 @@ bool AppDbSql::DataExport(qint64 iUserId, const QString& sType, const QString& s
                 const Row products(common, point, dateSep);
                 for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
                     bool whole = true;
-                    if (!WriteInvoice(out, headers, r, services, products, edition, inclusive, point, whole)) {
+                    if (!WriteInvoice(out, headers, r, services, products, edition, iTaxRuleType, point, whole)) {
                         const qint64 id = r.whole("invId");
                         skipped.append({id, commands.ExecuteScalar(QStringLiteral("GetInvoiceExported"), {id})});
                         skippedNumbers.append(InvoiceNo(r));

@@ -337,7 +337,19 @@ Currency AppDbSql::RemoveProductFromInvoice(qint64 lInvoiceProductId, qint64 lPr
 Currency AppDbSql::GetInvoiceTotal(qint64 lInvoiceId, Currency& cSubTotal, Currency& cTax1, Currency& cTax2)
 {
     return zx::Guard(Source("GetInvoiceTotal"), [&] {
-        const InvoiceSums sums = SelectInvoiceTotal(lInvoiceId);
+        // The figures as stored, as the row, the printout and the export give
+        // them: every write of a line stores them afresh, and an invoice no line
+        // of which changed keeps the figures it was made with (an earlier build's
+        // half cents too). No row gives zeros.
+        zx::Recordset rs = Commands().ExecuteRecordset(QStringLiteral("GetStoredInvoiceTotal"), {lInvoiceId});
+        InvoiceSums sums;
+        if (!rs.eof()) {
+            sums.total = ReadMoney(rs.value(QStringLiteral("invTotal")), "invTotal");
+            sums.subTotal = ReadMoney(rs.value(QStringLiteral("invSubTotal")), "invSubTotal");
+            sums.tax1 = ReadMoney(rs.value(QStringLiteral("invTax")), "invTax");
+            sums.tax2 = ReadMoney(rs.value(QStringLiteral("invTax2")), "invTax2");
+        }
+        rs.close();
         HandBack(sums, cSubTotal, cTax1, cTax2);
         return sums.total;
     });

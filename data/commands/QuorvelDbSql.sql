@@ -638,6 +638,11 @@ FROM InvoiceProducts WHERE ipdInvId = ?;
 -- @param 5 int
 UPDATE Invoice SET invTotal = ?, invSubTotal = ?, invTax = ?, invTax2 = ? WHERE invId = ?;
 
+-- An invoice's figures as stored.
+-- @command GetStoredInvoiceTotal
+-- @param id int
+SELECT invTotal, invSubTotal, invTax, invTax2 FROM Invoice WHERE invId = ?;
+
 -- @command GetNextInvoiceNbr
 SELECT sopNextInvoiceNbr FROM SystemOptions;
 
@@ -765,18 +770,19 @@ UPDATE Contact SET cntFinExported = now() WHERE cntFinExported IS NULL AND cntTy
 UPDATE Contact SET cntFinExported = now() WHERE cntTypeSid = 1;
 
 -- Invoices with a zero total are never exported nor stamped. The one options row
--- joins every invoice.
+-- joins every invoice. The sub-total tells, with the total and taxes, the tax
+-- rule the invoice was made under.
 -- @command ExportInvoicesNew
 SELECT vwCustAddress.cstLastFirstName, Invoice.invDate, Invoice.invTotal, Invoice.invTax, Invoice.invTax2,
     vwCustAddress.cstAddressMultiLine, Invoice.invId, sopTax1Name, sopTax1ServicesRate, sopTax2Name,
-    sopTax2ServicesRate, Invoice.invNbr
+    sopTax2ServicesRate, Invoice.invNbr, Invoice.invSubTotal
 FROM Invoice, vwCustAddress, SystemOptions
 WHERE Invoice.invCustId = vwCustAddress.cstId AND Invoice.invFinExported IS NULL AND invTotal <> 0;
 
 -- @command ExportInvoicesAll
 SELECT vwCustAddress.cstLastFirstName, Invoice.invDate, Invoice.invTotal, invTax, invTax2,
     vwCustAddress.cstAddressMultiLine, Invoice.invId, sopTax1Name, sopTax1ServicesRate, sopTax2Name,
-    sopTax2ServicesRate, Invoice.invNbr
+    sopTax2ServicesRate, Invoice.invNbr, Invoice.invSubTotal
 FROM Invoice, vwCustAddress, SystemOptions
 WHERE Invoice.invCustId = vwCustAddress.cstId AND invTotal <> 0;
 

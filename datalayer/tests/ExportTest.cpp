@@ -593,6 +593,55 @@ TEST_F(Export, ProductLinesUnderPricesIncludingTax)
     EXPECT_EQ(block[2].get("PRICE"), "0");
 }
 
+// An invoice exports as it was made, whatever the tax rule is now: one made
+// while prices excluded tax and one made while they included it write the same
+// blocks under either rule, each its lines as first exported (the service at
+// 65 before tax, or at 65 less the tax it holds). Figures that cannot tell
+// follow the rule now: half cents an earlier build stored, lines of both rules.
+TEST_F(Export, AnInvoiceExportsAsItWasMadeWhateverTheRuleNow)
+{
+    for (const Edition* e : {&kCAN, &kUSA, &kAUS}) {
+        SCOPED_TRACE(e->name);
+        for (const char* table : {"InvoiceProducts", "AppointmentServices", "Appointment", "Invoice"})
+            exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+        const qint64 cust = exec(QStringLiteral("INSERT INTO Customer (cstLName) VALUES ('Roy')"));
+        const qint64 bath =
+            exec(QStringLiteral("INSERT INTO Service (srvDescr, srvRate, srvUseTax1) VALUES ('Bain complet', 65, -1)"));
+        const qint64 clip =
+            exec(QStringLiteral("INSERT INTO Product (prdDescr, prdRetail, prdUseTax1) VALUES ('Clip', 5.75, -1)"));
+        const qint64 pin =
+            exec(QStringLiteral("INSERT INTO Product (prdDescr, prdRetail, prdUseTax1) VALUES ('Pin', 0.335, -1)"));
+        setEdition(*e, 1);
+        const qint64 exclusive = addInvoice(cust, QDate(2024, 3, 1), {{bath, M("65")}}, {{clip, 2, M("5.75")}});
+        const qint64 halfCents = addInvoice(cust, QDate(2024, 3, 2), {{bath, M("65")}}, {{pin, 3, M("0.335")}});
+        const qint64 mixed = addInvoice(cust, QDate(2024, 3, 3), {{bath, M("65")}}, {});
+        Currency sub, t1, t2;
+        app.AddProductToInvoice(mixed, clip, 2, M("5.75"), 2, sub, e->rate1, e->rate2, false, t1, t2);
+        setEdition(*e, 2);
+        const qint64 inclusive = addInvoice(cust, QDate(2024, 3, 4), {{bath, M("65")}}, {{clip, 2, M("5.75")}});
+        ASSERT_NE(scalar(QStringLiteral("SELECT invSubTotal * 1000 % 10 FROM Invoice WHERE invId = ?"), {halfCents})
+                      .toInt(),
+                  0);
+
+        QHash<qint64, QList<QByteArray>> blocks[2];
+        for (const int rule : {1, 2}) {
+            taxRule = rule;
+            ASSERT_TRUE(runExport(0, 0, 0, 0, 2));
+            for (const qint64 inv : {exclusive, inclusive, halfCents, mixed})
+                for (const Record& r : iif.block(Bytes(inv)))
+                    blocks[rule - 1][inv] << r.name + '\t' + r.fields.join('\t');
+        }
+        for (const qint64 inv : {exclusive, inclusive, halfCents, mixed})
+            ASSERT_FALSE(blocks[0][inv].isEmpty()) << inv;
+        EXPECT_EQ(blocks[1][exclusive], blocks[0][exclusive]);
+        EXPECT_EQ(blocks[0][inclusive], blocks[1][inclusive]);
+        EXPECT_TRUE(blocks[0][exclusive][1].contains("\t-65\t")) << blocks[0][exclusive][1].toStdString();
+        EXPECT_FALSE(blocks[1][inclusive][1].contains("\t-65\t")) << blocks[1][inclusive][1].toStdString();
+        EXPECT_NE(blocks[0][halfCents], blocks[1][halfCents]);
+        EXPECT_NE(blocks[0][mixed], blocks[1][mixed]);
+    }
+}
+
 // Blocks balance also where the stored totals go beyond the lines: a discount on
 // the appointment and a second tax outside the Canadian edition.
 TEST_F(Export, BlocksBalanceWithDiscountsAndASecondTax)

@@ -116,7 +116,7 @@ protected:
         return out;
     }
 
-    // What the lines add up to now.
+    // The invoice's figures as GetInvoiceTotal gives them.
     QStringList sums()
     {
         Currency sub, t1, t2;
@@ -402,8 +402,11 @@ TEST_F(Invoices, AmountsAtTheMoneyLimitReadBackAsEnteredAndPastItAreRefused)
         EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM InvoiceProducts")).toLongLong(), lines);
     }
 
-    // The old range's end, stored on an appointment of another invoice, reads back.
-    const qint64 old = exec(QStringLiteral("INSERT INTO Invoice (invCustId, invNbr) VALUES (?, 2)"), {customer});
+    // The old range's end, stored on an appointment of another invoice and on
+    // the invoice's figures, reads back.
+    const qint64 old = exec(QStringLiteral("INSERT INTO Invoice (invCustId, invNbr, invSubTotal, invTax, invTax2, "
+                                           "invTotal) VALUES (?, 2, 99999999999999.9999, 0, 0, 99999999999999.9999)"),
+                            {customer});
     exec(QStringLiteral("UPDATE Appointment SET aptInvoiceId = ?, aptSubTotal = 99999999999999.9999, aptTax = 0, "
                         "aptTax2 = 0, aptTotalCost = 99999999999999.9999 WHERE aptId = ?"),
          {old, appt1});

@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "Currency.h"
 #include "DbValue.h"
+#include "InvoiceTaxRule.h"
 #include "TextOrder.h"
 #include "ZXError.h"
 
@@ -898,6 +899,36 @@ void fnUpper(sqlite3_context* ctx, int, sqlite3_value** argv)
     resultText(ctx, argText(argv[0]).toUpper());
 }
 
+// invoice_tax_rule(total, sub-total, tax 1, tax 2, rule): the tax rule an
+// invoice's stored figures were made under (InvoiceTaxRule); a NULL figure
+// counts as 0.
+void fnInvoiceTaxRule(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    Currency figures[4];
+    for (int i = 0; i < 4; ++i) {
+        if (isNull(argv[i]))
+            continue;
+        if (sqlite3_value_type(argv[i]) == SQLITE_INTEGER) {
+            figures[i] = Currency::fromUnits(sqlite3_value_int64(argv[i]));
+            continue;
+        }
+        const auto x = argNumber(argv[i]);
+        if (!x) {
+            fail(ctx, QString::fromLatin1(kMismatch));
+            return;
+        }
+        figures[i] = Currency::fromDouble(*x);
+    }
+    std::optional<int> rule;
+    if (!isNull(argv[4]))
+        rule = int(sqlite3_value_int64(argv[4]));
+    const std::optional<int> told = InvoiceTaxRule(figures[0], figures[1], figures[2], figures[3], rule);
+    if (told)
+        sqlite3_result_int(ctx, *told);
+    else
+        sqlite3_result_null(ctx);
+}
+
 }  // namespace
 
 void RegisterJetFunctions(QSqlDatabase& db)
@@ -926,6 +957,7 @@ void RegisterJetFunctions(QSqlDatabase& db)
         {"round_even", 2, fnRoundEven, true},
         {"foldlike", 2, fnFoldLike, true},
         {"upper", 1, fnUpper, true},
+        {"invoice_tax_rule", 5, fnInvoiceTaxRule, true},
     };
     for (const Fn& f : fns) {
         const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);

@@ -29,6 +29,9 @@
 //                              folds only ASCII; for the screens' typed criteria
 //   upper(t)                   t in capitals, every letter ("ÉVREUX"), in place of
 //                              SQLite's upper(), which changes ASCII letters only
+//   invoice_tax_rule(total, sub, tax1, tax2, rule)
+//                              the tax rule an invoice's stored figures were made
+//                              under, rule where they cannot tell (InvoiceTaxRule.h)
 //
 // The collation DESK (TextOrder.h) is registered with them.
 //

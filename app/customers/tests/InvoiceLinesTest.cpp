@@ -54,6 +54,7 @@
 
 #include <algorithm>
 #include <array>
+#include <tuple>
 #include <cstdlib>
 
 using namespace recordstest;
@@ -985,6 +986,220 @@ TEST_F(InvoiceLines, AnInvoicesFiguresAreWholeCentsThatAddUpStoredShownPrintedAn
         EXPECT_EQ(Db("SELECT count(*) FROM ErrorLog"), QStringLiteral("0"));
         delete form.data();
     }
+    QLocale::setDefault(previous);
+}
+
+// en_CA, TPS 5 % and TVQ 9.975 %: invoice 1003 made while prices exclude tax,
+// printed and exported; prices then include tax, and invoice 1002 is made,
+// printed and exported; then they exclude tax again. At every step each
+// invoice reprints as it was made (its lines adding up to its Sub-total with
+// its taxes on top, or to its Total with its taxes "included" in it, its Total
+// the stored one) and Export all writes its block as its first export wrote it.
+TEST_F(InvoiceLines, AnInvoicePrintsAndExportsAsItWasMadeWhateverTheRuleNow)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QStringLiteral("en_CA")));
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+        "INSERT INTO Product (prdId, prdDescr, prdSerialNbr, prdRetail, prdOnHand, prdUseInventory, prdUseTax1, "
+        "  prdUseTax2, prdObsolete) VALUES (5, 'Clip', 'CL-5', 0.125, 0, 0, -1, -1, 0);")));
+    const auto useRule = [&](int rule) {
+        ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+            "UPDATE SystemOptions SET sopTaxRuleTypeSid = %1, sopUseTax1 = -1, sopTax1Name = 'TPS', "
+            "  sopTax1ProductsRate = 5, sopTax1ServicesRate = 5, sopUseTax2 = -1, sopTax2Name = 'TVQ', "
+            "  sopTax2ProductsRate = 9.975, sopTax2ServicesRate = 9.975, sopTax2Compound = 0;").arg(rule)));
+        // As the program reads the set-up (it notes the change of rule).
+        ASSERT_TRUE(basMain::GetSystemConfig()) << Messages().join("\n").toStdString();
+        prompter->asked.clear();
+    };
+    struct Invoice {
+        const char* customer;
+        const char* invoice;
+        qint64 appt;
+        int rule;            // made under
+        QString printed;     // as first printed
+        QStringList block;   // as first exported
+    };
+    Invoice made[] = {{"7232", "902", 700, 1, {}, {}}, {"40000", "901", 600, 2, {}, {}}};
+    const auto make = [&](Invoice& inv) {
+        const basMain::SessionState& s = basMain::Session();
+        zx::Currency t1, t2;
+        formengine::AppDb().AddServiceToAppt(inv.appt, 1, 1, *zx::Currency::parseDbText("65"), QString(),
+                                             *zx::Currency::parseDbText("65"), inv.rule, s.sopTax1ServicesRate,
+                                             s.sopTax2ServicesRate, false, t1, t2);
+        formengine::AppDb().AddApptToInvoice(QString::fromLatin1(inv.invoice).toLongLong(), inv.appt);
+        OpenScreen();
+        ShowInvoice(inv.customer, inv.invoice);
+        EnterProduct(5, "5", QStringLiteral("0.125"));
+        form->cmdAddInvoiceItem[1]->click();
+        EnterProduct(1, "1", QStringLiteral("12.95"));
+        form->cmdAddInvoiceItem[1]->click();
+        ASSERT_EQ(Messages(), QStringList()) << Messages().join("\n").toStdString();
+        delete form.data();
+    };
+    // The invoice reprinted from its tab: its figures add up as made and are the row's.
+    const auto reprint = [&](const Invoice& inv) {
+        OpenScreen();
+        ShowInvoice(inv.customer, inv.invoice);
+        const QString text = PrintedInvoice();
+        delete form.data();
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        const std::string printed = text.toStdString();
+        const qsizetype appts = LineStarting(lines, QStringLiteral("Appointments"));
+        const qsizetype subLine = LineStarting(lines, QStringLiteral("Sub-total"));
+        const qsizetype totalLine = LineStarting(lines, QStringLiteral("Total"), subLine + 1);
+        EXPECT_TRUE(appts >= 0 && subLine > appts && totalLine > subLine) << printed;
+        if (!(appts >= 0 && subLine > appts && totalLine > subLine))
+            return text;
+        zx::Currency linesSum, taxes;
+        int printedLines = 0, included = 0;
+        for (qsizetype k = appts + 1; k < subLine; ++k)
+            if (const auto amount = AmountOnLine(lines[k])) {
+                linesSum += *amount;
+                ++printedLines;
+            }
+        for (qsizetype k = subLine + 1; k < totalLine; ++k)
+            if (const auto amount = AmountOnLine(lines[k])) {
+                taxes += *amount;
+                included += lines[k].contains(QLatin1String(" included")) ? 1 : 0;
+            }
+        const zx::Currency sub = AmountOnLine(lines[subLine]).value_or(zx::Currency()),
+                           total = AmountOnLine(lines[totalLine]).value_or(zx::Currency());
+        EXPECT_EQ(printedLines, 3) << printed;
+        EXPECT_EQ(included, inv.rule == 1 ? 0 : 2) << printed;
+        EXPECT_EQ(linesSum.toString(), (inv.rule == 1 ? sub : total).toString()) << printed;
+        EXPECT_EQ(total.toString(), (inv.rule == 1 ? sub + taxes : sub).toString()) << printed;
+        const QString where = QStringLiteral(" FROM Invoice WHERE invId = ") + QLatin1String(inv.invoice);
+        EXPECT_EQ(total.toString(), DbMoney("SELECT invTotal" + where).toString()) << printed;
+        EXPECT_EQ(sub.toString(), DbMoney("SELECT invSubTotal" + where).toString()) << printed;
+        return text;
+    };
+    // Export all by the rule now: each invoice's block, line by line.
+    const auto exportAll = [&] {
+        const QString file = folder + QStringLiteral("/export.iif");
+        EXPECT_TRUE(formengine::AppDb().DataExport(1, QStringLiteral("Q"), file, 0, 0, 0, 0, 2,
+                                                   basMain::Session().sopTaxRuleTypeSid, 36));
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        QHash<QString, QStringList> blocks;
+        QString docnum;
+        for (const QByteArray& raw : f.readAll().split('\n')) {
+            const QString line = QString::fromLatin1(raw.trimmed());
+            if (line.startsWith(QLatin1String("TRNS\t")))
+                docnum = line.section(QLatin1Char('\t'), -1);
+            if (!docnum.isEmpty())
+                blocks[docnum] << line;
+            if (line == QLatin1String("ENDTRNS"))
+                docnum.clear();
+        }
+        return blocks;
+    };
+
+    useRule(1);
+    make(made[0]);
+    made[0].printed = reprint(made[0]);
+    made[0].block = exportAll().value(QStringLiteral("902"));
+    ASSERT_FALSE(made[0].block.isEmpty());
+    for (const int rule : {2, 1}) {
+        SCOPED_TRACE(testing::Message() << "rule now " << rule);
+        useRule(rule);
+        if (made[1].printed.isEmpty()) {
+            make(made[1]);
+            made[1].printed = reprint(made[1]);
+            made[1].block = exportAll().value(QStringLiteral("901"));
+            ASSERT_FALSE(made[1].block.isEmpty());
+        }
+        const QHash<QString, QStringList> blocks = exportAll();
+        for (const Invoice& inv : made) {
+            SCOPED_TRACE(inv.invoice);
+            EXPECT_EQ(reprint(inv).toStdString(), inv.printed.toStdString());
+            EXPECT_EQ(blocks.value(QLatin1String(inv.invoice)).join(QLatin1Char('\n')).toStdString(),
+                      inv.block.join(QLatin1Char('\n')).toStdString());
+        }
+    }
+    EXPECT_EQ(Db("SELECT count(*) FROM ErrorLog"), QStringLiteral("0"));
+    QLocale::setDefault(previous);
+}
+
+// An invoice stored in half cents by the build before (95.695 with 4.79 and
+// 9.54 on top: 110.025) shows, prints and exports its stored figures
+// ($110.02) after Add Appt... adds nothing, with nothing left to add (5023) or
+// the dialog cancelled; its row stays as it was.
+TEST_F(InvoiceLines, AHalfCentInvoiceOfTheBuildBeforeKeepsItsStoredFiguresWhenAddApptAddsNothing)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QStringLiteral("en_CA")));
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+        "UPDATE SystemOptions SET sopTaxRuleTypeSid = 1, sopUseTax1 = -1, sopTax1Name = 'TPS', "
+        "  sopTax1ProductsRate = 5, sopTax1ServicesRate = 5, sopUseTax2 = -1, sopTax2Name = 'TVQ', "
+        "  sopTax2ProductsRate = 9.975, sopTax2ServicesRate = 9.975, sopTax2Compound = 0;"
+        "INSERT INTO Product (prdId, prdDescr, prdSerialNbr, prdRetail, prdOnHand, prdUseInventory, prdUseTax1, "
+        "  prdUseTax2, prdObsolete) VALUES (4, 'Pin', 'PN-4', 0.335, 0, 0, -1, -1, 0), "
+        "  (5, 'Clip', 'CL-5', 0.125, 0, 0, -1, -1, 0);")));
+    ASSERT_TRUE(basMain::GetSystemConfig()) << Messages().join("\n").toStdString();
+    prompter->asked.clear();
+    const basMain::SessionState& s = basMain::Session();
+    const auto money = [](const char* text) { return *zx::Currency::parseDbText(QString::fromLatin1(text)); };
+    // The invoice's lines as in the build before: a groom of 69.17 and products
+    // priced to a fraction of a cent, one returned.
+    zx::Currency sub, t1, t2;
+    formengine::AppDb().AddServiceToAppt(700, 1, 1, money("69.17"), QString(), money("69.17"), 1,
+                                         s.sopTax1ServicesRate, s.sopTax2ServicesRate, false, t1, t2);
+    formengine::AppDb().AddApptToInvoice(902, 700);
+    for (const auto& [product, quantity, retail] : {std::tuple{4, 3, "0.335"}, std::tuple{5, 5, "0.125"},
+                                                    std::tuple{1, 2, "12.95"}, std::tuple{4, -3, "0.335"}})
+        formengine::AppDb().AddProductToInvoice(902, product, quantity, money(retail), 1, sub,
+                                                s.sopTax1ProductsRate, s.sopTax2ProductsRate, false, t1, t2);
+    // Its figures as the build before stored them: the lines' exact sums.
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("UPDATE Invoice SET invSubTotal = 95.695, invTax = 4.79, invTax2 = 9.54, "
+                                               "invTotal = 110.025 WHERE invId = 902;")));
+    const QString stored = QStringLiteral("SELECT printf('%.4f|%.4f|%.4f|%.4f', invSubTotal, invTax, invTax2, invTotal) "
+                                          "FROM Invoice WHERE invId = 902");
+    const QString row = Db(stored);
+    // Only Tiny's second appointment, when there is one, to be left unticked.
+    for (const bool another : {false, true}) {
+        SCOPED_TRACE(another ? "dialog cancelled" : "nothing to add");
+        if (another)
+            ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+                "INSERT INTO Appointment (aptId, aptPetId, aptDate, aptStatusSid, aptTotalCost, aptInvoiceId, aptTime, "
+                "  aptEstDuration, aptGroomerId) VALUES (701, 72, '2024-07-08 00:00:00', 2, 70, NULL, "
+                "  '1899-12-30 10:00:00', '1899-12-30 01:00:00', 5);")));
+        OpenScreen();
+        keystest::InMainWindow shell(form);
+        ShowInvoice("7232", "902");
+        bool dialog = false;
+        WhenTheDialogShows([&](frmAddInvoiceItems& d) {
+            dialog = true;
+            QTest::mouseClick(d.cmdCancel, Qt::LeftButton);
+        });
+        QTest::mouseClick(form->cmdAddInvoiceItem[0], Qt::LeftButton);
+        EXPECT_EQ(dialog, another);
+        EXPECT_EQ(Messages(), another ? QStringList() : QStringList{quorvel::GetResourceString(5023)});
+        prompter->asked.clear();
+        // The tab shows the stored figures, to the cent.
+        EXPECT_EQ(Value(2040).toStdString(), "$95.70");
+        EXPECT_EQ(Value(2045).toStdString(), "$4.79");
+        EXPECT_EQ(Value(2047).toStdString(), "$9.54");
+        EXPECT_EQ(Value(2050).toStdString(), "$110.02");
+        EXPECT_EQ(Db(stored), row);
+        // So do the printout and the export.
+        const QStringList lines = PrintedInvoice().split(QLatin1Char('\n'));
+        const qsizetype subLine = LineStarting(lines, QStringLiteral("Sub-total"));
+        const qsizetype totalLine = LineStarting(lines, QStringLiteral("Total"), subLine + 1);
+        ASSERT_TRUE(subLine >= 0 && totalLine > subLine) << lines.join("\n").toStdString();
+        EXPECT_EQ(AmountOnLine(lines[subLine]).value_or(zx::Currency()).toString(), money("95.70").toString());
+        EXPECT_EQ(AmountOnLine(lines[totalLine]).value_or(zx::Currency()).toString(), money("110.02").toString());
+        const QString file = folder + QStringLiteral("/export.iif");
+        ASSERT_TRUE(formengine::AppDb().DataExport(1, QStringLiteral("Q"), file, 0, 0, 0, 0, 2, 1, 36));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QString trns;
+        for (const QByteArray& raw : f.readAll().split('\n'))
+            if (raw.startsWith("TRNS\t") && raw.trimmed().endsWith("\t902"))
+                trns = QString::fromLatin1(raw).section(QLatin1Char('\t'), 5, 5);
+        EXPECT_EQ(trns, QStringLiteral("110.02"));
+        delete form.data();
+    }
+    EXPECT_EQ(Db("SELECT count(*) FROM ErrorLog"), QStringLiteral("0"));
     QLocale::setDefault(previous);
 }
 

@@ -407,16 +407,40 @@ TEST_F(Render, InvoicesNameTheConfiguredTaxesAndSayWhenPricesIncludeThem)
                                                  QStringLiteral("-")})
             .remove(QRegularExpression(QStringLiteral("\\s")));
     };
-    for (const auto& [rule, included] : {std::pair{2, true}, std::pair{1, false}}) {
-        SCOPED_TRACE(rule);
-        Exec(QStringLiteral("UPDATE SystemOptions SET sopTaxRuleTypeSid = ?"), {rule});
+    // An invoice says its taxes are included as its figures were made: a total
+    // that is its sub-total holds them, one with them on top does not, whatever
+    // the rule now; figures that cannot tell (no taxes, half cents of an
+    // earlier build) follow the rule now.
+    const struct {
+        int rule;
+        const char* subTotal;
+        const char* tax1;
+        const char* tax2;
+        const char* total;
+        bool included;
+    } cases[] = {
+        {2, "56.63", "12.56", "1.33", "56.63", true},   {1, "56.63", "12.56", "1.33", "70.52", false},
+        {1, "56.63", "12.56", "1.33", "56.63", true},   {2, "56.63", "12.56", "1.33", "70.52", false},
+        {1, "56.635", "12.56", "1.33", "56.635", false}, {2, "56.63", "12.56", "1.335", "70.525", true},
+        {1, "56.63", "0", "0", "56.63", false},          {2, "56.63", "0", "0", "56.63", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "rule " << c.rule << ", " << c.subTotal << " " << c.tax1 << " " << c.tax2
+                                        << " " << c.total);
+        const bool included = c.included;
+        Exec(QStringLiteral("UPDATE SystemOptions SET sopTaxRuleTypeSid = ?"), {c.rule});
+        Exec(QStringLiteral("UPDATE Invoice SET invSubTotal = ?, invTax = ?, invTax2 = ?, invTotal = ?"),
+             {QString::fromLatin1(c.subTotal).toDouble(), QString::fromLatin1(c.tax1).toDouble(),
+              QString::fromLatin1(c.tax2).toDouble(), QString::fromLatin1(c.total).toDouble()});
+        const QString tax1 = QStringLiteral("$%1").arg(QString::fromLatin1(c.tax1).toDouble(), 0, 'f', 2);
         const QString list = printed("InvoiceList");
         EXPECT_TRUE(list.contains(QStringLiteral("SubtotalVATPetWelfare<Levy>&CoTotal"))) << list.toStdString();
         EXPECT_FALSE(list.contains(QStringLiteral("Tax2"))) << list.toStdString();
         const QString invoice = printed("Invoice");
-        EXPECT_EQ(invoice.contains(QStringLiteral("VATincluded$12.56")), included) << invoice.toStdString();
-        EXPECT_EQ(invoice.contains(QStringLiteral("PetWelfare<Levy>&Coincluded$1.33")), included) << invoice.toStdString();
-        EXPECT_EQ(invoice.contains(QStringLiteral("VAT$12.56")), !included) << invoice.toStdString();
+        EXPECT_EQ(invoice.contains(QStringLiteral("VATincluded") + tax1 + QStringLiteral("PetWelfare<Levy>&Coincluded")),
+                  included) << invoice.toStdString();
+        EXPECT_EQ(invoice.contains(QStringLiteral("VAT") + tax1 + QStringLiteral("PetWelfare<Levy>&Co$")), !included)
+            << invoice.toStdString();
     }
     // Names not yet given: the headings say what they are.
     Exec(QStringLiteral("UPDATE SystemOptions SET sopTax1Name = NULL, sopTax2Name = ''"));
