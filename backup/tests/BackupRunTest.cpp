@@ -1082,6 +1082,9 @@ TEST_F(BackupRun, LinksInTheSharedFolderLeaveTheFilesTheyLeadToAsTheyWere)
             ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0700), 0);
             const testsupport::AccountFile notes =
                 testsupport::MakeAccountFile(own + QStringLiteral("/notes.txt"), ben, group, mode);
+            // Named as a backup's half-written archive: not ours to remove there.
+            const QString halfNamed = QStringLiteral(".Quorvel_250101_0800.zip.AbC123");
+            testsupport::MakeAccountFile(own + QLatin1Char('/') + halfNamed, ben, group, mode);
             const QString archive = home + QStringLiteral("/Quorvel_250101_0800.zip");
             QFile::copy(rawArchive(QStringLiteral("links.zip"), {{QStringLiteral("Quorvel_250101_0800.db"), backup}}, Comment),
                         archive);
@@ -1128,8 +1131,8 @@ TEST_F(BackupRun, LinksInTheSharedFolderLeaveTheFilesTheyLeadToAsTheyWere)
             }
             desk.waitForFinished(30000);
             EXPECT_TRUE(notes.AsItWas());
-            EXPECT_EQ(QDir(own).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                      QStringList{QStringLiteral("notes.txt")});
+            EXPECT_EQ(QDir(own).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+                      QStringList({halfNamed, QStringLiteral("notes.txt")}));
         }
     }
 }

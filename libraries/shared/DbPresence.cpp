@@ -929,9 +929,13 @@ int RemoveLeftovers(const QString& databasePath, const QStringList& archiveFolde
     // has the database open: a desk whose presence this account cannot see (of
     // a build before, on a lock file it may not open) is still seen by its run's mark.
     QStringList folders{folder.absolutePath()};
-    for (const QString& f : archiveFolders)
-        if (!f.isEmpty() && QFileInfo(f).isDir())
+    for (const QString& f : archiveFolders) {
+        // A link in the place of a folder of the database's folder (the backups')
+        // leads elsewhere: nothing is removed there.
+        const QFileInfo place(QDir::cleanPath(f));
+        if (!f.isEmpty() && place.isDir() && !(place.isSymLink() && place.absolutePath() == folder.absolutePath()))
             folders << QDir(f).absolutePath();
+    }
     folders.removeDuplicates();
     for (const QString& f : folders)
         removed += RemoveHalfWrittenArchives(folder.absolutePath(), f);

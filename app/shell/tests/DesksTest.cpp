@@ -474,6 +474,9 @@ TEST_F(Desks, LinksInTheSharedFolderLeaveTheFilesTheyLeadToAsTheyWere)
             ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0700), 0);
             const testsupport::AccountFile notes =
                 testsupport::MakeAccountFile(own + QStringLiteral("/notes.txt"), ben, group, mode);
+            // Named as a backup's half-written archive: not ours to remove there.
+            const QString halfNamed = QStringLiteral(".Quorvel_250101_0800.zip.AbC123");
+            testsupport::MakeAccountFile(own + QLatin1Char('/') + halfNamed, ben, group, mode);
             if (c.place != Place::Database) {
                 ASSERT_TRUE(QFile::copy(source, database));
                 ASSERT_EQ(::chown(QFile::encodeName(database).constData(), 0, group), 0);
@@ -528,8 +531,8 @@ TEST_F(Desks, LinksInTheSharedFolderLeaveTheFilesTheyLeadToAsTheyWere)
             }
             stop(desk);
             EXPECT_TRUE(notes.AsItWas());
-            const QStringList ownFiles = QDir(own).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-            EXPECT_EQ(ownFiles, QStringList{QStringLiteral("notes.txt")});
+            const QStringList ownFiles = QDir(own).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+            EXPECT_EQ(ownFiles, QStringList({halfNamed, QStringLiteral("notes.txt")}));
             if (c.place == Place::Record) {
                 EXPECT_EQ(copies(shared), copiesBefore);
                 // The backup itself was written.
