@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "Common.h"
 #include "DbSnapshot.h"
+#include "DeskRule.h"
 #include "File.h"
 #include "GenericDbSql.h"
 #include "ProgramExit.h"
@@ -318,10 +319,23 @@ void frmBackup::Form_Load()
             zx::MsgBox(Res(5180), zx::mb::OKOnly | zx::mb::Exclamation, Title());
             zx::EndProgram(1);
         }
+        // Something else in the lock file's place (a link to a file elsewhere).
+        if (presence == zx::DbPresence::Outcome::Failed && m_presence.LockFileNotPlain()) {
+            zx::MsgBox(gCommon->ParseMessageParameters(Res(5183), QDir::toNativeSeparators(zx::PresenceLockPath(live))),
+                       zx::mb::OKOnly | zx::mb::Exclamation, Title());
+            zx::EndProgram(1);
+        }
         // Nobody could see this program: a restore elsewhere could run over it.
         if (presence == zx::DbPresence::Outcome::Failed) {
             zx::MsgBox(gCommon->ParseMessageParameters(Res(5182), QDir::toNativeSeparators(zx::PresenceLockPath(live)),
                                                        m_presence.errorString()),
+                       zx::mb::OKOnly | zx::mb::Exclamation, Title());
+            zx::EndProgram(1);
+        }
+        // Only the folder's own plain file is the database (a link would have a
+        // restore write wherever it leads).
+        if (zx::deskrule::IsThereAndNotPlain(live)) {
+            zx::MsgBox(gCommon->ParseMessageParameters(Res(5184), QDir::toNativeSeparators(live)),
                        zx::mb::OKOnly | zx::mb::Exclamation, Title());
             zx::EndProgram(1);
         }

@@ -4,6 +4,7 @@
 #include "DbSnapshot.h"
 #include "File.h"
 #include "ProgramExit.h"
+#include "QuorvelStrings.h"
 #include "UserDates.h"
 #include "ZXError.h"
 #include "ZipArchive.h"
@@ -16,6 +17,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <sqlite3.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -37,6 +40,16 @@ bool lockWait(const zx::ZXError& e)
     const int code = e.number() & 0xff;
     return (code == SQLITE_BUSY || code == SQLITE_LOCKED) &&
            e.description().endsWith(QStringLiteral(": ") + QString::fromUtf8(sqlite3_errstr(code)));
+}
+
+// The backups' folder is a folder of the database's folder itself: something
+// else in its place (a link to another account's folder) is never written.
+void refuseWhatIsNoFolder(const QString& folder)
+{
+    QString path = QDir::cleanPath(folder);
+    struct stat st = {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISDIR(st.st_mode))
+        zx::Raise(5185, quorvel::Message(5185, QDir::toNativeSeparators(path)), Source);
 }
 
 }  // namespace
@@ -111,6 +124,7 @@ QString AutoBackup::WriteArchive(const QString& databasePath, const QString& fol
     const QString dir = folderPath(folder);
     const QString archive = dir + base + QStringLiteral(".zip");
     const QString comment = ArchiveComment(moment);
+    refuseWhatIsNoFolder(dir);
     if (!QFileInfo(dir).isDir())
         zx::Raise(76, QStringLiteral("Path not found: %1").arg(QDir::toNativeSeparators(dir)), Source);
     // What killed runs of any desk left goes first; then a folder of this run's own.
@@ -247,6 +261,7 @@ void AutoBackup::check()
             dbPath = folderPath(m_settings.databaseFolder) + QStringLiteral("Quorvel.db");
             // The unit is checked before anything is written.
             AddPeriod(moment, m_settings.backupNbr, m_settings.backupPeriod);
+            refuseWhatIsNoFolder(folder);
             if (!QFileInfo(folder).isDir())
                 zx::Raise(76, QStringLiteral("Path not found: %1").arg(QDir::toNativeSeparators(folder)), Source);
             const QString claimFile = folder + ClaimFileName();

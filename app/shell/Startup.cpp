@@ -34,6 +34,10 @@
 #include <QWindow>
 #include <memory>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace basMain {
 
 namespace {
@@ -86,15 +90,22 @@ QDate compactCopyDate(const QString& fileName)
 const QString CompactRecordName = QStringLiteral("Quorvel.db.compacted");
 
 // The copy the record names while it is there; unreadable when the record is
-// there and this account may not read it.
-QString recordedCompactCopy(const QDir& folder, bool* unreadable)
+// there and this account may not read it; notPlain when something else is in
+// its place (a link to a file elsewhere), which is never read nor written.
+QString recordedCompactCopy(const QDir& folder, bool* unreadable, bool* notPlain)
 {
     static const QRegularExpression copyName(QStringLiteral("^Compact\\d{12}\\.db$"));
     *unreadable = false;
-    QFile record(folder.filePath(CompactRecordName));
-    if (!record.exists())
+    *notPlain = false;
+    const int fd = zx::deskrule::OpenPlainFile(folder.filePath(CompactRecordName), O_RDONLY);
+    if (fd < 0) {
+        *notPlain = errno == zx::deskrule::NotPlainFile;
+        *unreadable = !*notPlain && errno != ENOENT;
         return QString();
-    if (!record.open(QIODevice::ReadOnly)) {
+    }
+    QFile record;
+    if (!record.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         *unreadable = true;
         return QString();
     }
@@ -102,14 +113,20 @@ QString recordedCompactCopy(const QDir& folder, bool* unreadable)
     return copyName.match(name).hasMatch() && QFileInfo::exists(folder.filePath(name)) ? name : QString();
 }
 
-// Opens the record for writing (made when missing), the group's to read and
-// write whatever the umask, as every account's start reads it and writes the next.
-bool openCompactRecord(const QDir& folder, QFile& record, QIODevice::OpenMode mode)
+// Opens the record for writing (made when missing, emptied with empty), the
+// group's to read and write whatever the umask, as every account's start reads
+// it and writes the next; only the folder's own plain file, never through a link.
+bool openCompactRecord(const QDir& folder, QFile& record, bool empty)
 {
-    record.setFileName(folder.filePath(CompactRecordName));
-    if (!record.open(QIODevice::WriteOnly | mode))
+    const int fd = zx::deskrule::OpenPlainFile(folder.filePath(CompactRecordName), O_WRONLY | O_CREAT);
+    if (fd < 0)
         return false;
-    zx::deskrule::MakeTheGroups(record.handle());
+    if (!zx::deskrule::IsOwnPlainFile(fd) || (empty && ::ftruncate(fd, 0) != 0)
+        || !record.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    zx::deskrule::MakeTheGroups(fd);
     return true;
 }
 
@@ -212,7 +229,14 @@ bool CheckCompactDatabase()
             if (QDir::match(QStringLiteral("Compact*.db"), fi.fileName()))
                 copies << fi.fileName();
         bool unreadable = false;
-        const QString recorded = recordedCompactCopy(folder, &unreadable);
+        bool notPlain = false;
+        const QString recorded = recordedCompactCopy(folder, &unreadable, &notPlain);
+        // A record that is not the folder's own plain file cannot date the last
+        // compaction, nor take the next: no compaction.
+        if (notPlain) {
+            usable = true;
+            return;
+        }
         if (!recorded.isEmpty() && !copies.contains(recorded))
             copies << recorded;
         copies.sort();
@@ -220,7 +244,7 @@ bool CheckCompactDatabase()
         // rather than one at every start.
         if (!listed && copies.isEmpty()) {
             QFile record;
-            if (unreadable || !openCompactRecord(folder, record, QIODevice::Append)) {
+            if (unreadable || !openCompactRecord(folder, record, false)) {
                 usable = true;
                 return;
             }
@@ -253,7 +277,7 @@ bool CheckCompactDatabase()
         }
         {
             QFile record;
-            if (openCompactRecord(folder, record, QIODevice::Truncate))
+            if (openCompactRecord(folder, record, true))
                 record.write(name.toUtf8() + '\n');
         }
         for (const QString& old : copies)
@@ -347,9 +371,22 @@ frmMain* Main(const StartupOptions& options)
             QCoreApplication::processEvents();
         }
         // A desk nobody could see would let a restore or a compaction run over it.
+        if (presence == zx::DbPresence::Outcome::Failed && Session().objPresence->LockFileNotPlain()) {
+            zx::MsgBox(quorvel::Message(5183, QDir::toNativeSeparators(zx::PresenceLockPath(DatabasePath()))),
+                       zx::mb::OKOnly | zx::mb::Exclamation, quorvel::ProductName);
+            EndStartup();
+        }
         if (presence == zx::DbPresence::Outcome::Failed) {
             zx::MsgBox(quorvel::Message(5182, QDir::toNativeSeparators(zx::PresenceLockPath(DatabasePath())),
                                         Session().objPresence->errorString()),
+                       zx::mb::OKOnly | zx::mb::Exclamation, quorvel::ProductName);
+            EndStartup();
+        }
+
+        // Only the folder's own plain file is the database: one reached through a
+        // link would have this account write wherever the link leads.
+        if (zx::deskrule::IsThereAndNotPlain(DatabasePath())) {
+            zx::MsgBox(quorvel::Message(5184, QDir::toNativeSeparators(DatabasePath())),
                        zx::mb::OKOnly | zx::mb::Exclamation, quorvel::ProductName);
             EndStartup();
         }

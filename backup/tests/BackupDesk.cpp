@@ -14,6 +14,7 @@
 //   saves <db> <n> <ms>     opens db as the program does with a wait for locks of
 //                           ms, says "open", waits for a line, then saves n times
 //                           a fifth of a second apart and says "saved <n> <failed>".
+// A start that ends says "ended" with its exit code and the messages it showed.
 #include "DeskProcess.h"
 #include "basBackup.h"
 #include "cmnDbExecute.h"
@@ -96,7 +97,7 @@ int main(int argc, char** argv)
         });
         run(1, args[2]);
     } catch (const zx::ProgramExited& e) {
-        desk::Say(QStringLiteral("ended %1").arg(e.code));
+        desk::Say(QStringLiteral("ended %1 %2").arg(e.code).arg(desk::Shown(*prompter)).trimmed());
         return 1;
     }
     return 0;

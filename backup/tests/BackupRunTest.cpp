@@ -1099,3 +1099,92 @@ TEST_F(BackupRun, ABackupCopyNeverHoldsUpAnotherProgramsSave)
     EXPECT_EQ(sql(QStringLiteral("PRAGMA integrity_check"), {}, copy).toString(), QStringLiteral("ok"));
     EXPECT_EQ(sql(QStringLiteral("SELECT COUNT(*) FROM Filler"), {}, copy).toInt(), 64);
 }
+
+// Another account of the desks' group puts a link to a file of ben's own (of
+// mode 0600 or 0644) in the shared folder, in place of the presence's lock
+// file, of the database, of the record of the last compaction or of the
+// backups' folder: ben's Backup program start and a restore leave that file's
+// bytes and mode as they were. A link in the lock file's or the database's
+// place ends the start with a message naming it.
+TEST_F(BackupRun, LinksInTheSharedFolderLeaveTheFilesTheyLeadToAsTheyWere)
+{
+    static constexpr gid_t group = 47010;
+    static constexpr uid_t ben = 47012;
+    static constexpr uid_t carl = 47013;
+    ASSERT_EQ(::geteuid(), 0u) << "the accounts are taken by the tests' root";
+    enum class Place { LockFile, Database, Record, BackupsFolder };
+    const QByteArray backup = bytes(snapshot(QStringLiteral("UPDATE SystemOptions SET sopBackupPath = 'restored'")));
+    for (const mode_t mode : {mode_t(0600), mode_t(0644)}) {
+        for (const Place place : {Place::LockFile, Place::Database, Place::Record, Place::BackupsFolder}) {
+            SCOPED_TRACE(testing::Message() << "mode " << std::oct << mode << " place " << int(place));
+            const QString shared = testsupport::NewGroupFolder(group);
+            const QString home = testsupport::NewGroupFolder(group);
+            ASSERT_FALSE(shared.isEmpty());
+            ASSERT_FALSE(home.isEmpty());
+            const auto cleanUp = qScopeGuard([&] {
+                QDir(shared).removeRecursively();
+                QDir(home).removeRecursively();
+            });
+            ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 02770), 0);
+            const QProcessEnvironment env = testsupport::AccountEnvironment(home, shared, ben, group);
+            const QString database = shared + QStringLiteral("/Quorvel.db");
+            const QString own = home + QStringLiteral("/own");
+            ASSERT_TRUE(QDir().mkpath(own));
+            ASSERT_EQ(::chown(QFile::encodeName(own).constData(), ben, group), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0700), 0);
+            const testsupport::AccountFile notes =
+                testsupport::MakeAccountFile(own + QStringLiteral("/notes.txt"), ben, group, mode);
+            // Named as a backup's half-written archive: not ours to remove there.
+            const QString halfNamed = QStringLiteral(".Quorvel_250101_0800.zip.AbC123");
+            testsupport::MakeAccountFile(own + QLatin1Char('/') + halfNamed, ben, group, mode);
+            const QString archive = home + QStringLiteral("/Quorvel_250101_0800.zip");
+            QFile::copy(rawArchive(QStringLiteral("links.zip"), {{QStringLiteral("Quorvel_250101_0800.db"), backup}}, Comment),
+                        archive);
+            ASSERT_EQ(::chown(QFile::encodeName(archive).constData(), ben, group), 0);
+            if (place != Place::Database) {
+                ASSERT_TRUE(QFile::copy(live, database));
+                ASSERT_EQ(::chown(QFile::encodeName(database).constData(), 0, group), 0);
+                ASSERT_EQ(::chmod(QFile::encodeName(database).constData(), 0664), 0);
+            }
+            switch (place) {
+            case Place::LockFile:
+                testsupport::PlaceLink(zx::PresenceLockPath(database), notes.path, carl, group);
+                break;
+            case Place::Database:
+                testsupport::PlaceLink(database, notes.path, carl, group);
+                break;
+            case Place::Record:
+                testsupport::PlaceLink(shared + QStringLiteral("/Quorvel.db.compacted"), notes.path, carl, group);
+                break;
+            case Place::BackupsFolder:
+                testsupport::PlaceLink(shared + QStringLiteral("/AutoBackup"), own, carl, group);
+                break;
+            }
+
+            QProcess desk;
+            QString said = testsupport::StartAsAccount(
+                desk, QStringLiteral("BackupDesk"), {QStringLiteral("restore"), archive, QStringLiteral("None"), QStringLiteral("1")},
+                env, ben, group, 002);
+            // Messages of several lines: the whole of what it said.
+            desk.waitForFinished(30000);
+            said = (said + QLatin1Char('\n') + QString::fromLocal8Bit(desk.readAll())).trimmed();
+            switch (place) {
+            case Place::LockFile:
+                EXPECT_EQ(said, QStringLiteral("ended 1 ") + res(5183).replace(QStringLiteral("~1"), zx::PresenceLockPath(database)));
+                break;
+            case Place::Database:
+                EXPECT_EQ(said, QStringLiteral("ended 1 ") + res(5184).replace(QStringLiteral("~1"), database));
+                break;
+            case Place::Record:
+            case Place::BackupsFolder:
+                EXPECT_TRUE(said.startsWith(QStringLiteral("done ")) && said.contains(res(5005))) << said.toStdString();
+                EXPECT_EQ(sql(QStringLiteral("SELECT sopBackupPath FROM SystemOptions"), {}, database).toString(), QStringLiteral("restored"));
+                break;
+            }
+            desk.waitForFinished(30000);
+            EXPECT_TRUE(notes.AsItWas());
+            EXPECT_EQ(QDir(own).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+                      QStringList({halfNamed, QStringLiteral("notes.txt")}));
+        }
+    }
+}

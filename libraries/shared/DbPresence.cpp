@@ -373,6 +373,7 @@ DbPresence::Outcome DbPresence::Acquire(const QString& databasePath, int waitMs)
 {
     Release();
     m_error.clear();
+    m_notPlain = false;
     const QString key = keyOf(databasePath);
     {
         const std::lock_guard<std::mutex> hold(registryMutex());
@@ -385,9 +386,16 @@ DbPresence::Outcome DbPresence::Acquire(const QString& databasePath, int waitMs)
         }
     }
     const QString lockPath = PresenceLockPath(databasePath);
-    int folderFd = openFolder(lockPath);
     int fd = openLockPath(lockPath);
     int fileError = fd < 0 ? errno : 0;
+    // Something else in the lock file's place (a link to a file elsewhere) is
+    // neither locked nor written: nobody could see this program on it.
+    if (fileError == deskrule::NotPlainFile) {
+        m_notPlain = true;
+        m_error = QString::fromLocal8Bit(std::strerror(fileError));
+        return Outcome::Failed;
+    }
+    int folderFd = openFolder(lockPath);
     const QDeadlineTimer deadline(waitMs);
     for (;;) {
         // The folder first: every account's; then the file, the builds before's.
@@ -647,8 +655,9 @@ RunLock::Outcome RunLock::TryAcquire(const QString& path)
     if (fd < 0) {
         const int e = errno;
         // Another account's file this one may not open is passed over; one that
-        // cannot be made is the folder's fault (a folder this account may not write).
-        if (folderFd < 0 || !QFileInfo::exists(path)) {
+        // cannot be made is the folder's fault (a folder this account may not
+        // write); something else in its place (a link) is never taken for it.
+        if (folderFd < 0 || e == deskrule::NotPlainFile || !QFileInfo::exists(path)) {
             if (folderFd >= 0)
                 ::close(folderFd);
             return failed(e);
@@ -732,9 +741,15 @@ void WorkFolder::NoteArchive(const QString& archivePath)
     if (m_path.isEmpty())
         return;
     // A line each, written at once: one a kill cut short has no end and is not read.
-    QFile note(m_path + ArchiveNoteSuffix);
-    if (note.open(QIODevice::WriteOnly | QIODevice::Append))
-        note.write(QFile::encodeName(QFileInfo(archivePath).absoluteFilePath()).toPercentEncoding("/") + '\n');
+    const int fd = deskrule::OpenPlainFile(m_path + ArchiveNoteSuffix, O_WRONLY | O_APPEND | O_CREAT);
+    if (fd < 0)
+        return;
+    if (deskrule::IsOwnPlainFile(fd)) {
+        const QByteArray line =
+            QFile::encodeName(QFileInfo(archivePath).absoluteFilePath()).toPercentEncoding("/") + '\n';
+        [[maybe_unused]] const ssize_t written = ::write(fd, line.constData(), size_t(line.size()));
+    }
+    ::close(fd);
 }
 
 WorkFolder::~WorkFolder()
@@ -914,9 +929,13 @@ int RemoveLeftovers(const QString& databasePath, const QStringList& archiveFolde
     // has the database open: a desk whose presence this account cannot see (of
     // a build before, on a lock file it may not open) is still seen by its run's mark.
     QStringList folders{folder.absolutePath()};
-    for (const QString& f : archiveFolders)
-        if (!f.isEmpty() && QFileInfo(f).isDir())
+    for (const QString& f : archiveFolders) {
+        // A link in the place of a folder of the database's folder (the backups')
+        // leads elsewhere: nothing is removed there.
+        const QFileInfo place(QDir::cleanPath(f));
+        if (!f.isEmpty() && place.isDir() && !(place.isSymLink() && place.absolutePath() == folder.absolutePath()))
             folders << QDir(f).absolutePath();
+    }
     folders.removeDuplicates();
     for (const QString& f : folders)
         removed += RemoveHalfWrittenArchives(folder.absolutePath(), f);

@@ -53,10 +53,15 @@ public:
     // which lock only it, see this one and are seen.
     bool LocksTheFile() const;
     QString errorString() const { return m_error; }
+    // Whether the last Acquire failed because the entry in the lock file's
+    // place is not a plain file (a link to a file elsewhere): nothing was
+    // opened through it; it must be removed before any program goes on.
+    bool LockFileNotPlain() const { return m_notPlain; }
 
 private:
     QString m_key;
     QString m_error;
+    bool m_notPlain = false;
 };
 
 // The database to this process alone while the object lives, or not at all: held

@@ -14,15 +14,54 @@
 
 namespace zx::deskrule {
 
+int OpenPlainFile(const QString& path, int flags, mode_t mode)
+{
+    if (flags & O_TRUNC) {
+        errno = EINVAL;
+        return -1;
+    }
+    // Not blocking: a pipe in the file's place would hold the open up.
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, mode);
+    if (fd < 0) {
+        // A folder, or a socket, in the file's place.
+        if (errno == EISDIR || errno == ENXIO)
+            errno = NotPlainFile;
+        return -1;
+    }
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = NotPlainFile;
+        return -1;
+    }
+    if (!(flags & O_NONBLOCK))
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+bool IsOwnPlainFile(int fd)
+{
+    struct stat st = {};
+    return fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1;
+}
+
+bool IsThereAndNotPlain(const QString& path)
+{
+    struct stat st = {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 int OpenLockFile(const QString& path, bool forEveryAccount)
 {
-    const QByteArray native = QFile::encodeName(path);
-    int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    int fd = OpenPlainFile(path, O_RDWR | O_CREAT);
     if (fd < 0) {
         const int first = errno;
-        fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+        if (first == NotPlainFile)
+            return fd;
+        fd = OpenPlainFile(path, O_RDONLY);
         if (fd < 0) {
-            errno = first;
+            if (errno != NotPlainFile)
+                errno = first;
             return fd;
         }
     }
@@ -37,7 +76,10 @@ void MakeTheGroups(int fd)
 {
     struct stat st = {};
     constexpr mode_t groupReadWrite = S_IRGRP | S_IWGRP;
-    if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & groupReadWrite) != groupReadWrite)
+    // Never another file than the folder's own: one of the same owner elsewhere
+    // would be opened to the whole group.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == ::geteuid()
+        && (st.st_mode & groupReadWrite) != groupReadWrite)
         ::fchmod(fd, (st.st_mode & 07777) | groupReadWrite);
 }
 

@@ -10,17 +10,41 @@
 #include <QFileInfoList>
 #include <QString>
 
+#include <cerrno>
+#include <sys/types.h>
+
 namespace zx::deskrule {
 
 // The file in a run's working folder whose lock marks the run live.
 inline constexpr const char* InUseMark = ".inuse";
 
+// The errno of an open refused because the entry at the path is not a plain
+// file: a link (to another account's file, say), a folder, a pipe.
+inline constexpr int NotPlainFile = ELOOP;
+
+// Opens path with flags (open(2)'s; O_TRUNC is refused: a file is cut only once
+// known to be the folder's own) without following a link in its place and
+// only when it is a plain file: -1 with errno NotPlainFile otherwise, or with
+// the open's errno. Every account of the desks' group may put entries in the
+// shared folder, so whatever a program of this system writes or re-modes
+// there is opened through this and never through a link.
+int OpenPlainFile(const QString& path, int flags, mode_t mode = 0666);
+
+// Whether fd is a plain file that is the folder's own, with no other name
+// (a hard link elsewhere): the only kind this system writes or re-modes.
+bool IsOwnPlainFile(int fd);
+
+// Whether an entry is at path that is not a plain file (a link in its place,
+// also one that leads nowhere).
+bool IsThereAndNotPlain(const QString& path);
+
 // Opens a lock file for writing (made when missing), or else for reading
 // alone; -1 with errno set by the first open, whose refusal is the cause where
-// the second only finds no file. With forEveryAccount (the presence's file
-// beside the database), a file of this account's own is made readable and
-// writable by its group whatever the umask, so that every account of the
-// desks' group, of every build, opens and locks it.
+// the second only finds no file, or NotPlainFile where the entry at path is
+// not a plain file (nothing is then opened). With forEveryAccount (the
+// presence's file beside the database), a file of this account's own is made
+// readable and writable by its group whatever the umask, so that every account
+// of the desks' group, of every build, opens and locks it.
 int OpenLockFile(const QString& path, bool forEveryAccount);
 
 // Whether every account that may enter folder by its group may open the file
@@ -36,10 +60,10 @@ bool FileReachesEveryDesk(int fd, const QString& folder);
 // open the file.
 bool AloneForEveryDesk(int fd, bool folderHeld, const QString& folder);
 
-// Makes the file fd, where it is this account's own, readable and writable by
-// its group whatever the umask gave it: the desks' files that every account
-// of the group opens (the presence's lock file, the record of the last
-// compaction).
+// Makes the file fd, where it is this account's own plain file of the folder
+// (IsOwnPlainFile), readable and writable by its group whatever the umask gave
+// it: the desks' files that every account of the group opens (the presence's
+// lock file, the record of the last compaction).
 void MakeTheGroups(int fd);
 
 // The entries of folder (filters as QDir's); listed is false when the folder

@@ -5,6 +5,7 @@
 #include "Currency.h"
 #include "DbValue.h"
 #include "JetSqlFunctions.h"
+#include "SqliteFiles.h"
 #include "NumberText.h"
 #include "TextOrder.h"
 #include "ZXError.h"
@@ -497,6 +498,7 @@ QSet<QByteArray> tablesRead(sqlite3* handle, const QString& sql)
 QSqlDatabase OpenDatabase(const QString& connectionName, const QString& path, bool readOnly, bool create,
                           int busyTimeoutMs)
 {
+    zx::KeepSqliteWritesOffLinks();
     QSqlDatabase db;
     if (QSqlDatabase::contains(connectionName)) {
         db = QSqlDatabase::database(connectionName, false);

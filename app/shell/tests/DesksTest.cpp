@@ -492,3 +492,119 @@ TEST_F(Desks, ADeskThatCannotTakeItsPresenceSaysWhyAndEnds)
                                                                   QString::fromLocal8Bit(std::strerror(EACCES))));
     stop(desk);
 }
+
+// Another account of the desks' group puts a link to a file of ben's own (of
+// mode 0600 or 0644) in the shared folder, in place of the presence's lock
+// file, of the record of the last compaction (the compaction due or not, in a
+// folder ben may list or not), of the backups' folder or of the database:
+// ben's desk start and its automatic backup leave that file's bytes and mode
+// as they were. A link in the lock file's or the database's place ends the
+// start with a message naming it; one in the record's place is neither read
+// nor written and nothing is compacted; one in the backups' folder's place is
+// not written to, and the backup says so.
+TEST_F(Desks, LinksInTheSharedFolderLeaveTheFilesTheyLeadToAsTheyWere)
+{
+    static constexpr gid_t group = 47010;
+    static constexpr uid_t ben = 47012;
+    static constexpr uid_t carl = 47013;
+    ASSERT_EQ(::geteuid(), 0u) << "the accounts are taken by the tests' root";
+    enum class Place { LockFile, Record, BackupsFolder, Database };
+    struct Case {
+        Place place;
+        mode_t folderMode;
+        bool compactedToday;  // else the compaction is due
+    };
+    const Case cases[] = {
+        {Place::LockFile, 02770, true},       {Place::LockFile, 02730, false},
+        {Place::Record, 02770, false},        {Place::Record, 02770, true},
+        {Place::Record, 02730, true},         {Place::Record, 02730, false},
+        {Place::BackupsFolder, 02770, true},  {Place::Database, 02770, true},
+    };
+    const QString source = folderWithBackupDue() + QStringLiteral("/Quorvel.db");
+    for (const mode_t mode : {mode_t(0600), mode_t(0644)}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "mode " << std::oct << mode << " folder " << c.folderMode << " place "
+                                            << int(c.place) << " compacted today " << c.compactedToday);
+            const QString shared = testsupport::NewGroupFolder(group);
+            const QString home = testsupport::NewGroupFolder(group);
+            ASSERT_FALSE(shared.isEmpty());
+            ASSERT_FALSE(home.isEmpty());
+            const auto cleanUp = qScopeGuard([&] {
+                QDir(shared).removeRecursively();
+                QDir(home).removeRecursively();
+            });
+            const QProcessEnvironment env = testsupport::AccountEnvironment(home, shared, ben, group);
+            const QString database = shared + QStringLiteral("/Quorvel.db");
+            const QString own = home + QStringLiteral("/own");
+            ASSERT_TRUE(QDir().mkpath(own));
+            ASSERT_EQ(::chown(QFile::encodeName(own).constData(), ben, group), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0700), 0);
+            const testsupport::AccountFile notes =
+                testsupport::MakeAccountFile(own + QStringLiteral("/notes.txt"), ben, group, mode);
+            // Named as a backup's half-written archive: not ours to remove there.
+            const QString halfNamed = QStringLiteral(".Quorvel_250101_0800.zip.AbC123");
+            testsupport::MakeAccountFile(own + QLatin1Char('/') + halfNamed, ben, group, mode);
+            if (c.place != Place::Database) {
+                ASSERT_TRUE(QFile::copy(source, database));
+                ASSERT_EQ(::chown(QFile::encodeName(database).constData(), 0, group), 0);
+                ASSERT_EQ(::chmod(QFile::encodeName(database).constData(), 0664), 0);
+            }
+            const QString copy = basMain::CompactCopyName(QDateTime::currentDateTime());
+            if (c.compactedToday) {
+                ASSERT_TRUE(QFile::copy(source, shared + QLatin1Char('/') + copy));
+                ASSERT_EQ(::chown(QFile::encodeName(shared + QLatin1Char('/') + copy).constData(), carl, group), 0);
+            }
+            switch (c.place) {
+            case Place::LockFile:
+                testsupport::PlaceLink(zx::PresenceLockPath(database), notes.path, carl, group);
+                break;
+            case Place::Record:
+                testsupport::PlaceLink(shared + QStringLiteral("/Quorvel.db.compacted"), notes.path, carl, group);
+                break;
+            case Place::BackupsFolder:
+                testsupport::PlaceLink(shared + QStringLiteral("/AutoBackup"), own, carl, group);
+                break;
+            case Place::Database:
+                testsupport::PlaceLink(database, notes.path, carl, group);
+                break;
+            }
+            ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), c.folderMode), 0);
+            const QStringList copiesBefore = copies(shared);
+
+            QProcess desk;
+            const QString said = testsupport::StartAsAccount(desk, QStringLiteral("QuorvelDesk"),
+                                                             {QStringLiteral("autobackup"), testsupport::BinDir()}, env,
+                                                             ben, group, 002);
+            switch (c.place) {
+            case Place::LockFile:
+                EXPECT_EQ(said, QStringLiteral("ended 1 ") + quorvel::Message(5183, zx::PresenceLockPath(database)));
+                break;
+            case Place::Database:
+                EXPECT_EQ(said, QStringLiteral("ended 1 ") + quorvel::Message(5184, database));
+                break;
+            case Place::Record:
+            case Place::BackupsFolder:
+                EXPECT_EQ(said, QStringLiteral("open"));
+                if (said != QLatin1String("open"))
+                    break;
+                desk.write("\n");
+                const QString done = testsupport::NextLine(desk);
+                if (c.place == Place::Record)
+                    EXPECT_EQ(done, QStringLiteral("done"));
+                else
+                    EXPECT_TRUE(done.contains(quorvel::Message(5185, shared + QStringLiteral("/AutoBackup"))))
+                        << done.toStdString();
+                break;
+            }
+            stop(desk);
+            EXPECT_TRUE(notes.AsItWas());
+            const QStringList ownFiles = QDir(own).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+            EXPECT_EQ(ownFiles, QStringList({halfNamed, QStringLiteral("notes.txt")}));
+            if (c.place == Place::Record) {
+                EXPECT_EQ(copies(shared), copiesBefore);
+                // The backup itself was written.
+                EXPECT_EQ(QDir(shared + QStringLiteral("/AutoBackup")).entryList({QStringLiteral("Quorvel_*.zip")}).size(), 1);
+            }
+        }
+    }
+}

@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include "ZipArchive.h"
 
@@ -164,6 +167,103 @@ inline bool WriteArchiveTellingAtATenth(const Desk::Line& line, const QString& s
     } catch (...) {
         return false;
     }
+}
+
+// A file of an account's own outside the shared folder, where a link another
+// account puts in the folder may lead: what it held and its mode, to see it
+// left as it was.
+struct AccountFile {
+    QString path;
+    QByteArray bytes;
+    mode_t mode = 0;
+
+    ::testing::AssertionResult AsItWas() const
+    {
+        struct stat st = {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            return ::testing::AssertionFailure() << path.toStdString() << " is gone";
+        QFile f(path);
+        const QByteArray now = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+        if (now != bytes || (st.st_mode & 07777) != mode)
+            return ::testing::AssertionFailure() << path.toStdString() << " changed: mode " << std::oct
+                                                 << (st.st_mode & 07777) << " bytes \"" << now.left(80).toStdString() << '"';
+        return ::testing::AssertionSuccess();
+    }
+};
+
+// Makes path as uid's file of group gid with mode, holding bytes.
+inline AccountFile MakeAccountFile(const QString& path, uid_t uid, gid_t gid, mode_t mode,
+                                   const QByteArray& bytes = QByteArrayLiteral("my own notes\n"))
+{
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+    f.close();
+    const QByteArray native = QFile::encodeName(path);
+    EXPECT_EQ(::chown(native.constData(), uid, gid), 0);
+    EXPECT_EQ(::chmod(native.constData(), mode), 0);
+    QFile back(path);
+    back.open(QIODevice::ReadOnly);
+    return AccountFile{path, back.readAll(), mode};
+}
+
+// A symbolic link at link to target, as another account of the desks' group
+// puts it in the shared folder.
+inline void PlaceLink(const QString& link, const QString& target, uid_t owner, gid_t group)
+{
+    const QByteArray native = QFile::encodeName(link);
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), native.constData()), 0) << link.toStdString();
+    ASSERT_EQ(::lchown(native.constData(), owner, group), 0);
+}
+
+// An account's own folders under home (settings naming shared as the database
+// location, data, cache, runtime), its own; the environment a program of that
+// account starts with.
+inline QProcessEnvironment AccountEnvironment(const QString& home, const QString& shared, uid_t uid, gid_t gid)
+{
+    const std::pair<const char*, const char*> folders[] = {{"QUORVEL_CONFIG_DIR", "config"}, {"XDG_CONFIG_HOME", "config"},
+                                                           {"XDG_DATA_HOME", "data"}, {"XDG_CACHE_HOME", "cache"},
+                                                           {"XDG_RUNTIME_DIR", "runtime"}};
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    for (const auto& [name, sub] : folders) {
+        const QString folder = home + QLatin1Char('/') + QLatin1String(sub);
+        QDir().mkpath(folder);
+        EXPECT_EQ(::chown(QFile::encodeName(folder).constData(), uid, gid), 0);
+        EXPECT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+        env.insert(QLatin1String(name), folder);
+    }
+    EXPECT_EQ(::chown(QFile::encodeName(home).constData(), uid, gid), 0);
+    EXPECT_EQ(::chmod(QFile::encodeName(home).constData(), 0700), 0);
+    const QString ini = home + QStringLiteral("/config/machine.ini");
+    QFile f(ini);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write("[Software\\Zentorix\\Quorvel]\nDatabase Location=" + QFile::encodeName(shared) + "\n");
+    f.close();
+    EXPECT_EQ(::chown(QFile::encodeName(ini).constData(), uid, gid), 0);
+    return env;
+}
+
+// Starts program (built beside the tests) as account uid of group gid with
+// mask, in env; its first line ("" when it says nothing within 30 s).
+inline QString StartAsAccount(QProcess& process, const QString& program, const QStringList& args,
+                              const QProcessEnvironment& env, uid_t uid, gid_t gid, mode_t mask = 002)
+{
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setChildProcessModifier([uid, gid, mask] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+            ::_exit(3);
+        ::umask(mask);
+    });
+    process.start(QDir(QCoreApplication::applicationDirPath()).filePath(program), args);
+    if (!process.waitForStarted(30000))
+        return QString();
+    if (!process.canReadLine() && !process.waitForReadyRead(30000))
+        return QString();
+    while (!process.canReadLine() && process.waitForReadyRead(30000)) {
+    }
+    return QString::fromLocal8Bit(process.readLine()).trimmed();
 }
 
 }  // namespace testsupport

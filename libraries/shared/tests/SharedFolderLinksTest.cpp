@@ -1,0 +1,186 @@
+// Links another account of the desks' group puts in the shared folder, in
+// place of a file a program of this system locks, writes or re-modes there:
+// an account's program never writes or re-modes, through them, the file of
+// its own they lead to. Each case runs as a real account of the group.
+#include "DbPresence.h"
+#include "DeskAccount.h"
+#include "DeskRule.h"
+#include "cmnDbExecute.h"
+
+#include <QScopeGuard>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr gid_t Group = 47010;
+constexpr uid_t Ben = 47012;
+constexpr uid_t Carl = 47013;
+
+struct Folders {
+    QString shared;  // the desks' shared folder, mode 2770
+    QString home;    // ben's own folder, out of the group's reach
+};
+
+Folders newFolders()
+{
+    Folders f{testsupport::NewGroupFolder(Group), testsupport::NewGroupFolder(Group)};
+    EXPECT_FALSE(f.shared.isEmpty());
+    EXPECT_FALSE(f.home.isEmpty());
+    EXPECT_EQ(::chmod(QFile::encodeName(f.shared).constData(), 02770), 0);
+    EXPECT_EQ(::chown(QFile::encodeName(f.home).constData(), Ben, Group), 0);
+    EXPECT_EQ(::chmod(QFile::encodeName(f.home).constData(), 0700), 0);
+    return f;
+}
+
+// A database of the desks' group in path.
+void makeDatabase(const QString& path)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE t(v INTEGER); INSERT INTO t VALUES (1);", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 0, Group), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0664), 0);
+}
+
+}  // namespace
+
+// A link in place of the presence's lock file, of a run's mark or claim, or of
+// a backup's archive note: ben's presence fails and says why, nobody has the
+// database alone, no run is held, no note written; his file keeps its bytes
+// and its mode (0600 is never opened to the group).
+TEST(SharedFolderLinks, NoLockFileMarkOrNoteIsOpenedThroughALink)
+{
+    ASSERT_EQ(::geteuid(), 0u) << "the accounts are taken by the tests' root";
+    enum class Place { Presence, ExclusiveUse, RunClaim, ArchiveNote };
+    const Place places[] = {Place::Presence, Place::ExclusiveUse, Place::RunClaim, Place::ArchiveNote};
+    for (const mode_t mode : {mode_t(0600), mode_t(0644)}) {
+        for (const Place place : places) {
+            SCOPED_TRACE(testing::Message() << "mode " << std::oct << mode << " place " << int(place));
+            const Folders f = newFolders();
+            const auto cleanUp = qScopeGuard([&] {
+                QDir(f.shared).removeRecursively();
+                QDir(f.home).removeRecursively();
+            });
+            const QString database = f.shared + QStringLiteral("/Quorvel.db");
+            makeDatabase(database);
+            const testsupport::AccountFile own =
+                testsupport::MakeAccountFile(f.home + QStringLiteral("/notes.txt"), Ben, Group, mode);
+            const QString claim = f.shared + QStringLiteral("/.QuorvelAutoBackup.lock");
+            if (place == Place::Presence || place == Place::ExclusiveUse)
+                testsupport::PlaceLink(zx::PresenceLockPath(database), own.path, Carl, Group);
+            if (place == Place::RunClaim)
+                testsupport::PlaceLink(claim, own.path, Carl, Group);
+            testsupport::Desk ben(
+                [&](const testsupport::Desk::Line& line) {
+                    switch (place) {
+                    case Place::Presence: {
+                        zx::DbPresence presence;
+                        const bool refused = presence.Acquire(database, 0) == zx::DbPresence::Outcome::Failed;
+                        line.say(refused ? 'r' : 'h');
+                        break;
+                    }
+                    case Place::ExclusiveUse: {
+                        const zx::DbExclusiveUse alone(database, zx::DbExclusiveUse::Holders::Now);
+                        line.say(alone.IsHeld() ? 'h' : 'r');
+                        break;
+                    }
+                    case Place::RunClaim: {
+                        zx::RunLock lock;
+                        line.say(lock.TryAcquire(claim) == zx::RunLock::Outcome::Failed ? 'r' : 'h');
+                        break;
+                    }
+                    case Place::ArchiveNote: {
+                        zx::WorkFolder work(f.shared + QStringLiteral("/.QuorvelBackup-"));
+                        if (!work.isValid()) {
+                            line.say('x');
+                            break;
+                        }
+                        // Carl's link where the run notes its archive.
+                        line.say('w');
+                        line.next();
+                        work.NoteArchive(f.home + QStringLiteral("/archive.zip"));
+                        line.say('r');
+                        break;
+                    }
+                    }
+                },
+                Ben, Group, 002);
+            if (place == Place::ArchiveNote) {
+                ASSERT_EQ(ben.answer(), 'w');
+                const QStringList made =
+                    QDir(f.shared).entryList({QStringLiteral(".QuorvelBackup-*")}, QDir::Dirs | QDir::Hidden);
+                ASSERT_EQ(made.size(), 1);
+                testsupport::PlaceLink(f.shared + QLatin1Char('/') + made.first() + QStringLiteral(".archive"), own.path,
+                                       Carl, Group);
+                ben.tell('g');
+            }
+            EXPECT_EQ(ben.answer(), 'r');
+            ben.end();
+            EXPECT_TRUE(own.AsItWas());
+        }
+    }
+}
+
+// The engine's own files in the shared folder: a link in place of the
+// database, or of its journal put there between a transaction's read and its
+// write. Ben's write is refused and his file keeps its bytes and mode; his
+// own database the link leads to is not written either.
+TEST(SharedFolderLinks, TheEngineNeverWritesThroughALinkInTheSharedFolder)
+{
+    ASSERT_EQ(::geteuid(), 0u) << "the accounts are taken by the tests' root";
+    enum class Place { Database, Journal };
+    for (const mode_t mode : {mode_t(0600), mode_t(0644)}) {
+        for (const Place place : {Place::Database, Place::Journal}) {
+            SCOPED_TRACE(testing::Message() << "mode " << std::oct << mode << " place " << int(place));
+            const Folders f = newFolders();
+            const auto cleanUp = qScopeGuard([&] {
+                QDir(f.shared).removeRecursively();
+                QDir(f.home).removeRecursively();
+            });
+            const QString database = f.shared + QStringLiteral("/Quorvel.db");
+            // Ben's own file: a database of his own where the database's link leads.
+            QString ownPath = f.home + QStringLiteral("/notes.txt");
+            if (place == Place::Database) {
+                ownPath = f.home + QStringLiteral("/own.db");
+                makeDatabase(ownPath);
+                testsupport::PlaceLink(database, ownPath, Carl, Group);
+            } else {
+                makeDatabase(database);
+            }
+            QFile existing(ownPath);
+            const testsupport::AccountFile own = testsupport::MakeAccountFile(
+                ownPath, Ben, Group, mode,
+                existing.open(QIODevice::ReadOnly) ? existing.readAll() : QByteArrayLiteral("my own notes\n"));
+            testsupport::Desk ben(
+                [&](const testsupport::Desk::Line& line) {
+                    bool wrote = false;
+                    try {
+                        QSqlDatabase db = cmnDbExecute::OpenDatabase(QStringLiteral("Ben"), database, false, false, 500);
+                        QSqlQuery q(db);
+                        q.exec(QStringLiteral("BEGIN"));
+                        q.exec(QStringLiteral("SELECT count(*) FROM t"));
+                        q.next();
+                        line.say('s');
+                        line.next();
+                        wrote = q.exec(QStringLiteral("UPDATE t SET v = v + 1")) && q.exec(QStringLiteral("COMMIT"));
+                        if (!wrote)
+                            q.exec(QStringLiteral("ROLLBACK"));
+                    } catch (...) {
+                    }
+                    line.say(wrote ? 'w' : 'r');
+                },
+                Ben, Group, 002);
+            ASSERT_EQ(ben.answer(), 's');
+            if (place == Place::Journal)
+                testsupport::PlaceLink(database + QStringLiteral("-journal"), own.path, Carl, Group);
+            ben.tell('g');
+            EXPECT_EQ(ben.answer(), 'r');
+            ben.end();
+            EXPECT_TRUE(own.AsItWas());
+        }
+    }
+}
