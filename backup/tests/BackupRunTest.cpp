@@ -115,24 +115,9 @@ protected:
     // its write lock just now; with save, also commits a change.
     bool anotherDeskAtOnce(bool save)
     {
-        bool done = false;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("AnotherDesk"));
-            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
-            db.setDatabaseName(live);
-            EXPECT_TRUE(db.open());
-            QSqlQuery q(db);
-            done = q.exec(QStringLiteral("SELECT COUNT(*) FROM Customer")) && q.next() &&
-                   q.exec(QStringLiteral("BEGIN IMMEDIATE")) &&
-                   (!save || (q.exec(QStringLiteral("INSERT INTO Customer (cstFName, cstLName) VALUES ('Saved', 'AtOnce')")) &&
-                              q.exec(QStringLiteral("COMMIT"))));
-            if (!done || !save)
-                q.exec(QStringLiteral("ROLLBACK"));
-            q.finish();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("AnotherDesk"));
-        return done;
+        return testsupport::AnotherDeskAtOnce(
+            live, QStringLiteral("SELECT COUNT(*) FROM Customer"),
+            save ? QStringLiteral("INSERT INTO Customer (cstFName, cstLName) VALUES ('Saved', 'AtOnce')") : QString());
     }
 
     static QByteArray bytes(const QString& path)

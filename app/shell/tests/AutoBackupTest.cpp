@@ -114,24 +114,9 @@ protected:
     // its write lock just now; with save, also commits a change.
     bool anotherDeskAtOnce(bool save)
     {
-        bool done = false;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("AnotherDesk"));
-            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
-            db.setDatabaseName(folder + QStringLiteral("Quorvel.db"));
-            EXPECT_TRUE(db.open());
-            QSqlQuery q(db);
-            done = q.exec(QStringLiteral("SELECT count(*) FROM ListValues")) && q.next() &&
-                   q.exec(QStringLiteral("BEGIN IMMEDIATE")) &&
-                   (!save || (q.exec(QStringLiteral("INSERT INTO ListValues (lstTypeId, lstValue) VALUES (1, 'Saved')")) &&
-                              q.exec(QStringLiteral("COMMIT"))));
-            if (!done || !save)
-                q.exec(QStringLiteral("ROLLBACK"));
-            q.finish();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("AnotherDesk"));
-        return done;
+        return testsupport::AnotherDeskAtOnce(
+            folder + QStringLiteral("Quorvel.db"), QStringLiteral("SELECT count(*) FROM ListValues"),
+            save ? QStringLiteral("INSERT INTO ListValues (lstTypeId, lstValue) VALUES (1, 'Saved')") : QString());
     }
 
     QStringList backupFolder() const

@@ -325,24 +325,9 @@ TEST_F(Desks, TheBackupProgramStartedDuringAnotherProgramsLongReadLocksNoDeskOut
     // Another desk, waiting for no lock: reads, takes the write lock, and with
     // save commits a change.
     const auto anotherDeskAtOnce = [&](bool save) {
-        bool done = false;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("AnotherDesk"));
-            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
-            db.setDatabaseName(path);
-            EXPECT_TRUE(db.open());
-            QSqlQuery q(db);
-            done = q.exec(QStringLiteral("SELECT sopLastAutoBackup FROM SystemOptions")) && q.next() &&
-                   q.exec(QStringLiteral("BEGIN IMMEDIATE")) &&
-                   (!save || (q.exec(QStringLiteral("INSERT INTO ListValues (lstTypeId, lstValue) VALUES (1, 'Saved')")) &&
-                              q.exec(QStringLiteral("COMMIT"))));
-            if (!done || !save)
-                q.exec(QStringLiteral("ROLLBACK"));
-            q.finish();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("AnotherDesk"));
-        return done;
+        return testsupport::AnotherDeskAtOnce(
+            path, QStringLiteral("SELECT sopLastAutoBackup FROM SystemOptions"),
+            save ? QStringLiteral("INSERT INTO ListValues (lstTypeId, lstValue) VALUES (1, 'Saved')") : QString());
     };
 
     testsupport::ReadLockHolder reader(path);

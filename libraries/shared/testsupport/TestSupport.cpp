@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 namespace testsupport {
@@ -116,6 +118,28 @@ void WriteLockHolder::release()
         m_process->kill();
         m_process->waitForFinished(10000);
     }
+}
+
+bool AnotherDeskAtOnce(const QString& dbPath, const QString& read, const QString& change)
+{
+    const QString name = QStringLiteral("AnotherDeskAtOnce");
+    bool done = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        db.setDatabaseName(dbPath);
+        if (db.open()) {
+            QSqlQuery q(db);
+            done = q.exec(read) && q.next() && q.exec(QStringLiteral("BEGIN IMMEDIATE")) &&
+                   (change.isEmpty() || (q.exec(change) && q.exec(QStringLiteral("COMMIT"))));
+            if (!done || change.isEmpty())
+                q.exec(QStringLiteral("ROLLBACK"));
+            q.finish();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return done;
 }
 
 }  // namespace testsupport

@@ -103,6 +103,10 @@ public:
     explicit ReadLockHolder(const QString& dbPath) : WriteLockHolder(dbPath, QStringLiteral("shared")) {}
 };
 
+// Whether another desk, waiting for no lock, reads the database (read) and
+// takes its write lock just now; given a change, it also commits that.
+bool AnotherDeskAtOnce(const QString& dbPath, const QString& read, const QString& change = QString());
+
 // The process runs in the time zone given (TZ) while this lives, and in the
 // one it had before afterwards.
 class InZone {
