@@ -1097,59 +1097,24 @@ TEST_F(BackupRun, LinksInTheSharedFolderLeaveTheFilesTheyLeadToAsTheyWere)
     static constexpr uid_t ben = 47012;
     static constexpr uid_t carl = 47013;
     ASSERT_EQ(::geteuid(), 0u) << "the accounts are taken by the tests' root";
-    enum class Place { LockFile, Database, Record, BackupsFolder };
+    using Place = testsupport::LinkPlace;
     const QByteArray backup = bytes(snapshot(QStringLiteral("UPDATE SystemOptions SET sopBackupPath = 'restored'")));
     for (const mode_t mode : {mode_t(0600), mode_t(0644)}) {
         for (const Place place : {Place::LockFile, Place::Database, Place::Record, Place::BackupsFolder}) {
             SCOPED_TRACE(testing::Message() << "mode " << std::oct << mode << " place " << int(place));
-            const QString shared = testsupport::NewGroupFolder(group);
-            const QString home = testsupport::NewGroupFolder(group);
-            ASSERT_FALSE(shared.isEmpty());
-            ASSERT_FALSE(home.isEmpty());
-            const auto cleanUp = qScopeGuard([&] {
-                QDir(shared).removeRecursively();
-                QDir(home).removeRecursively();
-            });
-            ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 02770), 0);
-            const QProcessEnvironment env = testsupport::AccountEnvironment(home, shared, ben, group);
-            const QString database = shared + QStringLiteral("/Quorvel.db");
-            const QString own = home + QStringLiteral("/own");
-            ASSERT_TRUE(QDir().mkpath(own));
-            ASSERT_EQ(::chown(QFile::encodeName(own).constData(), ben, group), 0);
-            ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0700), 0);
-            const testsupport::AccountFile notes =
-                testsupport::MakeAccountFile(own + QStringLiteral("/notes.txt"), ben, group, mode);
-            // Named as a backup's half-written archive: not ours to remove there.
-            const QString halfNamed = QStringLiteral(".Quorvel_250101_0800.zip.AbC123");
-            testsupport::MakeAccountFile(own + QLatin1Char('/') + halfNamed, ben, group, mode);
-            const QString archive = home + QStringLiteral("/Quorvel_250101_0800.zip");
+            testsupport::LinkTrial trial;
+            ASSERT_NO_FATAL_FAILURE(trial.Make(ben, carl, group, mode, place, live));
+            ASSERT_EQ(::chmod(QFile::encodeName(trial.shared).constData(), 02770), 0);
+            const QString& database = trial.database;
+            const QString archive = trial.home + QStringLiteral("/Quorvel_250101_0800.zip");
             QFile::copy(rawArchive(QStringLiteral("links.zip"), {{QStringLiteral("Quorvel_250101_0800.db"), backup}}, Comment),
                         archive);
             ASSERT_EQ(::chown(QFile::encodeName(archive).constData(), ben, group), 0);
-            if (place != Place::Database) {
-                ASSERT_TRUE(QFile::copy(live, database));
-                ASSERT_EQ(::chown(QFile::encodeName(database).constData(), 0, group), 0);
-                ASSERT_EQ(::chmod(QFile::encodeName(database).constData(), 0664), 0);
-            }
-            switch (place) {
-            case Place::LockFile:
-                testsupport::PlaceLink(zx::PresenceLockPath(database), notes.path, carl, group);
-                break;
-            case Place::Database:
-                testsupport::PlaceLink(database, notes.path, carl, group);
-                break;
-            case Place::Record:
-                testsupport::PlaceLink(shared + QStringLiteral("/Quorvel.db.compacted"), notes.path, carl, group);
-                break;
-            case Place::BackupsFolder:
-                testsupport::PlaceLink(shared + QStringLiteral("/AutoBackup"), own, carl, group);
-                break;
-            }
 
             QProcess desk;
             QString said = testsupport::StartAsAccount(
                 desk, QStringLiteral("BackupDesk"), {QStringLiteral("restore"), archive, QStringLiteral("None"), QStringLiteral("1")},
-                env, ben, group, 002);
+                trial.env, ben, group, 002);
             // Messages of several lines: the whole of what it said.
             desk.waitForFinished(30000);
             said = (said + QLatin1Char('\n') + QString::fromLocal8Bit(desk.readAll())).trimmed();
@@ -1167,9 +1132,7 @@ TEST_F(BackupRun, LinksInTheSharedFolderLeaveTheFilesTheyLeadToAsTheyWere)
                 break;
             }
             desk.waitForFinished(30000);
-            EXPECT_TRUE(notes.AsItWas());
-            EXPECT_EQ(QDir(own).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
-                      QStringList({halfNamed, QStringLiteral("notes.txt")}));
+            EXPECT_TRUE(trial.OwnAsItWas());
         }
     }
 }

@@ -493,7 +493,7 @@ TEST_F(Desks, LinksInTheSharedFolderLeaveTheFilesTheyLeadToAsTheyWere)
     static constexpr uid_t ben = 47012;
     static constexpr uid_t carl = 47013;
     ASSERT_EQ(::geteuid(), 0u) << "the accounts are taken by the tests' root";
-    enum class Place { LockFile, Record, BackupsFolder, Database };
+    using Place = testsupport::LinkPlace;
     struct Case {
         Place place;
         mode_t folderMode;
@@ -510,56 +510,22 @@ TEST_F(Desks, LinksInTheSharedFolderLeaveTheFilesTheyLeadToAsTheyWere)
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << "mode " << std::oct << mode << " folder " << c.folderMode << " place "
                                             << int(c.place) << " compacted today " << c.compactedToday);
-            const QString shared = testsupport::NewGroupFolder(group);
-            const QString home = testsupport::NewGroupFolder(group);
-            ASSERT_FALSE(shared.isEmpty());
-            ASSERT_FALSE(home.isEmpty());
-            const auto cleanUp = qScopeGuard([&] {
-                QDir(shared).removeRecursively();
-                QDir(home).removeRecursively();
-            });
-            const QProcessEnvironment env = testsupport::AccountEnvironment(home, shared, ben, group);
-            const QString database = shared + QStringLiteral("/Quorvel.db");
-            const QString own = home + QStringLiteral("/own");
-            ASSERT_TRUE(QDir().mkpath(own));
-            ASSERT_EQ(::chown(QFile::encodeName(own).constData(), ben, group), 0);
-            ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0700), 0);
-            const testsupport::AccountFile notes =
-                testsupport::MakeAccountFile(own + QStringLiteral("/notes.txt"), ben, group, mode);
-            // Named as a backup's half-written archive: not ours to remove there.
-            const QString halfNamed = QStringLiteral(".Quorvel_250101_0800.zip.AbC123");
-            testsupport::MakeAccountFile(own + QLatin1Char('/') + halfNamed, ben, group, mode);
-            if (c.place != Place::Database) {
-                ASSERT_TRUE(QFile::copy(source, database));
-                ASSERT_EQ(::chown(QFile::encodeName(database).constData(), 0, group), 0);
-                ASSERT_EQ(::chmod(QFile::encodeName(database).constData(), 0664), 0);
-            }
+            testsupport::LinkTrial trial;
+            ASSERT_NO_FATAL_FAILURE(trial.Make(ben, carl, group, mode, c.place, source));
+            const QString& shared = trial.shared;
+            const QString& database = trial.database;
             const QString copy = basMain::CompactCopyName(QDateTime::currentDateTime());
             if (c.compactedToday) {
                 ASSERT_TRUE(QFile::copy(source, shared + QLatin1Char('/') + copy));
                 ASSERT_EQ(::chown(QFile::encodeName(shared + QLatin1Char('/') + copy).constData(), carl, group), 0);
-            }
-            switch (c.place) {
-            case Place::LockFile:
-                testsupport::PlaceLink(zx::PresenceLockPath(database), notes.path, carl, group);
-                break;
-            case Place::Record:
-                testsupport::PlaceLink(shared + QStringLiteral("/Quorvel.db.compacted"), notes.path, carl, group);
-                break;
-            case Place::BackupsFolder:
-                testsupport::PlaceLink(shared + QStringLiteral("/AutoBackup"), own, carl, group);
-                break;
-            case Place::Database:
-                testsupport::PlaceLink(database, notes.path, carl, group);
-                break;
             }
             ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), c.folderMode), 0);
             const QStringList copiesBefore = copies(shared);
 
             QProcess desk;
             const QString said = testsupport::StartAsAccount(desk, QStringLiteral("QuorvelDesk"),
-                                                             {QStringLiteral("autobackup"), testsupport::BinDir()}, env,
-                                                             ben, group, 002);
+                                                             {QStringLiteral("autobackup"), testsupport::BinDir()},
+                                                             trial.env, ben, group, 002);
             switch (c.place) {
             case Place::LockFile:
                 EXPECT_EQ(said, QStringLiteral("ended 1 ") + quorvel::Message(5183, zx::PresenceLockPath(database)));
@@ -582,9 +548,7 @@ TEST_F(Desks, LinksInTheSharedFolderLeaveTheFilesTheyLeadToAsTheyWere)
                 break;
             }
             stop(desk);
-            EXPECT_TRUE(notes.AsItWas());
-            const QStringList ownFiles = QDir(own).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-            EXPECT_EQ(ownFiles, QStringList({halfNamed, QStringLiteral("notes.txt")}));
+            EXPECT_TRUE(trial.OwnAsItWas());
             if (c.place == Place::Record) {
                 EXPECT_EQ(copies(shared), copiesBefore);
                 // The backup itself was written.

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include "DbPresence.h"
 #include "ZipArchive.h"
 
 #include <functional>
@@ -265,5 +266,75 @@ inline QString StartAsAccount(QProcess& process, const QString& program, const Q
     }
     return QString::fromLocal8Bit(process.readLine()).trimmed();
 }
+
+// Where another account of the desks' group puts a link in the shared folder.
+enum class LinkPlace { LockFile, Database, Record, BackupsFolder };
+
+// One trial of such a link: a new shared folder and the home of the account
+// that then runs (ben), whose own folder holds his notes (of mode) and a file
+// named as a backup's half-written archive; the database copied in from
+// source unless the link stands in its place; carl's link to ben's notes (to
+// his own folder for the backups' folder). Both folders go with the trial.
+struct LinkTrial {
+    static inline const QString HalfNamed = QStringLiteral(".Quorvel_250101_0800.zip.AbC123");
+    QString shared, home, own, database;
+    AccountFile notes;
+    QProcessEnvironment env;
+
+    void Make(uid_t ben, uid_t carl, gid_t group, mode_t mode, LinkPlace place, const QString& source)
+    {
+        shared = NewGroupFolder(group);
+        home = NewGroupFolder(group);
+        ASSERT_FALSE(shared.isEmpty());
+        ASSERT_FALSE(home.isEmpty());
+        env = AccountEnvironment(home, shared, ben, group);
+        database = shared + QStringLiteral("/Quorvel.db");
+        own = home + QStringLiteral("/own");
+        ASSERT_TRUE(QDir().mkpath(own));
+        ASSERT_EQ(::chown(QFile::encodeName(own).constData(), ben, group), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0700), 0);
+        notes = MakeAccountFile(own + QStringLiteral("/notes.txt"), ben, group, mode);
+        // Not ours to remove there.
+        MakeAccountFile(own + QLatin1Char('/') + HalfNamed, ben, group, mode);
+        if (place != LinkPlace::Database) {
+            ASSERT_TRUE(QFile::copy(source, database));
+            ASSERT_EQ(::chown(QFile::encodeName(database).constData(), 0, group), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(database).constData(), 0664), 0);
+        }
+        switch (place) {
+        case LinkPlace::LockFile:
+            PlaceLink(zx::PresenceLockPath(database), notes.path, carl, group);
+            break;
+        case LinkPlace::Database:
+            PlaceLink(database, notes.path, carl, group);
+            break;
+        case LinkPlace::Record:
+            PlaceLink(shared + QStringLiteral("/Quorvel.db.compacted"), notes.path, carl, group);
+            break;
+        case LinkPlace::BackupsFolder:
+            PlaceLink(shared + QStringLiteral("/AutoBackup"), own, carl, group);
+            break;
+        }
+    }
+
+    // Ben's notes and his own folder as they were.
+    ::testing::AssertionResult OwnAsItWas() const
+    {
+        if (::testing::AssertionResult same = notes.AsItWas(); !same)
+            return same;
+        const QStringList files = QDir(own).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        if (files != QStringList({HalfNamed, QStringLiteral("notes.txt")}))
+            return ::testing::AssertionFailure() << own.toStdString() << " holds " << files.join(' ').toStdString();
+        return ::testing::AssertionSuccess();
+    }
+
+    ~LinkTrial()
+    {
+        if (!shared.isEmpty())
+            QDir(shared).removeRecursively();
+        if (!home.isEmpty())
+            QDir(home).removeRecursively();
+    }
+};
 
 }  // namespace testsupport
