@@ -169,6 +169,10 @@ public:
     // write (another desk may have set or taken it off since the calendar was
     // drawn); a day without a row gets one as a working day.
     bool AddCalendarDayNotes(const QDate& dtDate, const QString& sNotes);
+    // Sets the day's holiday mark alone: its notes stay as stored at the write
+    // (another desk may have stored them since the calendar was drawn). A
+    // working day without notes keeps no row; one already so is no failure.
+    bool SetCalendarDayHoliday(const QDate& dtDate, bool bIsHoliday);
     // Takes the holiday mark off the day and keeps its notes.
     bool DeleteCalendarDay(const QDate& dtDate, const QString& sNotes);
     // The calendar-day rows (dayDate, dayIsHoliday, dayNotes) from the first to

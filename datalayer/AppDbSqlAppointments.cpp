@@ -211,6 +211,22 @@ bool AppDbSql::AddCalendarDayNotes(const QDate& dtDate, const QString& sNotes)
     });
 }
 
+bool AppDbSql::SetCalendarDayHoliday(const QDate& dtDate, bool bIsHoliday)
+{
+    return zx::Guard(Source("SetCalendarDayHoliday"), [&] {
+        DbTransaction step;
+        zx::Recordset rs = Commands().ExecuteRecordset(QStringLiteral("GetCalendarDay"), {Day(dtDate)});
+        const QString notes = rs.eof() ? QString() : rs.value(QStringLiteral("dayNotes")).toString();
+        rs.close();
+        Commands().ExecuteAction(QStringLiteral("DeleteCalendarDay"), {Day(dtDate)});
+        if (bIsHoliday || !notes.isEmpty())
+            ExpectOneRow(
+                Commands().ExecuteAction(QStringLiteral("AddCalendarDay"), {Day(dtDate), bIsHoliday, notes}), 11005);
+        step.Commit();
+        return true;
+    });
+}
+
 bool AppDbSql::DeleteCalendarDay(const QDate& dtDate, const QString& sNotes)
 {
     return zx::Guard(Source("DeleteCalendarDay"), [&] {

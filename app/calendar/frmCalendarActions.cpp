@@ -440,12 +440,12 @@ bool frmCalendar::MarkDayAsHoliday()
         const CalendarDayEntry day = currentCell().Day;
         if (!day.DayDate.isValid())
             return;
-        // The box's text where it shows this day, else the day's own notes.
-        const QString notes = m_notesDay.DayDate == day.DayDate ? txtDayNotes->toPlainText() : day.Notes;
-        AppDbSql& db = formengine::AppDb();
-        const bool done = day.IsHoliday ? db.DeleteCalendarDay(day.DayDate, notes)
-                                        : db.AddCalendarDay(day.DayDate, true, notes);
-        if (!done)
+        // Notes typed for this day and not yet stored go first, as leaving the
+        // box stores them; the mark is then set alone, so notes another desk
+        // stored since the day was drawn stay.
+        if (m_notesDay.DayDate == day.DayDate && txtDayNotes->document()->isModified())
+            storeDayNotes();
+        if (!formengine::AppDb().SetCalendarDayHoliday(day.DayDate, !day.IsHoliday))
             return;
         redraw();
         result = true;
@@ -455,7 +455,9 @@ bool frmCalendar::MarkDayAsHoliday()
 
 void frmCalendar::txtDayNotes_LostFocus()
 {
-    if (!IsLoaded() || m_drawing)
+    // Untouched, the box's text may be older than another desk's notes stored
+    // since: only what was typed here is stored.
+    if (!IsLoaded() || m_drawing || !txtDayNotes->document()->isModified())
         return;
     storeDayNotes();
 }

@@ -994,6 +994,77 @@ TEST_F(CalendarActionsTest, TheNotesBoxKeepsTheHolidayMarkAnotherDeskStored)
     EXPECT_EQ(scalar("SELECT count(*) FROM ErrorLog").toInt(), 0);
 }
 
+// The holiday button sets the mark alone. Notes another desk stored after the
+// calendar was drawn stay when the day view's 14th is marked "Day is Holiday"
+// and its 20th (drawn as a holiday) made a working day by real clicks, and the
+// box's untouched text, clicked into and left, writes nothing over them.
+TEST_F(CalendarActionsTest, TheHolidayButtonKeepsNotesAnotherDeskStored)
+{
+    const auto otherDesk = [&](const QString& sql) {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("otherDesk"));
+            db.setDatabaseName(path);
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("otherDesk"));
+    };
+    const auto stored = [&](const QDate& d) {
+        zx::Recordset rs = rows(QStringLiteral("SELECT dayIsHoliday, dayNotes FROM CalendarDay WHERE dayDate = ?"),
+                                {zx::DbValue::FromDate(d)});
+        return rs.eof() ? QStringLiteral("none")
+                        : QStringLiteral("%1 %2").arg(rs.value(0).toInt()).arg(rs.value(1).toString());
+    };
+    // Days to come (past days take no mark): a Tuesday, and the Wednesday after
+    // it stored as a holiday before the calendar draws it.
+    QDate tuesday = QDate::currentDate().addDays(7);
+    while (tuesday.dayOfWeek() != Qt::Tuesday)
+        tuesday = tuesday.addDays(1);
+    const QDate wednesday = tuesday.addDays(1);
+    const auto day = [](const QDate& d) { return QString(zx::DbValue::FromDate(d)); };
+    exec(QStringLiteral("INSERT INTO CalendarDay (dayDate, dayIsHoliday, dayNotes) VALUES (?, -1, '')"),
+         {day(wednesday)});
+    open();
+    keystest::InMainWindow shell(screen);
+    view(ViewDay);
+    struct Case {
+        const char* name;
+        QDate day;
+        QString otherDesk;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"marked a holiday", tuesday,
+         QStringLiteral("INSERT INTO CalendarDay (dayDate, dayIsHoliday, dayNotes) VALUES ('%1', 0, 'Vet 3pm')")
+             .arg(day(tuesday)),
+         "-1 Vet 3pm"},
+        {"made a working day", wednesday,
+         QStringLiteral("UPDATE CalendarDay SET dayNotes = 'Closed for the vet' WHERE dayDate = '%1'")
+             .arg(day(wednesday)),
+         "0 Closed for the vet"},
+    };
+    prompter->asked.clear();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        click(c.day);
+        const QModelIndex slot = screen->grdAppt->model()->index(0, 1);
+        QTest::mouseClick(screen->grdAppt->viewport(), Qt::LeftButton, {},
+                          screen->grdAppt->visualRect(slot).center());
+        QApplication::processEvents();
+        // Clicked into and left untouched, while another desk stores its notes.
+        QTest::mouseClick(screen->txtDayNotes->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QApplication::processEvents();
+        otherDesk(c.otherDesk);
+        ASSERT_TRUE(screen->cmdHoliday->isEnabled()) << screen->cmdHoliday->isVisible();
+        QTest::mouseClick(screen->cmdHoliday, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(stored(c.day), QString::fromLatin1(c.after));
+    }
+    EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
+    EXPECT_EQ(scalar("SELECT count(*) FROM ErrorLog").toInt(), 0);
+}
+
 // Holidays keep the notes shown; the notes are stored whenever the box loses
 // the focus; bold days follow a refresh.
 TEST_F(CalendarActionsTest, HolidaysNotesAndBoldDays)
@@ -1009,6 +1080,7 @@ TEST_F(CalendarActionsTest, HolidaysNotesAndBoldDays)
     click(QDate(2024, 3, 21));
     select(2, 3);  // entry 9: Wednesday 6 March
     screen->txtDayNotes->setPlainText(QStringLiteral("Staff day"));
+    screen->txtDayNotes->document()->setModified(true);  // as typed
     EXPECT_TRUE(screen->MarkDayAsHoliday());
     EXPECT_EQ(day(QDate(2024, 3, 6)), QStringLiteral("-1 Staff day"));
     select(2, 3);
@@ -1017,33 +1089,37 @@ TEST_F(CalendarActionsTest, HolidaysNotesAndBoldDays)
     EXPECT_EQ(day(QDate(2024, 3, 6)), QStringLiteral("0 Staff day"));
     select(2, 3);
     screen->txtDayNotes->clear();
+    screen->txtDayNotes->document()->setModified(true);
     EXPECT_TRUE(screen->MarkDayAsHoliday());
     select(2, 3);
     EXPECT_TRUE(screen->MarkDayAsHoliday());
     EXPECT_EQ(day(QDate(2024, 3, 6)), QStringLiteral("none"));
 
-    // Notes: written on leaving the box, changed or not.
+    // Notes: written on leaving the box once typed in; untouched, nothing.
     select(2, 4);
     screen->txtDayNotes_LostFocus();
-    EXPECT_EQ(day(QDate(2024, 3, 7)), QStringLiteral("0 "));
+    EXPECT_EQ(day(QDate(2024, 3, 7)), QStringLiteral("none"));
     screen->txtDayNotes->setPlainText(QStringLiteral("Van's in for service"));
+    screen->txtDayNotes->document()->setModified(true);
     screen->txtDayNotes_LostFocus();
     EXPECT_EQ(day(QDate(2024, 3, 7)), QStringLiteral("0 Van's in for service"));
     EXPECT_EQ(screen->Content().DayEntries[10].Notes, QStringLiteral("Van's in for service"));
     // Leaving the box by the focus stores quotes and long texts as typed.
     const QString odd = QStringLiteral("Bob's \"big\" day; DROP TABLE CalendarDay; ") + QString(300, QLatin1Char('x'));
     screen->txtDayNotes->setPlainText(odd);
+    screen->txtDayNotes->document()->setModified(true);
     QFocusEvent out(QEvent::FocusOut);
     QApplication::sendEvent(screen->txtDayNotes, &out);
     EXPECT_EQ(day(QDate(2024, 3, 7)), QStringLiteral("0 ") + odd);
 
-    // Another workstation removed the holiday row meanwhile.
+    // Another workstation removed the holiday row meanwhile: the day is a
+    // working day as asked, with no error box.
     click(QDate(2024, 3, 20));
     exec(QStringLiteral("DELETE FROM CalendarDay"));
     prompter->asked.clear();
-    EXPECT_FALSE(screen->MarkDayAsHoliday());
-    ASSERT_EQ(messages().size(), 1);
-    EXPECT_TRUE(messages().first().contains(QStringLiteral("Delete failed")));
+    EXPECT_TRUE(screen->MarkDayAsHoliday());
+    EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
+    EXPECT_EQ(day(QDate(2024, 3, 20)), QStringLiteral("none"));
 
     // Day view: the drawn day, not a date the keyboard moved to.
     view(ViewDay);
