@@ -274,6 +274,9 @@ void AutoBackup::check()
                 due = false;
                 return;
             case zx::RunLock::Outcome::Failed:
+                // A link in its place: said plainly, with what to do.
+                if (m_claim.FileNotPlain())
+                    zx::Raise(5186, quorvel::Message(5186, QDir::toNativeSeparators(claimFile)), Source);
                 zx::Raise(75, QStringLiteral("Path/File access error: %1 (%2)")
                                   .arg(QDir::toNativeSeparators(claimFile), m_claim.errorString()),
                           Source);

@@ -1112,10 +1112,10 @@ TEST_F(BackupRun, LinksInTheSharedFolderLeaveTheFilesTheyLeadToAsTheyWere)
     static constexpr uid_t ben = 47012;
     static constexpr uid_t carl = 47013;
     ASSERT_EQ(::geteuid(), 0u) << "the accounts are taken by the tests' root";
-    enum class Place { LockFile, Database, Record, BackupsFolder };
+    enum class Place { LockFile, Database, Record, BackupsFolder, Journal };
     const QByteArray backup = bytes(snapshot(QStringLiteral("UPDATE SystemOptions SET sopBackupPath = 'restored'")));
     for (const mode_t mode : {mode_t(0600), mode_t(0644)}) {
-        for (const Place place : {Place::LockFile, Place::Database, Place::Record, Place::BackupsFolder}) {
+        for (const Place place : {Place::LockFile, Place::Database, Place::Record, Place::BackupsFolder, Place::Journal}) {
             SCOPED_TRACE(testing::Message() << "mode " << std::oct << mode << " place " << int(place));
             const QString shared = testsupport::NewGroupFolder(group);
             const QString home = testsupport::NewGroupFolder(group);
@@ -1159,6 +1159,9 @@ TEST_F(BackupRun, LinksInTheSharedFolderLeaveTheFilesTheyLeadToAsTheyWere)
             case Place::BackupsFolder:
                 testsupport::PlaceLink(shared + QStringLiteral("/AutoBackup"), own, carl, group);
                 break;
+            case Place::Journal:
+                testsupport::PlaceLink(database + QStringLiteral("-journal"), notes.path, carl, group);
+                break;
             }
 
             QProcess desk;
@@ -1174,6 +1177,10 @@ TEST_F(BackupRun, LinksInTheSharedFolderLeaveTheFilesTheyLeadToAsTheyWere)
                 break;
             case Place::Database:
                 EXPECT_EQ(said, QStringLiteral("ended 1 ") + res(5184).replace(QStringLiteral("~1"), database));
+                break;
+            case Place::Journal:
+                EXPECT_EQ(said, QStringLiteral("ended 1 ") +
+                                    res(5187).replace(QStringLiteral("~1"), database + QStringLiteral("-journal")));
                 break;
             case Place::Record:
             case Place::BackupsFolder:
