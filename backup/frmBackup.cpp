@@ -339,6 +339,13 @@ void frmBackup::Form_Load()
                        zx::mb::OKOnly | zx::mb::Exclamation, Title());
             zx::EndProgram(1);
         }
+        // Nor is a link in its journal's place the journal (the engine would take
+        // it for one a crash left, and a restore would fail on it).
+        if (const QString journal = live + QStringLiteral("-journal"); zx::deskrule::IsThereAndNotPlain(journal)) {
+            zx::MsgBox(gCommon->ParseMessageParameters(Res(5187), QDir::toNativeSeparators(journal)),
+                       zx::mb::OKOnly | zx::mb::Exclamation, Title());
+            zx::EndProgram(1);
+        }
         {
             GenericDbSql generic;
             AppDbSql app;

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <optional>
 #include <sqlite3.h>
 
 #include <sys/stat.h>
@@ -23,6 +24,10 @@
 namespace {
 
 const QString Source = QStringLiteral("Quorvel");
+
+// The record's wait for other programs' locks at a tick: shorter than another
+// desk's reads wait, so that none of them fails meanwhile.
+constexpr int RecordLockWaitMs = cmnDbExecute::ReadBusyTimeoutMs / 3;
 
 QString folderPath(const QString& folder)
 {
@@ -240,7 +245,7 @@ void AutoBackup::Finish()
     if (m_hooks.transactionOpen && m_hooks.transactionOpen())
         guarded([&] { m_hooks.commitTransOnRequest(); });
     if (m_outcome)
-        record();
+        record(true);
 }
 
 void AutoBackup::check()
@@ -274,6 +279,9 @@ void AutoBackup::check()
                 due = false;
                 return;
             case zx::RunLock::Outcome::Failed:
+                // A link in its place: said plainly, with what to do.
+                if (m_claim.FileNotPlain())
+                    zx::Raise(5186, quorvel::Message(5186, QDir::toNativeSeparators(claimFile)), Source);
                 zx::Raise(75, QStringLiteral("Path/File access error: %1 (%2)")
                                   .arg(QDir::toNativeSeparators(claimFile), m_claim.errorString()),
                           Source);
@@ -351,7 +359,7 @@ void AutoBackup::written()
         record();
 }
 
-void AutoBackup::record()
+void AutoBackup::record(bool patient)
 {
     const std::shared_ptr<Outcome> outcome = std::move(m_outcome);
     m_outcome.reset();
@@ -359,6 +367,12 @@ void AutoBackup::record()
     // while puts the next one no later.
     bool waited = false;
     if (!guarded([&] {
+            // Its commit, waiting for another program's reads, would keep every
+            // other desk from reading meanwhile: it waits less than their reads
+            // do, and is taken again at the next tick.
+            std::optional<cmnDbExecute::ShortLockWait> brief;
+            if (!patient)
+                brief.emplace(RecordLockWaitMs);
             try {
                 m_hooks.setAutoBackupCompleted(m_moment);
             } catch (const zx::ZXError& e) {

@@ -124,7 +124,9 @@ private:
     struct Outcome;
     void check();
     void written();
-    void record();
+    // patient: waits for other programs' locks as long as any write does (the
+    // desk closing); else briefly, the record being taken again at the next tick.
+    void record(bool patient = false);
     bool guarded(const std::function<void()>& step);
     void joinWorker();
     static void work(QPromise<std::shared_ptr<Outcome>> promise, const QString& dbPath, const QString& folder,

@@ -390,6 +390,14 @@ frmMain* Main(const StartupOptions& options)
                        zx::mb::OKOnly | zx::mb::Exclamation, quorvel::ProductName);
             EndStartup();
         }
+        // Nor is a link in its journal's place ever the journal: the engine would
+        // take it for one left by a crash and refuse every read.
+        if (const QString journal = DatabasePath() + QStringLiteral("-journal");
+            zx::deskrule::IsThereAndNotPlain(journal)) {
+            zx::MsgBox(quorvel::Message(5187, QDir::toNativeSeparators(journal)),
+                       zx::mb::OKOnly | zx::mb::Exclamation, quorvel::ProductName);
+            EndStartup();
+        }
 
         // 8: compaction when due.
         if (!CheckCompactDatabase())

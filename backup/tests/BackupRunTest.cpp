@@ -1100,7 +1100,7 @@ TEST_F(BackupRun, LinksInTheSharedFolderLeaveTheFilesTheyLeadToAsTheyWere)
     using Place = testsupport::LinkPlace;
     const QByteArray backup = bytes(snapshot(QStringLiteral("UPDATE SystemOptions SET sopBackupPath = 'restored'")));
     for (const mode_t mode : {mode_t(0600), mode_t(0644)}) {
-        for (const Place place : {Place::LockFile, Place::Database, Place::Record, Place::BackupsFolder}) {
+        for (const Place place : {Place::LockFile, Place::Database, Place::Record, Place::BackupsFolder, Place::Journal}) {
             SCOPED_TRACE(testing::Message() << "mode " << std::oct << mode << " place " << int(place));
             testsupport::LinkTrial trial;
             ASSERT_NO_FATAL_FAILURE(trial.Make(ben, carl, group, mode, place, live));
@@ -1124,6 +1124,10 @@ TEST_F(BackupRun, LinksInTheSharedFolderLeaveTheFilesTheyLeadToAsTheyWere)
                 break;
             case Place::Database:
                 EXPECT_EQ(said, QStringLiteral("ended 1 ") + res(5184).replace(QStringLiteral("~1"), database));
+                break;
+            case Place::Journal:
+                EXPECT_EQ(said, QStringLiteral("ended 1 ") +
+                                    res(5187).replace(QStringLiteral("~1"), database + QStringLiteral("-journal")));
                 break;
             case Place::Record:
             case Place::BackupsFolder:

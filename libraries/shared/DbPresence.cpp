@@ -633,6 +633,7 @@ RunLock::Outcome RunLock::TryAcquire(const QString& path)
 {
     Release();
     m_error.clear();
+    m_notPlain = false;
     const auto failed = [this](int e) {
         m_error = QString::fromLocal8Bit(std::strerror(e));
         return Outcome::Failed;
@@ -660,6 +661,7 @@ RunLock::Outcome RunLock::TryAcquire(const QString& path)
         if (folderFd < 0 || e == deskrule::NotPlainFile || !QFileInfo::exists(path)) {
             if (folderFd >= 0)
                 ::close(folderFd);
+            m_notPlain = e == deskrule::NotPlainFile;
             return failed(e);
         }
     } else if (const int e = lockAsBefore(fd); e != 0) {

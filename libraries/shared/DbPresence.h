@@ -115,11 +115,15 @@ public:
     void Release();
     bool IsHeld() const { return m_folderFd >= 0 || m_fileFd >= 0; }
     QString errorString() const { return m_error; }
+    // Failed because something else is in the file's place (a link to a file
+    // elsewhere), which is never locked nor written.
+    bool FileNotPlain() const { return m_notPlain; }
 
 private:
     int m_folderFd = -1;
     int m_fileFd = -1;
     QString m_error;
+    bool m_notPlain = false;
 };
 
 // A working folder of one run beside the database: pathPrefix and six random

@@ -258,6 +258,7 @@ std::function<void()>& lockWaitObserver()
 }
 
 thread_local int t_noLockWait = 0;
+thread_local int t_lockWaitLimit = -1;  // ShortLockWait's, when one lives
 // The connection with a read snapshot open on this thread, if any.
 thread_local sqlite3* t_snapshot = nullptr;
 thread_local QElapsedTimer t_waitClock;
@@ -311,6 +312,8 @@ int onBusy(void* handle, int count)
     }
     if (!isWriting(db))
         limit = qMin(limit, ReadBusyTimeoutMs);
+    if (t_lockWaitLimit >= 0)
+        limit = qMin(limit, t_lockWaitLimit);
     const qint64 waited = t_waitClock.elapsed();
     if (waited >= limit)
         return 0;
@@ -338,6 +341,16 @@ NoLockWait::NoLockWait()
 NoLockWait::~NoLockWait()
 {
     --t_noLockWait;
+}
+
+ShortLockWait::ShortLockWait(int ms) : m_before(t_lockWaitLimit)
+{
+    t_lockWaitLimit = m_before >= 0 ? qMin(m_before, ms) : ms;
+}
+
+ShortLockWait::~ShortLockWait()
+{
+    t_lockWaitLimit = m_before;
 }
 
 ReadSnapshot::ReadSnapshot(const QSqlDatabase& db)

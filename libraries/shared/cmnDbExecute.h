@@ -80,6 +80,19 @@ public:
     NoLockWait(const NoLockWait&) = delete;
     NoLockWait& operator=(const NoLockWait&) = delete;
 };
+// While one lives on a thread, statements there wait for a lock at most ms
+// (a step the program takes on itself and takes again later: a writer that
+// waits to commit keeps every other desk from reading meanwhile).
+class ShortLockWait {
+public:
+    explicit ShortLockWait(int ms);
+    ~ShortLockWait();
+    ShortLockWait(const ShortLockWait&) = delete;
+    ShortLockWait& operator=(const ShortLockWait&) = delete;
+
+private:
+    int m_before;
+};
 // Reads that belong together (a record shown with its children) made as one
 // read transaction: the file's shared lock is taken once for all of them
 // instead of once per statement, and they all see one state of the file.

@@ -26,6 +26,11 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include "cmnDbExecute.h"
+#include <sqlite3.h>
+#include <thread>
+#include <atomic>
+#include <QScopeGuard>
 #include <functional>
 #include <utility>
 #include <cerrno>
@@ -338,6 +343,51 @@ TEST_F(AutoBackupTest, AnotherProgramsLongReadDelaysOnlyTheRecord)
     EXPECT_EQ(backupFolder(), (QStringList{"Quorvel_071215_1430.zip"}));
     EXPECT_TRUE(reports.isEmpty());
     EXPECT_TRUE(anotherDeskAtOnce(true));
+}
+
+// While the record waits for another program's long read, another desk opens
+// a screen: its read (which waits for locks less long than a write) is not
+// refused. The record's commit, which keeps new reads out while it waits,
+// gives up before any desk's read would, and is taken again at the next tick.
+TEST_F(AutoBackupTest, TheRecordWaitingForAnotherProgramsReadKeepsNoDeskFromReading)
+{
+    testsupport::ReadLockHolder reader(folder + QStringLiteral("Quorvel.db"));
+    ASSERT_TRUE(reader.held());
+    // Another desk's read, started once the record has been waiting a moment,
+    // on a thread of its own with a desk's wait for locks.
+    std::thread anotherDesk;
+    std::atomic<int> read{-1};
+    cmnDbExecute::SetLockWaitObserver([&] {
+        if (anotherDesk.joinable())
+            return;
+        const QByteArray path = QFile::encodeName(folder + QStringLiteral("Quorvel.db"));
+        anotherDesk = std::thread([&read, path] {
+            sqlite3* db = nullptr;
+            int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+            if (rc == SQLITE_OK) {
+                sqlite3_busy_timeout(db, cmnDbExecute::ReadBusyTimeoutMs);
+                rc = sqlite3_exec(db, "SELECT count(*) FROM ListValues", nullptr, nullptr, nullptr);
+            }
+            sqlite3_close(db);
+            read = rc;
+        });
+    });
+    const auto noObserver = qScopeGuard([] { cmnDbExecute::SetLockWaitObserver({}); });
+    AutoBackup backup = make();
+    tick(backup);
+    if (anotherDesk.joinable())
+        anotherDesk.join();
+    ASSERT_NE(read.load(), -1) << "the record never waited";
+    EXPECT_EQ(read.load(), SQLITE_OK) << sqlite3_errstr(read.load());
+    EXPECT_TRUE(reports.isEmpty()) << reports.size();
+    EXPECT_EQ(backupFolder(), (QStringList{"Quorvel_071215_1430.zip"}));
+    EXPECT_EQ(lastAutoBackup(), "2000-01-01 00:00:00");
+
+    reader.release();
+    backup.Tick();
+    EXPECT_FALSE(backup.Running());
+    EXPECT_EQ(lastAutoBackup(), "2007-12-15 14:30:05");
+    EXPECT_TRUE(reports.isEmpty());
 }
 
 // The copy and the zip run beside the window: the tick returns while the

@@ -504,6 +504,8 @@ TEST_F(Desks, LinksInTheSharedFolderLeaveTheFilesTheyLeadToAsTheyWere)
         {Place::Record, 02770, false},        {Place::Record, 02770, true},
         {Place::Record, 02730, true},         {Place::Record, 02730, false},
         {Place::BackupsFolder, 02770, true},  {Place::Database, 02770, true},
+        {Place::Claim, 02770, true},          {Place::Claim, 02730, false},
+        {Place::Journal, 02770, true},        {Place::Journal, 02730, false},
     };
     const QString source = folderWithBackupDue() + QStringLiteral("/Quorvel.db");
     for (const mode_t mode : {mode_t(0600), mode_t(0644)}) {
@@ -519,6 +521,12 @@ TEST_F(Desks, LinksInTheSharedFolderLeaveTheFilesTheyLeadToAsTheyWere)
                 ASSERT_TRUE(QFile::copy(source, shared + QLatin1Char('/') + copy));
                 ASSERT_EQ(::chown(QFile::encodeName(shared + QLatin1Char('/') + copy).constData(), carl, group), 0);
             }
+            // The claim file's name is the desk's own.
+            if (c.place == Place::Claim) {
+                testsupport::GroupFolder(shared + QStringLiteral("/AutoBackup"), group, 02770);
+                testsupport::PlaceLink(shared + QStringLiteral("/AutoBackup/") + AutoBackup::ClaimFileName(),
+                                       trial.notes.path, carl, group);
+            }
             ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), c.folderMode), 0);
             const QStringList copiesBefore = copies(shared);
 
@@ -533,15 +541,23 @@ TEST_F(Desks, LinksInTheSharedFolderLeaveTheFilesTheyLeadToAsTheyWere)
             case Place::Database:
                 EXPECT_EQ(said, QStringLiteral("ended 1 ") + quorvel::Message(5184, database));
                 break;
+            case Place::Journal:
+                EXPECT_EQ(said, QStringLiteral("ended 1 ") + quorvel::Message(5187, database + QStringLiteral("-journal")));
+                break;
             case Place::Record:
             case Place::BackupsFolder:
-                EXPECT_EQ(said, QStringLiteral("open"));
+            case Place::Claim:
+                EXPECT_EQ(said, QStringLiteral("open")) << said.toStdString();
                 if (said != QLatin1String("open"))
                     break;
                 desk.write("\n");
                 const QString done = testsupport::NextLine(desk);
                 if (c.place == Place::Record)
                     EXPECT_EQ(done, QStringLiteral("done"));
+                else if (c.place == Place::Claim)
+                    EXPECT_TRUE(done.contains(quorvel::Message(
+                        5186, shared + QStringLiteral("/AutoBackup/") + AutoBackup::ClaimFileName())))
+                        << done.toStdString();
                 else
                     EXPECT_TRUE(done.contains(quorvel::Message(5185, shared + QStringLiteral("/AutoBackup"))))
                         << done.toStdString();

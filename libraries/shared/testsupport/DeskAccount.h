@@ -268,13 +268,15 @@ inline QString StartAsAccount(QProcess& process, const QString& program, const Q
 }
 
 // Where another account of the desks' group puts a link in the shared folder.
-enum class LinkPlace { LockFile, Database, Record, BackupsFolder };
+enum class LinkPlace { LockFile, Database, Record, BackupsFolder, Claim, Journal };
 
 // One trial of such a link: a new shared folder and the home of the account
 // that then runs (ben), whose own folder holds his notes (of mode) and a file
 // named as a backup's half-written archive; the database copied in from
 // source unless the link stands in its place; carl's link to ben's notes (to
-// his own folder for the backups' folder). Both folders go with the trial.
+// his own folder for the backups' folder; the automatic backup's claim file,
+// whose name is the desk's, is left to the caller). Both folders go with the
+// trial.
 struct LinkTrial {
     static inline const QString HalfNamed = QStringLiteral(".Quorvel_250101_0800.zip.AbC123");
     QString shared, home, own, database;
@@ -313,6 +315,11 @@ struct LinkTrial {
             break;
         case LinkPlace::BackupsFolder:
             PlaceLink(shared + QStringLiteral("/AutoBackup"), own, carl, group);
+            break;
+        case LinkPlace::Journal:
+            PlaceLink(database + QStringLiteral("-journal"), notes.path, carl, group);
+            break;
+        case LinkPlace::Claim:
             break;
         }
     }
