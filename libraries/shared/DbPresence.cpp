@@ -714,10 +714,21 @@ WorkFolder::WorkFolder(const QString& pathPrefix)
             return;
         }
         // Writable by the group whatever the umask narrowed: another desk's
-        // account empties and removes it once its run is gone.
+        // account empties and removes it once its run is gone. Changed through
+        // the folder just made, never through a link put in its place since.
+        const int dirFd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        int failure = dirFd < 0 ? errno : 0;
         struct stat st = {};
-        if (::stat(native.constData(), &st) != 0 || ::chmod(native.constData(), (st.st_mode & 07777) | S_IRWXG) != 0) {
-            m_error = QString::fromLocal8Bit(std::strerror(errno));
+        if (failure == 0 && ::fstat(dirFd, &st) != 0)
+            failure = errno;
+        else if (failure == 0 && st.st_uid != ::geteuid())
+            failure = EPERM;
+        else if (failure == 0 && ::fchmod(dirFd, (st.st_mode & 07777) | S_IRWXG) != 0)
+            failure = errno;
+        if (dirFd >= 0)
+            ::close(dirFd);
+        if (failure != 0) {
+            m_error = QString::fromLocal8Bit(std::strerror(failure));
             ::rmdir(native.constData());
             return;
         }
