@@ -100,6 +100,28 @@ protected:
         CalendarScreenTest::TearDown();
     }
 
+    // Another desk's write, on a connection of its own.
+    void otherDesk(const QString& sql)
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("otherDesk"));
+            db.setDatabaseName(path);
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("otherDesk"));
+    }
+
+    // The day as stored: its holiday mark and notes, or "none".
+    QString stored(const QDate& d)
+    {
+        zx::Recordset rs = rows(QStringLiteral("SELECT dayIsHoliday, dayNotes FROM CalendarDay WHERE dayDate = ?"),
+                                {zx::DbValue::FromDate(d)});
+        return rs.eof() ? QStringLiteral("none")
+                        : QStringLiteral("%1 %2").arg(rs.value(0).toInt()).arg(rs.value(1).toString());
+    }
+
     // The field values of the dialog that opens next (read, then cancelled).
     void readDialog(const QList<int>& fieldIds)
     {
@@ -935,22 +957,6 @@ TEST_F(CalendarActionsTest, AnUnavailableTimePastMidnightEndsNextDay)
 // box by a click stores each note with the holiday mark as the other desk left it.
 TEST_F(CalendarActionsTest, TheNotesBoxKeepsTheHolidayMarkAnotherDeskStored)
 {
-    const auto otherDesk = [&](const QString& sql) {
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("otherDesk"));
-            db.setDatabaseName(path);
-            ASSERT_TRUE(db.open());
-            QSqlQuery q(db);
-            ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("otherDesk"));
-    };
-    const auto stored = [&](const QDate& d) {
-        zx::Recordset rs = rows(QStringLiteral("SELECT dayIsHoliday, dayNotes FROM CalendarDay WHERE dayDate = ?"),
-                                {zx::DbValue::FromDate(d)});
-        return rs.eof() ? QStringLiteral("none")
-                        : QStringLiteral("%1 %2").arg(rs.value(0).toInt()).arg(rs.value(1).toString());
-    };
     open();
     keystest::InMainWindow shell(screen);
     view(ViewMonth);
@@ -1000,22 +1006,6 @@ TEST_F(CalendarActionsTest, TheNotesBoxKeepsTheHolidayMarkAnotherDeskStored)
 // box's untouched text, clicked into and left, writes nothing over them.
 TEST_F(CalendarActionsTest, TheHolidayButtonKeepsNotesAnotherDeskStored)
 {
-    const auto otherDesk = [&](const QString& sql) {
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("otherDesk"));
-            db.setDatabaseName(path);
-            ASSERT_TRUE(db.open());
-            QSqlQuery q(db);
-            ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("otherDesk"));
-    };
-    const auto stored = [&](const QDate& d) {
-        zx::Recordset rs = rows(QStringLiteral("SELECT dayIsHoliday, dayNotes FROM CalendarDay WHERE dayDate = ?"),
-                                {zx::DbValue::FromDate(d)});
-        return rs.eof() ? QStringLiteral("none")
-                        : QStringLiteral("%1 %2").arg(rs.value(0).toInt()).arg(rs.value(1).toString());
-    };
     // Days to come (past days take no mark): a Tuesday, and the Wednesday after
     // it stored as a holiday before the calendar draws it.
     QDate tuesday = QDate::currentDate().addDays(7);
