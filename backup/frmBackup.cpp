@@ -332,17 +332,9 @@ void frmBackup::Form_Load()
                        zx::mb::OKOnly | zx::mb::Exclamation, Title());
             zx::EndProgram(1);
         }
-        // Only the folder's own plain file is the database (a link would have a
-        // restore write wherever it leads).
-        if (zx::deskrule::IsThereAndNotPlain(live)) {
-            zx::MsgBox(gCommon->ParseMessageParameters(Res(5184), QDir::toNativeSeparators(live)),
-                       zx::mb::OKOnly | zx::mb::Exclamation, Title());
-            zx::EndProgram(1);
-        }
-        // Nor is a link in its journal's place the journal (the engine would take
-        // it for one a crash left, and a restore would fail on it).
-        if (const QString journal = live + QStringLiteral("-journal"); zx::deskrule::IsThereAndNotPlain(journal)) {
-            zx::MsgBox(gCommon->ParseMessageParameters(Res(5187), QDir::toNativeSeparators(journal)),
+        // Only the folder's own plain files are the database and its journal.
+        if (QString file; const int message = zx::deskrule::NotPlainDatabaseFile(live, &file)) {
+            zx::MsgBox(gCommon->ParseMessageParameters(Res(message), QDir::toNativeSeparators(file)),
                        zx::mb::OKOnly | zx::mb::Exclamation, Title());
             zx::EndProgram(1);
         }

@@ -383,19 +383,10 @@ frmMain* Main(const StartupOptions& options)
             EndStartup();
         }
 
-        // Only the folder's own plain file is the database: one reached through a
-        // link would have this account write wherever the link leads.
-        if (zx::deskrule::IsThereAndNotPlain(DatabasePath())) {
-            zx::MsgBox(quorvel::Message(5184, QDir::toNativeSeparators(DatabasePath())),
-                       zx::mb::OKOnly | zx::mb::Exclamation, quorvel::ProductName);
-            EndStartup();
-        }
-        // Nor is a link in its journal's place ever the journal: the engine would
-        // take it for one left by a crash and refuse every read.
-        if (const QString journal = DatabasePath() + QStringLiteral("-journal");
-            zx::deskrule::IsThereAndNotPlain(journal)) {
-            zx::MsgBox(quorvel::Message(5187, QDir::toNativeSeparators(journal)),
-                       zx::mb::OKOnly | zx::mb::Exclamation, quorvel::ProductName);
+        // Only the folder's own plain files are the database and its journal.
+        if (QString file; const int message = zx::deskrule::NotPlainDatabaseFile(DatabasePath(), &file)) {
+            zx::MsgBox(quorvel::Message(message, QDir::toNativeSeparators(file)), zx::mb::OKOnly | zx::mb::Exclamation,
+                       quorvel::ProductName);
             EndStartup();
         }
 

@@ -51,6 +51,21 @@ bool IsThereAndNotPlain(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
+int NotPlainDatabaseFile(const QString& databasePath, QString* path)
+{
+    // A link in the database's place would have this account write wherever it
+    // leads; one in its journal's the engine would take for a crash's journal.
+    const std::pair<QString, int> files[] = {{databasePath, 5184},
+                                             {databasePath + QStringLiteral("-journal"), 5187}};
+    for (const auto& [file, message] : files) {
+        if (IsThereAndNotPlain(file)) {
+            *path = file;
+            return message;
+        }
+    }
+    return 0;
+}
+
 int OpenLockFile(const QString& path, bool forEveryAccount)
 {
     int fd = OpenPlainFile(path, O_RDWR | O_CREAT);

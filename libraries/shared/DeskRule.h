@@ -38,6 +38,12 @@ bool IsOwnPlainFile(int fd);
 // also one that leads nowhere).
 bool IsThereAndNotPlain(const QString& path);
 
+// The first of a database's own files (the database, then its journal) that is
+// there and not a plain file, as the number of the message that names it (5184,
+// 5187) with its path; 0 when both are plain or absent. A program opening the
+// database goes no further than that message.
+int NotPlainDatabaseFile(const QString& databasePath, QString* path);
+
 // Opens a lock file for writing (made when missing), or else for reading
 // alone; -1 with errno set by the first open, whose refusal is the cause where
 // the second only finds no file, or NotPlainFile where the entry at path is
