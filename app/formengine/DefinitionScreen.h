@@ -18,6 +18,7 @@
 //     };
 #include "FormDefs.h"
 #include "ScreenForm.h"
+#include "StoredRefusal.h"
 
 #include <QClipboard>
 #include <QMap>
@@ -106,6 +107,9 @@ public:
     void setPObjectName(const QString& name) override;
     QString pAllowedActions() const override { return m_allowedActions; }
     void setPAllowedActions(const QString& actions) { m_allowedActions = actions; }
+    // The questions a stored-state refusal of this screen's writes armed for
+    // its next try (formengine::ShowStoredRefusal).
+    formengine::StoredQuestions& StoredAsked() { return m_storedAsked; }
     int pEditMode() const override { return m_editMode; }
     // Stores the mode; once the screen has its toolbar, its caption, buttons
     // and the shared menus follow the mode.
@@ -419,6 +423,7 @@ private:
 
     int m_formId = 0;
     int m_editMode = EditNone;
+    formengine::StoredQuestions m_storedAsked;
     QString m_objectName;
     QString m_allowedActions;
     bool m_loaded = false;

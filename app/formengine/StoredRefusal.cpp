@@ -1,0 +1,105 @@
+#include "StoredRefusal.h"
+
+#include "AppDbSql.h"
+#include "Prompter.h"
+#include "QuorvelStrings.h"
+#include "StoredRules.h"
+#include "ZXError.h"
+
+namespace formengine {
+
+namespace {
+
+struct Said {
+    qint32 error;
+    qint32 message;   // 0: the error's own text
+    int icon;
+    qint32 question;  // armed for the next try, 0 none
+    bool storedView;  // the screen shows the record as stored (else it keeps the user's entry to mend)
+};
+
+// What each refusal says. Information, as the screens' own refusals of the
+// same rules; a product or service deleted meanwhile is an exclamation.
+const Said Refusals[] = {
+    {quorveldbsql::PrintedNotConfirmedError, 5277, zx::mb::Information, quorveldbsql::storedrules::AskPrintedInvoice,
+     true},
+    {AppDbSql::ApptNotOnInvoiceError, 5278, zx::mb::Information, 0, true},
+    {AppDbSql::ApptOnInvoiceError, 5050, zx::mb::Information, 0, true},
+    {11024, 5050, zx::mb::Information, 0, true},
+    {AppDbSql::ProductDeletedError, 0, zx::mb::Exclamation, 0, false},
+    {AppDbSql::ServiceDeletedError, 0, zx::mb::Exclamation, 0, false},
+    {quorveldbsql::PetDeceasedError, 5030, zx::mb::Information, 0, false},
+    {quorveldbsql::CustomerInactiveError, 5032, zx::mb::Information, 0, false},
+    {quorveldbsql::GroomerGoneError, 0, zx::mb::Information, 0, false},
+    {quorveldbsql::PetDeceasedNotConfirmedError, 5279, zx::mb::Information,
+     quorveldbsql::storedrules::AskPetDeceased, true},
+    {quorveldbsql::CustomerInactiveNotConfirmedError, 5280, zx::mb::Information,
+     quorveldbsql::storedrules::AskCustomerInactive, true},
+};
+
+}  // namespace
+
+bool StoredQuestions::AskArmed()
+{
+    using namespace quorveldbsql::storedrules;
+    for (const qint32 q : {AskCustomerInactive, AskPetDeceased, AskPrintedInvoice}) {
+        if (!m_armed.contains(q) || m_confirmed.contains(q))
+            continue;
+        if (zx::MsgBox(quorvel::GetResourceString(q), zx::mb::YesNo | zx::mb::Question, quorvel::ProductName)
+            != zx::mb::Yes)
+            return false;
+        m_confirmed.insert(q);
+    }
+    return true;
+}
+
+void StoredQuestions::Clear()
+{
+    m_armed.clear();
+    m_confirmed.clear();
+}
+
+bool StoredQuestions::TakeRefused()
+{
+    const bool refused = m_refused;
+    m_refused = false;
+    return refused;
+}
+
+bool IsStoredRefusal(const std::exception& error)
+{
+    const auto* e = dynamic_cast<const zx::ZXError*>(&error);
+    if (!e)
+        return false;
+    for (const Said& s : Refusals)
+        if (s.error == e->number())
+            return true;
+    return false;
+}
+
+bool ShowStoredRefusal(const std::exception& error, const std::function<void()>& showStored,
+                       StoredQuestions* questions)
+{
+    const auto* e = dynamic_cast<const zx::ZXError*>(&error);
+    if (!e)
+        return false;
+    for (const Said& s : Refusals) {
+        if (s.error != e->number())
+            continue;
+        if (showStored)
+            showStored();
+        if (questions) {
+            if (s.storedView)
+                questions->NoteRefused();
+            if (s.question)
+                questions->Arm(s.question);
+        }
+        // Inside a write it waits until the lock is let go.
+        zx::MsgBox(s.message ? quorvel::GetResourceString(s.message) : e->description(), s.icon,
+                   quorvel::ProductName);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace formengine
