@@ -31,9 +31,9 @@ const Said Refusals[] = {
     {quorveldbsql::PetDeceasedError, 5030, zx::mb::Information, 0, false},
     {quorveldbsql::CustomerInactiveError, 5032, zx::mb::Information, 0, false},
     {quorveldbsql::GroomerGoneError, 0, zx::mb::Information, 0, false},
-    {quorveldbsql::PetDeceasedNotConfirmedError, 5279, zx::mb::Information,
+    {quorveldbsql::PetDeceasedNotConfirmedError, 5281, zx::mb::Information,
      quorveldbsql::storedrules::AskPetDeceased, true},
-    {quorveldbsql::CustomerInactiveNotConfirmedError, 5280, zx::mb::Information,
+    {quorveldbsql::CustomerInactiveNotConfirmedError, 5282, zx::mb::Information,
      quorveldbsql::storedrules::AskCustomerInactive, true},
 };
 
