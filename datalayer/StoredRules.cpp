@@ -110,16 +110,102 @@ void PetOfLineStored(const Write& w, const QString& source)
         RaiseString(11012, {}, source);
 }
 
-// A new pet or invoice of a customer stored as inactive (11041), a new
-// booking of a pet stored as deceased (11040; the customer asked first).
-void NewOfStoredOwner(const Write& w, const QString& source)
+// A pet or invoice put on a customer stored as inactive (11041), a booking
+// put on a pet stored as deceased (11040; the customer asked first): a new
+// row, or a stored one whose customer or pet the write changes (the booking
+// dialog lets the user choose another customer and pet).
+void PutOnStoredOwner(const Write& w, const QString& source)
 {
-    if (w.kind != WriteKind::Insert)
-        return;
     const char* column = Is(w.table, "Pet") ? "petCustId" : Is(w.table, "Invoice") ? "invCustId" : "aptPetId";
     const std::optional<QVariant> owner = Written(w, column);
-    if (owner && !Empty(*owner))
-        RaiseIfOwnerRefuses(w.table, *owner, source);
+    if (!owner || Empty(*owner))
+        return;
+    if (w.kind != WriteKind::Insert) {
+        const zx::Recordset kept =
+            Read(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(QLatin1String(column), w.table), {w.rowId});
+        if (kept.recordCount() > 0 && !kept.valueAt(0, 0).isNull()
+            && kept.valueAt(0, 0).toLongLong() == owner->toLongLong())
+            return;  // left where it is
+    }
+    RaiseIfOwnerRefuses(w.table, *owner, source);
+}
+
+// The pet and customer a stored record belongs to, as stored (0 when none).
+struct Owner {
+    qint64 pet = 0;
+    qint64 customer = 0;
+};
+
+Owner OwnerOf(const Write& w)
+{
+    const auto one = [](const QString& sql, qint64 key) -> qint64 {
+        const zx::Recordset rs = Read(sql, {key});
+        return rs.recordCount() > 0 ? rs.valueAt(0, 0).toLongLong() : 0;
+    };
+    Owner o;
+    if (Is(w.table, "Customer")) {
+        o.customer = w.rowId;
+        return o;
+    }
+    if (Is(w.table, "Invoice")) {
+        o.customer = one(QStringLiteral("SELECT invCustId FROM Invoice WHERE rowid = ?"), w.rowId);
+        return o;
+    }
+    if (Is(w.table, "Pet"))
+        o.pet = w.rowId;
+    else if (Is(w.table, "Appointment"))
+        o.pet = one(QStringLiteral("SELECT aptPetId FROM Appointment WHERE rowid = ?"), w.rowId);
+    else if (Is(w.table, "PetGroom"))
+        o.pet = one(QStringLiteral("SELECT pgrPetId FROM PetGroom WHERE rowid = ?"), w.rowId);
+    if (o.pet)
+        o.customer = one(QStringLiteral("SELECT petCustId FROM Pet WHERE petId = ?"), o.pet);
+    return o;
+}
+
+// The questions the screens ask before a user changes a record of a customer
+// marked inactive (5031) or of a pet marked deceased (5029), decided from the
+// rows as stored: a screen that read an earlier state did not ask, and the
+// write is refused until it has (11044, 11043). A write that changes the flag
+// itself asks nothing (the user sees the box being changed). The program's
+// own writes ask nothing.
+void AskedBeforeChange(const Write& w, const QString& source, bool customerAsks, bool petAsks)
+{
+    if (!w.byUser && w.kind != WriteKind::SeriesStart)
+        return;
+    const Owner o = OwnerOf(w);
+    if (customerAsks && o.customer && !w.confirmed.contains(AskCustomerInactive)
+        && !(Is(w.table, "Customer") && Written(w, "cstIsInactive"))) {
+        const zx::Recordset rs =
+            Read(QStringLiteral("SELECT cstIsInactive FROM Customer WHERE cstId = ?"), {o.customer});
+        if (rs.recordCount() > 0 && zx::DbValue::ToBool(rs.valueAt(0, 0)))
+            RaiseString(CustomerInactiveNotConfirmedError, {}, source);
+    }
+    if (petAsks && o.pet && !w.confirmed.contains(AskPetDeceased)
+        && !(Is(w.table, "Pet") && Written(w, "petDeceased"))) {
+        const zx::Recordset rs = Read(QStringLiteral("SELECT petDeceased FROM Pet WHERE petId = ?"), {o.pet});
+        if (rs.recordCount() > 0 && zx::DbValue::ToBool(rs.valueAt(0, 0)))
+            RaiseString(PetDeceasedNotConfirmedError, {}, source);
+    }
+}
+
+// A change of the customer, a pet, a groom style or an invoice: 5031; of a
+// pet or a booking (its record, its service lines, a series started on it)
+// 5031 and 5029; a pet's vaccinations 5029 alone.
+void AsksCustomer(const Write& w, const QString& source)
+{
+    AskedBeforeChange(w, source, true, false);
+}
+
+void AsksCustomerAndPet(const Write& w, const QString& source)
+{
+    if (w.kind == WriteKind::LineAdd || w.kind == WriteKind::LineRemove) {
+        if (Is(w.lineTable, "PetVaccinations"))
+            AskedBeforeChange(w, source, false, true);
+        else if (Is(w.lineTable, "AppointmentServices"))
+            AskedBeforeChange(w, source, true, true);
+        return;
+    }
+    AskedBeforeChange(w, source, true, true);
 }
 
 // A booking given a groomer no longer stored (11042); an update that leaves
@@ -170,14 +256,22 @@ struct TableRule {
     Rule rule;
 };
 
+constexpr unsigned Changed = Bit(WriteKind::Update);
+constexpr unsigned SeriesOrChanged = Changed | Bit(WriteKind::SeriesStart);
+
 const TableRule Rules[] = {
     {nullptr, InsertOrUpdate, ParentsStored},
-    {"Pet", InsertOrUpdate, NewOfStoredOwner},
+    {"Customer", Changed, AsksCustomer},
+    {"Pet", InsertOrUpdate, PutOnStoredOwner},
     {"Pet", Lines, PetOfLineStored},
-    {"Invoice", InsertOrUpdate, NewOfStoredOwner},
+    {"Pet", Changed | Lines, AsksCustomerAndPet},
+    {"PetGroom", Changed, AsksCustomer},
+    {"Invoice", InsertOrUpdate, PutOnStoredOwner},
     {"Invoice", Lines, PrintedInvoiceConfirmed},
-    {"Appointment", InsertOrUpdate, NewOfStoredOwner},
+    {"Invoice", Changed, AsksCustomer},
+    {"Appointment", InsertOrUpdate, PutOnStoredOwner},
     {"Appointment", InsertOrUpdate, GroomerStored},
+    {"Appointment", SeriesOrChanged | Lines, AsksCustomerAndPet},
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 // appointment already invoiced). Each add or remove stores the line at once,
 // recomputes the appointment's costs and saves the appointment.
 #include "frmMasterChildren.h"
+#include "StoredRules.h"
 #include "StoredRefusal.h"
 
 #include "AppDbSql.h"
@@ -92,11 +93,13 @@ void frmMasterChildren::cmdAddService_Click()
         // Sums beyond money are refused with nothing stored, and said plainly.
         std::optional<zx::Currency> total;
         try {
-            total = basApptService::AddChosenService(*this, apptId, tax1, tax2);
+            // Asked as the boxes shown asked it; the rows as stored decide.
+            quorveldbsql::storedrules::UserChange change(flagsAsked());
+            total = basApptService::AddChosenService(*this, apptId, tax1, tax2, [this] { showStoredRecord(); });
         } catch (const std::exception& e) {
             if (basApptService::RefusedAmountBeyondMoney(e))
                 return;
-            if (formengine::ShowStoredRefusal(e, [this] { showStoredAppt(); }))
+            if (formengine::ShowStoredRefusal(e, [this] { showStoredRecord(); }))
                 return;
             throw;
         }
@@ -129,11 +132,12 @@ void frmMasterChildren::cmdDeleteService_Click()
         zx::Currency tax1, tax2;
         zx::Currency total;
         try {
+            quorveldbsql::storedrules::UserChange change(flagsAsked());
             total = formengine::AppDb().RemoveServiceFromAppt(lineId, serviceId, apptKey(*this), tax1, tax2);
         } catch (const std::exception& e) {
             if (basApptService::RefusedAmountBeyondMoney(e))
                 return;
-            if (formengine::ShowStoredRefusal(e, [this] { showStoredAppt(); }))
+            if (formengine::ShowStoredRefusal(e, [this] { showStoredRecord(); }))
                 return;
             throw;
         }

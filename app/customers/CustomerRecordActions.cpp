@@ -2,6 +2,7 @@
 // and the calendar's ways in (ApptIdSearch, PetIdSearch). The main window's
 // actions and the grid cascade call these on the current record kind.
 #include "frmMasterChildren.h"
+#include "StoredRules.h"
 
 #include "AppDbSql.h"
 #include "ApptRecurrenceRules.h"
@@ -113,6 +114,8 @@ bool frmMasterChildren::saveAppointment(int mode, int& autoNumberFieldId, qint64
         [&] { basMain::RestoreSeriesField(*this, pFormId(), before); });
     if (refused)
         showStoredAppt();
+    else if (!written && StoredAsked().TakeRefused())
+        showStoredRecord();
     // The lines as stored beside the totals worked from them.
     if (written && totals && mode != EditNew)
         FillServiceGrid(Objects[KindAppt].KeyControl, 3);
@@ -122,6 +125,59 @@ bool frmMasterChildren::saveAppointment(int mode, int& autoNumberFieldId, qint64
                                          Row(custfld::ApptSubTotal), Row(custfld::ApptTax1), Row(custfld::ApptTax2),
                                          Row(custfld::ApptTotal));
     return written;
+}
+
+QSet<qint32> frmMasterChildren::flagsAsked() const
+{
+    QSet<qint32> asked;
+    const auto ticked = [this](int fieldId) {
+        const int i = Row(fieldId);
+        const QCheckBox* box = i >= 0 ? chkData.made(i) : nullptr;
+        return box && box->checkState() == Qt::Checked;
+    };
+    if (ticked(custfld::CustomerInactive))
+        asked.insert(quorveldbsql::storedrules::AskCustomerInactive);
+    if (ticked(custfld::PetDeceased))
+        asked.insert(quorveldbsql::storedrules::AskPetDeceased);
+    return asked;
+}
+
+void frmMasterChildren::showStoredRecord()
+{
+    const int k = CurrentKind();
+    if (k == KindAppt) {
+        showStoredAppt();
+    } else if (k == KindInvoice) {
+        showStoredInvoice();
+    } else {
+        const QString key = Objects[k].LoadedKey;
+        if (!key.isEmpty() && View(key)) {
+            basFormActions::ResetDataChangedFlags(*this);
+            setPDataEntered(false);
+            if (selectShownRow(k)) {
+                ++m_movingRows;
+                basGrid::AddCurrentRecordToGrid(grdData[k], GridMap, *this, false);
+                --m_movingRows;
+            }
+        }
+    }
+    // The flags the next try asks from, as stored.
+    bool okCustomer = false, okPet = false;
+    const qint64 customer = Objects[KindCustomer].LoadedKey.toLongLong(&okCustomer);
+    const qint64 pet = Objects[KindPet].LoadedKey.toLongLong(&okPet);
+    const quorveldbsql::storedrules::OwnerFlags stored =
+        quorveldbsql::storedrules::StoredOwnerFlags(okCustomer ? customer : 0, okPet ? pet : 0);
+    const std::pair<int, std::optional<bool>> flags[] = {{custfld::CustomerInactive, stored.customerInactive},
+                                                         {custfld::PetDeceased, stored.petDeceased}};
+    for (const auto& [fieldId, value] : flags) {
+        const int i = Row(fieldId);
+        QCheckBox* box = i >= 0 ? chkData.made(i) : nullptr;
+        if (!box || !value)
+            continue;
+        basFormSetup::LoadingControlsGuard filling;
+        box->setCheckState(*value ? Qt::Checked : Qt::Unchecked);
+        Fields[i].DataChanged = false;
+    }
 }
 
 void frmMasterChildren::showStoredAppt()
@@ -186,6 +242,9 @@ bool frmMasterChildren::Save()
     basFormSetup::Trap(pObjectName(), QStringLiteral("Save"), 1, [&] {
         const int k = CurrentKind();
         const int mode = pEditMode();
+        // The save, and the series it starts, as the user's change: asked as
+        // the boxes shown asked it.
+        quorveldbsql::storedrules::UserChange change(flagsAsked());
         if (k == KindCustomer) {
             // Reminders by e-mail need the address.
             QComboBox* method = cboData.value(Row(custfld::ReminderMethod));
@@ -205,8 +264,11 @@ bool frmMasterChildren::Save()
         int autoNumberFieldId = -1;
         qint64 newKey = 0;
         if (k != KindAppt) {
-            if (!basFormActions::DoSave(*this, Objects[k].ViewTable, k, mode, true, autoNumberFieldId, newKey))
+            if (!basFormActions::DoSave(*this, Objects[k].ViewTable, k, mode, true, autoNumberFieldId, newKey)) {
+                if (StoredAsked().TakeRefused())
+                    showStoredRecord();
                 return;
+            }
         } else if (!saveAppointment(mode, autoNumberFieldId, newKey)) {
             return;
         }

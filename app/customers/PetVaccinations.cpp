@@ -1,4 +1,6 @@
 #include "PetVaccinations.h"
+#include "StoredRefusal.h"
+#include "StoredRules.h"
 
 #include "AppDbSql.h"
 #include "Clock.h"
@@ -325,9 +327,17 @@ void cmdAddVacc_Click(frmMasterChildren& s)
             s.dteVacc[1]->focusWhole();
             return;
         }
-        if (!formengine::AppDb().AddVaccToPet(pet, basCombo::ItemId(cbo, cbo->currentIndex()),
-                                              zx::DbValue::WallTime(given), zx::DbValue::WallTime(again)))
-            return;
+        try {
+            // Asked as the deceased box shown asked it; the pet as stored decides.
+            quorveldbsql::storedrules::UserChange change(s.flagsAsked());
+            if (!formengine::AppDb().AddVaccToPet(pet, basCombo::ItemId(cbo, cbo->currentIndex()),
+                                                  zx::DbValue::WallTime(given), zx::DbValue::WallTime(again)))
+                return;
+        } catch (const std::exception& e) {
+            if (formengine::ShowStoredRefusal(e, [&s] { s.showStoredRecord(); }))
+                return;
+            throw;
+        }
         const qint64 shown = FillGrid(s, pet);
         cbo->setCurrentIndex(-1);
         if (shown <= 0)
@@ -350,8 +360,15 @@ void cmdDeleteVacc_Click(frmMasterChildren& s)
         if (zx::prompter().Message(quorvel::Message(5065), zx::mb::YesNo | zx::mb::Question, quorvel::ProductName)
             == zx::mb::No)
             return;
-        if (!formengine::AppDb().RemoveVaccFromPet(key))
-            return;
+        try {
+            quorveldbsql::storedrules::UserChange change(s.flagsAsked());
+            if (!formengine::AppDb().RemoveVaccFromPet(key))
+                return;
+        } catch (const std::exception& e) {
+            if (formengine::ShowStoredRefusal(e, [&s] { s.showStoredRecord(); }))
+                return;
+            throw;
+        }
         basGrid::DeleteGridRow(g);
         if (g->Row() >= 1 && !g->TextMatrix(g->Row(), 0).isEmpty())
             selectFirstRow(s);

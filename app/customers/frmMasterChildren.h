@@ -220,6 +220,15 @@ public:
     // The field row of a field id the screen's procedures use (-1 when none).
     int Row(int iFieldId) const { return m_rows.value(iFieldId, -1); }
 
+    // The record of the current kind shown again as stored, and the customer's
+    // inactive box and the pet's deceased box as stored: after the database
+    // refused a change as another desk stored them since the screen read them.
+    void showStoredRecord();
+    // The questions the screen's rules asked (or would ask) for the flags it
+    // shows: 5031 when the customer's inactive box is ticked, 5029 the pet's
+    // deceased box. The write is refused when the stored flags need one more.
+    QSet<qint32> flagsAsked() const;
+
 protected:
     bool BuildScreen() override;
     void FieldControlsMade(int from) override;

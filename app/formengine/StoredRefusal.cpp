@@ -86,7 +86,7 @@ bool ShowStoredRefusal(const std::exception& error, const std::function<void()>&
     for (const Said& s : Refusals) {
         if (s.error != e->number())
             continue;
-        if (showStored)
+        if (showStored && s.storedView)
             showStored();
         if (questions) {
             if (s.storedView)

@@ -38,7 +38,9 @@ private:
 
 // The one routine of the screens for a write the stored rules refused, or
 // whose question the screen did not ask because it read an earlier state:
-// shows the record as stored (showStored, when given), then says why nothing
+// shows the record as stored (showStored, when given; a refusal of what the
+// user entered, as a booking put on a pet stored deceased or a product deleted
+// meanwhile, leaves the entry to mend), then says why nothing
 // was written, and arms the question for the next try (questions, when
 // given). True when error was such a refusal; false, with nothing done, for
 // any other error (the caller raises it on).

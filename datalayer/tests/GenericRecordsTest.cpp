@@ -2,10 +2,12 @@
 #include "GenericTestSupport.h"
 #include "cmnDbExecute.h"
 #include "JetSqlFunctions.h"
+#include "StoredRules.h"
 
 #include <sqlite3.h>
 
 using namespace gentest;
+using zx::Currency;
 
 namespace {
 
@@ -818,4 +820,147 @@ TEST_F(Records, DataListsAndDependentCounts)
     EXPECT_EQ(found, 2);
     EXPECT_EQ(generic.CheckDeleteSubObjectCount("", customer, found), 0);
     EXPECT_EQ(found, -1);
+}
+
+// Every write of a record of a pet or its customer asks the table's
+// stored-state rules, whatever its path: under a user's change (the customer
+// screen's), after another desk marked the pet deceased or made the customer
+// inactive, the question the screen would have asked and did not raises
+// 11043 (5029) or 11044 (5031) and nothing is written; confirmed, it is
+// written. A series started on a booking asks them whatever screen starts it,
+// and the series routine asks them again for that series only. The program's
+// own writes ask nothing; a booking moved to a marked pet is refused (11040).
+TEST_F(Records, EveryWriteOfAMarkedPetsOrCustomersRecordAsksAsStored)
+{
+    namespace sr = quorveldbsql::storedrules;
+    const qint64 customer = AddCustomer(QStringLiteral("Smith"), QStringLiteral("Rex"));
+    const QString cst = QString::number(customer);
+    const qint64 petId = Value("SELECT petId FROM Pet").toLongLong();
+    const QString pet = QString::number(petId);
+    Rows(QStringLiteral("INSERT INTO Pet (petId, petCustId, petName) VALUES (77, %1, 'Fifi')").arg(cst));
+    Rows(QStringLiteral("INSERT INTO Employee (empId, empName, empIsGroomer) VALUES (7, 'Gina', -1)"));
+    Rows(QStringLiteral("INSERT INTO Service (srvId, srvDescr, srvChargeTypeSid, srvRate) VALUES (51, 'Wash', 1, 10)"));
+    Rows(QStringLiteral("INSERT INTO Appointment (aptId, aptPetId, aptDate, aptTime, aptEstDuration, aptGroomerId, "
+                        "aptStatusSid) VALUES (500, %1, '2024-03-20 00:00:00', '1899-12-30 10:00:00', "
+                        "'1899-12-30 01:00:00', 7, 1)")
+             .arg(pet));
+    Rows(QStringLiteral("INSERT INTO Invoice (invId, invNbr, invCustId) VALUES (900, 1001, %1)").arg(cst));
+    const qint64 vaccine =
+        Value("SELECT lstId FROM ListValues WHERE lstTypeId = 16 ORDER BY lstId LIMIT 1").toLongLong();
+    const QDateTime day(QDate(2024, 3, 15), QTime(0, 0));
+
+    const auto update = [&](const char* table, const char* key, const QString& id, const char* column,
+                            const QString& value, const char* type = "S") {
+        return [=, this]() {
+            generic.GenericInsertUpdate({table}, DbFields{F(table, key, "A", id), F(table, column, type, value)}, 3);
+        };
+    };
+    enum Marked { Deceased, Inactive };
+    enum By { User, Program };
+    struct Case {
+        const char* name;
+        Marked marked;
+        By by;
+        std::function<void()> write;
+        qint32 raised;  // 0: written
+    };
+    const auto addService = [&] {
+        Currency t1, t2;
+        app.AddServiceToAppt(500, 51, 1, Currency::fromUnits(10), {}, Currency::fromUnits(10), 1, {}, {}, false, t1, t2);
+    };
+    const auto removeService = [&] {
+        Rows(QStringLiteral("INSERT INTO AppointmentServices (apsId, apsApptId, apsServiceLid, apsRate, apsSubTotal, "
+                            "apsTotal) VALUES (600, 500, 51, 10, 10, 10)"));
+        Currency t1, t2;
+        app.RemoveServiceFromAppt(600, 51, 500, t1, t2);
+    };
+    const auto startSeries = [&] {
+        Rows(QStringLiteral("INSERT INTO RecurringAppointment (rapId, rapActive, rapIntervalNbr, rapIntervalPeriod, "
+                            "rapNextDue) VALUES (5, -1, 1, 2, '2024-03-15 00:00:00')"));
+        update("Appointment", "aptId", "500", "aptRecurringAppt", "5", "N")();
+    };
+    const Case cases[] = {
+        {"the pet changed", Deceased, User, update("Pet", "petId", pet, "petName", "Rexy"), 11043},
+        {"the pet changed", Inactive, User, update("Pet", "petId", pet, "petName", "Rexy"), 11044},
+        {"the customer changed", Inactive, User, update("Customer", "cstId", cst, "cstFName", "Al"), 11044},
+        {"the customer changed", Deceased, User, update("Customer", "cstId", cst, "cstFName", "Al"), 0},
+        {"the customer made active", Inactive, User, update("Customer", "cstId", cst, "cstIsInactive", "0", "B"), 0},
+        {"the pet's deceased box cleared", Deceased, User, update("Pet", "petId", pet, "petDeceased", "0", "B"), 0},
+        {"a booking's discount", Deceased, User, update("Appointment", "aptId", "500", "aptDiscount", "5", "C"), 11043},
+        {"a booking's discount", Inactive, User, update("Appointment", "aptId", "500", "aptDiscount", "5", "C"), 11044},
+        {"an invoice changed", Inactive, User, update("Invoice", "invId", "900", "invNbr", "1002", "N"), 11044},
+        {"a vaccination added", Deceased, User, [&] { app.AddVaccToPet(petId, vaccine, day, day.addYears(1)); }, 11043},
+        {"a vaccination added", Inactive, User, [&] { app.AddVaccToPet(petId, vaccine, day, day.addYears(1)); }, 0},
+        {"a service line added", Deceased, User, addService, 11043},
+        {"a service line added", Inactive, User, addService, 11044},
+        {"a service line removed", Deceased, User, removeService, 11043},
+        {"a series started", Deceased, Program, startSeries, 11043},
+        {"a series started", Inactive, Program, startSeries, 11044},
+        {"a booking's discount", Deceased, Program, update("Appointment", "aptId", "500", "aptDiscount", "5", "C"), 0},
+        {"a service line added", Inactive, Program, addService, 0},
+        {"the booking moved to the deceased Fifi", Deceased, Program,
+         update("Appointment", "aptId", "500", "aptPetId", "77", "N"), 11040},
+        {"the booking moved to Fifi of an inactive customer", Inactive, Program,
+         update("Appointment", "aptId", "500", "aptPetId", "77", "N"), 11041},
+    };
+    const auto everything = [&] {
+        QList<QVariantList> rows;
+        for (const char* table : {"Customer", "Pet", "Invoice", "Appointment", "AppointmentServices",
+                                  "PetVaccinations", "RecurringAppointment"})
+            rows << Rows(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table)));
+        return rows;
+    };
+    for (const Case& c : cases) {
+        for (const bool confirmed : {false, true}) {
+            if (confirmed && (c.raised == 0 || c.raised == 11040 || c.raised == 11041))
+                continue;
+            SCOPED_TRACE(std::string(c.name) + (c.marked == Deceased ? ", deceased" : ", inactive")
+                         + (confirmed ? ", confirmed" : ""));
+            // As the screen read them; then the other desk's change.
+            Rows(QStringLiteral("UPDATE Pet SET petDeceased = 0, petName = CASE petId WHEN 77 THEN 'Fifi' ELSE 'Rex' END"));
+            Rows(QStringLiteral("UPDATE Customer SET cstIsInactive = 0, cstFName = NULL"));
+            Rows(QStringLiteral("UPDATE Appointment SET aptDiscount = 0, aptRecurringAppt = NULL, aptPetId = %1").arg(pet));
+            Rows(QStringLiteral("UPDATE Invoice SET invNbr = 1001"));
+            Rows(QStringLiteral("DELETE FROM AppointmentServices"));
+            Rows(QStringLiteral("DELETE FROM PetVaccinations"));
+            Rows(QStringLiteral("DELETE FROM RecurringAppointment"));
+            Rows(c.marked == Deceased ? QStringLiteral("UPDATE Pet SET petDeceased = -1")
+                                      : QStringLiteral("UPDATE Customer SET cstIsInactive = -1"));
+            const QList<QVariantList> before = everything();
+            std::optional<sr::UserChange> change;
+            if (c.by == User || confirmed)
+                change.emplace(confirmed ? QSet<qint32>{5029, 5031} : QSet<qint32>{}, c.by == User);
+            if (c.raised == 0 || confirmed) {
+                c.write();
+                continue;
+            }
+            const auto e = Raised(c.write);
+            EXPECT_EQ(e.number(), c.raised) << e.description().toStdString();
+            EXPECT_EQ(e.description(), quorveldbsql::Message(c.raised));
+            // The series' row a screen writes first is in the same transaction as the booking's.
+            if (QString::fromLatin1(c.name) == QLatin1String("a series started"))
+                Rows(QStringLiteral("DELETE FROM RecurringAppointment"));
+            if (QString::fromLatin1(c.name) == QLatin1String("a service line removed"))
+                Rows(QStringLiteral("DELETE FROM AppointmentServices"));
+            EXPECT_EQ(everything(), before);
+        }
+    }
+
+    // The series routine: a series started in this change is asked for as
+    // stored now; the upkeep of another copies as it always has.
+    Rows(QStringLiteral("UPDATE Pet SET petDeceased = 0"));
+    Rows(QStringLiteral("UPDATE Customer SET cstIsInactive = 0"));
+    Rows(QStringLiteral("UPDATE Appointment SET aptPetId = %1, aptRecurringAppt = NULL").arg(pet));
+    Rows(QStringLiteral("INSERT INTO RecurringAppointment (rapId, rapActive, rapIntervalNbr, rapIntervalPeriod, "
+                        "rapNextDue) VALUES (5, -1, 1, 2, '2024-03-15 00:00:00')"));
+    {
+        sr::UserChange change({}, false);
+        update("Appointment", "aptId", "500", "aptRecurringAppt", "5", "N")();
+        Rows(QStringLiteral("UPDATE Pet SET petDeceased = -1"));
+        const auto e = Raised([&] { app.CreateRecurringAppts(QDate(2024, 4, 30)); });
+        EXPECT_EQ(e.number(), 11043);
+        EXPECT_EQ(Value("SELECT count(*) FROM Appointment").toInt(), 1);
+    }
+    EXPECT_TRUE(app.CreateRecurringAppts(QDate(2024, 4, 30)));
+    EXPECT_GT(Value("SELECT count(*) FROM Appointment").toInt(), 1) << "the upkeep copies";
 }

@@ -525,7 +525,7 @@ void ShowStoredTotals(DefinitionScreen& host, const AppDbSql::ApptTotals& totals
 }
 
 std::optional<zx::Currency> AddChosenService(DefinitionScreen& host, qint64 lApptId, zx::Currency& cTax1,
-                                             zx::Currency& cTax2)
+                                             zx::Currency& cTax2, const std::function<void()>& showStored)
 {
     QComboBox* cbo = cboService(host);
     const int chargeType = txtService(host, 3)->text().trimmed().toInt();
@@ -549,7 +549,7 @@ std::optional<zx::Currency> AddChosenService(DefinitionScreen& host, qint64 lApp
                                                     session.sopTax1ServicesRate, session.sopTax2ServicesRate,
                                                     session.sopTax2Compound, cTax1, cTax2);
     } catch (const std::exception& e) {
-        if (!formengine::ShowStoredRefusal(e))
+        if (!formengine::ShowStoredRefusal(e, showStored))
             throw;
         return std::nullopt;
     }

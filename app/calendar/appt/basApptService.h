@@ -111,8 +111,10 @@ void ShowStoredTotals(DefinitionScreen& host, const AppDbSql::ApptTotals& totals
 // into cTax1 and cTax2. An hourly line's time that does not read is refused
 // (5011, the focus in the box) with nothing stored: nothing comes back, as for
 // a service deleted meanwhile (formengine::ShowStoredRefusal said). A failure is raised.
+// A refusal of the stored-state rules is said through
+// formengine::ShowStoredRefusal with showStored, and nothing comes back.
 std::optional<zx::Currency> AddChosenService(DefinitionScreen& host, qint64 lApptId, zx::Currency& cTax1,
-                                             zx::Currency& cTax2);
+                                             zx::Currency& cTax2, const std::function<void()>& showStored = {});
 // An amount the data layer refused as beyond money (error 6, naming the
 // column: an invoice's or an appointment's sum, a product line's total): the
 // plain message naming the amount, and true. False for any other error.

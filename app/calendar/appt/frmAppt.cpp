@@ -1,4 +1,5 @@
 #include "frmAppt.h"
+#include "StoredRules.h"
 #include "StoredRefusal.h"
 
 #include "AppDbSql.h"
@@ -466,6 +467,8 @@ bool frmAppt::Save()
             showStored();
             return;
         }
+        // The save, and the series it starts, carry the questions answered.
+        quorveldbsql::storedrules::UserChange change(StoredAsked().Confirmed(), false);
         const QString table = Objects.at(0).ViewTable;
         // A new appointment that is in the database already (a later step of
         // its first save failed) is updated, never inserted again.
@@ -482,6 +485,13 @@ bool frmAppt::Save()
                 if (!basFormActions::CheckRequiredFields(*this, table, false)
                     || !basMain::OneRecordForm_PreSave(*this, pFormId(), &m_acceptedOverlap))
                     return false;
+                // A question the write found not asked (another desk marked the
+                // pet deceased or the customer inactive as a series was started
+                // here) is asked with the others, before the write.
+                if (!StoredAsked().AskArmed())
+                    return false;
+                for (const qint32 q : StoredAsked().Confirmed())
+                    change.Confirm(q);
                 before = basMain::KeepSeriesField(*this, pFormId());
                 return true;
             },
@@ -504,10 +514,11 @@ bool frmAppt::Save()
             },
             [&] { basMain::RestoreSeriesField(*this, pFormId(), before); });
         if (!written) {
-            if (refused)
+            if (StoredAsked().TakeRefused() || refused)
                 showStored();
             return;
         }
+        StoredAsked().Clear();
         if (mode == EditNew && autoField >= 0) {
             basFormSetup::LoadingControlsGuard filling;
             ControlAt(txtData, m_key)->setText(QString::number(newKey));
@@ -597,7 +608,7 @@ void frmAppt::cmdAddService_Click()
         // services total. Sums beyond money are refused with nothing stored.
         std::optional<zx::Currency> total;
         try {
-            total = basApptService::AddChosenService(*this, apptId(), tax1, tax2);
+            total = basApptService::AddChosenService(*this, apptId(), tax1, tax2, [this] { showStored(); });
         } catch (const std::exception& e) {
             if (basApptService::RefusedAmountBeyondMoney(e))
                 return;

@@ -8,6 +8,7 @@
 #include "LoadingControls.h"
 #include "MasterChildrenTestSupport.h"
 #include "NullableDateTimeEdit.h"
+#include "PetVaccinations.h"
 #include "QuorvelStrings.h"
 #include "DataEnv.h"
 #include "ReportsTestSupport.h"
@@ -1188,3 +1189,175 @@ TEST_F(CustomerActions, AnAppointmentWithoutAGroomerIsSaved)
 }
 
 }  // namespace
+
+namespace {
+
+// Another desk marks Rex deceased, or makes Smith inactive, after the tab
+// read them: the question the tab would have asked is asked of the write.
+struct MarkedMeanwhile {
+    const char* name;
+    const char* otherDesk;
+    qint32 told;   // nothing written, the record shown as stored
+    qint32 asked;  // by the next try
+    int flagField;
+};
+
+const MarkedMeanwhile Marked[] = {
+    {"Rex marked deceased", "UPDATE Pet SET petDeceased = -1 WHERE petId = 10", 5281, 5029, custfld::PetDeceased},
+    {"Smith made inactive", "UPDATE Customer SET cstIsInactive = -1 WHERE cstId = 1", 5282, 5031,
+     custfld::CustomerInactive},
+};
+
+}  // namespace
+
+// The tab shows Rex's booking 500 (in no series); another desk then marks Rex
+// deceased or makes Smith inactive. Recurring, every 1 week, Ctrl+S in the
+// main window: nothing is written (no series, the booking as it was), the
+// user is told, the tab shows the booking and the flag as stored. The next
+// tick of Recurring asks 5029 or 5031; after Yes, Ctrl+S stores the booking
+// with its series.
+TEST_F(CustomerActions, ASeriesStartedAfterAnotherDeskMarkedThePetOrCustomerAsksFirst)
+{
+    const QString stored = QStringLiteral(
+        "SELECT (SELECT count(*) FROM Appointment) || '/' || (SELECT count(*) FROM RecurringAppointment) || '/' || "
+        "(SELECT ifnull(aptRecurringAppt, 'none') FROM Appointment WHERE aptId = 500)");
+    for (const MarkedMeanwhile& c : Marked) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(ExecSql(dbPath, "DELETE FROM Appointment WHERE aptRecurringAppt IS NOT NULL AND aptId <> 500; "
+                                    "UPDATE Appointment SET aptRecurringAppt = NULL WHERE aptId = 500; "
+                                    "DELETE FROM RecurringAppointment; UPDATE Pet SET petDeceased = 0; "
+                                    "UPDATE Customer SET cstIsInactive = 0;"));
+        Open();
+        keystest::InMainWindow shell(form);
+        frmMain* main = &shell.main;
+        formengine::services().DoFormAction = [main](const QString& o, const QString& p) { main->DoFormAction(o, p); };
+        ShowPet("Smith", "Rex");
+        ClickTab(4);
+        ChooseRow(3, RowOf(3, 0, "500"));
+        const QString before = Count(stored);
+        const auto startSeries = [&] {
+            Check(custfld::ApptRecurring)->click();
+            Type(custfld::ApptIntervalNbr, QStringLiteral("1"));
+            Choose(custfld::ApptIntervalUnit, 2);
+        };
+        prompter->asked.clear();
+        startSeries();
+        ASSERT_TRUE(Messages().isEmpty()) << "the tab read no flag";
+        ASSERT_TRUE(ExecSql(dbPath, QString::fromLatin1(c.otherDesk)));
+        Text(custfld::ApptIntervalNbr)->setFocus();
+        keystest::Press(Qt::Key_S, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(Messages(), QStringList{quorvel::GetResourceString(c.told)});
+        EXPECT_EQ(Count(stored), before);
+        EXPECT_EQ(form->pEditMode(), EditView);
+        EXPECT_EQ(Check(custfld::ApptRecurring)->checkState(), Qt::Unchecked) << "shown as stored";
+        EXPECT_EQ(Check(c.flagField)->checkState(), Qt::Checked) << "the flag as stored";
+
+        // The next try asks; Yes stores the booking and its series.
+        prompter->asked.clear();
+        prompter->answers = {zx::mb::Yes};
+        startSeries();
+        EXPECT_EQ(Messages(), QStringList{quorvel::GetResourceString(c.asked)});
+        prompter->asked.clear();
+        Text(custfld::ApptIntervalNbr)->setFocus();
+        keystest::Press(Qt::Key_S, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+        EXPECT_EQ(Count("SELECT count(*) FROM Appointment WHERE aptRecurringAppt = "
+                        "(SELECT aptRecurringAppt FROM Appointment WHERE aptId = 500)")
+                      .toInt(),
+                  8);
+    }
+}
+
+// Other changes of a record of Rex or Smith after another desk marked them:
+// a vaccination added, a service line added or removed, a discount typed and
+// saved. Each writes nothing, tells the user, shows the record as stored;
+// the next try asks 5029 or 5031, and No still writes nothing.
+TEST_F(CustomerActions, AChangeOfARecordOfAPetOrCustomerMarkedMeanwhileAsksFirst)
+{
+    ASSERT_TRUE(ExecSql(dbPath, "INSERT INTO Service (srvId, srvDescr, srvChargeTypeSid, srvRate) VALUES "
+                                "(51, 'Wash', 1, 12.5), (60, 'Bath', 1, 45);"
+                                "INSERT INTO ListValues (lstId, lstTypeId, lstValue) VALUES (830, 16, 'Rabies');"));
+    const QString stored = QStringLiteral(
+        "SELECT (SELECT count(*) FROM PetVaccinations) || '/' || (SELECT group_concat(apsServiceLid) FROM "
+        "AppointmentServices WHERE apsApptId = 500) || '/' || (SELECT aptDiscount || ':' || aptTotalCost FROM "
+        "Appointment WHERE aptId = 500)");
+    struct Change {
+        const char* name;
+        int tab;
+        bool customerAsks;  // the customer's 5031 too (a vaccination asks only 5029)
+        std::function<void()> act;
+    };
+    const Change changes[] = {
+        {"a vaccination added", 2, false,
+         [&] {
+             form->cboVacc->setCurrentIndex(form->cboVacc->findText(QStringLiteral("Rabies")));
+             form->dteVacc[0]->setDateTime(QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
+             petvaccinations::dteVacc_Change(*form, 0);
+             form->dteVacc[1]->setDateTime(QDateTime(QDate(2027, 3, 1), QTime(0, 0)));
+             petvaccinations::dteVacc_Change(*form, 1);
+             QTest::mouseClick(form->cmdAddVacc, Qt::LeftButton);
+         }},
+        {"a service line added", 4, true,
+         [&] {
+             form->cboService->setCurrentIndex(form->cboService->findText(QStringLiteral("Wash")));
+             basApptService::cboService_Click(*form, 0);
+             QTest::mouseClick(form->cmdAddService, Qt::LeftButton);
+         }},
+        {"a service line removed", 4, true,
+         [&] {
+             form->grdItems[3]->SetRow(1);
+             QTest::mouseClick(form->cmdDeleteService, Qt::LeftButton);
+         }},
+        {"a discount typed and saved", 4, true,
+         [&] {
+             Type(custfld::ApptDiscount, QStringLiteral("5"));
+             keystest::Press(Qt::Key_S, Qt::ControlModifier);
+         }},
+    };
+    for (const Change& change : changes) {
+        for (const MarkedMeanwhile& c : Marked) {
+            if (c.asked == 5031 && !change.customerAsks)
+                continue;
+            SCOPED_TRACE(std::string(change.name) + ", " + c.name);
+            ASSERT_TRUE(ExecSql(dbPath, "UPDATE Pet SET petDeceased = 0; UPDATE Customer SET cstIsInactive = 0; "
+                                        "DELETE FROM PetVaccinations; DELETE FROM AppointmentServices; "
+                                        "INSERT INTO AppointmentServices (apsApptId, apsServiceLid, apsRate, "
+                                        "apsSubTotal, apsTotal) VALUES (500, 60, 45, 45, 45);"
+                                        "UPDATE Appointment SET aptDiscount = 0 WHERE aptId = 500;"));
+            Open();
+            keystest::InMainWindow shell(form);
+            frmMain* main = &shell.main;
+            formengine::services().DoFormAction = [main](const QString& o, const QString& p) {
+                main->DoFormAction(o, p);
+            };
+            ShowPet("Smith", "Rex");
+            if (change.tab == 4) {
+                ClickTab(4);
+                ChooseRow(3, RowOf(3, 0, "500"));
+            }
+            ASSERT_TRUE(ExecSql(dbPath, QString::fromLatin1(c.otherDesk)));
+            const QString before = Count(stored);
+            prompter->asked.clear();
+            prompter->defaultAnswer = zx::mb::Yes;  // 5086 before a line's removal
+            change.act();
+            QApplication::processEvents();
+            prompter->defaultAnswer = zx::mb::OK;
+            EXPECT_EQ(Messages().value(Messages().size() - 1), quorvel::GetResourceString(c.told))
+                << Messages().join("|").toStdString();
+            EXPECT_EQ(Count(stored), before);
+            EXPECT_EQ(Check(c.flagField)->checkState(), Qt::Checked) << "the flag as stored";
+            EXPECT_EQ(form->pEditMode(), EditView);
+
+            // The next try asks first; No writes nothing.
+            prompter->asked.clear();
+            prompter->answers = {zx::mb::No};
+            change.act();
+            QApplication::processEvents();
+            EXPECT_EQ(Messages().value(0), quorvel::GetResourceString(c.asked)) << Messages().join("|").toStdString();
+            EXPECT_EQ(Count(stored), before);
+            prompter->answers.clear();
+        }
+    }
+}

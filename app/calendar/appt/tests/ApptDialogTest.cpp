@@ -1640,6 +1640,112 @@ TEST_F(ApptDialogTest, ABookingIsRefusedAsAnotherDeskStoredItsPetCustomerOrGroom
     EXPECT_EQ(One("SELECT count(*) FROM Appointment WHERE aptRecurringAppt IS NOT NULL"), "3");
 }
 
+// The dialog shows Rex's booking (in no series); another desk then marks Rex
+// deceased or makes Ann inactive. Recurring, every 1 week, OK: nothing is
+// written, the user is told, the dialog shows the booking as stored. The next
+// OK asks as one desk that knew: for Ann, 5031, where No writes nothing and
+// Yes the booking with its series; a deceased pet is offered by no pet list of
+// the dialog, so its booking is refused for its pet, nothing written.
+TEST_F(ApptDialogTest, ASeriesStartedAfterAnotherDeskMarkedThePetOrCustomerAsksFirst)
+{
+    const struct {
+        const char* name;
+        const char* otherDesk;
+        qint32 told;
+        qint32 asked;  // 0: the pet no longer offered
+    } cases[] = {
+        {"Rex deceased", "UPDATE Pet SET petDeceased = -1 WHERE petId = 31", 5281, 0},
+        {"Ann inactive", "UPDATE Customer SET cstIsInactive = -1 WHERE cstId = 17", 5282, 5031},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Exec("DELETE FROM Appointment; DELETE FROM RecurringAppointment; "
+                         "UPDATE Pet SET petDeceased = 0 WHERE petId = 31; UPDATE Customer SET cstIsInactive = 0;"));
+        const qint64 id = Appt("2026-03-04", "10:00");
+        ASSERT_TRUE(Open(EditView, QStringLiteral("~50~17"), id));
+        ShowActive(dlg);
+        const auto startSeries = [&] {
+            QCheckBox* recurring = dlg->chkData.value(Index(170));
+            QTest::mouseClick(recurring, Qt::LeftButton, {}, QPoint(6, recurring->height() / 2));
+            Type(180, QStringLiteral("1"));
+            Choose(Combo(190), QStringLiteral("Weeks"));
+        };
+        const QString stored = QStringLiteral(
+            "SELECT count(*) || '/' || ifnull(max(aptRecurringAppt), 'none') || '/' || "
+            "(SELECT count(*) FROM RecurringAppointment) FROM Appointment");
+        startSeries();
+        ASSERT_TRUE(Exec(QString::fromLatin1(c.otherDesk)));
+        prompter->asked.clear();
+        QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(Messages(), QStringList{quorvel::GetResourceString(c.told)});
+        EXPECT_EQ(One(stored), "1/none/0");
+        ASSERT_FALSE(dlg.isNull());
+        EXPECT_TRUE(dlg->isVisible()) << "refused, the dialog stays";
+        EXPECT_EQ(dlg->chkData.value(Index(170))->checkState(), Qt::Unchecked) << "shown as stored";
+
+        startSeries();
+        prompter->asked.clear();
+        prompter->answers = {zx::mb::No};
+        QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(One(stored), "1/none/0");
+        if (!c.asked) {
+            EXPECT_EQ(Messages().size(), 1);
+            EXPECT_FALSE(Messages().contains(quorvel::GetResourceString(5029))) << Messages().join("|").toStdString();
+            continue;
+        }
+        EXPECT_EQ(Messages(), QStringList{quorvel::GetResourceString(c.asked)}) << Messages().join("|").toStdString();
+        prompter->asked.clear();
+        prompter->answers = {zx::mb::Yes};
+        QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(Messages(), QStringList{quorvel::GetResourceString(c.asked)}) << Messages().join("|").toStdString();
+        EXPECT_EQ(One("SELECT count(*) FROM Appointment WHERE aptRecurringAppt IS NOT NULL"), "9");
+    }
+}
+
+// The dialog shows Rex's booking; the user chooses Bob Baker's Fifi instead,
+// and another desk meanwhile marks Fifi deceased or makes Bob inactive. OK is
+// refused as a new booking of them would be (5030, 5032): the booking stays
+// Rex's, the dialog keeps the choice. As the database then stands, OK moves it.
+TEST_F(ApptDialogTest, ABookingMovedToAPetOrCustomerMarkedMeanwhileIsRefused)
+{
+    const struct {
+        const char* name;
+        const char* otherDesk;
+        qint32 told;
+    } cases[] = {
+        {"Fifi deceased", "UPDATE Pet SET petDeceased = -1 WHERE petId = 33", 5030},
+        {"Bob inactive", "UPDATE Customer SET cstIsInactive = -1 WHERE cstId = 18", 5032},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Exec("DELETE FROM Appointment; UPDATE Pet SET petDeceased = 0 WHERE petId = 33; "
+                         "UPDATE Customer SET cstIsInactive = 0;"));
+        const qint64 id = Appt("2026-03-04", "10:00");
+        ASSERT_TRUE(Open(EditView, QStringLiteral("~50~17"), id));
+        ShowActive(dlg);
+        Choose(Combo(50), QStringLiteral("Baker, Bob"));
+        Choose(Combo(60), QStringLiteral("Fifi"));
+        ASSERT_TRUE(Exec(QString::fromLatin1(c.otherDesk)));
+        prompter->asked.clear();
+        QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(Messages(), QStringList{quorvel::GetResourceString(c.told)});
+        EXPECT_EQ(One(QStringLiteral("SELECT aptPetId FROM Appointment WHERE aptId = %1").arg(id)), "31");
+        ASSERT_FALSE(dlg.isNull());
+        EXPECT_TRUE(dlg->isVisible());
+        EXPECT_EQ(Combo(60)->currentText(), "Fifi");
+        ASSERT_TRUE(Exec("UPDATE Pet SET petDeceased = 0 WHERE petId = 33; UPDATE Customer SET cstIsInactive = 0;"));
+        prompter->asked.clear();
+        QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+        EXPECT_EQ(One(QStringLiteral("SELECT aptPetId FROM Appointment WHERE aptId = %1").arg(id)), "33");
+    }
+}
+
 TEST_F(ApptDialogTest, ABookingMadeByAnotherDeskWhileTheQuestionsWaitIsAskedAbout)
 {
     // Another desk books Gina at 07:30 while this one is asked about the
