@@ -13,6 +13,7 @@
 #include "ZXError.h"
 #include "JetSqlFunctions.h"
 #include "RecordParents.h"
+#include "StoredRules.h"
 #include "TextOrder.h"
 #include "cmnDbExecute.h"
 
@@ -436,6 +437,14 @@ qint64 GenericDbSql::GenericInsertUpdate(const QStringList& colTables, const DbF
                 for (const Column& c : columns)
                     if (c.hasValue)
                         CheckRecordStandsAsStored(table, c.name, c.value, existing, source);
+                storedrules::Write w;
+                w.table = table;
+                w.kind = existing == 0 ? storedrules::WriteKind::Insert : storedrules::WriteKind::Update;
+                w.rowId = existing;
+                for (const Column& c : columns)
+                    if (c.hasValue)
+                        w.values.insert(c.name, c.value);
+                storedrules::CheckStoredRules(w, source);
             };
 
             qint64 rowId = 0;
@@ -553,6 +562,14 @@ bool GenericDbSql::GenericDelete(const DbField& key)
                                     .toLongLong();
         if (matching != 1)
             RaiseString(11002, {}, source);
+        {
+            storedrules::Write w;
+            w.table = key.TableName;
+            w.kind = storedrules::WriteKind::Delete;
+            w.rowId = sql.ExecuteSqlRecordset(QStringLiteral("SELECT rowid") + where, {value}).valueAt(0, 0).toLongLong();
+            w.values.insert(key.FieldName, value);
+            storedrules::CheckStoredRules(w, source);
+        }
         // A list value the program relies on stays, whichever screen asks.
         if (key.TableName.compare(QLatin1String("ListValues"), Qt::CaseInsensitive) == 0
             && sql.ExecuteSqlRecordset(QStringLiteral("SELECT lstIsSystem") + where, {value}).valueAt(0, 0).toLongLong()

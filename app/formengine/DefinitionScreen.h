@@ -16,6 +16,7 @@
 //         // The screen's own rules at the fixed points of the field events:
 //         bool CboLostFocusRule(int i, bool bAdded) override;
 //     };
+#include "StoredRefusal.h"
 #include "FormDefs.h"
 #include "ScreenForm.h"
 
@@ -282,6 +283,9 @@ public:
     // text box's pastes reach it through WidgetFactory::Paste.
     bool PasteIntoField(int i, QClipboard::Mode mode = QClipboard::Clipboard);
 
+    // The stored-state refusals of this screen's writes (StoredRefusal.h).
+    formengine::StoredQuestions& StoredAsked() { return m_storedAsked; }
+
 signals:
     // The user changed field i (not the program).
     void FieldEdited(int controlIndex);
@@ -375,6 +379,7 @@ protected:
     virtual bool FieldEventsLive() const { return true; }
 
 private:
+    formengine::StoredQuestions m_storedAsked;
     void placeToolbar();
     void fieldGotFocus(int i, bool bReturning);
     void fieldLostFocus(int i);

@@ -8,6 +8,7 @@
 #include "Prompter.h"
 #include "QuorvelStrings.h"
 #include "RecordParents.h"
+#include "StoredRefusal.h"
 #include "Recordset.h"
 #include "ZXError.h"
 #include "basFormActions.h"
@@ -186,7 +187,7 @@ bool DoSave(DefinitionScreen& screen, const QString& sViewTable, int iObjectInde
         try {
             lNewKey = formengine::GenericDb().GenericInsertUpdate(tables, records, iEditMode);
         } catch (const zx::ZXError& e) {
-            if (!ShowStoredRefusal(e))
+            if (!ShowStoredRefusal(e) && !formengine::ShowStoredRefusal(e, {}, &screen.StoredAsked()))
                 throw;
             return;
         }
