@@ -6,6 +6,7 @@
 
 #include "DataEnv.h"
 #include "DbTransaction.h"
+#include "StoredRules.h"
 #include "DbValue.h"
 #include "ZXError.h"
 
@@ -96,6 +97,7 @@ bool AppDbSql::DeleteAppt(qint64 lApptId, bool bBookedOnly)
         }
         if (RefusedForPrintedOrExportedInvoices("CountApptsPrintedOrExportedInvoices", {lApptId}, &tx))
             return false;
+        storedrules::CheckStoredRules(QStringLiteral("Appointment"), storedrules::WriteKind::Delete, lApptId, Source("DeleteAppt"));
         const QVariant invoiceId = now->invoiceId;
         const auto deleteThisOne = [&] {
             Commands().ExecuteAction(QStringLiteral("DeleteApptAllServices"), {lApptId});
@@ -137,6 +139,12 @@ bool AppDbSql::UpdateApptStatus(qint64 lApptId, int iStatus, const QList<int>& f
                 return false;
             }
         }
+        storedrules::Write w;
+        w.table = QStringLiteral("Appointment");
+        w.kind = storedrules::WriteKind::StatusChange;
+        w.rowId = lApptId;
+        w.values.insert(QStringLiteral("aptStatusSid"), iStatus);
+        storedrules::CheckStoredRules(w, Source("UpdateApptStatus"));
         if (Commands().ExecuteAction(QStringLiteral("UpdateApptStatus"), {iStatus, lApptId}) == 1) {
             tx.Commit();
             return true;

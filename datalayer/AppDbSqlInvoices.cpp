@@ -5,6 +5,7 @@
 
 #include "DataEnv.h"
 #include "DbTransaction.h"
+#include "StoredRules.h"
 #include "DbValue.h"
 #include "LineTax.h"
 #include "ZXError.h"
@@ -48,21 +49,19 @@ ProductInfo GetProductInfo(qint64 productId)
     return info;
 }
 
-// The one check every line write of an invoice passes, inside its own
-// transaction before anything is written: an invoice printed as stored now
-// (another desk may have printed it since the screen read it) changes only
-// when the user confirmed the change of a printed invoice. A missing invoice
-// passes (its totals' update finds it gone).
-void CheckPrintedInvoiceChange(qint64 invoiceId, bool confirmed)
+// Every line write of an invoice asks the invoice's stored-state rules (a
+// printed invoice changes only when the user confirmed 5022), inside its own
+// transaction before anything is written.
+void CheckPrintedInvoiceChange(qint64 invoiceId, bool confirmed, storedrules::WriteKind kind, const char* lineTable)
 {
+    storedrules::Write w;
+    w.table = QStringLiteral("Invoice");
+    w.kind = kind;
+    w.rowId = invoiceId;
+    w.lineTable = QLatin1String(lineTable);
     if (confirmed)
-        return;
-    zx::Recordset rs = Commands().ExecuteSqlRecordset(
-        QStringLiteral("SELECT invHasPrinted FROM Invoice WHERE invId = ?"), {invoiceId});
-    const bool printed = !rs.eof() && zx::DbValue::ToBool(rs.value(0));
-    rs.close();
-    if (printed)
-        RaiseString(AppDbSql::PrintedInvoiceError, {}, QString());
+        w.confirmed.insert(storedrules::AskPrintedInvoice);
+    storedrules::CheckStoredRules(w, QString());
 }
 
 }  // namespace
@@ -217,7 +216,7 @@ Currency AppDbSql::AddApptToInvoice(qint64 lInvoiceId, qint64 lApptId, bool bPri
         appt.close();
         // One on this invoice already changes nothing of it.
         if (onInvoice.isNull())
-            CheckPrintedInvoiceChange(lInvoiceId, bPrintedConfirmed);
+            CheckPrintedInvoiceChange(lInvoiceId, bPrintedConfirmed, storedrules::WriteKind::LineAdd, "Appointment");
         ExpectOneRow(Commands().ExecuteAction(QStringLiteral("AddApptToInvoice"), {lInvoiceId, lApptId}), 11005);
         const InvoiceSums sums = UpdateInvoiceTotal(lInvoiceId);
         tx.Commit();
@@ -240,7 +239,7 @@ Currency AppDbSql::RemoveApptFromInvoice(qint64 lApptId, qint64 lInvoiceId, Curr
         appt.close();
         if (found && (onInvoice.isNull() || onInvoice.toLongLong() != lInvoiceId))
             RaiseString(ApptNotOnInvoiceError, {}, QString());
-        CheckPrintedInvoiceChange(lInvoiceId, bPrintedConfirmed);
+        CheckPrintedInvoiceChange(lInvoiceId, bPrintedConfirmed, storedrules::WriteKind::LineRemove, "Appointment");
         ExpectOneRow(Commands().ExecuteAction(QStringLiteral("RemoveApptFromInvoice"), {lApptId}), 11002);
         const InvoiceSums sums = UpdateInvoiceTotal(lInvoiceId);
         tx.Commit();
@@ -279,7 +278,7 @@ Currency AppDbSql::AddProductToInvoice(qint64 lInvoiceId, qint64 lProductId, int
         // Worked out wide before anything is written: a line beyond money is refused.
         const Currency amount = CheckedMoney(static_cast<__int128>(cRetail.raw()) * iQuantity, "ipdTotal");
         DbTransaction tx;
-        CheckPrintedInvoiceChange(lInvoiceId, bPrintedConfirmed);
+        CheckPrintedInvoiceChange(lInvoiceId, bPrintedConfirmed, storedrules::WriteKind::LineAdd, "InvoiceProducts");
         const ProductInfo product = GetProductInfo(lProductId);
         quorveldbsql::LineTax line = quorveldbsql::ComputeLineTax(amount, iTaxRuleType, cTaxRate1, cTaxRate2,
                                                                   bCompoundTax, product.useTax1, product.useTax2);
@@ -320,7 +319,7 @@ Currency AppDbSql::RemoveProductFromInvoice(qint64 lInvoiceProductId, qint64 lPr
 {
     return zx::Guard(Source("RemoveProductFromInvoice"), [&] {
         DbTransaction tx;
-        CheckPrintedInvoiceChange(lInvoiceId, bPrintedConfirmed);
+        CheckPrintedInvoiceChange(lInvoiceId, bPrintedConfirmed, storedrules::WriteKind::LineRemove, "InvoiceProducts");
         ExpectOneRow(Commands().ExecuteAction(QStringLiteral("RemoveProductFromInvoice"), {lInvoiceProductId}),
                      11002);
         if (GetProductInfo(lProductId).useInventory)

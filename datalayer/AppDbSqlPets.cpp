@@ -6,7 +6,7 @@
 #include "DataEnv.h"
 #include "DbTransaction.h"
 #include "DbValue.h"
-#include "RecordParents.h"
+#include "StoredRules.h"
 #include "ZXError.h"
 
 using quorveldbsql::DataEnv;
@@ -23,6 +23,28 @@ QList<qint64> keysOf(const QString& command, qint64 key)
         keys << rs.value(0).toLongLong();
     rs.close();
     return keys;
+}
+
+// A line of the pet (a vaccination, a photo) added or taken off: the pet's
+// stored-state rules, inside the caller's transaction.
+void CheckPetLine(storedrules::WriteKind kind, const QString& lineTable, qint64 petId, const QString& source)
+{
+    storedrules::Write w;
+    w.table = QStringLiteral("Pet");
+    w.kind = kind;
+    w.rowId = petId;
+    w.lineTable = lineTable;
+    storedrules::CheckStoredRules(w, source);
+}
+
+// The pet of a stored line of a pet's table (0 when the line is gone).
+qint64 petOfLine(const char* table, const char* petColumn, const char* idColumn, qint64 lineId)
+{
+    const zx::Recordset rs = Commands().ExecuteSqlRecordset(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(QLatin1String(petColumn), QLatin1String(table),
+                                                             QLatin1String(idColumn)),
+        {lineId});
+    return rs.recordCount() > 0 ? rs.valueAt(0, 0).toLongLong() : 0;
 }
 
 // The pet's own rows and then the pet; inside the caller's transaction, which
@@ -98,7 +120,7 @@ bool AppDbSql::AddVaccToPet(qint64 lPetId, qint64 lVaccId, const QDateTime& dteG
 {
     return zx::Guard(Source("AddVaccToPet"), [&] {
         DbTransaction tx;
-        CheckParentStored(QStringLiteral("PetVaccinations"), QStringLiteral("pvcPetId"), lPetId, Source("AddVaccToPet"));
+        CheckPetLine(storedrules::WriteKind::LineAdd, QStringLiteral("PetVaccinations"), lPetId, Source("AddVaccToPet"));
         Commands().ExecuteAction(QStringLiteral("DeletePetVaccination"), {lPetId, lVaccId});
         ExpectOneRow(Commands().ExecuteAction(QStringLiteral("AddPetVaccination"),
                                               {lPetId, lVaccId, dteGiven, dteExpires}),
@@ -117,7 +139,13 @@ zx::Recordset AppDbSql::SelectPetsVaccs(qint64 lPetId)
 bool AppDbSql::RemoveVaccFromPet(qint64 lPetVaccId)
 {
     return zx::Guard(Source("RemoveVaccFromPet"), [&] {
-        return ExpectOneRow(Commands().ExecuteAction(QStringLiteral("RemoveVaccFromPet"), {lPetVaccId}), 11002);
+        DbTransaction tx;
+        if (const qint64 pet = petOfLine("PetVaccinations", "pvcPetId", "pvcId", lPetVaccId))
+            CheckPetLine(storedrules::WriteKind::LineRemove, QStringLiteral("PetVaccinations"), pet,
+                         Source("RemoveVaccFromPet"));
+        ExpectOneRow(Commands().ExecuteAction(QStringLiteral("RemoveVaccFromPet"), {lPetVaccId}), 11002);
+        tx.Commit();
+        return true;
     });
 }
 
@@ -135,7 +163,7 @@ bool AppDbSql::AddPetPhoto(qint64 lPetId, const QString& sFileName, const QStrin
 {
     return zx::Guard(Source("AddPetPhoto"), [&] {
         DbTransaction tx;
-        CheckParentStored(QStringLiteral("PetPhotos"), QStringLiteral("pphPetId"), lPetId, Source("AddPetPhoto"));
+        CheckPetLine(storedrules::WriteKind::LineAdd, QStringLiteral("PetPhotos"), lPetId, Source("AddPetPhoto"));
         ExpectOneRow(Commands().ExecuteAction(QStringLiteral("AddPetPhoto"), {lPetId, sFileName, sCaption}), 11005);
         tx.Commit();
         return true;
@@ -145,7 +173,12 @@ bool AppDbSql::AddPetPhoto(qint64 lPetId, const QString& sFileName, const QStrin
 bool AppDbSql::DeletePetPhoto(qint64 lPhotoId)
 {
     return zx::Guard(Source("DeletePetPhoto"), [&] {
-        return ExpectOneRow(Commands().ExecuteAction(QStringLiteral("DeletePetPhoto"), {lPhotoId}), 11002);
+        DbTransaction tx;
+        if (const qint64 pet = petOfLine("PetPhotos", "pphPetId", "pphId", lPhotoId))
+            CheckPetLine(storedrules::WriteKind::LineRemove, QStringLiteral("PetPhotos"), pet, Source("DeletePetPhoto"));
+        ExpectOneRow(Commands().ExecuteAction(QStringLiteral("DeletePetPhoto"), {lPhotoId}), 11002);
+        tx.Commit();
+        return true;
     });
 }
 

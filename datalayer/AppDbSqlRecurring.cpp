@@ -9,6 +9,7 @@
 #include "DataEnv.h"
 #include "DbTransaction.h"
 #include "DbValue.h"
+#include "StoredRules.h"
 #include "ZXError.h"
 
 #include <algorithm>
@@ -189,6 +190,12 @@ bool AppDbSql::CreateRecurringAppts(const QDate& dteUpTo)
             const qint64 rapId = due.value(QStringLiteral("rapId")).toLongLong();
             const int nbr = NotNull(due.value(QStringLiteral("rapIntervalNbr"))).toInt();
             const int period = NotNull(due.value(QStringLiteral("rapIntervalPeriod"))).toInt();
+            // A series a user's save started in this change asks its rules as
+            // stored now; the upkeep of the others copies as it always has.
+            if (storedrules::UserChange* change = storedrules::UserChange::Current();
+                change && change->StartedSeries(rapId))
+                storedrules::CheckStoredRules(QStringLiteral("Appointment"), storedrules::WriteKind::SeriesStart,
+                                              sourceId, Source("CreateRecurringAppts"));
 
             // An appointment's date is a day alone, as the day view and the
             // overlap check read it.

@@ -6,6 +6,7 @@
 
 #include "DataEnv.h"
 #include "DbTransaction.h"
+#include "StoredRules.h"
 #include "DbValue.h"
 #include "LineTax.h"
 #include "ZXError.h"
@@ -115,6 +116,8 @@ Currency AppDbSql::AddServiceToAppt(qint64 lApptId, qint64 lServiceId, int iChar
 {
     return zx::Guard(Source("AddServiceToAppt"), [&] {
         DbTransaction tx;
+        storedrules::CheckStoredRules(QStringLiteral("Appointment"), storedrules::WriteKind::LineAdd, lApptId, Source("AddServiceToAppt"),
+                                      QStringLiteral("AppointmentServices"));
         // The invoice it is on now, not the one the screen read, keeps it.
         CheckApptNotOnInvoice(lApptId);
         // One line per service: a service added again replaces its line.
@@ -149,6 +152,8 @@ Currency AppDbSql::RemoveServiceFromAppt(qint64 lId, qint64 lServiceId, qint64 l
 {
     return zx::Guard(Source("RemoveServiceFromAppt"), [&] {
         DbTransaction tx;
+        storedrules::CheckStoredRules(QStringLiteral("Appointment"), storedrules::WriteKind::LineRemove, lApptId,
+                                      Source("RemoveServiceFromAppt"), QStringLiteral("AppointmentServices"));
         // The appointment's printed or exported invoice keeps what it says.
         if (const qint64 fixed = PrintedOrExportedInvoices("CountApptsPrintedOrExportedInvoices", {lApptId}))
             quorveldbsql::RaiseString(11024, {QString::number(fixed)}, QString());

@@ -94,14 +94,14 @@ bool AppDbSql::SetBackupCompleted(const QString& sBackupPath)
     return zx::Guard(Source("SetBackupCompleted"), [&] {
         // The time is never stamped while the backup reminders stay open, nor the other way round.
         DbTransaction tx;
-        storedrules::Write options{QStringLiteral("SystemOptions"), storedrules::WriteKind::Update, 1,
+        const storedrules::Write options = storedrules::WriteOf(QStringLiteral("SystemOptions"), storedrules::WriteKind::Update, 1,
                                    {{QStringLiteral("sopLastBackup"), QVariant()},
-                                    {QStringLiteral("sopBackupPath"), sBackupPath}}};
+                                    {QStringLiteral("sopBackupPath"), sBackupPath}});
         storedrules::CheckStoredRules(options, Source("SetBackupCompleted"));
         ExpectOneRow(Commands().ExecuteAction(QStringLiteral("SetBackupDatePath"), {sBackupPath}), 11007);
         // Every backup reminder, whatever its status: the program's own change.
-        storedrules::CheckStoredRules({QStringLiteral("Alert"), storedrules::WriteKind::StatusChange, 0,
-                                       {{QStringLiteral("altStatusSid"), 2}}},
+        storedrules::CheckStoredRules(storedrules::WriteOf(QStringLiteral("Alert"), storedrules::WriteKind::StatusChange, 0,
+                                       {{QStringLiteral("altStatusSid"), 2}}),
                                       Source("SetBackupCompleted"));
         Commands().ExecuteAction(QStringLiteral("SetBackupAlertComplete"));
         tx.Commit();
@@ -113,8 +113,8 @@ bool AppDbSql::SetAutoBackupCompleted(const QDateTime& moment)
 {
     return zx::Guard(Source("SetAutoBackupCompleted"), [&] {
         DbTransaction tx;
-        storedrules::CheckStoredRules({QStringLiteral("SystemOptions"), storedrules::WriteKind::Update, 1,
-                                       {{QStringLiteral("sopLastAutoBackup"), moment}}},
+        storedrules::CheckStoredRules(storedrules::WriteOf(QStringLiteral("SystemOptions"), storedrules::WriteKind::Update, 1,
+                                       {{QStringLiteral("sopLastAutoBackup"), moment}}),
                                       Source("SetAutoBackupCompleted"));
         if (moment.isValid())
             Commands().ExecuteAction(QStringLiteral("SetAutoBackupMoment"), {moment});
@@ -138,7 +138,7 @@ bool AppDbSql::SystemTidyUp()
         DbTransaction tx;
         // The employees the statement picks (rowId 0): never an active
         // administrator, the statement says so itself.
-        storedrules::CheckStoredRules({QStringLiteral("Employee"), storedrules::WriteKind::Delete, 0, {}},
+        storedrules::CheckStoredRules(storedrules::WriteOf(QStringLiteral("Employee"), storedrules::WriteKind::Delete, 0, {}),
                                       Source("SystemTidyUp"));
         for (const char* command :
              {"DeleteBlankListValues", "DeleteBlankCustomers", "DeleteBlankPets", "DeleteBlankEmployees"})

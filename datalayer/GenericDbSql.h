@@ -74,11 +74,9 @@ public:
     // Saves one record into the chain of tables colTables (the first table's key
     // first; a "U" record takes the key of the table before it): insert when
     // iEditMode is 2, else update (11003 when an auto-number keyed row is gone).
-    // A row written with the key of a customer or pet that is no longer stored
-    // (another desk deleted it) is refused with 11011 or 11012, nothing stored;
-    // so is a new pet, appointment or invoice of a customer stored as inactive
-    // (11041), a new appointment of a pet stored as deceased (11040) and an
-    // appointment given a groomer that is no longer stored (11042).
+    // Each table's row asks the table's stored-state rules (StoredRules.h)
+    // before it is written: a refusal or a question not asked raises, and
+    // nothing of the record is stored.
     // A memo ("M") travels in its own record like any other field. All tables in
     // one unit (DbTransaction: inside a caller's unit, part of it). Returns the
     // auto-number key, 0 when none.

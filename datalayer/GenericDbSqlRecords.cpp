@@ -12,12 +12,12 @@
 #include "GenericDbSqlInternal.h"
 #include "ZXError.h"
 #include "JetSqlFunctions.h"
-#include "RecordParents.h"
 #include "StoredRules.h"
 #include "TextOrder.h"
 #include "cmnDbExecute.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QRegularExpression>
 #include <sqlite3.h>
 
@@ -428,15 +428,8 @@ qint64 GenericDbSql::GenericInsertUpdate(const QStringList& colTables, const DbF
                 return sql.ExecuteSqlRecordset(QStringLiteral("SELECT last_insert_rowid()")).valueAt(0, 0).toLongLong();
             };
 
-            // A customer's or pet's record goes in only while its customer or pet is
-            // stored, and as the customer, pet and groomer stand now (rowId 0: a new row).
+            // The table's stored-state rules, as the rows stand now (rowId 0: a new row).
             auto checkParents = [&](qint64 existing) {
-                for (const Column& c : columns)
-                    if (c.hasValue)
-                        CheckParentStored(table, c.name, c.value, source);
-                for (const Column& c : columns)
-                    if (c.hasValue)
-                        CheckRecordStandsAsStored(table, c.name, c.value, existing, source);
                 storedrules::Write w;
                 w.table = table;
                 w.kind = existing == 0 ? storedrules::WriteKind::Insert : storedrules::WriteKind::Update;
@@ -445,6 +438,25 @@ qint64 GenericDbSql::GenericInsertUpdate(const QStringList& colTables, const DbF
                     if (c.hasValue)
                         w.values.insert(c.name, c.value);
                 storedrules::CheckStoredRules(w, source);
+                // A booking made the first of a series: its series' rules too,
+                // and the series routine run in the same change asks them again.
+                if (existing != 0 && table.compare(QLatin1String("Appointment"), Qt::CaseInsensitive) == 0) {
+                    const auto series = std::find_if(columns.cbegin(), columns.cend(), [](const Column& c) {
+                        return c.hasValue && c.name.compare(QLatin1String("aptRecurringAppt"), Qt::CaseInsensitive) == 0;
+                    });
+                    if (series != columns.cend() && series->value.toLongLong() > 0
+                        && sql.ExecuteSqlRecordset(QStringLiteral("SELECT ifnull(aptRecurringAppt, 0) FROM Appointment "
+                                                                  "WHERE rowid = ?"),
+                                                   {existing})
+                                   .valueAt(0, 0)
+                                   .toLongLong()
+                               == 0) {
+                        w.kind = storedrules::WriteKind::SeriesStart;
+                        storedrules::CheckStoredRules(w, source);
+                        if (storedrules::UserChange* change = storedrules::UserChange::Current())
+                            change->NoteSeriesStarted(series->value.toLongLong());
+                    }
+                }
             };
 
             qint64 rowId = 0;

@@ -87,8 +87,8 @@ void zeroingFreedSpace(F&& f)
 
 void storeHash(qint64 userId, const QString& password, const QString& source)
 {
-    storedrules::CheckStoredRules({QStringLiteral("Employee"), storedrules::WriteKind::Update, userId,
-                                   {{QStringLiteral("empPassword"), QVariant()}}},
+    storedrules::CheckStoredRules(storedrules::WriteOf(QStringLiteral("Employee"), storedrules::WriteKind::Update, userId,
+                                   {{QStringLiteral("empPassword"), QVariant()}}),
                                   source);
     const qint64 n = DataEnv::instance().commands().ExecuteSqlAction(
         QStringLiteral("UPDATE Employee SET empPassword = ? WHERE empId = ?"), {HashPassword(password, source), userId});
@@ -294,8 +294,8 @@ int GenericDbSql::HashClearPasswords()
         zeroingFreedSpace([&] {
             DbTransaction unit;
             for (const ClearPassword& row : rows) {
-                storedrules::CheckStoredRules({QStringLiteral("Employee"), storedrules::WriteKind::Update, row.id,
-                                               {{QStringLiteral("empPassword"), QVariant()}}},
+                storedrules::CheckStoredRules(storedrules::WriteOf(QStringLiteral("Employee"), storedrules::WriteKind::Update, row.id,
+                                               {{QStringLiteral("empPassword"), QVariant()}}),
                                               source);
                 stored += int(sql.ExecuteSqlAction(kStoreHashOfClear, {row.hash, row.id, row.clear}));
             }
@@ -539,11 +539,10 @@ QString GenericDbSql::GetDatabaseVersion(QString& sEdition)
             for (const TaxDefaults& t : kTaxDefaults) {
                 if (t.country != ChosenCountry())
                     continue;
-                storedrules::CheckStoredRules(
-                    {QStringLiteral("SystemOptions"), storedrules::WriteKind::Update, 1,
+                storedrules::CheckStoredRules(storedrules::WriteOf(QStringLiteral("SystemOptions"), storedrules::WriteKind::Update, 1,
                      {{QStringLiteral("sopTax1Name"), QString::fromLatin1(t.tax1Name)},
                       {QStringLiteral("sopUseTax2"), t.useTax2},
-                      {QStringLiteral("sopTax2Name"), QString::fromLatin1(t.tax2Name)}}},
+                      {QStringLiteral("sopTax2Name"), QString::fromLatin1(t.tax2Name)}}),
                     QStringLiteral("QuorvelDbSql - GetDatabaseVersion"));
                 sql.ExecuteAction(QStringLiteral("SetTaxDefaults"),
                                   {QString::fromLatin1(t.tax1Name), t.tax1Products, t.tax1Services, t.useTax2,

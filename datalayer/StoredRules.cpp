@@ -5,10 +5,13 @@
 #include "Recordset.h"
 
 #include <optional>
+#include "ZXError.h"
 
 namespace quorveldbsql::storedrules {
 
 namespace {
+
+thread_local UserChange* current = nullptr;
 
 zx::Recordset Read(const QString& sql, const QVariantList& values)
 {
@@ -20,6 +23,140 @@ bool Is(const QString& name, const char* wanted)
     return name.compare(QLatin1String(wanted), Qt::CaseInsensitive) == 0;
 }
 
+bool Empty(const QVariant& value)
+{
+    return value.isNull() || !value.isValid() || value.toString().trimmed().isEmpty();
+}
+
+// The value written to a column, found whatever its case.
+std::optional<QVariant> Written(const Write& w, const char* column)
+{
+    for (auto it = w.values.cbegin(); it != w.values.cend(); ++it)
+        if (Is(it.key(), column))
+            return it.value();
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------
+// Links to a customer or a pet. The schema keeps no foreign keys (a stored
+// database cannot be given them), so they are named here.
+
+struct ParentColumn {
+    const char* table;
+    const char* column;
+    bool pet;  // else the customer
+};
+
+constexpr ParentColumn ParentColumns[] = {
+    {"Pet", "petCustId", false},          {"Invoice", "invCustId", false},
+    {"Appointment", "aptPetId", true},    {"PetGroom", "pgrPetId", true},
+    {"PetVaccinations", "pvcPetId", true}, {"PetPhotos", "pphPetId", true},
+};
+
+bool PetStored(const QVariant& pet)
+{
+    return Read(QStringLiteral("SELECT 1 FROM Pet WHERE petId = ?"), {pet}).recordCount() > 0;
+}
+
+void RaiseIfCustomerInactive(const QVariant& customer, const QString& source)
+{
+    const zx::Recordset rs = Read(QStringLiteral("SELECT cstIsInactive FROM Customer WHERE cstId = ?"), {customer});
+    if (rs.recordCount() > 0 && zx::DbValue::ToBool(rs.valueAt(0, 0)))
+        RaiseString(CustomerInactiveError, {}, source);
+}
+
+// A pet, booking or invoice put on a customer or pet (a new row, or a row moved
+// there): the customer must be active and, for a booking, the pet alive.
+void RaiseIfOwnerRefuses(const QString& table, const QVariant& owner, const QString& source)
+{
+    if (!Is(table, "Appointment")) {
+        RaiseIfCustomerInactive(owner, source);
+        return;
+    }
+    const zx::Recordset rs = Read(QStringLiteral("SELECT petCustId, petDeceased FROM Pet WHERE petId = ?"), {owner});
+    if (rs.recordCount() == 0)
+        return;  // the pet's own rule says it is gone
+    RaiseIfCustomerInactive(rs.valueAt(0, 0), source);
+    if (zx::DbValue::ToBool(rs.valueAt(0, 1)))
+        RaiseString(PetDeceasedError, {}, source);
+}
+
+// ---------------------------------------------------------------------------
+// The rules. Each reads the rows as stored and raises, or returns.
+
+// A customer's or pet's record is written only while that customer or pet is
+// stored: another desk may have deleted it (and so its pets and bookings)
+// since the screen read it, and a row left pointing at nothing no screen
+// shows or deletes. 11011 a customer, 11012 a pet.
+void ParentsStored(const Write& w, const QString& source)
+{
+    for (const ParentColumn& p : ParentColumns) {
+        if (!Is(w.table, p.table))
+            continue;
+        const std::optional<QVariant> value = Written(w, p.column);
+        if (!value || Empty(*value))
+            continue;
+        const bool stored = p.pet ? PetStored(*value)
+                                  : Read(QStringLiteral("SELECT 1 FROM Customer WHERE cstId = ?"), {*value})
+                                            .recordCount()
+                                        > 0;
+        if (!stored)
+            RaiseString(p.pet ? 11012 : 11011, {}, source);
+    }
+}
+
+// A line of a pet (a vaccination, a photo) goes on only while the pet is stored.
+void PetOfLineStored(const Write& w, const QString& source)
+{
+    if (w.kind == WriteKind::LineAdd && !PetStored(w.rowId))
+        RaiseString(11012, {}, source);
+}
+
+// A new pet or invoice of a customer stored as inactive (11041), a new
+// booking of a pet stored as deceased (11040; the customer asked first).
+void NewOfStoredOwner(const Write& w, const QString& source)
+{
+    if (w.kind != WriteKind::Insert)
+        return;
+    const char* column = Is(w.table, "Pet") ? "petCustId" : Is(w.table, "Invoice") ? "invCustId" : "aptPetId";
+    const std::optional<QVariant> owner = Written(w, column);
+    if (owner && !Empty(*owner))
+        RaiseIfOwnerRefuses(w.table, *owner, source);
+}
+
+// A booking given a groomer no longer stored (11042); an update that leaves
+// the groomer it stores (an ex-groomer's booking) passes.
+void GroomerStored(const Write& w, const QString& source)
+{
+    const std::optional<QVariant> groomer = Written(w, "aptGroomerId");
+    if (!groomer || Empty(*groomer) || groomer->toLongLong() == 0)
+        return;  // none written, or none chosen
+    if (w.kind != WriteKind::Insert) {
+        const zx::Recordset kept =
+            Read(QStringLiteral("SELECT aptGroomerId FROM Appointment WHERE rowid = ?"), {w.rowId});
+        if (kept.recordCount() > 0 && !kept.valueAt(0, 0).isNull()
+            && kept.valueAt(0, 0).toLongLong() == groomer->toLongLong())
+            return;
+    }
+    if (Read(QStringLiteral("SELECT 1 FROM Employee WHERE empId = ?"), {*groomer}).recordCount() == 0)
+        RaiseString(GroomerGoneError, {}, source);
+}
+
+// A line of an invoice printed as stored changes only when the user confirmed
+// the change of a printed invoice (5022). A missing invoice passes (its
+// totals' update finds it gone).
+void PrintedInvoiceConfirmed(const Write& w, const QString& source)
+{
+    if (w.confirmed.contains(AskPrintedInvoice))
+        return;
+    const zx::Recordset rs = Read(QStringLiteral("SELECT invHasPrinted FROM Invoice WHERE invId = ?"), {w.rowId});
+    if (rs.recordCount() > 0 && zx::DbValue::ToBool(rs.valueAt(0, 0)))
+        RaiseString(PrintedNotConfirmedError, {}, source);
+}
+
+// ---------------------------------------------------------------------------
+// The alert, configuration and employee tables.
+
 // The value of a column in a list of columns, found whatever its case.
 std::optional<QVariant> In(const QVariantHash& columns, const char* column)
 {
@@ -27,11 +164,6 @@ std::optional<QVariant> In(const QVariantHash& columns, const char* column)
         if (Is(it.key(), column))
             return it.value();
     return std::nullopt;
-}
-
-std::optional<QVariant> Written(const Write& w, const char* column)
-{
-    return In(w.values, column);
 }
 
 bool WritesAny(const Write& w, std::initializer_list<const char*> columns)
@@ -163,25 +295,98 @@ void AdministratorLeft(const Write& w, const QString& source)
         RaiseString(LastAdministratorError, {}, source);
 }
 
-struct Rule {
-    const char* table;
-    void (*check)(const Write&, const QString&);
+// ---------------------------------------------------------------------------
+// Which rules each table's writes ask: one line a rule.
+
+using Rule = void (*)(const Write&, const QString&);
+
+constexpr unsigned Bit(WriteKind k)
+{
+    return 1u << unsigned(k);
+}
+constexpr unsigned InsertOrUpdate = Bit(WriteKind::Insert) | Bit(WriteKind::Update);
+constexpr unsigned Lines = Bit(WriteKind::LineAdd) | Bit(WriteKind::LineRemove);
+
+struct TableRule {
+    const char* table;  // nullptr: every table
+    unsigned kinds;
+    Rule rule;
 };
 
-// Every table's rules, in the order they are asked.
-constexpr Rule Rules[] = {
-    {"Alert", AlertAsSeen},
-    {"SystemOptions", ConfigurationConsistent},
-    {"Employee", AdministratorLeft},
+const TableRule Rules[] = {
+    {nullptr, InsertOrUpdate, ParentsStored},
+    {"Pet", InsertOrUpdate, NewOfStoredOwner},
+    {"Pet", Lines, PetOfLineStored},
+    {"Invoice", InsertOrUpdate, NewOfStoredOwner},
+    {"Invoice", Lines, PrintedInvoiceConfirmed},
+    {"Appointment", InsertOrUpdate, NewOfStoredOwner},
+    {"Appointment", InsertOrUpdate, GroomerStored},
+    {"Alert", Bit(WriteKind::StatusChange) | Bit(WriteKind::Action), AlertAsSeen},
+    {"SystemOptions", InsertOrUpdate, ConfigurationConsistent},
+    {"Employee", Bit(WriteKind::Update) | Bit(WriteKind::Delete), AdministratorLeft},
 };
 
 }  // namespace
 
 void CheckStoredRules(const Write& write, const QString& source)
 {
-    for (const Rule& r : Rules)
-        if (Is(write.table, r.table))
-            r.check(write, source);
+    const Write* w = &write;
+    Write merged;
+    if (current) {
+        merged = write;
+        merged.byUser = merged.byUser || current->AsksBeforeChange();
+        merged.confirmed.unite(current->Confirmed());
+        w = &merged;
+    }
+    for (const TableRule& r : Rules)
+        if ((r.kinds & Bit(w->kind)) && (!r.table || Is(w->table, r.table)))
+            r.rule(*w, source);
+}
+
+void CheckStoredRules(const QString& table, WriteKind kind, qint64 rowId, const QString& source,
+                      const QString& lineTable, const QSet<qint32>& confirmed)
+{
+    Write w;
+    w.table = table;
+    w.kind = kind;
+    w.rowId = rowId;
+    w.lineTable = lineTable;
+    w.confirmed = confirmed;
+    CheckStoredRules(w, source);
+}
+
+OwnerFlags StoredOwnerFlags(qint64 customerId, qint64 petId)
+{
+    return zx::Guard(QStringLiteral("QuorvelDbSql - StoredOwnerFlags"), [&] {
+        OwnerFlags flags;
+        const auto flag = [](const QString& sql, qint64 key) -> std::optional<bool> {
+            if (key <= 0)
+                return std::nullopt;
+            const zx::Recordset rs = Read(sql, {key});
+            if (rs.recordCount() == 0)
+                return std::nullopt;
+            return zx::DbValue::ToBool(rs.valueAt(0, 0));
+        };
+        flags.customerInactive = flag(QStringLiteral("SELECT cstIsInactive FROM Customer WHERE cstId = ?"), customerId);
+        flags.petDeceased = flag(QStringLiteral("SELECT petDeceased FROM Pet WHERE petId = ?"), petId);
+        return flags;
+    });
+}
+
+UserChange::UserChange(QSet<qint32> confirmed, bool asksBeforeChange)
+    : m_confirmed(std::move(confirmed)), m_outer(current), m_asksBeforeChange(asksBeforeChange)
+{
+    current = this;
+}
+
+UserChange::~UserChange()
+{
+    current = m_outer;
+}
+
+UserChange* UserChange::Current()
+{
+    return current;
 }
 
 }  // namespace quorveldbsql::storedrules

@@ -1,10 +1,11 @@
 #pragma once
 // The rules that depend on what another desk may have stored since a screen
-// read it, stated once per table. Every write that reaches one of these tables
-// asks CheckStoredRules inside its own transaction, before it writes anything:
-// the transaction holds the write lock, so what the rules read is what the
-// write changes. A screen may still grey a button from what it read; it never
-// decides the write.
+// read it (a pet marked deceased, a customer made inactive, an invoice printed,
+// a customer, pet or groomer deleted ...), stated once per table. Every write
+// that reaches one of these tables asks CheckStoredRules inside its own
+// transaction, before it writes anything: the transaction holds the write
+// lock, so what the rules read is what the write changes. A screen may still
+// grey a button from what it read; it never decides the write.
 //
 // Adding a table's rule: write a function `void rule(const Write&, const
 // QString& source)` in StoredRules.cpp that reads what it needs of the stored
@@ -16,17 +17,26 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 namespace quorveldbsql {
 
-// Refusals: the write is not allowed as the rows are stored.
-constexpr qint32 AlertStatusChangedError = 11070;    // an alert's status moved on since the user saw it
-constexpr qint32 WorkHoursError = 11072;             // work start not before work end (5045)
-constexpr qint32 Tax2WithoutTax1Error = 11073;       // tax 2 in use without tax 1 (5112)
-constexpr qint32 SameTaxNamesError = 11074;          // both taxes in use under one name (5113)
-constexpr qint32 LastAdministratorError = 11075;     // no administrator of level 1 would be left (5171)
+// Refusals: the write is not allowed as the rows are stored, whatever the user says.
+constexpr qint32 PetDeceasedError = 11040;       // a booking put on a pet stored as deceased
+constexpr qint32 CustomerInactiveError = 11041;  // a pet, booking or invoice put on an inactive customer
+constexpr qint32 GroomerGoneError = 11042;       // a booking given a groomer no longer stored
 // Questions not asked: the user would have been asked first had the screen
 // read the rows as stored now. Nothing is written; the next try asks.
-constexpr qint32 AlertCompletedNotConfirmedError = 11071;  // 5079
+constexpr qint32 PrintedNotConfirmedError = 11035;        // 5022
+constexpr qint32 PetDeceasedNotConfirmedError = 11043;    // 5029
+constexpr qint32 CustomerInactiveNotConfirmedError = 11044;  // 5031
+constexpr qint32 AlertCompletedNotConfirmedError = 11071;    // 5079
+// Refusals of the alert, configuration and employee tables.
+constexpr qint32 AlertStatusChangedError = 11070;  // an alert's status moved on since the user saw it
+constexpr qint32 WorkHoursError = 11072;           // work start not before work end (5045)
+constexpr qint32 Tax2WithoutTax1Error = 11073;     // tax 2 in use without tax 1 (5112)
+constexpr qint32 SameTaxNamesError = 11074;        // both taxes in use under one name (5113)
+constexpr qint32 LastAdministratorError = 11075;   // no administrator of level 1 would be left (5171)
 
 namespace storedrules {
 
@@ -34,29 +44,92 @@ enum class WriteKind {
     Insert,        // a new row of the table (rowId 0)
     Update,        // a change of the stored row rowId
     Delete,        // the stored row rowId goes
-    LineAdd,       // a line added to the record rowId
+    LineAdd,       // a line added to the record rowId (a vaccination of a pet, a service of a booking, a product or booking of an invoice)
     LineRemove,    // a line of the record rowId taken off
     StatusChange,  // the record's status moves on (values: the new status; seen: the status the user saw)
-    SeriesStart,   // a booking rowId made the first of a series
+    SeriesStart,   // a booking rowId made the first of a series, or a series' later bookings made from it
     Action,        // the record's action is done (an alert's letters printed or e-mailed); nothing of it is written
 };
 
 // The question ids a user can confirm, as the screens ask them.
+constexpr qint32 AskPrintedInvoice = 5022;
+constexpr qint32 AskPetDeceased = 5029;
+constexpr qint32 AskCustomerInactive = 5031;
 constexpr qint32 AskCompletedAlert = 5079;
 
 struct Write {
-    QString table;            // the table of the record written
+    QString table;            // the table of the record written (for a line: its record's table)
     WriteKind kind = WriteKind::Update;
     qint64 rowId = 0;         // the record's rowid (its key for every table keyed by an auto-number)
+    QString lineTable;        // LineAdd, LineRemove: the lines' table (PetVaccinations, PetPhotos,
+                              // AppointmentServices, InvoiceProducts; Appointment for a booking on an invoice)
     QVariantHash values;      // column -> value written
     QVariantHash seen;        // column -> value as the screen read it, for a rule that depends on it
-    QSet<qint32> confirmed;   // questions the user answered Yes (5079 ...)
+    QSet<qint32> confirmed;   // questions the user answered Yes (5022, 5029, 5031, 5079 ...)
+    // A change a user asked for through a screen that asks its questions
+    // before a change (5029, 5031 on the customer screen): they are rules of
+    // it. The program's own writes (the start-up's upkeep of a series, a
+    // status the calendar moves on) and screens that ask none are not.
+    bool byUser = false;
 };
 
 // Raises the first refusal or question not asked that the table's rules find
 // for this write, as the rows are stored now; returns when the write may go
-// on. Call inside the write's transaction.
+// on. The confirmed questions of a UserChange alive on this thread are added
+// to the write's own, and its AsksBeforeChange makes the write byUser. Call
+// inside the write's transaction.
 void CheckStoredRules(const Write& write, const QString& source);
+
+// A write of a row with the values written, as the data layer's own statements make it.
+inline Write WriteOf(const QString& table, WriteKind kind, qint64 rowId, const QVariantHash& values)
+{
+    Write w;
+    w.table = table;
+    w.kind = kind;
+    w.rowId = rowId;
+    w.values = values;
+    return w;
+}
+// The same for a write that carries no column values: a record's lines, its
+// status (seen: none), its deletion.
+void CheckStoredRules(const QString& table, WriteKind kind, qint64 rowId, const QString& source,
+                      const QString& lineTable = QString(), const QSet<qint32>& confirmed = {});
+
+// The customer's inactive flag and the pet's deceased flag as stored now, for
+// a screen that shows them again after a refusal (none: no such row, or 0 given).
+struct OwnerFlags {
+    std::optional<bool> customerInactive;
+    std::optional<bool> petDeceased;
+};
+OwnerFlags StoredOwnerFlags(qint64 customerId, qint64 petId);
+
+// A change a user makes through a screen, with the questions the user answered
+// Yes (or that the screen asked from the flags it shows): every write made
+// while it lives carries them, and is byUser when the screen asks its
+// questions before a change (asksBeforeChange). A series such a write starts
+// is remembered, so the series routine run in it asks the rules for that series.
+class UserChange {
+public:
+    explicit UserChange(QSet<qint32> confirmed = {}, bool asksBeforeChange = true);
+    ~UserChange();
+    UserChange(const UserChange&) = delete;
+    UserChange& operator=(const UserChange&) = delete;
+
+    // The innermost change alive on this thread, or none.
+    static UserChange* Current();
+    const QSet<qint32>& Confirmed() const { return m_confirmed; }
+    bool AsksBeforeChange() const { return m_asksBeforeChange; }
+    void Confirm(qint32 question) { m_confirmed.insert(question); }
+    // Series started by a write of this change (their RecurringAppointment keys).
+    void NoteSeriesStarted(qint64 seriesId) { m_seriesStarted.insert(seriesId); }
+    bool StartedSeries(qint64 seriesId) const { return m_seriesStarted.contains(seriesId); }
+
+private:
+    QSet<qint32> m_confirmed;
+    QSet<qint64> m_seriesStarted;
+    bool m_asksBeforeChange = true;
+    UserChange* m_outer = nullptr;
+};
 
 }  // namespace storedrules
 

@@ -4,6 +4,7 @@
 // appointment already invoiced). Each add or remove stores the line at once,
 // recomputes the appointment's costs and saves the appointment.
 #include "frmMasterChildren.h"
+#include "StoredRefusal.h"
 
 #include "AppDbSql.h"
 #include "CustomerFormRules.h"
@@ -95,10 +96,8 @@ void frmMasterChildren::cmdAddService_Click()
         } catch (const std::exception& e) {
             if (basApptService::RefusedAmountBeyondMoney(e))
                 return;
-            if (basApptService::RefusedOnStoredInvoice(e)) {
-                showStoredAppt();
+            if (formengine::ShowStoredRefusal(e, [this] { showStoredAppt(); }))
                 return;
-            }
             throw;
         }
         if (!total)
@@ -134,10 +133,8 @@ void frmMasterChildren::cmdDeleteService_Click()
         } catch (const std::exception& e) {
             if (basApptService::RefusedAmountBeyondMoney(e))
                 return;
-            if (basApptService::RefusedOnStoredInvoice(e)) {
-                showStoredAppt();
+            if (formengine::ShowStoredRefusal(e, [this] { showStoredAppt(); }))
                 return;
-            }
             throw;
         }
         writeServiceCosts(total, tax1, tax2);

@@ -5,6 +5,7 @@
 // hands back, as no user change. Printing ticks the printed flag as a user
 // change, stored with the invoice's next save.
 #include "frmMasterChildren.h"
+#include "StoredRefusal.h"
 
 #include "AppDbSql.h"
 #include "Common.h"
@@ -382,7 +383,7 @@ void frmMasterChildren::cboProduct_Click()
             if (i >= 0)
                 retail = formengine::AppDb().GetProductRetail(basCombo::ItemId(cboProduct, i));
         } catch (const std::exception& e) {
-            if (!basApptService::RefusedItemDeleted(e))
+            if (!formengine::ShowStoredRefusal(e))
                 throw;
             // Nothing of it stays chosen.
             cboProduct->setCurrentIndex(-1);
@@ -555,8 +556,8 @@ void frmMasterChildren::cmdAddInvoiceItem_Click(int index)
                     session.sopTaxRuleTypeSid, subTotal, session.sopTax1ProductsRate, session.sopTax2ProductsRate,
                     session.sopTax2Compound, tax1, tax2, printed);
             } catch (const std::exception& e) {
-                if (basApptService::RefusedAmountBeyondMoney(e) || refusedForStoredInvoice(e)
-                    || basApptService::RefusedItemDeleted(e))
+                if (basApptService::RefusedAmountBeyondMoney(e)
+                    || formengine::ShowStoredRefusal(e, [this] { showStoredInvoice(); }))
                     return;
                 throw;
             }
@@ -574,11 +575,11 @@ void frmMasterChildren::cmdAddInvoiceItem_Click(int index)
             bool ok = false;
             const qint64 customerId =
                 customerRow >= 0 ? basFormActions::GetFieldValue(*this, customerRow).trimmed().toLongLong(&ok) : 0;
-            const bool refused = frmAddInvoiceItems::AddUnpaidAppts(ok ? customerId : 0, invoiceId, this, printed);
+            const std::optional<zx::ZXError> refused =
+                frmAddInvoiceItems::AddUnpaidAppts(ok ? customerId : 0, invoiceId, this, printed);
             Activated();
             if (refused) {
-                showStoredInvoice();
-                inform(5277);
+                formengine::ShowStoredRefusal(*refused, [this] { showStoredInvoice(); });
                 return;
             }
             total = formengine::AppDb().GetInvoiceTotal(invoiceId, subTotal, tax1, tax2);
@@ -630,7 +631,7 @@ void frmMasterChildren::cmdDeleteInvoiceItem_Click(int index)
                 Objects[KindAppt].RefreshPending = true;
             }
         } catch (const std::exception& e) {
-            if (refusedForStoredInvoice(e))
+            if (formengine::ShowStoredRefusal(e, [this] { showStoredInvoice(); }))
                 return;
             throw;
         }
@@ -642,16 +643,6 @@ void frmMasterChildren::cmdDeleteInvoiceItem_Click(int index)
         cmdPrintInvoice->setEnabled(print);
         cmdPreviewInvoice->setEnabled(print);
     });
-}
-
-bool frmMasterChildren::refusedForStoredInvoice(const std::exception& error)
-{
-    const auto* e = dynamic_cast<const zx::ZXError*>(&error);
-    if (!e || (e->number() != AppDbSql::PrintedInvoiceError && e->number() != AppDbSql::ApptNotOnInvoiceError))
-        return false;
-    showStoredInvoice();
-    inform(e->number() == AppDbSql::PrintedInvoiceError ? 5277 : 5278);
-    return true;
 }
 
 void frmMasterChildren::showStoredInvoice()

@@ -6,6 +6,7 @@
 #include "Prompter.h"
 #include "QuorvelStrings.h"
 #include "Recordset.h"
+#include "StoredRefusal.h"
 #include "ShellServices.h"
 #include "Twips.h"
 #include "ZXError.h"
@@ -72,8 +73,8 @@ frmAddInvoiceItems::frmAddInvoiceItems(QWidget* owner) : RecordDialog(owner)
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 }
 
-bool frmAddInvoiceItems::AddUnpaidAppts(qint64 lCustomerId, qint64 lInvoiceId, QWidget* owner,
-                                        bool bPrintedConfirmed)
+std::optional<zx::ZXError> frmAddInvoiceItems::AddUnpaidAppts(qint64 lCustomerId, qint64 lInvoiceId, QWidget* owner,
+                                                              bool bPrintedConfirmed)
 {
     QPointer<frmAddInvoiceItems> dialog = new frmAddInvoiceItems(owner);
     dialog->setPCustomerId(lCustomerId);
@@ -82,8 +83,8 @@ bool frmAddInvoiceItems::AddUnpaidAppts(qint64 lCustomerId, qint64 lInvoiceId, Q
     if (dialog->Load())
         dialog->Exec();
     if (!dialog)
-        return false;
-    const bool refused = dialog->RefusedAsPrinted();
+        return std::nullopt;
+    const std::optional<zx::ZXError> refused = dialog->StoredRefusal();
     dialog->Form_Unload();
     delete dialog.data();
     return refused;
@@ -223,9 +224,8 @@ bool frmAddInvoiceItems::Save()
                     return;
                 // Printed since the opener read it, and the user was not asked:
                 // nothing more goes on it; the opener says so.
-                if (const auto* z = dynamic_cast<const zx::ZXError*>(&e);
-                    z && z->number() == AppDbSql::PrintedInvoiceError) {
-                    m_refusedAsPrinted = true;
+                if (formengine::IsStoredRefusal(e)) {
+                    m_storedRefusal = dynamic_cast<const zx::ZXError&>(e);
                     return;
                 }
                 if (const auto* z = dynamic_cast<const zx::ZXError*>(&e); z && z->number() == OnAnotherInvoice) {
@@ -243,7 +243,7 @@ bool frmAddInvoiceItems::Save()
 void frmAddInvoiceItems::cmdOK_Click()
 {
     basFormSetup::Trap(pObjectName(), QStringLiteral("cmdOK Click"), 1, [&] {
-        if (Save() || m_refusedAsPrinted)
+        if (Save() || m_storedRefusal)
             hide();
     });
 }

@@ -7,6 +7,9 @@
 // opener reads the invoice again afterwards.
 // Each opening is a new dialog, so nothing of an earlier one is left over.
 #include "RecordDialog.h"
+#include "ZXError.h"
+
+#include <optional>
 
 class FlexGrid;
 class QLabel;
@@ -20,17 +23,18 @@ public:
     // Opens the dialog for the customer's unpaid appointments and the invoice and
     // waits until it has closed; message 5023 and no dialog when there is nothing
     // to list (a customer key of 0 or less lists nothing). bPrintedConfirmed:
-    // the user agreed to change the invoice as a printed one. True when the
-    // invoice, printed as stored without that agreement, took nothing and the
-    // dialog closed for it (its opener says so and shows the invoice as stored).
-    static bool AddUnpaidAppts(qint64 lCustomerId, qint64 lInvoiceId, QWidget* owner = nullptr,
-                               bool bPrintedConfirmed = false);
+    // the user agreed to change the invoice as a printed one. The refusal of
+    // the invoice's stored-state rules (printed as stored without that
+    // agreement) that closed the dialog, if any: its opener says it through
+    // formengine::ShowStoredRefusal and shows the invoice as stored.
+    static std::optional<zx::ZXError> AddUnpaidAppts(qint64 lCustomerId, qint64 lInvoiceId, QWidget* owner = nullptr,
+                                                     bool bPrintedConfirmed = false);
 
     void setPCustomerId(qint64 id) { m_customerId = id; }
     void setPInvoiceId(qint64 id) { m_invoiceId = id; }
     void setPPrintedConfirmed(bool confirmed) { m_printedConfirmed = confirmed; }
-    // The invoice refused the appointments as printed (see AddUnpaidAppts).
-    bool RefusedAsPrinted() const { return m_refusedAsPrinted; }
+    // The invoice's stored-state rules refused the appointments (see AddUnpaidAppts).
+    const std::optional<zx::ZXError>& StoredRefusal() const { return m_storedRefusal; }
     // The appointments listed at load; -1 when the list could not be filled.
     qint64 ListedCount() const { return m_listed; }
 
@@ -70,5 +74,5 @@ private:
     qint64 m_invoiceId = 0;
     qint64 m_listed = 0;
     bool m_printedConfirmed = false;
-    bool m_refusedAsPrinted = false;
+    std::optional<zx::ZXError> m_storedRefusal;
 };

@@ -255,11 +255,6 @@ private:
     void ShowInvoiceTotals(zx::Currency total, zx::Currency subTotal, zx::Currency tax1, zx::Currency tax2);
     // After a line change: row 1 of grdItems(index) selected and shown.
     void SelectFirstItemRow(int index);
-    // A line change the database refused for the invoice as stored (printed
-    // since the tab read it and the user not asked, or the appointment no
-    // longer on it): the invoice shown again as stored, then the user told;
-    // true. False for any other error.
-    bool refusedForStoredInvoice(const std::exception& error);
     // The invoice shown again as stored, with its lines and its list row.
     void showStoredInvoice();
     // The services total and tax sums into fields 1620 to 1640 as changes, then

@@ -16,9 +16,9 @@
 //         // The screen's own rules at the fixed points of the field events:
 //         bool CboLostFocusRule(int i, bool bAdded) override;
 //     };
-#include "StoredRefusal.h"
 #include "FormDefs.h"
 #include "ScreenForm.h"
+#include "StoredRefusal.h"
 
 #include <QClipboard>
 #include <QMap>
@@ -107,6 +107,9 @@ public:
     void setPObjectName(const QString& name) override;
     QString pAllowedActions() const override { return m_allowedActions; }
     void setPAllowedActions(const QString& actions) { m_allowedActions = actions; }
+    // The questions a stored-state refusal of this screen's writes armed for
+    // its next try (formengine::ShowStoredRefusal).
+    formengine::StoredQuestions& StoredAsked() { return m_storedAsked; }
     int pEditMode() const override { return m_editMode; }
     // Stores the mode; once the screen has its toolbar, its caption, buttons
     // and the shared menus follow the mode.
@@ -283,9 +286,6 @@ public:
     // text box's pastes reach it through WidgetFactory::Paste.
     bool PasteIntoField(int i, QClipboard::Mode mode = QClipboard::Clipboard);
 
-    // The stored-state refusals of this screen's writes (StoredRefusal.h).
-    formengine::StoredQuestions& StoredAsked() { return m_storedAsked; }
-
 signals:
     // The user changed field i (not the program).
     void FieldEdited(int controlIndex);
@@ -379,7 +379,6 @@ protected:
     virtual bool FieldEventsLive() const { return true; }
 
 private:
-    formengine::StoredQuestions m_storedAsked;
     void placeToolbar();
     void fieldGotFocus(int i, bool bReturning);
     void fieldLostFocus(int i);
@@ -424,6 +423,7 @@ private:
 
     int m_formId = 0;
     int m_editMode = EditNone;
+    formengine::StoredQuestions m_storedAsked;
     QString m_objectName;
     QString m_allowedActions;
     bool m_loaded = false;

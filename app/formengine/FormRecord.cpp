@@ -7,7 +7,6 @@
 #include "LoadingControls.h"
 #include "Prompter.h"
 #include "QuorvelStrings.h"
-#include "RecordParents.h"
 #include "StoredRefusal.h"
 #include "Recordset.h"
 #include "ZXError.h"
@@ -84,30 +83,6 @@ bool recordNotShown(DefinitionScreen& screen, const QString& sViewTable, int iOb
     if (f.DataType != DbType::AutoNumber || iObjectIndex < 0 || iObjectIndex >= screen.Objects.size())
         return false;
     return !sameKey(key, screen.Objects.at(iObjectIndex).LoadedKey);
-}
-
-// A record the data layer refused as its customer, pet or groomer stands now
-// (another desk changed them since the screen read them): said as the screen
-// says it, with no error box. False for any other error.
-bool ShowStoredRefusal(const zx::ZXError& error)
-{
-    QString text;
-    switch (error.number()) {
-    case quorveldbsql::PetDeceasedError:
-        text = quorvel::GetResourceString(5030);
-        break;
-    case quorveldbsql::CustomerInactiveError:
-        text = quorvel::GetResourceString(5032);
-        break;
-    case quorveldbsql::GroomerGoneError:
-        text = error.description();
-        break;
-    default:
-        return false;
-    }
-    // Inside a booking's write it waits until the lock is let go.
-    zx::MsgBox(text, zx::mb::Information, quorvel::ProductName);
-    return true;
 }
 
 }  // namespace
@@ -187,7 +162,9 @@ bool DoSave(DefinitionScreen& screen, const QString& sViewTable, int iObjectInde
         try {
             lNewKey = formengine::GenericDb().GenericInsertUpdate(tables, records, iEditMode);
         } catch (const zx::ZXError& e) {
-            if (!ShowStoredRefusal(e) && !formengine::ShowStoredRefusal(e, {}, &screen.StoredAsked()))
+            // Said now (inside a booking's write once the lock is let go); the
+            // screen shows the record as stored once its write has ended.
+            if (!formengine::ShowStoredRefusal(e, {}, &screen.StoredAsked()))
                 throw;
             return;
         }

@@ -1,5 +1,6 @@
 #include "StoredRefusal.h"
 
+#include "AppDbSql.h"
 #include "Prompter.h"
 #include "QuorvelStrings.h"
 #include "StoredRules.h"
@@ -14,11 +15,26 @@ struct Said {
     qint32 message;   // 0: the error's own text
     int icon;
     qint32 question;  // armed for the next try, 0 none
-    bool storedView;  // the screen shows the record as stored once its write has ended
+    bool storedView;  // the screen shows the record as stored (else it keeps the user's entry to mend)
 };
 
-// What each refusal says: the screen's own message of the same rule.
+// What each refusal says. Information, as the screens' own refusals of the
+// same rules; a product or service deleted meanwhile is an exclamation.
 const Said Refusals[] = {
+    {quorveldbsql::PrintedNotConfirmedError, 5277, zx::mb::Information, quorveldbsql::storedrules::AskPrintedInvoice,
+     true},
+    {AppDbSql::ApptNotOnInvoiceError, 5278, zx::mb::Information, 0, true},
+    {AppDbSql::ApptOnInvoiceError, 5050, zx::mb::Information, 0, true},
+    {11024, 5050, zx::mb::Information, 0, true},
+    {AppDbSql::ProductDeletedError, 0, zx::mb::Exclamation, 0, false},
+    {AppDbSql::ServiceDeletedError, 0, zx::mb::Exclamation, 0, false},
+    {quorveldbsql::PetDeceasedError, 5030, zx::mb::Information, 0, false},
+    {quorveldbsql::CustomerInactiveError, 5032, zx::mb::Information, 0, false},
+    {quorveldbsql::GroomerGoneError, 0, zx::mb::Information, 0, false},
+    {quorveldbsql::PetDeceasedNotConfirmedError, 5281, zx::mb::Information,
+     quorveldbsql::storedrules::AskPetDeceased, true},
+    {quorveldbsql::CustomerInactiveNotConfirmedError, 5282, zx::mb::Information,
+     quorveldbsql::storedrules::AskCustomerInactive, true},
     {quorveldbsql::AlertStatusChangedError, 5291, zx::mb::Information, 0, true},
     {quorveldbsql::AlertCompletedNotConfirmedError, 5290, zx::mb::Information,
      quorveldbsql::storedrules::AskCompletedAlert, true},
@@ -31,6 +47,44 @@ const Said Refusals[] = {
 };
 
 }  // namespace
+
+bool StoredQuestions::AskArmed()
+{
+    using namespace quorveldbsql::storedrules;
+    for (const qint32 q : {AskCustomerInactive, AskPetDeceased, AskPrintedInvoice}) {
+        if (!m_armed.contains(q) || m_confirmed.contains(q))
+            continue;
+        if (zx::MsgBox(quorvel::GetResourceString(q), zx::mb::YesNo | zx::mb::Question, quorvel::ProductName)
+            != zx::mb::Yes)
+            return false;
+        m_confirmed.insert(q);
+    }
+    return true;
+}
+
+void StoredQuestions::Clear()
+{
+    m_armed.clear();
+    m_confirmed.clear();
+}
+
+bool StoredQuestions::TakeRefused()
+{
+    const bool refused = m_refused;
+    m_refused = false;
+    return refused;
+}
+
+bool IsStoredRefusal(const std::exception& error)
+{
+    const auto* e = dynamic_cast<const zx::ZXError*>(&error);
+    if (!e)
+        return false;
+    for (const Said& s : Refusals)
+        if (s.error == e->number())
+            return true;
+    return false;
+}
 
 bool ShowStoredRefusal(const std::exception& error, const std::function<void()>& showStored,
                        StoredQuestions* questions)

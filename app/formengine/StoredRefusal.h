@@ -8,24 +8,31 @@
 
 namespace formengine {
 
-// The questions a refusal armed on one screen, and whether a refusal was said
-// since the screen last looked (the screen then shows the record as stored
-// once its write has ended).
+// The questions a refusal armed on one screen: its next try asks them before
+// it writes, and the Yes answers go with that write. A screen that reads the
+// flag again with the stored view (the printed box, the deceased box) asks
+// itself; one that shows no such flag asks through AskArmed.
 class StoredQuestions {
 public:
     void Arm(qint32 question) { m_armed.insert(question); }
     bool IsArmed(qint32 question) const { return m_armed.contains(question); }
-    void Clear() { m_armed.clear(); }
-    bool TakeRefused()
-    {
-        const bool refused = m_refused;
-        m_refused = false;
-        return refused;
-    }
+    // Asks the armed questions (5031, then 5029, then 5022); a No ends with
+    // false and keeps them armed. Each Yes is kept for the next write.
+    bool AskArmed();
+    // The questions answered Yes through AskArmed since the last Clear.
+    const QSet<qint32>& Confirmed() const { return m_confirmed; }
+    // After a write that went through (or a record shown anew).
+    void Clear();
+    // Whether a refusal that calls for the stored view was said since the
+    // last call (the screen then shows the record as stored once its write
+    // has ended; a refusal of the user's entry, as a new booking of a pet
+    // stored deceased, leaves the entry to mend).
+    bool TakeRefused();
     void NoteRefused() { m_refused = true; }
 
 private:
     QSet<qint32> m_armed;
+    QSet<qint32> m_confirmed;
     bool m_refused = false;
 };
 
@@ -37,5 +44,8 @@ private:
 // any other error (the caller raises it on).
 bool ShowStoredRefusal(const std::exception& error, const std::function<void()>& showStored = {},
                        StoredQuestions* questions = nullptr);
+// Whether ShowStoredRefusal would take error (for a dialog that leaves saying
+// it to its opener).
+bool IsStoredRefusal(const std::exception& error);
 
 }  // namespace formengine

@@ -88,9 +88,10 @@ bool CheckTypedDates(DefinitionScreen& screen, const QString& sViewTable);
 // an update: keys always, in NEW the values that are not empty, else the changed
 // ones. On success only that object's changed flags are cleared; iAutoNumberFieldId
 // names the auto-number field (-1 when none) and lNewKey receives the key made.
-// A failure (reported) leaves the flags set. A new pet, appointment or invoice
-// refused as its customer or pet is stored (inactive, deceased) says 5032 or
-// 5030 as the screens do, a groomer no longer stored says so; nothing stored.
+// A failure (reported) leaves the flags set. A write the stored-state rules
+// refuse (a new pet, appointment or invoice of a customer stored inactive, a
+// question the screen did not ask ...) is said through ShowStoredRefusal,
+// arms the screen's StoredAsked and marks it refused; nothing stored.
 bool DoSave(DefinitionScreen& screen, const QString& sViewTable, int iObjectIndex, int iEditMode, bool bCheckHidden,
             int& iAutoNumberFieldId, qint64& lNewKey);
 // Loads the record of the key into the object's controls (its key field the

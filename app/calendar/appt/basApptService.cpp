@@ -1,5 +1,7 @@
 #include "basApptService.h"
 
+#include "StoredRefusal.h"
+
 #include "AppDbSql.h"
 #include "ApptTimeRules.h"
 #include "Common.h"
@@ -357,7 +359,7 @@ void cboService_Click(DefinitionScreen& host, int index)
         try {
             rate = formengine::AppDb().GetServiceRate(basCombo::ItemId(cbo, cbo->currentIndex()), chargeType);
         } catch (const std::exception& e) {
-            if (!RefusedItemDeleted(e))
+            if (!formengine::ShowStoredRefusal(e))
                 throw;
             // Nothing of it stays chosen.
             cbo->setCurrentIndex(-1);
@@ -478,24 +480,14 @@ qint64 FillServiceGrid(DefinitionScreen& host, int keyIndex, int gridIndex)
     return shown;
 }
 
-bool RefusedOnStoredInvoice(const std::exception& error)
-{
-    const auto* e = dynamic_cast<const zx::ZXError*>(&error);
-    if (!e || (e->number() != AppDbSql::ApptOnInvoiceError && e->number() != 11024))
-        return false;
-    // Inside a save's write it waits until the lock is let go.
-    zx::MsgBox(quorvel::GetResourceString(5050), zx::mb::Information, quorvel::ProductName);
-    return true;
-}
-
-bool StoredApptOpenToChange(qint64 lApptId)
+bool StoredApptOpenToChange(qint64 lApptId, const std::function<void()>& showStored)
 {
     if (lApptId <= 0)
         return true;
     try {
         formengine::AppDb().CheckApptNotOnInvoice(lApptId);
     } catch (const std::exception& e) {
-        if (RefusedOnStoredInvoice(e))
+        if (formengine::ShowStoredRefusal(e, showStored))
             return false;
         throw;
     }
@@ -557,7 +549,7 @@ std::optional<zx::Currency> AddChosenService(DefinitionScreen& host, qint64 lApp
                                                     session.sopTax1ServicesRate, session.sopTax2ServicesRate,
                                                     session.sopTax2Compound, cTax1, cTax2);
     } catch (const std::exception& e) {
-        if (!RefusedItemDeleted(e))
+        if (!formengine::ShowStoredRefusal(e))
             throw;
         return std::nullopt;
     }
@@ -590,15 +582,6 @@ bool RefusedAmountBeyondMoney(const std::exception& error)
     else
         return false;
     zx::prompter().Message(text, zx::mb::Exclamation, quorvel::ProductName);
-    return true;
-}
-
-bool RefusedItemDeleted(const std::exception& error)
-{
-    const auto* e = dynamic_cast<const zx::ZXError*>(&error);
-    if (!e || (e->number() != AppDbSql::ProductDeletedError && e->number() != AppDbSql::ServiceDeletedError))
-        return false;
-    zx::prompter().Message(e->description(), zx::mb::Exclamation, quorvel::ProductName);
     return true;
 }
 

@@ -85,15 +85,12 @@ bool CalculateTotalCost(DefinitionScreen& host, int iServicesTotal, int iService
 // An appointment on an invoice is changed no more, neither its lines nor its
 // record. The invoice as stored decides, never the host's invoice field: another
 // desk may have invoiced the appointment, or taken it off its invoice, since
-// the host read it. The data layer's refusal at the write
-// (AppDbSql::ApptOnInvoiceError; a line's removal from a printed or exported
-// invoice, 11024) shown as 5050, and true. False for any other error.
-bool RefusedOnStoredInvoice(const std::exception& error);
-// Before anything of the appointment lApptId is written (0: a new one, nothing
-// to ask), and again inside the write's transaction: false, with 5050 said
-// (inside a write once the write lock is let go), when it is on an invoice as
-// stored.
-bool StoredApptOpenToChange(qint64 lApptId);
+// the host read it. Before anything of the appointment lApptId is written (0:
+// a new one, nothing to ask), and again inside the write's transaction: false,
+// with 5050 said (inside a write once the write lock is let go) through
+// formengine::ShowStoredRefusal and showStored run, when it is on an invoice
+// as stored.
+bool StoredApptOpenToChange(qint64 lApptId, const std::function<void()>& showStored = {});
 // Inside that write, after the appointment's own fields are written: its
 // totals worked again from its stored lines and discount under the session's
 // tax rule, and stored. The figures for ShowStoredTotals once written;
@@ -113,17 +110,13 @@ void ShowStoredTotals(DefinitionScreen& host, const AppDbSql::ApptTotals& totals
 // The time is stored as hours:minutes. The services total; the two tax sums go
 // into cTax1 and cTax2. An hourly line's time that does not read is refused
 // (5011, the focus in the box) with nothing stored: nothing comes back, as for
-// a service deleted meanwhile (RefusedItemDeleted said). A failure is raised.
+// a service deleted meanwhile (formengine::ShowStoredRefusal said). A failure is raised.
 std::optional<zx::Currency> AddChosenService(DefinitionScreen& host, qint64 lApptId, zx::Currency& cTax1,
                                              zx::Currency& cTax2);
 // An amount the data layer refused as beyond money (error 6, naming the
 // column: an invoice's or an appointment's sum, a product line's total): the
 // plain message naming the amount, and true. False for any other error.
 bool RefusedAmountBeyondMoney(const std::exception& error);
-// A product or service the data layer found deleted (another desk deleted it
-// after the host listed it): its plain message, and true. False for any other
-// error.
-bool RefusedItemDeleted(const std::exception& error);
 // The services total and its tax sums into the boxes at the three control
 // indexes, each marked changed as a typed change would be (a viewed record
 // moves to EDIT), and the host marked as holding input.

@@ -1,4 +1,5 @@
 #include "frmAppt.h"
+#include "StoredRefusal.h"
 
 #include "AppDbSql.h"
 #include "ApptRecurrenceRules.h"
@@ -600,10 +601,8 @@ void frmAppt::cmdAddService_Click()
         } catch (const std::exception& e) {
             if (basApptService::RefusedAmountBeyondMoney(e))
                 return;
-            if (basApptService::RefusedOnStoredInvoice(e)) {
-                showStored();
+            if (formengine::ShowStoredRefusal(e, [this] { showStored(); }))
                 return;
-            }
             throw;
         }
         if (!total)
@@ -637,10 +636,8 @@ void frmAppt::cmdDeleteService_Click()
         } catch (const std::exception& e) {
             if (basApptService::RefusedAmountBeyondMoney(e))
                 return;
-            if (basApptService::RefusedOnStoredInvoice(e)) {
-                showStored();
+            if (formengine::ShowStoredRefusal(e, [this] { showStored(); }))
                 return;
-            }
             throw;
         }
         writeServiceSums(total, tax1, tax2);
