@@ -330,7 +330,14 @@ public:
     // The merge parameters that letter type iType offers, by name.
     zx::Recordset SelectLetterParams(int iType);
     // The alert takes the status, stamped now by the user; 11007 when it is gone.
-    bool UpdateAlertStatus(qint64 iAlertId, int iStatusId, qint64 iUserId);
+    // Given the status the user saw (iSeenStatus, 0 for the program's own
+    // changes), only from that status: 11070 when another desk changed it since.
+    bool UpdateAlertStatus(qint64 iAlertId, int iStatusId, qint64 iUserId, int iSeenStatus = 0);
+    // Whether the alert's action may be done now for a user who saw it with
+    // iSeenStatus (and answered Yes to doing a completed alert's action when
+    // bCompletedConfirmed): 11071 when it was completed since and that was not
+    // confirmed, 11070 when its status changed otherwise, 11007 when it is gone.
+    void CheckAlertAction(qint64 iAlertId, int iSeenStatus, bool bCompletedConfirmed);
     // Empties the user's letters waiting to print.
     bool ClearLetterPrint(qint64 iUserId);
     // Adds one merged letter to print (pet 0 for a letter to the customer).

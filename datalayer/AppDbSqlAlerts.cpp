@@ -7,6 +7,7 @@
 #include "DataEnv.h"
 #include "DbTransaction.h"
 #include "DbValue.h"
+#include "StoredRules.h"
 #include "ZXError.h"
 
 using quorveldbsql::DataEnv;
@@ -15,8 +16,24 @@ using namespace quorveldbsql;
 namespace {
 
 enum AlertType { VaccExpiring = 1, PetBirthday = 2, ApptRemind = 3, BackupRemind = 4 };
+constexpr int AwaitingActionStatus = 1;
 constexpr int StatusCancelled = 3;
 constexpr qint64 SystemUser = 1;  // changes the data layer makes on its own account
+
+// The alert table's stored-state rules for a write of the alert (0: every
+// alert the statement picks) with the values written.
+void AskAlertRules(storedrules::WriteKind kind, qint64 alertId, const QVariantHash& values, const QString& source,
+                   const QVariantHash& seen = {}, const QSet<qint32>& confirmed = {})
+{
+    storedrules::Write w;
+    w.table = QStringLiteral("Alert");
+    w.kind = kind;
+    w.rowId = alertId;
+    w.values = values;
+    w.seen = seen;
+    w.confirmed = confirmed;
+    storedrules::CheckStoredRules(w, source);
+}
 
 // n units of a period (1 days, 2 weeks, 3 calendar months, 4 calendar years)
 // from d. Months and years keep the day of the month or clamp it to the month's
@@ -129,16 +146,22 @@ bool AppDbSql::CheckForNewAlerts(bool bCheckOnlyUncheckedAlerts)
 
             if (count > 0) {
                 const QDate end = t == BackupRemind ? from : to;
-                if (awaitingId == 0)
+                const QVariantHash values{{QStringLiteral("altNbrItems"), count},
+                                          {QStringLiteral("altStartDate"), from},
+                                          {QStringLiteral("altEndDate"), end}};
+                if (awaitingId == 0) {
+                    AskAlertRules(storedrules::WriteKind::Insert, 0, values, Source("CheckForNewAlerts"));
                     ExpectOneRow(Commands().ExecuteAction(QStringLiteral("AddAlert"), {t, m, count, from, end}), 11005);
-                else
+                } else {
+                    AskAlertRules(storedrules::WriteKind::Update, awaitingId, values, Source("CheckForNewAlerts"));
                     ExpectOneRow(Commands().ExecuteAction(QStringLiteral("UpdateAlert"),
                                                           {today, count, from, end, awaitingId}),
                                  11007);
+                }
                 ExpectOneRow(Commands().ExecuteAction(QStringLiteral("UpdateAlertTypeStatus"), {to, t, m}), 11007);
             } else if (awaitingId != 0) {
                 // Its cause is gone. The type stays unstamped, so the next start checks it again.
-                UpdateAlertStatus(awaitingId, StatusCancelled, SystemUser);
+                UpdateAlertStatus(awaitingId, StatusCancelled, SystemUser, AwaitingActionStatus);
             }
         }
         tx.Commit();
@@ -202,19 +225,41 @@ zx::Recordset AppDbSql::GetAlertDetails(int iType, int iMethod, const QDateTime&
     });
 }
 
-bool AppDbSql::UpdateAlertStatus(qint64 iAlertId, int iStatusId, qint64 iUserId)
+bool AppDbSql::UpdateAlertStatus(qint64 iAlertId, int iStatusId, qint64 iUserId, int iSeenStatus)
 {
     return zx::Guard(Source("UpdateAlertStatus"), [&] {
+        DbTransaction tx;
+        AskAlertRules(storedrules::WriteKind::StatusChange, iAlertId, {{QStringLiteral("altStatusSid"), iStatusId}},
+                      Source("UpdateAlertStatus"),
+                      iSeenStatus != 0 ? QVariantHash{{QStringLiteral("altStatusSid"), iSeenStatus}} : QVariantHash{});
         ExpectOneRow(Commands().ExecuteAction(QStringLiteral("UpdateAlertStatus"), {iStatusId, iUserId, iAlertId}),
                      11007);
+        tx.Commit();
         return true;
+    });
+}
+
+void AppDbSql::CheckAlertAction(qint64 iAlertId, int iSeenStatus, bool bCompletedConfirmed)
+{
+    zx::Guard(Source("CheckAlertAction"), [&] {
+        // Read under the write lock, as any write of the alert would be.
+        DbTransaction tx;
+        AskAlertRules(storedrules::WriteKind::Action, iAlertId, {}, Source("CheckAlertAction"),
+                      {{QStringLiteral("altStatusSid"), iSeenStatus}},
+                      bCompletedConfirmed ? QSet<qint32>{storedrules::AskCompletedAlert} : QSet<qint32>{});
+        tx.Commit();
+        return 0;
     });
 }
 
 bool AppDbSql::UpdateAlertNbrItems(qint64 iAlertId, qint64 iNbrItems)
 {
     return zx::Guard(Source("UpdateAlertNbrItems"), [&] {
+        DbTransaction tx;
+        AskAlertRules(storedrules::WriteKind::Update, iAlertId, {{QStringLiteral("altNbrItems"), iNbrItems}},
+                      Source("UpdateAlertNbrItems"));
         ExpectOneRow(Commands().ExecuteAction(QStringLiteral("UpdateAlertNbrItems"), {iNbrItems, iAlertId}), 11007);
+        tx.Commit();
         return true;
     });
 }
@@ -222,6 +267,12 @@ bool AppDbSql::UpdateAlertNbrItems(qint64 iAlertId, qint64 iNbrItems)
 qint64 AppDbSql::DeleteOldCancelledAlerts(const QDateTime& dteOldDate)
 {
     return zx::Guard(Source("DeleteOldCancelledAlerts"), [&] {
-        return Commands().ExecuteAction(QStringLiteral("DeleteOldCancelledAlerts"), {dteOldDate});
+        // Only alerts stored as cancelled go: the statement picks them itself.
+        DbTransaction tx;
+        AskAlertRules(storedrules::WriteKind::Delete, 0, {{QStringLiteral("altStatusSid"), StatusCancelled}},
+                      Source("DeleteOldCancelledAlerts"));
+        const qint64 deleted = Commands().ExecuteAction(QStringLiteral("DeleteOldCancelledAlerts"), {dteOldDate});
+        tx.Commit();
+        return deleted;
     });
 }

@@ -2,6 +2,7 @@
 // start-up tidy-up and the emptying of the main tables.
 #include "AppDbSql.h"
 #include "AppDbSqlInternal.h"
+#include "StoredRules.h"
 
 #include "DataEnv.h"
 #include "DbTransaction.h"
@@ -93,7 +94,15 @@ bool AppDbSql::SetBackupCompleted(const QString& sBackupPath)
     return zx::Guard(Source("SetBackupCompleted"), [&] {
         // The time is never stamped while the backup reminders stay open, nor the other way round.
         DbTransaction tx;
+        const storedrules::Write options = storedrules::WriteOf(QStringLiteral("SystemOptions"), storedrules::WriteKind::Update, 1,
+                                   {{QStringLiteral("sopLastBackup"), QVariant()},
+                                    {QStringLiteral("sopBackupPath"), sBackupPath}});
+        storedrules::CheckStoredRules(options, Source("SetBackupCompleted"));
         ExpectOneRow(Commands().ExecuteAction(QStringLiteral("SetBackupDatePath"), {sBackupPath}), 11007);
+        // Every backup reminder, whatever its status: the program's own change.
+        storedrules::CheckStoredRules(storedrules::WriteOf(QStringLiteral("Alert"), storedrules::WriteKind::StatusChange, 0,
+                                       {{QStringLiteral("altStatusSid"), 2}}),
+                                      Source("SetBackupCompleted"));
         Commands().ExecuteAction(QStringLiteral("SetBackupAlertComplete"));
         tx.Commit();
         return true;
@@ -103,10 +112,15 @@ bool AppDbSql::SetBackupCompleted(const QString& sBackupPath)
 bool AppDbSql::SetAutoBackupCompleted(const QDateTime& moment)
 {
     return zx::Guard(Source("SetAutoBackupCompleted"), [&] {
+        DbTransaction tx;
+        storedrules::CheckStoredRules(storedrules::WriteOf(QStringLiteral("SystemOptions"), storedrules::WriteKind::Update, 1,
+                                       {{QStringLiteral("sopLastAutoBackup"), moment}}),
+                                      Source("SetAutoBackupCompleted"));
         if (moment.isValid())
             Commands().ExecuteAction(QStringLiteral("SetAutoBackupMoment"), {moment});
         else
             Commands().ExecuteAction(QStringLiteral("SetAutoBackupDate"));
+        tx.Commit();
         return true;
     });
 }
@@ -121,9 +135,15 @@ QDateTime AppDbSql::LastAutoBackup()
 bool AppDbSql::SystemTidyUp()
 {
     return zx::Guard(Source("SystemTidyUp"), [&] {
+        DbTransaction tx;
+        // The employees the statement picks (rowId 0): never an active
+        // administrator, the statement says so itself.
+        storedrules::CheckStoredRules(storedrules::WriteOf(QStringLiteral("Employee"), storedrules::WriteKind::Delete, 0, {}),
+                                      Source("SystemTidyUp"));
         for (const char* command :
              {"DeleteBlankListValues", "DeleteBlankCustomers", "DeleteBlankPets", "DeleteBlankEmployees"})
             Commands().ExecuteAction(QLatin1String(command));
+        tx.Commit();
         return true;
     });
 }

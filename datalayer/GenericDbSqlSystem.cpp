@@ -6,6 +6,7 @@
 #include "DataEnv.h"
 #include "Database.h"
 #include "DbTransaction.h"
+#include "StoredRules.h"
 #include "DbValue.h"
 #include "File.h"
 #include "GenericDbSqlInternal.h"
@@ -86,6 +87,9 @@ void zeroingFreedSpace(F&& f)
 
 void storeHash(qint64 userId, const QString& password, const QString& source)
 {
+    storedrules::CheckStoredRules(storedrules::WriteOf(QStringLiteral("Employee"), storedrules::WriteKind::Update, userId,
+                                   {{QStringLiteral("empPassword"), QVariant()}}),
+                                  source);
     const qint64 n = DataEnv::instance().commands().ExecuteSqlAction(
         QStringLiteral("UPDATE Employee SET empPassword = ? WHERE empId = ?"), {HashPassword(password, source), userId});
     if (n != 1)
@@ -289,8 +293,12 @@ int GenericDbSql::HashClearPasswords()
         int stored = 0;
         zeroingFreedSpace([&] {
             DbTransaction unit;
-            for (const ClearPassword& row : rows)
+            for (const ClearPassword& row : rows) {
+                storedrules::CheckStoredRules(storedrules::WriteOf(QStringLiteral("Employee"), storedrules::WriteKind::Update, row.id,
+                                               {{QStringLiteral("empPassword"), QVariant()}}),
+                                              source);
                 stored += int(sql.ExecuteSqlAction(kStoreHashOfClear, {row.hash, row.id, row.clear}));
+            }
             unit.Commit();
         });
         return stored;
@@ -531,6 +539,11 @@ QString GenericDbSql::GetDatabaseVersion(QString& sEdition)
             for (const TaxDefaults& t : kTaxDefaults) {
                 if (t.country != ChosenCountry())
                     continue;
+                storedrules::CheckStoredRules(storedrules::WriteOf(QStringLiteral("SystemOptions"), storedrules::WriteKind::Update, 1,
+                     {{QStringLiteral("sopTax1Name"), QString::fromLatin1(t.tax1Name)},
+                      {QStringLiteral("sopUseTax2"), t.useTax2},
+                      {QStringLiteral("sopTax2Name"), QString::fromLatin1(t.tax2Name)}}),
+                    QStringLiteral("QuorvelDbSql - GetDatabaseVersion"));
                 sql.ExecuteAction(QStringLiteral("SetTaxDefaults"),
                                   {QString::fromLatin1(t.tax1Name), t.tax1Products, t.tax1Services, t.useTax2,
                                    QString::fromLatin1(t.tax2Name), t.tax2Products, t.tax2Services, t.taxRule});

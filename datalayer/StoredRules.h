@@ -30,6 +30,13 @@ constexpr qint32 GroomerGoneError = 11042;       // a booking given a groomer no
 constexpr qint32 PrintedNotConfirmedError = 11035;        // 5022
 constexpr qint32 PetDeceasedNotConfirmedError = 11043;    // 5029
 constexpr qint32 CustomerInactiveNotConfirmedError = 11044;  // 5031
+constexpr qint32 AlertCompletedNotConfirmedError = 11071;    // 5079
+// Refusals of the alert, configuration and employee tables.
+constexpr qint32 AlertStatusChangedError = 11070;  // an alert's status moved on since the user saw it
+constexpr qint32 WorkHoursError = 11072;           // work start not before work end (5045)
+constexpr qint32 Tax2WithoutTax1Error = 11073;     // tax 2 in use without tax 1 (5112)
+constexpr qint32 SameTaxNamesError = 11074;        // both taxes in use under one name (5113)
+constexpr qint32 LastAdministratorError = 11075;   // no administrator of level 1 would be left (5171)
 
 namespace storedrules {
 
@@ -41,12 +48,14 @@ enum class WriteKind {
     LineRemove,    // a line of the record rowId taken off
     StatusChange,  // the record's status moves on (values: the new status; seen: the status the user saw)
     SeriesStart,   // a booking rowId made the first of a series, or a series' later bookings made from it
+    Action,        // the record's action is done (an alert's letters printed or e-mailed); nothing of it is written
 };
 
 // The question ids a user can confirm, as the screens ask them.
 constexpr qint32 AskPrintedInvoice = 5022;
 constexpr qint32 AskPetDeceased = 5029;
 constexpr qint32 AskCustomerInactive = 5031;
+constexpr qint32 AskCompletedAlert = 5079;
 
 struct Write {
     QString table;            // the table of the record written (for a line: its record's table)
@@ -70,6 +79,17 @@ struct Write {
 // to the write's own, and its AsksBeforeChange makes the write byUser. Call
 // inside the write's transaction.
 void CheckStoredRules(const Write& write, const QString& source);
+
+// A write of a row with the values written, as the data layer's own statements make it.
+inline Write WriteOf(const QString& table, WriteKind kind, qint64 rowId, const QVariantHash& values)
+{
+    Write w;
+    w.table = table;
+    w.kind = kind;
+    w.rowId = rowId;
+    w.values = values;
+    return w;
+}
 // The same for a write that carries no column values: a record's lines, its
 // status (seen: none), its deletion.
 void CheckStoredRules(const QString& table, WriteKind kind, qint64 rowId, const QString& source,

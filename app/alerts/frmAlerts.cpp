@@ -13,6 +13,7 @@
 #include "RecordList.h"
 #include "Session.h"
 #include "ShellServices.h"
+#include "StoredRefusal.h"
 #include "Twips.h"
 #include "ZXError.h"
 #include "basCombo.h"
@@ -626,14 +627,40 @@ bool frmAlerts::UpdateAlertStatus(int iNewStatus)
     basFormSetup::Trap(kModule, QStringLiteral("UpdateAlertStatus"), 1, [&] {
         const qint64 alertId = grdAlert->TextMatrix(grdAlert->Row(), ColId).toLongLong();
         basMain::SessionState& s = basMain::Session();
-        if (!s.objAppDbSql->UpdateAlertStatus(alertId, iNewStatus, s.iUserId))
+        // Only from the status the user sees.
+        try {
+            if (!s.objAppDbSql->UpdateAlertStatus(alertId, iNewStatus, s.iUserId, CurrentStatus()))
+                return;
+        } catch (const std::exception& e) {
+            if (!formengine::ShowStoredRefusal(e, [&] { ShowAlertAsStored(alertId); }))
+                throw;
             return;
+        }
         m_inRowChange = true;
         grdAlert->SetRow(1);
         m_inRowChange = false;
         result = GetAlerts();
     });
     return result;
+}
+
+// The list read again, the alert's row current (row 1 when the filters no
+// longer show it).
+void frmAlerts::ShowAlertAsStored(qint64 alertId)
+{
+    m_inRowChange = true;
+    grdAlert->SetRow(1);
+    m_inRowChange = false;
+    if (!GetAlerts())
+        return;
+    for (int r = 1; r < grdAlert->Rows(); ++r)
+        if (grdAlert->TextMatrix(r, ColId).toLongLong() == alertId) {
+            if (grdAlert->Row() == r)
+                RowChange();
+            else
+                grdAlert->SetRow(r);
+            return;
+        }
 }
 
 void frmAlerts::CancelAlert()
@@ -660,6 +687,16 @@ void frmAlerts::DoAction()
         if (status == Completed && !Ask(txt::AskCompletedAlert))
             return;
         basMain::SessionState& s = basMain::Session();
+        // Done only on the alert as the user saw it: one completed meanwhile
+        // asks first at the next try.
+        const qint64 alertId = grdAlert->TextMatrix(grdAlert->Row(), ColId).toLongLong();
+        try {
+            s.objAppDbSql->CheckAlertAction(alertId, status, status == Completed);
+        } catch (const std::exception& e) {
+            if (!formengine::ShowStoredRefusal(e, [&] { ShowAlertAsStored(alertId); }))
+                throw;
+            return;
+        }
         const int action = int(SelectedId(cboAction));
         s.gActionCompleted = false;
         zx::Recordset recipients =

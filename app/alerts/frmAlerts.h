@@ -108,6 +108,7 @@ private:
     void EnableActionControls(bool bAction, bool bLetter, bool bPreview, bool bAddress);
     void SyncPopupMenu();
     int CurrentStatus() const;
+    void ShowAlertAsStored(qint64 alertId);
     static void ShowDatesAsDates(FlexGrid* grid);
 
     QList<QLabel*> headings;

@@ -35,6 +35,15 @@ const Said Refusals[] = {
      quorveldbsql::storedrules::AskPetDeceased, true},
     {quorveldbsql::CustomerInactiveNotConfirmedError, 5282, zx::mb::Information,
      quorveldbsql::storedrules::AskCustomerInactive, true},
+    {quorveldbsql::AlertStatusChangedError, 5291, zx::mb::Information, 0, true},
+    {quorveldbsql::AlertCompletedNotConfirmedError, 5290, zx::mb::Information,
+     quorveldbsql::storedrules::AskCompletedAlert, true},
+    // The configuration as stored with the user's own changes over it, which
+    // the message is about.
+    {quorveldbsql::WorkHoursError, 5045, zx::mb::Exclamation, 0, true},
+    {quorveldbsql::Tax2WithoutTax1Error, 5112, zx::mb::Exclamation, 0, true},
+    {quorveldbsql::SameTaxNamesError, 5113, zx::mb::Exclamation, 0, true},
+    {quorveldbsql::LastAdministratorError, 5171, zx::mb::Exclamation, 0, true},
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "frmBasic.h"
 
+#include "StoredRefusal.h"
+
 #include "BasicFormRules.h"
 #include "Common.h"
 #include "EngineServices.h"
@@ -543,8 +545,12 @@ bool frmBasic::Save()
         const int mode = pEditMode();
         int autoNumberFieldId = -1;
         qint64 newKey = 0;
-        if (!basFormActions::DoSave(*this, object.ViewTable, 0, mode, false, autoNumberFieldId, newKey))
+        StoredAsked().TakeRefused();
+        if (!basFormActions::DoSave(*this, object.ViewTable, 0, mode, false, autoNumberFieldId, newKey)) {
+            if (StoredAsked().TakeRefused())
+                showStored();
             return;
+        }
         if (mode == EditNew) {
             if (autoNumberFieldId >= 0) {
                 const int i = basFormActions::LocateByFieldId(*this, autoNumberFieldId);
@@ -616,9 +622,16 @@ bool frmBasic::Delete()
         if (line < 0)
             return;
         const qint64 key = lstData->key(line).toLongLong();
-        if (basFormActions::RefusedForDependentRecords(object, key)
-            || !basFormActions::DeleteObjectRecord(*this, object, key))
+        if (basFormActions::RefusedForDependentRecords(object, key))
             return;
+        try {
+            if (!basFormActions::DeleteObjectRecord(*this, object, key))
+                return;
+        } catch (const std::exception& e) {
+            if (!formengine::ShowStoredRefusal(e, [this] { showStored(); }))
+                throw;
+            return;
+        }
         {
             const QSignalBlocker quiet(lstData);
             lstData->removeEntry(line);
@@ -635,6 +648,16 @@ bool frmBasic::Delete()
     });
     showStatus(8000);
     return deleted;
+}
+
+// After a write the stored-state rules refused: the record as stored, nothing
+// left to save.
+void frmBasic::showStored()
+{
+    if (!Undo())
+        return;
+    setPEditMode(EditView);
+    setPDataEntered(false);
 }
 
 bool frmBasic::NewRecord()

@@ -123,6 +123,7 @@ protected:
     void FocusDefaultField();
 
 private:
+    void showStored();
     void wireFields();
     // Whether the record of the key is still in the database (another desk may
     // have deleted it).

@@ -362,8 +362,14 @@ bool frmOptions::Save()
         keepSwitchedOffValues();
         int autoNumberFieldId = -1;
         qint64 newKey = 0;
-        if (!basFormActions::DoSave(*this, Objects[0].ViewTable, 0, pEditMode(), true, autoNumberFieldId, newKey))
+        StoredAsked().TakeRefused();
+        if (!basFormActions::DoSave(*this, Objects[0].ViewTable, 0, pEditMode(), true, autoNumberFieldId, newKey)) {
+            // Refused as another desk left the configuration: what the checks
+            // found, the user's changes kept to mend.
+            if (StoredAsked().TakeRefused())
+                viewStoredKeepingChanges();
             return;
+        }
         m_dataEntered = false;
         saved = true;
     });
@@ -383,6 +389,34 @@ void frmOptions::keepSwitchedOffValues()
         if (basFormActions::GetFieldValue(*this, i).trimmed().isEmpty())
             f.DataChanged = false;
     }
+}
+
+// The configuration as stored now, with the user's own changes over it: what
+// the checks of a save found wanting once another desk's change refused it.
+void frmOptions::viewStoredKeepingChanges()
+{
+    struct Kept {
+        int index;
+        QString value;
+    };
+    QList<Kept> kept;
+    for (int i = 0; i < Fields.size(); ++i) {
+        const FieldDef& f = Fields[i];
+        if (f.DataChanged && !f.IsKey && FieldControl(i))
+            kept.append({i, basFormActions::GetControlValue(*this, f.ControlType, f.DataType, i, false)});
+    }
+    if (!View())
+        return;
+    {
+        basFormSetup::LoadingControlsGuard filling;
+        for (const Kept& k : kept) {
+            const FieldDef& f = Fields[k.index];
+            basFormActions::SetControlValue(*this, f.ControlType, f.DataType, k.index, k.value, f.DisplayFormat);
+        }
+    }
+    for (const Kept& k : kept)
+        SetDataChangedFlag(k.index, true);
+    applySwitches();
 }
 
 void frmOptions::RefreshDataLists()

@@ -62,6 +62,7 @@ private:
     void fillStartModes();
     void applySwitches();
     void keepSwitchedOffValues();
+    void viewStoredKeepingChanges();
     void okClicked();
     void applyClicked();
 

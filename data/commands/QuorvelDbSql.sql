@@ -1345,6 +1345,7 @@ WHERE (trim(petName) = '' OR trim(petName) IS NULL)
 DELETE FROM Employee
 WHERE (trim(empName) = '' OR trim(empName) IS NULL)
     AND empId <> 1
+    AND NOT (empSecuritySid = 1 AND ifnull(empIsUser, 0) <> 0 AND ifnull(empIsExEmployee, 0) = 0)
     AND NOT EXISTS (SELECT 1 FROM Appointment WHERE Employee.empId IN (aptGroomerId, aptUserAdded, aptUserEdited))
     AND NOT EXISTS (SELECT 1 FROM EmployeeUnavailTimes WHERE EmployeeUnavailTimes.eutEmployeeId = Employee.empId)
     AND NOT EXISTS (SELECT 1 FROM Alert WHERE Alert.altStatusUser = Employee.empId)

@@ -17,6 +17,7 @@
 #include "frmAlerts.h"
 #include "frmReportPreview.h"
 #include "KeysInMainWindow.h"
+#include "QuorvelStrings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -601,6 +602,123 @@ TEST_F(AlertsScreen, EmailGoesThroughTheBulkSender)
     ASSERT_EQ(server.Messages().size(), 1);
     EXPECT_EQ(Messages().last(), "Action completed; do you wish to update this alert to \"Completed\"?");
     EXPECT_EQ(Status(2), "2");
+}
+
+// Desk B completes an alert after desk A's list read it as awaiting action.
+// Desk A's Do Action (the list printed, letters printed, e-mail) does nothing:
+// nothing printed or handed to the bulk sender, the user told, and the list
+// shows the alert as stored with its row current. The next click asks 5079;
+// Yes does the action, and no completion question follows.
+TEST_F(AlertsScreen, AnActionOnAnAlertCompletedElsewhereWaitsForTheUsersYes)
+{
+    const struct {
+        int action;
+        const char* name;
+    } actions[] = {{18, "list"}, {15, "letters"}, {1, "e-mail"}};
+    basMain::Session().optEmailAddress = QStringLiteral("shop@example.com");
+    for (const auto& a : actions) {
+        SCOPED_TRACE(a.name);
+        ASSERT_TRUE(ExecSql(dbPath, "UPDATE Alert SET altStatusSid = 1, altStatusDate = NULL, altStatusUser = NULL "
+                                    "WHERE altId = 1; DELETE FROM LetterPrint;"));
+        Open();
+        keystest::InMainWindow shell(alerts);
+        Select(1);
+        ChooseAction(a.action);
+        alerts->chkPreview->setChecked(false);
+        // Desk B does the action and completes the alert.
+        ASSERT_TRUE(ExecSql(dbPath, "UPDATE Alert SET altStatusSid = 2, altStatusDate = '2026-03-10 08:55:00', "
+                                    "altStatusUser = 40 WHERE altId = 1"));
+        int senderShown = 0;
+        QTimer closeSender;
+        closeSender.setInterval(20);
+        QObject::connect(&closeSender, &QTimer::timeout, [&senderShown] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w || w->objectName() != QLatin1String("frmBulkEmail"))
+                return;
+            ++senderShown;
+            w->close();
+        });
+        closeSender.start();
+        prompter->asked.clear();
+        prompter->defaultAnswer = zx::mb::Yes;
+        QTest::mouseClick(alerts->cmdDoAction, Qt::LeftButton);
+        EXPECT_EQ(Messages(), QStringList{quorvel::GetResourceString(5290)});
+        EXPECT_EQ(printer->uses, 0);
+        EXPECT_EQ(senderShown, 0);
+        EXPECT_TRUE(Printed().isEmpty());
+        EXPECT_EQ(Rows(dbPath, "SELECT altStatusSid, altStatusUser FROM Alert WHERE altId = 1")[0],
+                  (QStringList{"2", "40"}));
+        // Shown as stored, its row current.
+        const int row = alerts->grdAlert->Row();
+        EXPECT_EQ(alerts->grdAlert->TextMatrix(row, frmAlerts::ColId), "1");
+        EXPECT_EQ(alerts->grdAlert->TextMatrix(row, frmAlerts::ColStatus), "2");
+        EXPECT_FALSE(alerts->cmdCancel->isEnabled() || alerts->cmdComplete->isEnabled());
+
+        // The next click asks 5079 as for any completed alert; Yes does the action.
+        ChooseAction(a.action);
+        alerts->chkPreview->setChecked(false);
+        prompter->asked.clear();
+        QTest::mouseClick(alerts->cmdDoAction, Qt::LeftButton);
+        closeSender.stop();
+        EXPECT_EQ(Messages(), QStringList{quorvel::GetResourceString(5079)});
+        if (a.action == 1) {
+            EXPECT_EQ(senderShown, 1);
+        } else {
+            EXPECT_EQ(printer->uses, 1);
+            EXPECT_FALSE(Printed().isEmpty());
+        }
+        EXPECT_EQ(Rows(dbPath, "SELECT altStatusSid, altStatusUser FROM Alert WHERE altId = 1")[0],
+                  (QStringList{"2", "40"}));
+        prompter->defaultAnswer = zx::mb::OK;
+        printer->uses = 0;
+        delete alerts;
+    }
+}
+
+// A status button acts only on the status the user saw: after desk B changed
+// the alert's status, desk A's Cancelled, Completed or Awaiting Action stores
+// nothing (the status, its date and its user stay desk B's), says so, and the
+// list shows the alert as stored with its row current.
+TEST_F(AlertsScreen, AStatusChangedElsewhereIsLeftAsStored)
+{
+    const struct {
+        const char* name;
+        qint64 alert;
+        int elsewhere;                     // the status desk B stores
+        QPushButton* frmAlerts::*button;  // desk A's click
+    } cases[] = {
+        {"Cancelled on an alert completed elsewhere", 2, 2, &frmAlerts::cmdCancel},
+        {"Completed on an alert cancelled elsewhere", 1, 3, &frmAlerts::cmdComplete},
+        {"Completed on an alert completed elsewhere", 1, 2, &frmAlerts::cmdComplete},
+        {"Awaiting Action on an alert cancelled elsewhere", 5, 3, &frmAlerts::cmdAwaiting},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(ExecSql(dbPath, "UPDATE Alert SET altStatusSid = CASE altId WHEN 5 THEN 2 ELSE 1 END, "
+                                    "altStatusDate = NULL, altStatusUser = NULL WHERE altId IN (1, 2, 5)"));
+        Open();
+        keystest::InMainWindow shell(alerts);
+        Select(c.alert);
+        QPushButton* button = alerts->*c.button;
+        ASSERT_TRUE(button->isEnabled());
+        const QString stamp = QStringLiteral("2026-03-10 08:5%1:00").arg(c.alert);
+        ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("UPDATE Alert SET altStatusSid = %1, altStatusDate = '%2', "
+                                                   "altStatusUser = 40 WHERE altId = %3")
+                                        .arg(c.elsewhere)
+                                        .arg(stamp)
+                                        .arg(c.alert)));
+        prompter->asked.clear();
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(Messages(), QStringList{quorvel::GetResourceString(5291)});
+        EXPECT_EQ(Rows(dbPath, QStringLiteral("SELECT altStatusSid, altStatusDate, altStatusUser FROM Alert "
+                                              "WHERE altId = %1").arg(c.alert))[0],
+                  (QStringList{QString::number(c.elsewhere), stamp, "40"}));
+        const int row = alerts->grdAlert->Row();
+        EXPECT_EQ(alerts->grdAlert->TextMatrix(row, frmAlerts::ColId), QString::number(c.alert));
+        EXPECT_EQ(alerts->grdAlert->TextMatrix(row, frmAlerts::ColStatus), QString::number(c.elsewhere));
+        delete alerts;
+    }
+    EXPECT_EQ(Rows(dbPath, "SELECT count(*) FROM ErrorLog")[0][0], "0");
 }
 
 class SampleLetterPrint : public BasicScreenTest<AlertsScreen> {};

@@ -1,5 +1,6 @@
 // The options dialog on the shipped definitions of forms 11 and 12 and a new
 // database made from blank.db.
+#include "DbValue.h"
 #include "EngineTestSupport.h"
 #include "OptionsFormRules.h"
 #include "QuorvelStrings.h"
@@ -770,6 +771,120 @@ TEST_F(OptionsTest, ATaxNameOfFiftyCharactersShowsWhole)
             EXPECT_GE(end - start, box->fontMetrics().horizontalAdvance(name) - 1)
                 << id << ": a box of " << box->width() << " px";
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Another desk stores a setting that the configuration's checks compare after
+// this dialog read the configuration. OK stores nothing that the checks refuse
+// of the configuration as stored with the user's own changes: the dialog says
+// why and stays open, showing the other desk's setting beside the user's
+// changes, and once the user mends them OK stores both.
+TEST_F(OptionsTest, TheChecksAreMadeOnTheConfigurationAsStored)
+{
+    const auto tab = [this](int fieldId) {
+        QTabBar* bar = dialog->tabOptions;
+        const int index = dialog->Fields[Row(fieldId)].Tab - 1;
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+        ASSERT_EQ(bar->currentIndex(), index);
+    };
+    // The user picks a time from a list of times with the arrow keys.
+    const auto chooseTime = [this, tab](int fieldId, QTime wanted) {
+        tab(fieldId);
+        QComboBox* c = Combo(fieldId);
+        c->setFocus(Qt::TabFocusReason);
+        const Qt::Key key = zx::DbValue::ReadUserTime(c->currentText()) < wanted ? Qt::Key_Down : Qt::Key_Up;
+        for (int i = 0; i < 200 && zx::DbValue::ReadUserTime(c->currentText()) != wanted; ++i)
+            QTest::keyClick(c, key);
+        ASSERT_EQ(zx::DbValue::ReadUserTime(c->currentText()), wanted) << c->currentText().toStdString();
+    };
+    const auto typeInto = [this](int fieldId, const QString& text) {
+        QTest::mouseClick(Text(fieldId), Qt::LeftButton);
+        QTest::keyClick(Text(fieldId), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(Text(fieldId), text);
+    };
+    const auto useTax2 = [&](const QString& name) {
+        tab(840);
+        QTest::mouseClick(Check(840), Qt::LeftButton);
+        ASSERT_EQ(Check(840)->checkState(), Qt::Checked);
+        typeInto(850, name);
+        typeInto(860, QStringLiteral("7"));
+        typeInto(870, QStringLiteral("7"));
+    };
+    const QString stored = QStringLiteral(
+        "SELECT sopWorkStartTime || '|' || sopWorkEndTime || '|' || sopUseTax1 || '|' || ifnull(sopTax1Name, '') "
+        "|| '|' || sopUseTax2 || '|' || ifnull(sopTax2Name, '') || '|' || sopHasDisplayed FROM SystemOptions");
+
+    struct Case {
+        const char* name;
+        const char* elsewhere;                  // desk B's change
+        std::function<void()> change, mend;     // desk A's change, then its mend
+        int message;
+        std::function<void()> shown;            // desk A's dialog after the refusal
+        const char* storedAfterMend;
+    };
+    const Case cases[] = {
+        {"the end before a start stored elsewhere", "UPDATE SystemOptions SET sopWorkStartTime = '17:30'",
+         [&] { chooseTime(410, QTime(17, 0)); }, [&] { chooseTime(410, QTime(18, 30)); }, 5045,
+         [&] {
+             EXPECT_EQ(zx::DbValue::ReadUserTime(Combo(400)->currentText()), QTime(17, 30));
+             EXPECT_EQ(zx::DbValue::ReadUserTime(Combo(410)->currentText()), QTime(17, 0));
+         },
+         "17:30|18:30|-1|Sales Tax|0||-1"},
+        {"tax 2 while tax 1 was switched off elsewhere", "UPDATE SystemOptions SET sopUseTax1 = 0",
+         [&] { useTax2(QStringLiteral("PST")); },
+         [&] {
+             tab(800);
+             QTest::mouseClick(Check(800), Qt::LeftButton);
+         },
+         5112,
+         [&] {
+             EXPECT_EQ(Check(800)->checkState(), Qt::Unchecked);
+             EXPECT_EQ(Check(840)->checkState(), Qt::Checked);
+             EXPECT_EQ(Text(850)->text(), QStringLiteral("PST"));
+         },
+         "08:00|18:00|-1|Sales Tax|-1|PST|-1"},
+        {"tax 2 named as tax 1 was renamed elsewhere", "UPDATE SystemOptions SET sopTax1Name = 'PST'",
+         [&] { useTax2(QStringLiteral("PST")); }, [&] { typeInto(850, QStringLiteral("HST")); }, 5113,
+         [&] {
+             EXPECT_EQ(Text(810)->text(), QStringLiteral("PST"));
+             EXPECT_EQ(Text(850)->text(), QStringLiteral("PST"));
+             EXPECT_EQ(Check(840)->checkState(), Qt::Checked);
+         },
+         "08:00|18:00|-1|PST|-1|HST|-1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec(QStringLiteral("UPDATE SystemOptions SET sopCompanyName = 'Happy Paws', sopWorkStartTime = '08:00', "
+                            "sopWorkEndTime = '18:00', sopUseTax1 = -1, sopTax1Name = 'Sales Tax', "
+                            "sopTax1ProductsRate = 5, sopTax1ServicesRate = 5, sopUseTax2 = 0, sopTax2Name = NULL, "
+                            "sopHasDisplayed = 0"));
+        Open(11);
+        ASSERT_TRUE(loaded);
+        dialog->show();
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        ASSERT_NO_FATAL_FAILURE(c.change());
+        Exec(QString::fromLatin1(c.elsewhere));
+        const QString before = Value(stored);
+        prompter->asked.clear();
+        QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+        ASSERT_FALSE(dialog.isNull());
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(Messages(), QStringList{Res(c.message)});
+        EXPECT_EQ(Value(stored).toStdString(), before.toStdString());
+        c.shown();
+
+        prompter->asked.clear();
+        ASSERT_NO_FATAL_FAILURE(c.mend());
+        QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(Value(stored).toStdString(), std::string(c.storedAfterMend));
+        delete dialog;
     }
 }
 
