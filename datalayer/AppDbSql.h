@@ -124,8 +124,9 @@ public:
     zx::Currency RemoveProductFromInvoice(qint64 lInvoiceProductId, qint64 lProductId, int iQuantity,
                                           qint64 lInvoiceId, zx::Currency& cSubTotal, zx::Currency& cTax1,
                                           zx::Currency& cTax2, bool bPrintedConfirmed = false);
-    // The invoice's figures as stored (what every write of its lines stored
-    // last); zeros for no invoice. Stores nothing.
+    // The invoice's figures as it shows them: as stored (what every write of
+    // its lines stored last), or from its lines for one whose lines were made
+    // under both rules; zeros for no invoice. Stores nothing.
     zx::Currency GetInvoiceTotal(qint64 lInvoiceId, zx::Currency& cSubTotal, zx::Currency& cTax1, zx::Currency& cTax2);
     // The product with that serial number (0 when none, curRetail then 0 and
     // bObsolete as passed).

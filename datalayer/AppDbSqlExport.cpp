@@ -355,17 +355,20 @@ void WriteInvoiceHeaders(IifWriter& out)
 // beyond that is carried by the sales line of the largest amount, so the block
 // balances to the cent. An invoice whose lines cannot carry its total is
 // not written: false. whole is cleared when some character of the block was
-// written as "?". Prices include tax where the invoice's own figures say so
-// (taxRule where they cannot tell), so an invoice exports as it was made.
+// written as "?". The invoice exports as it was made, by the rule and the
+// figures it shows (zx::InvoiceTaxForm): where it holds lines of both rules,
+// each line's income is its amount before tax, as where prices exclude tax.
 bool WriteInvoice(IifWriter& out, bool& headersWritten, const Row& r, const Row& s, const Row& p, Edition edition,
                   int taxRule, const QString& point, bool& whole)
 {
     const qint64 invId = r.whole("invId");
     const QString date = r.date("invDate");
-    Currency total = r.money("invTotal");
-    Currency tax1 = r.money("invTax");
-    Currency tax2 = r.money("invTax2");
-    const bool inclusive = zx::InvoiceTaxRule(total, r.money("invSubTotal"), tax1, tax2, taxRule) != 1;
+    const zx::InvoiceForm form = zx::InvoiceTaxForm(
+        {r.money("invSubTotal"), r.money("invTax"), r.money("invTax2"), r.money("invTotal")},
+        zx::InvoiceLines::fromText(r.text("InvLines")).value_or(zx::InvoiceLines()), taxRule);
+    Currency total = form.figures.total;
+    Currency tax1 = form.figures.tax1;
+    Currency tax2 = form.figures.tax2;
 
     QList<SaleLine> lines;
     // The appointments on the invoice, with their lines, in the order first met.
@@ -384,6 +387,8 @@ bool WriteInvoice(IifWriter& out, bool& headersWritten, const Row& r, const Row&
         l.descr = s.text("srvDescr");
         l.tax = s.money("apsTax") + s.money("apsTax2");
         const Currency sub = s.money("apsSubTotal");
+        const bool inclusive = zx::LineHoldsItsTaxes(
+            form.rule, {s.money("aptTotalCost"), s.money("aptSubTotal"), s.money("aptTax"), s.money("aptTax2")});
         l.amount = inclusive ? sub - l.tax : sub;
         l.rate = s.money("apsTaxRate");
         const qint64 apptId = s.whole("aptId");
@@ -419,7 +424,8 @@ bool WriteInvoice(IifWriter& out, bool& headersWritten, const Row& r, const Row&
         const Currency retail = p.money("ipdRetail");
         l.tax = p.money("ipdTax") + p.money("ipdTax2");
         l.rate = p.money("ipdTaxRate");
-        if (inclusive) {
+        if (zx::LineHoldsItsTaxes(form.rule, {p.money("ipdTotal"), retail * l.quantity, p.money("ipdTax"),
+                                              p.money("ipdTax2")})) {
             l.amount = retail * l.quantity - l.tax;
             // The unit price without its share of the tax, to the cent; a line
             // of no items has none.

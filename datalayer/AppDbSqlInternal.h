@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers shared by the member files of AppDbSql; internal to the library.
 #include "Currency.h"
+#include "InvoiceTaxRule.h"
 #include "DataEnv.h"
 #include "cmnDbExecute.h"
 
@@ -55,6 +56,8 @@ struct InvoiceSums {
     zx::Currency tax2;
 };
 InvoiceSums SelectInvoiceTotal(qint64 invoiceId);
+// What the invoice's lines tell of the tax rule they were made under.
+zx::InvoiceLines SelectInvoiceLines(qint64 invoiceId);
 
 // Deletes leave printed and exported invoices as they stand. The number of such
 // invoices a delete would change, as the count command finds them.

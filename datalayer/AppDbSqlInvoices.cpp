@@ -109,13 +109,25 @@ __int128 ToCents(__int128 raw)
 
 }  // namespace
 
+zx::InvoiceLines SelectInvoiceLines(qint64 invoiceId)
+{
+    zx::Recordset rs = Commands().ExecuteRecordset(QStringLiteral("SelectInvoiceLines"), {invoiceId});
+    std::optional<zx::InvoiceLines> lines;
+    if (!rs.eof())
+        lines = zx::InvoiceLines::fromText(rs.value(0).toString());
+    rs.close();
+    return lines.value_or(zx::InvoiceLines());
+}
+
 // The invoice's figures from its lines' exact sums (a product priced to a
 // fraction of a cent leaves a fraction in them): the sub-total and each tax in
 // whole cents, and a total that adds up to them, the sub-total with the taxes
 // where the lines carry them on top, the sub-total alone where the prices hold
-// them. Lines of both kinds (the tax rule changed while the invoice was open)
-// add what they carry on top, to the cent. Every line keeps its own amounts.
-// No rows sum to 0. A sum that no money holds raises 6 naming the invoice's column.
+// them. Lines made under both rules (the rule changed while the invoice was
+// open) give the figures of the exclusive form, so that they tell the rule: each
+// line's amount before tax summed, the taxes on top. Every line keeps its own
+// amounts. No rows sum to 0. A sum that no money holds raises 6 naming the
+// invoice's column.
 InvoiceSums SelectInvoiceTotal(qint64 invoiceId)
 {
     __int128 total = 0, subTotal = 0, tax1 = 0, tax2 = 0;
@@ -133,6 +145,17 @@ InvoiceSums SelectInvoiceTotal(qint64 invoiceId)
     Within(subTotal, HeldRaw, "invSubTotal");
     Within(tax1, HeldRaw, "invTax");
     Within(tax2, HeldRaw, "invTax2");
+    InvoiceSums sums;
+    if (const zx::InvoiceLines lines = SelectInvoiceLines(invoiceId); lines.mixed()) {
+        const std::optional<zx::InvoiceFigures> figures = lines.exclusiveFigures();
+        if (!figures)
+            zx::Raise(6, QStringLiteral("invTotal"), QString());
+        sums.total = figures->total;
+        sums.subTotal = figures->subTotal;
+        sums.tax1 = figures->tax1;
+        sums.tax2 = figures->tax2;
+        return sums;
+    }
     const __int128 onTop = total - subTotal;
     const __int128 subCents = ToCents(subTotal), tax1Cents = ToCents(tax1), tax2Cents = ToCents(tax2);
     __int128 totalCents = subCents;
@@ -140,7 +163,6 @@ InvoiceSums SelectInvoiceTotal(qint64 invoiceId)
         totalCents += tax1Cents + tax2Cents;
     else if (onTop != 0)
         totalCents += ToCents(onTop);
-    InvoiceSums sums;
     sums.total = Within(totalCents, HeldRaw, "invTotal");
     sums.subTotal = Within(subCents, HeldRaw, "invSubTotal");
     sums.tax1 = Within(tax1Cents, HeldRaw, "invTax");
@@ -336,19 +358,28 @@ Currency AppDbSql::RemoveProductFromInvoice(qint64 lInvoiceProductId, qint64 lPr
 Currency AppDbSql::GetInvoiceTotal(qint64 lInvoiceId, Currency& cSubTotal, Currency& cTax1, Currency& cTax2)
 {
     return zx::Guard(Source("GetInvoiceTotal"), [&] {
-        // The figures as stored, as the row, the printout and the export give
-        // them: every write of a line stores them afresh, and an invoice no line
-        // of which changed keeps the figures it was made with (an earlier build's
-        // half cents too). No row gives zeros.
+        // The figures the invoice shows, as the printout, the Invoice List and
+        // the export give them: those stored (every write of a line stores them
+        // afresh, and an invoice no line of which changed keeps the figures it
+        // was made with, an earlier build's half cents too), or, for one whose
+        // lines were made under both rules, those of its lines. No row gives zeros.
         zx::Recordset rs = Commands().ExecuteRecordset(QStringLiteral("GetStoredInvoiceTotal"), {lInvoiceId});
-        InvoiceSums sums;
-        if (!rs.eof()) {
-            sums.total = ReadMoney(rs.value(QStringLiteral("invTotal")), "invTotal");
-            sums.subTotal = ReadMoney(rs.value(QStringLiteral("invSubTotal")), "invSubTotal");
-            sums.tax1 = ReadMoney(rs.value(QStringLiteral("invTax")), "invTax");
-            sums.tax2 = ReadMoney(rs.value(QStringLiteral("invTax2")), "invTax2");
+        zx::InvoiceFigures stored;
+        const bool found = !rs.eof();
+        if (found) {
+            stored.total = ReadMoney(rs.value(QStringLiteral("invTotal")), "invTotal");
+            stored.subTotal = ReadMoney(rs.value(QStringLiteral("invSubTotal")), "invSubTotal");
+            stored.tax1 = ReadMoney(rs.value(QStringLiteral("invTax")), "invTax");
+            stored.tax2 = ReadMoney(rs.value(QStringLiteral("invTax2")), "invTax2");
         }
         rs.close();
+        const zx::InvoiceFigures shown =
+            found ? zx::InvoiceTaxForm(stored, SelectInvoiceLines(lInvoiceId), std::nullopt).figures : stored;
+        InvoiceSums sums;
+        sums.total = shown.total;
+        sums.subTotal = shown.subTotal;
+        sums.tax1 = shown.tax1;
+        sums.tax2 = shown.tax2;
         HandBack(sums, cSubTotal, cTax1, cTax2);
         return sums.total;
     });

@@ -353,6 +353,21 @@ void frmMasterChildren::FillInvoiceGrids()
             const bool print = basApptService::MoneyFromText(total) != zx::Currency();
             cmdPrintInvoice->setEnabled(print);
             cmdPreviewInvoice->setEnabled(print);
+            // The figures the invoice shows, as it prints: one whose lines were
+            // made under both rules shows those of its lines, its row as it is.
+            zx::Currency subTotal, tax1, tax2;
+            const zx::Currency shown = formengine::AppDb().GetInvoiceTotal(invoiceId, subTotal, tax1, tax2);
+            const std::pair<int, zx::Currency> figures[] = {{custfld::InvoiceTotal, shown},
+                                                            {custfld::InvoiceSubTotal, subTotal},
+                                                            {custfld::InvoiceTax1, tax1},
+                                                            {custfld::InvoiceTax2, tax2}};
+            for (const auto& [fieldId, amount] : figures) {
+                const int i = Row(fieldId);
+                if (i >= 0 && basApptService::MoneyFromText(basFormActions::GetFieldValue(*this, i)) != amount.roundEven(2)) {
+                    ShowInvoiceTotals(shown, subTotal, tax1, tax2);
+                    break;
+                }
+            }
         }
         EnableProductEntry(!id.isEmpty());
     });

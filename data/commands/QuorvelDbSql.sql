@@ -630,6 +630,19 @@ FROM Appointment WHERE aptInvoiceId = ?;
 SELECT SUM(ipdTotal) AS InvSum, SUM(ipdQuantity * ipdRetail) AS InvSubSum, SUM(ipdTax) AS InvTax1Sum, SUM(ipdTax2) AS InvTax2Sum
 FROM InvoiceProducts WHERE ipdInvId = ?;
 
+-- What an invoice's lines tell of the tax rule they were made under
+-- (invoice_lines): its bookings and its product lines, each as it stores its
+-- total, its amount as priced and its two taxes.
+-- @command SelectInvoiceLines
+-- @param id int
+WITH inv(id) AS (SELECT ?)
+SELECT invoice_lines(LineTotal, LineSubTotal, LineTax1, LineTax2) AS InvLines FROM (
+    SELECT aptTotalCost AS LineTotal, aptSubTotal AS LineSubTotal, aptTax AS LineTax1, aptTax2 AS LineTax2
+    FROM Appointment WHERE aptInvoiceId = (SELECT id FROM inv)
+    UNION ALL
+    SELECT ipdTotal, ipdQuantity * ipdRetail, ipdTax, ipdTax2
+    FROM InvoiceProducts WHERE ipdInvId = (SELECT id FROM inv));
+
 -- @command UpdateInvoiceTotal
 -- @param 1 money
 -- @param 2 money
@@ -770,19 +783,32 @@ UPDATE Contact SET cntFinExported = now() WHERE cntFinExported IS NULL AND cntTy
 UPDATE Contact SET cntFinExported = now() WHERE cntTypeSid = 1;
 
 -- Invoices with a zero total are never exported nor stamped. The one options row
--- joins every invoice. The sub-total tells, with the total and taxes, the tax
--- rule the invoice was made under.
+-- joins every invoice. The sub-total, with the total and taxes, and what its
+-- lines tell (InvLines, as SelectInvoiceLines gives it) tell the tax rule the
+-- invoice was made under.
 -- @command ExportInvoicesNew
 SELECT vwCustAddress.cstLastFirstName, Invoice.invDate, Invoice.invTotal, Invoice.invTax, Invoice.invTax2,
     vwCustAddress.cstAddressMultiLine, Invoice.invId, sopTax1Name, sopTax1ServicesRate, sopTax2Name,
-    sopTax2ServicesRate, Invoice.invNbr, Invoice.invSubTotal
+    sopTax2ServicesRate, Invoice.invNbr, Invoice.invSubTotal,
+    (SELECT invoice_lines(LineTotal, LineSubTotal, LineTax1, LineTax2) FROM (
+        SELECT aptTotalCost AS LineTotal, aptSubTotal AS LineSubTotal, aptTax AS LineTax1, aptTax2 AS LineTax2
+        FROM Appointment WHERE aptInvoiceId = Invoice.invId
+        UNION ALL
+        SELECT ipdTotal, ipdQuantity * ipdRetail, ipdTax, ipdTax2 FROM InvoiceProducts WHERE ipdInvId = Invoice.invId))
+        AS InvLines
 FROM Invoice, vwCustAddress, SystemOptions
 WHERE Invoice.invCustId = vwCustAddress.cstId AND Invoice.invFinExported IS NULL AND invTotal <> 0;
 
 -- @command ExportInvoicesAll
 SELECT vwCustAddress.cstLastFirstName, Invoice.invDate, Invoice.invTotal, invTax, invTax2,
     vwCustAddress.cstAddressMultiLine, Invoice.invId, sopTax1Name, sopTax1ServicesRate, sopTax2Name,
-    sopTax2ServicesRate, Invoice.invNbr, Invoice.invSubTotal
+    sopTax2ServicesRate, Invoice.invNbr, Invoice.invSubTotal,
+    (SELECT invoice_lines(LineTotal, LineSubTotal, LineTax1, LineTax2) FROM (
+        SELECT aptTotalCost AS LineTotal, aptSubTotal AS LineSubTotal, aptTax AS LineTax1, aptTax2 AS LineTax2
+        FROM Appointment WHERE aptInvoiceId = Invoice.invId
+        UNION ALL
+        SELECT ipdTotal, ipdQuantity * ipdRetail, ipdTax, ipdTax2 FROM InvoiceProducts WHERE ipdInvId = Invoice.invId))
+        AS InvLines
 FROM Invoice, vwCustAddress, SystemOptions
 WHERE Invoice.invCustId = vwCustAddress.cstId AND invTotal <> 0;
 
@@ -794,7 +820,7 @@ WHERE Invoice.invCustId = vwCustAddress.cstId AND invTotal <> 0;
 -- @param id int
 SELECT AppointmentServices.apsServiceLid, AppointmentServices.apsSubTotal, srvDescr, AppointmentServices.apsTax,
     AppointmentServices.apsTaxRate, AppointmentServices.apsTax2, Appointment.aptId, Appointment.aptTotalCost,
-    Appointment.aptTax, Appointment.aptTax2, Appointment.aptDiscount
+    Appointment.aptTax, Appointment.aptTax2, Appointment.aptDiscount, Appointment.aptSubTotal
 FROM Service, AppointmentServices, Appointment
 WHERE Service.srvId = AppointmentServices.apsServiceLid AND AppointmentServices.apsApptId = Appointment.aptId
     AND (Appointment.aptInvoiceId = ?);
@@ -803,7 +829,7 @@ WHERE Service.srvId = AppointmentServices.apsServiceLid AND AppointmentServices.
 -- SelectInvoicesProducts (whose columns the invoice screen shows) with the second tax.
 -- @command ExportInvoiceProducts
 -- @param id int
-SELECT Product.prdDescr, InvoiceProducts.ipdQuantity, ipdRetail, ipdTaxRate, ipdTax, ipdTax2
+SELECT Product.prdDescr, InvoiceProducts.ipdQuantity, ipdRetail, ipdTaxRate, ipdTax, ipdTax2, ipdTotal
 FROM Product, InvoiceProducts
 WHERE Product.prdId = InvoiceProducts.ipdProductId AND ipdInvId = ?
 ORDER BY prdDescr COLLATE DESK;

@@ -596,8 +596,9 @@ TEST_F(Export, ProductLinesUnderPricesIncludingTax)
 // An invoice exports as it was made, whatever the tax rule is now: one made
 // while prices excluded tax and one made while they included it write the same
 // blocks under either rule, each its lines as first exported (the service at
-// 65 before tax, or at 65 less the tax it holds). Figures that cannot tell
-// follow the rule now: half cents an earlier build stored, lines of both rules.
+// 65 before tax, or at 65 less the tax it holds). So do half cents an earlier
+// build stored (compared as stored) and lines of both rules (each line's income
+// before tax, the service at 65).
 TEST_F(Export, AnInvoiceExportsAsItWasMadeWhateverTheRuleNow)
 {
     for (const Edition* e : {&kCAN, &kUSA, &kAUS}) {
@@ -637,8 +638,9 @@ TEST_F(Export, AnInvoiceExportsAsItWasMadeWhateverTheRuleNow)
         EXPECT_EQ(blocks[0][inclusive], blocks[1][inclusive]);
         EXPECT_TRUE(blocks[0][exclusive][1].contains("\t-65\t")) << blocks[0][exclusive][1].toStdString();
         EXPECT_FALSE(blocks[1][inclusive][1].contains("\t-65\t")) << blocks[1][inclusive][1].toStdString();
-        EXPECT_NE(blocks[0][halfCents], blocks[1][halfCents]);
-        EXPECT_NE(blocks[0][mixed], blocks[1][mixed]);
+        EXPECT_EQ(blocks[0][halfCents], blocks[1][halfCents]);
+        EXPECT_EQ(blocks[0][mixed], blocks[1][mixed]);
+        EXPECT_TRUE(blocks[1][mixed][1].contains("\t-65\t")) << blocks[1][mixed][1].toStdString();
     }
 }
 

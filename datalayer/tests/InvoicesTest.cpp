@@ -1,6 +1,8 @@
 // The line-tax rule, and invoices built on a real database: totals, stock,
 // failures that leave nothing half done, and the next invoice number.
 #include "BlankDbCopy.h"
+#include "AppDbSqlInternal.h"
+#include "InvoiceTaxRule.h"
 #include "LineTax.h"
 #include "Prompter.h"
 
@@ -261,9 +263,10 @@ TEST_F(Invoices, FiguresAreWholeCentsThatAddUpWhateverTheLines)
         {"prices include tax", false, {{2, 3, "0.335"}}, false, strings({"1.00", "1.00", "0.09", "0.07"})},
         // 41.005 beside the booking's 44.00 with its 4.00 of tax.
         {"beside a booking", false, {{1, 3, "0.335"}}, true, strings({"45.18", "41.00", "4.10", "0.08"})},
-        // The rule changed while the invoice was open: 0.18 on top of 1.13.
+        // The rule changed while the invoice was open: every line before tax
+        // (1.005, and 0.125 less its 0.02), the taxes on top: 1.11 + 0.20.
         {"lines of both rules", false, {{1, 3, "0.335"}, {2, 1, "0.125"}}, false,
-         strings({"1.31", "1.13", "0.11", "0.09"})},
+         strings({"1.31", "1.11", "0.11", "0.09"})},
         // 0.625 and its 0.0625 and 0.05 left.
         {"sold and returned", false, {{1, 3, "0.335"}, {1, 5, "0.125"}, {1, -3, "0.335"}}, false,
          strings({"0.73", "0.62", "0.06", "0.05"})},
@@ -637,4 +640,139 @@ TEST_F(Invoices, AProductOrServiceDeletedMeanwhileIsSaidSoAndNothingIsStored)
         EXPECT_EQ(scalar(everything).toString(), before);
         EXPECT_EQ(quorveldbsql::DataEnv::instance().transLevel(), 0);
     }
+}
+
+namespace {
+
+// A line of an invoice as made under a rule: its stored figures.
+zx::InvoiceLine Made(const char* amount, int rule, const char* rate1, const char* rate2)
+{
+    const quorveldbsql::LineTax t = quorveldbsql::ComputeLineTax(M(amount), rule, M(rate1), M(rate2), false);
+    return {t.total, t.subTotal, t.tax1, t.tax2};
+}
+
+}  // namespace
+
+// The rule an invoice shows by (zx::InvoiceTaxForm), first over figures and
+// lines laid out: invoices of one rule whose figures tell it, whose taxes
+// cancel out (its lines tell), an earlier build's half cents (compared as
+// stored), lines of both rules (the exclusive form, the figures its lines
+// give), and lines that carry no tax (the rule now).
+TEST(InvoiceTaxRule, TheFormOfAnInvoiceFromItsFiguresAndItsLines)
+{
+    struct Case {
+        const char* name;
+        QList<zx::InvoiceLine> lines;
+        zx::InvoiceFigures stored;  // sub-total, tax 1, tax 2, total
+        std::optional<int> rule[2];   // with the rule now 1, then 2
+        zx::InvoiceFigures shown;
+    };
+    const zx::InvoiceLine excl = Made("20", 1, "5", "9.975"), incl = Made("12.95", 2, "5", "9.975");
+    const zx::InvoiceLine collar = Made("10", 1, "5", "0"), leash = Made("-5.01", 1, "0", "9.975");
+    const zx::InvoiceLine collarIn = Made("10.50", 2, "5", "0"), leashIn = Made("-5.51", 2, "0", "9.975");
+    const zx::InvoiceFigures cancelling{M("4.99"), M("0.50"), M("-0.50"), M("4.99")};
+    const zx::InvoiceFigures halfCents{M("95.695"), M("4.79"), M("9.54"), M("110.025")};
+    const zx::InvoiceFigures noTax{M("40"), M("0"), M("0"), M("40")};
+    const zx::InvoiceFigures mixedAsStored{M("32.95"), M("1.56"), M("3.12"), M("35.95")};
+    const Case cases[] = {
+        {"exclusive, told by its figures", {excl}, {M("20"), M("1"), M("2"), M("23")}, {1, 1},
+         {M("20"), M("1"), M("2"), M("23")}},
+        {"inclusive, told by its figures", {incl}, {M("12.95"), M("0.56"), M("1.12"), M("12.95")}, {2, 2},
+         {M("12.95"), M("0.56"), M("1.12"), M("12.95")}},
+        {"exclusive, taxes cancelling", {collar, leash}, cancelling, {1, 1}, cancelling},
+        {"inclusive, taxes cancelling", {collarIn, leashIn}, cancelling, {2, 2}, cancelling},
+        {"half cents of an earlier build, exclusive", {}, halfCents, {1, 1}, halfCents},
+        {"half cents of an earlier build, inclusive", {}, {M("95.695"), M("4.17"), M("8.30"), M("95.695")}, {2, 2},
+         {M("95.695"), M("4.17"), M("8.30"), M("95.695")}},
+        {"both rules, as the build before stored them", {excl, incl}, mixedAsStored, {1, 1},
+         {M("31.27"), M("1.56"), M("3.12"), M("35.95")}},
+        {"both rules, stored by their lines", {incl, excl}, {M("31.27"), M("1.56"), M("3.12"), M("35.95")}, {1, 1},
+         {M("31.27"), M("1.56"), M("3.12"), M("35.95")}},
+        {"no tax", {{M("40"), M("40"), M("0"), M("0")}}, noTax, {1, 2}, noTax},
+    };
+    const auto text = [](const zx::InvoiceFigures& f) {
+        return (f.subTotal.toString() + "/" + f.tax1.toString() + "/" + f.tax2.toString() + "/" + f.total.toString())
+            .toStdString();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zx::InvoiceLines lines;
+        for (const zx::InvoiceLine& l : c.lines)
+            lines.add(l);
+        const std::optional<zx::InvoiceLines> again = zx::InvoiceLines::fromText(lines.toText());
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->toText(), lines.toText());
+        for (const int now : {1, 2}) {
+            const zx::InvoiceForm form = zx::InvoiceTaxForm(c.stored, *again, now);
+            EXPECT_EQ(form.rule, c.rule[now - 1]) << "rule now " << now;
+            EXPECT_EQ(text(form.figures), text(c.shown)) << "rule now " << now;
+        }
+    }
+    // On the exclusive form a line made inclusive shows its amount less its taxes.
+    EXPECT_EQ(zx::LineAmountShown(1, incl).toString(), M("11.27").toString());
+    EXPECT_EQ(zx::LineAmountShown(1, excl).toString(), M("20").toString());
+    EXPECT_EQ(zx::LineAmountShown(2, excl).toString(), M("23").toString());
+}
+
+// en_CA, TPS 5 % and TVQ 9.975 %: two-line invoices made wholly under one rule
+// by the real writes, a collar charged the TPS and a leash returned charged the
+// TVQ, priced from 0.01 to 30.00, whose taxes cancel out (the collar's TPS is
+// the leash's TVQ), and as many whose taxes do not. Whatever the rule now, each
+// shows by the rule it was made under, with its stored figures.
+TEST_F(Invoices, AnInvoiceMadeWhollyUnderOneRuleShowsByItWhateverTheRuleNowTaxesCancellingOrNot)
+{
+    const qint64 collar = exec(QStringLiteral(
+        "INSERT INTO Product (prdDescr, prdRetail, prdUseTax1, prdUseTax2) VALUES ('Collier', 10, -1, 0)"));
+    const qint64 leash = exec(QStringLiteral(
+        "INSERT INTO Product (prdDescr, prdRetail, prdUseTax1, prdUseTax2) VALUES ('Laisse', 5, 0, -1)"));
+    struct Made {
+        int rule;
+        Currency collar, leash;
+        bool cancelling;
+    };
+    QList<Made> made;
+    for (const int rule : {1, 2}) {
+        int cancelling = 0, other = 0;
+        for (qint64 a = 1; a <= 3000; a += 7)
+            for (qint64 b = 1; b <= 3000; b += 13) {
+                const Currency collarPrice = Currency::fromRaw(a * 100), leashPrice = Currency::fromRaw(b * 100);
+                const quorveldbsql::LineTax c = quorveldbsql::ComputeLineTax(collarPrice, rule, M("5"), M("9.975"),
+                                                                             false, true, false);
+                const quorveldbsql::LineTax l = quorveldbsql::ComputeLineTax(-leashPrice, rule, M("5"), M("9.975"),
+                                                                             false, false, true);
+                const bool cancels = c.tax1 + l.tax2 == Currency() && c.tax1 != Currency();
+                if ((cancels && cancelling < 60 && (a + b) % 3 == 0) || (!cancels && other < 20 && (a * b) % 997 == 0)) {
+                    made.append({rule, collarPrice, leashPrice, cancels});
+                    ++(cancels ? cancelling : other);
+                }
+            }
+        ASSERT_EQ(cancelling, 60) << rule;
+    }
+    // The invoices of the trial: 1 x 10.00 and -1 x 5.01 made exclusive, 1 x
+    // 10.50 and -1 x 5.51 made inclusive.
+    made.append({1, M("10"), M("5.01"), true});
+    made.append({2, M("10.50"), M("5.51"), true});
+    int wrong = 0;
+    for (const Made& m : made) {
+        const qint64 inv = exec(QStringLiteral("INSERT INTO Invoice (invCustId, invNbr) VALUES (?, 2)"), {customer});
+        Currency sub, t1, t2;
+        app.AddProductToInvoice(inv, collar, 1, m.collar, m.rule, sub, M("5"), M("9.975"), false, t1, t2);
+        app.AddProductToInvoice(inv, leash, -1, m.leash, m.rule, sub, M("5"), M("9.975"), false, t1, t2);
+        zx::Recordset rs = rows(QStringLiteral("SELECT invSubTotal, invTax, invTax2, invTotal FROM Invoice WHERE invId = ?"),
+                                {inv});
+        const zx::InvoiceFigures stored{Currency::fromVariant(rs.value(0)), Currency::fromVariant(rs.value(1)),
+                                        Currency::fromVariant(rs.value(2)), Currency::fromVariant(rs.value(3))};
+        rs.close();
+        ASSERT_EQ(stored.tax1 + stored.tax2 == Currency(), m.cancelling);
+        const zx::InvoiceLines lines = quorveldbsql::SelectInvoiceLines(inv);
+        for (const int now : {1, 2}) {
+            const zx::InvoiceForm form = zx::InvoiceTaxForm(stored, lines, now);
+            if (form.rule != m.rule || form.figures.total != stored.total || form.figures.subTotal != stored.subTotal) {
+                if (++wrong <= 5)
+                    ADD_FAILURE() << "made under " << m.rule << ", rule now " << now << ": " << m.collar.toString().toStdString()
+                              << " and -" << m.leash.toString().toStdString() << " shows by " << form.rule.value_or(0);
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "of " << made.size() * 2;
 }

@@ -899,34 +899,118 @@ void fnUpper(sqlite3_context* ctx, int, sqlite3_value** argv)
     resultText(ctx, argText(argv[0]).toUpper());
 }
 
-// invoice_tax_rule(total, sub-total, tax 1, tax 2, rule): the tax rule an
-// invoice's stored figures were made under (InvoiceTaxRule); a NULL figure
-// counts as 0.
-void fnInvoiceTaxRule(sqlite3_context* ctx, int, sqlite3_value** argv)
+// An amount of an invoice's figures or lines; a NULL counts as 0. Nothing
+// (and the statement failed) for a value that is no number.
+std::optional<Currency> argMoney(sqlite3_context* ctx, sqlite3_value* v)
 {
-    Currency figures[4];
-    for (int i = 0; i < 4; ++i) {
-        if (isNull(argv[i]))
-            continue;
-        if (sqlite3_value_type(argv[i]) == SQLITE_INTEGER) {
-            figures[i] = Currency::fromUnits(sqlite3_value_int64(argv[i]));
-            continue;
-        }
-        const auto x = argNumber(argv[i]);
-        if (!x) {
-            fail(ctx, QString::fromLatin1(kMismatch));
-            return;
-        }
-        figures[i] = Currency::fromDouble(*x);
+    if (isNull(v))
+        return Currency();
+    if (sqlite3_value_type(v) == SQLITE_INTEGER)
+        return Currency::fromUnits(sqlite3_value_int64(v));
+    const auto x = argNumber(v);
+    if (!x) {
+        fail(ctx, QString::fromLatin1(kMismatch));
+        return std::nullopt;
     }
-    std::optional<int> rule;
-    if (!isNull(argv[4]))
-        rule = int(sqlite3_value_int64(argv[4]));
-    const std::optional<int> told = InvoiceTaxRule(figures[0], figures[1], figures[2], figures[3], rule);
-    if (told)
-        sqlite3_result_int(ctx, *told);
-    else
-        sqlite3_result_null(ctx);
+    return Currency::fromDouble(*x);
+}
+
+std::optional<InvoiceLine> argLine(sqlite3_context* ctx, sqlite3_value** argv)
+{
+    InvoiceLine line;
+    Currency* into[] = {&line.total, &line.subTotal, &line.tax1, &line.tax2};
+    for (int i = 0; i < 4; ++i) {
+        const auto m = argMoney(ctx, argv[i]);
+        if (!m)
+            return std::nullopt;
+        *into[i] = *m;
+    }
+    return line;
+}
+
+std::optional<int> argRule(sqlite3_value* v)
+{
+    if (isNull(v))
+        return std::nullopt;
+    return int(sqlite3_value_int64(v));
+}
+
+// invoice_lines(total, sub-total, tax 1, tax 2), an aggregate over an
+// invoice's lines (InvoiceTaxRule.h's InvoiceLines): what they tell, as text
+// for invoice_figure. No lines give the text of none.
+void fnInvoiceLinesStep(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    // Kept by value in the context's bytes (which start zeroed, the state of no
+    // line, and need not be aligned for the sums).
+    void* state = sqlite3_aggregate_context(ctx, int(sizeof(InvoiceLines)));
+    if (!state) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    const auto line = argLine(ctx, argv);
+    if (!line)
+        return;
+    InvoiceLines lines;
+    std::memcpy(static_cast<void*>(&lines), state, sizeof lines);
+    lines.add(*line);
+    std::memcpy(state, static_cast<const void*>(&lines), sizeof lines);
+}
+
+void fnInvoiceLinesFinal(sqlite3_context* ctx)
+{
+    InvoiceLines lines;
+    if (const void* state = sqlite3_aggregate_context(ctx, 0))
+        std::memcpy(static_cast<void*>(&lines), state, sizeof lines);
+    resultText(ctx, lines.toText());
+}
+
+// invoice_figure(which, total, sub-total, tax 1, tax 2, rule, lines): what an
+// invoice shows by its form (InvoiceTaxForm): which is 'rule', 'subtotal',
+// 'tax1', 'tax2', 'total' or 'lines' (what its lines add up to: the sub-total
+// on the exclusive form, the total on the inclusive); rule is the business's
+// rule now, lines invoice_lines over the invoice's lines.
+void fnInvoiceFigure(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const QString which = argText(argv[0]);
+    const auto stored = argLine(ctx, argv + 1);
+    if (!stored)
+        return;
+    std::optional<InvoiceLines> lines = isNull(argv[6]) ? InvoiceLines() : InvoiceLines::fromText(argText(argv[6]));
+    if (!lines) {
+        fail(ctx, QString::fromLatin1(kMismatch));
+        return;
+    }
+    const InvoiceForm form = InvoiceTaxForm({stored->subTotal, stored->tax1, stored->tax2, stored->total}, *lines,
+                                            argRule(argv[5]));
+    if (which == QLatin1String("rule")) {
+        if (form.rule)
+            sqlite3_result_int(ctx, *form.rule);
+        else
+            sqlite3_result_null(ctx);
+        return;
+    }
+    const Currency figure = which == QLatin1String("subtotal") ? form.figures.subTotal
+                            : which == QLatin1String("tax1")   ? form.figures.tax1
+                            : which == QLatin1String("tax2")   ? form.figures.tax2
+                            : which == QLatin1String("total")  ? form.figures.total
+                            : which == QLatin1String("lines")
+                                ? (form.rule == 1 ? form.figures.subTotal : form.figures.total)
+                                : Currency::fromRaw(-1);
+    if (figure == Currency::fromRaw(-1)) {
+        fail(ctx, QStringLiteral("invoice_figure: no figure ") + which);
+        return;
+    }
+    sqlite3_result_double(ctx, figure.toDouble());
+}
+
+// invoice_line_amount(rule, total, sub-total, tax 1, tax 2): the amount a line
+// shows on an invoice of that form (LineAmountShown).
+void fnInvoiceLineAmount(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const auto line = argLine(ctx, argv + 1);
+    if (!line)
+        return;
+    sqlite3_result_double(ctx, LineAmountShown(argRule(argv[0]), *line).toDouble());
 }
 
 }  // namespace
@@ -957,7 +1041,8 @@ void RegisterJetFunctions(QSqlDatabase& db)
         {"round_even", 2, fnRoundEven, true},
         {"foldlike", 2, fnFoldLike, true},
         {"upper", 1, fnUpper, true},
-        {"invoice_tax_rule", 5, fnInvoiceTaxRule, true},
+        {"invoice_figure", 7, fnInvoiceFigure, true},
+        {"invoice_line_amount", 5, fnInvoiceLineAmount, true},
     };
     for (const Fn& f : fns) {
         const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
@@ -966,6 +1051,11 @@ void RegisterJetFunctions(QSqlDatabase& db)
                   QStringLiteral("Cannot register the SQL function %1: %2").arg(QLatin1String(f.name), QString::fromUtf8(sqlite3_errmsg(h))),
                   QStringLiteral("RegisterJetFunctions"));
     }
+    if (sqlite3_create_function_v2(h, "invoice_lines", 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
+                                   fnInvoiceLinesStep, fnInvoiceLinesFinal, nullptr) != SQLITE_OK)
+        Raise(err::InvalidProcedureCall,
+              QStringLiteral("Cannot register the SQL function invoice_lines: %1").arg(QString::fromUtf8(sqlite3_errmsg(h))),
+              QStringLiteral("RegisterJetFunctions"));
     if (RegisterDeskCollation(h) != SQLITE_OK)
         Raise(err::InvalidProcedureCall,
               QStringLiteral("Cannot register the collation %1: %2").arg(DeskCollation, QString::fromUtf8(sqlite3_errmsg(h))),

@@ -29,9 +29,16 @@
 //                              folds only ASCII; for the screens' typed criteria
 //   upper(t)                   t in capitals, every letter ("ÉVREUX"), in place of
 //                              SQLite's upper(), which changes ASCII letters only
-//   invoice_tax_rule(total, sub, tax1, tax2, rule)
-//                              the tax rule an invoice's stored figures were made
-//                              under, rule where they cannot tell (InvoiceTaxRule.h)
+//   invoice_lines(total, sub, tax1, tax2)
+//                              an aggregate over an invoice's lines: what they
+//                              tell of its tax rule, as text (InvoiceTaxRule.h)
+//   invoice_figure(which, total, sub, tax1, tax2, rule, lines)
+//                              what an invoice shows by the rule it was made
+//                              under ('rule', 'subtotal', 'tax1', 'tax2',
+//                              'total', 'lines'), from its stored figures, the
+//                              rule now and invoice_lines over its lines
+//   invoice_line_amount(rule, total, sub, tax1, tax2)
+//                              the amount a line shows on an invoice of that rule
 //
 // The collation DESK (TextOrder.h) is registered with them.
 //

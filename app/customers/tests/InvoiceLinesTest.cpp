@@ -247,6 +247,129 @@ protected:
         EXPECT_EQ(Money(Value(2050)), DbMoney("SELECT invTotal" + where));
     }
 
+    // en_CA's TPS 5 % and TVQ 9.975 % (or it_IT's IVA 22 % alone) under the
+    // tax rule, read as the program reads the set-up (it notes the change).
+    void UseTaxRule(int rule, bool iva = false)
+    {
+        ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+            "UPDATE SystemOptions SET sopTaxRuleTypeSid = %1, sopUseTax1 = -1, sopTax1Name = '%2', "
+            "  sopTax1ProductsRate = %3, sopTax1ServicesRate = %3, sopUseTax2 = %4, sopTax2Name = 'TVQ', "
+            "  sopTax2ProductsRate = %5, sopTax2ServicesRate = %5, sopTax2Compound = 0;")
+                                        .arg(rule)
+                                        .arg(iva ? QStringLiteral("IVA") : QStringLiteral("TPS"))
+                                        .arg(iva ? QStringLiteral("22") : QStringLiteral("5"))
+                                        .arg(iva ? 0 : -1)
+                                        .arg(iva ? QStringLiteral("0") : QStringLiteral("9.975"))));
+        ASSERT_TRUE(basMain::GetSystemConfig()) << Messages().join("\n").toStdString();
+        prompter->asked.clear();
+    }
+
+    // Products typed into the tab's entry and added by a click on Add Product,
+    // in the main window.
+    void AddProductsByClicks(const char* customer, const char* invoice,
+                             const QList<std::tuple<qint64, const char*, const char*>>& products)
+    {
+        OpenScreen();
+        keystest::InMainWindow shell(form);
+        ShowInvoice(customer, invoice);
+        for (const auto& [product, quantity, retail] : products) {
+            // The product chosen in its list, as the user goes there first
+            // (leaving the serial number box, which the last add gave the focus).
+            form->cboProduct->setFocus();
+            QApplication::processEvents();
+            EnterProduct(product, QString::fromLatin1(quantity), QString::fromLatin1(retail));
+            QTest::mouseClick(form->cmdAddInvoiceItem[1], Qt::LeftButton);
+        }
+        EXPECT_EQ(Messages(), QStringList()) << Messages().join("\n").toStdString();
+        delete form.data();
+    }
+
+    // The invoice reprinted to PDF by a click on the tab's Print, in the main
+    // window (Yes to reprinting a printed invoice): the text of its page.
+    QString Reprint(const char* customer, const char* invoice)
+    {
+        const QString pdf = folder + QStringLiteral("/reprint.pdf");
+        QFile::remove(pdf);
+        reports::SetDefaultPrinterSetup([&](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        });
+        OpenScreen();
+        {
+            keystest::InMainWindow shell(form);
+            ShowInvoice(customer, invoice);
+            prompter->defaultAnswer = zx::mb::Yes;
+            QTest::mouseClick(form->cmdPrintInvoice, Qt::LeftButton);
+            prompter->defaultAnswer = zx::mb::OK;
+        }
+        delete form.data();
+        prompter->asked.clear();
+        return PdfText(pdf);
+    }
+
+    static QString PdfText(const QString& pdf)
+    {
+        QProcess p;
+        p.start("pdftotext", {"-layout", pdf, "-"});
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    // The Invoice List printed to PDF: the text of its pages.
+    QString PrintedInvoiceList()
+    {
+        const QString pdf = folder + QStringLiteral("/list.pdf");
+        QFile::remove(pdf);
+        reports::SetDefaultPrinterSetup([&](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        });
+        basFormActions::ReportRequest request;
+        request.iReportId = 421;
+        request.sReportName = QStringLiteral("Invoice List");
+        request.sInternalName = QStringLiteral("InvoiceList");
+        request.iPrintType = 2;
+        EXPECT_TRUE(basFormActions::RunFormReport(request));
+        return PdfText(pdf);
+    }
+
+    // Export all by the rule now, for the country: each invoice's block by its key.
+    QHash<QString, QStringList> ExportAllBlocks(int country)
+    {
+        const QString file = folder + QStringLiteral("/export.iif");
+        EXPECT_TRUE(formengine::AppDb().DataExport(1, QStringLiteral("Q"), file, 0, 0, 0, 0, 2,
+                                                   basMain::Session().sopTaxRuleTypeSid, country));
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        QHash<QString, QStringList> blocks;
+        QString docnum;
+        for (const QByteArray& raw : f.readAll().split('\n')) {
+            const QString line = QString::fromLatin1(raw.trimmed());
+            if (line.startsWith(QLatin1String("TRNS\t")))
+                docnum = line.section(QLatin1Char('\t'), -1);
+            if (!docnum.isEmpty())
+                blocks[docnum] << line;
+            if (line == QLatin1String("ENDTRNS"))
+                docnum.clear();
+        }
+        return blocks;
+    }
+
+    // A block's sales lines: each item and its income, as the accounting
+    // program books it (a sale is below zero in the file).
+    static QStringList SalesLines(const QStringList& block)
+    {
+        QStringList out;
+        for (const QString& line : block) {
+            const QStringList fields = line.split(QLatin1Char('\t'));
+            if (fields.value(0) == QLatin1String("SPL") && fields.value(3) == QLatin1String("Sales Income"))
+                out << fields.value(5) + QLatin1Char(' ') + fields.value(4);
+        }
+        return out;
+    }
+
     int optionReloads = 0;
 };
 
@@ -1199,6 +1322,294 @@ TEST_F(InvoiceLines, AHalfCentInvoiceOfTheBuildBeforeKeepsItsStoredFiguresWhenAd
         EXPECT_EQ(trns, QStringLiteral("110.02"));
         delete form.data();
     }
+    EXPECT_EQ(Db("SELECT count(*) FROM ErrorLog"), QStringLiteral("0"));
+    QLocale::setDefault(previous);
+}
+
+namespace {
+
+// An invoice as printed: its lines' amounts (appointments, then products, in
+// print order), its Sub-total, its taxes (each with " included" when it says
+// so) and its Total.
+struct Printout {
+    QStringList lines;
+    QString subTotal;
+    QStringList taxes;
+    QString total;
+};
+
+Printout ReadPrintout(const QString& text)
+{
+    Printout p;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    const qsizetype appts = LineStarting(lines, QStringLiteral("Appointments"));
+    const qsizetype start = appts >= 0 ? appts : LineStarting(lines, QStringLiteral("Products"));
+    const qsizetype subLine = LineStarting(lines, QStringLiteral("Sub-total"));
+    const qsizetype totalLine = LineStarting(lines, QStringLiteral("Total"), subLine + 1);
+    if (start < 0 || subLine < start || totalLine < subLine)
+        return p;
+    const auto amount = [](const QString& line) {
+        const std::optional<zx::Currency> a = AmountOnLine(line);
+        return a ? a->roundEven(2).toString().chopped(2) : QString();
+    };
+    for (qsizetype k = start + 1; k < subLine; ++k)
+        if (AmountOnLine(lines[k]))
+            p.lines << amount(lines[k]);
+    p.subTotal = amount(lines[subLine]);
+    for (qsizetype k = subLine + 1; k < totalLine; ++k)
+        if (AmountOnLine(lines[k]))
+            p.taxes << amount(lines[k]) + (lines[k].contains(QLatin1String(" included")) ? " included" : "");
+    p.total = amount(lines[totalLine]);
+    return p;
+}
+
+std::string Shown(const Printout& p)
+{
+    return (p.lines.join(QLatin1Char(' ')) + QStringLiteral(" | ") + p.subTotal + QStringLiteral(" | ") +
+            p.taxes.join(QLatin1Char(' ')) + QStringLiteral(" | ") + p.total)
+        .toStdString();
+}
+
+}  // namespace
+
+// en_CA, TPS 5 % and TVQ 9.975 %: a collar charged the TPS and a leash
+// returned charged the TVQ, whose taxes cancel out (+0.50 and -0.50), so that
+// the invoice's figures cannot tell its rule. Invoice 1003 is made by clicks
+// while prices exclude tax (Collar 1 x 10.00, Leash -1 x 5.01), 1002 while they
+// include it (Collar 1 x 10.50, Leash -1 x 5.51). Each prints, from its tab, its
+// lines as made (before tax, or holding the taxes it says are included) and
+// exports each line's income as made (10 and -5.01 for both); after every
+// switch of the rule both ways each reprints and exports as first.
+TEST_F(InvoiceLines, AnInvoiceWhoseTaxesCancelOutPrintsAndExportsAsItWasMadeWhateverTheRuleNow)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QStringLiteral("en_CA")));
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+        "INSERT INTO Product (prdId, prdDescr, prdSerialNbr, prdRetail, prdOnHand, prdUseInventory, prdUseTax1, "
+        "  prdUseTax2, prdObsolete) VALUES (6, 'Collier', 'CO-6', 10, 0, 0, -1, 0, 0), "
+        "  (7, 'Laisse', 'LA-7', 5.01, 0, 0, 0, -1, 0);")));
+    struct Made {
+        const char* customer;
+        const char* invoice;
+        int rule;
+        const char* collar;
+        const char* leash;
+        const char* printed;   // as made
+        QStringList sales;     // as made
+        QString firstPrint;
+        QStringList firstBlock;
+    };
+    Made made[] = {
+        {"7232", "902", 1, "10.00", "5.01", "10.00 -5.01 | 4.99 | 0.50 -0.50 | 4.99",
+         {QStringLiteral("Collier -10"), QStringLiteral("Laisse 5.01")}, {}, {}},
+        {"40000", "901", 2, "10.50", "5.51",
+         "10.50 -5.51 | 4.99 | 0.50 included -0.50 included | 4.99",
+         {QStringLiteral("Collier -10"), QStringLiteral("Laisse 5.01")}, {}, {}},
+    };
+    for (Made& m : made) {
+        SCOPED_TRACE(m.invoice);
+        UseTaxRule(m.rule);
+        AddProductsByClicks(m.customer, m.invoice, {{6, "1", m.collar}, {7, "-1", m.leash}});
+        ASSERT_EQ(Db(QStringLiteral("SELECT printf('%.2f/%.2f/%.2f/%.2f', invSubTotal, invTax, invTax2, invTotal) "
+                                    "FROM Invoice WHERE invId = ") + QLatin1String(m.invoice)),
+                  QStringLiteral("4.99/0.50/-0.50/4.99"));
+        m.firstPrint = Reprint(m.customer, m.invoice);
+        EXPECT_EQ(Shown(ReadPrintout(m.firstPrint)), m.printed) << m.firstPrint.toStdString();
+        m.firstBlock = ExportAllBlocks(36).value(QLatin1String(m.invoice));
+        EXPECT_EQ(SalesLines(m.firstBlock), m.sales);
+    }
+    for (const int rule : {1, 2, 1}) {
+        SCOPED_TRACE(testing::Message() << "rule now " << rule);
+        UseTaxRule(rule);
+        const QHash<QString, QStringList> blocks = ExportAllBlocks(36);
+        for (const Made& m : made) {
+            SCOPED_TRACE(m.invoice);
+            EXPECT_EQ(Reprint(m.customer, m.invoice).toStdString(), m.firstPrint.toStdString());
+            EXPECT_EQ(blocks.value(QLatin1String(m.invoice)).join(QLatin1Char('\n')).toStdString(),
+                      m.firstBlock.join(QLatin1Char('\n')).toStdString());
+        }
+    }
+    EXPECT_EQ(Db("SELECT count(*) FROM ErrorLog"), QStringLiteral("0"));
+    QLocale::setDefault(previous);
+}
+
+// Lines made under both rules on one invoice: it_IT (IVA 22 %), a booking
+// priced while prices excluded tax (25,00 + 5,50) invoiced by Add Appt...
+// after the switch with a shampoo at 8,59 (IVA 1,55 within); en_CA, an
+// invoice of a shampoo at 20.00 made while prices excluded tax and a brush at
+// 12.95 added after the switch. Each prints every line at its amount before
+// tax (the later one less the taxes it holds), the Sub-total their sum, the
+// taxes beneath (not "included") and the Total their sum, what the customer
+// was charged; the tab and the Invoice List show the same figures, the row
+// stores them, and the export books each line's income before tax. After
+// every switch of the rule each reprints, lists and exports as first. A row
+// the build before stored from these lines (net and gross summed) shows,
+// prints, lists and exports so too and stays as it is, until a line changes.
+TEST_F(InvoiceLines, AnInvoiceOfBothRulesPrintsShowsListsAndExportsItsLinesBeforeTax)
+{
+    const QLocale previous;
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+        "INSERT INTO Product (prdId, prdDescr, prdSerialNbr, prdRetail, prdOnHand, prdUseInventory, prdUseTax1, "
+        "  prdUseTax2, prdObsolete) VALUES (8, 'Brush', 'BR-8', 12.95, 0, 0, -1, -1, 0);")));
+    struct Case {
+        const char* locale;
+        bool iva;
+        int country;
+        const char* customer;
+        const char* invoice;
+        bool booking;       // a booking made before the switch, else a product
+        const char* printed;
+        const char* stored;  // sub-total / tax 1 / tax 2 / total
+        QStringList sales;
+    };
+    const Case cases[] = {
+        {"it_IT", true, 97, "7232", "902", true, "25.00 7.04 | 32.04 | 7.05 | 39.09", "32.04/7.05/0.00/39.09",
+         {QStringLiteral("Full Groom -25"), QStringLiteral("Shampoo -7,04")}},
+        {"en_CA", false, 36, "40000", "901", false, "11.27 20.00 | 31.27 | 1.56 3.12 | 35.95",
+         "31.27/1.56/3.12/35.95", {QStringLiteral("Brush -11.27"), QStringLiteral("Shampoo -20")}},
+    };
+    const QString figures = QStringLiteral("SELECT printf('%.2f/%.2f/%.2f/%.2f', invSubTotal, invTax, invTax2, "
+                                           "invTotal) FROM Invoice WHERE invId = ");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        const QString where = figures + QLatin1String(c.invoice);
+        UseTaxRule(1, c.iva);
+        if (c.booking) {
+            const basMain::SessionState& s = basMain::Session();
+            zx::Currency t1, t2;
+            formengine::AppDb().AddServiceToAppt(700, 1, 1, zx::Currency::fromUnits(25), QString(),
+                                                 zx::Currency::fromUnits(25), 1, s.sopTax1ServicesRate,
+                                                 s.sopTax2ServicesRate, false, t1, t2);
+        } else {
+            AddProductsByClicks(c.customer, c.invoice, {{1, "1", "20.00"}});
+        }
+        UseTaxRule(2, c.iva);
+        OpenScreen();
+        {
+            keystest::InMainWindow shell(form);
+            ShowInvoice(c.customer, c.invoice);
+            if (c.booking) {
+                WhenTheDialogShows([](frmAddInvoiceItems& d) {
+                    d.grdInvoiceItems->SetRow(1);
+                    d.grdInvoiceItems_DblClick();
+                    QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+                });
+                QTest::mouseClick(form->cmdAddInvoiceItem[0], Qt::LeftButton);
+                EnterProduct(1, "1", QStringLiteral("8,59"));
+            } else {
+                EnterProduct(8, "1", QStringLiteral("12.95"));
+            }
+            QTest::mouseClick(form->cmdAddInvoiceItem[1], Qt::LeftButton);
+            ASSERT_EQ(Messages(), QStringList()) << Messages().join("\n").toStdString();
+            // The tab shows what is stored, which tells the rule.
+            EXPECT_EQ(Db(where), QLatin1String(c.stored));
+            ExpectTotalsStored(c.invoice);
+        }
+        delete form.data();
+
+        const QString first = Reprint(c.customer, c.invoice);
+        EXPECT_EQ(Shown(ReadPrintout(first)), c.printed) << first.toStdString();
+        const QStringList block = ExportAllBlocks(c.country).value(QLatin1String(c.invoice));
+        EXPECT_EQ(SalesLines(block), c.sales);
+        const auto listed = [&] {
+            for (const QString& line : PrintedInvoiceList().split(QLatin1Char('\n')))
+                if (line.trimmed().startsWith(QString::number(QString::fromLatin1(c.invoice).toInt() + 101)))
+                    return line.simplified();
+            return QString();
+        };
+        const QString firstListed = listed();
+        EXPECT_FALSE(firstListed.isEmpty());
+        const QString printedSub = ReadPrintout(first).subTotal.replace(QLatin1Char('.'), QLocale().decimalPoint());
+        EXPECT_TRUE(firstListed.contains(printedSub)) << firstListed.toStdString();
+        for (const int rule : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << "rule now " << rule);
+            UseTaxRule(rule, c.iva);
+            EXPECT_EQ(Reprint(c.customer, c.invoice).toStdString(), first.toStdString());
+            EXPECT_EQ(ExportAllBlocks(c.country).value(QLatin1String(c.invoice)), block);
+            EXPECT_EQ(listed(), firstListed);
+        }
+
+        // The row as the build before stored these lines: their charged
+        // amounts summed, and their amounts as priced, net and gross.
+        ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+            "UPDATE Invoice SET invSubTotal = (SELECT ifnull(sum(aptSubTotal), 0) FROM Appointment WHERE "
+            "  aptInvoiceId = invId) + (SELECT ifnull(sum(ipdQuantity * ipdRetail), 0) FROM InvoiceProducts WHERE "
+            "  ipdInvId = invId), invTotal = (SELECT ifnull(sum(aptTotalCost), 0) FROM Appointment WHERE "
+            "  aptInvoiceId = invId) + (SELECT ifnull(sum(ipdTotal), 0) FROM InvoiceProducts WHERE ipdInvId = invId) "
+            "WHERE invId = ") + QLatin1String(c.invoice)));
+        const QString before = Db(where);
+        ASSERT_NE(before, QLatin1String(c.stored));
+        OpenScreen();
+        ShowInvoice(c.customer, c.invoice);
+        const QStringList stored = QString::fromLatin1(c.stored).split(QLatin1Char('/'));
+        for (const auto& [field, k] : {std::pair{2040, 0}, std::pair{2045, 1}, std::pair{2050, 3}})
+            EXPECT_EQ(Money(Value(field)).toString(), zx::Currency::parseDbText(stored[k])->toString()) << field;
+        delete form.data();
+        EXPECT_EQ(Reprint(c.customer, c.invoice).toStdString(), first.toStdString());
+        EXPECT_EQ(ExportAllBlocks(c.country).value(QLatin1String(c.invoice)), block);
+        EXPECT_EQ(listed(), firstListed);
+        EXPECT_EQ(Db(where), before);
+        // A line written on it (a bow of 1.00, no tax) stores the figures of
+        // its lines, which tell the rule.
+        AddProductsByClicks(c.customer, c.invoice, {{3, "1", "1"}});
+        const zx::Currency one = zx::Currency::fromUnits(1);
+        EXPECT_EQ(Db(where), QStringLiteral("%1/%2/%3/%4")
+                                 .arg((*zx::Currency::parseDbText(stored[0]) + one).roundEven(2).toString().chopped(2),
+                                      stored[1], stored[2],
+                                      (*zx::Currency::parseDbText(stored[3]) + one).roundEven(2).toString().chopped(2)));
+    }
+    EXPECT_EQ(Db("SELECT count(*) FROM ErrorLog"), QStringLiteral("0"));
+    QLocale::setDefault(previous);
+}
+
+// An invoice stored in half cents by an earlier build (95.695 with 4.79 and
+// 9.54 on top: 110.025), made while prices excluded tax: after the switch to
+// prices including tax, and back, it reprints and exports as first, its lines
+// adding up to its Sub-total with the taxes on top, none "included".
+TEST_F(InvoiceLines, AHalfCentInvoiceOfAnEarlierBuildPrintsAndExportsAsMadeAfterTheRuleSwitches)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QStringLiteral("en_CA")));
+    UseTaxRule(1);
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+        "INSERT INTO Product (prdId, prdDescr, prdSerialNbr, prdRetail, prdOnHand, prdUseInventory, prdUseTax1, "
+        "  prdUseTax2, prdObsolete) VALUES (4, 'Pin', 'PN-4', 0.335, 0, 0, -1, -1, 0), "
+        "  (5, 'Clip', 'CL-5', 0.125, 0, 0, -1, -1, 0);")));
+    const basMain::SessionState& s = basMain::Session();
+    const auto money = [](const char* text) { return *zx::Currency::parseDbText(QString::fromLatin1(text)); };
+    zx::Currency sub, t1, t2;
+    formengine::AppDb().AddServiceToAppt(700, 1, 1, money("69.17"), QString(), money("69.17"), 1,
+                                         s.sopTax1ServicesRate, s.sopTax2ServicesRate, false, t1, t2);
+    formengine::AppDb().AddApptToInvoice(902, 700);
+    for (const auto& [product, quantity, retail] : {std::tuple{4, 3, "0.335"}, std::tuple{5, 5, "0.125"},
+                                                    std::tuple{1, 2, "12.95"}, std::tuple{4, -3, "0.335"}})
+        formengine::AppDb().AddProductToInvoice(902, product, quantity, money(retail), 1, sub,
+                                                s.sopTax1ProductsRate, s.sopTax2ProductsRate, false, t1, t2);
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("UPDATE Invoice SET invSubTotal = 95.695, invTax = 4.79, invTax2 = 9.54, "
+                                               "invTotal = 110.025 WHERE invId = 902;")));
+    const QString row = Db("SELECT printf('%.4f|%.4f|%.4f|%.4f', invSubTotal, invTax, invTax2, invTotal) FROM Invoice "
+                           "WHERE invId = 902");
+    const QString first = Reprint("7232", "902");
+    const Printout p = ReadPrintout(first);
+    EXPECT_EQ(p.subTotal, QStringLiteral("95.70")) << first.toStdString();
+    EXPECT_EQ(p.taxes, (QStringList{QStringLiteral("4.79"), QStringLiteral("9.54")})) << first.toStdString();
+    EXPECT_EQ(p.total, QStringLiteral("110.02")) << first.toStdString();
+    zx::Currency lines;
+    for (const QString& l : p.lines)
+        lines += *zx::Currency::parseDbText(l);
+    EXPECT_EQ(lines.toString(), money("95.70").toString()) << first.toStdString();
+    const QStringList block = ExportAllBlocks(36).value(QStringLiteral("902"));
+    ASSERT_FALSE(block.isEmpty());
+    for (const int rule : {2, 1, 2}) {
+        SCOPED_TRACE(testing::Message() << "rule now " << rule);
+        UseTaxRule(rule);
+        EXPECT_EQ(Reprint("7232", "902").toStdString(), first.toStdString());
+        EXPECT_EQ(ExportAllBlocks(36).value(QStringLiteral("902")), block);
+    }
+    EXPECT_EQ(Db("SELECT printf('%.4f|%.4f|%.4f|%.4f', invSubTotal, invTax, invTax2, invTotal) FROM Invoice "
+                 "WHERE invId = 902"),
+              row);
     EXPECT_EQ(Db("SELECT count(*) FROM ErrorLog"), QStringLiteral("0"));
     QLocale::setDefault(previous);
 }

@@ -409,8 +409,9 @@ TEST_F(Render, InvoicesNameTheConfiguredTaxesAndSayWhenPricesIncludeThem)
     };
     // An invoice says its taxes are included as its figures were made: a total
     // that is its sub-total holds them, one with them on top does not, whatever
-    // the rule now; figures that cannot tell (no taxes, half cents of an
-    // earlier build) follow the rule now.
+    // the rule now, half cents of an earlier build compared as stored; figures
+    // that cannot tell (no taxes, and no line that carries one) follow the rule
+    // now.
     const struct {
         int rule;
         const char* subTotal;
@@ -421,7 +422,7 @@ TEST_F(Render, InvoicesNameTheConfiguredTaxesAndSayWhenPricesIncludeThem)
     } cases[] = {
         {2, "56.63", "12.56", "1.33", "56.63", true},   {1, "56.63", "12.56", "1.33", "70.52", false},
         {1, "56.63", "12.56", "1.33", "56.63", true},   {2, "56.63", "12.56", "1.33", "70.52", false},
-        {1, "56.635", "12.56", "1.33", "56.635", false}, {2, "56.63", "12.56", "1.335", "70.525", true},
+        {1, "56.635", "12.56", "1.33", "56.635", true},  {2, "56.63", "12.56", "1.335", "70.525", false},
         {1, "56.63", "0", "0", "56.63", false},          {2, "56.63", "0", "0", "56.63", true},
     };
     for (const auto& c : cases) {
