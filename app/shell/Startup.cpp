@@ -134,13 +134,18 @@ bool openCompactRecord(const QDir& folder, QFile& record, bool empty)
     return true;
 }
 
-// The copy's name stamped with the first second from now whose name is free:
-// anything at a name (another account's link included) takes it.
+// The copy's name stamped with the first second from now whose name, and the
+// name it is written under first, are free: anything at a name (another
+// account's link included) takes it.
 QString freeCompactCopyName(const QDir& folder)
 {
+    const auto taken = [&](const QString& name) {
+        return zx::deskrule::IsTaken(folder.filePath(name)) ||
+               zx::deskrule::IsTaken(folder.filePath(name + QStringLiteral(".partial")));
+    };
     const QDateTime now = zx::Clock::Now();
     QString name = CompactCopyName(now);
-    for (int later = 1; later <= MaxCompactNameSeconds && zx::deskrule::IsTaken(folder.filePath(name)); ++later)
+    for (int later = 1; later <= MaxCompactNameSeconds && taken(name); ++later)
         name = CompactCopyName(now.addSecs(later));
     return name;
 }

@@ -577,15 +577,16 @@ TEST_F(Desks, LinksInTheSharedFolderLeaveTheFilesTheyLeadToAsTheyWere)
 
 // Whatever another account of the desks' group puts at the names a desk's start,
 // its compaction, its automatic backup and its close make, move or remove in the
-// shared folder: the compaction copies' names of the coming minutes, folders
-// named as a backup's or restore's working folder, the archives' names of the
-// coming minutes in AutoBackup, the database's own name while the database is
-// missing. Each of a dangling link to a name in ben's home, a link to his file
-// (of mode 0400, 0600, 0644) or to his folder, a pipe, and a folder of carl's
-// holding a link to ben's file: ben's start and backup end as they would, the
-// compaction taking the first free name after them, a missing database said
-// (5184) with nothing made; nothing is made where a link leads, ben's file keeps
-// its bytes and mode, and the shop's data is whole.
+// shared folder: the compaction copies' names of the coming minutes (and the
+// names they are written under first), folders named as a backup's or
+// restore's working folder, the archives' names of the coming minutes in
+// AutoBackup, the database's own name while the database is missing. Each of a
+// dangling link to a name in ben's home, a link to his file (of mode 0400, 0600,
+// 0644) or to his folder, a pipe, and a folder of carl's holding a link to ben's
+// file: ben's start and backup end as they would, the compaction taking the
+// first free name after them, a missing database said (5184) with nothing made;
+// nothing is made where a link leads, ben's file keeps its bytes and mode, and
+// the shop's data is whole.
 TEST_F(Desks, WhatAnotherAccountPutsAtTheNamesADeskUsesLeavesItsFilesAsTheyWere)
 {
     static constexpr gid_t group = 47010;
@@ -613,9 +614,13 @@ TEST_F(Desks, WhatAnotherAccountPutsAtTheNamesADeskUsesLeavesItsFilesAsTheyWere)
                 const QDateTime now = QDateTime::currentDateTime();
                 switch (names) {
                 case Names::CompactCopies:
-                    for (int s = 0; s < 120; ++s)
-                        ASSERT_NO_FATAL_FAILURE(
-                            trial.Put(shared + QLatin1Char('/') + basMain::CompactCopyName(now.addSecs(s)), entry));
+                    // The names written under first, for a minute longer.
+                    for (int s = 0; s < 180; ++s) {
+                        const QString copy = shared + QLatin1Char('/') + basMain::CompactCopyName(now.addSecs(s));
+                        if (s < 120)
+                            ASSERT_NO_FATAL_FAILURE(trial.Put(copy, entry));
+                        ASSERT_NO_FATAL_FAILURE(trial.Put(copy + QStringLiteral(".partial"), entry));
+                    }
                     break;
                 case Names::WorkFolders:
                     ASSERT_NO_FATAL_FAILURE(trial.Put(shared + QStringLiteral("/.QuorvelBackup-AbC123"), entry));
