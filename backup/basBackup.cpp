@@ -1,6 +1,7 @@
 #include "basBackup.h"
 
 #include "DbPresence.h"
+#include "DeskRule.h"
 #include "UserDates.h"
 #include "ZXError.h"
 
@@ -122,9 +123,12 @@ void writeSafetyCopy(sqlite3* target, const QString& safetyCopy)
         if (rc != SQLITE_OK)
             raiseSqlite(nullptr, rc, safetyCopy);
         reportStep(QStringLiteral("SafetyCopy:Written"));
-        // Never over an earlier copy: the rename refuses a name that is taken.
-        if (!QFile::rename(temporary, safetyCopy))
-            zx::Raise(75, QStringLiteral("Path/File access error: %1").arg(QDir::toNativeSeparators(safetyCopy)), Source);
+        // Never over anything at its name (an earlier copy, another account's
+        // link), and never by a copy through it: a name taken meanwhile is said.
+        if (const int e = zx::deskrule::RenameNoReplace(temporary, safetyCopy))
+            zx::Raise(75, QStringLiteral("Path/File access error: %1 (%2)")
+                              .arg(QDir::toNativeSeparators(safetyCopy), QString::fromLocal8Bit(std::strerror(e))),
+                      Source);
         reportStep(QStringLiteral("SafetyCopy:Placed"));
     } catch (...) {
         QFile::remove(temporary);
@@ -145,6 +149,8 @@ void useRollbackJournal(const QString& source)
         raiseSqlite(c.db, rc, source);
 }
 
+// The first of base, base_2, base_3 ... at none of whose names (with each
+// suffix) anything is: a link that leads nowhere takes a name too.
 QString freeName(const QString& folder, const QString& base, const QStringList& suffixes)
 {
     const QDir dir(folder);
@@ -152,7 +158,7 @@ QString freeName(const QString& folder, const QString& base, const QStringList& 
         const QString name = n == 1 ? base : base + QStringLiteral("_%1").arg(n);
         bool taken = false;
         for (const QString& suffix : suffixes)
-            taken = taken || QFileInfo::exists(dir.filePath(name + suffix));
+            taken = taken || zx::deskrule::IsTaken(dir.filePath(name + suffix));
         if (!taken)
             return name;
     }

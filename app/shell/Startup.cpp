@@ -89,6 +89,10 @@ QDate compactCopyDate(const QString& fileName)
 // the last compaction and to remove the copy once a newer one is made.
 const QString CompactRecordName = QStringLiteral("Quorvel.db.compacted");
 
+// How far past now a compaction copy's name may be stamped when the names
+// before it are taken: the copy still dates the compaction to its day.
+constexpr int MaxCompactNameSeconds = 3600;
+
 // The copy the record names while it is there; unreadable when the record is
 // there and this account may not read it; notPlain when something else is in
 // its place (a link to a file elsewhere), which is never read nor written.
@@ -110,7 +114,7 @@ QString recordedCompactCopy(const QDir& folder, bool* unreadable, bool* notPlain
         return QString();
     }
     const QString name = QString::fromUtf8(record.readLine(256)).trimmed();
-    return copyName.match(name).hasMatch() && QFileInfo::exists(folder.filePath(name)) ? name : QString();
+    return copyName.match(name).hasMatch() && zx::deskrule::IsTaken(folder.filePath(name)) ? name : QString();
 }
 
 // Opens the record for writing (made when missing, emptied with empty), the
@@ -128,6 +132,22 @@ bool openCompactRecord(const QDir& folder, QFile& record, bool empty)
     }
     zx::deskrule::MakeTheGroups(fd);
     return true;
+}
+
+// The copy's name stamped with the first second from now whose name, and the
+// name it is written under first, are free: anything at a name (another
+// account's link included) takes it.
+QString freeCompactCopyName(const QDir& folder)
+{
+    const auto taken = [&](const QString& name) {
+        return zx::deskrule::IsTaken(folder.filePath(name)) ||
+               zx::deskrule::IsTaken(folder.filePath(name + QStringLiteral(".partial")));
+    };
+    const QDateTime now = zx::Clock::Now();
+    QString name = CompactCopyName(now);
+    for (int later = 1; later <= MaxCompactNameSeconds && taken(name); ++later)
+        name = CompactCopyName(now.addSecs(later));
+    return name;
 }
 
 // Creates a working folder when it is not there yet.
@@ -258,12 +278,12 @@ bool CheckCompactDatabase()
                 return;
             }
         }
-        const QString name = CompactCopyName(zx::Clock::Now());
+        const QString name = freeCompactCopyName(folder);
         usable = Session().objDatabase->CompactDatabase(Session().sDatabaseFolder, DatabaseFileName, name,
                                                         DatabasePassword, false);
         // The old copies go once a new one is complete; a skipped compaction keeps
         // them, so the next start knows when the database was last compacted.
-        if (!usable || !QFileInfo::exists(folder.filePath(name)))
+        if (!usable || !zx::deskrule::IsPlainFileAt(folder.filePath(name)))
             return;
         // The copy holds what the database held; an older version's clear
         // passwords are hashed in it as the upgrade hashes them in the database.

@@ -24,6 +24,7 @@
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <vector>
 
 using backuptest::BackupFixture;
 using backuptest::fileHash;
@@ -1137,6 +1138,116 @@ TEST_F(BackupRun, LinksInTheSharedFolderLeaveTheFilesTheyLeadToAsTheyWere)
             }
             desk.waitForFinished(30000);
             EXPECT_TRUE(trial.OwnAsItWas());
+        }
+    }
+}
+
+// Whatever another account of the desks' group puts at the names the Backup
+// program makes, moves, reads or removes: the safety copies' names of the
+// coming minutes (a restore), the archives' names of the coming minutes in the
+// backup's destination (here the shared folder), folders named as a working
+// folder and a note named as a backup's archive note (its start), and an entry
+// in the live working folder of its own backup. Each of a dangling link to a
+// name in ben's home, a link to his file (of mode 0400, 0600, 0644) or to his
+// folder, a pipe, and a folder of carl's holding a link to ben's file: ben's
+// start, backup and restore end as they would, each under a free name of its
+// own; nothing is made where a link leads, ben's file keeps its bytes and mode,
+// and the shop's data is whole.
+TEST_F(BackupRun, WhatAnotherAccountPutsAtTheNamesItUsesLeavesItsFilesAsTheyWere)
+{
+    static constexpr gid_t group = 47010;
+    static constexpr uid_t ben = 47012;
+    static constexpr uid_t carl = 47013;
+    ASSERT_EQ(::geteuid(), 0u) << "the accounts are taken by the tests' root";
+    using testsupport::Entry;
+    enum class Names { SafetyCopies, WorkFolders, ArchiveNote, Archives, InTheLiveWorkFolder };
+    const char* const namesText[] = {"safety copies", "working folders", "archive note", "archives",
+                                     "in the live working folder"};
+    const QByteArray backup = bytes(snapshot(QStringLiteral("UPDATE SystemOptions SET sopBackupPath = 'restored'")));
+    for (const Names names : {Names::SafetyCopies, Names::WorkFolders, Names::ArchiveNote, Names::Archives,
+                              Names::InTheLiveWorkFolder}) {
+        for (const Entry entry : {Entry::DanglingLink, Entry::LinkToFile, Entry::LinkToFolder, Entry::Pipe,
+                                  Entry::FolderHoldingLink}) {
+            const bool toFile = entry == Entry::LinkToFile || entry == Entry::FolderHoldingLink;
+            for (const mode_t mode : toFile ? std::vector<mode_t>{0400, 0600, 0644} : std::vector<mode_t>{0600}) {
+                SCOPED_TRACE(testing::Message() << namesText[int(names)] << ", " << testsupport::EntryName(entry)
+                                                << ", mode " << std::oct << mode);
+                testsupport::LinkTrial trial;
+                ASSERT_NO_FATAL_FAILURE(trial.Make(ben, carl, group, mode, testsupport::LinkPlace::Claim, live));
+                const QString& shared = trial.shared;
+                ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 02770), 0);
+                const QString archive = trial.home + QStringLiteral("/Quorvel_250101_0800.zip");
+                QFile::copy(rawArchive(QStringLiteral("names.zip"), {{QStringLiteral("Quorvel_250101_0800.db"), backup}}, Comment),
+                            archive);
+                ASSERT_EQ(::chown(QFile::encodeName(archive).constData(), ben, group), 0);
+                const QDateTime now = QDateTime::currentDateTime();
+                switch (names) {
+                case Names::SafetyCopies:
+                    for (int m = 0; m < 3; ++m)
+                        ASSERT_NO_FATAL_FAILURE(trial.Put(
+                            shared + QStringLiteral("/Quorvel_B4Restored_") +
+                                now.addSecs(60 * m).toString(QStringLiteral("yyMMdd_HHmm")) + QStringLiteral(".db"),
+                            entry));
+                    break;
+                case Names::WorkFolders:
+                    ASSERT_NO_FATAL_FAILURE(trial.Put(shared + QStringLiteral("/.QuorvelBackup-AbC123"), entry));
+                    ASSERT_NO_FATAL_FAILURE(trial.Put(shared + QStringLiteral("/.QuorvelRestore-XyZ789"), entry));
+                    break;
+                case Names::ArchiveNote:
+                    ASSERT_NO_FATAL_FAILURE(trial.Put(shared + QStringLiteral("/.QuorvelBackup-AbC123.archive"), entry));
+                    break;
+                case Names::Archives:
+                    for (int m = 0; m < 3; ++m)
+                        for (const char* suffix : {".zip", ".zip.001"})
+                            ASSERT_NO_FATAL_FAILURE(trial.Put(shared + QLatin1Char('/') +
+                                                                  basBackup::Stamp(now.addSecs(60 * m)) +
+                                                                  QLatin1String(suffix),
+                                                              entry));
+                    break;
+                case Names::InTheLiveWorkFolder:
+                    break;
+                }
+                const bool restores = names == Names::SafetyCopies || names == Names::WorkFolders;
+
+                QProcess desk;
+                QString said = testsupport::StartAsAccount(
+                    desk, QStringLiteral("BackupDesk"),
+                    restores ? QStringList{QStringLiteral("restore"), archive, QStringLiteral("None"), QStringLiteral("1")}
+                             : QStringList{QStringLiteral("backup"), shared},
+                    trial.env, ben, group, 002);
+                if (!restores) {
+                    EXPECT_EQ(said, QStringLiteral("writing"));
+                    if (names == Names::InTheLiveWorkFolder) {
+                        const QStringList work = QDir(shared).entryList({QStringLiteral(".QuorvelBackup-*")},
+                                                                       QDir::Dirs | QDir::Hidden | QDir::NoSymLinks);
+                        EXPECT_EQ(work.size(), 1);
+                        if (!work.isEmpty())
+                            trial.Put(shared + QLatin1Char('/') + work.first() + QStringLiteral("/carl"), entry);
+                    }
+                    desk.write("\n");
+                    said.clear();
+                }
+                if (!desk.waitForFinished(30000)) {
+                    ADD_FAILURE() << "the Backup program did not end";
+                    desk.kill();
+                    desk.waitForFinished(30000);
+                }
+                said = (said + QLatin1Char('\n') + QString::fromLocal8Bit(desk.readAll())).trimmed();
+                EXPECT_TRUE(said.startsWith(QStringLiteral("done ")) && said.contains(res(restores ? 5005 : 5001)))
+                    << said.toStdString();
+                EXPECT_TRUE(trial.OwnAsItWas());
+                EXPECT_EQ(sql(QStringLiteral("PRAGMA integrity_check"), {}, trial.database).toString(), QStringLiteral("ok"));
+                EXPECT_EQ(sql(QStringLiteral("SELECT sopBackupPath FROM SystemOptions"), {}, trial.database).toString() ==
+                              QLatin1String("restored"),
+                          restores);
+                // What the run kept: a safety copy, or the archive, under a free name of its own.
+                const QString kept = restores ? QStringLiteral("Quorvel_B4Restored_*.db") : QStringLiteral("Quorvel_*.zip");
+                QStringList made;
+                for (const QString& name : QDir(shared).entryList({kept}, QDir::AllEntries | QDir::System | QDir::Hidden))
+                    if (testsupport::IsPlainFileOf(shared + QLatin1Char('/') + name, ben))
+                        made << name;
+                EXPECT_EQ(made.size(), 1) << made.join(' ').toStdString();
+            }
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "Common.h"
 #include "DbPresence.h"
 #include "DatabaseInternal.h"
+#include "DeskRule.h"
 #include "JetSqlFunctions.h"
 #include "SchemaTools.h"
 #include "ZXDatabaseHooks.h"
@@ -18,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <algorithm>
+#include <cstring>
 #include <sched.h>
 #include <atomic>
 #include <functional>
@@ -252,7 +254,9 @@ bool Database::CompactDatabase(const QString& sDatabasePath, const QString& sDat
         // Written under a name of its own and given its name once it is whole: a
         // compaction stopped part-way never leaves a copy that looks complete.
         const QString partialFile = compactFile + QStringLiteral(".partial");
-        if (QFileInfo::exists(compactFile))
+        // Anything at the name (a link another account put there included) is
+        // in the way: nothing is written through it.
+        if (zx::deskrule::IsTaken(compactFile))
             zx::Raise(SQLITE_ERROR, QStringLiteral("The file %1 exists already.").arg(compactFile), kCompact);
         const auto removeCopy = [&] {
             QFile::remove(partialFile);
@@ -281,13 +285,10 @@ bool Database::CompactDatabase(const QString& sDatabasePath, const QString& sDat
                 // Made empty first, with the mode the umask gives a new file: the
                 // engine makes its target 0644 whatever the umask, which the
                 // other accounts of the desks' group could not write.
-                {
-                    QFile made(partialFile);
-                    if (!made.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-                        zx::Raise(75, QStringLiteral("Path/File access error: %1 (%2)")
-                                          .arg(partialFile, made.errorString()),
-                                  kCompact);
-                }
+                if (const int e = zx::deskrule::MakeNewFile(partialFile))
+                    zx::Raise(75, QStringLiteral("Path/File access error: %1 (%2)")
+                                      .arg(partialFile, QString::fromLocal8Bit(std::strerror(e))),
+                              kCompact);
                 Exec(live->db(), QStringLiteral("VACUUM INTO ?"), {partialFile});
                 Exec(reader.db(), QStringLiteral("COMMIT"));
             } catch (const zx::ZXError& e) {
@@ -297,8 +298,10 @@ bool Database::CompactDatabase(const QString& sDatabasePath, const QString& sDat
                 return true;  // in use elsewhere: nothing to do this time
             }
             zxdatabase::ReportStep(QStringLiteral("Compact:Copied"));
-            if (!QFileInfo::exists(partialFile))
+            if (!zx::deskrule::IsPlainFileAt(partialFile)) {
+                removeCopy();
                 return true;
+            }
             // The check of the copy (CPU) runs while the copy is written back
             // (the file): the write's last step, which commits it, waits for it.
             std::future<QString> check = std::async(std::launch::async, [&partialFile] {
@@ -319,8 +322,10 @@ bool Database::CompactDatabase(const QString& sDatabasePath, const QString& sDat
             live.reset();
             if (bDeleteCompactedFile)
                 removeCopy();
-            else if (!QFile::rename(partialFile, compactFile))
-                zx::Raise(75, QStringLiteral("Path/File access error: %1").arg(compactFile), kCompact);
+            else if (const int e = zx::deskrule::RenameNoReplace(partialFile, compactFile))
+                zx::Raise(75, QStringLiteral("Path/File access error: %1 (%2)")
+                                  .arg(compactFile, QString::fromLocal8Bit(std::strerror(e))),
+                          kCompact);
             return true;
         } catch (...) {
             // The database file is as it was; a copy that was not put in place goes.

@@ -595,9 +595,14 @@ SqliteHeader ReadSqliteHeader(const QByteArray& first100)
 
 bool IsCompleteDatabaseFile(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    const int fd = deskrule::OpenPlainFile(path, O_RDONLY);
+    if (fd < 0)
         return false;
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
     const SqliteHeader h = ReadSqliteHeader(f.read(100));
     const qint64 size = f.size();
     return h.valid && size > 0 && size % h.pageSize == 0 && (h.size == 0 || h.size == size);
@@ -658,7 +663,7 @@ RunLock::Outcome RunLock::TryAcquire(const QString& path)
         // Another account's file this one may not open is passed over; one that
         // cannot be made is the folder's fault (a folder this account may not
         // write); something else in its place (a link) is never taken for it.
-        if (folderFd < 0 || e == deskrule::NotPlainFile || !QFileInfo::exists(path)) {
+        if (folderFd < 0 || e == deskrule::NotPlainFile || !deskrule::IsTaken(path)) {
             if (folderFd >= 0)
                 ::close(folderFd);
             m_notPlain = e == deskrule::NotPlainFile;
@@ -736,11 +741,11 @@ WorkFolder::WorkFolder(const QString& pathPrefix)
         // that a folder whose mark is there and free is always one left behind.
         const QString mark = path + QLatin1Char('/') + InUseName;
         const QString taking = mark + QStringLiteral(".new");
-        if (m_lock.TryAcquire(taking) != RunLock::Outcome::Held || !QFile::rename(taking, mark)) {
+        if (m_lock.TryAcquire(taking) != RunLock::Outcome::Held || deskrule::RenameNoReplace(taking, mark) != 0) {
             m_error = m_lock.errorString().isEmpty() ? QStringLiteral("Cannot mark %1 in use").arg(path)
                                                      : m_lock.errorString();
             m_lock.Release();
-            QDir(path).removeRecursively();
+            deskrule::RemoveTree(path);
             return;
         }
         m_path = path;
@@ -770,8 +775,10 @@ WorkFolder::~WorkFolder()
     // Removed while still marked in use: no other program takes it for one left behind.
     if (m_path.isEmpty())
         return;
+    // The desks' group may put entries in it: emptied without following a link
+    // or changing the mode of anything in it.
     QFile::remove(m_path + ArchiveNoteSuffix);
-    QDir(m_path).removeRecursively();
+    deskrule::RemoveTree(m_path);
 }
 
 namespace {
@@ -788,8 +795,8 @@ int removeWorkFolders(const QString& databaseFolder, bool unmarkedToo)
             continue;
         const QString mark = fi.absoluteFilePath() + QLatin1Char('/') + InUseName;
         RunLock lock;
-        const bool gone = QFileInfo(mark).isFile() ? lock.TryAcquire(mark) == RunLock::Outcome::Held : unmarkedToo;
-        if (gone && QDir(fi.absoluteFilePath()).removeRecursively())
+        const bool gone = deskrule::IsPlainFileAt(mark) ? lock.TryAcquire(mark) == RunLock::Outcome::Held : unmarkedToo;
+        if (gone && deskrule::RemoveTree(fi.absoluteFilePath()))
             ++removed;
     }
     return removed;
@@ -851,9 +858,17 @@ int RemoveArchivesOfKilledRuns(const QString& databaseFolder)
     // note is written once its run's folder is marked.
     QList<Noted> killed;
     for (const QFileInfo& fi : QDir(databaseFolder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
-        QFile file(fi.absoluteFilePath());
-        if (!noteName.match(fi.fileName()).hasMatch() || !file.open(QIODevice::ReadOnly))
+        if (!noteName.match(fi.fileName()).hasMatch())
             continue;
+        // Only the folder's own plain file: a pipe in its place would hold the start up.
+        const int fd = deskrule::OpenPlainFile(fi.absoluteFilePath(), O_RDONLY);
+        if (fd < 0)
+            continue;
+        QFile file;
+        if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            continue;
+        }
         Noted noted{fi.absoluteFilePath(), {}, true};
         QList<QByteArray> lines = file.readAll().split('\n');
         lines.removeLast();  // after the last line's end: a line cut short, or nothing

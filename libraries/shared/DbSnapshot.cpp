@@ -2,6 +2,7 @@
 
 #include "JetSqlFunctions.h"
 #include "ZXError.h"
+#include "DeskRule.h"
 #include "cmnDbExecute.h"
 
 #include <QAtomicInt>
@@ -12,6 +13,7 @@
 #include <QSqlDatabase>
 #include <QThread>
 #include <algorithm>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace cmnDbExecute {
@@ -32,7 +34,7 @@ constexpr int MaxSnapshotRestarts = 20;
 
 void SnapshotDatabase(const QString& source, const QString& target, const QString& errorSource, SnapshotTimes* times)
 {
-    if (!QFileInfo::exists(source))
+    if (!zx::deskrule::IsTaken(source))
         zx::Raise(zx::err::FileNotFound, QStringLiteral("File not found: %1").arg(QDir::toNativeSeparators(source)),
                   errorSource);
 
@@ -59,13 +61,10 @@ void SnapshotDatabase(const QString& source, const QString& target, const QStrin
             // Made empty first, with the mode the umask gives a new file (the
             // engine would make it 0644 whatever the umask), so the desks' group
             // can clear it; the engine takes an empty file for a new database.
-            {
-                QFile made(part);
-                if (!made.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-                    zx::Raise(75, QStringLiteral("Path/File access error: %1 (%2)")
-                                      .arg(QDir::toNativeSeparators(part), made.errorString()),
-                              errorSource);
-            }
+            if (const int e = zx::deskrule::MakeNewFile(part))
+                zx::Raise(75, QStringLiteral("Path/File access error: %1 (%2)")
+                                  .arg(QDir::toNativeSeparators(part), QString::fromLocal8Bit(std::strerror(e))),
+                          errorSource);
             int rc = sqlite3_open_v2(QFile::encodeName(part).constData(), &dest,
                                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
             if (rc != SQLITE_OK)
@@ -122,9 +121,12 @@ void SnapshotDatabase(const QString& source, const QString& target, const QStrin
             db.close();
         }
         cleanup();
+        // In a working folder of the shared folder, whose group may put entries
+        // in it: the name given only where nothing is, never by a copy.
         QFile::remove(target);
-        if (!QFile::rename(part, target))
-            zx::Raise(75, QStringLiteral("Path/File access error: %1").arg(QDir::toNativeSeparators(target)),
+        if (const int e = zx::deskrule::RenameNoReplace(part, target))
+            zx::Raise(75, QStringLiteral("Path/File access error: %1 (%2)")
+                              .arg(QDir::toNativeSeparators(target), QString::fromLocal8Bit(std::strerror(e))),
                       errorSource);
     } catch (...) {
         cleanup();

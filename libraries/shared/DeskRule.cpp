@@ -4,9 +4,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -49,6 +51,110 @@ bool IsThereAndNotPlain(const QString& path)
 {
     struct stat st = {};
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+bool IsTaken(const QString& path)
+{
+    struct stat st = {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 || errno != ENOENT;
+}
+
+bool IsPlainFileAt(const QString& path)
+{
+    struct stat st = {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+int MakeNewFile(const QString& path)
+{
+    // O_EXCL refuses any entry at the name, a link that leads nowhere included.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    return 0;
+}
+
+int RenameNoReplace(const QString& from, const QString& to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A file system without it: a second name, which is never given over
+    // anything at to, and the first one dropped.
+    if (::link(source.constData(), target.constData()) != 0)
+        return errno;
+    ::unlink(source.constData());
+    return 0;
+}
+
+namespace {
+
+// Deeper folders than this are left: every level holds a descriptor open.
+constexpr int MaxRemovalDepth = 32;
+
+// Removes what the folder dirFd holds; whether it was all removed.
+bool emptyFolder(int dirFd, int depth)
+{
+    const int listFd = ::dup(dirFd);
+    DIR* dir = listFd < 0 ? nullptr : ::fdopendir(listFd);
+    if (dir == nullptr) {
+        if (listFd >= 0)
+            ::close(listFd);
+        return false;
+    }
+    QList<QByteArray> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names << name;
+    }
+    ::closedir(dir);
+    bool all = true;
+    for (const QByteArray& name : names) {
+        struct stat st = {};
+        if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            all = all && errno == ENOENT;
+            continue;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            const int sub = depth < MaxRemovalDepth
+                ? ::openat(dirFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
+                : -1;
+            if (sub >= 0) {
+                emptyFolder(sub, depth + 1);
+                ::close(sub);
+            }
+            if (::unlinkat(dirFd, name.constData(), AT_REMOVEDIR) != 0 && errno != ENOENT)
+                all = false;
+        } else if (::unlinkat(dirFd, name.constData(), 0) != 0 && errno != ENOENT) {
+            all = false;
+        }
+    }
+    return all;
+}
+
+}  // namespace
+
+bool RemoveTree(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int dirFd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (dirFd < 0) {
+        if (errno == ENOENT)
+            return true;
+        // A link, a file, a pipe: the entry itself goes, whatever it leads to.
+        if (errno == ELOOP || errno == ENOTDIR)
+            return ::unlink(native.constData()) == 0 || errno == ENOENT;
+        // A folder this account may not read: what it holds cannot be removed.
+        return ::rmdir(native.constData()) == 0;
+    }
+    emptyFolder(dirFd, 0);
+    ::close(dirFd);
+    return ::rmdir(native.constData()) == 0 || errno == ENOENT;
 }
 
 int NotPlainDatabaseFile(const QString& databasePath, QString* path)

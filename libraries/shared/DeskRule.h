@@ -44,6 +44,33 @@ bool IsThereAndNotPlain(const QString& path);
 // database goes no further than that message.
 int NotPlainDatabaseFile(const QString& databasePath, QString* path);
 
+// The names of the shared folder, its AutoBackup folder and a backup's
+// destination are made, moved and removed only through these: none follows a
+// link put in a name's place, none copies, none changes a mode.
+
+// Whether anything is at path itself: a plain file, a folder, a link (also one
+// that leads nowhere), a pipe. A name that cannot be looked at counts as taken.
+bool IsTaken(const QString& path);
+
+// Whether a plain file is at path itself (a link to one is not).
+bool IsPlainFileAt(const QString& path);
+
+// Makes path as a new empty plain file of this account's own, with the mode
+// the umask gives a new file, where nothing at all is at that name; 0 or the
+// errno (EEXIST: the name is taken).
+int MakeNewFile(const QString& path);
+
+// Gives the file at from the name to, only where nothing is at to (a link that
+// leads nowhere included), and never by a copy; 0 or the errno (EEXIST: the
+// name is taken). from and to are in one folder, or at least on one disk.
+int RenameNoReplace(const QString& from, const QString& to);
+
+// Removes what is at path, a folder with whatever it holds, without following
+// a link (a link is removed as itself, never what it leads to) and without
+// changing the mode of anything: what this account may not remove stays.
+// Whether nothing is left at path.
+bool RemoveTree(const QString& path);
+
 // Opens a lock file for writing (made when missing), or else for reading
 // alone; -1 with errno set by the first open, whose refusal is the cause where
 // the second only finds no file, or NotPlainFile where the entry at path is

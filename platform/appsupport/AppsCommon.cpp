@@ -4,6 +4,7 @@
 #include "RegistrySettings.h"
 #include "ZXError.h"
 #include "Common.h"
+#include "DeskRule.h"
 #include "cmnResource.h"
 
 #include <QCoreApplication>
@@ -113,8 +114,12 @@ int copyAsNewFile(const QString& blank, const QString& target)
     if (::close(out) != 0 && !e)
         e = errno;
     const QString tempName = QFile::decodeName(temp);
-    if (!e && !QFile::rename(tempName, target) && !QFileInfo::exists(target))
-        e = EIO;
+    // Never over anything at target (another account's link there included), never by a copy.
+    if (!e) {
+        e = zx::deskrule::RenameNoReplace(tempName, target);
+        if (e == EEXIST)
+            e = 0;
+    }
     ::unlink(temp.constData());  // gone after a rename; left over when the database appeared meanwhile
     return e;
 }
@@ -169,7 +174,9 @@ QString AppsCommon::GetDatabaseFolder(bool bMultiUser, const QString& sProgramFo
         }
 
         const QString database = QDir(folder).filePath(databaseFile);
-        if (!QFileInfo::exists(database)) {
+        // Anything at its name, a link that leads nowhere included, is no place
+        // for a new database: the start then says what is there.
+        if (!zx::deskrule::IsTaken(database)) {
             const QString blank = QDir(programFolder).filePath(BlankDatabaseName());
             if (!QFileInfo(blank).isFile())
                 return refuse(IdNoBlank, {QDir::cleanPath(blank), folder});

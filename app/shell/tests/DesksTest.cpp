@@ -20,6 +20,7 @@
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -569,6 +570,109 @@ TEST_F(Desks, LinksInTheSharedFolderLeaveTheFilesTheyLeadToAsTheyWere)
                 EXPECT_EQ(copies(shared), copiesBefore);
                 // The backup itself was written.
                 EXPECT_EQ(QDir(shared + QStringLiteral("/AutoBackup")).entryList({QStringLiteral("Quorvel_*.zip")}).size(), 1);
+            }
+        }
+    }
+}
+
+// Whatever another account of the desks' group puts at the names a desk's start,
+// its compaction, its automatic backup and its close make, move or remove in the
+// shared folder: the compaction copies' names of the coming minutes (and the
+// names they are written under first), folders named as a backup's or
+// restore's working folder, the archives' names of the coming minutes in
+// AutoBackup, the database's own name while the database is missing. Each of a
+// dangling link to a name in ben's home, a link to his file (of mode 0400, 0600,
+// 0644) or to his folder, a pipe, and a folder of carl's holding a link to ben's
+// file: ben's start and backup end as they would, the compaction taking the
+// first free name after them, a missing database said (5184) with nothing made;
+// nothing is made where a link leads, ben's file keeps its bytes and mode, and
+// the shop's data is whole.
+TEST_F(Desks, WhatAnotherAccountPutsAtTheNamesADeskUsesLeavesItsFilesAsTheyWere)
+{
+    static constexpr gid_t group = 47010;
+    static constexpr uid_t ben = 47012;
+    static constexpr uid_t carl = 47013;
+    ASSERT_EQ(::geteuid(), 0u) << "the accounts are taken by the tests' root";
+    using testsupport::Entry;
+    enum class Names { CompactCopies, WorkFolders, Archives, MissingDatabase };
+    const char* const namesText[] = {"compaction copies", "working folders", "archives", "missing database"};
+    const QString source = folderWithBackupDue() + QStringLiteral("/Quorvel.db");
+    Exec(source, {QStringLiteral("INSERT INTO Customer (cstFName, cstLName) VALUES ('Whole', 'Shop')")});
+    for (const Names names : {Names::CompactCopies, Names::WorkFolders, Names::Archives, Names::MissingDatabase}) {
+        for (const Entry entry : {Entry::DanglingLink, Entry::LinkToFile, Entry::LinkToFolder, Entry::Pipe,
+                                  Entry::FolderHoldingLink}) {
+            const bool toFile = entry == Entry::LinkToFile || entry == Entry::FolderHoldingLink;
+            for (const mode_t mode : toFile ? std::vector<mode_t>{0400, 0600, 0644} : std::vector<mode_t>{0600}) {
+                SCOPED_TRACE(testing::Message() << namesText[int(names)] << ", " << testsupport::EntryName(entry)
+                                                << ", mode " << std::oct << mode);
+                testsupport::LinkTrial trial;
+                ASSERT_NO_FATAL_FAILURE(trial.Make(ben, carl, group, mode, testsupport::LinkPlace::Claim, source));
+                const QString& shared = trial.shared;
+                const QString backups = shared + QStringLiteral("/AutoBackup/");
+                testsupport::GroupFolder(backups, group, 02770);
+                ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 02770), 0);
+                const QDateTime now = QDateTime::currentDateTime();
+                switch (names) {
+                case Names::CompactCopies:
+                    // The names written under first, for a minute longer.
+                    for (int s = 0; s < 180; ++s) {
+                        const QString copy = shared + QLatin1Char('/') + basMain::CompactCopyName(now.addSecs(s));
+                        if (s < 120)
+                            ASSERT_NO_FATAL_FAILURE(trial.Put(copy, entry));
+                        ASSERT_NO_FATAL_FAILURE(trial.Put(copy + QStringLiteral(".partial"), entry));
+                    }
+                    break;
+                case Names::WorkFolders:
+                    ASSERT_NO_FATAL_FAILURE(trial.Put(shared + QStringLiteral("/.QuorvelBackup-AbC123"), entry));
+                    ASSERT_NO_FATAL_FAILURE(trial.Put(shared + QStringLiteral("/.QuorvelRestore-XyZ789"), entry));
+                    break;
+                case Names::Archives:
+                    for (int m = 0; m < 3; ++m)
+                        ASSERT_NO_FATAL_FAILURE(
+                            trial.Put(backups + AutoBackup::BaseName(now.addSecs(60 * m)) + QStringLiteral(".zip"), entry));
+                    break;
+                case Names::MissingDatabase:
+                    ASSERT_TRUE(QFile::remove(trial.database));
+                    ASSERT_NO_FATAL_FAILURE(trial.Put(trial.database, entry));
+                    break;
+                }
+
+                QProcess desk;
+                const QString said = testsupport::StartAsAccount(desk, QStringLiteral("QuorvelDesk"),
+                                                                 {QStringLiteral("autobackup"), testsupport::BinDir()},
+                                                                 trial.env, ben, group, 002);
+                if (names == Names::MissingDatabase) {
+                    EXPECT_EQ(said, QStringLiteral("ended 1 ") + quorvel::Message(5184, trial.database));
+                } else {
+                    EXPECT_EQ(said, QStringLiteral("open")) << said.toStdString();
+                    if (said == QLatin1String("open")) {
+                        desk.write("\n");
+                        EXPECT_TRUE(testsupport::NextLine(desk).startsWith(QStringLiteral("done")));
+                    }
+                }
+                stop(desk);
+                if (desk.state() != QProcess::NotRunning) {
+                    ADD_FAILURE() << "the desk did not end";
+                    desk.kill();
+                    desk.waitForFinished(30000);
+                }
+                EXPECT_TRUE(trial.OwnAsItWas());
+                if (names == Names::MissingDatabase)
+                    continue;
+                EXPECT_EQ(Rows(trial.database, QStringLiteral("PRAGMA integrity_check")),
+                          QList<QVariantList>{{QStringLiteral("ok")}});
+                EXPECT_EQ(Rows(trial.database, QStringLiteral("SELECT COUNT(*) FROM Customer WHERE cstLName = 'Shop'")),
+                          QList<QVariantList>{{1}});
+                if (names == Names::CompactCopies) {
+                    // The compaction's copy, under a free name of its own; a link
+                    // to a file at a copy's name dates the last compaction as a
+                    // copy would, and nothing is compacted then.
+                    QStringList made;
+                    for (const QString& name : copies(shared))
+                        if (testsupport::IsPlainFileOf(shared + QLatin1Char('/') + name, ben))
+                            made << name;
+                    EXPECT_EQ(made.size(), entry == Entry::LinkToFile ? 0 : 1) << made.join(' ').toStdString();
+                }
             }
         }
     }

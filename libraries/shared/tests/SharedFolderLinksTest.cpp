@@ -5,13 +5,17 @@
 #include "DbPresence.h"
 #include "DeskAccount.h"
 #include "DeskRule.h"
+#include "TestSupport.h"
 #include "cmnDbExecute.h"
 
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <sqlite3.h>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -182,5 +186,87 @@ TEST(SharedFolderLinks, TheEngineNeverWritesThroughALinkInTheSharedFolder)
             ben.end();
             EXPECT_TRUE(own.AsItWas());
         }
+    }
+}
+
+namespace {
+
+// The commands the README gives to mend the modes in the shared folder, word
+// for word, with the shared folder's path in place of the README's.
+QStringList readmeModeCommands(const QString& shared)
+{
+    QFile readme(testsupport::SourceDir() + QStringLiteral("/README.md"));
+    if (!readme.open(QIODevice::ReadOnly))
+        return {};
+    static const QRegularExpression command(QStringLiteral("(?:^\\s*|`)(find /srv/quorvel[^`\\n]*)"),
+                                            QRegularExpression::MultilineOption);
+    QStringList found;
+    for (auto it = command.globalMatch(QString::fromUtf8(readme.readAll())); it.hasNext();)
+        found << it.next().captured(1).trimmed().replace(QStringLiteral("/srv/quorvel"), shared);
+    return found;
+}
+
+}  // namespace
+
+// The README's mend of the modes, run word for word by an account of the group
+// and by root in a shared folder (of mode 2770, and 2730 for root) that holds
+// carl's links to ben's files (of mode 0400, 0600, 0644) and to his folder, a
+// dangling link to a name in ben's home, a pipe, and a folder of carl's holding
+// a link to ben's file: the files and the folder the links lead to keep their
+// bytes and modes, nothing is made where a link leads, and the shared folder
+// keeps its own mode; ben's file of the folder made under umask 077 is the group's.
+TEST(SharedFolderLinks, TheReadmesModeMendFollowsNoLinkAndLeavesTheFolderAsItWas)
+{
+    ASSERT_EQ(::geteuid(), 0u) << "the accounts are taken by the tests' root";
+    // An account of the group lists only a folder of mode 2770; root any.
+    const std::pair<uid_t, mode_t> runs[] = {{Ben, 02770}, {0, 02730}, {0, 02770}};
+    for (const auto& [runner, folderMode] : runs) {
+        SCOPED_TRACE(testing::Message() << "run by uid " << runner << " in a folder of mode " << std::oct << folderMode);
+        const Folders f = newFolders();
+        const auto cleanUp = qScopeGuard([&] {
+            QDir(f.shared).removeRecursively();
+            QDir(f.home).removeRecursively();
+        });
+        const QStringList commands = readmeModeCommands(f.shared);
+        ASSERT_FALSE(commands.isEmpty()) << "no mend of the modes in README.md";
+        std::vector<testsupport::AccountFile> own;
+        for (const mode_t mode : {mode_t(0400), mode_t(0600), mode_t(0644)}) {
+            own.push_back(testsupport::MakeAccountFile(f.home + QStringLiteral("/notes%1.txt").arg(mode, 0, 8), Ben,
+                                                       Group, mode));
+            testsupport::PlaceLink(f.shared + QStringLiteral("/link%1").arg(mode, 0, 8), own.back().path, Carl, Group);
+        }
+        testsupport::PlaceLink(f.shared + QStringLiteral("/home"), f.home, Carl, Group);
+        testsupport::PlaceLink(f.shared + QStringLiteral("/dangling"), f.home + QStringLiteral("/made"), Carl, Group);
+        const QByteArray pipe = QFile::encodeName(f.shared + QStringLiteral("/pipe"));
+        ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+        ASSERT_EQ(::chown(pipe.constData(), Carl, Group), 0);
+        const QString carls = f.shared + QStringLiteral("/carls");
+        ASSERT_EQ(::mkdir(QFile::encodeName(carls).constData(), 0755), 0);
+        testsupport::PlaceLink(carls + QStringLiteral("/held"), own.front().path, Carl, Group);
+        ASSERT_EQ(::chown(QFile::encodeName(carls).constData(), Carl, Group), 0);
+        const testsupport::AccountFile database =
+            testsupport::MakeAccountFile(f.shared + QStringLiteral("/Quorvel.db"), Ben, Group, 0600);
+        ASSERT_EQ(::chmod(QFile::encodeName(f.shared).constData(), folderMode), 0);
+
+        for (const QString& command : commands) {
+            SCOPED_TRACE(command.toStdString());
+            testsupport::Desk mend(
+                [&](const testsupport::Desk::Line& line) {
+                    const int status = std::system(QFile::encodeName(command).constData());
+                    line.say(status == -1 ? 'x' : 'd');
+                },
+                runner, Group, 002);
+            EXPECT_EQ(mend.answer(), 'd');
+        }
+        for (const testsupport::AccountFile& file : own)
+            EXPECT_TRUE(file.AsItWas());
+        struct stat st = {};
+        ASSERT_EQ(::stat(QFile::encodeName(f.home).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0700u) << "ben's folder";
+        EXPECT_FALSE(QFileInfo::exists(f.home + QStringLiteral("/made")));
+        ASSERT_EQ(::stat(QFile::encodeName(f.shared).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, folderMode) << "the shared folder";
+        ASSERT_EQ(::stat(QFile::encodeName(database.path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0660u) << "ben's file of the folder";
     }
 }

@@ -192,6 +192,13 @@ struct AccountFile {
     }
 };
 
+// Whether a plain file of uid's own is at path itself.
+inline bool IsPlainFileOf(const QString& path, uid_t uid)
+{
+    struct stat st = {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == uid;
+}
+
 // Makes path as uid's file of group gid with mode, holding bytes.
 inline AccountFile MakeAccountFile(const QString& path, uid_t uid, gid_t gid, mode_t mode,
                                    const QByteArray& bytes = QByteArrayLiteral("my own notes\n"))
@@ -270,6 +277,20 @@ inline QString StartAsAccount(QProcess& process, const QString& program, const Q
 // Where another account of the desks' group puts a link in the shared folder.
 enum class LinkPlace { LockFile, Database, Record, BackupsFolder, Claim, Journal };
 
+// What another account of the desks' group puts at a name a program makes,
+// moves, reads or removes: a link to a name in the home of the account that
+// then runs (where it may make a file), a link to that account's file, a link
+// to its folder, a pipe, or a folder of its own (which the other may not
+// empty) holding a link to that account's file.
+enum class Entry { DanglingLink, LinkToFile, LinkToFolder, Pipe, FolderHoldingLink };
+
+inline const char* EntryName(Entry entry)
+{
+    static const char* const names[] = {"dangling link", "link to a file", "link to a folder", "pipe",
+                                        "folder holding a link"};
+    return names[int(entry)];
+}
+
 // One trial of such a link: a new shared folder and the home of the account
 // that then runs (ben), whose own folder holds his notes (of mode) and a file
 // named as a backup's half-written archive; the database copied in from
@@ -285,6 +306,8 @@ struct LinkTrial {
 
     void Make(uid_t ben, uid_t carl, gid_t group, mode_t mode, LinkPlace place, const QString& source)
     {
+        m_carl = carl;
+        m_group = group;
         shared = NewGroupFolder(group);
         home = NewGroupFolder(group);
         ASSERT_FALSE(shared.isEmpty());
@@ -324,6 +347,33 @@ struct LinkTrial {
         }
     }
 
+    // Carl's entry at path (in the shared folder or a folder of it); a
+    // dangling link leads to the name in ben's own folder.
+    void Put(const QString& path, Entry entry) const
+    {
+        const QByteArray native = QFile::encodeName(path);
+        switch (entry) {
+        case Entry::DanglingLink:
+            PlaceLink(path, own + QLatin1Char('/') + QFileInfo(path).fileName(), m_carl, m_group);
+            break;
+        case Entry::LinkToFile:
+            PlaceLink(path, notes.path, m_carl, m_group);
+            break;
+        case Entry::LinkToFolder:
+            PlaceLink(path, own, m_carl, m_group);
+            break;
+        case Entry::Pipe:
+            ASSERT_EQ(::mkfifo(native.constData(), 0660), 0) << path.toStdString();
+            ASSERT_EQ(::chown(native.constData(), m_carl, m_group), 0);
+            break;
+        case Entry::FolderHoldingLink:
+            ASSERT_EQ(::mkdir(native.constData(), 0755), 0) << path.toStdString();
+            PlaceLink(path + QStringLiteral("/held"), notes.path, m_carl, m_group);
+            ASSERT_EQ(::chown(native.constData(), m_carl, m_group), 0);
+            break;
+        }
+    }
+
     // Ben's notes and his own folder as they were.
     ::testing::AssertionResult OwnAsItWas() const
     {
@@ -334,6 +384,9 @@ struct LinkTrial {
             return ::testing::AssertionFailure() << own.toStdString() << " holds " << files.join(' ').toStdString();
         return ::testing::AssertionSuccess();
     }
+
+    uid_t m_carl = 0;
+    gid_t m_group = 0;
 
     ~LinkTrial()
     {

@@ -50,10 +50,10 @@ QString SourceDir()
 QString CopyOfBuiltFile(const QString& name, const QString& as, const QString& folder)
 {
     const QString path = QDir(folder.isEmpty() ? NewTempDir() : folder).filePath(as);
-    if (!QFile::copy(QDir(BinDir()).filePath(name), path))
+    if (!QFile::copy(QDir(BinDir()).filePath(name), path))  // the test's own folder: no other account's name
         return QString();
     // The build's files may be read-only; a test writes to its copy.
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);  // the copy just made: the test's own
     return path;
 }
 
@@ -71,7 +71,7 @@ QString StartDesk(QProcess& process, const QString& program, const QStringList& 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(extra);
     const QString runtime = NewTempDir(QStringLiteral("runtime"));
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);  // just made: the test's own
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
