@@ -161,17 +161,24 @@ void frmMasterChildren::showStoredRecord()
             }
         }
     }
-    // The flags the next try asks from, as stored.
-    bool okCustomer = false, okPet = false;
-    const qint64 customer = Objects[KindCustomer].LoadedKey.toLongLong(&okCustomer);
-    const qint64 pet = Objects[KindPet].LoadedKey.toLongLong(&okPet);
+    // The flags the next try asks from, as stored: the record a kind shows,
+    // or the current row of its list when its tab has not shown it yet (its
+    // box then made now, so the rules read it).
+    const auto keyOf = [this](int kind) -> qint64 {
+        bool ok = false;
+        const qint64 key = Objects[kind].LoadedKey.toLongLong(&ok);
+        if (ok && key > 0)
+            return key;
+        FlexGrid* g = grdData[kind];
+        return g && g->Row() >= 1 && g->Row() < g->Rows() ? g->TextMatrix(g->Row(), 0).toLongLong() : 0;
+    };
     const quorveldbsql::storedrules::OwnerFlags stored =
-        quorveldbsql::storedrules::StoredOwnerFlags(okCustomer ? customer : 0, okPet ? pet : 0);
+        quorveldbsql::storedrules::StoredOwnerFlags(keyOf(KindCustomer), keyOf(KindPet));
     const std::pair<int, std::optional<bool>> flags[] = {{custfld::CustomerInactive, stored.customerInactive},
                                                          {custfld::PetDeceased, stored.petDeceased}};
     for (const auto& [fieldId, value] : flags) {
         const int i = Row(fieldId);
-        QCheckBox* box = i >= 0 ? chkData.made(i) : nullptr;
+        QCheckBox* box = i >= 0 ? chkData.value(i, nullptr) : nullptr;
         if (!box || !value)
             continue;
         basFormSetup::LoadingControlsGuard filling;

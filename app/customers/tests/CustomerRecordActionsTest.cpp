@@ -1218,22 +1218,34 @@ const MarkedMeanwhile Marked[] = {
 // with its series.
 TEST_F(CustomerActions, ASeriesStartedAfterAnotherDeskMarkedThePetOrCustomerAsksFirst)
 {
-    const QString stored = QStringLiteral(
-        "SELECT (SELECT count(*) FROM Appointment) || '/' || (SELECT count(*) FROM RecurringAppointment) || '/' || "
-        "(SELECT ifnull(aptRecurringAppt, 'none') FROM Appointment WHERE aptId = 500)");
-    for (const MarkedMeanwhile& c : Marked) {
+    // Bella's booking 510 is reached with the pet tab never shown: the pet's
+    // box was never read, and the next try asks all the same.
+    const MarkedMeanwhile bella = {"Bella marked deceased, the pet tab never shown",
+                                   "UPDATE Pet SET petDeceased = -1 WHERE petId = 11", 5281, 5029, custfld::PetDeceased};
+    for (const MarkedMeanwhile& c : {Marked[0], Marked[1], bella}) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(ExecSql(dbPath, "DELETE FROM Appointment WHERE aptRecurringAppt IS NOT NULL AND aptId <> 500; "
-                                    "UPDATE Appointment SET aptRecurringAppt = NULL WHERE aptId = 500; "
+        const bool viaPetTab = c.otherDesk != bella.otherDesk;
+        const QString booking = viaPetTab ? QStringLiteral("500") : QStringLiteral("510");
+        ASSERT_TRUE(ExecSql(dbPath, "DELETE FROM Appointment WHERE aptRecurringAppt IS NOT NULL AND aptId NOT IN "
+                                    "(500, 510); UPDATE Appointment SET aptRecurringAppt = NULL; "
                                     "DELETE FROM RecurringAppointment; UPDATE Pet SET petDeceased = 0; "
                                     "UPDATE Customer SET cstIsInactive = 0;"));
+        const QString stored = QStringLiteral(
+            "SELECT (SELECT count(*) FROM Appointment) || '/' || (SELECT count(*) FROM RecurringAppointment) || '/' || "
+            "(SELECT ifnull(aptRecurringAppt, 'none') FROM Appointment WHERE aptId = %1)")
+                                   .arg(booking);
         Open();
         keystest::InMainWindow shell(form);
         frmMain* main = &shell.main;
         formengine::services().DoFormAction = [main](const QString& o, const QString& p) { main->DoFormAction(o, p); };
-        ShowPet("Smith", "Rex");
+        if (viaPetTab) {
+            ShowPet("Smith", "Rex");
+        } else {
+            ChooseRow(0, RowOf(0, 2, QStringLiteral("Smith")));
+            ASSERT_EQ(form->grdData[1]->TextMatrix(form->grdData[1]->Row(), 0), "11");
+        }
         ClickTab(4);
-        ChooseRow(3, RowOf(3, 0, "500"));
+        ChooseRow(3, RowOf(3, 0, booking));
         const QString before = Count(stored);
         const auto startSeries = [&] {
             Check(custfld::ApptRecurring)->click();
@@ -1263,10 +1275,11 @@ TEST_F(CustomerActions, ASeriesStartedAfterAnotherDeskMarkedThePetOrCustomerAsks
         keystest::Press(Qt::Key_S, Qt::ControlModifier);
         QApplication::processEvents();
         EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
-        EXPECT_EQ(Count("SELECT count(*) FROM Appointment WHERE aptRecurringAppt = "
-                        "(SELECT aptRecurringAppt FROM Appointment WHERE aptId = 500)")
+        EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Appointment WHERE aptRecurringAppt = "
+                                       "(SELECT aptRecurringAppt FROM Appointment WHERE aptId = %1)")
+                            .arg(booking))
                       .toInt(),
-                  8);
+                  viaPetTab ? 8 : 9);
     }
 }
 
