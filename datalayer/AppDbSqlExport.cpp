@@ -365,7 +365,7 @@ bool WriteInvoice(IifWriter& out, bool& headersWritten, const Row& r, const Row&
     const QString date = r.date("invDate");
     const zx::InvoiceForm form = zx::InvoiceTaxForm(
         {r.money("invSubTotal"), r.money("invTax"), r.money("invTax2"), r.money("invTotal")},
-        zx::InvoiceLines::fromText(r.text("InvLines")).value_or(zx::InvoiceLines()), taxRule);
+        zx::InvoiceLines::fromBytes(r.value("InvLines").toByteArray()).value_or(zx::InvoiceLines()), taxRule);
     Currency total = form.figures.total;
     Currency tax1 = form.figures.tax1;
     Currency tax2 = form.figures.tax2;

@@ -114,7 +114,7 @@ zx::InvoiceLines SelectInvoiceLines(qint64 invoiceId)
     zx::Recordset rs = Commands().ExecuteRecordset(QStringLiteral("SelectInvoiceLines"), {invoiceId});
     std::optional<zx::InvoiceLines> lines;
     if (!rs.eof())
-        lines = zx::InvoiceLines::fromText(rs.value(0).toString());
+        lines = zx::InvoiceLines::fromBytes(rs.value(0).toByteArray());
     rs.close();
     return lines.value_or(zx::InvoiceLines());
 }

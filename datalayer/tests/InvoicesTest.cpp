@@ -699,9 +699,9 @@ TEST(InvoiceTaxRule, TheFormOfAnInvoiceFromItsFiguresAndItsLines)
         zx::InvoiceLines lines;
         for (const zx::InvoiceLine& l : c.lines)
             lines.add(l);
-        const std::optional<zx::InvoiceLines> again = zx::InvoiceLines::fromText(lines.toText());
+        const std::optional<zx::InvoiceLines> again = zx::InvoiceLines::fromBytes(lines.toBytes());
         ASSERT_TRUE(again);
-        EXPECT_EQ(again->toText(), lines.toText());
+        EXPECT_EQ(again->toBytes(), lines.toBytes());
         for (const int now : {1, 2}) {
             const zx::InvoiceForm form = zx::InvoiceTaxForm(c.stored, *again, now);
             EXPECT_EQ(form.rule, c.rule[now - 1]) << "rule now " << now;

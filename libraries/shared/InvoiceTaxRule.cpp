@@ -1,6 +1,6 @@
 #include "InvoiceTaxRule.h"
 
-#include <QStringList>
+#include <cstring>
 
 namespace zx {
 
@@ -25,35 +25,6 @@ std::optional<Currency> Held(__int128 raw)
     if (raw > Currency::LimitRaw || raw < -Currency::LimitRaw)
         return std::nullopt;
     return Currency::fromRaw(static_cast<qint64>(raw));
-}
-
-QString Int128Text(__int128 v)
-{
-    if (v == 0)
-        return QStringLiteral("0");
-    const bool negative = v < 0;
-    unsigned __int128 u = negative ? static_cast<unsigned __int128>(-(v + 1)) + 1 : static_cast<unsigned __int128>(v);
-    QString digits;
-    while (u != 0) {
-        digits.prepend(QChar(u'0' + int(u % 10)));
-        u /= 10;
-    }
-    return negative ? QLatin1Char('-') + digits : digits;
-}
-
-std::optional<__int128> Int128Of(const QString& text)
-{
-    const bool negative = text.startsWith(QLatin1Char('-'));
-    const QStringView digits = QStringView(text).mid(negative ? 1 : 0);
-    if (digits.isEmpty() || digits.size() > 38)
-        return std::nullopt;
-    __int128 v = 0;
-    for (const QChar c : digits) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        v = v * 10 + (c.unicode() - u'0');
-    }
-    return negative ? -v : v;
 }
 
 std::optional<int> InclusiveRule(std::optional<int> currentRule)
@@ -95,26 +66,33 @@ std::optional<InvoiceFigures> InvoiceLines::exclusiveFigures() const
     return InvoiceFigures{*s, *t1, *t2, *total};
 }
 
-QString InvoiceLines::toText() const
+void InvoiceLines::toBytes(char* out) const
 {
-    return QStringLiteral("%1 %2 %3 %4")
-        .arg(QString::number(m_rules), Int128Text(m_beforeTax), Int128Text(m_tax1), Int128Text(m_tax2));
+    out[0] = char(m_rules);
+    std::memcpy(out + 1, &m_beforeTax, 16);
+    std::memcpy(out + 17, &m_tax1, 16);
+    std::memcpy(out + 33, &m_tax2, 16);
 }
 
-std::optional<InvoiceLines> InvoiceLines::fromText(const QString& text)
+QByteArray InvoiceLines::toBytes() const
 {
-    const QStringList parts = text.split(QLatin1Char(' '));
-    if (parts.size() != 4)
+    QByteArray bytes(Bytes, Qt::Uninitialized);
+    toBytes(bytes.data());
+    return bytes;
+}
+
+std::optional<InvoiceLines> InvoiceLines::fromBytes(const void* data, qsizetype size)
+{
+    if (size != Bytes)
         return std::nullopt;
-    bool ok = false;
+    const char* in = static_cast<const char*>(data);
     InvoiceLines lines;
-    lines.m_rules = parts[0].toInt(&ok);
-    const auto before = Int128Of(parts[1]), tax1 = Int128Of(parts[2]), tax2 = Int128Of(parts[3]);
-    if (!ok || lines.m_rules < 0 || lines.m_rules > 3 || !before || !tax1 || !tax2)
+    lines.m_rules = in[0];
+    if (lines.m_rules < 0 || lines.m_rules > 3)
         return std::nullopt;
-    lines.m_beforeTax = *before;
-    lines.m_tax1 = *tax1;
-    lines.m_tax2 = *tax2;
+    std::memcpy(&lines.m_beforeTax, in + 1, 16);
+    std::memcpy(&lines.m_tax1, in + 17, 16);
+    std::memcpy(&lines.m_tax2, in + 33, 16);
     return lines;
 }
 

@@ -6,7 +6,7 @@
 // of JetSqlFunctions.h) all ask these routines.
 #include "Currency.h"
 
-#include <QString>
+#include <QByteArray>
 #include <optional>
 
 namespace zx {
@@ -54,9 +54,16 @@ public:
     // money.
     std::optional<InvoiceFigures> exclusiveFigures() const;
 
-    // The gathered lines as a text and back (the SQL aggregate's result).
-    QString toText() const;
-    static std::optional<InvoiceLines> fromText(const QString& text);
+    // The gathered lines as bytes and back (the SQL aggregate's result, read
+    // only by this program): nothing from bytes of another size or content.
+    static constexpr int Bytes = 1 + 3 * 16;
+    void toBytes(char* out) const;
+    QByteArray toBytes() const;
+    static std::optional<InvoiceLines> fromBytes(const void* data, qsizetype size);
+    static std::optional<InvoiceLines> fromBytes(const QByteArray& bytes)
+    {
+        return fromBytes(bytes.constData(), bytes.size());
+    }
 
 private:
     int m_rules = 0;  // 1: a line made exclusive, 2: one made inclusive

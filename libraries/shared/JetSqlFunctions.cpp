@@ -936,8 +936,8 @@ std::optional<int> argRule(sqlite3_value* v)
 }
 
 // invoice_lines(total, sub-total, tax 1, tax 2), an aggregate over an
-// invoice's lines (InvoiceTaxRule.h's InvoiceLines): what they tell, as text
-// for invoice_figure. No lines give the text of none.
+// invoice's lines (InvoiceTaxRule.h's InvoiceLines): what they tell, as bytes
+// for invoice_figure. No lines give the bytes of none.
 void fnInvoiceLinesStep(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     // Kept by value in the context's bytes (which start zeroed, the state of no
@@ -961,7 +961,9 @@ void fnInvoiceLinesFinal(sqlite3_context* ctx)
     InvoiceLines lines;
     if (const void* state = sqlite3_aggregate_context(ctx, 0))
         std::memcpy(static_cast<void*>(&lines), state, sizeof lines);
-    resultText(ctx, lines.toText());
+    char bytes[InvoiceLines::Bytes];
+    lines.toBytes(bytes);
+    sqlite3_result_blob(ctx, bytes, InvoiceLines::Bytes, SQLITE_TRANSIENT);
 }
 
 // invoice_figure(which, total, sub-total, tax 1, tax 2, rule, lines): what an
@@ -971,36 +973,43 @@ void fnInvoiceLinesFinal(sqlite3_context* ctx)
 // rule now, lines invoice_lines over the invoice's lines.
 void fnInvoiceFigure(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    const QString which = argText(argv[0]);
+    const auto* which = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const auto is = [which](const char* name) { return which && std::strcmp(which, name) == 0; };
     const auto stored = argLine(ctx, argv + 1);
     if (!stored)
         return;
-    std::optional<InvoiceLines> lines = isNull(argv[6]) ? InvoiceLines() : InvoiceLines::fromText(argText(argv[6]));
+    std::optional<InvoiceLines> lines = InvoiceLines();
+    if (!isNull(argv[6]))
+        lines = InvoiceLines::fromBytes(sqlite3_value_blob(argv[6]), sqlite3_value_bytes(argv[6]));
     if (!lines) {
         fail(ctx, QString::fromLatin1(kMismatch));
         return;
     }
     const InvoiceForm form = InvoiceTaxForm({stored->subTotal, stored->tax1, stored->tax2, stored->total}, *lines,
                                             argRule(argv[5]));
-    if (which == QLatin1String("rule")) {
+    if (is("rule")) {
         if (form.rule)
             sqlite3_result_int(ctx, *form.rule);
         else
             sqlite3_result_null(ctx);
         return;
     }
-    const Currency figure = which == QLatin1String("subtotal") ? form.figures.subTotal
-                            : which == QLatin1String("tax1")   ? form.figures.tax1
-                            : which == QLatin1String("tax2")   ? form.figures.tax2
-                            : which == QLatin1String("total")  ? form.figures.total
-                            : which == QLatin1String("lines")
-                                ? (form.rule == 1 ? form.figures.subTotal : form.figures.total)
-                                : Currency::fromRaw(-1);
-    if (figure == Currency::fromRaw(-1)) {
-        fail(ctx, QStringLiteral("invoice_figure: no figure ") + which);
+    std::optional<Currency> figure;
+    if (is("subtotal"))
+        figure = form.figures.subTotal;
+    else if (is("tax1"))
+        figure = form.figures.tax1;
+    else if (is("tax2"))
+        figure = form.figures.tax2;
+    else if (is("total"))
+        figure = form.figures.total;
+    else if (is("lines"))
+        figure = form.rule == 1 ? form.figures.subTotal : form.figures.total;
+    if (!figure) {
+        fail(ctx, QStringLiteral("invoice_figure: no figure %1").arg(QString::fromUtf8(which ? which : "")));
         return;
     }
-    sqlite3_result_double(ctx, figure.toDouble());
+    sqlite3_result_double(ctx, figure->toDouble());
 }
 
 // invoice_line_amount(rule, total, sub-total, tax 1, tax 2): the amount a line

@@ -31,7 +31,7 @@
 //                              SQLite's upper(), which changes ASCII letters only
 //   invoice_lines(total, sub, tax1, tax2)
 //                              an aggregate over an invoice's lines: what they
-//                              tell of its tax rule, as text (InvoiceTaxRule.h)
+//                              tell of its tax rule, as bytes (InvoiceTaxRule.h)
 //   invoice_figure(which, total, sub, tax1, tax2, rule, lines)
 //                              what an invoice shows by the rule it was made
 //                              under ('rule', 'subtotal', 'tax1', 'tax2',
