@@ -1152,7 +1152,9 @@ TEST_F(BackupRun, LinksInTheSharedFolderLeaveTheFilesTheyLeadToAsTheyWere)
 // folder, a pipe, and a folder of carl's holding a link to ben's file: ben's
 // start, backup and restore end as they would, each under a free name of its
 // own; nothing is made where a link leads, ben's file keeps its bytes and mode,
-// and the shop's data is whole.
+// and the shop's data is whole. The database's copy in the live working
+// folder, put in the place of the copy just made: the backup ends at once
+// with a message and no archive, none holding a byte of what a link leads to.
 TEST_F(BackupRun, WhatAnotherAccountPutsAtTheNamesItUsesLeavesItsFilesAsTheyWere)
 {
     static constexpr gid_t group = 47010;
@@ -1160,12 +1162,12 @@ TEST_F(BackupRun, WhatAnotherAccountPutsAtTheNamesItUsesLeavesItsFilesAsTheyWere
     static constexpr uid_t carl = 47013;
     ASSERT_EQ(::geteuid(), 0u) << "the accounts are taken by the tests' root";
     using testsupport::Entry;
-    enum class Names { SafetyCopies, WorkFolders, ArchiveNote, Archives, InTheLiveWorkFolder };
+    enum class Names { SafetyCopies, WorkFolders, ArchiveNote, Archives, InTheLiveWorkFolder, DatabaseCopy };
     const char* const namesText[] = {"safety copies", "working folders", "archive note", "archives",
-                                     "in the live working folder"};
+                                     "in the live working folder", "database copy"};
     const QByteArray backup = bytes(snapshot(QStringLiteral("UPDATE SystemOptions SET sopBackupPath = 'restored'")));
     for (const Names names : {Names::SafetyCopies, Names::WorkFolders, Names::ArchiveNote, Names::Archives,
-                              Names::InTheLiveWorkFolder}) {
+                              Names::InTheLiveWorkFolder, Names::DatabaseCopy}) {
         for (const Entry entry : {Entry::DanglingLink, Entry::LinkToFile, Entry::LinkToFolder, Entry::Pipe,
                                   Entry::FolderHoldingLink}) {
             const bool toFile = entry == Entry::LinkToFile || entry == Entry::FolderHoldingLink;
@@ -1205,6 +1207,7 @@ TEST_F(BackupRun, WhatAnotherAccountPutsAtTheNamesItUsesLeavesItsFilesAsTheyWere
                                                               entry));
                     break;
                 case Names::InTheLiveWorkFolder:
+                case Names::DatabaseCopy:
                     break;
                 }
                 const bool restores = names == Names::SafetyCopies || names == Names::WorkFolders;
@@ -1213,16 +1216,28 @@ TEST_F(BackupRun, WhatAnotherAccountPutsAtTheNamesItUsesLeavesItsFilesAsTheyWere
                 QString said = testsupport::StartAsAccount(
                     desk, QStringLiteral("BackupDesk"),
                     restores ? QStringList{QStringLiteral("restore"), archive, QStringLiteral("None"), QStringLiteral("1")}
-                             : QStringList{QStringLiteral("backup"), shared},
+                    : names == Names::DatabaseCopy
+                        ? QStringList{QStringLiteral("backup"), shared, QStringLiteral("Backup:Copied")}
+                        : QStringList{QStringLiteral("backup"), shared},
                     trial.env, ben, group, 002);
                 if (!restores) {
                     EXPECT_EQ(said, QStringLiteral("writing"));
+                    const QStringList work = QDir(shared).entryList({QStringLiteral(".QuorvelBackup-*")},
+                                                                   QDir::Dirs | QDir::Hidden | QDir::NoSymLinks);
                     if (names == Names::InTheLiveWorkFolder) {
-                        const QStringList work = QDir(shared).entryList({QStringLiteral(".QuorvelBackup-*")},
-                                                                       QDir::Dirs | QDir::Hidden | QDir::NoSymLinks);
                         EXPECT_EQ(work.size(), 1);
                         if (!work.isEmpty())
                             trial.Put(shared + QLatin1Char('/') + work.first() + QStringLiteral("/carl"), entry);
+                    }
+                    if (names == Names::DatabaseCopy) {
+                        EXPECT_EQ(work.size(), 1);
+                        const QDir folder(shared + QLatin1Char('/') + work.value(0));
+                        const QStringList copies = folder.entryList({QStringLiteral("Quorvel_*.db")}, QDir::Files);
+                        EXPECT_EQ(copies.size(), 1);
+                        if (!work.isEmpty() && !copies.isEmpty()) {
+                            EXPECT_TRUE(QFile::remove(folder.filePath(copies.first())));
+                            trial.Put(folder.filePath(copies.first()), entry);
+                        }
                     }
                     desk.write("\n");
                     said.clear();
@@ -1233,8 +1248,23 @@ TEST_F(BackupRun, WhatAnotherAccountPutsAtTheNamesItUsesLeavesItsFilesAsTheyWere
                     desk.waitForFinished(30000);
                 }
                 said = (said + QLatin1Char('\n') + QString::fromLocal8Bit(desk.readAll())).trimmed();
-                EXPECT_TRUE(said.startsWith(QStringLiteral("done ")) && said.contains(res(restores ? 5005 : 5001)))
+                const bool refused = names == Names::DatabaseCopy;
+                EXPECT_TRUE(said.startsWith(QStringLiteral("done ")) && said.contains(res(restores ? 5005 : 5001)) != refused)
                     << said.toStdString();
+                // No archive there holds a byte of ben's notes.
+                for (const QString& name : QDir(shared).entryList({QStringLiteral("*.zip*")}, QDir::Files | QDir::Hidden)) {
+                    zip_t* written = zip_open(QFile::encodeName(shared + QLatin1Char('/') + name).constData(), ZIP_RDONLY, nullptr);
+                    for (zip_int64_t i = 0; written && i < zip_get_num_entries(written, 0); ++i) {
+                        zip_file_t* member = zip_fopen_index(written, zip_uint64_t(i), 0);
+                        QByteArray read(1 << 16, Qt::Uninitialized);
+                        const zip_int64_t n = member ? zip_fread(member, read.data(), zip_uint64_t(read.size())) : 0;
+                        if (member)
+                            zip_fclose(member);
+                        EXPECT_FALSE(read.left(int(qMax<zip_int64_t>(n, 0))).contains(trial.notes.bytes)) << name.toStdString();
+                    }
+                    if (written)
+                        zip_discard(written);
+                }
                 EXPECT_TRUE(trial.OwnAsItWas());
                 EXPECT_EQ(sql(QStringLiteral("PRAGMA integrity_check"), {}, trial.database).toString(), QStringLiteral("ok"));
                 EXPECT_EQ(sql(QStringLiteral("SELECT sopBackupPath FROM SystemOptions"), {}, trial.database).toString() ==
@@ -1246,7 +1276,7 @@ TEST_F(BackupRun, WhatAnotherAccountPutsAtTheNamesItUsesLeavesItsFilesAsTheyWere
                 for (const QString& name : QDir(shared).entryList({kept}, QDir::AllEntries | QDir::System | QDir::Hidden))
                     if (testsupport::IsPlainFileOf(shared + QLatin1Char('/') + name, ben))
                         made << name;
-                EXPECT_EQ(made.size(), 1) << made.join(' ').toStdString();
+                EXPECT_EQ(made.size(), refused ? 0 : 1) << made.join(' ').toStdString();
             }
         }
     }
