@@ -24,6 +24,9 @@
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <functional>
+#include <grp.h>
+#include <sys/wait.h>
 #include <vector>
 
 using backuptest::BackupFixture;
@@ -1279,5 +1282,82 @@ TEST_F(BackupRun, WhatAnotherAccountPutsAtTheNamesItUsesLeavesItsFilesAsTheyWere
                 EXPECT_EQ(made.size(), refused ? 0 : 1) << made.join(' ').toStdString();
             }
         }
+    }
+}
+
+// A note named as a backup's archive note that another account wrote, or wrote
+// over a live run's own note (in it, or in its place where it may not write
+// it) before that run was killed: ben's next start removes neither his file
+// that the note names outside the folder his run wrote to (his own folder's
+// file named as a half-written archive) nor one in the shared folder not named
+// as a half-written archive (the database).
+TEST_F(BackupRun, ANoteAnotherAccountWroteRemovesNoFileOfTheRunningAccount)
+{
+    static constexpr gid_t group = 47010;
+    static constexpr uid_t ben = 47012;
+    static constexpr uid_t carl = 47013;
+    ASSERT_EQ(::geteuid(), 0u) << "the accounts are taken by the tests' root";
+    // Runs what as carl in a process of his own; whether it did it.
+    const auto asCarl = [](const std::function<bool()>& what) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(group) != 0 || ::setuid(carl) != 0)
+                ::_exit(2);
+            ::_exit(what() ? 0 : 1);
+        }
+        int status = 0;
+        return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    for (const bool overALiveRun : {false, true}) {
+        SCOPED_TRACE(overALiveRun ? "over a live run's note" : "a note of carl's");
+        testsupport::LinkTrial trial;
+        ASSERT_NO_FATAL_FAILURE(trial.Make(ben, carl, group, 0600, testsupport::LinkPlace::Claim, live));
+        ASSERT_EQ(::chmod(QFile::encodeName(trial.shared).constData(), 02770), 0);
+        const auto line = [](const QString& path) { return QFile::encodeName(path).toPercentEncoding("/") + '\n'; };
+        const QByteArray lines = line(trial.own + QStringLiteral("/Quorvel_250101_0800.zip")) + line(trial.database);
+        // carl's own note at path, holding before and then lines.
+        const auto carlsNote = [&](const QString& path, const QByteArray& before) {
+            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            const QByteArray all = before + lines;
+            const bool wrote = fd >= 0 && ::write(fd, all.constData(), size_t(all.size())) == all.size();
+            if (fd >= 0)
+                ::close(fd);
+            return wrote;
+        };
+        if (!overALiveRun) {
+            ASSERT_TRUE(asCarl([&] { return carlsNote(trial.shared + QStringLiteral("/.QuorvelBackup-AbC123.archive"), {}); }));
+        } else {
+            QProcess run;
+            EXPECT_EQ(testsupport::StartAsAccount(run, QStringLiteral("BackupDesk"), {QStringLiteral("backup"), trial.shared},
+                                                  trial.env, ben, group, 002),
+                      QStringLiteral("writing"));
+            const QStringList notes = QDir(trial.shared).entryList({QStringLiteral(".QuorvelBackup-*.archive")},
+                                                                   QDir::Files | QDir::Hidden);
+            ASSERT_EQ(notes.size(), 1);
+            const QString note = trial.shared + QLatin1Char('/') + notes.first();
+            EXPECT_TRUE(asCarl([&] {
+                // Added to ben's note where carl may write it, else put in its place.
+                const int fd = ::open(QFile::encodeName(note).constData(), O_WRONLY | O_APPEND);
+                if (fd >= 0) {
+                    const bool wrote = ::write(fd, lines.constData(), size_t(lines.size())) == lines.size();
+                    ::close(fd);
+                    return wrote;
+                }
+                QFile his(note);
+                const QByteArray before = his.open(QIODevice::ReadOnly) ? his.readAll() : QByteArray();
+                his.close();
+                return ::unlink(QFile::encodeName(note).constData()) == 0 && carlsNote(note, before);
+            }));
+            run.kill();
+            run.waitForFinished(30000);
+        }
+        QProcess start;
+        EXPECT_EQ(testsupport::StartAsAccount(start, QStringLiteral("BackupDesk"), {QStringLiteral("open")}, trial.env, ben,
+                                              group, 002),
+                  QStringLiteral("open"));
+        start.write("\n");
+        EXPECT_TRUE(start.waitForFinished(30000));
+        EXPECT_TRUE(trial.OwnAsItWas());
+        EXPECT_EQ(sql(QStringLiteral("PRAGMA integrity_check"), {}, trial.database).toString(), QStringLiteral("ok"));
     }
 }
