@@ -288,4 +288,9 @@ void SetStepHook(std::function<void(const QString&)> hook)
     stepHook() = std::move(hook);
 }
 
+void ReportStep(const QString& step)
+{
+    reportStep(step);
+}
+
 }  // namespace basBackup

@@ -41,8 +41,12 @@ DatabaseCheck CheckRestoredDatabase(const QString& path, const QString& programV
 qint64 DatabaseMemberLimit(const QByteArray& first100);
 
 // For tests: called at each named point of a restore ("SafetyCopy:Step",
-// "SafetyCopy:Written", "SafetyCopy:Placed", "Restore:Written"). Empty to remove.
+// "SafetyCopy:Written", "SafetyCopy:Placed", "Restore:Written") and of a
+// backup ("Backup:Copied": the copy is in the working folder, not yet
+// archived). Empty to remove.
 void SetStepHook(std::function<void(const QString&)> hook);
+// Reports step to the hook, if any.
+void ReportStep(const QString& step);
 
 // Error number of a database held by another user.
 inline constexpr qint32 ErrInUse = 70;

@@ -626,6 +626,7 @@ void frmBackup::backupRun()
                 zx::Raise(basBackup::ErrInUse, e.description(), e.source());
             throw;
         }
+        basBackup::ReportStep(QStringLiteral("Backup:Copied"));
 
         const QString archive = destination + stamp + QStringLiteral(".zip");
         // Noted before a byte is written there: a start after a kill finds it.

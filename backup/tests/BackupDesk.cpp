@@ -6,11 +6,11 @@
 //                           says "stopped" at the n-th time the restore reaches
 //                           step, where it waits to be killed; at the end it
 //                           says "done" with the messages it showed;
-//   backup <folder>         backs up into folder (every question answered Yes)
+//   backup <folder> [step]  backs up into folder (every question answered Yes)
 //                           and says "writing" a tenth of the way through its
-//                           archive, where it waits for a line (or to be
-//                           killed); at the end it says "done" with the
-//                           messages it showed;
+//                           archive (or at step, a step the backup reports),
+//                           where it waits for a line (or to be killed); at
+//                           the end it says "done" with the messages it showed;
 //   saves <db> <n> <ms>     opens db as the program does with a wait for locks of
 //                           ms, says "open", waits for a line, then saves n times
 //                           a fifth of a second apart and says "saved <n> <failed>".
@@ -72,15 +72,24 @@ int main(int argc, char** argv)
         };
         if (args[1] == QLatin1String("backup") && args.size() >= 3) {
             bool told = false;
-            QObject::connect(w.pbStatus, &QProgressBar::valueChanged, [&told](int percent) {
-                if (told || percent < 10)
-                    return;
+            const auto tell = [&told] {
                 told = true;
                 desk::Say(QStringLiteral("writing"));
                 char line[64];
                 if (std::fgets(line, sizeof line, stdin) == nullptr)
                     return;  // the test has gone: the run ends as it would
-            });
+            };
+            if (args.size() >= 4) {
+                basBackup::SetStepHook([&](const QString& reached) {
+                    if (!told && reached == args[3])
+                        tell();
+                });
+            } else {
+                QObject::connect(w.pbStatus, &QProgressBar::valueChanged, [&](int percent) {
+                    if (!told && percent >= 10)
+                        tell();
+                });
+            }
             run(0, args[2]);
             return 0;
         }

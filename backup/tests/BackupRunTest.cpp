@@ -24,6 +24,9 @@
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <functional>
+#include <grp.h>
+#include <sys/wait.h>
 #include <vector>
 
 using backuptest::BackupFixture;
@@ -1152,7 +1155,9 @@ TEST_F(BackupRun, LinksInTheSharedFolderLeaveTheFilesTheyLeadToAsTheyWere)
 // folder, a pipe, and a folder of carl's holding a link to ben's file: ben's
 // start, backup and restore end as they would, each under a free name of its
 // own; nothing is made where a link leads, ben's file keeps its bytes and mode,
-// and the shop's data is whole.
+// and the shop's data is whole. The database's copy in the live working
+// folder, put in the place of the copy just made: the backup ends at once
+// with a message and no archive, none holding a byte of what a link leads to.
 TEST_F(BackupRun, WhatAnotherAccountPutsAtTheNamesItUsesLeavesItsFilesAsTheyWere)
 {
     static constexpr gid_t group = 47010;
@@ -1160,12 +1165,12 @@ TEST_F(BackupRun, WhatAnotherAccountPutsAtTheNamesItUsesLeavesItsFilesAsTheyWere
     static constexpr uid_t carl = 47013;
     ASSERT_EQ(::geteuid(), 0u) << "the accounts are taken by the tests' root";
     using testsupport::Entry;
-    enum class Names { SafetyCopies, WorkFolders, ArchiveNote, Archives, InTheLiveWorkFolder };
+    enum class Names { SafetyCopies, WorkFolders, ArchiveNote, Archives, InTheLiveWorkFolder, DatabaseCopy };
     const char* const namesText[] = {"safety copies", "working folders", "archive note", "archives",
-                                     "in the live working folder"};
+                                     "in the live working folder", "database copy"};
     const QByteArray backup = bytes(snapshot(QStringLiteral("UPDATE SystemOptions SET sopBackupPath = 'restored'")));
     for (const Names names : {Names::SafetyCopies, Names::WorkFolders, Names::ArchiveNote, Names::Archives,
-                              Names::InTheLiveWorkFolder}) {
+                              Names::InTheLiveWorkFolder, Names::DatabaseCopy}) {
         for (const Entry entry : {Entry::DanglingLink, Entry::LinkToFile, Entry::LinkToFolder, Entry::Pipe,
                                   Entry::FolderHoldingLink}) {
             const bool toFile = entry == Entry::LinkToFile || entry == Entry::FolderHoldingLink;
@@ -1205,6 +1210,7 @@ TEST_F(BackupRun, WhatAnotherAccountPutsAtTheNamesItUsesLeavesItsFilesAsTheyWere
                                                               entry));
                     break;
                 case Names::InTheLiveWorkFolder:
+                case Names::DatabaseCopy:
                     break;
                 }
                 const bool restores = names == Names::SafetyCopies || names == Names::WorkFolders;
@@ -1213,16 +1219,28 @@ TEST_F(BackupRun, WhatAnotherAccountPutsAtTheNamesItUsesLeavesItsFilesAsTheyWere
                 QString said = testsupport::StartAsAccount(
                     desk, QStringLiteral("BackupDesk"),
                     restores ? QStringList{QStringLiteral("restore"), archive, QStringLiteral("None"), QStringLiteral("1")}
-                             : QStringList{QStringLiteral("backup"), shared},
+                    : names == Names::DatabaseCopy
+                        ? QStringList{QStringLiteral("backup"), shared, QStringLiteral("Backup:Copied")}
+                        : QStringList{QStringLiteral("backup"), shared},
                     trial.env, ben, group, 002);
                 if (!restores) {
                     EXPECT_EQ(said, QStringLiteral("writing"));
+                    const QStringList work = QDir(shared).entryList({QStringLiteral(".QuorvelBackup-*")},
+                                                                   QDir::Dirs | QDir::Hidden | QDir::NoSymLinks);
                     if (names == Names::InTheLiveWorkFolder) {
-                        const QStringList work = QDir(shared).entryList({QStringLiteral(".QuorvelBackup-*")},
-                                                                       QDir::Dirs | QDir::Hidden | QDir::NoSymLinks);
                         EXPECT_EQ(work.size(), 1);
                         if (!work.isEmpty())
                             trial.Put(shared + QLatin1Char('/') + work.first() + QStringLiteral("/carl"), entry);
+                    }
+                    if (names == Names::DatabaseCopy) {
+                        EXPECT_EQ(work.size(), 1);
+                        const QDir folder(shared + QLatin1Char('/') + work.value(0));
+                        const QStringList copies = folder.entryList({QStringLiteral("Quorvel_*.db")}, QDir::Files);
+                        EXPECT_EQ(copies.size(), 1);
+                        if (!work.isEmpty() && !copies.isEmpty()) {
+                            EXPECT_TRUE(QFile::remove(folder.filePath(copies.first())));
+                            trial.Put(folder.filePath(copies.first()), entry);
+                        }
                     }
                     desk.write("\n");
                     said.clear();
@@ -1233,8 +1251,23 @@ TEST_F(BackupRun, WhatAnotherAccountPutsAtTheNamesItUsesLeavesItsFilesAsTheyWere
                     desk.waitForFinished(30000);
                 }
                 said = (said + QLatin1Char('\n') + QString::fromLocal8Bit(desk.readAll())).trimmed();
-                EXPECT_TRUE(said.startsWith(QStringLiteral("done ")) && said.contains(res(restores ? 5005 : 5001)))
+                const bool refused = names == Names::DatabaseCopy;
+                EXPECT_TRUE(said.startsWith(QStringLiteral("done ")) && said.contains(res(restores ? 5005 : 5001)) != refused)
                     << said.toStdString();
+                // No archive there holds a byte of ben's notes.
+                for (const QString& name : QDir(shared).entryList({QStringLiteral("*.zip*")}, QDir::Files | QDir::Hidden)) {
+                    zip_t* written = zip_open(QFile::encodeName(shared + QLatin1Char('/') + name).constData(), ZIP_RDONLY, nullptr);
+                    for (zip_int64_t i = 0; written && i < zip_get_num_entries(written, 0); ++i) {
+                        zip_file_t* member = zip_fopen_index(written, zip_uint64_t(i), 0);
+                        QByteArray read(1 << 16, Qt::Uninitialized);
+                        const zip_int64_t n = member ? zip_fread(member, read.data(), zip_uint64_t(read.size())) : 0;
+                        if (member)
+                            zip_fclose(member);
+                        EXPECT_FALSE(read.left(int(qMax<zip_int64_t>(n, 0))).contains(trial.notes.bytes)) << name.toStdString();
+                    }
+                    if (written)
+                        zip_discard(written);
+                }
                 EXPECT_TRUE(trial.OwnAsItWas());
                 EXPECT_EQ(sql(QStringLiteral("PRAGMA integrity_check"), {}, trial.database).toString(), QStringLiteral("ok"));
                 EXPECT_EQ(sql(QStringLiteral("SELECT sopBackupPath FROM SystemOptions"), {}, trial.database).toString() ==
@@ -1246,8 +1279,85 @@ TEST_F(BackupRun, WhatAnotherAccountPutsAtTheNamesItUsesLeavesItsFilesAsTheyWere
                 for (const QString& name : QDir(shared).entryList({kept}, QDir::AllEntries | QDir::System | QDir::Hidden))
                     if (testsupport::IsPlainFileOf(shared + QLatin1Char('/') + name, ben))
                         made << name;
-                EXPECT_EQ(made.size(), 1) << made.join(' ').toStdString();
+                EXPECT_EQ(made.size(), refused ? 0 : 1) << made.join(' ').toStdString();
             }
         }
+    }
+}
+
+// A note named as a backup's archive note that another account wrote, or wrote
+// over a live run's own note (in it, or in its place where it may not write
+// it) before that run was killed: ben's next start removes neither his file
+// that the note names outside the folder his run wrote to (his own folder's
+// file named as a half-written archive) nor one in the shared folder not named
+// as a half-written archive (the database).
+TEST_F(BackupRun, ANoteAnotherAccountWroteRemovesNoFileOfTheRunningAccount)
+{
+    static constexpr gid_t group = 47010;
+    static constexpr uid_t ben = 47012;
+    static constexpr uid_t carl = 47013;
+    ASSERT_EQ(::geteuid(), 0u) << "the accounts are taken by the tests' root";
+    // Runs what as carl in a process of his own; whether it did it.
+    const auto asCarl = [](const std::function<bool()>& what) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(group) != 0 || ::setuid(carl) != 0)
+                ::_exit(2);
+            ::_exit(what() ? 0 : 1);
+        }
+        int status = 0;
+        return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    for (const bool overALiveRun : {false, true}) {
+        SCOPED_TRACE(overALiveRun ? "over a live run's note" : "a note of carl's");
+        testsupport::LinkTrial trial;
+        ASSERT_NO_FATAL_FAILURE(trial.Make(ben, carl, group, 0600, testsupport::LinkPlace::Claim, live));
+        ASSERT_EQ(::chmod(QFile::encodeName(trial.shared).constData(), 02770), 0);
+        const auto line = [](const QString& path) { return QFile::encodeName(path).toPercentEncoding("/") + '\n'; };
+        const QByteArray lines = line(trial.own + QStringLiteral("/Quorvel_250101_0800.zip")) + line(trial.database);
+        // carl's own note at path, holding before and then lines.
+        const auto carlsNote = [&](const QString& path, const QByteArray& before) {
+            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            const QByteArray all = before + lines;
+            const bool wrote = fd >= 0 && ::write(fd, all.constData(), size_t(all.size())) == all.size();
+            if (fd >= 0)
+                ::close(fd);
+            return wrote;
+        };
+        if (!overALiveRun) {
+            ASSERT_TRUE(asCarl([&] { return carlsNote(trial.shared + QStringLiteral("/.QuorvelBackup-AbC123.archive"), {}); }));
+        } else {
+            QProcess run;
+            EXPECT_EQ(testsupport::StartAsAccount(run, QStringLiteral("BackupDesk"), {QStringLiteral("backup"), trial.shared},
+                                                  trial.env, ben, group, 002),
+                      QStringLiteral("writing"));
+            const QStringList notes = QDir(trial.shared).entryList({QStringLiteral(".QuorvelBackup-*.archive")},
+                                                                   QDir::Files | QDir::Hidden);
+            ASSERT_EQ(notes.size(), 1);
+            const QString note = trial.shared + QLatin1Char('/') + notes.first();
+            EXPECT_TRUE(asCarl([&] {
+                // Added to ben's note where carl may write it, else put in its place.
+                const int fd = ::open(QFile::encodeName(note).constData(), O_WRONLY | O_APPEND);
+                if (fd >= 0) {
+                    const bool wrote = ::write(fd, lines.constData(), size_t(lines.size())) == lines.size();
+                    ::close(fd);
+                    return wrote;
+                }
+                QFile his(note);
+                const QByteArray before = his.open(QIODevice::ReadOnly) ? his.readAll() : QByteArray();
+                his.close();
+                return ::unlink(QFile::encodeName(note).constData()) == 0 && carlsNote(note, before);
+            }));
+            run.kill();
+            run.waitForFinished(30000);
+        }
+        QProcess start;
+        EXPECT_EQ(testsupport::StartAsAccount(start, QStringLiteral("BackupDesk"), {QStringLiteral("open")}, trial.env, ben,
+                                              group, 002),
+                  QStringLiteral("open"));
+        start.write("\n");
+        EXPECT_TRUE(start.waitForFinished(30000));
+        EXPECT_TRUE(trial.OwnAsItWas());
+        EXPECT_EQ(sql(QStringLiteral("PRAGMA integrity_check"), {}, trial.database).toString(), QStringLiteral("ok"));
     }
 }

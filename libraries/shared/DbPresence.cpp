@@ -758,16 +758,17 @@ void WorkFolder::NoteArchive(const QString& archivePath)
 {
     if (m_path.isEmpty())
         return;
-    // A line each, written at once: one a kill cut short has no end and is not read.
-    const int fd = deskrule::OpenPlainFile(m_path + ArchiveNoteSuffix, O_WRONLY | O_APPEND | O_CREAT);
-    if (fd < 0)
+    // Made new, of this account's own and writable by it alone: the folder is
+    // the group's, and a note another account could rewrite would have a
+    // later start remove whatever file it named.
+    if (m_noteFd < 0)
+        m_noteFd = ::open(QFile::encodeName(m_path + ArchiveNoteSuffix).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (m_noteFd < 0)
         return;
-    if (deskrule::IsOwnPlainFile(fd)) {
-        const QByteArray line =
-            QFile::encodeName(QFileInfo(archivePath).absoluteFilePath()).toPercentEncoding("/") + '\n';
-        [[maybe_unused]] const ssize_t written = ::write(fd, line.constData(), size_t(line.size()));
-    }
-    ::close(fd);
+    // A line each, written at once: one a kill cut short has no end and is not read.
+    const QByteArray line = QFile::encodeName(QFileInfo(archivePath).absoluteFilePath()).toPercentEncoding("/") + '\n';
+    [[maybe_unused]] const ssize_t written = ::write(m_noteFd, line.constData(), size_t(line.size()));
 }
 
 WorkFolder::~WorkFolder()
@@ -775,9 +776,12 @@ WorkFolder::~WorkFolder()
     // Removed while still marked in use: no other program takes it for one left behind.
     if (m_path.isEmpty())
         return;
+    if (m_noteFd >= 0) {
+        ::close(m_noteFd);
+        ::unlink(QFile::encodeName(m_path + ArchiveNoteSuffix).constData());
+    }
     // The desks' group may put entries in it: emptied without following a link
     // or changing the mode of anything in it.
-    QFile::remove(m_path + ArchiveNoteSuffix);
     deskrule::RemoveTree(m_path);
 }
 
@@ -851,7 +855,8 @@ int RemoveArchivesOfKilledRuns(const QString& databaseFolder)
     static const QRegularExpression noteName(QStringLiteral("^\\.QuorvelBackup-[A-Za-z0-9]{6}\\.archive$"));
     struct Noted {
         QString note;
-        QFileInfoList files;
+        uid_t owner = 0;
+        QList<std::pair<QString, QString>> files;  // folder, name in it
         bool whole = true;  // every place it names reached
     };
     // Listed before the look at the runs, as in RemoveHalfWrittenArchives: a
@@ -864,12 +869,19 @@ int RemoveArchivesOfKilledRuns(const QString& databaseFolder)
         const int fd = deskrule::OpenPlainFile(fi.absoluteFilePath(), O_RDONLY);
         if (fd < 0)
             continue;
+        // A note others may rewrite (of a build before, or put there) names
+        // what its writer chose: it stays unread.
+        struct stat st = {};
+        if (::fstat(fd, &st) != 0 || (st.st_mode & (S_IWGRP | S_IWOTH)) || !deskrule::IsOwnPlainFile(fd)) {
+            ::close(fd);
+            continue;
+        }
         QFile file;
         if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
             ::close(fd);
             continue;
         }
-        Noted noted{fi.absoluteFilePath(), {}, true};
+        Noted noted{fi.absoluteFilePath(), st.st_uid, {}, true};
         QList<QByteArray> lines = file.readAll().split('\n');
         lines.removeLast();  // after the last line's end: a line cut short, or nothing
         QStringList archives;
@@ -884,7 +896,7 @@ int RemoveArchivesOfKilledRuns(const QString& databaseFolder)
             }
             for (const QFileInfo& half : halfWrittenArchives(place.absoluteFilePath()))
                 if (halfWrittenArchiveName().match(half.fileName()).captured(1) == QFileInfo(archive).fileName())
-                    noted.files << half;
+                    noted.files << std::pair{place.absoluteFilePath(), half.fileName()};
         }
         killed << noted;
     }
@@ -892,14 +904,25 @@ int RemoveArchivesOfKilledRuns(const QString& databaseFolder)
         return 0;
     int removed = 0;
     for (Noted& noted : killed) {
-        for (const QFileInfo& half : noted.files) {
-            if (QFile::remove(half.absoluteFilePath()))
+        for (const auto& [folder, name] : noted.files) {
+            // Removed in the folder named, opened without following a link in
+            // its place, and only a plain file of the note's owner's: what its
+            // run wrote.
+            const int dirFd = ::open(QFile::encodeName(folder).constData(),
+                                     O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            const QByteArray native = QFile::encodeName(name);
+            struct stat st = {};
+            const bool its = dirFd >= 0 && ::fstatat(dirFd, native.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                             S_ISREG(st.st_mode) && st.st_uid == noted.owner;
+            if (its && ::unlinkat(dirFd, native.constData(), 0) == 0)
                 ++removed;
-            else
+            else if (dirFd < 0 || (its && errno != ENOENT))
                 noted.whole = false;
+            if (dirFd >= 0)
+                ::close(dirFd);
         }
         if (noted.whole)
-            QFile::remove(noted.note);
+            ::unlink(QFile::encodeName(noted.note).constData());
     }
     return removed;
 }

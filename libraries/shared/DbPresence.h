@@ -153,6 +153,7 @@ private:
     RunLock m_lock;
     QString m_path;
     QString m_error;
+    int m_noteFd = -1;  // the note, made by the first NoteArchive
 };
 
 // Removes from databaseFolder the working folders whose run is gone (their
@@ -169,7 +170,11 @@ int RemoveHalfWrittenArchives(const QString& databaseFolder, const QString& arch
 
 // Removes the half-written archives of the killed backups whose archives were
 // noted in databaseFolder (WorkFolder::NoteArchive), wherever they were written,
-// and then their notes. A note whose place cannot be reached now (a disk not
+// and then their notes. Only a note no other account may write is read (the
+// program writes its own so), and only the plain files of its owner's that
+// are named as the half-written archives it names are removed from the
+// folder it names: another account's note, or one others may rewrite, never
+// has a file of the running account's removed. A note whose place cannot be reached now (a disk not
 // there, a folder this account may not read or write) or cannot be read stays
 // for a later call; while a backup of any desk may be under way they all stay.
 // Returns how many files were removed.

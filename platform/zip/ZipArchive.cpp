@@ -3,6 +3,7 @@
 #include "ZXError.h"
 #include "Common.h"
 #include "cmnResource.h"
+#include "DeskRule.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -43,6 +45,7 @@ enum TextId : qint32 {
     IdRefusedMember = ZipArchive::ErrRefusedMember,
     IdNotAnArchive = ZipArchive::ErrNotAnArchive,
     IdDiskFull = ZipArchive::ErrDiskFull,
+    IdNotPlainFile = 13016,
 };
 
 constexpr qint64 kChunk = 1 << 20;
@@ -77,7 +80,7 @@ bool isDiskFull(int e)
 
 QString reasonOf(int e)
 {
-    return QString::fromLocal8Bit(std::strerror(e));
+    return e == zx::deskrule::NotPlainFile ? text(IdNotPlainFile) : QString::fromLocal8Bit(std::strerror(e));
 }
 
 // A system failure: permission problems carry 70 on args[0], the rest the text
@@ -150,6 +153,35 @@ mode_t newFileMode()
     return mode;
 }
 
+// A libzip source of the plain file at path, opened here once without
+// following a link and without blocking on a pipe: libzip reads what was
+// opened and never opens a name itself, since the folders archives are
+// written from and read in are the desks' group's to put entries in. Raises id
+// on failure.
+zip_source_t* plainFileSource(const QString& path, qint32 id, const QString& named)
+{
+    const int fd = zx::deskrule::OpenPlainFile(path, O_RDONLY);
+    if (fd < 0)
+        failSys(errno, id, {named});
+    FILE* file = ::fdopen(fd, "rb");
+    if (!file) {
+        const int e = errno;
+        ::close(fd);
+        failSys(e, id, {named});
+    }
+    zip_error_t e;
+    zip_error_init(&e);
+    zip_source_t* src = zip_source_filep_create(file, 0, -1, &e);
+    if (!src) {
+        std::fclose(file);
+        const ZipFailure f(&e);
+        zip_error_fini(&e);
+        f.raise(id, {named});
+    }
+    zip_error_fini(&e);
+    return src;
+}
+
 // Makes a new file named after pattern (ending in XXXXXX); returns the open
 // descriptor, or -1 with errno set. A file that will be put in place gets the
 // mode of a new file; a private working copy in the shared temporary folder
@@ -168,7 +200,7 @@ int makeTemp(const QString& pattern, QByteArray& tempPath, Visibility visibility
 
 int syncFile(const QByteArray& path)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = zx::deskrule::OpenPlainFile(QFile::decodeName(path), O_RDONLY);
     if (fd < 0)
         return errno;
     const int rc = ::fsync(fd) == 0 ? 0 : errno;
@@ -281,10 +313,16 @@ bool endsWithCentralDirectory(QFile& f)
 // or the file alone is not a whole archive (a plain archive may end in digits).
 bool isVolume(const QFileInfo& file, const QString& base)
 {
-    if (QFileInfo(QDir(file.absolutePath()).filePath(ZipArchive::VolumeName(base, 1))).isFile())
+    if (zx::deskrule::IsPlainFileAt(QDir(file.absolutePath()).filePath(ZipArchive::VolumeName(base, 1))))
         return true;
-    QFile f(file.absoluteFilePath());
-    return !f.open(QIODevice::ReadOnly) || !endsWithCentralDirectory(f);
+    const int fd = zx::deskrule::OpenPlainFile(file.absoluteFilePath(), O_RDONLY);
+    QFile f;
+    if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
+        return true;
+    }
+    return !endsWithCentralDirectory(f);
 }
 
 }  // namespace
@@ -467,7 +505,7 @@ struct ZipArchive::Impl {
         }
         for (int number = 1;;) {
             const QString path = QDir(folder).filePath(VolumeName(base, number));
-            if (!QFileInfo(path).isFile()) {
+            if (!zx::deskrule::IsTaken(path)) {
                 DiskRequest req;
                 req.diskNumber = number;
                 req.code = InsertDisk;
@@ -477,7 +515,7 @@ struct ZipArchive::Impl {
                 folder = req.folder;
                 continue;
             }
-            const int vfd = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
+            const int vfd = zx::deskrule::OpenPlainFile(path, O_RDONLY);
             if (vfd < 0)
                 failSys(errno, IdCannotOpen, {path});
             QFile in;
@@ -627,22 +665,9 @@ void ZipArchive::AddFile(const QString& filePath, const QString& storedName)
         name.replace(QLatin1Char('\\'), QLatin1Char('/'));
         if (!isSafeRelativeName(name))
             fail(IdBadName, {name});
-        // Tried now, so a missing or unreadable file is reported at this call and not at the close.
-        const int fd = ::open(nativePath(filePath).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            failSys(errno, IdCannotAdd, {filePath});
-        ::close(fd);
-        if (QFileInfo(filePath).isDir())
-            fail(IdCannotAdd, {filePath, reasonOf(EISDIR)});
-        zip_error_t e;
-        zip_error_init(&e);
-        zip_source_t* src = zip_source_file_create(nativePath(filePath).constData(), 0, -1, &e);
-        if (!src) {
-            const ZipFailure f(&e);
-            zip_error_fini(&e);
-            f.raise(IdCannotAdd, {filePath});
-        }
-        zip_error_fini(&e);
+        // Opened now, so a missing or unreadable file is reported at this call
+        // and not at the close, and the archive holds the file opened here.
+        zip_source_t* src = plainFileSource(filePath, IdCannotAdd, filePath);
         const zip_int64_t index = zip_file_add(d->za, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8);
         if (index < 0) {
             zip_source_free(src);
@@ -712,25 +737,20 @@ void ZipArchive::OpenArchive(const QString& archivePath)
             static const QRegularExpression volume(QStringLiteral("^(.+)\\.(\\d{3,})$"));
             const QRegularExpressionMatch m = volume.match(fi.fileName());
             QString openPath = d->archivePath;
-            if (fi.isFile() && m.hasMatch() && isVolume(fi, m.captured(1))) {
+            if (zx::deskrule::IsPlainFileAt(d->archivePath) && m.hasMatch() && isVolume(fi, m.captured(1))) {
                 d->joinVolumes(fi.absolutePath(), m.captured(1));
                 openPath = d->workPath;
-            } else if (!fi.exists() && QFileInfo(VolumeName(d->archivePath, 1)).isFile()) {
+            } else if (!zx::deskrule::IsTaken(d->archivePath) && zx::deskrule::IsTaken(VolumeName(d->archivePath, 1))) {
                 d->joinVolumes(fi.absolutePath(), fi.fileName());
                 openPath = d->workPath;
-            } else {
-                const int fd = ::open(nativePath(openPath).constData(), O_RDONLY | O_CLOEXEC);
-                if (fd < 0)
-                    failSys(errno, IdCannotOpen, {d->archivePath});
-                ::close(fd);
-                if (fi.isDir())
-                    fail(IdCannotOpen, {d->archivePath, reasonOf(EISDIR)});
             }
-            int err = 0;
-            d->za = zip_open(nativePath(openPath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+            zip_source_t* src = plainFileSource(openPath, IdCannotOpen, d->archivePath);
+            zip_error_t e;
+            zip_error_init(&e);
+            d->za = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &e);
             if (!d->za) {
-                zip_error_t e;
-                zip_error_init_with_code(&e, err);
+                zip_source_free(src);
+                const int err = zip_error_code_zip(&e);
                 const ZipFailure f(&e);
                 zip_error_fini(&e);
                 // Not a zip file, or members sharing one name: no archive we read.
@@ -739,6 +759,7 @@ void ZipArchive::OpenArchive(const QString& archivePath)
                                                                       : IdCannotOpen,
                         {d->archivePath});
             }
+            zip_error_fini(&e);
             d->state = Impl::State::Reading;
         } catch (...) {
             d->release();

@@ -10,7 +10,9 @@
 //
 // Nothing is ever left half-written under a final name: archives, volumes and
 // extracted files are written under a temporary name beside the target and
-// renamed into place once complete.
+// renamed into place once complete. A file added, an archive and its volumes
+// are read only as plain files, opened without following a link or blocking
+// on a pipe in their place (failing with a text that says so).
 //
 // Failures are raised as zx::ZXError with source "ZipArchive - <member>": the
 // number is the id of the text in the PlatformZip string table, except

@@ -10,6 +10,7 @@
 #include <zip.h>
 
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -145,14 +146,6 @@ TEST(ZipArchive, FailedWritesLeaveNothingUnderTheFinalName)
              writeFile(dir + "/src/a.db", "a");
              z.CreateArchive(archive, "c");
              z.AddFile(dir + "/src/a.db", "../a.db");
-         }},
-        {"file gone before the archive is written", 13007,
-         [](ZipArchive& z, const QString& dir, const QString& archive) {
-             writeFile(dir + "/src/a.db", noise(5000, 2));
-             z.CreateArchive(archive, "c");
-             z.AddFile(dir + "/src/a.db");
-             QFile::remove(dir + "/src/a.db");
-             z.CloseArchive();
          }},
     };
     for (const Case& c : cases) {
@@ -435,4 +428,88 @@ TEST(ZipArchive, ExtractionStopsWhereAMemberOutgrowsItsLimit)
     EXPECT_EQ(zip.ExtractFiles("short.db"), QStringList{out + "/short.db"});
     EXPECT_EQ(heads, QList<QByteArray>{QByteArray("tiny")});
     EXPECT_EQ(readFile(out + "/short.db"), QByteArray("tiny"));
+}
+
+// What stands at a name when the archive is made or read: a link (to a file, or
+// leading nowhere), a pipe or a folder is refused with a text that says so,
+// within the call (a pipe does not hold it up), and no byte of what a link
+// leads to reaches an archive. A file added is the one opened by AddFile:
+// whatever is put at its name afterwards is not read.
+TEST(ZipArchive, OnlyPlainFilesAreAddedAndRead)
+{
+    ::alarm(60);  // a pipe that held a call up would otherwise hang the run
+    const QString dir = testsupport::NewTempDir();
+    const QByteArray secret = "private notes of the account " + noise(2000, 7).toHex();
+    writeFile(dir + "/secret", secret);
+    const auto put = [&](const QString& path, const char* kind) {
+        const QByteArray native = QFile::encodeName(path);
+        const QString what = QString::fromLatin1(kind);
+        if (what == "link")
+            return ::symlink(QFile::encodeName(dir + "/secret").constData(), native.constData()) == 0;
+        if (what == "dangling link")
+            return ::symlink(QFile::encodeName(dir + "/nowhere").constData(), native.constData()) == 0;
+        if (what == "pipe")
+            return ::mkfifo(native.constData(), 0600) == 0;
+        return QDir().mkdir(path);
+    };
+    const QString plainText = QStringLiteral("something other than a plain file");
+    for (const char* kind : {"link", "dangling link", "pipe", "folder"}) {
+        SCOPED_TRACE(kind);
+        const QString work = testsupport::NewTempDir();
+        // Added.
+        ASSERT_TRUE(put(work + "/copy.db", kind));
+        ZipArchive zip;
+        zip.CreateArchive(work + "/a.zip", "c");
+        zx::ZXError e = raised([&] { zip.AddFile(work + "/copy.db"); });
+        EXPECT_EQ(e.number(), 13004) << e.description().toStdString();
+        if (QString::fromLatin1(kind) != "dangling link")
+            EXPECT_TRUE(e.description().contains(plainText)) << e.description().toStdString();
+        zip.CloseArchive();
+        EXPECT_FALSE(QFileInfo::exists(work + "/a.zip"));
+        // Read as an archive (a link leads to a whole archive of the secret), and as a volume of one.
+        {
+            ZipArchive w;
+            writeFile(work + "/m.db", secret);
+            w.CreateArchive(dir + "/secret.zip", "c");
+            w.AddFile(work + "/m.db");
+            w.CloseArchive();
+        }
+        const bool link = QString::fromLatin1(kind) == "link";
+        const auto placeLink = [](const QString& target, const QString& at) {
+            return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()) == 0;
+        };
+        const QString archive = work + "/Quorvel_250314_0930.zip";
+        ASSERT_TRUE(link ? placeLink(dir + "/secret.zip", archive) : put(archive, kind));
+        ZipArchive reader;
+        e = raised([&] { reader.OpenArchive(archive); });
+        EXPECT_EQ(e.number(), 13008) << e.description().toStdString();
+        if (QString::fromLatin1(kind) != "dangling link")
+            EXPECT_TRUE(e.description().contains(plainText)) << e.description().toStdString();
+        // The second volume of a spanned archive.
+        const QByteArray whole = readFile(dir + "/secret.zip");
+        writeFile(work + "/v.zip.001", whole.left(whole.size() / 2));
+        writeFile(dir + "/secret.002", whole.mid(whole.size() / 2));
+        ASSERT_TRUE(link ? placeLink(dir + "/secret.002", work + "/v.zip.002") : put(work + "/v.zip.002", kind));
+        ZipArchive joined;
+        joined.SetDiskRequestHandler([](ZipArchive::DiskRequest& r) { r.cancel = true; });
+        e = raised([&] { joined.OpenArchive(work + "/v.zip.001"); });
+        EXPECT_NE(e.number(), 0);
+        if (QString::fromLatin1(kind) != "dangling link")
+            EXPECT_TRUE(e.description().contains(plainText)) << e.description().toStdString();
+    }
+    // A name swapped for a link after the file was added.
+    const QString work = testsupport::NewTempDir();
+    writeFile(work + "/copy.db", "the copy");
+    ZipArchive zip;
+    zip.CreateArchive(work + "/a.zip", "c");
+    zip.AddFile(work + "/copy.db");
+    QFile::remove(work + "/copy.db");
+    ASSERT_TRUE(put(work + "/copy.db", "link"));
+    zip.CloseArchive();
+    ZipArchive reader;
+    reader.OpenArchive(work + "/a.zip");
+    reader.SetExtractFolder(work + "/out");
+    reader.ExtractFiles();
+    EXPECT_EQ(readFile(work + "/out/copy.db"), "the copy");
+    ::alarm(0);
 }
