@@ -17,7 +17,9 @@
 #include "basApptService.h"
 #include "basFormSetup.h"
 #include "basGrid.h"
+#include "basListPrompt.h"
 #include "frmMasterChildren.h"
+#include "StoredRefusal.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -325,9 +327,23 @@ void cmdAddVacc_Click(frmMasterChildren& s)
             s.dteVacc[1]->focusWhole();
             return;
         }
-        if (!formengine::AppDb().AddVaccToPet(pet, basCombo::ItemId(cbo, cbo->currentIndex()),
-                                              zx::DbValue::WallTime(given), zx::DbValue::WallTime(again)))
+        try {
+            if (!formengine::AppDb().AddVaccToPet(pet, basCombo::ItemId(cbo, cbo->currentIndex()),
+                                                  zx::DbValue::WallTime(given), zx::DbValue::WallTime(again)))
+                return;
+        } catch (const std::exception& e) {
+            // Deleted from the data lists (or the pet gone) since it was listed:
+            // the pet's vaccinations as stored, the list read again.
+            if (!formengine::ShowStoredRefusal(e, [&s, pet] {
+                    if (FillGrid(s, pet) <= 0)
+                        s.cmdDeleteVacc->setEnabled(false);
+                    else
+                        selectFirstRow(s);
+                    basFormActions::RefreshCombo(s.cboVacc, 31, true);
+                }))
+                throw;
             return;
+        }
         const qint64 shown = FillGrid(s, pet);
         cbo->setCurrentIndex(-1);
         if (shown <= 0)

@@ -35,6 +35,11 @@ const Said Refusals[] = {
      quorveldbsql::storedrules::AskPetDeceased, true},
     {quorveldbsql::CustomerInactiveNotConfirmedError, 5282, zx::mb::Information,
      quorveldbsql::storedrules::AskCustomerInactive, true},
+    {quorveldbsql::InvoicePrintedNoDeleteError, 1271, zx::mb::Exclamation, 0, true},
+    {quorveldbsql::ProductObsoleteError, 5091, zx::mb::Information, 0, true},
+    {quorveldbsql::InvoiceLineGoneError, 5279, zx::mb::Information, 0, true},
+    // Names the value's kind; the entry stays to choose another value.
+    {quorveldbsql::ListValueGoneError, 0, zx::mb::Exclamation, 0, false},
 };
 
 }  // namespace
