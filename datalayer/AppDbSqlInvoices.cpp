@@ -52,13 +52,16 @@ ProductInfo GetProductInfo(qint64 productId)
 // Every line write of an invoice asks the invoice's stored-state rules (a
 // printed invoice changes only when the user confirmed 5022), inside its own
 // transaction before anything is written.
-void CheckPrintedInvoiceChange(qint64 invoiceId, bool confirmed, storedrules::WriteKind kind, const char* lineTable)
+// values: the line's columns the rules read (the product added, the line taken off).
+void CheckPrintedInvoiceChange(qint64 invoiceId, bool confirmed, storedrules::WriteKind kind, const char* lineTable,
+                               const QVariantHash& values = {})
 {
     storedrules::Write w;
     w.table = QStringLiteral("Invoice");
     w.kind = kind;
     w.rowId = invoiceId;
     w.lineTable = QLatin1String(lineTable);
+    w.values = values;
     if (confirmed)
         w.confirmed.insert(storedrules::AskPrintedInvoice);
     storedrules::CheckStoredRules(w, QString());
@@ -300,7 +303,8 @@ Currency AppDbSql::AddProductToInvoice(qint64 lInvoiceId, qint64 lProductId, int
         // Worked out wide before anything is written: a line beyond money is refused.
         const Currency amount = CheckedMoney(static_cast<__int128>(cRetail.raw()) * iQuantity, "ipdTotal");
         DbTransaction tx;
-        CheckPrintedInvoiceChange(lInvoiceId, bPrintedConfirmed, storedrules::WriteKind::LineAdd, "InvoiceProducts");
+        CheckPrintedInvoiceChange(lInvoiceId, bPrintedConfirmed, storedrules::WriteKind::LineAdd, "InvoiceProducts",
+                                  {{QStringLiteral("ipdProductId"), lProductId}});
         const ProductInfo product = GetProductInfo(lProductId);
         quorveldbsql::LineTax line = quorveldbsql::ComputeLineTax(amount, iTaxRuleType, cTaxRate1, cTaxRate2,
                                                                   bCompoundTax, product.useTax1, product.useTax2);
@@ -341,7 +345,8 @@ Currency AppDbSql::RemoveProductFromInvoice(qint64 lInvoiceProductId, qint64 lPr
 {
     return zx::Guard(Source("RemoveProductFromInvoice"), [&] {
         DbTransaction tx;
-        CheckPrintedInvoiceChange(lInvoiceId, bPrintedConfirmed, storedrules::WriteKind::LineRemove, "InvoiceProducts");
+        CheckPrintedInvoiceChange(lInvoiceId, bPrintedConfirmed, storedrules::WriteKind::LineRemove, "InvoiceProducts",
+                                  {{QStringLiteral("ipdId"), lInvoiceProductId}});
         ExpectOneRow(Commands().ExecuteAction(QStringLiteral("RemoveProductFromInvoice"), {lInvoiceProductId}),
                      11002);
         if (GetProductInfo(lProductId).useInventory)

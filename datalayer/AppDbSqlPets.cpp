@@ -27,13 +27,16 @@ QList<qint64> keysOf(const QString& command, qint64 key)
 
 // A line of the pet (a vaccination, a photo) added or taken off: the pet's
 // stored-state rules, inside the caller's transaction.
-void CheckPetLine(storedrules::WriteKind kind, const QString& lineTable, qint64 petId, const QString& source)
+// values: the line's columns written (the vaccination given).
+void CheckPetLine(storedrules::WriteKind kind, const QString& lineTable, qint64 petId, const QString& source,
+                  const QVariantHash& values = {})
 {
     storedrules::Write w;
     w.table = QStringLiteral("Pet");
     w.kind = kind;
     w.rowId = petId;
     w.lineTable = lineTable;
+    w.values = values;
     storedrules::CheckStoredRules(w, source);
 }
 
@@ -120,7 +123,8 @@ bool AppDbSql::AddVaccToPet(qint64 lPetId, qint64 lVaccId, const QDateTime& dteG
 {
     return zx::Guard(Source("AddVaccToPet"), [&] {
         DbTransaction tx;
-        CheckPetLine(storedrules::WriteKind::LineAdd, QStringLiteral("PetVaccinations"), lPetId, Source("AddVaccToPet"));
+        CheckPetLine(storedrules::WriteKind::LineAdd, QStringLiteral("PetVaccinations"), lPetId, Source("AddVaccToPet"),
+                     {{QStringLiteral("pvcVaccLid"), lVaccId}});
         Commands().ExecuteAction(QStringLiteral("DeletePetVaccination"), {lPetId, lVaccId});
         ExpectOneRow(Commands().ExecuteAction(QStringLiteral("AddPetVaccination"),
                                               {lPetId, lVaccId, dteGiven, dteExpires}),

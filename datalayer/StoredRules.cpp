@@ -381,6 +381,107 @@ void AdministratorLeft(const Write& w, const QString& source)
         RaiseString(LastAdministratorError, {}, source);
 }
 
+// Invoices, their product lines and the lists a record names.
+
+// A printed invoice is never deleted: the tab's Printed box was read before
+// another desk may have printed it.
+void InvoiceNotPrinted(const Write& w, const QString& source)
+{
+    const zx::Recordset rs = Read(QStringLiteral("SELECT invHasPrinted FROM Invoice WHERE invId = ?"), {w.rowId});
+    if (rs.recordCount() > 0 && zx::DbValue::ToBool(rs.valueAt(0, 0)))
+        RaiseString(InvoicePrintedNoDeleteError, {}, source);
+}
+
+// A product goes on an invoice only while it is stored (11037) and not
+// marked obsolete (11061): another desk may have changed it since it was
+// chosen.
+void ProductSellable(const Write& w, const QString& source)
+{
+    if (!Is(w.lineTable, "InvoiceProducts"))
+        return;
+    const std::optional<QVariant> product = Written(w, "ipdProductId");
+    if (!product || Empty(*product))
+        return;
+    const zx::Recordset rs = Read(QStringLiteral("SELECT prdObsolete FROM Product WHERE prdId = ?"), {*product});
+    if (rs.recordCount() == 0)
+        RaiseString(11037, {}, source);  // AppDbSql::ProductDeletedError
+    if (zx::DbValue::ToBool(rs.valueAt(0, 0)))
+        RaiseString(ProductObsoleteError, {}, source);
+}
+
+// A product line is taken off only while it is stored on this invoice: another
+// desk may have removed it since the tab listed it.
+void ProductLineStored(const Write& w, const QString& source)
+{
+    if (!Is(w.lineTable, "InvoiceProducts"))
+        return;
+    const std::optional<QVariant> line = Written(w, "ipdId");
+    if (!line)
+        return;
+    if (Read(QStringLiteral("SELECT 1 FROM InvoiceProducts WHERE ipdId = ? AND ipdInvId = ?"), {*line, w.rowId})
+            .recordCount()
+        == 0)
+        RaiseString(InvoiceLineGoneError, {}, source);
+}
+
+// The columns that name a value of a list: the data lists' values by list type
+// (ListValues), or a pet's groom style (PetGroom). The schema keeps no foreign
+// keys, so they are named here; kind is the string that names the value.
+struct ListColumn {
+    const char* table;
+    const char* column;
+    const char* listTable;  // ListValues or PetGroom
+    const char* listKey;
+    qint32 kind;
+};
+
+constexpr ListColumn ListColumns[] = {
+    {"Customer", "cstTitleLid", "ListValues", "lstId", 11064},
+    {"Customer", "cstCityLid", "ListValues", "lstId", 11065},
+    {"Customer", "cstStateLid", "ListValues", "lstId", 11066},
+    {"Contact", "cntTitleLid", "ListValues", "lstId", 11064},
+    {"Contact", "cntCityLid", "ListValues", "lstId", 11065},
+    {"Contact", "cntStateLid", "ListValues", "lstId", 11066},
+    {"Employee", "empCityLid", "ListValues", "lstId", 11065},
+    {"Employee", "empStateLid", "ListValues", "lstId", 11066},
+    {"SystemOptions", "sopCityLid", "ListValues", "lstId", 11065},
+    {"SystemOptions", "sopStateLid", "ListValues", "lstId", 11066},
+    {"Pet", "petTypeLid", "ListValues", "lstId", 11067},
+    {"Pet", "petBreedLid", "ListValues", "lstId", 11068},
+    {"PetVaccinations", "pvcVaccLid", "ListValues", "lstId", 11069},
+    {"ListValues", "lstSubsetOf", "ListValues", "lstId", 11067},  // a breed's pet type
+    {"Appointment", "aptGroomStyleId", "PetGroom", "pgrId", 11080},
+};
+
+// A record names a list value only while it is stored (11062, naming the
+// kind of value): another desk may have deleted it from the data lists (or
+// the pet's groom style) since the screen listed it. An update that leaves the
+// value its row stores passes; so does no value (0 is none, as a combo with
+// no choice gives it).
+void ListValuesStored(const Write& w, const QString& source)
+{
+    const QString& table = w.kind == WriteKind::LineAdd ? w.lineTable : w.table;
+    for (const ListColumn& l : ListColumns) {
+        if (!Is(table, l.table))
+            continue;
+        const std::optional<QVariant> value = Written(w, l.column);
+        if (!value || Empty(*value) || value->toLongLong() == 0)
+            continue;
+        if (w.kind == WriteKind::Update) {
+            const zx::Recordset kept = Read(
+                QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(QLatin1String(l.column), table), {w.rowId});
+            if (kept.recordCount() > 0 && !kept.valueAt(0, 0).isNull()
+                && kept.valueAt(0, 0).toLongLong() == value->toLongLong())
+                continue;
+        }
+        if (Read(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(QLatin1String(l.listTable), QLatin1String(l.listKey)),
+                 {*value})
+                .recordCount()
+            == 0)
+            RaiseString(ListValueGoneError, {Message(l.kind)}, source);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Which rules each table's writes ask: one line a rule.
 
@@ -418,6 +519,10 @@ const TableRule Rules[] = {
     {"Alert", Bit(WriteKind::StatusChange) | Bit(WriteKind::Action), AlertAsSeen},
     {"SystemOptions", InsertOrUpdate, ConfigurationConsistent},
     {"Employee", Bit(WriteKind::Update) | Bit(WriteKind::Delete), AdministratorLeft},
+    {"Invoice", Bit(WriteKind::Delete), InvoiceNotPrinted},
+    {"Invoice", Bit(WriteKind::LineAdd), ProductSellable},
+    {"Invoice", Bit(WriteKind::LineRemove), ProductLineStored},
+    {nullptr, InsertOrUpdate | Bit(WriteKind::LineAdd), ListValuesStored},
 };
 
 }  // namespace

@@ -25,6 +25,10 @@ namespace quorveldbsql {
 constexpr qint32 PetDeceasedError = 11040;       // a booking put on a pet stored as deceased
 constexpr qint32 CustomerInactiveError = 11041;  // a pet, booking or invoice put on an inactive customer
 constexpr qint32 GroomerGoneError = 11042;       // a booking given a groomer no longer stored
+constexpr qint32 InvoicePrintedNoDeleteError = 11060;  // an invoice stored as printed deleted (1271)
+constexpr qint32 ProductObsoleteError = 11061;         // a product stored as obsolete put on an invoice (5091)
+constexpr qint32 ListValueGoneError = 11062;           // a list value (or groom style) no longer stored named
+constexpr qint32 InvoiceLineGoneError = 11063;         // a product line no longer stored on its invoice taken off
 // Questions not asked: the user would have been asked first had the screen
 // read the rows as stored now. Nothing is written; the next try asks.
 constexpr qint32 PrintedNotConfirmedError = 11035;        // 5022

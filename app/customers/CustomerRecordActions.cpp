@@ -26,6 +26,7 @@
 #include "basFunctions.h"
 #include "basGrid.h"
 #include "basRecordDelete.h"
+#include "StoredRefusal.h"
 #include "basListPrompt.h"
 #include "basReportRunner.h"
 
@@ -565,9 +566,21 @@ bool frmMasterChildren::Delete()
         }
         // A customer or a pet goes with what belongs to it, in one step: nothing
         // is left that the book cannot show but its overlap check still counts.
-        const bool gone = k == KindCustomer ? formengine::AppDb().DeleteCustomer(key)
-                          : k == KindPet    ? formengine::AppDb().DeletePet(key)
-                                            : basFormActions::DeleteObjectRecord(*this, object, key);
+        bool gone = false;
+        try {
+            gone = k == KindCustomer ? formengine::AppDb().DeleteCustomer(key)
+                   : k == KindPet    ? formengine::AppDb().DeletePet(key)
+                                     : basFormActions::DeleteObjectRecord(*this, object, key);
+        } catch (const std::exception& e) {
+            // Printed at another desk since the tab read it: said as the tab
+            // says it, and the invoice shown as stored.
+            if (!formengine::ShowStoredRefusal(e, [this, k] {
+                    if (k == KindInvoice)
+                        showStoredInvoice();
+                }))
+                throw;
+            return;
+        }
         if (!gone)
             return;
         if (listed) {

@@ -25,6 +25,7 @@
 #include "basFormActions.h"
 #include "basFormSetup.h"
 #include "basGrid.h"
+#include "basListPrompt.h"
 #include "basReportRunner.h"
 #include "frmAddInvoiceItems.h"
 
@@ -572,7 +573,12 @@ void frmMasterChildren::cmdAddInvoiceItem_Click(int index)
                     session.sopTax2Compound, tax1, tax2, printed);
             } catch (const std::exception& e) {
                 if (basApptService::RefusedAmountBeyondMoney(e)
-                    || formengine::ShowStoredRefusal(e, [this] { showStoredInvoice(); }))
+                    || formengine::ShowStoredRefusal(e, [this] {
+                           showStoredInvoice();
+                           // A product made obsolete or deleted meanwhile is
+                           // no longer offered; one still sold stays chosen.
+                           basFormActions::RefreshCombo(cboProduct, 22, true);
+                       }))
                     return;
                 throw;
             }

@@ -19,6 +19,7 @@
 #include "basApptService.h"
 #include "basFormSetup.h"
 #include "basGrid.h"
+#include "basListPrompt.h"
 #include "frmMasterChildren.h"
 
 #include <QApplication>
@@ -334,9 +335,12 @@ void cmdAddVacc_Click(frmMasterChildren& s)
                                                   zx::DbValue::WallTime(given), zx::DbValue::WallTime(again)))
                 return;
         } catch (const std::exception& e) {
-            if (formengine::ShowStoredRefusal(e, [&s] { s.showStoredRecord(); }))
-                return;
-            throw;
+            if (!formengine::ShowStoredRefusal(e, [&s] { s.showStoredRecord(); }))
+                throw;
+            // A vaccination deleted from the data lists since it was listed is
+            // no longer offered.
+            basFormActions::RefreshCombo(s.cboVacc, 31, true);
+            return;
         }
         const qint64 shown = FillGrid(s, pet);
         cbo->setCurrentIndex(-1);

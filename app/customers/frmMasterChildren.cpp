@@ -1779,5 +1779,8 @@ void frmMasterChildren::RefreshDataLists()
         basFormActions::RefreshCombo(cboProduct, 22, true);
         basFormActions::RefreshCombo(cboVacc, 31, true);
         basFormActions::RefreshCombo(cboService, 29, true);
+        // The shown pet's groom styles too: another desk may have deleted one.
+        if (Row(custfld::ApptGroomStyle) >= 0)
+            LoadApptGroomTypeCombo();
     });
 }

@@ -8,6 +8,7 @@
 #include "Prompter.h"
 #include "QuorvelStrings.h"
 #include "StoredRefusal.h"
+#include "StoredRules.h"
 #include "Recordset.h"
 #include "ZXError.h"
 #include "basFormActions.h"
@@ -166,6 +167,10 @@ bool DoSave(DefinitionScreen& screen, const QString& sViewTable, int iObjectInde
             // screen shows the record as stored once its write has ended.
             if (!formengine::ShowStoredRefusal(e, {}, &screen.StoredAsked()))
                 throw;
+            // A list value deleted elsewhere: the lists are read again, so the
+            // entry no longer offers (or shows) it.
+            if (e.number() == quorveldbsql::ListValueGoneError)
+                screen.RefreshDataLists();
             return;
         }
         // The record just inserted is the one the screen goes on showing.

@@ -44,6 +44,11 @@ const Said Refusals[] = {
     {quorveldbsql::Tax2WithoutTax1Error, 5112, zx::mb::Exclamation, 0, true},
     {quorveldbsql::SameTaxNamesError, 5113, zx::mb::Exclamation, 0, true},
     {quorveldbsql::LastAdministratorError, 5171, zx::mb::Exclamation, 0, true},
+    {quorveldbsql::InvoicePrintedNoDeleteError, 1271, zx::mb::Exclamation, 0, true},
+    {quorveldbsql::ProductObsoleteError, 5091, zx::mb::Information, 0, true},
+    {quorveldbsql::InvoiceLineGoneError, 5279, zx::mb::Information, 0, true},
+    // Names the value's kind; the entry stays to choose another value.
+    {quorveldbsql::ListValueGoneError, 0, zx::mb::Exclamation, 0, false},
 };
 
 }  // namespace

@@ -281,6 +281,122 @@ TEST_F(Records, ANewRecordIsRefusedAsItsCustomerPetAndGroomerAreStoredNow)
     }
 }
 
+// Every column that holds a list value (or a pet's groom style): a value
+// another desk deleted after the screen listed it is not stored, neither in a
+// new row nor by an update; the refusal names the value's kind and nothing is
+// written. An update that leaves a column's stored value as it is passes, and
+// so does an empty value and a value still stored.
+TEST_F(Records, AListValueDeletedSinceTheScreenListedItIsNotStoredAsAReference)
+{
+    const qint64 customer = AddCustomer(QStringLiteral("Smith"), QStringLiteral("Rex"));
+    const QString pet = Value("SELECT petId FROM Pet").toString();
+    Exec(QStringLiteral("INSERT INTO Employee (empId, empName) VALUES (7, 'Gina')"));
+    Exec(QStringLiteral("INSERT INTO Contact (cntId, cntCompany) VALUES (5, 'Vets Inc')"));
+    Exec(QStringLiteral("INSERT INTO PetGroom (pgrId, pgrPetId, pgrName) VALUES (60, ?, 'Teddy')"), {pet});
+    Exec(QStringLiteral("INSERT INTO Appointment (aptId, aptPetId) VALUES (500, ?)"), {pet});
+    Exec(QStringLiteral("INSERT INTO PetVaccinations (pvcId, pvcPetId) VALUES (70, ?)"), {pet});
+    struct Column {
+        const char* table;
+        const char* key;
+        QString row;  // the row an update writes
+        const char* column;
+        const char* kind;
+        int listType;  // 0: a groom style of the pet
+    };
+    const Column columns[] = {
+        {"Customer", "cstId", QString::number(customer), "cstTitleLid", "title", 1},
+        {"Customer", "cstId", QString::number(customer), "cstCityLid", "city", 17},
+        {"Customer", "cstId", QString::number(customer), "cstStateLid", "state or province", 19},
+        {"Pet", "petId", pet, "petTypeLid", "pet type", 2},
+        {"Pet", "petId", pet, "petBreedLid", "breed", 9},
+        {"PetVaccinations", "pvcId", "70", "pvcVaccLid", "vaccination or treatment", 16},
+        {"Contact", "cntId", "5", "cntTitleLid", "title", 1},
+        {"Contact", "cntId", "5", "cntCityLid", "city", 17},
+        {"Contact", "cntId", "5", "cntStateLid", "state or province", 19},
+        {"Employee", "empId", "7", "empCityLid", "city", 17},
+        {"Employee", "empId", "7", "empStateLid", "state or province", 19},
+        {"SystemOptions", "sopId", "1", "sopCityLid", "city", 17},
+        {"SystemOptions", "sopId", "1", "sopStateLid", "state or province", 19},
+        {"ListValues", "lstId", "", "lstSubsetOf", "pet type", 2},
+        {"Appointment", "aptId", "500", "aptGroomStyleId", "groom style", 0},
+    };
+    const auto everything = [&] {
+        QList<QVariantList> rows;
+        for (const char* table : {"Customer", "Pet", "PetVaccinations", "Contact", "Employee", "SystemOptions",
+                                  "ListValues", "Appointment", "PetGroom"})
+            rows << Rows(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table)));
+        return rows;
+    };
+    for (const Column& c : columns) {
+        SCOPED_TRACE(c.column);
+        const QString table = QLatin1String(c.table);
+        // The value the screen listed, then deleted by the other desk.
+        const auto listed = [&] {
+            if (c.listType == 0) {
+                Exec(QStringLiteral("INSERT INTO PetGroom (pgrPetId, pgrName) VALUES (?, 'Lion')"), {pet});
+                return Value("SELECT max(pgrId) FROM PetGroom").toString();
+            }
+            Exec(QStringLiteral("INSERT INTO ListValues (lstTypeId, lstValue) VALUES (?, 'Listed')"), {c.listType});
+            return Value("SELECT max(lstId) FROM ListValues").toString();
+        };
+        const auto deleteIt = [&](const QString& id) {
+            Exec(c.listType == 0 ? QStringLiteral("DELETE FROM PetGroom WHERE pgrId = ?")
+                                 : QStringLiteral("DELETE FROM ListValues WHERE lstId = ?"),
+                 {id});
+        };
+        const auto write = [&](const QString& id, int mode) {
+            DbFields f;
+            if (table == QLatin1String("ListValues")) {
+                f << F(table, QLatin1String(c.key), "A", mode == 2 ? QString() : c.row)
+                  << F(table, "lstTypeId", "N", "9") << F(table, "lstValue", "S", "Breed");
+            } else if (mode == 2 && table == QLatin1String("Customer")) {
+                f << F(table, "cstId", "A") << F(table, "cstLName", "S", "New");
+            } else if (mode == 2 && table == QLatin1String("Pet")) {
+                f << F(table, "petId", "A") << F(table, "petCustId", "K", QString::number(customer));
+            } else if (mode == 2 && table == QLatin1String("Appointment")) {
+                f << F(table, "aptId", "A") << F(table, "aptPetId", "K", pet);
+            } else if (mode == 2 && table == QLatin1String("SystemOptions")) {
+                return qint64(-1);  // the one row is only ever updated
+            } else {
+                f << F(table, QLatin1String(c.key), "A", mode == 2 ? QString() : c.row);
+            }
+            f << F(table, QLatin1String(c.column), "N", id);
+            return generic.GenericInsertUpdate({table}, f, mode);
+        };
+        const QString expected = QStringLiteral("The %1 chosen here no longer exists; it was deleted after it was "
+                                                "listed here. Nothing was stored.")
+                                     .arg(QLatin1String(c.kind));
+        for (const int mode : {2, 3}) {
+            SCOPED_TRACE(mode == 2 ? "new row" : "update");
+            if (mode == 3 && c.row.isEmpty())
+                continue;
+            if (mode == 2 && table == QLatin1String("SystemOptions"))
+                continue;
+            const QString id = listed();
+            deleteIt(id);
+            const QList<QVariantList> before = everything();
+            const auto e = Raised([&] { write(id, mode); });
+            EXPECT_EQ(e.number(), 11062);
+            EXPECT_EQ(e.description(), expected);
+            EXPECT_EQ(everything(), before);
+        }
+        // A value still stored is written; an update that keeps a stored value
+        // another desk deleted since, and an empty value, pass.
+        const QString alive = listed();
+        EXPECT_GE(write(alive, c.row.isEmpty() ? 2 : 3), 0);
+        if (!c.row.isEmpty()) {
+            EXPECT_EQ(Value(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(QLatin1String(c.column), table,
+                                                                               QLatin1String(c.key)),
+                            {c.row})
+                          .toString(),
+                      alive);
+            deleteIt(alive);
+            EXPECT_GE(write(alive, 3), 0);
+            EXPECT_GE(write(QString(), 3), 0);
+        }
+    }
+}
+
 TEST_F(Records, KeyedTablesAndSkippedTables)
 {
     // A table of colTables without records is left alone.

@@ -96,8 +96,9 @@ protected:
         stocked = exec(QStringLiteral("INSERT INTO Product (prdDescr, prdSerialNbr, prdRetail, prdOnHand, prdNbrSold, "
                                       "prdUseInventory, prdUseTax1, prdUseTax2) VALUES ('Shampoo', 'SH-1', 12.5, 10, "
                                       "0, -1, -1, -1)"));
+        // Still sold: an obsolete product goes on no invoice.
         unstocked = exec(QStringLiteral("INSERT INTO Product (prdDescr, prdSerialNbr, prdRetail, prdOnHand, "
-                                        "prdNbrSold, prdObsolete) VALUES ('Bow', 'BW-1', 3, 5, 1, -1)"));
+                                        "prdNbrSold, prdObsolete) VALUES ('Bow', 'BW-1', 3, 5, 1, 0)"));
         invoice = exec(QStringLiteral("INSERT INTO Invoice (invCustId, invNbr) VALUES (?, 1)"), {customer});
     }
 
@@ -217,12 +218,14 @@ TEST_F(Invoices, AFailedChangeLeavesLinesStockAndTotalsAsTheyWere)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM InvoiceProducts WHERE ipdInvId = ?"), {ghost}).toInt(), 0);
     EXPECT_EQ(stock(stocked), QStringLiteral("9/1"));
 
-    // Removed already by another workstation: the stock does not come back twice.
+    // Removed already by another workstation: said so, and the stock does not
+    // come back twice.
     const qint64 lineId = scalar(QStringLiteral("SELECT ipdId FROM InvoiceProducts")).toLongLong();
     exec(QStringLiteral("DELETE FROM InvoiceProducts WHERE ipdId = ?"), {lineId});
     e = Raised([&] { app.RemoveProductFromInvoice(lineId, stocked, 1, invoice, sub, t1, t2); });
-    EXPECT_EQ(e.number(), 11002);
-    EXPECT_EQ(e.description(), QStringLiteral("Delete failed; This record does not appear to exist anymore."));
+    EXPECT_EQ(e.number(), 11063);
+    EXPECT_EQ(e.description(), QStringLiteral("This product line is no longer on this invoice; it was taken off after "
+                                              "the invoice was shown here. Nothing was changed."));
     EXPECT_EQ(e.source(), QStringLiteral("QuorvelDbSql - RemoveProductFromInvoice"));
     EXPECT_EQ(stock(stocked), QStringLiteral("9/1"));
 
@@ -425,6 +428,7 @@ TEST_F(Invoices, ProductLookUps)
     EXPECT_EQ(price, Currency());
     EXPECT_TRUE(obsolete);  // as passed
     obsolete = false;
+    exec(QStringLiteral("UPDATE Product SET prdObsolete = -1 WHERE prdId = ?"), {unstocked});
     EXPECT_EQ(app.GetProductInfoFromSerial(QStringLiteral("bw-1"), price, obsolete), unstocked);
     EXPECT_EQ(price, M("3"));
     EXPECT_TRUE(obsolete);

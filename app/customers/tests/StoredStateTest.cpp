@@ -1,0 +1,364 @@
+// Another desk changes what the customers screen read before the screen writes:
+// an invoice printed before Delete, a product made obsolete before Add Product,
+// a list value (or a pet's groom style) deleted before it is stored as a
+// reference, a product line removed before Remove Product. Each write is
+// decided from the rows as stored: nothing is stored that the stored rows
+// refuse, the user is told why, and the tab shows what is stored. By clicks
+// and keys on the screen inside the main window; the other desk is a second
+// connection to the database file.
+#include "AppDbSql.h"
+#include "Clock.h"
+#include "CustomerFormRules.h"
+#include "EngineServices.h"
+#include "KeysInMainWindow.h"
+#include "MasterChildrenTestSupport.h"
+#include "QuorvelStrings.h"
+#include "basApptService.h"
+#include "basCombo.h"
+#include "frmMain.h"
+#include "frmMasterChildren.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+
+using namespace recordstest;
+
+namespace {
+
+// Smith (1) with Rex (10, a dog: a Rabies vaccination, the groom style "Teddy
+// cut" and a booking 500) and the invoices 900 (Shampoo 2 x 20.00 and 1 x
+// 20.00, 10 % GST on top: 66.00) and 902 (empty, not printed). Shampoo (SH-1)
+// is kept in stock (10 on hand once its lines are made); the cities, states,
+// titles, pet types and breeds used are the test's own list values.
+const char* Seed = R"(
+UPDATE SystemOptions SET sopUseTax1 = -1, sopTax1Name = 'GST', sopUseTax2 = 0;
+INSERT INTO Employee (empId, empName, empIsGroomer) VALUES (7, 'Gina Groomer', -1);
+INSERT INTO ListValues (lstId, lstTypeId, lstValue, lstText2, lstText3, lstSubsetOf) VALUES
+  (801, 17, 'Springfield', NULL, '62701', NULL), (811, 19, 'Illinois', 'IL', NULL, NULL),
+  (831, 1, 'Capt', NULL, NULL, NULL), (841, 2, 'Llama', NULL, NULL, NULL),
+  (851, 9, 'Testpoodle', NULL, NULL, 8), (861, 16, 'Mite Dip', '1', '3', 'False');
+INSERT INTO Customer (cstId, cstFName, cstLName, cstIsInactive) VALUES (1, 'Anna', 'Smith', 0);
+INSERT INTO Pet (petId, petCustId, petName, petDeceased, petTypeLid) VALUES (10, 1, 'Rex', 0, 8);
+INSERT INTO PetGroom (pgrId, pgrPetId, pgrName) VALUES (60, 10, 'Teddy cut');
+INSERT INTO PetVaccinations (pvcPetId, pvcVaccLid, pvcDateVaccinated, pvcDateExpires)
+  SELECT 10, lstId, '2026-01-10 00:00:00', '2027-01-10 00:00:00' FROM ListValues
+  WHERE lstTypeId = 16 AND lstValue = 'Rabies';
+INSERT INTO Appointment (aptId, aptPetId, aptDate, aptTime, aptEstDuration, aptGroomerId, aptStatusSid)
+  VALUES (500, 10, '2026-03-10 00:00:00', '1899-12-30 10:00:00', '1899-12-30 01:00:00', 7, 1);
+INSERT INTO Invoice (invId, invNbr, invCustId, invDate, invSubTotal, invTotal, invHasPrinted) VALUES
+  (900, 1001, 1, '2026-02-02 00:00:00', 0, 0, 0), (902, 1003, 1, '2026-02-04 00:00:00', 0, 0, 0);
+INSERT INTO Product (prdId, prdDescr, prdSerialNbr, prdRetail, prdOnHand, prdUseInventory, prdUseTax1, prdUseTax2,
+                     prdObsolete) VALUES (1, 'Shampoo', 'SH-1', 20, 13, -1, -1, 0, 0);
+)";
+
+// What the invoices, their lines and the stock hold.
+const char* InvoicesState =
+    "SELECT (SELECT group_concat(invId || ':' || invHasPrinted || ':' || invSubTotal || ':' || invTax || ':' || "
+    "invTotal, ' ') FROM Invoice) || '/' || (SELECT group_concat(ipdId || ':' || ipdInvId || ':' || ipdQuantity, ' ') "
+    "FROM InvoiceProducts) || '/' || (SELECT prdOnHand || ':' || prdNbrSold || ':' || prdObsolete FROM Product)";
+
+class StoredState : public MasterChildrenScreen {
+protected:
+    void PrepareDatabase() override { ASSERT_TRUE(ExecSql(dbPath, QString::fromLatin1(Seed))); }
+
+    void SetUp() override
+    {
+        MasterChildrenScreen::SetUp();
+        zx::Clock::SetFixed(QDateTime(QDate(2026, 3, 2), QTime(8, 0)));
+        basMain::SessionState& s = basMain::Session();
+        s.sopWorkStartTime = QStringLiteral("08:00");
+        s.sopWorkEndTime = QStringLiteral("18:00");
+        s.sopTaxRuleTypeSid = 1;
+        s.sopTax1ProductsRate = s.sopTax1ServicesRate = zx::Currency::fromUnits(10);
+        s.sopTax2ProductsRate = s.sopTax2ServicesRate = zx::Currency();
+        s.sopTax2Compound = false;
+        // Invoice 900's two lines, written as the tab writes them.
+        zx::Currency sub, t1, t2;
+        app->AddProductToInvoice(900, 1, 2, zx::Currency::fromUnits(20), 1, sub, zx::Currency::fromUnits(10),
+                                 zx::Currency(), false, t1, t2);
+        app->AddProductToInvoice(900, 1, 1, zx::Currency::fromUnits(20), 1, sub, zx::Currency::fromUnits(10),
+                                 zx::Currency(), false, t1, t2);
+    }
+    void TearDown() override
+    {
+        basMain::SessionState& s = basMain::Session();
+        s.sopWorkStartTime.clear();
+        s.sopWorkEndTime.clear();
+        zx::Clock::Release();
+        MasterChildrenScreen::TearDown();
+    }
+
+    // The screen in the main window, whose actions the main window does.
+    void OpenInMain()
+    {
+        Open(true, false, QStringLiteral("GST"));
+        shell = std::make_unique<keystest::InMainWindow>(form);
+        frmMain* main = &shell->main;
+        formengine::services().DoFormAction = [main](const QString& o, const QString& p) { main->DoFormAction(o, p); };
+    }
+    void CloseScreen()
+    {
+        shell.reset();
+        delete form.data();
+    }
+
+    QString Db(const QString& sql) { return enginetest::QueryOne(dbPath, sql); }
+    // What was said, as one text each (readable when a check fails).
+    std::string Said() { return Messages().join(QStringLiteral(" | ")).toStdString(); }
+    static std::string Texts(const QStringList& l) { return l.join(QStringLiteral(" | ")).toStdString(); }
+    // The other desk's write, on a connection of its own.
+    void OtherDesk(const QString& sql) { ASSERT_TRUE(ExecSql(dbPath, sql)); }
+
+    void ClickToolbar(const char* key)
+    {
+        QAction* a = basFormSetup::ToolbarButton(*form, QString::fromLatin1(key));
+        ASSERT_TRUE(a && a->isEnabled()) << key;
+        QTest::mouseClick(form->tbToolBar->widgetForAction(a), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    void Click(QWidget* w)
+    {
+        ASSERT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+        QTest::mouseClick(w, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    QComboBox* Combo(int fieldId) { return form->cboData.value(Index(fieldId)); }
+    // Chosen from a list as the user chooses it: the entry with the id.
+    void ChooseIn(QComboBox* c, qint64 id)
+    {
+        c->setFocus();
+        for (int k = 0; k < c->count(); ++k)
+            if (basCombo::ItemId(c, k) == id) {
+                c->setCurrentIndex(k);
+                emit c->activated(k);
+                QApplication::processEvents();
+                return;
+            }
+        ADD_FAILURE() << "no entry " << id << " in " << c->objectName().toStdString();
+    }
+    bool Offers(QComboBox* c, qint64 id)
+    {
+        for (int k = 0; k < c->count(); ++k)
+            if (basCombo::ItemId(c, k) == id)
+                return true;
+        return false;
+    }
+    QStringList GridColumn(FlexGrid* g, int col)
+    {
+        QStringList out;
+        for (int r = 1; r < g->Rows(); ++r)
+            out << g->TextMatrix(r, col);
+        return out;
+    }
+    void ShowInvoice(const char* invoice)
+    {
+        ChooseRow(0, RowOf(0, 0, "1"));
+        ClickTab(5);
+        ChooseRow(4, RowOf(4, 0, invoice));
+        ASSERT_EQ(Value(2000), QString::fromLatin1(invoice));
+    }
+    // The invoice's four total fields against its stored row.
+    void ExpectTotalsStored(const char* invoice)
+    {
+        const QString where = QStringLiteral(" FROM Invoice WHERE invId = ") + QLatin1String(invoice);
+        const auto money = [](const QString& text) { return basApptService::MoneyFromText(text); };
+        const auto stored = [&](const char* column) { return zx::Currency::fromVariant(Db("SELECT " + QLatin1String(column) + where)); };
+        EXPECT_EQ(money(Value(custfld::InvoiceSubTotal)), stored("invSubTotal"));
+        EXPECT_EQ(money(Value(custfld::InvoiceTax1)), stored("invTax"));
+        EXPECT_EQ(money(Value(custfld::InvoiceTotal)), stored("invTotal"));
+    }
+
+    std::unique_ptr<keystest::InMainWindow> shell;
+};
+
+}  // namespace
+
+// Desk A's tab shows the empty invoice 1003 as not printed; desk B prints it.
+// Desk A's Delete (Yes to its question) says 1271 as the tab would have said
+// it, the invoice stays, and the tab shows it printed; the next Delete says
+// 1271 from the tab itself.
+TEST_F(StoredState, AnInvoicePrintedElsewhereIsNotDeletedAndShowsPrinted)
+{
+    OpenInMain();
+    ShowInvoice("902");
+    ASSERT_EQ(Value(custfld::InvoicePrinted), QStringLiteral("False"));
+    OtherDesk(QStringLiteral("UPDATE Invoice SET invHasPrinted = -1 WHERE invId = 902"));
+    const QString stored = Db(InvoicesState);
+    const QString refusal = quorvel::GetResourceString(1271);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt == 0 ? "as read" : "as shown after");
+        prompter->asked.clear();
+        prompter->defaultAnswer = zx::mb::Yes;
+        ClickToolbar("Delete");
+        prompter->defaultAnswer = zx::mb::OK;
+        EXPECT_EQ(Messages().count(refusal), 1) << Messages().join("|").toStdString();
+        EXPECT_EQ(Messages().value(Messages().size() - 1).toStdString(), refusal.toStdString());
+        EXPECT_EQ(Db(InvoicesState).toStdString(), stored.toStdString());
+        EXPECT_EQ(Value(2000), QStringLiteral("902"));
+        EXPECT_EQ(Value(custfld::InvoicePrinted), QStringLiteral("True"));
+        EXPECT_EQ(form->pEditMode(), EditView);
+        EXPECT_TRUE(GridColumn(form->grdData[frmMasterChildren::KindInvoice], 0).contains(QStringLiteral("902")));
+    }
+    CloseScreen();
+    EXPECT_EQ(Db("SELECT count(*) FROM ErrorLog"), QStringLiteral("0"));
+}
+
+// Desk A chooses Shampoo (from the list, or by its serial number and Enter);
+// desk B marks it obsolete. Add Product says 5091 and adds nothing: no line,
+// no stock taken, the invoice's figures as they were; the list no longer
+// offers it.
+TEST_F(StoredState, AProductMadeObsoleteElsewhereIsNotAdded)
+{
+    for (const bool bySerial : {false, true}) {
+        SCOPED_TRACE(bySerial ? "by serial number" : "from the list");
+        OtherDesk(QStringLiteral("UPDATE Product SET prdObsolete = 0 WHERE prdId = 1"));
+        OpenInMain();
+        ShowInvoice("900");
+        if (bySerial) {
+            form->txtProduct[2]->setFocus();
+            QTest::keyClicks(form->txtProduct[2], QStringLiteral("SH-1"));
+            QTest::keyClick(form->txtProduct[2], Qt::Key_Return);
+            // On to the quantity (leaving the serial box looks it up again).
+            QTest::mouseClick(form->txtProduct[0], Qt::LeftButton);
+            QApplication::processEvents();
+        } else {
+            ChooseIn(form->cboProduct, 1);
+        }
+        ASSERT_EQ(form->cboProduct->currentText(), QStringLiteral("Shampoo"));
+        ASSERT_EQ(form->txtProduct[0]->text(), QStringLiteral("1"));
+        OtherDesk(QStringLiteral("UPDATE Product SET prdObsolete = -1 WHERE prdId = 1"));
+        const QString stored = Db(InvoicesState);
+        prompter->asked.clear();
+        Click(form->cmdAddInvoiceItem[1]);
+        EXPECT_EQ(Said(), Texts(QStringList{quorvel::GetResourceString(5091)}));
+        EXPECT_EQ(Db(InvoicesState).toStdString(), stored.toStdString());
+        EXPECT_EQ(Texts(GridColumn(form->grdItems[1], 3)), "2 | 1");
+        ExpectTotalsStored("900");
+        EXPECT_FALSE(Offers(form->cboProduct, 1));
+        CloseScreen();
+    }
+    EXPECT_EQ(Db("SELECT count(*) FROM ErrorLog"), QStringLiteral("0"));
+}
+
+// Desk A's tab shows invoice 1001 with Shampoo 2 x 20.00 and 1 x 20.00 (66.00);
+// desk B removes the first line (22.00 stored). Desk A's Remove Product on it,
+// Yes: no error box, a message that says the line is gone, nothing changed,
+// and the tab shows the one stored line and 22.00.
+TEST_F(StoredState, RemoveProductOfALineRemovedElsewhereSaysSoAndShowsTheStoredLines)
+{
+    const QString gone = Db("SELECT ipdId FROM InvoiceProducts WHERE ipdQuantity = 2");
+    const QString kept = Db("SELECT ipdId FROM InvoiceProducts WHERE ipdQuantity = 1");
+    OpenInMain();
+    ShowInvoice("900");
+    ASSERT_EQ(GridColumn(form->grdItems[1], 0).size(), 2);
+    OtherDesk(QStringLiteral("DELETE FROM InvoiceProducts WHERE ipdId = %1; UPDATE Product SET prdOnHand = "
+                             "prdOnHand + 2, prdNbrSold = prdNbrSold - 2 WHERE prdId = 1; UPDATE Invoice SET "
+                             "invSubTotal = 20, invTax = 2, invTax2 = 0, invTotal = 22 WHERE invId = 900;")
+                  .arg(gone));
+    const QString stored = Db(InvoicesState);
+    FlexGrid* g = form->grdItems[1];
+    const int row = int(GridColumn(g, 0).indexOf(gone)) + 1;
+    ASSERT_GE(row, 1);
+    g->selectionModel()->setCurrentIndex(g->model()->index(row - 1, 2), QItemSelectionModel::ClearAndSelect);
+    ASSERT_EQ(g->TextMatrix(g->Row(), 0), gone);
+    prompter->asked.clear();
+    prompter->defaultAnswer = zx::mb::Yes;
+    Click(form->cmdDeleteInvoiceItem[1]);
+    prompter->defaultAnswer = zx::mb::OK;
+    EXPECT_EQ(Said(), Texts((QStringList{quorvel::GetResourceString(5027), quorvel::GetResourceString(5279)})));
+    EXPECT_EQ(Db(InvoicesState).toStdString(), stored.toStdString());
+    EXPECT_EQ(Texts(GridColumn(g, 0)), kept.toStdString());
+    ExpectTotalsStored("900");
+    EXPECT_EQ(basApptService::MoneyFromText(Value(custfld::InvoiceTotal)), zx::Currency::fromUnits(22));
+    EXPECT_EQ(form->pEditMode(), EditView);
+    // The stored line goes on the next try.
+    prompter->asked.clear();
+    prompter->defaultAnswer = zx::mb::Yes;
+    Click(form->cmdDeleteInvoiceItem[1]);
+    prompter->defaultAnswer = zx::mb::OK;
+    EXPECT_EQ(Said(), Texts(QStringList{quorvel::GetResourceString(5027)}));
+    EXPECT_EQ(Db("SELECT count(*) || '/' || (SELECT invTotal FROM Invoice WHERE invId = 900) FROM InvoiceProducts"),
+              QStringLiteral("0/0.0"));
+    CloseScreen();
+    EXPECT_EQ(Db("SELECT count(*) FROM ErrorLog"), QStringLiteral("0"));
+}
+
+// Desk A chooses a value of a list (or the pet's groom style); desk B deletes
+// it (from Data Lists, or from Rex's groom styles). Desk A's Ctrl+S, or the
+// vaccinations panel's Add/Update, stores nothing and says which value is
+// gone; no error box. The record waits with what the user typed, the list no
+// longer offers the value, and the vaccinations grid shows what is stored.
+TEST_F(StoredState, AListValueDeletedElsewhereIsNotStoredAsAReference)
+{
+    struct Case {
+        const char* name;
+        int tab;          // the customers screen's tab
+        int fieldId;      // the combo chosen in; 0 the vaccinations panel
+        qint64 id;        // the value chosen
+        const char* otherDesk;
+        const char* named;
+        const char* stored;  // what must stay as it was
+    };
+    const Case cases[] = {
+        {"title", 1, 10, 831, "DELETE FROM ListValues WHERE lstId = 831", "title",
+         "SELECT ifnull(cstTitleLid, '-') FROM Customer"},
+        {"city", 1, custfld::City, 801, "DELETE FROM ListValues WHERE lstId = 801", "city",
+         "SELECT ifnull(cstCityLid, '-') || ifnull(cstPostcode, '-') FROM Customer"},
+        {"state", 1, custfld::State, 811, "DELETE FROM ListValues WHERE lstId = 811", "state or province",
+         "SELECT ifnull(cstStateLid, '-') FROM Customer"},
+        {"pet type", 2, custfld::PetType, 841, "DELETE FROM ListValues WHERE lstId = 841", "pet type",
+         "SELECT ifnull(petTypeLid, '-') || ifnull(petBreedLid, '-') FROM Pet"},
+        {"breed", 2, custfld::Breed, 851, "DELETE FROM ListValues WHERE lstId = 851", "breed",
+         "SELECT ifnull(petTypeLid, '-') || ifnull(petBreedLid, '-') FROM Pet"},
+        {"groom style", 4, custfld::ApptGroomStyle, 60, "DELETE FROM PetGroom WHERE pgrId = 60", "groom style",
+         "SELECT ifnull(aptGroomStyleId, '-') FROM Appointment"},
+        {"vaccination", 2, 0, 861, "DELETE FROM ListValues WHERE lstId = 861", "vaccination or treatment",
+         "SELECT group_concat(pvcVaccLid) FROM PetVaccinations"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenInMain();
+        ChooseRow(0, RowOf(0, 0, "1"));
+        if (c.tab != 1) {
+            ClickTab(2);
+            ChooseRow(1, RowOf(1, 0, "10"));
+        }
+        if (c.tab == 4) {
+            ClickTab(4);
+            ChooseRow(3, RowOf(3, 0, "500"));
+        }
+        ClickTab(c.tab);
+        QComboBox* combo = c.fieldId ? Combo(c.fieldId) : form->cboVacc;
+        ASSERT_NE(combo, nullptr);
+        ChooseIn(combo, c.id);
+        if (c.fieldId)
+            ASSERT_EQ(form->pEditMode(), EditEdit);
+        const QString vaccsShown = GridColumn(form->grdItems[2], 2).join(QLatin1Char(','));
+        OtherDesk(QString::fromLatin1(c.otherDesk));
+        const QString stored = Db(QString::fromLatin1(c.stored));
+        prompter->asked.clear();
+        if (c.fieldId) {
+            combo->setFocus();
+            keystest::Press(Qt::Key_S, Qt::ControlModifier);
+        } else {
+            Click(form->cmdAddVacc);
+        }
+        EXPECT_EQ(Said(), QStringLiteral("The %1 chosen here no longer exists; it was deleted after it was listed "
+                                         "here. Nothing was stored.")
+                              .arg(QLatin1String(c.named))
+                              .toStdString());
+        EXPECT_EQ(Db(QString::fromLatin1(c.stored)).toStdString(), stored.toStdString());
+        EXPECT_FALSE(Offers(combo, c.id));
+        if (c.fieldId)
+            EXPECT_EQ(form->pEditMode(), EditEdit);
+        else
+            EXPECT_EQ(GridColumn(form->grdItems[2], 2).join(QLatin1Char(',')), vaccsShown);
+        CloseScreen();
+    }
+    EXPECT_EQ(Db("SELECT count(*) FROM ErrorLog"), QStringLiteral("0"));
+}
