@@ -370,6 +370,33 @@ protected:
         return out;
     }
 
+    // Invoice 902 as an earlier build stored it, under TPS and TVQ with prices
+    // excluding tax: a groom of 69.17 and products priced to a fraction of a
+    // cent, one returned, its row holding the lines' exact sums in half cents
+    // (95.695 with 4.79 and 9.54 on top: 110.025). kHalfCentRow reads the row.
+    void StoreHalfCentInvoice()
+    {
+        UseTaxRule(1);
+        ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+            "INSERT INTO Product (prdId, prdDescr, prdSerialNbr, prdRetail, prdOnHand, prdUseInventory, prdUseTax1, "
+            "  prdUseTax2, prdObsolete) VALUES (4, 'Pin', 'PN-4', 0.335, 0, 0, -1, -1, 0), "
+            "  (5, 'Clip', 'CL-5', 0.125, 0, 0, -1, -1, 0);")));
+        const basMain::SessionState& s = basMain::Session();
+        const auto money = [](const char* text) { return *zx::Currency::parseDbText(QString::fromLatin1(text)); };
+        zx::Currency sub, t1, t2;
+        formengine::AppDb().AddServiceToAppt(700, 1, 1, money("69.17"), QString(), money("69.17"), 1,
+                                             s.sopTax1ServicesRate, s.sopTax2ServicesRate, false, t1, t2);
+        formengine::AppDb().AddApptToInvoice(902, 700);
+        for (const auto& [product, quantity, retail] : {std::tuple{4, 3, "0.335"}, std::tuple{5, 5, "0.125"},
+                                                        std::tuple{1, 2, "12.95"}, std::tuple{4, -3, "0.335"}})
+            formengine::AppDb().AddProductToInvoice(902, product, quantity, money(retail), 1, sub,
+                                                    s.sopTax1ProductsRate, s.sopTax2ProductsRate, false, t1, t2);
+        ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("UPDATE Invoice SET invSubTotal = 95.695, invTax = 4.79, "
+                                                   "invTax2 = 9.54, invTotal = 110.025 WHERE invId = 902;")));
+    }
+    static constexpr const char* kHalfCentRow =
+        "SELECT printf('%.4f|%.4f|%.4f|%.4f', invSubTotal, invTax, invTax2, invTotal) FROM Invoice WHERE invId = 902";
+
     int optionReloads = 0;
 };
 
@@ -1125,15 +1152,6 @@ TEST_F(InvoiceLines, AnInvoicePrintsAndExportsAsItWasMadeWhateverTheRuleNow)
     ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
         "INSERT INTO Product (prdId, prdDescr, prdSerialNbr, prdRetail, prdOnHand, prdUseInventory, prdUseTax1, "
         "  prdUseTax2, prdObsolete) VALUES (5, 'Clip', 'CL-5', 0.125, 0, 0, -1, -1, 0);")));
-    const auto useRule = [&](int rule) {
-        ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
-            "UPDATE SystemOptions SET sopTaxRuleTypeSid = %1, sopUseTax1 = -1, sopTax1Name = 'TPS', "
-            "  sopTax1ProductsRate = 5, sopTax1ServicesRate = 5, sopUseTax2 = -1, sopTax2Name = 'TVQ', "
-            "  sopTax2ProductsRate = 9.975, sopTax2ServicesRate = 9.975, sopTax2Compound = 0;").arg(rule)));
-        // As the program reads the set-up (it notes the change of rule).
-        ASSERT_TRUE(basMain::GetSystemConfig()) << Messages().join("\n").toStdString();
-        prompter->asked.clear();
-    };
     struct Invoice {
         const char* customer;
         const char* invoice;
@@ -1196,42 +1214,22 @@ TEST_F(InvoiceLines, AnInvoicePrintsAndExportsAsItWasMadeWhateverTheRuleNow)
         EXPECT_EQ(sub.toString(), DbMoney("SELECT invSubTotal" + where).toString()) << printed;
         return text;
     };
-    // Export all by the rule now: each invoice's block, line by line.
-    const auto exportAll = [&] {
-        const QString file = folder + QStringLiteral("/export.iif");
-        EXPECT_TRUE(formengine::AppDb().DataExport(1, QStringLiteral("Q"), file, 0, 0, 0, 0, 2,
-                                                   basMain::Session().sopTaxRuleTypeSid, 36));
-        QFile f(file);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        QHash<QString, QStringList> blocks;
-        QString docnum;
-        for (const QByteArray& raw : f.readAll().split('\n')) {
-            const QString line = QString::fromLatin1(raw.trimmed());
-            if (line.startsWith(QLatin1String("TRNS\t")))
-                docnum = line.section(QLatin1Char('\t'), -1);
-            if (!docnum.isEmpty())
-                blocks[docnum] << line;
-            if (line == QLatin1String("ENDTRNS"))
-                docnum.clear();
-        }
-        return blocks;
-    };
 
-    useRule(1);
+    UseTaxRule(1);
     make(made[0]);
     made[0].printed = reprint(made[0]);
-    made[0].block = exportAll().value(QStringLiteral("902"));
+    made[0].block = ExportAllBlocks(36).value(QStringLiteral("902"));
     ASSERT_FALSE(made[0].block.isEmpty());
     for (const int rule : {2, 1}) {
         SCOPED_TRACE(testing::Message() << "rule now " << rule);
-        useRule(rule);
+        UseTaxRule(rule);
         if (made[1].printed.isEmpty()) {
             make(made[1]);
             made[1].printed = reprint(made[1]);
-            made[1].block = exportAll().value(QStringLiteral("901"));
+            made[1].block = ExportAllBlocks(36).value(QStringLiteral("901"));
             ASSERT_FALSE(made[1].block.isEmpty());
         }
-        const QHash<QString, QStringList> blocks = exportAll();
+        const QHash<QString, QStringList> blocks = ExportAllBlocks(36);
         for (const Invoice& inv : made) {
             SCOPED_TRACE(inv.invoice);
             EXPECT_EQ(reprint(inv).toStdString(), inv.printed.toStdString());
@@ -1251,32 +1249,9 @@ TEST_F(InvoiceLines, AHalfCentInvoiceOfTheBuildBeforeKeepsItsStoredFiguresWhenAd
 {
     const QLocale previous;
     QLocale::setDefault(QLocale(QStringLiteral("en_CA")));
-    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
-        "UPDATE SystemOptions SET sopTaxRuleTypeSid = 1, sopUseTax1 = -1, sopTax1Name = 'TPS', "
-        "  sopTax1ProductsRate = 5, sopTax1ServicesRate = 5, sopUseTax2 = -1, sopTax2Name = 'TVQ', "
-        "  sopTax2ProductsRate = 9.975, sopTax2ServicesRate = 9.975, sopTax2Compound = 0;"
-        "INSERT INTO Product (prdId, prdDescr, prdSerialNbr, prdRetail, prdOnHand, prdUseInventory, prdUseTax1, "
-        "  prdUseTax2, prdObsolete) VALUES (4, 'Pin', 'PN-4', 0.335, 0, 0, -1, -1, 0), "
-        "  (5, 'Clip', 'CL-5', 0.125, 0, 0, -1, -1, 0);")));
-    ASSERT_TRUE(basMain::GetSystemConfig()) << Messages().join("\n").toStdString();
-    prompter->asked.clear();
-    const basMain::SessionState& s = basMain::Session();
+    ASSERT_NO_FATAL_FAILURE(StoreHalfCentInvoice());
     const auto money = [](const char* text) { return *zx::Currency::parseDbText(QString::fromLatin1(text)); };
-    // The invoice's lines as in the build before: a groom of 69.17 and products
-    // priced to a fraction of a cent, one returned.
-    zx::Currency sub, t1, t2;
-    formengine::AppDb().AddServiceToAppt(700, 1, 1, money("69.17"), QString(), money("69.17"), 1,
-                                         s.sopTax1ServicesRate, s.sopTax2ServicesRate, false, t1, t2);
-    formengine::AppDb().AddApptToInvoice(902, 700);
-    for (const auto& [product, quantity, retail] : {std::tuple{4, 3, "0.335"}, std::tuple{5, 5, "0.125"},
-                                                    std::tuple{1, 2, "12.95"}, std::tuple{4, -3, "0.335"}})
-        formengine::AppDb().AddProductToInvoice(902, product, quantity, money(retail), 1, sub,
-                                                s.sopTax1ProductsRate, s.sopTax2ProductsRate, false, t1, t2);
-    // Its figures as the build before stored them: the lines' exact sums.
-    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("UPDATE Invoice SET invSubTotal = 95.695, invTax = 4.79, invTax2 = 9.54, "
-                                               "invTotal = 110.025 WHERE invId = 902;")));
-    const QString stored = QStringLiteral("SELECT printf('%.4f|%.4f|%.4f|%.4f', invSubTotal, invTax, invTax2, invTotal) "
-                                          "FROM Invoice WHERE invId = 902");
+    const QString stored = QLatin1String(kHalfCentRow);
     const QString row = Db(stored);
     // Only Tiny's second appointment, when there is one, to be left unticked.
     for (const bool another : {false, true}) {
@@ -1571,25 +1546,9 @@ TEST_F(InvoiceLines, AHalfCentInvoiceOfAnEarlierBuildPrintsAndExportsAsMadeAfter
 {
     const QLocale previous;
     QLocale::setDefault(QLocale(QStringLiteral("en_CA")));
-    UseTaxRule(1);
-    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
-        "INSERT INTO Product (prdId, prdDescr, prdSerialNbr, prdRetail, prdOnHand, prdUseInventory, prdUseTax1, "
-        "  prdUseTax2, prdObsolete) VALUES (4, 'Pin', 'PN-4', 0.335, 0, 0, -1, -1, 0), "
-        "  (5, 'Clip', 'CL-5', 0.125, 0, 0, -1, -1, 0);")));
-    const basMain::SessionState& s = basMain::Session();
+    ASSERT_NO_FATAL_FAILURE(StoreHalfCentInvoice());
     const auto money = [](const char* text) { return *zx::Currency::parseDbText(QString::fromLatin1(text)); };
-    zx::Currency sub, t1, t2;
-    formengine::AppDb().AddServiceToAppt(700, 1, 1, money("69.17"), QString(), money("69.17"), 1,
-                                         s.sopTax1ServicesRate, s.sopTax2ServicesRate, false, t1, t2);
-    formengine::AppDb().AddApptToInvoice(902, 700);
-    for (const auto& [product, quantity, retail] : {std::tuple{4, 3, "0.335"}, std::tuple{5, 5, "0.125"},
-                                                    std::tuple{1, 2, "12.95"}, std::tuple{4, -3, "0.335"}})
-        formengine::AppDb().AddProductToInvoice(902, product, quantity, money(retail), 1, sub,
-                                                s.sopTax1ProductsRate, s.sopTax2ProductsRate, false, t1, t2);
-    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("UPDATE Invoice SET invSubTotal = 95.695, invTax = 4.79, invTax2 = 9.54, "
-                                               "invTotal = 110.025 WHERE invId = 902;")));
-    const QString row = Db("SELECT printf('%.4f|%.4f|%.4f|%.4f', invSubTotal, invTax, invTax2, invTotal) FROM Invoice "
-                           "WHERE invId = 902");
+    const QString row = Db(kHalfCentRow);
     const QString first = Reprint("7232", "902");
     const Printout p = ReadPrintout(first);
     EXPECT_EQ(p.subTotal, QStringLiteral("95.70")) << first.toStdString();
@@ -1607,9 +1566,7 @@ TEST_F(InvoiceLines, AHalfCentInvoiceOfAnEarlierBuildPrintsAndExportsAsMadeAfter
         EXPECT_EQ(Reprint("7232", "902").toStdString(), first.toStdString());
         EXPECT_EQ(ExportAllBlocks(36).value(QStringLiteral("902")), block);
     }
-    EXPECT_EQ(Db("SELECT printf('%.4f|%.4f|%.4f|%.4f', invSubTotal, invTax, invTax2, invTotal) FROM Invoice "
-                 "WHERE invId = 902"),
-              row);
+    EXPECT_EQ(Db(kHalfCentRow), row);
     EXPECT_EQ(Db("SELECT count(*) FROM ErrorLog"), QStringLiteral("0"));
     QLocale::setDefault(previous);
 }
