@@ -124,23 +124,11 @@ protected:
     void SetUp() override
     {
         MasterChildrenScreen::SetUp();
-        zx::Clock::SetFixed(QDateTime(QDate(2026, 3, 2), QTime(8, 0)));
-        basMain::SessionState& s = basMain::Session();
-        s.sopWorkStartTime = QStringLiteral("08:00");
-        s.sopWorkEndTime = QStringLiteral("18:00");
-        s.sopRecurringFutureNbr = 2;
-        s.sopRecurringFuturePeriod = 3;
+        HoldWorkingDay(QDate(2026, 3, 2), true);
     }
     void TearDown() override
     {
-        basMain::SessionState& s = basMain::Session();
-        s.sopWorkStartTime.clear();
-        s.sopWorkEndTime.clear();
-        s.sopRecurringFutureNbr = 0;
-        s.sopRecurringFuturePeriod = 0;
-        basMain::bNewRecurringAppt = basMain::bApptDetailsChanged = basMain::bRecurDetailsChanged =
-            basMain::bApptDateChanged = false;
-        zx::Clock::Release();
+        ReleaseWorkingDay();
         MasterChildrenScreen::TearDown();
     }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The customers screen opened as LoadForm opens it, on a seeded copy of the
 // real database (the test class seeds it), with the helpers its tests share.
+#include "ApptRecurrenceRules.h"
+#include "Clock.h"
 #include "CustomerFormRules.h"
 #include "FlexGrid.h"
 #include "RecordsTestSupport.h"
@@ -9,6 +11,7 @@
 #include "basFormActions.h"
 #include "frmMasterChildren.h"
 
+#include <QDateTime>
 #include <QPointer>
 
 namespace recordstest {
@@ -77,7 +80,39 @@ protected:
         return basFormSetup::ToolbarButton(*form, QString::fromLatin1(key))->isEnabled();
     }
 
+    // The clock held at 08:00 on the day and a working day of 08:00 to 18:00
+    // for the bookings the tests make; with recurring, series are booked 2
+    // months ahead. ReleaseWorkingDay() undoes it all.
+    void HoldWorkingDay(const QDate& day, bool recurring = false)
+    {
+        zx::Clock::SetFixed(QDateTime(day, QTime(8, 0)));
+        basMain::SessionState& s = basMain::Session();
+        s.sopWorkStartTime = QStringLiteral("08:00");
+        s.sopWorkEndTime = QStringLiteral("18:00");
+        if (recurring) {
+            s.sopRecurringFutureNbr = 2;
+            s.sopRecurringFuturePeriod = 3;
+        }
+        m_recurring = recurring;
+    }
+    void ReleaseWorkingDay()
+    {
+        basMain::SessionState& s = basMain::Session();
+        s.sopWorkStartTime.clear();
+        s.sopWorkEndTime.clear();
+        if (m_recurring) {
+            s.sopRecurringFutureNbr = 0;
+            s.sopRecurringFuturePeriod = 0;
+            basMain::bNewRecurringAppt = basMain::bApptDetailsChanged = basMain::bRecurDetailsChanged =
+                basMain::bApptDateChanged = false;
+        }
+        zx::Clock::Release();
+    }
+
     QPointer<frmMasterChildren> form;
+
+private:
+    bool m_recurring = false;
 };
 
 }  // namespace recordstest

@@ -88,25 +88,13 @@ protected:
     void SetUp() override
     {
         MasterChildrenScreen::SetUp();
-        zx::Clock::SetFixed(QDateTime(QDate(2027, 1, 14), QTime(8, 0)));
-        basMain::SessionState& s = basMain::Session();
-        s.sopWorkStartTime = QStringLiteral("08:00");
-        s.sopWorkEndTime = QStringLiteral("18:00");
-        s.sopRecurringFutureNbr = 2;
-        s.sopRecurringFuturePeriod = 3;
+        HoldWorkingDay(QDate(2027, 1, 14), true);
         QLocale::setDefault(QLocale(QStringLiteral("en_US")));
     }
     void TearDown() override
     {
-        basMain::SessionState& s = basMain::Session();
-        s.sopWorkStartTime.clear();
-        s.sopWorkEndTime.clear();
-        s.sopRecurringFutureNbr = 0;
-        s.sopRecurringFuturePeriod = 0;
-        basMain::bNewRecurringAppt = basMain::bApptDetailsChanged = basMain::bRecurDetailsChanged =
-            basMain::bApptDateChanged = false;
         QLocale::setDefault(m_locale);
-        zx::Clock::Release();
+        ReleaseWorkingDay();
         MasterChildrenScreen::TearDown();
     }
 

@@ -69,10 +69,8 @@ protected:
     void SetUp() override
     {
         MasterChildrenScreen::SetUp();
-        zx::Clock::SetFixed(QDateTime(QDate(2026, 3, 2), QTime(8, 0)));
+        HoldWorkingDay(QDate(2026, 3, 2));
         basMain::SessionState& s = basMain::Session();
-        s.sopWorkStartTime = QStringLiteral("08:00");
-        s.sopWorkEndTime = QStringLiteral("18:00");
         s.sopTaxRuleTypeSid = 1;
         s.sopTax1ProductsRate = s.sopTax1ServicesRate = zx::Currency::fromUnits(10);
         s.sopTax2ProductsRate = s.sopTax2ServicesRate = zx::Currency();
@@ -86,10 +84,7 @@ protected:
     }
     void TearDown() override
     {
-        basMain::SessionState& s = basMain::Session();
-        s.sopWorkStartTime.clear();
-        s.sopWorkEndTime.clear();
-        zx::Clock::Release();
+        ReleaseWorkingDay();
         MasterChildrenScreen::TearDown();
     }
 
