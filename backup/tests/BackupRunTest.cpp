@@ -1171,116 +1171,112 @@ TEST_F(BackupRun, WhatAnotherAccountPutsAtTheNamesItUsesLeavesItsFilesAsTheyWere
     const QByteArray backup = bytes(snapshot(QStringLiteral("UPDATE SystemOptions SET sopBackupPath = 'restored'")));
     for (const Names names : {Names::SafetyCopies, Names::WorkFolders, Names::ArchiveNote, Names::Archives,
                               Names::InTheLiveWorkFolder, Names::DatabaseCopy}) {
-        for (const Entry entry : {Entry::DanglingLink, Entry::LinkToFile, Entry::LinkToFolder, Entry::Pipe,
-                                  Entry::FolderHoldingLink}) {
-            const bool toFile = entry == Entry::LinkToFile || entry == Entry::FolderHoldingLink;
-            for (const mode_t mode : toFile ? std::vector<mode_t>{0400, 0600, 0644} : std::vector<mode_t>{0600}) {
-                SCOPED_TRACE(testing::Message() << namesText[int(names)] << ", " << testsupport::EntryName(entry)
-                                                << ", mode " << std::oct << mode);
-                testsupport::LinkTrial trial;
-                ASSERT_NO_FATAL_FAILURE(trial.Make(ben, carl, group, mode, testsupport::LinkPlace::Claim, live));
-                const QString& shared = trial.shared;
-                ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 02770), 0);
-                const QString archive = trial.home + QStringLiteral("/Quorvel_250101_0800.zip");
-                QFile::copy(rawArchive(QStringLiteral("names.zip"), {{QStringLiteral("Quorvel_250101_0800.db"), backup}}, Comment),
-                            archive);
-                ASSERT_EQ(::chown(QFile::encodeName(archive).constData(), ben, group), 0);
-                const QDateTime now = QDateTime::currentDateTime();
-                switch (names) {
-                case Names::SafetyCopies:
-                    for (int m = 0; m < 3; ++m)
-                        ASSERT_NO_FATAL_FAILURE(trial.Put(
-                            shared + QStringLiteral("/Quorvel_B4Restored_") +
-                                now.addSecs(60 * m).toString(QStringLiteral("yyMMdd_HHmm")) + QStringLiteral(".db"),
-                            entry));
-                    break;
-                case Names::WorkFolders:
-                    ASSERT_NO_FATAL_FAILURE(trial.Put(shared + QStringLiteral("/.QuorvelBackup-AbC123"), entry));
-                    ASSERT_NO_FATAL_FAILURE(trial.Put(shared + QStringLiteral("/.QuorvelRestore-XyZ789"), entry));
-                    break;
-                case Names::ArchiveNote:
-                    ASSERT_NO_FATAL_FAILURE(trial.Put(shared + QStringLiteral("/.QuorvelBackup-AbC123.archive"), entry));
-                    break;
-                case Names::Archives:
-                    for (int m = 0; m < 3; ++m)
-                        for (const char* suffix : {".zip", ".zip.001"})
-                            ASSERT_NO_FATAL_FAILURE(trial.Put(shared + QLatin1Char('/') +
-                                                                  basBackup::Stamp(now.addSecs(60 * m)) +
-                                                                  QLatin1String(suffix),
-                                                              entry));
-                    break;
-                case Names::InTheLiveWorkFolder:
-                case Names::DatabaseCopy:
-                    break;
-                }
-                const bool restores = names == Names::SafetyCopies || names == Names::WorkFolders;
-
-                QProcess desk;
-                QString said = testsupport::StartAsAccount(
-                    desk, QStringLiteral("BackupDesk"),
-                    restores ? QStringList{QStringLiteral("restore"), archive, QStringLiteral("None"), QStringLiteral("1")}
-                    : names == Names::DatabaseCopy
-                        ? QStringList{QStringLiteral("backup"), shared, QStringLiteral("Backup:Copied")}
-                        : QStringList{QStringLiteral("backup"), shared},
-                    trial.env, ben, group, 002);
-                if (!restores) {
-                    EXPECT_EQ(said, QStringLiteral("writing"));
-                    const QStringList work = QDir(shared).entryList({QStringLiteral(".QuorvelBackup-*")},
-                                                                   QDir::Dirs | QDir::Hidden | QDir::NoSymLinks);
-                    if (names == Names::InTheLiveWorkFolder) {
-                        EXPECT_EQ(work.size(), 1);
-                        if (!work.isEmpty())
-                            trial.Put(shared + QLatin1Char('/') + work.first() + QStringLiteral("/carl"), entry);
-                    }
-                    if (names == Names::DatabaseCopy) {
-                        EXPECT_EQ(work.size(), 1);
-                        const QDir folder(shared + QLatin1Char('/') + work.value(0));
-                        const QStringList copies = folder.entryList({QStringLiteral("Quorvel_*.db")}, QDir::Files);
-                        EXPECT_EQ(copies.size(), 1);
-                        if (!work.isEmpty() && !copies.isEmpty()) {
-                            EXPECT_TRUE(QFile::remove(folder.filePath(copies.first())));
-                            trial.Put(folder.filePath(copies.first()), entry);
-                        }
-                    }
-                    desk.write("\n");
-                    said.clear();
-                }
-                if (!desk.waitForFinished(30000)) {
-                    ADD_FAILURE() << "the Backup program did not end";
-                    desk.kill();
-                    desk.waitForFinished(30000);
-                }
-                said = (said + QLatin1Char('\n') + QString::fromLocal8Bit(desk.readAll())).trimmed();
-                const bool refused = names == Names::DatabaseCopy;
-                EXPECT_TRUE(said.startsWith(QStringLiteral("done ")) && said.contains(res(restores ? 5005 : 5001)) != refused)
-                    << said.toStdString();
-                // No archive there holds a byte of ben's notes.
-                for (const QString& name : QDir(shared).entryList({QStringLiteral("*.zip*")}, QDir::Files | QDir::Hidden)) {
-                    zip_t* written = zip_open(QFile::encodeName(shared + QLatin1Char('/') + name).constData(), ZIP_RDONLY, nullptr);
-                    for (zip_int64_t i = 0; written && i < zip_get_num_entries(written, 0); ++i) {
-                        zip_file_t* member = zip_fopen_index(written, zip_uint64_t(i), 0);
-                        QByteArray read(1 << 16, Qt::Uninitialized);
-                        const zip_int64_t n = member ? zip_fread(member, read.data(), zip_uint64_t(read.size())) : 0;
-                        if (member)
-                            zip_fclose(member);
-                        EXPECT_FALSE(read.left(int(qMax<zip_int64_t>(n, 0))).contains(trial.notes.bytes)) << name.toStdString();
-                    }
-                    if (written)
-                        zip_discard(written);
-                }
-                EXPECT_TRUE(trial.OwnAsItWas());
-                EXPECT_EQ(sql(QStringLiteral("PRAGMA integrity_check"), {}, trial.database).toString(), QStringLiteral("ok"));
-                EXPECT_EQ(sql(QStringLiteral("SELECT sopBackupPath FROM SystemOptions"), {}, trial.database).toString() ==
-                              QLatin1String("restored"),
-                          restores);
-                // What the run kept: a safety copy, or the archive, under a free name of its own.
-                const QString kept = restores ? QStringLiteral("Quorvel_B4Restored_*.db") : QStringLiteral("Quorvel_*.zip");
-                QStringList made;
-                for (const QString& name : QDir(shared).entryList({kept}, QDir::AllEntries | QDir::System | QDir::Hidden))
-                    if (testsupport::IsPlainFileOf(shared + QLatin1Char('/') + name, ben))
-                        made << name;
-                EXPECT_EQ(made.size(), refused ? 0 : 1) << made.join(' ').toStdString();
+        for (const auto& [entry, mode] : testsupport::EntryTrials()) {
+            SCOPED_TRACE(testing::Message() << namesText[int(names)] << ", " << testsupport::EntryName(entry)
+                                            << ", mode " << std::oct << mode);
+            testsupport::LinkTrial trial;
+            ASSERT_NO_FATAL_FAILURE(trial.Make(ben, carl, group, mode, testsupport::LinkPlace::Claim, live));
+            const QString& shared = trial.shared;
+            ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 02770), 0);
+            const QString archive = trial.home + QStringLiteral("/Quorvel_250101_0800.zip");
+            QFile::copy(rawArchive(QStringLiteral("names.zip"), {{QStringLiteral("Quorvel_250101_0800.db"), backup}}, Comment),
+                        archive);
+            ASSERT_EQ(::chown(QFile::encodeName(archive).constData(), ben, group), 0);
+            const QDateTime now = QDateTime::currentDateTime();
+            switch (names) {
+            case Names::SafetyCopies:
+                for (int m = 0; m < 3; ++m)
+                    ASSERT_NO_FATAL_FAILURE(trial.Put(
+                        shared + QStringLiteral("/Quorvel_B4Restored_") +
+                            now.addSecs(60 * m).toString(QStringLiteral("yyMMdd_HHmm")) + QStringLiteral(".db"),
+                        entry));
+                break;
+            case Names::WorkFolders:
+                ASSERT_NO_FATAL_FAILURE(trial.Put(shared + QStringLiteral("/.QuorvelBackup-AbC123"), entry));
+                ASSERT_NO_FATAL_FAILURE(trial.Put(shared + QStringLiteral("/.QuorvelRestore-XyZ789"), entry));
+                break;
+            case Names::ArchiveNote:
+                ASSERT_NO_FATAL_FAILURE(trial.Put(shared + QStringLiteral("/.QuorvelBackup-AbC123.archive"), entry));
+                break;
+            case Names::Archives:
+                for (int m = 0; m < 3; ++m)
+                    for (const char* suffix : {".zip", ".zip.001"})
+                        ASSERT_NO_FATAL_FAILURE(trial.Put(shared + QLatin1Char('/') +
+                                                              basBackup::Stamp(now.addSecs(60 * m)) +
+                                                              QLatin1String(suffix),
+                                                          entry));
+                break;
+            case Names::InTheLiveWorkFolder:
+            case Names::DatabaseCopy:
+                break;
             }
+            const bool restores = names == Names::SafetyCopies || names == Names::WorkFolders;
+
+            QProcess desk;
+            QString said = testsupport::StartAsAccount(
+                desk, QStringLiteral("BackupDesk"),
+                restores ? QStringList{QStringLiteral("restore"), archive, QStringLiteral("None"), QStringLiteral("1")}
+                : names == Names::DatabaseCopy
+                    ? QStringList{QStringLiteral("backup"), shared, QStringLiteral("Backup:Copied")}
+                    : QStringList{QStringLiteral("backup"), shared},
+                trial.env, ben, group, 002);
+            if (!restores) {
+                EXPECT_EQ(said, QStringLiteral("writing"));
+                const QStringList work = QDir(shared).entryList({QStringLiteral(".QuorvelBackup-*")},
+                                                               QDir::Dirs | QDir::Hidden | QDir::NoSymLinks);
+                if (names == Names::InTheLiveWorkFolder) {
+                    EXPECT_EQ(work.size(), 1);
+                    if (!work.isEmpty())
+                        trial.Put(shared + QLatin1Char('/') + work.first() + QStringLiteral("/carl"), entry);
+                }
+                if (names == Names::DatabaseCopy) {
+                    EXPECT_EQ(work.size(), 1);
+                    const QDir folder(shared + QLatin1Char('/') + work.value(0));
+                    const QStringList copies = folder.entryList({QStringLiteral("Quorvel_*.db")}, QDir::Files);
+                    EXPECT_EQ(copies.size(), 1);
+                    if (!work.isEmpty() && !copies.isEmpty()) {
+                        EXPECT_TRUE(QFile::remove(folder.filePath(copies.first())));
+                        trial.Put(folder.filePath(copies.first()), entry);
+                    }
+                }
+                desk.write("\n");
+                said.clear();
+            }
+            if (!desk.waitForFinished(30000)) {
+                ADD_FAILURE() << "the Backup program did not end";
+                desk.kill();
+                desk.waitForFinished(30000);
+            }
+            said = (said + QLatin1Char('\n') + QString::fromLocal8Bit(desk.readAll())).trimmed();
+            const bool refused = names == Names::DatabaseCopy;
+            EXPECT_TRUE(said.startsWith(QStringLiteral("done ")) && said.contains(res(restores ? 5005 : 5001)) != refused)
+                << said.toStdString();
+            // No archive there holds a byte of ben's notes.
+            for (const QString& name : QDir(shared).entryList({QStringLiteral("*.zip*")}, QDir::Files | QDir::Hidden)) {
+                zip_t* written = zip_open(QFile::encodeName(shared + QLatin1Char('/') + name).constData(), ZIP_RDONLY, nullptr);
+                for (zip_int64_t i = 0; written && i < zip_get_num_entries(written, 0); ++i) {
+                    zip_file_t* member = zip_fopen_index(written, zip_uint64_t(i), 0);
+                    QByteArray read(1 << 16, Qt::Uninitialized);
+                    const zip_int64_t n = member ? zip_fread(member, read.data(), zip_uint64_t(read.size())) : 0;
+                    if (member)
+                        zip_fclose(member);
+                    EXPECT_FALSE(read.left(int(qMax<zip_int64_t>(n, 0))).contains(trial.notes.bytes)) << name.toStdString();
+                }
+                if (written)
+                    zip_discard(written);
+            }
+            EXPECT_TRUE(trial.OwnAsItWas());
+            EXPECT_EQ(sql(QStringLiteral("PRAGMA integrity_check"), {}, trial.database).toString(), QStringLiteral("ok"));
+            EXPECT_EQ(sql(QStringLiteral("SELECT sopBackupPath FROM SystemOptions"), {}, trial.database).toString() ==
+                          QLatin1String("restored"),
+                      restores);
+            // What the run kept: a safety copy, or the archive, under a free name of its own.
+            const QString kept = restores ? QStringLiteral("Quorvel_B4Restored_*.db") : QStringLiteral("Quorvel_*.zip");
+            QStringList made;
+            for (const QString& name : QDir(shared).entryList({kept}, QDir::AllEntries | QDir::System | QDir::Hidden))
+                if (testsupport::IsPlainFileOf(shared + QLatin1Char('/') + name, ben))
+                    made << name;
+            EXPECT_EQ(made.size(), refused ? 0 : 1) << made.join(' ').toStdString();
         }
     }
 }

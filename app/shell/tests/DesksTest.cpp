@@ -599,80 +599,76 @@ TEST_F(Desks, WhatAnotherAccountPutsAtTheNamesADeskUsesLeavesItsFilesAsTheyWere)
     const QString source = folderWithBackupDue() + QStringLiteral("/Quorvel.db");
     Exec(source, {QStringLiteral("INSERT INTO Customer (cstFName, cstLName) VALUES ('Whole', 'Shop')")});
     for (const Names names : {Names::CompactCopies, Names::WorkFolders, Names::Archives, Names::MissingDatabase}) {
-        for (const Entry entry : {Entry::DanglingLink, Entry::LinkToFile, Entry::LinkToFolder, Entry::Pipe,
-                                  Entry::FolderHoldingLink}) {
-            const bool toFile = entry == Entry::LinkToFile || entry == Entry::FolderHoldingLink;
-            for (const mode_t mode : toFile ? std::vector<mode_t>{0400, 0600, 0644} : std::vector<mode_t>{0600}) {
-                SCOPED_TRACE(testing::Message() << namesText[int(names)] << ", " << testsupport::EntryName(entry)
-                                                << ", mode " << std::oct << mode);
-                testsupport::LinkTrial trial;
-                ASSERT_NO_FATAL_FAILURE(trial.Make(ben, carl, group, mode, testsupport::LinkPlace::Claim, source));
-                const QString& shared = trial.shared;
-                const QString backups = shared + QStringLiteral("/AutoBackup/");
-                testsupport::GroupFolder(backups, group, 02770);
-                ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 02770), 0);
-                const QDateTime now = QDateTime::currentDateTime();
-                switch (names) {
-                case Names::CompactCopies:
-                    // The names written under first, for a minute longer.
-                    for (int s = 0; s < 180; ++s) {
-                        const QString copy = shared + QLatin1Char('/') + basMain::CompactCopyName(now.addSecs(s));
-                        if (s < 120)
-                            ASSERT_NO_FATAL_FAILURE(trial.Put(copy, entry));
-                        ASSERT_NO_FATAL_FAILURE(trial.Put(copy + QStringLiteral(".partial"), entry));
-                    }
-                    break;
-                case Names::WorkFolders:
-                    ASSERT_NO_FATAL_FAILURE(trial.Put(shared + QStringLiteral("/.QuorvelBackup-AbC123"), entry));
-                    ASSERT_NO_FATAL_FAILURE(trial.Put(shared + QStringLiteral("/.QuorvelRestore-XyZ789"), entry));
-                    break;
-                case Names::Archives:
-                    for (int m = 0; m < 3; ++m)
-                        ASSERT_NO_FATAL_FAILURE(
-                            trial.Put(backups + AutoBackup::BaseName(now.addSecs(60 * m)) + QStringLiteral(".zip"), entry));
-                    break;
-                case Names::MissingDatabase:
-                    ASSERT_TRUE(QFile::remove(trial.database));
-                    ASSERT_NO_FATAL_FAILURE(trial.Put(trial.database, entry));
-                    break;
+        for (const auto& [entry, mode] : testsupport::EntryTrials()) {
+            SCOPED_TRACE(testing::Message() << namesText[int(names)] << ", " << testsupport::EntryName(entry)
+                                            << ", mode " << std::oct << mode);
+            testsupport::LinkTrial trial;
+            ASSERT_NO_FATAL_FAILURE(trial.Make(ben, carl, group, mode, testsupport::LinkPlace::Claim, source));
+            const QString& shared = trial.shared;
+            const QString backups = shared + QStringLiteral("/AutoBackup/");
+            testsupport::GroupFolder(backups, group, 02770);
+            ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 02770), 0);
+            const QDateTime now = QDateTime::currentDateTime();
+            switch (names) {
+            case Names::CompactCopies:
+                // The names written under first, for a minute longer.
+                for (int s = 0; s < 180; ++s) {
+                    const QString copy = shared + QLatin1Char('/') + basMain::CompactCopyName(now.addSecs(s));
+                    if (s < 120)
+                        ASSERT_NO_FATAL_FAILURE(trial.Put(copy, entry));
+                    ASSERT_NO_FATAL_FAILURE(trial.Put(copy + QStringLiteral(".partial"), entry));
                 }
+                break;
+            case Names::WorkFolders:
+                ASSERT_NO_FATAL_FAILURE(trial.Put(shared + QStringLiteral("/.QuorvelBackup-AbC123"), entry));
+                ASSERT_NO_FATAL_FAILURE(trial.Put(shared + QStringLiteral("/.QuorvelRestore-XyZ789"), entry));
+                break;
+            case Names::Archives:
+                for (int m = 0; m < 3; ++m)
+                    ASSERT_NO_FATAL_FAILURE(
+                        trial.Put(backups + AutoBackup::BaseName(now.addSecs(60 * m)) + QStringLiteral(".zip"), entry));
+                break;
+            case Names::MissingDatabase:
+                ASSERT_TRUE(QFile::remove(trial.database));
+                ASSERT_NO_FATAL_FAILURE(trial.Put(trial.database, entry));
+                break;
+            }
 
-                QProcess desk;
-                const QString said = testsupport::StartAsAccount(desk, QStringLiteral("QuorvelDesk"),
-                                                                 {QStringLiteral("autobackup"), testsupport::BinDir()},
-                                                                 trial.env, ben, group, 002);
-                if (names == Names::MissingDatabase) {
-                    EXPECT_EQ(said, QStringLiteral("ended 1 ") + quorvel::Message(5184, trial.database));
-                } else {
-                    EXPECT_EQ(said, QStringLiteral("open")) << said.toStdString();
-                    if (said == QLatin1String("open")) {
-                        desk.write("\n");
-                        EXPECT_TRUE(testsupport::NextLine(desk).startsWith(QStringLiteral("done")));
-                    }
+            QProcess desk;
+            const QString said = testsupport::StartAsAccount(desk, QStringLiteral("QuorvelDesk"),
+                                                             {QStringLiteral("autobackup"), testsupport::BinDir()},
+                                                             trial.env, ben, group, 002);
+            if (names == Names::MissingDatabase) {
+                EXPECT_EQ(said, QStringLiteral("ended 1 ") + quorvel::Message(5184, trial.database));
+            } else {
+                EXPECT_EQ(said, QStringLiteral("open")) << said.toStdString();
+                if (said == QLatin1String("open")) {
+                    desk.write("\n");
+                    EXPECT_TRUE(testsupport::NextLine(desk).startsWith(QStringLiteral("done")));
                 }
-                stop(desk);
-                if (desk.state() != QProcess::NotRunning) {
-                    ADD_FAILURE() << "the desk did not end";
-                    desk.kill();
-                    desk.waitForFinished(30000);
-                }
-                EXPECT_TRUE(trial.OwnAsItWas());
-                if (names == Names::MissingDatabase)
-                    continue;
-                EXPECT_EQ(Rows(trial.database, QStringLiteral("PRAGMA integrity_check")),
-                          QList<QVariantList>{{QStringLiteral("ok")}});
-                EXPECT_EQ(Rows(trial.database, QStringLiteral("SELECT COUNT(*) FROM Customer WHERE cstLName = 'Shop'")),
-                          QList<QVariantList>{{1}});
-                if (names == Names::CompactCopies) {
-                    // The compaction's copy, under a free name of its own; a link
-                    // to a file at a copy's name dates the last compaction as a
-                    // copy would, and nothing is compacted then.
-                    QStringList made;
-                    for (const QString& name : copies(shared))
-                        if (testsupport::IsPlainFileOf(shared + QLatin1Char('/') + name, ben))
-                            made << name;
-                    EXPECT_EQ(made.size(), entry == Entry::LinkToFile ? 0 : 1) << made.join(' ').toStdString();
-                }
+            }
+            stop(desk);
+            if (desk.state() != QProcess::NotRunning) {
+                ADD_FAILURE() << "the desk did not end";
+                desk.kill();
+                desk.waitForFinished(30000);
+            }
+            EXPECT_TRUE(trial.OwnAsItWas());
+            if (names == Names::MissingDatabase)
+                continue;
+            EXPECT_EQ(Rows(trial.database, QStringLiteral("PRAGMA integrity_check")),
+                      QList<QVariantList>{{QStringLiteral("ok")}});
+            EXPECT_EQ(Rows(trial.database, QStringLiteral("SELECT COUNT(*) FROM Customer WHERE cstLName = 'Shop'")),
+                      QList<QVariantList>{{1}});
+            if (names == Names::CompactCopies) {
+                // The compaction's copy, under a free name of its own; a link
+                // to a file at a copy's name dates the last compaction as a
+                // copy would, and nothing is compacted then.
+                QStringList made;
+                for (const QString& name : copies(shared))
+                    if (testsupport::IsPlainFileOf(shared + QLatin1Char('/') + name, ben))
+                        made << name;
+                EXPECT_EQ(made.size(), entry == Entry::LinkToFile ? 0 : 1) << made.join(' ').toStdString();
             }
         }
     }

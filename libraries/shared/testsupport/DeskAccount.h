@@ -16,6 +16,7 @@
 #include "ZipArchive.h"
 
 #include <functional>
+#include <vector>
 #include <gtest/gtest.h>
 #include <grp.h>
 #include <signal.h>
@@ -289,6 +290,24 @@ inline const char* EntryName(Entry entry)
     static const char* const names[] = {"dangling link", "link to a file", "link to a folder", "pipe",
                                         "folder holding a link"};
     return names[int(entry)];
+}
+
+// Each entry once, and those that lead to ben's notes once for each mode the
+// notes may have (read-only, private, readable by all).
+struct EntryTrial {
+    Entry entry;
+    mode_t mode;
+};
+inline std::vector<EntryTrial> EntryTrials()
+{
+    std::vector<EntryTrial> trials;
+    for (const Entry entry : {Entry::DanglingLink, Entry::LinkToFile, Entry::LinkToFolder, Entry::Pipe,
+                              Entry::FolderHoldingLink}) {
+        const bool toFile = entry == Entry::LinkToFile || entry == Entry::FolderHoldingLink;
+        for (const mode_t mode : toFile ? std::vector<mode_t>{0400, 0600, 0644} : std::vector<mode_t>{0600})
+            trials.push_back({entry, mode});
+    }
+    return trials;
 }
 
 // One trial of such a link: a new shared folder and the home of the account
