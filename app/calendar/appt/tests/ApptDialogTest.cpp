@@ -162,6 +162,16 @@ protected:
         ASSERT_TRUE(Open(EditNew, QStringLiteral("~30~2026-03-02~40~%1~20~7~50~17").arg(time)));
         Choose(Combo(60), QStringLiteral("Rex"));
     }
+    // OK clicked with nothing asked yet, the user giving these answers to what
+    // it asks; what it posts is done before the test looks.
+    void ClickOK(const QList<int>& answers = {})
+    {
+        prompter->asked.clear();
+        if (!answers.isEmpty())
+            prompter->answers = answers;
+        QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
+        QApplication::processEvents();
+    }
 
     QPointer<frmAppt> dlg;
 };
@@ -1675,9 +1685,7 @@ TEST_F(ApptDialogTest, ASeriesStartedAfterAnotherDeskMarkedThePetOrCustomerAsksF
             "(SELECT count(*) FROM RecurringAppointment) FROM Appointment");
         startSeries();
         ASSERT_TRUE(Exec(QString::fromLatin1(c.otherDesk)));
-        prompter->asked.clear();
-        QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
-        QApplication::processEvents();
+        ClickOK();
         EXPECT_EQ(Messages(), QStringList{quorvel::GetResourceString(c.told)});
         EXPECT_EQ(One(stored), "1/none/0");
         ASSERT_FALSE(dlg.isNull());
@@ -1685,10 +1693,7 @@ TEST_F(ApptDialogTest, ASeriesStartedAfterAnotherDeskMarkedThePetOrCustomerAsksF
         EXPECT_EQ(dlg->chkData.value(Index(170))->checkState(), Qt::Unchecked) << "shown as stored";
 
         startSeries();
-        prompter->asked.clear();
-        prompter->answers = {zx::mb::No};
-        QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
-        QApplication::processEvents();
+        ClickOK({zx::mb::No});
         EXPECT_EQ(One(stored), "1/none/0");
         if (!c.asked) {
             EXPECT_EQ(Messages().size(), 1);
@@ -1696,10 +1701,7 @@ TEST_F(ApptDialogTest, ASeriesStartedAfterAnotherDeskMarkedThePetOrCustomerAsksF
             continue;
         }
         EXPECT_EQ(Messages(), QStringList{quorvel::GetResourceString(c.asked)}) << Messages().join("|").toStdString();
-        prompter->asked.clear();
-        prompter->answers = {zx::mb::Yes};
-        QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
-        QApplication::processEvents();
+        ClickOK({zx::mb::Yes});
         EXPECT_EQ(Messages(), QStringList{quorvel::GetResourceString(c.asked)}) << Messages().join("|").toStdString();
         EXPECT_EQ(One("SELECT count(*) FROM Appointment WHERE aptRecurringAppt IS NOT NULL"), "9");
     }
@@ -1729,18 +1731,14 @@ TEST_F(ApptDialogTest, ABookingMovedToAPetOrCustomerMarkedMeanwhileIsRefused)
         Choose(Combo(50), QStringLiteral("Baker, Bob"));
         Choose(Combo(60), QStringLiteral("Fifi"));
         ASSERT_TRUE(Exec(QString::fromLatin1(c.otherDesk)));
-        prompter->asked.clear();
-        QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
-        QApplication::processEvents();
+        ClickOK();
         EXPECT_EQ(Messages(), QStringList{quorvel::GetResourceString(c.told)});
         EXPECT_EQ(One(QStringLiteral("SELECT aptPetId FROM Appointment WHERE aptId = %1").arg(id)), "31");
         ASSERT_FALSE(dlg.isNull());
         EXPECT_TRUE(dlg->isVisible());
         EXPECT_EQ(Combo(60)->currentText(), "Fifi");
         ASSERT_TRUE(Exec("UPDATE Pet SET petDeceased = 0 WHERE petId = 33; UPDATE Customer SET cstIsInactive = 0;"));
-        prompter->asked.clear();
-        QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
-        QApplication::processEvents();
+        ClickOK();
         EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
         EXPECT_EQ(One(QStringLiteral("SELECT aptPetId FROM Appointment WHERE aptId = %1").arg(id)), "33");
     }
