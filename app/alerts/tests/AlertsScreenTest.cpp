@@ -108,6 +108,13 @@ protected:
         return out;
     }
     // Makes the row of an alert current, as a click on it does.
+    // The current row's alert and status, as the list shows them.
+    QStringList CurrentRow()
+    {
+        const int row = alerts->grdAlert->Row();
+        return {alerts->grdAlert->TextMatrix(row, frmAlerts::ColId),
+                alerts->grdAlert->TextMatrix(row, frmAlerts::ColStatus)};
+    }
     void Select(qint64 alertId)
     {
         const int row = Column(frmAlerts::ColId).indexOf(QString::number(alertId)) + 1;
@@ -649,9 +656,7 @@ TEST_F(AlertsScreen, AnActionOnAnAlertCompletedElsewhereWaitsForTheUsersYes)
         EXPECT_EQ(Rows(dbPath, "SELECT altStatusSid, altStatusUser FROM Alert WHERE altId = 1")[0],
                   (QStringList{"2", "40"}));
         // Shown as stored, its row current.
-        const int row = alerts->grdAlert->Row();
-        EXPECT_EQ(alerts->grdAlert->TextMatrix(row, frmAlerts::ColId), "1");
-        EXPECT_EQ(alerts->grdAlert->TextMatrix(row, frmAlerts::ColStatus), "2");
+        EXPECT_EQ(CurrentRow(), (QStringList{"1", "2"}));
         EXPECT_FALSE(alerts->cmdCancel->isEnabled() || alerts->cmdComplete->isEnabled());
 
         // The next click asks 5079 as for any completed alert; Yes does the action.
@@ -713,9 +718,7 @@ TEST_F(AlertsScreen, AStatusChangedElsewhereIsLeftAsStored)
         EXPECT_EQ(Rows(dbPath, QStringLiteral("SELECT altStatusSid, altStatusDate, altStatusUser FROM Alert "
                                               "WHERE altId = %1").arg(c.alert))[0],
                   (QStringList{QString::number(c.elsewhere), stamp, "40"}));
-        const int row = alerts->grdAlert->Row();
-        EXPECT_EQ(alerts->grdAlert->TextMatrix(row, frmAlerts::ColId), QString::number(c.alert));
-        EXPECT_EQ(alerts->grdAlert->TextMatrix(row, frmAlerts::ColStatus), QString::number(c.elsewhere));
+        EXPECT_EQ(CurrentRow(), (QStringList{QString::number(c.alert), QString::number(c.elsewhere)}));
         delete alerts;
     }
     EXPECT_EQ(Rows(dbPath, "SELECT count(*) FROM ErrorLog")[0][0], "0");
