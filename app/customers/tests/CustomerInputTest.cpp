@@ -1099,8 +1099,7 @@ TEST_F(CustomerInput, AChangeDeclinedAtTheQuestionIsDroppedWholeAndNeverStored)
                          : c.who == SmythsCustomer ? frmMasterChildren::KindCustomer
                                                    : frmMasterChildren::KindInvoice;
         keystest::InMainWindow shell(form);
-        frmMain* main = &shell.main;
-        formengine::services().DoFormAction = [main](const QString& o, const QString& p) { main->DoFormAction(o, p); };
+        shell.TakeFormActions();
         ASSERT_EQ(form->pEditMode(), EditView);
         const QStringList before = FieldsShown(*form, kind);
         const qint32 question = c.who == Luna ? 5029 : 5031;
@@ -1283,8 +1282,7 @@ TEST_F(CustomerInput, TheRecurrenceShownIsTheAppointmentsOwnAndADeclinedOneIsNev
         form->chkGridFilter[c.question == 5031 ? 0 : 1]->click();
         showAppt(c.customer, c.pet, c.appt);
         keystest::InMainWindow shell(form);
-        frmMain* main = &shell.main;
-        formengine::services().DoFormAction = [main](const QString& o, const QString& p) { main->DoFormAction(o, p); };
+        shell.TakeFormActions();
         ASSERT_EQ(form->pEditMode(), EditView);
         ASSERT_EQ(RecurrenceShown(*form), QString::fromLatin1(c.shown));
         const QStringList before = FieldsShown(*form, frmMasterChildren::KindAppt);
@@ -1322,8 +1320,7 @@ TEST_F(CustomerInput, TheRecurrenceShownIsTheAppointmentsOwnAndADeclinedOneIsNev
     Reopen();
     showAppt("Smith", "Rex", "620");
     keystest::InMainWindow shell(form);
-    frmMain* main = &shell.main;
-    formengine::services().DoFormAction = [main](const QString& o, const QString& p) { main->DoFormAction(o, p); };
+    shell.TakeFormActions();
     ASSERT_EQ(RecurrenceShown(*form), QStringLiteral("ticked|2|Weeks|open"));
     form->tabData->setCurrentIndex(0);
     showAppt("Smyth", "Bella", "630");
@@ -1362,8 +1359,7 @@ TEST_F(CustomerInput, AStateOrZipDeclinedIsNeverLearnedByANewCity)
     form->chkGridFilter[0]->click();
     Show("Irwin");
     keystest::InMainWindow shell(form);
-    frmMain* main = &shell.main;
-    formengine::services().DoFormAction = [main](const QString& o, const QString& p) { main->DoFormAction(o, p); };
+    shell.TakeFormActions();
     const QString city = QStringLiteral("SELECT lstId || ':' || ifnull(lstText2, '-') || ':' || ifnull(lstText3, '-') "
                                         "FROM ListValues WHERE lstValue = 'Bendigo'");
     const QString customer = QStringLiteral("SELECT ifnull(cstCityLid, '-') || ':' || ifnull(cstStateLid, '-') || ':' "
@@ -1479,8 +1475,7 @@ TEST_F(CustomerInput, InSearchNoPanelKeepsTheLinesOfTheRecordBeforeToRemove)
         SCOPED_TRACE(c.name);
         Reopen();
         keystest::InMainWindow shell(form);
-        frmMain* main = &shell.main;
-        formengine::services().DoFormAction = [main](const QString& o, const QString& p) { main->DoFormAction(o, p); };
+        shell.TakeFormActions();
         Show("Smith");
         ClickTab(5);
         ASSERT_EQ(form->grdItems[1]->TextMatrix(1, 2).isEmpty(), false);

@@ -671,8 +671,7 @@ TEST_F(CustomerActions, ANewRecordIsRefusedAsAnotherDeskStoredItsCustomerPetOrGr
                                     "VALUES (7, 'Gina Groomer', -1);"));
         Open();
         keystest::InMainWindow shell(form);
-        frmMain* main = &shell.main;
-        formengine::services().DoFormAction = [main](const QString& o, const QString& p) { main->DoFormAction(o, p); };
+        shell.TakeFormActions();
         ShowPet("Smith", "Rex");
         ClickTab(c.tab);
         QTest::mouseClick(form->tbToolBar->widgetForAction(basFormSetup::ToolbarButton(*form, QStringLiteral("New"))),
@@ -1224,8 +1223,7 @@ TEST_F(CustomerActions, ASeriesStartedAfterAnotherDeskMarkedThePetOrCustomerAsks
                                    .arg(booking);
         Open();
         keystest::InMainWindow shell(form);
-        frmMain* main = &shell.main;
-        formengine::services().DoFormAction = [main](const QString& o, const QString& p) { main->DoFormAction(o, p); };
+        shell.TakeFormActions();
         if (viaPetTab) {
             ShowPet("Smith", "Rex");
         } else {
@@ -1329,10 +1327,7 @@ TEST_F(CustomerActions, AChangeOfARecordOfAPetOrCustomerMarkedMeanwhileAsksFirst
                                         "UPDATE Appointment SET aptDiscount = 0 WHERE aptId = 500;"));
             Open();
             keystest::InMainWindow shell(form);
-            frmMain* main = &shell.main;
-            formengine::services().DoFormAction = [main](const QString& o, const QString& p) {
-                main->DoFormAction(o, p);
-            };
+            shell.TakeFormActions();
             ShowPet("Smith", "Rex");
             if (change.tab == 4) {
                 ClickTab(4);

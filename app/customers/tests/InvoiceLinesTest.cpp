@@ -2046,8 +2046,7 @@ TEST_F(InvoiceLines, AWriteAfterAnotherDeskTookTheAppointmentOffItsInvoiceIsStor
                                         "VALUES (504, 1, 1, 50, 50, 10, 5, 5, 2.5, 57.5)"));
         OpenScreen();
         keystest::InMainWindow shell(form);
-        frmMain* main = &shell.main;
-        formengine::services().DoFormAction = [main](const QString& o, const QString& p) { main->DoFormAction(o, p); };
+        shell.TakeFormActions();
         ShowAppt("1", "504");
         ASSERT_EQ(Value(custfld::ApptInvoiceId), QStringLiteral("900"));
         // Desk B: Remove Appt on invoice 1001.
@@ -2084,8 +2083,7 @@ TEST_F(InvoiceLines, TheSeriesQuestionsYesAfterAnotherDeskBilledTheLaterBookingL
                         "(506, 10, '2024-05-13 00:00:00', '1899-12-30 10:00:00', '1899-12-30 01:00:00', 5, 1, 0, 70, 'n');"));
     OpenScreen();
     keystest::InMainWindow shell(form);
-    frmMain* main = &shell.main;
-    formengine::services().DoFormAction = [main](const QString& o, const QString& p) { main->DoFormAction(o, p); };
+    shell.TakeFormActions();
     ShowAppt("1", "505");
     const auto later = [this] {
         return Db("SELECT aptNotes || '|' || ifnull(aptInvoiceId, '') FROM Appointment WHERE aptId = 506");
@@ -2979,8 +2977,7 @@ TEST_F(InvoiceLines, NewGivesTheInvoiceDateTheFocusWithItsWholeTextSelected)
         ShowInvoice("1", "900");
         InMainWindow shell(form);
         // The toolbar's New and Save as the main window runs them.
-        frmMain* main = &shell.main;
-        formengine::services().DoFormAction = [main](const QString& o, const QString& p) { main->DoFormAction(o, p); };
+        shell.TakeFormActions();
         NullableDateTimeEdit* date = form->dteData.value(Index(2030));
         ASSERT_NE(date, nullptr);
         if (c.fromDate) {

@@ -11,8 +11,12 @@
 #include "basFormActions.h"
 #include "frmMasterChildren.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDateTime>
 #include <QPointer>
+#include <QTest>
+#include <QToolBar>
 
 namespace recordstest {
 
@@ -78,6 +82,14 @@ protected:
     bool ToolbarEnabled(const char* key)
     {
         return basFormSetup::ToolbarButton(*form, QString::fromLatin1(key))->isEnabled();
+    }
+    // The user clicks a toolbar button, which must be enabled.
+    void ClickToolbar(const char* key)
+    {
+        QAction* a = basFormSetup::ToolbarButton(*form, QString::fromLatin1(key));
+        ASSERT_TRUE(a && a->isEnabled()) << key;
+        QTest::mouseClick(form->tbToolBar->widgetForAction(a), Qt::LeftButton);
+        QApplication::processEvents();
     }
 
     // The clock held at 08:00 on the day and a working day of 08:00 to 18:00

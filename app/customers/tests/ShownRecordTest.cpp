@@ -114,13 +114,6 @@ protected:
         QTest::mouseClick(form->tabData, Qt::LeftButton, Qt::NoModifier, form->tabData->tabRect(tab - 1).center());
         QApplication::processEvents();
     }
-    void ClickToolbar(const char* key)
-    {
-        QAction* a = basFormSetup::ToolbarButton(*form, QString::fromLatin1(key));
-        ASSERT_TRUE(a && a->isEnabled()) << key;
-        QTest::mouseClick(form->tbToolBar->widgetForAction(a), Qt::LeftButton);
-        QApplication::processEvents();
-    }
     void Click(QWidget* w)
     {
         QTest::mouseClick(w, Qt::LeftButton);
@@ -194,8 +187,7 @@ TEST_F(ShownRecord, AfterASaveThatStartsASeriesEveryActionActsOnTheBookingShown)
         ASSERT_EQ(Db(QString::fromLatin1(BuddysBook)).toStdString(), seeded.toStdString());
         Open();
         keystest::InMainWindow shell(form);
-        frmMain* main = &shell.main;
-        formengine::services().DoFormAction = [main](const QString& o, const QString& p) { main->DoFormAction(o, p); };
+        shell.TakeFormActions();
         ClickRow(0, RowOf(0, 2, "Baker"));
         ClickTabOf(2);
         ClickRow(1, RowOf(1, 2, "Buddy"));
@@ -437,8 +429,7 @@ TEST_F(ShownRecord, UndoAndTheSearchModeLeaveEveryPanelOfTheRecordsShownAsStored
                          .arg(QString::fromLatin1(c.customer)).toStdString());
         Open();
         keystest::InMainWindow shell(form);
-        frmMain* main = &shell.main;
-        formengine::services().DoFormAction = [main](const QString& o, const QString& p) { main->DoFormAction(o, p); };
+        shell.TakeFormActions();
         prompter->answers.clear();
         prompter->defaultAnswer = zx::mb::Yes;
         // Each tab visited, so that each shows its record.

@@ -93,8 +93,7 @@ protected:
     {
         Open(true, false, QStringLiteral("GST"));
         shell = std::make_unique<keystest::InMainWindow>(form);
-        frmMain* main = &shell->main;
-        formengine::services().DoFormAction = [main](const QString& o, const QString& p) { main->DoFormAction(o, p); };
+        shell->TakeFormActions();
     }
     void CloseScreen()
     {
@@ -109,13 +108,6 @@ protected:
     // The other desk's write, on a connection of its own.
     void OtherDesk(const QString& sql) { ASSERT_TRUE(ExecSql(dbPath, sql)); }
 
-    void ClickToolbar(const char* key)
-    {
-        QAction* a = basFormSetup::ToolbarButton(*form, QString::fromLatin1(key));
-        ASSERT_TRUE(a && a->isEnabled()) << key;
-        QTest::mouseClick(form->tbToolBar->widgetForAction(a), Qt::LeftButton);
-        QApplication::processEvents();
-    }
     void Click(QWidget* w)
     {
         ASSERT_TRUE(w->isEnabled()) << w->objectName().toStdString();

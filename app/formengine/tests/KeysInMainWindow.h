@@ -58,6 +58,13 @@ struct InMainWindow {
             basFormSetup::SetupMainMenuFromToolbar(*s, s->pObjectName());
     }
     ~InMainWindow() { formengine::services().MenuItem = previousMenuItem; }
+    // The screen's actions (a screen opened from it, a report) done by this
+    // main window, as in the program.
+    void TakeFormActions()
+    {
+        frmMain* m = &main;
+        formengine::services().DoFormAction = [m](const QString& o, const QString& p) { m->DoFormAction(o, p); };
+    }
     frmMain main;
     std::function<QAction*(const QString&)> previousMenuItem;
 };
