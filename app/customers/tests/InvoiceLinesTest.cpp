@@ -14,6 +14,7 @@
 #include "Regional.h"
 #include "MasterChildrenTestSupport.h"
 #include "ReportPrinting.h"
+#include "ReportsTestSupport.h"
 #include "basReportRunner.h"
 #include "ShellServices.h"
 #include "Twips.h"
@@ -161,16 +162,9 @@ protected:
     QString PrintedInvoice()
     {
         const QString pdf = folder + QStringLiteral("/invoice.pdf");
-        reports::SetDefaultPrinterSetup([&](QPrinter& printer) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(pdf);
-            return true;
-        });
+        const reportstest::PdfDefaultPrinter printer(pdf);
         EXPECT_TRUE(basFormActions::PrintFormReport(*form, 5, 2, false, false, 4));
-        QProcess p;
-        p.start("pdftotext", {"-layout", pdf, "-"});
-        p.waitForFinished(60000);
-        return QString::fromUtf8(p.readAllStandardOutput());
+        return reportstest::PdfText(pdf);
     }
 
     // In each desk font: the screen opened in the main window with invoice 900
@@ -290,11 +284,7 @@ protected:
     {
         const QString pdf = folder + QStringLiteral("/reprint.pdf");
         QFile::remove(pdf);
-        reports::SetDefaultPrinterSetup([&](QPrinter& printer) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(pdf);
-            return true;
-        });
+        const reportstest::PdfDefaultPrinter printer(pdf);
         OpenScreen();
         {
             keystest::InMainWindow shell(form);
@@ -305,15 +295,7 @@ protected:
         }
         delete form.data();
         prompter->asked.clear();
-        return PdfText(pdf);
-    }
-
-    static QString PdfText(const QString& pdf)
-    {
-        QProcess p;
-        p.start("pdftotext", {"-layout", pdf, "-"});
-        p.waitForFinished(60000);
-        return QString::fromUtf8(p.readAllStandardOutput());
+        return reportstest::PdfText(pdf);
     }
 
     // The Invoice List printed to PDF: the text of its pages.
@@ -321,18 +303,14 @@ protected:
     {
         const QString pdf = folder + QStringLiteral("/list.pdf");
         QFile::remove(pdf);
-        reports::SetDefaultPrinterSetup([&](QPrinter& printer) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(pdf);
-            return true;
-        });
+        const reportstest::PdfDefaultPrinter printer(pdf);
         basFormActions::ReportRequest request;
         request.iReportId = 421;
         request.sReportName = QStringLiteral("Invoice List");
         request.sInternalName = QStringLiteral("InvoiceList");
         request.iPrintType = 2;
         EXPECT_TRUE(basFormActions::RunFormReport(request));
-        return PdfText(pdf);
+        return reportstest::PdfText(pdf);
     }
 
     // Export all by the rule now, for the country: each invoice's block by its key.
