@@ -206,11 +206,10 @@ public:
     zx::Currency RemoveServiceFromAppt(qint64 lId, qint64 lServiceId, qint64 lApptId, zx::Currency& cTotalTax1,
                                        zx::Currency& cTotalTax2);
     zx::Recordset SelectApptsServices(qint64 lApptId);
-    // An appointment's own fields and its lines change only while it is on no
-    // invoice as stored at the write: raises ApptOnInvoiceError when it is on
-    // one. Run inside the write's transaction, so that an invoice another desk
-    // put it on after the screen read it counts. A missing appointment passes
-    // (its write finds it gone).
+    // Raises ApptOnInvoiceError when the appointment is on an invoice as stored
+    // now (a missing one passes): a screen's look before it asks its questions.
+    // The writes themselves ask the appointment's stored-state rules, which
+    // refuse a change of a booking on an invoice whatever the screen looked at.
     void CheckApptNotOnInvoice(qint64 lApptId);
     // The appointment's totals worked again from its stored lines and its
     // stored discount, and stored; run inside a save's transaction after the

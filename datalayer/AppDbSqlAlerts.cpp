@@ -25,14 +25,7 @@ constexpr qint64 SystemUser = 1;  // changes the data layer makes on its own acc
 void AskAlertRules(storedrules::WriteKind kind, qint64 alertId, const QVariantHash& values, const QString& source,
                    const QVariantHash& seen = {}, const QSet<qint32>& confirmed = {})
 {
-    storedrules::Write w;
-    w.table = QStringLiteral("Alert");
-    w.kind = kind;
-    w.rowId = alertId;
-    w.values = values;
-    w.seen = seen;
-    w.confirmed = confirmed;
-    storedrules::CheckStoredRules(w, source);
+    storedrules::CheckStoredRules(QStringLiteral("Alert"), kind, alertId, source, QString(), confirmed, values, seen);
 }
 
 // n units of a period (1 days, 2 weeks, 3 calendar months, 4 calendar years)

@@ -127,24 +127,27 @@ bool AppDbSql::UpdateApptStatus(qint64 lApptId, int iStatus, const QList<int>& f
 {
     return zx::Guard(Source("UpdateApptStatus"), [&] {
         DbTransaction tx;
-        if (!fromStatuses.isEmpty()) {
-            zx::Recordset rs = Commands().ExecuteSqlRecordset(
-                QStringLiteral("SELECT aptStatusSid FROM Appointment WHERE aptId = ?"), {lApptId});
-            const bool there = !rs.eof();
-            const int stored = there ? rs.value(0).toInt() : 0;
-            rs.close();
-            if (there && !fromStatuses.contains(stored)) {
-                tx.Rollback();
-                quorveldbsql::Warn(quorveldbsql::Message(11034));
-                return false;
-            }
-        }
         storedrules::Write w;
         w.table = QStringLiteral("Appointment");
         w.kind = storedrules::WriteKind::StatusChange;
         w.rowId = lApptId;
         w.values.insert(QStringLiteral("aptStatusSid"), iStatus);
-        storedrules::CheckStoredRules(w, Source("UpdateApptStatus"));
+        if (!fromStatuses.isEmpty()) {
+            QVariantList seen;
+            for (const int s : fromStatuses)
+                seen << s;
+            w.seen.insert(QStringLiteral("aptStatusSid"), seen);
+        }
+        try {
+            storedrules::CheckStoredRules(w, Source("UpdateApptStatus"));
+        } catch (const zx::ZXError& e) {
+            // Changed at another desk since the calendar was drawn: said, and false.
+            if (e.number() != ApptStatusChangedError)
+                throw;
+            tx.Rollback();
+            quorveldbsql::Warn(e.description());
+            return false;
+        }
         if (Commands().ExecuteAction(QStringLiteral("UpdateApptStatus"), {iStatus, lApptId}) == 1) {
             tx.Commit();
             return true;

@@ -56,15 +56,8 @@ ProductInfo GetProductInfo(qint64 productId)
 void CheckPrintedInvoiceChange(qint64 invoiceId, bool confirmed, storedrules::WriteKind kind, const char* lineTable,
                                const QVariantHash& values = {})
 {
-    storedrules::Write w;
-    w.table = QStringLiteral("Invoice");
-    w.kind = kind;
-    w.rowId = invoiceId;
-    w.lineTable = QLatin1String(lineTable);
-    w.values = values;
-    if (confirmed)
-        w.confirmed.insert(storedrules::AskPrintedInvoice);
-    storedrules::CheckStoredRules(w, QString());
+    storedrules::CheckStoredRules(QStringLiteral("Invoice"), kind, invoiceId, QString(), QLatin1String(lineTable),
+                                  confirmed ? QSet<qint32>{storedrules::AskPrintedInvoice} : QSet<qint32>{}, values);
 }
 
 }  // namespace
@@ -225,23 +218,11 @@ Currency AppDbSql::AddApptToInvoice(qint64 lInvoiceId, qint64 lApptId, bool bPri
 {
     return zx::Guard(Source("AddApptToInvoice"), [&] {
         DbTransaction tx;
-        // Read inside the write's own transaction: an appointment another desk
-        // put on its invoice since the list was read (and may have printed and
-        // exported) stays there, and neither invoice changes.
-        zx::Recordset appt = Commands().ExecuteSqlRecordset(
-            QStringLiteral("SELECT a.aptInvoiceId, ifnull(i.invNbr, a.aptInvoiceId), p.petName, "
-                           "format(a.aptDate, 'Short Date') FROM Appointment a "
-                           "LEFT JOIN Invoice i ON i.invId = a.aptInvoiceId LEFT JOIN Pet p ON p.petId = a.aptPetId "
-                           "WHERE a.aptId = ?"),
-            {lApptId});
-        const QVariant onInvoice = appt.eof() ? QVariant() : appt.value(0);
-        if (!onInvoice.isNull() && onInvoice.toLongLong() != lInvoiceId)
-            RaiseString(11013, {appt.value(2).toString(), appt.value(3).toString(), appt.value(1).toString()},
-                        QString());
-        appt.close();
-        // One on this invoice already changes nothing of it.
-        if (onInvoice.isNull())
-            CheckPrintedInvoiceChange(lInvoiceId, bPrintedConfirmed, storedrules::WriteKind::LineAdd, "Appointment");
+        // An appointment another desk put on its invoice since the list was
+        // read (and may have printed and exported) stays there, and neither
+        // invoice changes.
+        CheckPrintedInvoiceChange(lInvoiceId, bPrintedConfirmed, storedrules::WriteKind::LineAdd, "Appointment",
+                                  {{QStringLiteral("aptId"), lApptId}});
         ExpectOneRow(Commands().ExecuteAction(QStringLiteral("AddApptToInvoice"), {lInvoiceId, lApptId}), 11005);
         const InvoiceSums sums = UpdateInvoiceTotal(lInvoiceId);
         tx.Commit();
@@ -254,17 +235,10 @@ Currency AppDbSql::RemoveApptFromInvoice(qint64 lApptId, qint64 lInvoiceId, Curr
 {
     return zx::Guard(Source("RemoveApptFromInvoice"), [&] {
         DbTransaction tx;
-        // The invoice it is on now, not the one the screen read: one another
-        // desk took off this invoice (and may have billed, printed and
-        // exported elsewhere) stays where it is.
-        zx::Recordset appt = Commands().ExecuteSqlRecordset(
-            QStringLiteral("SELECT aptInvoiceId FROM Appointment WHERE aptId = ?"), {lApptId});
-        const bool found = !appt.eof();
-        const QVariant onInvoice = found ? appt.value(0) : QVariant();
-        appt.close();
-        if (found && (onInvoice.isNull() || onInvoice.toLongLong() != lInvoiceId))
-            RaiseString(ApptNotOnInvoiceError, {}, QString());
-        CheckPrintedInvoiceChange(lInvoiceId, bPrintedConfirmed, storedrules::WriteKind::LineRemove, "Appointment");
+        // One another desk took off this invoice (and may have billed, printed
+        // and exported elsewhere) stays where it is.
+        CheckPrintedInvoiceChange(lInvoiceId, bPrintedConfirmed, storedrules::WriteKind::LineRemove, "Appointment",
+                                  {{QStringLiteral("aptId"), lApptId}});
         ExpectOneRow(Commands().ExecuteAction(QStringLiteral("RemoveApptFromInvoice"), {lApptId}), 11002);
         const InvoiceSums sums = UpdateInvoiceTotal(lInvoiceId);
         tx.Commit();
@@ -289,6 +263,9 @@ qint64 AppDbSql::GetNextInvoiceNbr()
         rs.close();
         if (next.isNull())
             zx::Raise(94, QStringLiteral("Invalid use of Null"), QString());
+        storedrules::CheckStoredRules(storedrules::WriteOf(QStringLiteral("SystemOptions"), storedrules::WriteKind::Update,
+                                                           1, {{QStringLiteral("sopNextInvoiceNbr"), next.toLongLong() + 1}}),
+                                      Source("GetNextInvoiceNbr"));
         ExpectOneRow(Commands().ExecuteAction(QStringLiteral("SetNextInvoiceNbr")), 11005);
         step.Commit();
         return next.toLongLong();

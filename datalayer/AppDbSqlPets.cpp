@@ -31,13 +31,7 @@ QList<qint64> keysOf(const QString& command, qint64 key)
 void CheckPetLine(storedrules::WriteKind kind, const QString& lineTable, qint64 petId, const QString& source,
                   const QVariantHash& values = {})
 {
-    storedrules::Write w;
-    w.table = QStringLiteral("Pet");
-    w.kind = kind;
-    w.rowId = petId;
-    w.lineTable = lineTable;
-    w.values = values;
-    storedrules::CheckStoredRules(w, source);
+    storedrules::CheckStoredRules(QStringLiteral("Pet"), kind, petId, source, lineTable, {}, values);
 }
 
 // The pet of a stored line of a pet's table (0 when the line is gone).

@@ -116,17 +116,14 @@ Currency AppDbSql::AddServiceToAppt(qint64 lApptId, qint64 lServiceId, int iChar
 {
     return zx::Guard(Source("AddServiceToAppt"), [&] {
         DbTransaction tx;
-        storedrules::CheckStoredRules(QStringLiteral("Appointment"), storedrules::WriteKind::LineAdd, lApptId, Source("AddServiceToAppt"),
-                                      QStringLiteral("AppointmentServices"));
-        // The invoice it is on now, not the one the screen read, keeps it.
-        CheckApptNotOnInvoice(lApptId);
+        // The booking's rules as stored: on no invoice, the service still there.
+        storedrules::CheckStoredRules(QStringLiteral("Appointment"), storedrules::WriteKind::LineAdd, lApptId,
+                                      Source("AddServiceToAppt"), QStringLiteral("AppointmentServices"), {},
+                                      {{QStringLiteral("apsServiceLid"), lServiceId}});
         // One line per service: a service added again replaces its line.
         Commands().ExecuteAction(QStringLiteral("DeleteApptService"), {lApptId, lServiceId});
 
         zx::Recordset service = Commands().ExecuteRecordset(QStringLiteral("GetServiceInfo"), {lServiceId});
-        // Deleted at another desk since the screen listed it: nothing stays written.
-        if (service.eof())
-            quorveldbsql::RaiseString(ServiceDeletedError, {}, QString());
         const bool usesTax1 = zx::DbValue::ToBool(service.value(QStringLiteral("srvUseTax1")));
         const bool usesTax2 = zx::DbValue::ToBool(service.value(QStringLiteral("srvUseTax2")));
         service.close();
@@ -154,11 +151,6 @@ Currency AppDbSql::RemoveServiceFromAppt(qint64 lId, qint64 lServiceId, qint64 l
         DbTransaction tx;
         storedrules::CheckStoredRules(QStringLiteral("Appointment"), storedrules::WriteKind::LineRemove, lApptId,
                                       Source("RemoveServiceFromAppt"), QStringLiteral("AppointmentServices"));
-        // The appointment's printed or exported invoice keeps what it says.
-        if (const qint64 fixed = PrintedOrExportedInvoices("CountApptsPrintedOrExportedInvoices", {lApptId}))
-            quorveldbsql::RaiseString(11024, {QString::number(fixed)}, QString());
-        // Any other invoice it is on keeps it too.
-        CheckApptNotOnInvoice(lApptId);
         ExpectOneRow(Commands().ExecuteAction(QStringLiteral("RemoveServiceFromAppt"), {lId}), 11002);
         const ApptTotals totals = StoreApptTotals(lApptId, std::nullopt);
         tx.Commit();

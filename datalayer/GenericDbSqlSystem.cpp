@@ -555,8 +555,16 @@ QString GenericDbSql::GetDatabaseVersion(QString& sEdition)
 
 bool GenericDbSql::UpdateDatabaseVersionNumber(const QString& sNewVersion)
 {
-    return zx::Guard(QStringLiteral("QuorvelDbSql - UpdateDatabaseVersionNumber"), [&] {
-        return DataEnv::instance().commands().ExecuteAction(QStringLiteral("g_UpdateDatabaseVersionNumber"),
-                                                            {sNewVersion}) > 0;
+    const QString source = QStringLiteral("QuorvelDbSql - UpdateDatabaseVersionNumber");
+    return zx::Guard(source, [&] {
+        DbTransaction tx;
+        storedrules::CheckStoredRules(storedrules::WriteOf(QStringLiteral("SystemOptions"), storedrules::WriteKind::Update,
+                                                           1, {{QStringLiteral("sopDbVersion"), sNewVersion}}),
+                                      source);
+        const bool written =
+            DataEnv::instance().commands().ExecuteAction(QStringLiteral("g_UpdateDatabaseVersionNumber"), {sNewVersion})
+            > 0;
+        tx.Commit();
+        return written;
     });
 }

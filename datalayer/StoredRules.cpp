@@ -28,13 +28,30 @@ bool Empty(const QVariant& value)
     return value.isNull() || !value.isValid() || value.toString().trimmed().isEmpty();
 }
 
-// The value written to a column, found whatever its case.
-std::optional<QVariant> Written(const Write& w, const char* column)
+// The value of a column in a list of columns, found whatever its case.
+std::optional<QVariant> In(const QVariantHash& columns, const char* column)
 {
-    for (auto it = w.values.cbegin(); it != w.values.cend(); ++it)
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it)
         if (Is(it.key(), column))
             return it.value();
     return std::nullopt;
+}
+
+// The value written to a column.
+std::optional<QVariant> Written(const Write& w, const char* column)
+{
+    return In(w.values, column);
+}
+
+// True when the update leaves the column as its row stores it (a value
+// stored and written alike), so a rule about putting that value there passes.
+bool KeepsStored(const Write& w, const QString& table, const char* column, const QVariant& value)
+{
+    if (w.kind == WriteKind::Insert)
+        return false;
+    const zx::Recordset kept =
+        Read(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(QLatin1String(column), table), {w.rowId});
+    return kept.recordCount() > 0 && !kept.valueAt(0, 0).isNull() && kept.valueAt(0, 0).toLongLong() == value.toLongLong();
 }
 
 // ---------------------------------------------------------------------------
@@ -122,13 +139,8 @@ void PutOnStoredOwner(const Write& w, const QString& source)
     const std::optional<QVariant> owner = Written(w, column);
     if (!owner || Empty(*owner))
         return;
-    if (w.kind != WriteKind::Insert) {
-        const zx::Recordset kept =
-            Read(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(QLatin1String(column), w.table), {w.rowId});
-        if (kept.recordCount() > 0 && !kept.valueAt(0, 0).isNull()
-            && kept.valueAt(0, 0).toLongLong() == owner->toLongLong())
-            return;  // left where it is
-    }
+    if (KeepsStored(w, w.table, column, *owner))
+        return;  // left where it is
     RaiseIfOwnerRefuses(w.table, *owner, source);
 }
 
@@ -217,13 +229,8 @@ void GroomerStored(const Write& w, const QString& source)
     const std::optional<QVariant> groomer = Written(w, "aptGroomerId");
     if (!groomer || Empty(*groomer) || groomer->toLongLong() == 0)
         return;  // none written, or none chosen
-    if (w.kind != WriteKind::Insert) {
-        const zx::Recordset kept =
-            Read(QStringLiteral("SELECT aptGroomerId FROM Appointment WHERE rowid = ?"), {w.rowId});
-        if (kept.recordCount() > 0 && !kept.valueAt(0, 0).isNull()
-            && kept.valueAt(0, 0).toLongLong() == groomer->toLongLong())
-            return;
-    }
+    if (KeepsStored(w, QStringLiteral("Appointment"), "aptGroomerId", *groomer))
+        return;
     if (Read(QStringLiteral("SELECT 1 FROM Employee WHERE empId = ?"), {*groomer}).recordCount() == 0)
         RaiseString(GroomerGoneError, {}, source);
 }
@@ -235,22 +242,118 @@ void PrintedInvoiceConfirmed(const Write& w, const QString& source)
 {
     if (w.confirmed.contains(AskPrintedInvoice))
         return;
+    // A booking put on the invoice it is stored on already changes nothing of it.
+    if (w.kind == WriteKind::LineAdd && Is(w.lineTable, "Appointment")) {
+        const std::optional<QVariant> appt = Written(w, "aptId");
+        if (appt
+            && Read(QStringLiteral("SELECT 1 FROM Appointment WHERE aptId = ? AND aptInvoiceId = ?"), {*appt, w.rowId})
+                       .recordCount()
+                   > 0)
+            return;
+    }
     const zx::Recordset rs = Read(QStringLiteral("SELECT invHasPrinted FROM Invoice WHERE invId = ?"), {w.rowId});
     if (rs.recordCount() > 0 && zx::DbValue::ToBool(rs.valueAt(0, 0)))
         RaiseString(PrintedNotConfirmedError, {}, source);
 }
 
+// A booking goes on an invoice only while it is on no other (11013, naming
+// it and the invoice it is on), and comes off one only while it is stored on
+// it (11036): another desk may have billed it elsewhere, or taken it off,
+// since the list was read. A missing booking passes (its write finds it gone).
+void BookingOnInvoiceAsStored(const Write& w, const QString& source)
+{
+    if (!Is(w.lineTable, "Appointment"))
+        return;
+    const std::optional<QVariant> appt = Written(w, "aptId");
+    if (!appt)
+        return;
+    const zx::Recordset rs = Read(
+        QStringLiteral("SELECT a.aptInvoiceId, ifnull(i.invNbr, a.aptInvoiceId), p.petName, "
+                       "format(a.aptDate, 'Short Date') FROM Appointment a "
+                       "LEFT JOIN Invoice i ON i.invId = a.aptInvoiceId LEFT JOIN Pet p ON p.petId = a.aptPetId "
+                       "WHERE a.aptId = ?"),
+        {*appt});
+    if (rs.recordCount() == 0)
+        return;
+    const QVariant onInvoice = rs.valueAt(0, 0);
+    const bool onThis = !onInvoice.isNull() && onInvoice.toLongLong() == w.rowId;
+    if (w.kind == WriteKind::LineAdd && !onInvoice.isNull() && !onThis)
+        RaiseString(ApptOnOtherInvoiceError,
+                    {rs.valueAt(0, 2).toString(), rs.valueAt(0, 3).toString(), rs.valueAt(0, 1).toString()}, source);
+    if (w.kind == WriteKind::LineRemove && !onThis)
+        RaiseString(ApptOffInvoiceError, {}, source);
+}
+
+// A booking stored on an invoice keeps what the invoice shows: neither its
+// own fields nor its service lines change (11032); a service line taken off
+// one whose invoice is printed or exported says so (11024). The invoice's own
+// writes (the booking put on or taken off it, its totals) are writes of the
+// invoice; the booking's deletion and the series' upkeep decide for
+// themselves (the one keeps printed invoices, the other leaves billed
+// bookings alone). A missing booking passes.
+void BookingNotInvoiced(const Write& w, const QString& source)
+{
+    const zx::Recordset rs =
+        Read(QStringLiteral("SELECT aptInvoiceId FROM Appointment WHERE rowid = ?"), {w.rowId});
+    if (rs.recordCount() == 0 || rs.valueAt(0, 0).isNull())
+        return;
+    if (w.kind == WriteKind::LineRemove) {
+        const qint64 fixed = DataEnv::instance()
+                                 .commands()
+                                 .ExecuteScalar(QStringLiteral("CountApptsPrintedOrExportedInvoices"), {w.rowId})
+                                 .toLongLong();
+        if (fixed > 0)
+            RaiseString(PrintedInvoiceChangeError, {QString::number(fixed)}, source);
+    }
+    RaiseString(ApptInvoicedError, {}, source);
+}
+
+// A service goes on a booking only while it is stored (11038): another desk
+// may have deleted it since the list was read.
+void ServiceStored(const Write& w, const QString& source)
+{
+    if (!Is(w.lineTable, "AppointmentServices"))
+        return;
+    const std::optional<QVariant> service = Written(w, "apsServiceLid");
+    if (service && Read(QStringLiteral("SELECT 1 FROM Service WHERE srvId = ?"), {*service}).recordCount() == 0)
+        RaiseString(ServiceGoneError, {}, source);
+}
+
+// A booking's status moves on only from a status the user was offered the
+// change for (seen: the statuses, any of them): another desk may have
+// completed, cancelled or missed it since the calendar was drawn (11034).
+// The program's own changes (no status seen) take it as it is stored.
+void BookingStatusAsSeen(const Write& w, const QString& source)
+{
+    const std::optional<QVariant> seen = In(w.seen, "aptStatusSid");
+    if (!seen)
+        return;
+    const zx::Recordset rs = Read(QStringLiteral("SELECT aptStatusSid FROM Appointment WHERE aptId = ?"), {w.rowId});
+    if (rs.recordCount() == 0)
+        return;  // its write finds it gone
+    const int stored = rs.valueAt(0, 0).toInt();
+    for (const QVariant& s : seen->toList())
+        if (s.toInt() == stored)
+            return;
+    RaiseString(ApptStatusChangedError, {}, source);
+}
+
+// An invoice is deleted only while nothing is stored on it: another desk may
+// have put a booking (1275) or a product line (1273, with their count) on it
+// since the tab read it empty.
+void InvoiceEmpty(const Write& w, const QString& source)
+{
+    const auto count = [&](const char* command) {
+        return DataEnv::instance().commands().ExecuteScalar(QLatin1String(command), {w.rowId}).toLongLong();
+    };
+    if (count("CountInvoicesAppts") > 0)
+        RaiseString(InvoiceHoldsApptsError, {}, source);
+    if (const qint64 lines = count("CountInvoicesProducts"); lines > 0)
+        RaiseString(InvoiceHoldsProductsError, {QString::number(lines)}, source);
+}
+
 // ---------------------------------------------------------------------------
 // The alert, configuration and employee tables.
-
-// The value of a column in a list of columns, found whatever its case.
-std::optional<QVariant> In(const QVariantHash& columns, const char* column)
-{
-    for (auto it = columns.cbegin(); it != columns.cend(); ++it)
-        if (Is(it.key(), column))
-            return it.value();
-    return std::nullopt;
-}
 
 bool WritesAny(const Write& w, std::initializer_list<const char*> columns)
 {
@@ -467,13 +570,8 @@ void ListValuesStored(const Write& w, const QString& source)
         const std::optional<QVariant> value = Written(w, l.column);
         if (!value || Empty(*value) || value->toLongLong() == 0)
             continue;
-        if (w.kind == WriteKind::Update) {
-            const zx::Recordset kept = Read(
-                QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(QLatin1String(l.column), table), {w.rowId});
-            if (kept.recordCount() > 0 && !kept.valueAt(0, 0).isNull()
-                && kept.valueAt(0, 0).toLongLong() == value->toLongLong())
-                continue;
-        }
+        if (w.kind == WriteKind::Update && KeepsStored(w, table, l.column, *value))
+            continue;
         if (Read(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(QLatin1String(l.listTable), QLatin1String(l.listKey)),
                  {*value})
                 .recordCount()
@@ -511,15 +609,20 @@ const TableRule Rules[] = {
     {"Pet", Changed | Lines, AsksCustomerAndPet},
     {"PetGroom", Changed, AsksCustomer},
     {"Invoice", InsertOrUpdate, PutOnStoredOwner},
+    {"Invoice", Lines, BookingOnInvoiceAsStored},
     {"Invoice", Lines, PrintedInvoiceConfirmed},
     {"Invoice", Changed, AsksCustomer},
     {"Appointment", InsertOrUpdate, PutOnStoredOwner},
     {"Appointment", InsertOrUpdate, GroomerStored},
     {"Appointment", SeriesOrChanged | Lines, AsksCustomerAndPet},
+    {"Appointment", Changed | Lines, BookingNotInvoiced},
+    {"Appointment", Bit(WriteKind::LineAdd), ServiceStored},
+    {"Appointment", Bit(WriteKind::StatusChange), BookingStatusAsSeen},
     {"Alert", Bit(WriteKind::StatusChange) | Bit(WriteKind::Action), AlertAsSeen},
     {"SystemOptions", InsertOrUpdate, ConfigurationConsistent},
     {"Employee", Bit(WriteKind::Update) | Bit(WriteKind::Delete), AdministratorLeft},
     {"Invoice", Bit(WriteKind::Delete), InvoiceNotPrinted},
+    {"Invoice", Bit(WriteKind::Delete), InvoiceEmpty},
     {"Invoice", Bit(WriteKind::LineAdd), ProductSellable},
     {"Invoice", Bit(WriteKind::LineRemove), ProductLineStored},
     {nullptr, InsertOrUpdate | Bit(WriteKind::LineAdd), ListValuesStored},
@@ -543,14 +646,13 @@ void CheckStoredRules(const Write& write, const QString& source)
 }
 
 void CheckStoredRules(const QString& table, WriteKind kind, qint64 rowId, const QString& source,
-                      const QString& lineTable, const QSet<qint32>& confirmed)
+                      const QString& lineTable, const QSet<qint32>& confirmed, const QVariantHash& values,
+                      const QVariantHash& seen)
 {
-    Write w;
-    w.table = table;
-    w.kind = kind;
-    w.rowId = rowId;
+    Write w = WriteOf(table, kind, rowId, values);
     w.lineTable = lineTable;
     w.confirmed = confirmed;
+    w.seen = seen;
     CheckStoredRules(w, source);
 }
 

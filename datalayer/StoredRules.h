@@ -29,6 +29,15 @@ constexpr qint32 InvoicePrintedNoDeleteError = 11060;  // an invoice stored as p
 constexpr qint32 ProductObsoleteError = 11061;         // a product stored as obsolete put on an invoice (5091)
 constexpr qint32 ListValueGoneError = 11062;           // a list value (or groom style) no longer stored named
 constexpr qint32 InvoiceLineGoneError = 11063;         // a product line no longer stored on its invoice taken off
+constexpr qint32 InvoiceHoldsApptsError = 11081;       // an invoice deleted while bookings are stored on it (1275)
+constexpr qint32 InvoiceHoldsProductsError = 11082;    // an invoice deleted while product lines are stored on it (1273)
+// Refusals of a booking and its invoice (their numbers as the data layer has long raised them).
+constexpr qint32 ApptOnOtherInvoiceError = 11013;   // a booking put on an invoice while stored on another
+constexpr qint32 PrintedInvoiceChangeError = 11024; // a service line of a booking on a printed or exported invoice taken off
+constexpr qint32 ApptInvoicedError = 11032;         // a booking on an invoice, or its services, changed
+constexpr qint32 ApptStatusChangedError = 11034;    // a booking's status moved on since the user saw it
+constexpr qint32 ApptOffInvoiceError = 11036;       // a booking taken off an invoice it is no longer stored on
+constexpr qint32 ServiceGoneError = 11038;          // a service no longer stored put on a booking
 // Questions not asked: the user would have been asked first had the screen
 // read the rows as stored now. Nothing is written; the next try asks.
 constexpr qint32 PrintedNotConfirmedError = 11035;        // 5022
@@ -69,6 +78,7 @@ struct Write {
                               // AppointmentServices, InvoiceProducts; Appointment for a booking on an invoice)
     QVariantHash values;      // column -> value written
     QVariantHash seen;        // column -> value as the screen read it, for a rule that depends on it
+                              // (a list of values: any of them as the screen offered the change)
     QSet<qint32> confirmed;   // questions the user answered Yes (5022, 5029, 5031, 5079 ...)
     // A change a user asked for through a screen that asks its questions
     // before a change (5029, 5031 on the customer screen): they are rules of
@@ -94,10 +104,11 @@ inline Write WriteOf(const QString& table, WriteKind kind, qint64 rowId, const Q
     w.values = values;
     return w;
 }
-// The same for a write that carries no column values: a record's lines, its
-// status (seen: none), its deletion.
+// The same for a write described by its parts: a record's lines (the line's
+// columns the rules read in values), its status, its deletion.
 void CheckStoredRules(const QString& table, WriteKind kind, qint64 rowId, const QString& source,
-                      const QString& lineTable = QString(), const QSet<qint32>& confirmed = {});
+                      const QString& lineTable = QString(), const QSet<qint32>& confirmed = {},
+                      const QVariantHash& values = {}, const QVariantHash& seen = {});
 
 // The customer's inactive flag and the pet's deceased flag as stored now, for
 // a screen that shows them again after a refusal (none: no such row, or 0 given).

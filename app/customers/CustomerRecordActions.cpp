@@ -542,7 +542,8 @@ bool frmMasterChildren::Delete()
                 return;
             }
         }
-        if (basFormActions::RefusedForDependentRecords(object, key))
+        // An invoice's lines are counted by its delete, as stored then.
+        if (k != KindInvoice && basFormActions::RefusedForDependentRecords(object, key))
             return;
         g->setCursor(Qt::WaitCursor);
         if (k == KindAppt) {

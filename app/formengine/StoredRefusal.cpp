@@ -45,6 +45,9 @@ const Said Refusals[] = {
     {quorveldbsql::SameTaxNamesError, 5113, zx::mb::Exclamation, 0, true},
     {quorveldbsql::LastAdministratorError, 5171, zx::mb::Exclamation, 0, true},
     {quorveldbsql::InvoicePrintedNoDeleteError, 1271, zx::mb::Exclamation, 0, true},
+    {quorveldbsql::InvoiceHoldsApptsError, 1275, zx::mb::Exclamation, 0, true},
+    // Its own text carries the count of lines stored.
+    {quorveldbsql::InvoiceHoldsProductsError, 0, zx::mb::Exclamation, 0, true},
     {quorveldbsql::ProductObsoleteError, 5091, zx::mb::Information, 0, true},
     {quorveldbsql::InvoiceLineGoneError, 5279, zx::mb::Information, 0, true},
     // Names the value's kind; the entry stays to choose another value.

@@ -1080,3 +1080,115 @@ TEST_F(Records, EveryWriteOfAMarkedPetsOrCustomersRecordAsksAsStored)
     EXPECT_TRUE(app.CreateRecurringAppts(QDate(2024, 4, 30)));
     EXPECT_GT(Value("SELECT count(*) FROM Appointment").toInt(), 1) << "the upkeep copies";
 }
+
+// The rules of a booking on an invoice, of an invoice's bookings and of its
+// deletion, asked by every write reaching the table: the booking dialog's and
+// the tab's generic update as well as the data layer's own operations. Each
+// case is what another desk stored after the screen read the rows.
+TEST_F(Records, EveryWriteOfABookingOrInvoiceAsksItsRulesAsStored)
+{
+    const qint64 customer = AddCustomer(QStringLiteral("Smith"), QStringLiteral("Rex"));
+    const QString cst = QString::number(customer);
+    const QString pet = Value("SELECT petId FROM Pet").toString();
+    Rows(QStringLiteral("INSERT INTO Service (srvId, srvDescr, srvChargeTypeSid, srvRate) VALUES (51, 'Wash', 1, 10)"));
+    Rows(QStringLiteral("INSERT INTO Product (prdId, prdDescr, prdRetail) VALUES (61, 'Collar', 5)"));
+    const auto reset = [&] {
+        for (const char* table : {"Appointment", "AppointmentServices", "Invoice", "InvoiceProducts"})
+            Rows(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        Rows(QStringLiteral("INSERT INTO Invoice (invId, invNbr, invCustId) VALUES (900, 1001, %1), (901, 1002, %1)")
+                 .arg(cst));
+        Rows(QStringLiteral("INSERT INTO Appointment (aptId, aptPetId, aptDate, aptTime, aptEstDuration, "
+                            "aptStatusSid) VALUES (500, %1, '2024-03-20 00:00:00', '1899-12-30 10:00:00', "
+                            "'1899-12-30 01:00:00', 1)")
+                 .arg(pet));
+        Rows(QStringLiteral("INSERT INTO AppointmentServices (apsId, apsApptId, apsServiceLid, apsRate, apsSubTotal, "
+                            "apsTotal) VALUES (600, 500, 51, 10, 10, 10)"));
+    };
+    const auto notes = [&] {
+        generic.GenericInsertUpdate({"Appointment"},
+                                    DbFields{F("Appointment", "aptId", "A", "500"),
+                                             F("Appointment", "aptNotes", "S", "Nails too")},
+                                    1);
+    };
+    const auto addService = [&] {
+        Currency t1, t2;
+        app.AddServiceToAppt(500, 51, 1, Currency::fromUnits(10), {}, Currency::fromUnits(10), 1, {}, {}, false, t1, t2);
+    };
+    const auto removeService = [&] {
+        Currency t1, t2;
+        app.RemoveServiceFromAppt(600, 51, 500, t1, t2);
+    };
+    const auto deleteInvoice = [&] { generic.GenericDelete(F("Invoice", "invId", "A", "900")); };
+    struct Case {
+        const char* name;
+        const char* meanwhile;  // the other desk's change
+        std::function<void()> write;
+        qint32 raised;  // 0: written
+    };
+    const Case cases[] = {
+        // 11032: a booking on an invoice keeps what the invoice shows.
+        {"the dialog's save", "UPDATE Appointment SET aptInvoiceId = 900", notes, 11032},
+        {"the dialog's save, invoiced nowhere", "", notes, 0},
+        {"a service added", "UPDATE Appointment SET aptInvoiceId = 900", addService, 11032},
+        {"a service taken off", "UPDATE Appointment SET aptInvoiceId = 900", removeService, 11032},
+        {"a service taken off, invoice printed",
+         "UPDATE Appointment SET aptInvoiceId = 900; UPDATE Invoice SET invHasPrinted = -1", removeService, 11024},
+        {"its status moved on (the calendar offers it from booked)", "UPDATE Appointment SET aptInvoiceId = 900",
+         [&] { app.UpdateApptStatus(500, 4, {1}); }, 0},
+        // 11013, 11036: the invoice's own writes of its bookings.
+        {"the booking put on an invoice", "UPDATE Appointment SET aptInvoiceId = 901",
+         [&] { app.AddApptToInvoice(900, 500, false); }, 11013},
+        {"the booking put on the invoice it is on", "UPDATE Appointment SET aptInvoiceId = 900",
+         [&] { app.AddApptToInvoice(900, 500, false); }, 0},
+        {"the booking taken off an invoice", "UPDATE Appointment SET aptInvoiceId = 901",
+         [&] {
+             Currency s, t1, t2;
+             app.RemoveApptFromInvoice(500, 900, s, t1, t2, false);
+         },
+         11036},
+        // 11038: a service deleted since the list was read.
+        {"a service deleted meanwhile added", "DELETE FROM Service WHERE srvId = 51; "
+                                              "INSERT INTO Service (srvId, srvDescr) VALUES (52, 'Other')",
+         addService, 11038},
+        // 11081, 11082: an invoice the tab read empty.
+        {"the invoice deleted, a booking put on it", "UPDATE Appointment SET aptInvoiceId = 900", deleteInvoice, 11081},
+        {"the invoice deleted, a line put on it",
+         "INSERT INTO InvoiceProducts (ipdInvId, ipdProductId, ipdQuantity) VALUES (900, 61, 1), (900, 61, 2)",
+         deleteInvoice, 11082},
+        {"the invoice deleted, empty", "", deleteInvoice, 0},
+    };
+    const auto everything = [&] {
+        QList<QVariantList> rows;
+        for (const char* table : {"Appointment", "AppointmentServices", "Invoice", "InvoiceProducts", "Service"})
+            rows << Rows(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table)));
+        return rows;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        for (const QString& sql : QString::fromLatin1(c.meanwhile).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            Rows(sql.trimmed());
+        const QList<QVariantList> before = everything();
+        if (c.raised == 0) {
+            EXPECT_NO_THROW(c.write());
+            continue;
+        }
+        const auto e = Raised(c.write);
+        EXPECT_EQ(e.number(), c.raised) << e.description().toStdString();
+        EXPECT_EQ(everything(), before);
+        Rows(QStringLiteral("INSERT OR IGNORE INTO Service (srvId, srvDescr, srvChargeTypeSid, srvRate) "
+                            "VALUES (51, 'Wash', 1, 10)"));
+    }
+    EXPECT_EQ(Value("SELECT count(*) FROM Invoice WHERE invId = 900").toInt(), 0) << "the empty one is deleted";
+
+    // 11034: a status moved on only from one the user was offered the change for.
+    reset();
+    Rows(QStringLiteral("UPDATE Appointment SET aptStatusSid = 2"));
+    prompter->asked.clear();
+    EXPECT_FALSE(app.UpdateApptStatus(500, 4, {1, 3}));
+    EXPECT_EQ(Value("SELECT aptStatusSid FROM Appointment").toInt(), 2);
+    ASSERT_EQ(prompter->asked.size(), 1);
+    EXPECT_EQ(prompter->asked[0].text, quorveldbsql::Message(11034));
+    EXPECT_TRUE(app.UpdateApptStatus(500, 4, {2}));
+    EXPECT_TRUE(app.UpdateApptStatus(500, 1, {}));  // the program's own change takes it as stored
+}

@@ -7,6 +7,8 @@
 // and keys on the screen inside the main window; the other desk is a second
 // connection to the database file.
 #include "AppDbSql.h"
+#include "DataEnv.h"
+#include "JetSqlFunctions.h"
 #include "Clock.h"
 #include "CustomerFormRules.h"
 #include "EngineServices.h"
@@ -25,6 +27,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
+
+#include <sqlite3.h>
 
 using namespace recordstest;
 
@@ -77,10 +81,11 @@ protected:
         s.sopTax2Compound = false;
         // Invoice 900's two lines, written as the tab writes them.
         zx::Currency sub, t1, t2;
-        app->AddProductToInvoice(900, 1, 2, zx::Currency::fromUnits(20), 1, sub, zx::Currency::fromUnits(10),
-                                 zx::Currency(), false, t1, t2);
-        app->AddProductToInvoice(900, 1, 1, zx::Currency::fromUnits(20), 1, sub, zx::Currency::fromUnits(10),
-                                 zx::Currency(), false, t1, t2);
+        AppDbSql& lines = formengine::AppDb();
+        lines.AddProductToInvoice(900, 1, 2, zx::Currency::fromUnits(20), 1, sub, zx::Currency::fromUnits(10),
+                                  zx::Currency(), false, t1, t2);
+        lines.AddProductToInvoice(900, 1, 1, zx::Currency::fromUnits(20), 1, sub, zx::Currency::fromUnits(10),
+                                  zx::Currency(), false, t1, t2);
     }
     void TearDown() override
     {
@@ -108,6 +113,14 @@ protected:
     // The other desk's write, on a connection of its own.
     void OtherDesk(const QString& sql) { ASSERT_TRUE(ExecSql(dbPath, sql)); }
 
+    // The toolbar's Delete, Yes to its question; what is said after it alone.
+    void DeleteAnsweringYes()
+    {
+        prompter->asked.clear();
+        prompter->defaultAnswer = zx::mb::Yes;
+        ClickToolbar("Delete");
+        prompter->defaultAnswer = zx::mb::OK;
+    }
     void Click(QWidget* w)
     {
         ASSERT_TRUE(w->isEnabled()) << w->objectName().toStdString();
@@ -179,10 +192,7 @@ TEST_F(StoredState, AnInvoicePrintedElsewhereIsNotDeletedAndShowsPrinted)
     const QString refusal = quorvel::GetResourceString(1271);
     for (int attempt = 0; attempt < 2; ++attempt) {
         SCOPED_TRACE(attempt == 0 ? "as read" : "as shown after");
-        prompter->asked.clear();
-        prompter->defaultAnswer = zx::mb::Yes;
-        ClickToolbar("Delete");
-        prompter->defaultAnswer = zx::mb::OK;
+        DeleteAnsweringYes();
         EXPECT_EQ(Messages().count(refusal), 1) << Messages().join("|").toStdString();
         EXPECT_EQ(Messages().value(Messages().size() - 1).toStdString(), refusal.toStdString());
         EXPECT_EQ(Db(InvoicesState).toStdString(), stored.toStdString());
@@ -192,6 +202,65 @@ TEST_F(StoredState, AnInvoicePrintedElsewhereIsNotDeletedAndShowsPrinted)
         EXPECT_TRUE(GridColumn(form->grdData[frmMasterChildren::KindInvoice], 0).contains(QStringLiteral("902")));
     }
     CloseScreen();
+    EXPECT_EQ(Db("SELECT count(*) FROM ErrorLog"), QStringLiteral("0"));
+}
+
+// Desk A's tab shows the empty invoice 1003 and desk A clicks Delete (Yes to
+// its question); desk B puts a product line (or the booking 500) on it just
+// as desk A's delete begins, after anything desk A read before it. The delete
+// says 1273 with the stored count (or 1275), the invoice and what is on it
+// stay, and the tab shows the invoice as stored; the next Delete says the same.
+TEST_F(StoredState, AnInvoiceGivenALineElsewhereIsNotDeleted)
+{
+    const struct {
+        const char* name;
+        const char* meanwhile;
+        qint32 message;
+    } cases[] = {
+        {"a product line", "INSERT INTO InvoiceProducts (ipdInvId, ipdProductId, ipdQuantity, ipdRetail, ipdTotal) "
+                           "VALUES (902, 1, 1, 20, 22)",
+         1273},
+        {"a booking", "UPDATE Appointment SET aptInvoiceId = 902 WHERE aptId = 500", 1275},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenInMain();
+        ShowInvoice("902");
+        // Desk B writes as desk A's first write transaction after the click begins.
+        struct Meanwhile {
+            QString dbPath, sql;
+            bool done = false;
+        } meanwhile{dbPath, QString::fromLatin1(c.meanwhile)};
+        sqlite3* handle = zx::SqliteHandle(quorveldbsql::DataEnv::instance().database());
+        sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, [](unsigned, void* ctx, void* stmt, void*) {
+            auto* m = static_cast<Meanwhile*>(ctx);
+            if (!m->done && qstrnicmp(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt)), "BEGIN", 5) == 0) {
+                m->done = true;
+                EXPECT_TRUE(ExecSql(m->dbPath, m->sql));
+            }
+            return 0;
+        }, &meanwhile);
+        QString refusal = quorvel::GetResourceString(c.message);
+        refusal.replace(QStringLiteral("~1"), QStringLiteral("1"));
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            SCOPED_TRACE(attempt == 0 ? "as read" : "as shown after");
+            DeleteAnsweringYes();
+            sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+            ASSERT_TRUE(meanwhile.done);
+            EXPECT_EQ(Messages().count(refusal), 1) << Said();
+            // The invoice, and desk B's line or booking on it.
+            EXPECT_EQ(Db("SELECT (SELECT count(*) FROM Invoice WHERE invId = 902) || ':' || "
+                         "((SELECT count(*) FROM InvoiceProducts WHERE ipdInvId = 902) + "
+                         "(SELECT count(*) FROM Appointment WHERE aptInvoiceId = 902))"),
+                      QStringLiteral("1:1"));
+            EXPECT_EQ(Value(2000), QStringLiteral("902"));
+            EXPECT_EQ(form->pEditMode(), EditView);
+            EXPECT_TRUE(GridColumn(form->grdData[frmMasterChildren::KindInvoice], 0).contains(QStringLiteral("902")));
+        }
+        CloseScreen();
+        OtherDesk(QStringLiteral("DELETE FROM InvoiceProducts WHERE ipdInvId = 902; "
+                                 "UPDATE Appointment SET aptInvoiceId = NULL"));
+    }
     EXPECT_EQ(Db("SELECT count(*) FROM ErrorLog"), QStringLiteral("0"));
 }
 
