@@ -98,6 +98,13 @@ void RaiseIfOwnerRefuses(const QString& table, const QVariant& owner, const QStr
         RaiseString(PetDeceasedError, {}, source);
 }
 
+// Whether the invoice is stored as printed (a missing invoice is not).
+bool StoredPrinted(qint64 invoice)
+{
+    const zx::Recordset rs = Read(QStringLiteral("SELECT invHasPrinted FROM Invoice WHERE invId = ?"), {invoice});
+    return rs.recordCount() > 0 && zx::DbValue::ToBool(rs.valueAt(0, 0));
+}
+
 // ---------------------------------------------------------------------------
 // The rules. Each reads the rows as stored and raises, or returns.
 
@@ -251,8 +258,7 @@ void PrintedInvoiceConfirmed(const Write& w, const QString& source)
                    > 0)
             return;
     }
-    const zx::Recordset rs = Read(QStringLiteral("SELECT invHasPrinted FROM Invoice WHERE invId = ?"), {w.rowId});
-    if (rs.recordCount() > 0 && zx::DbValue::ToBool(rs.valueAt(0, 0)))
+    if (StoredPrinted(w.rowId))
         RaiseString(PrintedNotConfirmedError, {}, source);
 }
 
@@ -490,8 +496,7 @@ void AdministratorLeft(const Write& w, const QString& source)
 // another desk may have printed it.
 void InvoiceNotPrinted(const Write& w, const QString& source)
 {
-    const zx::Recordset rs = Read(QStringLiteral("SELECT invHasPrinted FROM Invoice WHERE invId = ?"), {w.rowId});
-    if (rs.recordCount() > 0 && zx::DbValue::ToBool(rs.valueAt(0, 0)))
+    if (StoredPrinted(w.rowId))
         RaiseString(InvoicePrintedNoDeleteError, {}, source);
 }
 
