@@ -142,7 +142,7 @@ bool askYesNo(qint32 id)
 
 }  // namespace
 
-void frmMasterChildren::readOwner(int iKind, const QString& key)
+frmMasterChildren::OwnerRead frmMasterChildren::readOwner(int iKind, const QString& key)
 {
     namespace sr = quorveldbsql::storedrules;
     OwnerRead o;
@@ -156,7 +156,7 @@ void frmMasterChildren::readOwner(int iKind, const QString& key)
         o.inactive = f.customerInactive.value_or(false);
         o.deceased = f.petDeceased.value_or(false);
     }
-    m_owners[iKind] = o;
+    return o;
 }
 
 frmMasterChildren::OwnerRead frmMasterChildren::shownOwner(int iKind)
@@ -165,27 +165,22 @@ frmMasterChildren::OwnerRead frmMasterChildren::shownOwner(int iKind)
         return {};
     const QString& key = Objects[iKind].LoadedKey;
     if (m_owners[iKind].key != key)
-        readOwner(iKind, key);
+        m_owners[iKind] = readOwner(iKind, key);
     return m_owners[iKind];
 }
 
 frmMasterChildren::OwnerRead frmMasterChildren::newRecordOwner(int iKind)
 {
-    if (iKind < 0 || iKind >= ListGridCount)
+    if (iKind <= KindCustomer || iKind >= ListGridCount)
         return {};
     const int parent = Objects[iKind].ParentObject;
-    if (iKind == KindCustomer || parent < 0)
+    if (parent < 0)
         return {};
     FlexGrid* g = grdData[parent];
-    OwnerRead o;
     const qint64 key = rowKey(g, g->Row());
     if (key <= 0)
-        return o;
-    const OwnerRead kept = m_owners[parent];
-    readOwner(parent, QString::number(key));
-    o = m_owners[parent];
-    // The parent's tab keeps what it read with the record it shows.
-    m_owners[parent] = kept;
+        return {};
+    OwnerRead o = readOwner(parent, QString::number(key));
     o.key.clear();
     return o;
 }
@@ -259,9 +254,9 @@ void frmMasterChildren::showStoredRecord()
             }
         }
     }
-    // The flags the next try asks from, as stored: the record a kind shows,
-    // or the current row of its list when its tab has not shown it yet (its
-    // box then made now, so the rules read it).
+    // The boxes show the flags as stored too: the record a kind shows, or
+    // the current row of its list when its tab has not shown it yet (its box
+    // made now). The next try asks from the flags read with the record.
     const auto keyOf = [this](int kind) -> qint64 {
         bool ok = false;
         const qint64 key = Objects[kind].LoadedKey.toLongLong(&ok);
@@ -458,7 +453,7 @@ bool frmMasterChildren::View(const QString& sKeyValue)
         DbReadSnapshot reads;
         if (!basFormActions::DoView(*this, object.ViewTable, k, object.FieldList, sKeyValue))
             return;
-        readOwner(k, object.LoadedKey);
+        m_owners[k] = readOwner(k, object.LoadedKey);
         shown = true;
         if (k == KindAppt)
             basMain::ShowSeriesRecurrence(*this, pFormId());

@@ -395,6 +395,6 @@ private:
     // customer and pet they were about.
     QSet<qint32> m_asked;
     std::pair<qint64, qint64> m_askedAbout{0, 0};
-    // Reads the owner of kind iKind's record of the key with it.
-    void readOwner(int iKind, const QString& key);
+    // The owner of kind iKind's record of the key, read now.
+    OwnerRead readOwner(int iKind, const QString& key);
 };
