@@ -183,6 +183,22 @@ Owner OwnerOf(const Write& w)
     return o;
 }
 
+// Whether the user answered Yes to the question about the record's customer
+// (or pet) owner. A screen that tells what it read with the record (seen: the
+// owner's key and flag) asked about that owner only: a Yes counts when it read
+// this owner's flag as set; read clear, the flag was stored after the read.
+// A screen that tells no read counts its Yes alone.
+bool AskedAbout(const Write& w, qint32 question, const char* keyColumn, const char* flagColumn, qint64 owner)
+{
+    if (!w.confirmed.contains(question))
+        return false;
+    const std::optional<QVariant> key = In(w.seen, keyColumn);
+    if (!key)
+        return true;
+    const std::optional<QVariant> flag = In(w.seen, flagColumn);
+    return key->toLongLong() == owner && flag && zx::DbValue::ToBool(*flag);
+}
+
 // The questions the screens ask before a user changes a record of a customer
 // marked inactive (5031) or of a pet marked deceased (5029), decided from the
 // rows as stored: a screen that read an earlier state did not ask, and the
@@ -194,14 +210,14 @@ void AskedBeforeChange(const Write& w, const QString& source, bool customerAsks,
     if (!w.byUser && w.kind != WriteKind::SeriesStart)
         return;
     const Owner o = OwnerOf(w);
-    if (customerAsks && o.customer && !w.confirmed.contains(AskCustomerInactive)
+    if (customerAsks && o.customer && !AskedAbout(w, AskCustomerInactive, "cstId", "cstIsInactive", o.customer)
         && !(Is(w.table, "Customer") && Written(w, "cstIsInactive"))) {
         const zx::Recordset rs =
             Read(QStringLiteral("SELECT cstIsInactive FROM Customer WHERE cstId = ?"), {o.customer});
         if (rs.recordCount() > 0 && zx::DbValue::ToBool(rs.valueAt(0, 0)))
             RaiseString(CustomerInactiveNotConfirmedError, {}, source);
     }
-    if (petAsks && o.pet && !w.confirmed.contains(AskPetDeceased)
+    if (petAsks && o.pet && !AskedAbout(w, AskPetDeceased, "petId", "petDeceased", o.pet)
         && !(Is(w.table, "Pet") && Written(w, "petDeceased"))) {
         const zx::Recordset rs = Read(QStringLiteral("SELECT petDeceased FROM Pet WHERE petId = ?"), {o.pet});
         if (rs.recordCount() > 0 && zx::DbValue::ToBool(rs.valueAt(0, 0)))
@@ -643,6 +659,9 @@ void CheckStoredRules(const Write& write, const QString& source)
         merged = write;
         merged.byUser = merged.byUser || current->AsksBeforeChange();
         merged.confirmed.unite(current->Confirmed());
+        for (auto it = current->Seen().cbegin(); it != current->Seen().cend(); ++it)
+            if (!In(merged.seen, it.key().toLatin1().constData()))
+                merged.seen.insert(it.key(), it.value());
         w = &merged;
     }
     for (const TableRule& r : Rules)
@@ -679,10 +698,26 @@ OwnerFlags StoredOwnerFlags(qint64 customerId, qint64 petId)
     });
 }
 
+OwnerFlags StoredOwnerFlagsOf(const QString& table, qint64 rowId)
+{
+    return zx::Guard(QStringLiteral("QuorvelDbSql - StoredOwnerFlagsOf"), [&] {
+        const Owner o = OwnerOf(WriteOf(table, WriteKind::Update, rowId, {}));
+        OwnerFlags flags = StoredOwnerFlags(o.customer, o.pet);
+        flags.customerId = o.customer;
+        flags.petId = o.pet;
+        return flags;
+    });
+}
+
 UserChange::UserChange(QSet<qint32> confirmed, bool asksBeforeChange)
     : m_confirmed(std::move(confirmed)), m_outer(current), m_asksBeforeChange(asksBeforeChange)
 {
     current = this;
+}
+
+UserChange::UserChange(const AskedOfShown& asked) : UserChange(asked.confirmed, true)
+{
+    m_seen = asked.seen;
 }
 
 UserChange::~UserChange()

@@ -115,8 +115,23 @@ void CheckStoredRules(const QString& table, WriteKind kind, qint64 rowId, const 
 struct OwnerFlags {
     std::optional<bool> customerInactive;
     std::optional<bool> petDeceased;
+    qint64 customerId = 0;  // StoredOwnerFlagsOf: the record's customer and pet (0: none)
+    qint64 petId = 0;
 };
 OwnerFlags StoredOwnerFlags(qint64 customerId, qint64 petId);
+// The same for the customer and pet a stored record belongs to (a customer, a
+// pet, a groom style, a booking, an invoice), read in one go with the record.
+OwnerFlags StoredOwnerFlagsOf(const QString& table, qint64 rowId);
+
+// What a screen that asks before a change read with the record it shows, and
+// what it asked: the keys and flags of the record's customer and pet as read
+// (cstId, cstIsInactive, petId, petDeceased), and the questions the user
+// answered Yes about them. The rules then tell a flag stored before the
+// screen read it (asked, or refused as not asked) from one stored after.
+struct AskedOfShown {
+    QSet<qint32> confirmed;
+    QVariantHash seen;
+};
 
 // A change a user makes through a screen, with the questions the user answered
 // Yes (or that the screen asked from the flags it shows): every write made
@@ -126,6 +141,9 @@ OwnerFlags StoredOwnerFlags(qint64 customerId, qint64 petId);
 class UserChange {
 public:
     explicit UserChange(QSet<qint32> confirmed = {}, bool asksBeforeChange = true);
+    // A change through a screen that asks before a change: a Yes counts for
+    // the customer and pet it read, not for another record's.
+    explicit UserChange(const AskedOfShown& asked);
     ~UserChange();
     UserChange(const UserChange&) = delete;
     UserChange& operator=(const UserChange&) = delete;
@@ -133,6 +151,7 @@ public:
     // The innermost change alive on this thread, or none.
     static UserChange* Current();
     const QSet<qint32>& Confirmed() const { return m_confirmed; }
+    const QVariantHash& Seen() const { return m_seen; }
     bool AsksBeforeChange() const { return m_asksBeforeChange; }
     void Confirm(qint32 question) { m_confirmed.insert(question); }
     // Series started by a write of this change (their RecurringAppointment keys).
@@ -141,6 +160,7 @@ public:
 
 private:
     QSet<qint32> m_confirmed;
+    QVariantHash m_seen;
     QSet<qint64> m_seriesStarted;
     bool m_asksBeforeChange = true;
     UserChange* m_outer = nullptr;

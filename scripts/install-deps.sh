@@ -15,7 +15,7 @@ PACKAGES=(
   libgtest-dev
   python3-aiosmtpd openssl
   libxcb1-dev
-  xvfb xauth openbox
+  xvfb xauth openbox xdotool x11-apps
   fonts-dejavu-core fonts-lato fonts-ipafont-gothic
   poppler-utils
 )

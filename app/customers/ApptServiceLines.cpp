@@ -25,11 +25,6 @@ namespace {
 constexpr int ServicesGrid = 3;
 enum ServiceCol { ColLineId = 0, ColServiceId = 1 };
 
-bool ticked(frmMasterChildren& screen, int row)
-{
-    return row >= 0 && basFormActions::GetFieldValue(screen, row) == QLatin1String("True");
-}
-
 bool confirm(qint32 id)
 {
     return zx::prompter().Message(quorvel::GetResourceString(id), zx::mb::YesNo | zx::mb::Question,
@@ -40,15 +35,6 @@ bool confirm(qint32 id)
 void inform(qint32 id)
 {
     zx::prompter().Message(quorvel::GetResourceString(id), zx::mb::Information, quorvel::ProductName);
-}
-
-// The questions before a line of the appointment changes: 5031 for an
-// inactive customer, 5029 for a deceased pet.
-bool mayChangeLines(frmMasterChildren& screen)
-{
-    if (ticked(screen, screen.Row(custfld::CustomerInactive)) && !confirm(5031))
-        return false;
-    return !ticked(screen, screen.Row(custfld::PetDeceased)) || confirm(5029);
 }
 
 qint64 apptKey(frmMasterChildren& screen)
@@ -80,7 +66,10 @@ void frmMasterChildren::cmdAddService_Click()
             inform(5082);
             return;
         }
-        if (!mayChangeLines(*this) || !storedApptOpenToChange())
+        // 5031 and 5029 for the booking's own customer and pet, asked once
+        // for the line, the totals and the save that follow.
+        const LineChange change(*this);
+        if (!askBeforeChange(KindAppt, true, true) || !storedApptOpenToChange())
             return;
         if (cboService->currentIndex() < 0) {
             inform(5084);
@@ -93,8 +82,9 @@ void frmMasterChildren::cmdAddService_Click()
         // Sums beyond money are refused with nothing stored, and said plainly.
         std::optional<zx::Currency> total;
         try {
-            // Asked as the boxes shown asked it; the rows as stored decide.
-            quorveldbsql::storedrules::UserChange change(flagsAsked());
+            // What was asked, for the booking's customer and pet as read; the
+            // rows as stored decide.
+            quorveldbsql::storedrules::UserChange asked(flagsAsked());
             total = basApptService::AddChosenService(*this, apptId, tax1, tax2, [this] { showStoredRecord(); });
         } catch (const std::exception& e) {
             if (basApptService::RefusedAmountBeyondMoney(e))
@@ -118,7 +108,8 @@ void frmMasterChildren::cmdDeleteService_Click()
         // Criteria are no appointment: there is no line to remove.
         if (pEditMode() == EditSearch)
             return;
-        if (!mayChangeLines(*this) || !storedApptOpenToChange())
+        const LineChange change(*this);
+        if (!askBeforeChange(KindAppt, true, true) || !storedApptOpenToChange())
             return;
         if (!confirm(5086))
             return;
@@ -132,7 +123,7 @@ void frmMasterChildren::cmdDeleteService_Click()
         zx::Currency tax1, tax2;
         zx::Currency total;
         try {
-            quorveldbsql::storedrules::UserChange change(flagsAsked());
+            quorveldbsql::storedrules::UserChange asked(flagsAsked());
             total = formengine::AppDb().RemoveServiceFromAppt(lineId, serviceId, apptKey(*this), tax1, tax2);
         } catch (const std::exception& e) {
             if (basApptService::RefusedAmountBeyondMoney(e))

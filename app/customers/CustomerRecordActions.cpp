@@ -8,6 +8,7 @@
 #include "ApptRecurrenceRules.h"
 #include "ApptTimeRules.h"
 #include "CustomerFormRules.h"
+#include "DbTransaction.h"
 #include "EngineServices.h"
 #include "FlexGrid.h"
 #include "GenericDbSql.h"
@@ -128,19 +129,110 @@ bool frmMasterChildren::saveAppointment(int mode, int& autoNumberFieldId, qint64
     return written;
 }
 
-QSet<qint32> frmMasterChildren::flagsAsked() const
+namespace {
+
+// The table of each record kind, whose row names the record's customer and pet.
+const char* const KindTables[] = {"Customer", "Pet", "PetGroom", "Appointment", "Invoice"};
+
+bool askYesNo(qint32 id)
 {
-    QSet<qint32> asked;
-    const auto ticked = [this](int fieldId) {
+    return zx::MsgBox(quorvel::GetResourceString(id), zx::mb::YesNo | zx::mb::Question, quorvel::ProductName)
+           == zx::mb::Yes;
+}
+
+}  // namespace
+
+frmMasterChildren::OwnerRead frmMasterChildren::readOwner(int iKind, const QString& key)
+{
+    namespace sr = quorveldbsql::storedrules;
+    OwnerRead o;
+    o.key = key;
+    bool ok = false;
+    const qint64 id = key.trimmed().toLongLong(&ok);
+    if (ok && id > 0 && iKind >= 0 && iKind < ListGridCount) {
+        const sr::OwnerFlags f = sr::StoredOwnerFlagsOf(QLatin1String(KindTables[iKind]), id);
+        o.customer = f.customerInactive ? f.customerId : 0;
+        o.pet = f.petDeceased ? f.petId : 0;
+        o.inactive = f.customerInactive.value_or(false);
+        o.deceased = f.petDeceased.value_or(false);
+    }
+    return o;
+}
+
+frmMasterChildren::OwnerRead frmMasterChildren::shownOwner(int iKind)
+{
+    if (iKind < 0 || iKind >= ListGridCount || shownKey(iKind) == 0)
+        return {};
+    const QString& key = Objects[iKind].LoadedKey;
+    if (m_owners[iKind].key != key)
+        m_owners[iKind] = readOwner(iKind, key);
+    return m_owners[iKind];
+}
+
+frmMasterChildren::OwnerRead frmMasterChildren::newRecordOwner(int iKind)
+{
+    if (iKind <= KindCustomer || iKind >= ListGridCount)
+        return {};
+    const int parent = Objects[iKind].ParentObject;
+    if (parent < 0)
+        return {};
+    FlexGrid* g = grdData[parent];
+    const qint64 key = rowKey(g, g->Row());
+    if (key <= 0)
+        return {};
+    OwnerRead o = readOwner(parent, QString::number(key));
+    o.key.clear();
+    return o;
+}
+
+bool frmMasterChildren::askBeforeChange(int iKind, bool customer, bool pet)
+{
+    const OwnerRead o = shownOwner(iKind);
+    if (m_askedAbout != std::make_pair(o.customer, o.pet)) {
+        m_asked.clear();
+        m_askedAbout = {o.customer, o.pet};
+    }
+    // The user changing the box itself sees what it says.
+    const auto boxChanged = [this](int fieldId) {
         const int i = Row(fieldId);
-        const QCheckBox* box = i >= 0 ? chkData.made(i) : nullptr;
-        return box && box->checkState() == Qt::Checked;
+        return i >= 0 && Fields.at(i).DataChanged;
     };
-    if (ticked(custfld::CustomerInactive))
-        asked.insert(quorveldbsql::storedrules::AskCustomerInactive);
-    if (ticked(custfld::PetDeceased))
-        asked.insert(quorveldbsql::storedrules::AskPetDeceased);
+    namespace sr = quorveldbsql::storedrules;
+    if (customer && o.inactive && !m_asked.contains(sr::AskCustomerInactive)
+        && !boxChanged(custfld::CustomerInactive)) {
+        if (!askYesNo(sr::AskCustomerInactive))
+            return false;
+        m_asked.insert(sr::AskCustomerInactive);
+    }
+    if (pet && o.deceased && !m_asked.contains(sr::AskPetDeceased) && !boxChanged(custfld::PetDeceased)) {
+        if (!askYesNo(sr::AskPetDeceased))
+            return false;
+        m_asked.insert(sr::AskPetDeceased);
+    }
+    return true;
+}
+
+quorveldbsql::storedrules::AskedOfShown frmMasterChildren::flagsAsked()
+{
+    quorveldbsql::storedrules::AskedOfShown asked;
+    const OwnerRead o = shownOwner(CurrentKind());
+    if (std::make_pair(o.customer, o.pet) == m_askedAbout)
+        asked.confirmed = m_asked;
+    if (o.customer > 0) {
+        asked.seen.insert(QStringLiteral("cstId"), o.customer);
+        asked.seen.insert(QStringLiteral("cstIsInactive"), o.inactive);
+    }
+    if (o.pet > 0) {
+        asked.seen.insert(QStringLiteral("petId"), o.pet);
+        asked.seen.insert(QStringLiteral("petDeceased"), o.deceased);
+    }
     return asked;
+}
+
+frmMasterChildren::LineChange::~LineChange()
+{
+    if (screen.pEditMode() != EditEdit)
+        screen.m_asked.clear();
 }
 
 void frmMasterChildren::showStoredRecord()
@@ -162,9 +254,9 @@ void frmMasterChildren::showStoredRecord()
             }
         }
     }
-    // The flags the next try asks from, as stored: the record a kind shows,
-    // or the current row of its list when its tab has not shown it yet (its
-    // box then made now, so the rules read it).
+    // The boxes show the flags as stored too: the record a kind shows, or
+    // the current row of its list when its tab has not shown it yet (its box
+    // made now). The next try asks from the flags read with the record.
     const auto keyOf = [this](int kind) -> qint64 {
         bool ok = false;
         const qint64 key = Objects[kind].LoadedKey.toLongLong(&ok);
@@ -250,8 +342,12 @@ bool frmMasterChildren::Save()
     basFormSetup::Trap(pObjectName(), QStringLiteral("Save"), 1, [&] {
         const int k = CurrentKind();
         const int mode = pEditMode();
-        // The save, and the series it starts, as the user's change: asked as
-        // the boxes shown asked it.
+        // Whatever way the change came, nothing is written of a record of an
+        // inactive customer or a deceased pet unasked (asked once).
+        if (mode == EditEdit && !askBeforeChange(k, true, k == KindPet || k == KindAppt))
+            return;
+        // The save, and the series it starts, as the user's change: what was
+        // asked, for the customer and pet read with the record.
         quorveldbsql::storedrules::UserChange change(flagsAsked());
         if (k == KindCustomer) {
             // Reminders by e-mail need the address.
@@ -353,8 +449,11 @@ bool frmMasterChildren::View(const QString& sKeyValue)
             basFormActions::RefreshCombo(ControlAt(cboData, breed), Fields[breed].ComboId, false);
             BreedsOfOneType = false;
         }
+        // The record with its customer's and pet's flags, as one state of the file.
+        DbReadSnapshot reads;
         if (!basFormActions::DoView(*this, object.ViewTable, k, object.FieldList, sKeyValue))
             return;
+        m_owners[k] = readOwner(k, object.LoadedKey);
         shown = true;
         if (k == KindAppt)
             basMain::ShowSeriesRecurrence(*this, pFormId());

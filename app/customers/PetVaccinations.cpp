@@ -39,18 +39,11 @@ void inform(qint32 id, const QString& s1 = QString())
     zx::prompter().Message(quorvel::Message(id, s1), zx::mb::Information, quorvel::ProductName);
 }
 
-bool fieldChecked(frmMasterChildren& s, int fieldId)
-{
-    const QCheckBox* box = s.chkData.value(basFormActions::LocateByFieldId(s, fieldId));
-    return box && box->isChecked();
-}
-
-// A deceased pet is changed only when the user says so (5029).
+// A deceased pet is changed only when the user says so (5029): the pet's own
+// flag as read with it, whatever the tab's box shows.
 bool refusedForDeceased(frmMasterChildren& s)
 {
-    return fieldChecked(s, PetDeceasedFieldId)
-           && zx::prompter().Message(quorvel::Message(5029), zx::mb::YesNo | zx::mb::Question, quorvel::ProductName)
-                  == zx::mb::No;
+    return !s.askBeforeChange(frmMasterChildren::KindPet, false, true);
 }
 
 // The pet shown (0 when none or not yet saved).
@@ -288,13 +281,15 @@ void cmdAddVacc_Click(frmMasterChildren& s)
             inform(5060);
             return;
         }
-        if (refusedForDeceased(s))
-            return;
+        // A new pet is stored first: the question is of the pet as stored.
         if (s.pEditMode() == EditNew) {
             formengine::services().DoFormAction(QStringLiteral("Save"), QString());
             if (s.pEditMode() == EditNew)
                 return;
         }
+        const frmMasterChildren::LineChange change(s);
+        if (refusedForDeceased(s))
+            return;
         // A name typed while searching is no pet: nothing is written without one.
         const qint64 pet = petId(s);
         if (pet <= 0) {
@@ -329,8 +324,8 @@ void cmdAddVacc_Click(frmMasterChildren& s)
             return;
         }
         try {
-            // Asked as the deceased box shown asked it; the pet as stored decides.
-            quorveldbsql::storedrules::UserChange change(s.flagsAsked());
+            // What was asked, for the pet as read; the pet as stored decides.
+            quorveldbsql::storedrules::UserChange asked(s.flagsAsked());
             if (!formengine::AppDb().AddVaccToPet(pet, basCombo::ItemId(cbo, cbo->currentIndex()),
                                                   zx::DbValue::WallTime(given), zx::DbValue::WallTime(again)))
                 return;
@@ -359,13 +354,14 @@ void cmdDeleteVacc_Click(frmMasterChildren& s)
             return;
         FlexGrid* g = s.grdItems[VaccGrid];
         const qint64 key = g->Row() >= 1 ? g->TextMatrix(g->Row(), 0).toLongLong() : 0;
+        const frmMasterChildren::LineChange change(s);
         if (key <= 0 || refusedForDeceased(s))
             return;
         if (zx::prompter().Message(quorvel::Message(5065), zx::mb::YesNo | zx::mb::Question, quorvel::ProductName)
             == zx::mb::No)
             return;
         try {
-            quorveldbsql::storedrules::UserChange change(s.flagsAsked());
+            quorveldbsql::storedrules::UserChange asked(s.flagsAsked());
             if (!formengine::AppDb().RemoveVaccFromPet(key))
                 return;
         } catch (const std::exception& e) {

@@ -1087,6 +1087,9 @@ void frmMasterChildren::setPEditMode(int mode)
         if (!m_puttingBack)
             m_declined = false;
         DefinitionScreen::setPEditMode(mode);
+        // A change ends with EDIT: the next one asks again.
+        if (mode != EditEdit)
+            m_asked.clear();
         if (!m_built)
             return;
         if (mode == EditEdit)

@@ -20,6 +20,7 @@
 #include "DefinitionScreen.h"
 #include "PetPhotos.h"
 #include "ScreenRoles.h"
+#include "StoredRules.h"
 
 #include <QHash>
 #include <QPoint>
@@ -224,10 +225,41 @@ public:
     // inactive box and the pet's deceased box as stored: after the database
     // refused a change as another desk stored them since the screen read them.
     void showStoredRecord();
-    // The questions the screen's rules asked (or would ask) for the flags it
-    // shows: 5031 when the customer's inactive box is ticked, 5029 the pet's
-    // deceased box. The write is refused when the stored flags need one more.
-    QSet<qint32> flagsAsked() const;
+    // The customer and pet a record belongs to, with the customer's inactive
+    // and the pet's deceased flag as read with that record (0: none).
+    struct OwnerRead {
+        QString key;  // the record's key, as its tab loaded it
+        qint64 customer = 0;
+        qint64 pet = 0;
+        bool inactive = false;
+        bool deceased = false;
+    };
+    // The owner of the record kind iKind's tab shows: the one source of the
+    // screen's questions and refusals (5031, 5029, 5032, 5030), whichever tab
+    // is shown and whatever the tabs' boxes show. Read with the record; read
+    // now for a record shown some other way (a new record just stored).
+    OwnerRead shownOwner(int iKind);
+    // The owner a new record of kind iKind gets: the customer, or pet, chosen
+    // in the lists, read now.
+    OwnerRead newRecordOwner(int iKind);
+    // Before the record kind iKind's tab shows changes: asks 5031 when its
+    // customer is inactive (customer) and 5029 when its pet is deceased (pet),
+    // each once until the change ends; a change of the flag's own box asks
+    // nothing. False when the user answers No.
+    bool askBeforeChange(int iKind, bool customer, bool pet);
+    // What the write of the current kind's record carries: the questions
+    // answered Yes and the owner's keys and flags as read. The write is
+    // refused when the flags stored now need a question it did not ask.
+    quorveldbsql::storedrules::AskedOfShown flagsAsked();
+    // A change of a line (a vaccination, a service) made from VIEW: the
+    // answers given for it end with it unless it left the record in EDIT.
+    struct LineChange {
+        explicit LineChange(frmMasterChildren& s) : screen(s) {}
+        ~LineChange();
+        LineChange(const LineChange&) = delete;
+        LineChange& operator=(const LineChange&) = delete;
+        frmMasterChildren& screen;
+    };
 
 protected:
     bool BuildScreen() override;
@@ -357,4 +389,12 @@ private:
     bool m_finding = false;
     int m_listsEnabled = -1;  // the lists' state last set; -1 before the first
     QHash<int, int> m_rows;
+    // Per kind, the owner of the record its tab showed last, as read with it.
+    OwnerRead m_owners[ListGridCount];
+    // The questions the user answered Yes for the change under way, and the
+    // customer and pet they were about.
+    QSet<qint32> m_asked;
+    std::pair<qint64, qint64> m_askedAbout{0, 0};
+    // The owner of kind iKind's record of the key, read now.
+    OwnerRead readOwner(int iKind, const QString& key);
 };

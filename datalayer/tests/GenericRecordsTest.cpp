@@ -1079,6 +1079,50 @@ TEST_F(Records, EveryWriteOfAMarkedPetsOrCustomersRecordAsksAsStored)
     }
     EXPECT_TRUE(app.CreateRecurringAppts(QDate(2024, 4, 30)));
     EXPECT_GT(Value("SELECT count(*) FROM Appointment").toInt(), 1) << "the upkeep copies";
+
+    // A screen that tells what it read with the record (the customer's and
+    // pet's keys and flags): a Yes counts for that customer or pet only, when
+    // it read the flag set; read clear, the flag was stored after the read.
+    struct Read {
+        const char* name;
+        Marked marked;
+        qint64 owner;  // the customer or pet read (0: none told)
+        bool flag;     // its flag as read
+        bool yes;      // the question answered Yes
+        qint32 raised;
+    };
+    const qint64 petKey = pet.toLongLong(), cstKey = cst.toLongLong();
+    const Read reads[] = {
+        {"deceased as read, asked", Deceased, petKey, true, true, 0},
+        {"alive as read: marked after", Deceased, petKey, false, false, 11043},
+        {"asked about another pet", Deceased, petKey + 1000, true, true, 11043},
+        {"no read told, asked", Deceased, 0, false, true, 0},
+        {"inactive as read, asked", Inactive, cstKey, true, true, 0},
+        {"active as read: made inactive after", Inactive, cstKey, false, false, 11044},
+        {"asked about another customer", Inactive, cstKey + 1000, true, true, 11044},
+    };
+    for (const Read& r : reads) {
+        SCOPED_TRACE(r.name);
+        Rows(QStringLiteral("UPDATE Appointment SET aptDiscount = 0, aptRecurringAppt = NULL"));
+        Rows(QStringLiteral("UPDATE Pet SET petDeceased = %1").arg(r.marked == Deceased ? -1 : 0));
+        Rows(QStringLiteral("UPDATE Customer SET cstIsInactive = %1").arg(r.marked == Inactive ? -1 : 0));
+        sr::Write w = sr::WriteOf(QStringLiteral("Appointment"), sr::WriteKind::Update, 500,
+                                  {{QStringLiteral("aptDiscount"), 5}});
+        w.byUser = true;
+        const bool deceased = r.marked == Deceased;
+        if (r.yes)
+            w.confirmed.insert(deceased ? sr::AskPetDeceased : sr::AskCustomerInactive);
+        if (r.owner) {
+            w.seen.insert(deceased ? QStringLiteral("petId") : QStringLiteral("cstId"), r.owner);
+            w.seen.insert(deceased ? QStringLiteral("petDeceased") : QStringLiteral("cstIsInactive"), r.flag);
+        }
+        if (r.raised == 0) {
+            sr::CheckStoredRules(w, QStringLiteral("test"));
+            continue;
+        }
+        const auto e = Raised([&] { sr::CheckStoredRules(w, QStringLiteral("test")); });
+        EXPECT_EQ(e.number(), r.raised) << e.description().toStdString();
+    }
 }
 
 // The rules of a booking on an invoice, of an invoice's bookings and of its
