@@ -25,7 +25,9 @@
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <grp.h>
 #include <sys/wait.h>
 #include <cerrno>
@@ -683,8 +685,12 @@ TEST(BackupNames, ANameThatCannotBeLookedAtEndsTheSearchNamingTheFolder)
             SCOPED_TRACE(testing::Message() << c.what << (safetyCopy ? ", safety copy" : ", archive"));
             testsupport::Desk search(
                 [&](const testsupport::Desk::Line& line) {
-                    // A search that does not end is stopped here, and says nothing.
-                    ::alarm(10);
+                    // A search that does not end is told so, and stopped.
+                    std::thread([line] {
+                        std::this_thread::sleep_for(std::chrono::seconds(10));
+                        line.say(QByteArrayLiteral("still searching"));
+                        ::_exit(9);
+                    }).detach();
                     QElapsedTimer took;
                     took.start();
                     QString found;
@@ -699,7 +705,10 @@ TEST(BackupNames, ANameThatCannotBeLookedAtEndsTheSearchNamingTheFolder)
                 },
                 ben, group, 002);
             const QString said = QString::fromUtf8(search.answerLine());
-            ASSERT_FALSE(said.isEmpty()) << "the search did not end";
+            if (said.isEmpty() || said == QLatin1String("still searching")) {
+                ADD_FAILURE() << "the search did not end";
+                continue;
+            }
             const qsizetype blank = said.indexOf(QLatin1Char(' '));
             EXPECT_LT(said.left(blank).toLongLong(), 1000);
             EXPECT_EQ(said.mid(blank + 1), QStringLiteral("75 Path/File access error: %1 (%2)")

@@ -261,7 +261,10 @@ TEST(SharedFolderLinks, TheLockFilesMendFollowsNoLink)
                 } else {
                     command = message5182Command(QLatin1String(mend.source), lockFile);
                 }
-                ASSERT_FALSE(command.isEmpty()) << "no mend of the lock file";
+                if (command.isEmpty()) {
+                    ADD_FAILURE() << "no mend of the lock file";
+                    continue;
+                }
                 SCOPED_TRACE(command.toStdString());
                 const testsupport::AccountFile notes =
                     testsupport::MakeAccountFile(f.home + QStringLiteral("/notes.txt"), Ben, Group, 0600);
