@@ -719,25 +719,39 @@ TEST(BackupNames, ANameThatCannotBeLookedAtEndsTheSearchNamingTheFolder)
 }
 
 // A destination ben may write but not search (another account's folder of
-// mode 0722, his group's given g+rw without x) is no place for his backup: the run says so,
-// naming the folder and why, writes nothing there nor in the shared folder,
-// and ends, holding nothing: another program may then have the database alone.
-TEST_F(BackupRun, AFolderThatMayBeWrittenButNotSearchedIsNoPlaceForABackup)
+// mode 0722, his group's given g+rw without x) is no place for his backup, and
+// one whose names are too long to look at ends the search for a free name: the
+// run, by ben, says so, naming the folder and why, writes nothing there nor in
+// the shared folder, and ends, holding nothing: another program may then have
+// the database alone.
+TEST_F(BackupRun, ADestinationWhoseNamesCannotBeLookedAtEndsTheRunSayingWhy)
 {
     static constexpr gid_t group = 47010;
     static constexpr uid_t ben = 47012;
     static constexpr uid_t carl = 47013;
     ASSERT_EQ(::geteuid(), 0u) << "the accounts are taken by the tests' root";
-    for (const auto& [owner, mode] : {std::pair<uid_t, mode_t>{carl, 0722}, {0, 0760}}) {
-        SCOPED_TRACE(testing::Message() << "a folder of uid " << owner << ", mode " << std::oct << mode);
+    enum class Folder { NotSearchable0722, GroupWithoutX, NamesTooLong };
+    const char* const folderText[] = {"another account's folder of mode 0722", "the group's folder given g+rw without x",
+                                      "a folder whose names are too long"};
+    for (const Folder kind : {Folder::NamesTooLong, Folder::NotSearchable0722, Folder::GroupWithoutX}) {
+        SCOPED_TRACE(folderText[int(kind)]);
         testsupport::LinkTrial trial;
         ASSERT_NO_FATAL_FAILURE(trial.Make(ben, carl, group, 0600, testsupport::LinkPlace::Claim, live));
         ASSERT_EQ(::chmod(QFile::encodeName(trial.shared).constData(), 02770), 0);
-        const QString destination = trial.home + QStringLiteral("/backups");
+        QString destination = trial.home + QStringLiteral("/backups");
+        // The folder's own path the system takes, but no name in it.
+        if (kind == Folder::NamesTooLong) {
+            while (destination.size() + 201 <= 4080)
+                destination += QLatin1Char('/') + QString(200, QLatin1Char('d'));
+            destination += QLatin1Char('/') + QString(4080 - destination.size() - 1, QLatin1Char('e'));
+        }
+        ASSERT_TRUE(QDir().mkpath(destination));
         const QByteArray native = QFile::encodeName(destination);
-        ASSERT_EQ(::mkdir(native.constData(), 0700), 0);
-        ASSERT_EQ(::chown(native.constData(), owner, group), 0);
-        ASSERT_EQ(::chmod(native.constData(), mode), 0);
+        ASSERT_EQ(::chown(native.constData(), kind == Folder::NotSearchable0722 ? carl : kind == Folder::NamesTooLong ? ben : 0,
+                          group),
+                  0);
+        ASSERT_EQ(::chmod(native.constData(), kind == Folder::NotSearchable0722 ? 0722 : kind == Folder::GroupWithoutX ? 0760 : 0700),
+                  0);
         const QStringList before = files(trial.shared);
 
         QProcess desk;
@@ -749,12 +763,16 @@ TEST_F(BackupRun, AFolderThatMayBeWrittenButNotSearchedIsNoPlaceForABackup)
             desk.waitForFinished(30000);
         }
         said = (said + QLatin1Char('\n') + QString::fromLocal8Bit(desk.readAll())).trimmed();
-        const QString why = res(5018)
-                                .replace(QStringLiteral("~1"), destination)
-                                .replace(QStringLiteral("~2"), QString::fromLocal8Bit(std::strerror(EACCES)));
         // After the folder's choice, the one message.
-        EXPECT_TRUE(said.startsWith(QStringLiteral("done ")) &&
-                    said.endsWith(QLatin1Char('|') + res(5009) + QStringLiteral("\n\n") + why))
+        const QString message = kind == Folder::NamesTooLong
+            ? QStringLiteral("Error #75: Path/File access error: %1 (%2)")
+                  .arg(destination, QString::fromLocal8Bit(std::strerror(ENAMETOOLONG)))
+            : res(5009) + QStringLiteral("\n\n") +
+                  res(5018)
+                      .replace(QStringLiteral("~1"), destination)
+                      .replace(QStringLiteral("~2"), QString::fromLocal8Bit(std::strerror(EACCES)));
+        EXPECT_TRUE(said.startsWith(QStringLiteral("done ")) && said.count(QLatin1Char('|')) == 1 &&
+                    said.section(QLatin1Char('|'), 1).startsWith(message))
             << said.toStdString();
         EXPECT_TRUE(QDir(destination).isEmpty());
         EXPECT_EQ(files(trial.shared), before);
