@@ -150,18 +150,18 @@ void useRollbackJournal(const QString& source)
 }
 
 // The first of base, base_2, base_3 ... at none of whose names (with each
-// suffix) anything is: a link that leads nowhere takes a name too.
+// suffix) anything is: a link that leads nowhere takes a name too. A name that
+// cannot be looked at (a folder this account may write but not search) ends
+// the search, said with the folder's path and why.
 QString freeName(const QString& folder, const QString& base, const QStringList& suffixes)
 {
-    const QDir dir(folder);
-    for (int n = 1;; ++n) {
-        const QString name = n == 1 ? base : base + QStringLiteral("_%1").arg(n);
-        bool taken = false;
-        for (const QString& suffix : suffixes)
-            taken = taken || zx::deskrule::IsTaken(dir.filePath(name + suffix));
-        if (!taken)
-            return name;
-    }
+    int error = 0;
+    const QString name = zx::deskrule::FreeName(folder, base, suffixes, &error);
+    if (name.isEmpty())
+        zx::Raise(75, QStringLiteral("Path/File access error: %1 (%2)")
+                          .arg(QDir::toNativeSeparators(QDir::cleanPath(folder)), QString::fromLocal8Bit(std::strerror(error))),
+                  Source);
+    return name;
 }
 
 }  // namespace

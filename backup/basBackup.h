@@ -16,7 +16,8 @@ inline const QString DatabaseFile = QStringLiteral("Quorvel.db");
 QString Stamp(const QDateTime& moment);
 // The stamp of a new backup in folder: Stamp(moment), or with "_2", "_3", ...
 // when an archive (or its first volume) of that name is already there, so two
-// backups in one minute never replace each other.
+// backups in one minute never replace each other. Raises error 75, naming the
+// folder and why, when a name there cannot be looked at or every one is taken.
 QString FreeStamp(const QString& folder, const QDateTime& moment);
 // The archive comment: the long date, a blank and the short time, in one
 // locale (UserDates::LongDateAndTime).
@@ -25,7 +26,7 @@ QString ArchiveComment(const QDateTime& moment, const QLocale& locale = QLocale(
 // "Quorvel_yymmdd_hhmm.db", or with a numbered suffix "_N" before ".db".
 bool IsBackupMemberName(const QString& name);
 // A new file name in folder for the copy of the database a restore replaces:
-// "Quorvel_B4Restored_yymmdd_hhmm.db", numbered when taken.
+// "Quorvel_B4Restored_yymmdd_hhmm.db", numbered when taken; raises as FreeStamp.
 QString FreeSafetyCopyPath(const QString& folder, const QDateTime& moment);
 
 // What the check of an extracted database found.

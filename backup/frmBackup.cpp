@@ -34,7 +34,12 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #ifndef QUORVEL_PROGRAM_VERSION
 #error "QUORVEL_PROGRAM_VERSION must be defined"
@@ -72,10 +77,17 @@ QString completeFolder(const QString& path)
     return file.CompleteFolderPath(QDir::fromNativeSeparators(path));
 }
 
-bool isWritableFolder(const QString& folder)
+// Whether folder is there as a folder; usable: whether this account may also
+// make files in it, which takes looking in it as well as writing it (a folder
+// of mode 0722 may be written but not searched); else why not.
+bool isFolder(const QString& folder, int* unusable)
 {
-    const QFileInfo fi(folder);
-    return fi.isDir() && fi.isWritable();
+    const QByteArray path = QFile::encodeName(folder);
+    struct stat st = {};
+    if (::stat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    *unusable = ::faccessat(AT_FDCWD, path.constData(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+    return true;
 }
 
 // Where the removable disks of this machine are mounted.
@@ -605,8 +617,13 @@ void frmBackup::backupRun()
     const auto forgetWork = qScopeGuard([this] { m_work = nullptr; });
     startWork(8000);
     try {
-        if (!span && !isWritableFolder(destination)) {
-            Box(5009, zx::mb::OKOnly | zx::mb::Exclamation);
+        if (int unusable = 0; !span && (!isFolder(destination, &unusable) || unusable != 0)) {
+            // A folder that is there is named, with why it cannot be used.
+            const QString why = unusable == 0 ? QString()
+                : QStringLiteral("\n\n") + gCommon->ParseMessageParameters(
+                      Res(5018), QDir::toNativeSeparators(QDir::cleanPath(destination)),
+                      QString::fromLocal8Bit(std::strerror(unusable)));
+            zx::MsgBox(Res(5009) + why, zx::mb::OKOnly | zx::mb::Exclamation, Title());
             commonEnd();
             return;
         }

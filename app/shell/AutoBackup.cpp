@@ -9,6 +9,7 @@
 #include "ZXError.h"
 #include "ZipArchive.h"
 #include "cmnDbExecute.h"
+#include "DeskRule.h"
 
 #include <QDir>
 #include <QFutureWatcher>
@@ -16,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <sqlite3.h>
 
@@ -113,7 +116,7 @@ bool AutoBackup::IsDue(const QDateTime& now, const QDateTime& nextDue)
 
 bool AutoBackup::IsOwnArchiveName(const QString& fileName)
 {
-    static const QRegularExpression re(QStringLiteral("^Quorvel_\\d{6}_\\d{4}\\.zip$"),
+    static const QRegularExpression re(QStringLiteral("^Quorvel_\\d{6}_\\d{4}(_[1-9]\\d{0,5})?\\.zip$"),
                                        QRegularExpression::CaseInsensitiveOption);
     return re.match(fileName).hasMatch();
 }
@@ -125,13 +128,21 @@ void AutoBackup::SnapshotDatabase(const QString& source, const QString& target)
 
 QString AutoBackup::WriteArchive(const QString& databasePath, const QString& folder, const QDateTime& moment)
 {
-    const QString base = BaseName(moment);
     const QString dir = folderPath(folder);
-    const QString archive = dir + base + QStringLiteral(".zip");
     const QString comment = ArchiveComment(moment);
     refuseWhatIsNoFolder(dir);
     if (!QFileInfo(dir).isDir())
         zx::Raise(76, QStringLiteral("Path not found: %1").arg(QDir::toNativeSeparators(dir)), Source);
+    // The archive's name is chosen before anything is copied: past whatever is
+    // at the moment's name (another account's folder, link or pipe), as the
+    // Backup program numbers its own.
+    int error = 0;
+    const QString base = zx::deskrule::FreeName(dir, BaseName(moment), {QStringLiteral(".zip")}, &error);
+    if (base.isEmpty())
+        zx::Raise(75, QStringLiteral("Path/File access error: %1 (%2)")
+                          .arg(QDir::toNativeSeparators(QDir::cleanPath(dir)), QString::fromLocal8Bit(std::strerror(error))),
+                  Source);
+    const QString archive = dir + base + QStringLiteral(".zip");
     // What killed runs of any desk left goes first; then a folder of this run's own.
     const QString databaseFolder = QFileInfo(databasePath).absolutePath();
     zx::RemoveStaleWorkFolders(databaseFolder);

@@ -108,14 +108,17 @@ public:
     // an earlier check's moment falls on a check, give or take the timer's own
     // drift; one less than a tick away counts as due rather than an hour late.
     static bool IsDue(const QDateTime& now, const QDateTime& nextDue);
-    // Whether a file name has the form of our archives ("Quorvel_yymmdd_hhmm.zip").
+    // Whether a file name has the form of our archives ("Quorvel_yymmdd_hhmm.zip",
+    // or numbered "Quorvel_yymmdd_hhmm_2.zip" where that name was taken).
     static bool IsOwnArchiveName(const QString& fileName);
 
     // Writes a consistent copy of the SQLite database at source to target
     // (replaced when present); raises a ZXError with the engine's message.
     static void SnapshotDatabase(const QString& source, const QString& target);
-    // Takes one backup into folder at moment: returns the archive's path. The copy
-    // is made in a working folder of this run's own beside the database.
+    // Takes one backup into folder at moment: returns the archive's path, named
+    // BaseName(moment), or numbered "_2", "_3" ... past what is at that name
+    // (chosen before the copy). The copy is made in a working folder of this
+    // run's own beside the database.
     static QString WriteArchive(const QString& databasePath, const QString& folder, const QDateTime& moment);
     // Deletes our archives in folder last written before keepFrom, except keep; returns how many.
     static int PruneArchives(const QString& folder, const QDateTime& keepFrom, const QString& keep);

@@ -35,6 +35,7 @@
 #include <memory>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -136,12 +137,21 @@ bool openCompactRecord(const QDir& folder, QFile& record, bool empty)
 
 // The copy's name stamped with the first second from now whose name, and the
 // name it is written under first, are free: anything at a name (another
-// account's link included) takes it.
+// account's link included) takes it. A name that cannot be looked at ends the
+// search, said with the folder's path and why.
 QString freeCompactCopyName(const QDir& folder)
 {
     const auto taken = [&](const QString& name) {
-        return zx::deskrule::IsTaken(folder.filePath(name)) ||
-               zx::deskrule::IsTaken(folder.filePath(name + QStringLiteral(".partial")));
+        bool seen = false;
+        for (const QString& file : {name, name + QStringLiteral(".partial")}) {
+            const int e = zx::deskrule::LookAt(folder.filePath(file));
+            if (e != 0 && e != EEXIST)
+                zx::Raise(75, QStringLiteral("Path/File access error: '%1' (%2)")
+                                  .arg(folder.absolutePath(), QString::fromLocal8Bit(std::strerror(e))),
+                          quorvel::ProductName);
+            seen = seen || e == EEXIST;
+        }
+        return seen;
     };
     const QDateTime now = zx::Clock::Now();
     QString name = CompactCopyName(now);

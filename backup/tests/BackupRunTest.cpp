@@ -14,6 +14,7 @@
 #include "frmProgress.h"
 #include "frmUpgradeContactMeth.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -24,9 +25,14 @@
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <grp.h>
 #include <sys/wait.h>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 #include <vector>
 
 using backuptest::BackupFixture;
@@ -628,6 +634,152 @@ TEST(BackupNames, MembersARestoreAccepts)
     for (const char* bad : {"Quorvel.db", "Quorvel_250314_0930.db\n", "../Quorvel_250314_0930.db", "x/Quorvel_250314_0930.db", "Quorvel_250314_0930.mdb",
                             "Quorvel_250314_0930_0.db", "quorvel_250314_0930.db", "Quorvel_250314_0930.db/", "Quorvel_2503_0930.db"})
         EXPECT_FALSE(basBackup::IsBackupMemberName(QLatin1String(bad))) << bad;
+}
+
+// Where a name cannot be looked at (a folder ben may write but not search:
+// another account's of mode 0722, or his group's given g+rw without x; a file, or a link that leads
+// to itself, in the folder's place; a path longer than the system takes), the
+// search for a free archive or safety copy name, run by ben (not root), ends
+// at once with error 75 naming the folder and why.
+TEST(BackupNames, ANameThatCannotBeLookedAtEndsTheSearchNamingTheFolder)
+{
+    static constexpr gid_t group = 47010;
+    static constexpr uid_t ben = 47012;
+    ASSERT_EQ(::geteuid(), 0u) << "the accounts are taken by the tests' root";
+    const QString top = testsupport::NewGroupFolder(group);
+    ASSERT_FALSE(top.isEmpty());
+    const auto cleanUp = qScopeGuard([&] { QDir(top).removeRecursively(); });
+    const auto folder = [&](const QString& name, uid_t owner, mode_t mode) {
+        const QString path = top + QLatin1Char('/') + name;
+        const QByteArray native = QFile::encodeName(path);
+        EXPECT_EQ(::mkdir(native.constData(), 0700), 0);
+        EXPECT_EQ(::chown(native.constData(), owner, group), 0);
+        EXPECT_EQ(::chmod(native.constData(), mode), 0);
+        return path;
+    };
+    const QString file = top + QStringLiteral("/file");
+    testsupport::MakeAccountFile(file, ben, group, 0600);
+    const QString loop = top + QStringLiteral("/loop");
+    testsupport::PlaceLink(loop, loop, ben, group);
+    // A folder whose own path the system takes, but no name in it.
+    QString deep = top + QStringLiteral("/deep");
+    while (deep.size() + 201 <= 4080)
+        deep += QLatin1Char('/') + QString(200, QLatin1Char('d'));
+    deep += QLatin1Char('/') + QString(4080 - deep.size() - 1, QLatin1Char('e'));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    struct Case {
+        const char* what;
+        QString folder;
+        int error;
+    };
+    const Case cases[] = {
+        {"another account's folder of mode 0722", folder(QStringLiteral("mode0722"), 0, 0722), EACCES},
+        {"the group's folder given g+rw without x", folder(QStringLiteral("group0760"), 0, 0760), EACCES},
+        {"a file in the folder's place", file, ENOTDIR},
+        {"a link that leads to itself", loop, ELOOP},
+        {"a path too long for a name in it", deep, ENAMETOOLONG},
+    };
+    const QDateTime moment(QDate(2025, 3, 14), QTime(9, 30));
+    for (const Case& c : cases) {
+        for (const bool safetyCopy : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.what << (safetyCopy ? ", safety copy" : ", archive"));
+            testsupport::Desk search(
+                [&](const testsupport::Desk::Line& line) {
+                    // A search that does not end is told so, and stopped.
+                    std::thread([line] {
+                        std::this_thread::sleep_for(std::chrono::seconds(10));
+                        line.say(QByteArrayLiteral("still searching"));
+                        ::_exit(9);
+                    }).detach();
+                    QElapsedTimer took;
+                    took.start();
+                    QString found;
+                    try {
+                        found = QStringLiteral("found ") +
+                                (safetyCopy ? basBackup::FreeSafetyCopyPath(c.folder + QLatin1Char('/'), moment)
+                                            : basBackup::FreeStamp(c.folder + QLatin1Char('/'), moment));
+                    } catch (const zx::ZXError& e) {
+                        found = QString::number(e.number()) + QLatin1Char(' ') + e.description();
+                    }
+                    line.say(QByteArray::number(took.elapsed()) + ' ' + found.toUtf8());
+                },
+                ben, group, 002);
+            const QString said = QString::fromUtf8(search.answerLine());
+            if (said.isEmpty() || said == QLatin1String("still searching")) {
+                ADD_FAILURE() << "the search did not end";
+                continue;
+            }
+            const qsizetype blank = said.indexOf(QLatin1Char(' '));
+            EXPECT_LT(said.left(blank).toLongLong(), 1000);
+            EXPECT_EQ(said.mid(blank + 1), QStringLiteral("75 Path/File access error: %1 (%2)")
+                                               .arg(c.folder, QString::fromLocal8Bit(std::strerror(c.error))));
+        }
+    }
+    EXPECT_TRUE(QDir(top + QStringLiteral("/mode0722")).isEmpty());
+}
+
+// A destination ben may write but not search (another account's folder of
+// mode 0722, his group's given g+rw without x) is no place for his backup, and
+// one whose names are too long to look at ends the search for a free name: the
+// run, by ben, says so, naming the folder and why, writes nothing there nor in
+// the shared folder, and ends, holding nothing: another program may then have
+// the database alone.
+TEST_F(BackupRun, ADestinationWhoseNamesCannotBeLookedAtEndsTheRunSayingWhy)
+{
+    static constexpr gid_t group = 47010;
+    static constexpr uid_t ben = 47012;
+    static constexpr uid_t carl = 47013;
+    ASSERT_EQ(::geteuid(), 0u) << "the accounts are taken by the tests' root";
+    enum class Folder { NotSearchable0722, GroupWithoutX, NamesTooLong };
+    const char* const folderText[] = {"another account's folder of mode 0722", "the group's folder given g+rw without x",
+                                      "a folder whose names are too long"};
+    for (const Folder kind : {Folder::NamesTooLong, Folder::NotSearchable0722, Folder::GroupWithoutX}) {
+        SCOPED_TRACE(folderText[int(kind)]);
+        testsupport::LinkTrial trial;
+        ASSERT_NO_FATAL_FAILURE(trial.Make(ben, carl, group, 0600, testsupport::LinkPlace::Claim, live));
+        ASSERT_EQ(::chmod(QFile::encodeName(trial.shared).constData(), 02770), 0);
+        QString destination = trial.home + QStringLiteral("/backups");
+        // The folder's own path the system takes, but no name in it.
+        if (kind == Folder::NamesTooLong) {
+            while (destination.size() + 201 <= 4080)
+                destination += QLatin1Char('/') + QString(200, QLatin1Char('d'));
+            destination += QLatin1Char('/') + QString(4080 - destination.size() - 1, QLatin1Char('e'));
+        }
+        ASSERT_TRUE(QDir().mkpath(destination));
+        const QByteArray native = QFile::encodeName(destination);
+        ASSERT_EQ(::chown(native.constData(), kind == Folder::NotSearchable0722 ? carl : kind == Folder::NamesTooLong ? ben : 0,
+                          group),
+                  0);
+        ASSERT_EQ(::chmod(native.constData(), kind == Folder::NotSearchable0722 ? 0722 : kind == Folder::GroupWithoutX ? 0760 : 0700),
+                  0);
+        const QStringList before = files(trial.shared);
+
+        QProcess desk;
+        QString said = testsupport::StartAsAccount(desk, QStringLiteral("BackupDesk"), {QStringLiteral("backup"), destination},
+                                                   trial.env, ben, group, 002);
+        if (!desk.waitForFinished(10000)) {
+            ADD_FAILURE() << "the Backup program did not end";
+            desk.kill();
+            desk.waitForFinished(30000);
+        }
+        said = (said + QLatin1Char('\n') + QString::fromLocal8Bit(desk.readAll())).trimmed();
+        // After the folder's choice, the one message.
+        const QString message = kind == Folder::NamesTooLong
+            ? QStringLiteral("Error #75: Path/File access error: %1 (%2)")
+                  .arg(destination, QString::fromLocal8Bit(std::strerror(ENAMETOOLONG)))
+            : res(5009) + QStringLiteral("\n\n") +
+                  res(5018)
+                      .replace(QStringLiteral("~1"), destination)
+                      .replace(QStringLiteral("~2"), QString::fromLocal8Bit(std::strerror(EACCES)));
+        EXPECT_TRUE(said.startsWith(QStringLiteral("done ")) && said.count(QLatin1Char('|')) == 1 &&
+                    said.section(QLatin1Char('|'), 1).startsWith(message))
+            << said.toStdString();
+        EXPECT_TRUE(QDir(destination).isEmpty());
+        EXPECT_EQ(files(trial.shared), before);
+        EXPECT_TRUE(sql(QStringLiteral("SELECT sopLastBackup FROM SystemOptions"), {}, trial.database).isNull());
+        const zx::DbExclusiveUse alone(trial.database);
+        EXPECT_TRUE(alone.IsHeld());
+    }
 }
 
 // A database saved in WAL mode is restored in the live database's own journal mode.

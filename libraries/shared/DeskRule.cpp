@@ -53,10 +53,42 @@ bool IsThereAndNotPlain(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
-bool IsTaken(const QString& path)
+int LookAt(const QString& path)
 {
     struct stat st = {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 || errno != ENOENT;
+    if (::lstat(QFile::encodeName(path).constData(), &st) == 0)
+        return EEXIST;
+    return errno == ENOENT ? 0 : errno;
+}
+
+bool IsTaken(const QString& path)
+{
+    return LookAt(path) != 0;
+}
+
+QString FreeName(const QString& folder, const QString& base, const QStringList& suffixes, int* error)
+{
+    const QDir dir(folder);
+    for (int n = 1; n <= MaxNameNumber; ++n) {
+        const QString name = n == 1 ? base : base + QStringLiteral("_%1").arg(n);
+        bool taken = false;
+        for (const QString& suffix : suffixes) {
+            const int seen = LookAt(dir.filePath(name + suffix));
+            // A name that cannot be looked at is not taken, nor free: neither
+            // would be any other name of the folder.
+            if (seen != 0 && seen != EEXIST) {
+                *error = seen;
+                return QString();
+            }
+            taken = taken || seen == EEXIST;
+        }
+        if (!taken) {
+            *error = 0;
+            return name;
+        }
+    }
+    *error = EEXIST;
+    return QString();
 }
 
 bool IsPlainFileAt(const QString& path)

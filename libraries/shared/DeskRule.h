@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfoList>
 #include <QString>
+#include <QStringList>
 
 #include <cerrno>
 #include <sys/types.h>
@@ -48,9 +49,25 @@ int NotPlainDatabaseFile(const QString& databasePath, QString* path);
 // destination are made, moved and removed only through these: none follows a
 // link put in a name's place, none copies, none changes a mode.
 
-// Whether anything is at path itself: a plain file, a folder, a link (also one
-// that leads nowhere), a pipe. A name that cannot be looked at counts as taken.
+// What a look at the name path itself finds: 0 when nothing is there, EEXIST
+// when anything is (a plain file, a folder, a link, also one that leads
+// nowhere, a pipe), else the errno of a look that failed and tells nothing of
+// the name (EACCES: a folder on the way this account may not search; ENOTDIR,
+// ELOOP, ENAMETOOLONG).
+int LookAt(const QString& path);
+
+// Whether anything is at path itself. A name that cannot be looked at counts
+// as taken: what asks this only decides, on the safe side.
 bool IsTaken(const QString& path);
+
+// How far a search for a free name goes: base, base_2, ... base_MaxNameNumber.
+inline constexpr int MaxNameNumber = 9999;
+
+// The first of base, base_2, base_3 ... base_MaxNameNumber at none of whose
+// names in folder (base and the number, then each suffix) anything is.
+// Empty when the search ends without one, with *error the errno of the first
+// name that could not be looked at, or EEXIST when every name is taken.
+QString FreeName(const QString& folder, const QString& base, const QStringList& suffixes, int* error);
 
 // Whether a plain file is at path itself (a link to one is not).
 bool IsPlainFileAt(const QString& path);

@@ -248,6 +248,7 @@ TEST_F(AutoBackupTest, PrunesOnlyOurOldArchives)
         f.close();
     };
     place(QStringLiteral("Quorvel_071101_1200.zip"), old);
+    place(QStringLiteral("Quorvel_071101_1200_2.zip"), old);  // numbered where the name was taken
     place(QStringLiteral("Quorvel_071210_0900.zip"), QDateTime(QDate(2007, 12, 10), QTime(9, 0)));
     place(QStringLiteral("holiday photos.zip"), old);
     place(QStringLiteral("Quorvel_notes.zip"), old);
@@ -260,6 +261,41 @@ TEST_F(AutoBackupTest, PrunesOnlyOurOldArchives)
     EXPECT_TRUE(reports.isEmpty());
     EXPECT_EQ(backupFolder(), (QStringList{"Quorvel_071101_1200.db", "Quorvel_071215_1430.zip", "Quorvel_notes.zip",
                                            "holiday photos.zip"}));
+}
+
+// Whatever is at the moment's archive name and the numbered ones after it (a
+// folder, a link that leads nowhere, a pipe, as another account may put
+// there): the backup takes the next free name before it copies, writes its
+// archive whole there, holding the copy under that name, and records it;
+// what stood at the names is left as it was.
+TEST_F(AutoBackupTest, TakesTheNextFreeNameWhateverIsAtTheMomentsName)
+{
+    const QString dir = folder + QStringLiteral("AutoBackup/");
+    ASSERT_TRUE(QDir().mkpath(dir + QStringLiteral("Quorvel_071215_1430.zip/held")));
+    ASSERT_EQ(::symlink(QFile::encodeName(folder + QStringLiteral("nowhere")).constData(),
+                        QFile::encodeName(dir + QStringLiteral("Quorvel_071215_1430_2.zip")).constData()),
+              0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir + QStringLiteral("Quorvel_071215_1430_3.zip")).constData(), 0600), 0);
+    AutoBackup backup = make();
+    tick(backup);
+    EXPECT_TRUE(reports.isEmpty()) << (reports.isEmpty() ? 0 : reports.first());
+    EXPECT_EQ(lastAutoBackup(), "2007-12-15 14:30:05");
+
+    ZipArchive zip;
+    zip.OpenArchive(dir + QStringLiteral("Quorvel_071215_1430_4.zip"));
+    EXPECT_EQ(zip.GetComment(), "Saturday, 15 December 2007 14:30");
+    ASSERT_EQ(zip.Entries().size(), 1);
+    EXPECT_EQ(zip.Entries().first().name, "Quorvel_071215_1430_4.db");
+    zip.TestArchive();
+    zip.CloseArchive();
+    struct stat st = {};
+    EXPECT_TRUE(::lstat(QFile::encodeName(dir + QStringLiteral("Quorvel_071215_1430.zip/held")).constData(), &st) == 0 &&
+                S_ISDIR(st.st_mode));
+    EXPECT_TRUE(::lstat(QFile::encodeName(dir + QStringLiteral("Quorvel_071215_1430_2.zip")).constData(), &st) == 0 &&
+                S_ISLNK(st.st_mode));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("nowhere")));
+    EXPECT_TRUE(::lstat(QFile::encodeName(dir + QStringLiteral("Quorvel_071215_1430_3.zip")).constData(), &st) == 0 &&
+                S_ISFIFO(st.st_mode));
 }
 
 TEST_F(AutoBackupTest, AFailureIsReportedOnceAndRetriedEveryMinute)
@@ -1350,10 +1386,11 @@ TEST(AutoBackupNames, NamesCommentsAndPeriods)
     EXPECT_EQ(AutoBackup::AddPeriod(moment, 2, 2), moment.addDays(2));
     EXPECT_EQ(AutoBackup::AddPeriod(moment, 2, 3), moment.addDays(14));
     EXPECT_THROW(AutoBackup::AddPeriod(moment, 1, 0), zx::ZXError);
-    for (const char* ours : {"Quorvel_250304_0905.zip", "quorvel_991231_2359.ZIP"})
+    for (const char* ours : {"Quorvel_250304_0905.zip", "quorvel_991231_2359.ZIP", "Quorvel_250304_0905_2.zip"})
         EXPECT_TRUE(AutoBackup::IsOwnArchiveName(QLatin1String(ours))) << ours;
     for (const char* theirs : {"Quorvel_250304_0905.zip.001", "Quorvel_250304.zip", "xQuorvel_250304_0905.zip",
-                               "Quorvel_250304_0905.db", "Quorvel_NewRestore.zip"})
+                               "Quorvel_250304_0905.db", "Quorvel_NewRestore.zip", "Quorvel_250304_0905_0.zip",
+                               "Quorvel_250304_0905_x.zip", "Quorvel_250304_0905_.zip"})
         EXPECT_FALSE(AutoBackup::IsOwnArchiveName(QLatin1String(theirs))) << theirs;
 }
 

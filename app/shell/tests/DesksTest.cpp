@@ -644,7 +644,12 @@ TEST_F(Desks, WhatAnotherAccountPutsAtTheNamesADeskUsesLeavesItsFilesAsTheyWere)
                 EXPECT_EQ(said, QStringLiteral("open")) << said.toStdString();
                 if (said == QLatin1String("open")) {
                     desk.write("\n");
-                    EXPECT_TRUE(testsupport::NextLine(desk).startsWith(QStringLiteral("done")));
+                    const QString done = testsupport::NextLine(desk);
+                    EXPECT_TRUE(done.startsWith(QStringLiteral("done")));
+                    // The backup past the taken names, said nothing.
+                    if (names == Names::Archives) {
+                        EXPECT_EQ(done, QStringLiteral("done")) << done.toStdString();
+                    }
                 }
             }
             stop(desk);
@@ -669,6 +674,16 @@ TEST_F(Desks, WhatAnotherAccountPutsAtTheNamesADeskUsesLeavesItsFilesAsTheyWere)
                     if (testsupport::IsPlainFileOf(shared + QLatin1Char('/') + name, ben))
                         made << name;
                 EXPECT_EQ(made.size(), entry == Entry::LinkToFile ? 0 : 1) << made.join(' ').toStdString();
+            }
+            if (names == Names::Archives) {
+                // The automatic backup's archive, under the next free name.
+                QStringList made;
+                for (const QString& name : QDir(backups).entryList({QStringLiteral("Quorvel_*.zip")},
+                                                                   QDir::AllEntries | QDir::System | QDir::Hidden))
+                    if (testsupport::IsPlainFileOf(backups + name, ben))
+                        made << name;
+                EXPECT_EQ(made.size(), 1) << made.join(' ').toStdString();
+                EXPECT_TRUE(made.value(0).endsWith(QStringLiteral("_2.zip"))) << made.join(' ').toStdString();
             }
         }
     }

@@ -206,15 +206,102 @@ QStringList readmeModeCommands(const QString& shared)
     return found;
 }
 
+// The lock file's mend that message 5182 gives (in the program's string table
+// and in the Backup program's), with ~1 in place, word for word.
+QString message5182Command(const QString& table, const QString& lockFile)
+{
+    QFile file(testsupport::SourceDir() + QStringLiteral("/data/strings/") + table);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    static const QRegularExpression line(QStringLiteral("^5182\t.*as root: (.*)$"), QRegularExpression::MultilineOption);
+    QString command = line.match(QString::fromUtf8(file.readAll())).captured(1);
+    // The command ends the text, or a remark in brackets follows it.
+    if (const qsizetype remark = command.indexOf(QStringLiteral("  (")); remark >= 0)
+        command.truncate(remark);
+    else if (command.endsWith(QLatin1Char('.')))
+        command.chop(1);
+    return command.replace(QStringLiteral("~1"), lockFile);
+}
+
 }  // namespace
 
-// The README's mend of the modes, run word for word by an account of the group
-// and by root in a shared folder (of mode 2770, and 2730 for root) that holds
-// carl's links to ben's files (of mode 0400, 0600, 0644) and to his folder, a
-// dangling link to a name in ben's home, a pipe, and a folder of carl's holding
-// a link to ben's file: the files and the folder the links lead to keep their
-// bytes and modes, nothing is made where a link leads, and the shared folder
-// keeps its own mode; ben's file of the folder made under umask 077 is the group's.
+// The lock file's mend that the README and message 5182 give, run word for
+// word by root and by ben, the file's owner, in a shared folder of mode 2770
+// and 2730: where carl put a link to ben's file (of mode 0600) in the lock
+// file's place, that file keeps its mode and bytes; ben's own lock file made
+// under umask 077 becomes the group's to read and write.
+TEST(SharedFolderLinks, TheLockFilesMendFollowsNoLink)
+{
+    ASSERT_EQ(::geteuid(), 0u) << "the accounts are taken by the tests' root";
+    // The README's runs through the folder's listing: an account of the group
+    // lists only a folder of mode 2770; root any.
+    struct Mend {
+        const char* source;
+        bool lists;
+    };
+    const Mend mends[] = {{"README.md", true}, {"Quorvel.txt", false}, {"Backup.txt", false}};
+    for (const Mend& mend : mends) {
+        for (const auto& [runner, folderMode] : {std::pair<uid_t, mode_t>{Ben, 02770}, {Ben, 02730}, {0, 02730}, {0, 02770}}) {
+            if (mend.lists && runner != 0 && folderMode == 02730)
+                continue;
+            for (const bool link : {true, false}) {
+                SCOPED_TRACE(testing::Message() << mend.source << " run by uid " << runner << " in a folder of mode "
+                                                << std::oct << folderMode << (link ? ", a link" : ", ben's own file"));
+                const Folders f = newFolders();
+                const auto cleanUp = qScopeGuard([&] {
+                    QDir(f.shared).removeRecursively();
+                    QDir(f.home).removeRecursively();
+                });
+                const QString lockFile = f.shared + QStringLiteral("/Quorvel.db.lock");
+                QString command;
+                if (mend.lists) {
+                    for (const QString& c : readmeModeCommands(f.shared))
+                        if (c.contains(QStringLiteral("Quorvel.db.lock")))
+                            command = c;
+                } else {
+                    command = message5182Command(QLatin1String(mend.source), lockFile);
+                }
+                if (command.isEmpty()) {
+                    ADD_FAILURE() << "no mend of the lock file";
+                    continue;
+                }
+                SCOPED_TRACE(command.toStdString());
+                const testsupport::AccountFile notes =
+                    testsupport::MakeAccountFile(f.home + QStringLiteral("/notes.txt"), Ben, Group, 0600);
+                if (link) {
+                    testsupport::PlaceLink(lockFile, notes.path, Carl, Group);
+                } else {
+                    testsupport::MakeAccountFile(lockFile, Ben, Group, 0600);
+                }
+                ASSERT_EQ(::chmod(QFile::encodeName(f.shared).constData(), folderMode), 0);
+                testsupport::Desk run(
+                    [&](const testsupport::Desk::Line& line) {
+                        const int status = std::system(QFile::encodeName(command).constData());
+                        line.say(status == -1 ? 'x' : 'd');
+                    },
+                    runner, Group, 002);
+                EXPECT_EQ(run.answer(), 'd');
+                EXPECT_TRUE(notes.AsItWas());
+                struct stat st = {};
+                ASSERT_EQ(::lstat(QFile::encodeName(lockFile).constData(), &st), 0);
+                if (link) {
+                    EXPECT_TRUE(S_ISLNK(st.st_mode));
+                } else {
+                    EXPECT_EQ(st.st_mode & 07777, 0660u) << "ben's lock file";
+                }
+            }
+        }
+    }
+}
+
+// The README's mends of the modes, run word for word by an account of the
+// group and by root in a shared folder (of mode 2770, and 2730 for root) that
+// holds carl's links to ben's files (of mode 0400, 0600, 0644) and to his
+// folder, a dangling link to a name in ben's home, a pipe, a folder of carl's
+// holding a link to ben's file, and a link to ben's file in the lock file's
+// place: the files and the folder the links lead to keep their bytes and
+// modes, nothing is made where a link leads, and the shared folder keeps its
+// own mode; ben's file of the folder made under umask 077 is the group's.
 TEST(SharedFolderLinks, TheReadmesModeMendFollowsNoLinkAndLeavesTheFolderAsItWas)
 {
     ASSERT_EQ(::geteuid(), 0u) << "the accounts are taken by the tests' root";
@@ -237,6 +324,8 @@ TEST(SharedFolderLinks, TheReadmesModeMendFollowsNoLinkAndLeavesTheFolderAsItWas
         }
         testsupport::PlaceLink(f.shared + QStringLiteral("/home"), f.home, Carl, Group);
         testsupport::PlaceLink(f.shared + QStringLiteral("/dangling"), f.home + QStringLiteral("/made"), Carl, Group);
+        own.push_back(testsupport::MakeAccountFile(f.home + QStringLiteral("/archive.zip"), Ben, Group, 0600));
+        testsupport::PlaceLink(f.shared + QStringLiteral("/Quorvel.db.lock"), own.back().path, Carl, Group);
         const QByteArray pipe = QFile::encodeName(f.shared + QStringLiteral("/pipe"));
         ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
         ASSERT_EQ(::chown(pipe.constData(), Carl, Group), 0);
