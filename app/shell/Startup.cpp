@@ -134,14 +134,17 @@ bool openCompactRecord(const QDir& folder, QFile& record, bool empty)
     return true;
 }
 
-// The copy's name stamped with the first second from now whose name, and the
-// name it is written under first, are free: anything at a name (another
-// account's link included) takes it.
+// The copy's name stamped with the first second from now whose name, the
+// name it is written under first, and their journals' names are free:
+// anything at a name (another account's link or pipe included) takes it.
 QString freeCompactCopyName(const QDir& folder)
 {
     const auto taken = [&](const QString& name) {
-        return zx::deskrule::IsTaken(folder.filePath(name)) ||
-               zx::deskrule::IsTaken(folder.filePath(name + QStringLiteral(".partial")));
+        for (const QString& file : {name, name + QStringLiteral(".partial")})
+            if (zx::deskrule::IsTaken(folder.filePath(file)) ||
+                zx::deskrule::IsTaken(folder.filePath(file + QStringLiteral("-journal"))))
+                return true;
+        return false;
     };
     const QDateTime now = zx::Clock::Now();
     QString name = CompactCopyName(now);

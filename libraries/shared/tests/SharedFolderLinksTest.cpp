@@ -131,8 +131,9 @@ TEST(SharedFolderLinks, NoLockFileMarkOrNoteIsOpenedThroughALink)
 
 // The engine's own files in the shared folder: a link in place of the
 // database, or of its journal put there between a transaction's read and its
-// write. Ben's write is refused and his file keeps its bytes and mode; his
-// own database the link leads to is not written either.
+// write. Ben's open (the database) or write (the journal) is refused and his
+// file keeps its bytes and mode; his own database the link leads to is not
+// written either.
 TEST(SharedFolderLinks, TheEngineNeverWritesThroughALinkInTheSharedFolder)
 {
     ASSERT_EQ(::geteuid(), 0u) << "the accounts are taken by the tests' root";
@@ -178,11 +179,15 @@ TEST(SharedFolderLinks, TheEngineNeverWritesThroughALinkInTheSharedFolder)
                     line.say(wrote ? 'w' : 'r');
                 },
                 Ben, Group, 002);
-            ASSERT_EQ(ben.answer(), 's');
-            if (place == Place::Journal)
+            const char first = ben.answer();
+            if (place == Place::Database) {
+                EXPECT_EQ(first, 'r');
+            } else {
+                ASSERT_EQ(first, 's');
                 testsupport::PlaceLink(database + QStringLiteral("-journal"), own.path, Carl, Group);
-            ben.tell('g');
-            EXPECT_EQ(ben.answer(), 'r');
+                ben.tell('g');
+                EXPECT_EQ(ben.answer(), 'r');
+            }
             ben.end();
             EXPECT_TRUE(own.AsItWas());
         }
