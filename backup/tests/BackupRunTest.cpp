@@ -1399,8 +1399,12 @@ TEST_F(BackupRun, AWorkingFolderSwappedForALinkLeavesTheFolderItLeadsToAsItWas)
             << said.toStdString();
         EXPECT_TRUE(own.AsItWas());
         EXPECT_TRUE(trial.notes.AsItWas());
-        EXPECT_EQ(QDir(trial.own).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), listing);
-        EXPECT_EQ(QDir(moved).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        EXPECT_EQ(QDir(trial.own).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)
+                      .join(QLatin1Char(' '))
+                      .toStdString(),
+                  listing.join(QLatin1Char(' ')).toStdString());
+        EXPECT_EQ(QDir(moved).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(QLatin1Char(' ')).toStdString(),
+                  "");
         EXPECT_EQ(sql(QStringLiteral("PRAGMA integrity_check"), {}, trial.database).toString(), QStringLiteral("ok"));
         EXPECT_EQ(sql(QStringLiteral("SELECT sopBackupPath FROM SystemOptions"), {}, trial.database).toString() ==
                       QLatin1String("restored"),
