@@ -176,7 +176,8 @@ bool RemoveFolder(int dirFd, const QString& path)
 {
     const bool emptied = emptyFolder(dirFd, 0);
     const QFileInfo fi(path);
-    const int parent = ::open(QFile::encodeName(fi.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // Looked up, not read: a shared folder of mode 2730 may not be listed.
+    const int parent = ::open(QFile::encodeName(fi.absolutePath()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (parent < 0)
         return false;
     const QByteArray name = QFile::encodeName(fi.fileName());

@@ -275,3 +275,34 @@ TEST(SharedFolderLinks, TheReadmesModeMendFollowsNoLinkAndLeavesTheFolderAsItWas
         EXPECT_EQ(st.st_mode & 07777, 0660u) << "ben's file of the folder";
     }
 }
+
+// A run's working folder goes with the run, also from a shared folder the
+// account may enter and write but not list (2730): it is removed through the
+// folder it holds open, the shared folder only looked up.
+TEST(SharedFolderLinks, AWorkingFolderGoesWithItsRunAlsoWhereTheFolderCannotBeListed)
+{
+    ASSERT_EQ(::geteuid(), 0u) << "the accounts are taken by the tests' root";
+    for (const mode_t mode : {mode_t(02770), mode_t(02730)}) {
+        SCOPED_TRACE(testing::Message() << "folder mode " << std::oct << mode);
+        const Folders f = newFolders();
+        const auto cleanUp = qScopeGuard([&] {
+            QDir(f.shared).removeRecursively();
+            QDir(f.home).removeRecursively();
+        });
+        ASSERT_EQ(::chmod(QFile::encodeName(f.shared).constData(), mode), 0);
+        testsupport::Desk ben(
+            [&](const testsupport::Desk::Line& line) {
+                {
+                    const zx::WorkFolder work(f.shared + QStringLiteral("/.QuorvelBackup-"));
+                    line.say(work.isValid() ? 'v' : 'i');
+                }
+                line.say('e');
+            },
+            Ben, Group, 002);
+        EXPECT_EQ(ben.answer(), 'v');
+        EXPECT_EQ(ben.answer(), 'e');
+        ben.end();
+        EXPECT_EQ(QDir(f.shared).entryList({QStringLiteral(".QuorvelBackup-*")}, QDir::AllEntries | QDir::Hidden).join(' ').toStdString(),
+                  "");
+    }
+}
