@@ -2,6 +2,7 @@
 
 #include "DbPresence.h"
 #include "DeskRule.h"
+#include "SqliteFiles.h"
 #include "UserDates.h"
 #include "ZXError.h"
 
@@ -36,7 +37,10 @@ bool isBusy(int rc)
 [[noreturn]] void raiseSqlite(sqlite3* db, int rc, const QString& what)
 {
     const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-    zx::Raise(rc, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(what), message), Source);
+    zx::Raise(rc,
+              QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(zx::deskrule::ShownPath(what)),
+                                           zx::EngineErrorText(rc, message)),
+              Source);
 }
 
 [[noreturn]] void raiseInUse(const QString& live)
@@ -202,8 +206,13 @@ DatabaseCheck CheckRestoredDatabase(const QString& path, const QString& programV
     if (c.open(path, SQLITE_OPEN_READONLY) != SQLITE_OK)
         return DatabaseCheck::NotValid;
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(c.db, "PRAGMA integrity_check", -1, &st, nullptr) != SQLITE_OK)
+    if (const int rc = sqlite3_prepare_v2(c.db, "PRAGMA integrity_check", -1, &st, nullptr); rc != SQLITE_OK) {
+        // Something beside it that is not a plain file (a pipe at its journal's
+        // name) is in the way: said, naming it, rather than taken for a bad backup.
+        if ((rc & 0xff) == SQLITE_CANTOPEN || (rc & 0xff) == SQLITE_READONLY)
+            raiseSqlite(c.db, rc, path);
         return DatabaseCheck::NotValid;
+    }
     const bool intact = sqlite3_step(st) == SQLITE_ROW &&
                         QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == QLatin1String("ok") &&
                         sqlite3_step(st) == SQLITE_DONE;

@@ -633,10 +633,12 @@ void frmBackup::backupRun()
                       QStringLiteral("Backup"));
         const QString stamp = basBackup::FreeStamp(destination, moment);
         const QString member = stamp + QStringLiteral(".db");
-        const QString copy = QDir(work.path()).filePath(member);
+        // Reached through the folder this run made, whatever is at its name now.
+        const QString copy = QDir(work.reach()).filePath(member);
         const QString comment = basBackup::ArchiveComment(moment);
         try {
-            cmnDbExecute::SnapshotDatabase(live, copy, QStringLiteral("Backup"));
+            cmnDbExecute::SnapshotDatabase(live, copy, QStringLiteral("Backup"), nullptr,
+                                           [] { basBackup::ReportStep(QStringLiteral("Backup:CopyMade")); });
         } catch (const zx::ZXError& e) {
             // A writer that kept the database beyond the wait: somebody is still working in it.
             if ((e.number() & 0xff) == 5 || (e.number() & 0xff) == 6)
@@ -735,18 +737,20 @@ void frmBackup::restoreRun()
                     zx::Raise(75, QStringLiteral("Path/File access error: %1 (%2)")
                                       .arg(QDir::toNativeSeparators(mDatabaseFolder), work.errorString()),
                               QStringLiteral("Backup"));
-                zip.SetExtractFolder(work.path());
+                // Reached through the folder this run made, whatever is at its name now.
+                zip.SetExtractFolder(work.reach());
                 // Only an SQLite database, and no more of it than its header says.
                 zip.SetExtractCheck([](const QString&, const QByteArray& head) {
                     return basBackup::DatabaseMemberLimit(head);
                 });
                 zip.ExtractFiles(entries.first().name);
                 zip.CloseArchive();
+                basBackup::ReportStep(QStringLiteral("Restore:Extracted"));
                 const QFileInfo extracted(mExtractedFile);
                 QString version;
                 basBackup::DatabaseCheck check = basBackup::DatabaseCheck::NotValid;
                 if (!mExtractedFile.isEmpty() && extracted.isFile() &&
-                    extracted.absolutePath() == QDir(work.path()).absolutePath())
+                    extracted.absolutePath() == QDir(work.reach()).absolutePath())
                     check = basBackup::CheckRestoredDatabase(mExtractedFile, QStringLiteral(QUORVEL_PROGRAM_VERSION), version);
                 if (check == basBackup::DatabaseCheck::NotValid) {
                     notValid(5006);

@@ -4,6 +4,7 @@
 
 #include "JetSqlFunctions.h"
 #include "Prompter.h"
+#include "SqliteFiles.h"
 #include "QuorvelDbSqlStrings.h"
 #include "ZXError.h"
 
@@ -78,7 +79,8 @@ void DataEnv::exec(const QString& sql, const QString& source)
         const QSqlError e = q.lastError();
         sqlite3* h = zx::SqliteHandle(db);
         const int code = h ? sqlite3_extended_errcode(h) : e.nativeErrorCode().toInt();
-        zx::Raise(code ? code : zx::err::InvalidProcedureCall, e.databaseText().isEmpty() ? e.text() : e.databaseText(),
+        zx::Raise(code ? code : zx::err::InvalidProcedureCall,
+                  zx::EngineErrorText(code, e.databaseText().isEmpty() ? e.text() : e.databaseText()),
                   source);
     }
 }

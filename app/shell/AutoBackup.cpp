@@ -151,7 +151,8 @@ QString AutoBackup::WriteArchive(const QString& databasePath, const QString& fol
         zx::Raise(75, QStringLiteral("Path/File access error: %1 (%2)")
                           .arg(QDir::toNativeSeparators(QFileInfo(databasePath).absolutePath()), work.errorString()),
                   Source);
-    const QString copy = QDir(work.path()).filePath(base + QStringLiteral(".db"));
+    // Reached through the folder this run made, whatever is at its name now.
+    const QString copy = QDir(work.reach()).filePath(base + QStringLiteral(".db"));
 
     try {
         {

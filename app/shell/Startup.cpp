@@ -135,22 +135,24 @@ bool openCompactRecord(const QDir& folder, QFile& record, bool empty)
     return true;
 }
 
-// The copy's name stamped with the first second from now whose name, and the
-// name it is written under first, are free: anything at a name (another
-// account's link included) takes it. A name that cannot be looked at ends the
-// search, said with the folder's path and why.
+// The copy's name stamped with the first second from now whose name, the
+// name it is written under first, and their journals' names are free:
+// anything at a name (another account's link or pipe included) takes it. A
+// name that cannot be looked at ends the search, said with the folder's path
+// and why.
 QString freeCompactCopyName(const QDir& folder)
 {
     const auto taken = [&](const QString& name) {
         bool seen = false;
-        for (const QString& file : {name, name + QStringLiteral(".partial")}) {
-            const int e = zx::deskrule::LookAt(folder.filePath(file));
-            if (e != 0 && e != EEXIST)
-                zx::Raise(75, QStringLiteral("Path/File access error: '%1' (%2)")
-                                  .arg(folder.absolutePath(), QString::fromLocal8Bit(std::strerror(e))),
-                          quorvel::ProductName);
-            seen = seen || e == EEXIST;
-        }
+        for (const QString& base : {name, name + QStringLiteral(".partial")})
+            for (const QString& file : {base, base + QStringLiteral("-journal")}) {
+                const int e = zx::deskrule::LookAt(folder.filePath(file));
+                if (e != 0 && e != EEXIST)
+                    zx::Raise(75, QStringLiteral("Path/File access error: '%1' (%2)")
+                                      .arg(folder.absolutePath(), QString::fromLocal8Bit(std::strerror(e))),
+                              quorvel::ProductName);
+                seen = seen || e == EEXIST;
+            }
         return seen;
     };
     const QDateTime now = zx::Clock::Now();

@@ -1,11 +1,12 @@
 // The Backup program as a process of its own for the tests of several programs
 // on one database: its start-up on the database of the machine settings, then
 //   open                    says "open" and keeps it until it reads a line;
-//   restore <archive> <step> <n>
+//   restore <archive> <step> <n> [on]
 //                           restores archive (every question answered Yes) and
 //                           says "stopped" at the n-th time the restore reaches
-//                           step, where it waits to be killed; at the end it
-//                           says "done" with the messages it showed;
+//                           step, where it waits to be killed (with "on", for a
+//                           line, and goes on); at the end it says "done" with
+//                           the messages it showed;
 //   backup <folder> [step]  backs up into folder (every question answered Yes)
 //                           and says "writing" a tenth of the way through its
 //                           archive (or at step, a step the backup reports),
@@ -97,10 +98,15 @@ int main(int argc, char** argv)
             return 2;
         const QString step = args[3];
         int left = args[4].toInt();
+        const bool goesOn = args.size() >= 6 && args[5] == QLatin1String("on");
         basBackup::SetStepHook([&](const QString& reached) {
             if (reached != step || --left != 0)
                 return;
             desk::Say(QStringLiteral("stopped"));
+            if (goesOn) {
+                desk::WaitForLine();
+                return;
+            }
             for (;;)
                 ::pause();
         });

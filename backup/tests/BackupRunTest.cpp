@@ -2,6 +2,7 @@
 #include "AppDbSql.h"
 #include "BackupTestSupport.h"
 #include "DbPresence.h"
+#include "DeskRule.h"
 #include "DbSnapshot.h"
 #include "cmnDbExecute.h"
 #include "ZipArchive.h"
@@ -1310,6 +1311,13 @@ TEST_F(BackupRun, LinksInTheSharedFolderLeaveTheFilesTheyLeadToAsTheyWere)
 // and the shop's data is whole. The database's copy in the live working
 // folder, put in the place of the copy just made: the backup ends at once
 // with a message and no archive, none holding a byte of what a link leads to.
+// The journals' names, each put there once the run's copy is made: of the
+// live database, and of the file a restore extracted (in its working folder,
+// after Yes): the run ends within seconds with a message naming the entry, no
+// archive written, nothing restored; of that copy (in the live working
+// folder): the engine clears it as a new empty file's stale journal, without
+// following it, and the backup goes on; a folder there, which it cannot
+// clear, ends it with a message naming it.
 TEST_F(BackupRun, WhatAnotherAccountPutsAtTheNamesItUsesLeavesItsFilesAsTheyWere)
 {
     static constexpr gid_t group = 47010;
@@ -1317,12 +1325,24 @@ TEST_F(BackupRun, WhatAnotherAccountPutsAtTheNamesItUsesLeavesItsFilesAsTheyWere
     static constexpr uid_t carl = 47013;
     ASSERT_EQ(::geteuid(), 0u) << "the accounts are taken by the tests' root";
     using testsupport::Entry;
-    enum class Names { SafetyCopies, WorkFolders, ArchiveNote, Archives, InTheLiveWorkFolder, DatabaseCopy };
+    enum class Names {
+        SafetyCopies,
+        WorkFolders,
+        ArchiveNote,
+        Archives,
+        InTheLiveWorkFolder,
+        DatabaseCopy,
+        LiveJournal,
+        CopyJournal,
+        ExtractedJournal
+    };
     const char* const namesText[] = {"safety copies", "working folders", "archive note", "archives",
-                                     "in the live working folder", "database copy"};
+                                     "in the live working folder", "database copy", "live database's journal",
+                                     "copy's journal", "extracted file's journal"};
     const QByteArray backup = bytes(snapshot(QStringLiteral("UPDATE SystemOptions SET sopBackupPath = 'restored'")));
     for (const Names names : {Names::SafetyCopies, Names::WorkFolders, Names::ArchiveNote, Names::Archives,
-                              Names::InTheLiveWorkFolder, Names::DatabaseCopy}) {
+                              Names::InTheLiveWorkFolder, Names::DatabaseCopy, Names::LiveJournal, Names::CopyJournal,
+                              Names::ExtractedJournal}) {
         for (const auto& [entry, mode] : testsupport::EntryTrials()) {
             SCOPED_TRACE(testing::Message() << namesText[int(names)] << ", " << testsupport::EntryName(entry)
                                             << ", mode " << std::oct << mode);
@@ -1360,19 +1380,49 @@ TEST_F(BackupRun, WhatAnotherAccountPutsAtTheNamesItUsesLeavesItsFilesAsTheyWere
                 break;
             case Names::InTheLiveWorkFolder:
             case Names::DatabaseCopy:
+            case Names::LiveJournal:
+            case Names::CopyJournal:
+            case Names::ExtractedJournal:
                 break;
             }
-            const bool restores = names == Names::SafetyCopies || names == Names::WorkFolders;
+            const bool restores =
+                names == Names::SafetyCopies || names == Names::WorkFolders || names == Names::ExtractedJournal;
+            const bool journal =
+                names == Names::LiveJournal || names == Names::CopyJournal || names == Names::ExtractedJournal;
 
             QProcess desk;
             QString said = testsupport::StartAsAccount(
                 desk, QStringLiteral("BackupDesk"),
-                restores ? QStringList{QStringLiteral("restore"), archive, QStringLiteral("None"), QStringLiteral("1")}
+                names == Names::ExtractedJournal
+                    ? QStringList{QStringLiteral("restore"), archive, QStringLiteral("Restore:Extracted"),
+                                  QStringLiteral("1"), QStringLiteral("on")}
+                : restores ? QStringList{QStringLiteral("restore"), archive, QStringLiteral("None"), QStringLiteral("1")}
                 : names == Names::DatabaseCopy
                     ? QStringList{QStringLiteral("backup"), shared, QStringLiteral("Backup:Copied")}
+                : names == Names::LiveJournal || names == Names::CopyJournal
+                    ? QStringList{QStringLiteral("backup"), shared, QStringLiteral("Backup:CopyMade")}
                     : QStringList{QStringLiteral("backup"), shared},
                 trial.env, ben, group, 002);
-            if (!restores) {
+            // The journal's name where carl's entry goes.
+            QString journalName;
+            if (journal) {
+                EXPECT_EQ(said, names == Names::ExtractedJournal ? QStringLiteral("stopped") : QStringLiteral("writing"));
+                const QStringList work = QDir(shared).entryList(
+                    {names == Names::ExtractedJournal ? QStringLiteral(".QuorvelRestore-*") : QStringLiteral(".QuorvelBackup-*")},
+                    QDir::Dirs | QDir::Hidden | QDir::NoSymLinks);
+                EXPECT_EQ(work.size(), 1);
+                const QDir folder(shared + QLatin1Char('/') + work.value(0));
+                const QStringList made = folder.entryList(
+                    {names == Names::ExtractedJournal ? QStringLiteral("Quorvel_*.db") : QStringLiteral("Quorvel_*.db.part")},
+                    QDir::Files);
+                EXPECT_EQ(made.size(), 1);
+                journalName = names == Names::LiveJournal ? trial.database + QStringLiteral("-journal")
+                                                          : folder.filePath(made.value(0)) + QStringLiteral("-journal");
+                if (!work.isEmpty() && !made.isEmpty())
+                    trial.Put(journalName, entry);
+                desk.write("\n");
+                said.clear();
+            } else if (!restores) {
                 EXPECT_EQ(said, QStringLiteral("writing"));
                 const QStringList work = QDir(shared).entryList({QStringLiteral(".QuorvelBackup-*")},
                                                                QDir::Dirs | QDir::Hidden | QDir::NoSymLinks);
@@ -1400,9 +1450,16 @@ TEST_F(BackupRun, WhatAnotherAccountPutsAtTheNamesItUsesLeavesItsFilesAsTheyWere
                 desk.waitForFinished(30000);
             }
             said = (said + QLatin1Char('\n') + QString::fromLocal8Bit(desk.readAll())).trimmed();
-            const bool refused = names == Names::DatabaseCopy;
+            const bool refused = names == Names::DatabaseCopy ||
+                                 (journal && (names != Names::CopyJournal || entry == Entry::FolderHoldingLink));
             EXPECT_TRUE(said.startsWith(QStringLiteral("done ")) && said.contains(res(restores ? 5005 : 5001)) != refused)
                 << said.toStdString();
+            if (journal) {
+                if (refused)
+                // Said, naming the entry; gone again before the data is looked at.
+                    EXPECT_TRUE(said.contains(QFileInfo(journalName).fileName())) << said.toStdString();
+                EXPECT_TRUE(zx::deskrule::RemoveTree(journalName));
+            }
             // No archive there holds a byte of ben's notes.
             for (const QString& name : QDir(shared).entryList({QStringLiteral("*.zip*")}, QDir::Files | QDir::Hidden)) {
                 zip_t* written = zip_open(QFile::encodeName(shared + QLatin1Char('/') + name).constData(), ZIP_RDONLY, nullptr);
@@ -1421,7 +1478,7 @@ TEST_F(BackupRun, WhatAnotherAccountPutsAtTheNamesItUsesLeavesItsFilesAsTheyWere
             EXPECT_EQ(sql(QStringLiteral("PRAGMA integrity_check"), {}, trial.database).toString(), QStringLiteral("ok"));
             EXPECT_EQ(sql(QStringLiteral("SELECT sopBackupPath FROM SystemOptions"), {}, trial.database).toString() ==
                           QLatin1String("restored"),
-                      restores);
+                      restores && !refused);
             // What the run kept: a safety copy, or the archive, under a free name of its own.
             const QString kept = restores ? QStringLiteral("Quorvel_B4Restored_*.db") : QStringLiteral("Quorvel_*.zip");
             QStringList made;
@@ -1430,6 +1487,80 @@ TEST_F(BackupRun, WhatAnotherAccountPutsAtTheNamesItUsesLeavesItsFilesAsTheyWere
                     made << name;
             EXPECT_EQ(made.size(), refused ? 0 : 1) << made.join(' ').toStdString();
         }
+    }
+}
+
+// A working folder of the Backup program's run (of a backup, of a restore)
+// that another account of the desks' group renames and replaces by a link to
+// a folder of ben's the moment a file is made in it (the backup's copy under
+// its working name; the file a restore extracted), where ben's folder holds a
+// file of his own at that file's name: the run goes on in the folder it made
+// and ends as it would; ben's folder keeps its listing and his file its bytes
+// and mode; nothing of the run is left in the folder it made.
+TEST_F(BackupRun, AWorkingFolderSwappedForALinkLeavesTheFolderItLeadsToAsItWas)
+{
+    static constexpr gid_t group = 47010;
+    static constexpr uid_t ben = 47012;
+    static constexpr uid_t carl = 47013;
+    ASSERT_EQ(::geteuid(), 0u) << "the accounts are taken by the tests' root";
+    const QByteArray backup = bytes(snapshot(QStringLiteral("UPDATE SystemOptions SET sopBackupPath = 'restored'")));
+    for (const bool restore : {false, true}) {
+        SCOPED_TRACE(restore ? "restore" : "backup");
+        testsupport::LinkTrial trial;
+        ASSERT_NO_FATAL_FAILURE(trial.Make(ben, carl, group, 0600, testsupport::LinkPlace::Claim, live));
+        const QString& shared = trial.shared;
+        ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 02770), 0);
+        const QString archive = trial.home + QStringLiteral("/Quorvel_250101_0800.zip");
+        QFile::copy(rawArchive(QStringLiteral("swap.zip"), {{QStringLiteral("Quorvel_250101_0800.db"), backup}}, Comment),
+                    archive);
+        ASSERT_EQ(::chown(QFile::encodeName(archive).constData(), ben, group), 0);
+
+        QProcess desk;
+        QString said = testsupport::StartAsAccount(
+            desk, QStringLiteral("BackupDesk"),
+            restore ? QStringList{QStringLiteral("restore"), archive, QStringLiteral("Restore:Extracted"), QStringLiteral("1"),
+                                  QStringLiteral("on")}
+                    : QStringList{QStringLiteral("backup"), shared, QStringLiteral("Backup:CopyMade")},
+            trial.env, ben, group, 002);
+        ASSERT_EQ(said, restore ? QStringLiteral("stopped") : QStringLiteral("writing"));
+        const QStringList work =
+            QDir(shared).entryList({restore ? QStringLiteral(".QuorvelRestore-*") : QStringLiteral(".QuorvelBackup-*")},
+                                   QDir::Dirs | QDir::Hidden | QDir::NoSymLinks);
+        ASSERT_EQ(work.size(), 1);
+        const QString folder = shared + QLatin1Char('/') + work.first();
+        const QStringList made = QDir(folder).entryList(
+            {restore ? QStringLiteral("Quorvel_*.db") : QStringLiteral("Quorvel_*.db.part")}, QDir::Files);
+        ASSERT_EQ(made.size(), 1);
+        // Ben's own file at that name: a database as the one extracted, or notes.
+        const testsupport::AccountFile own = testsupport::MakeAccountFile(
+            trial.own + QLatin1Char('/') + made.first(), ben, group, 0600,
+            restore ? bytes(folder + QLatin1Char('/') + made.first()) : QByteArrayLiteral("my own notes\n"));
+        const QStringList listing = QDir(trial.own).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        // Carl's swap: the folder moved aside, a link to ben's folder in its place.
+        const QString moved = shared + QStringLiteral("/.moved");
+        ASSERT_EQ(::rename(QFile::encodeName(folder).constData(), QFile::encodeName(moved).constData()), 0);
+        testsupport::PlaceLink(folder, trial.own, carl, group);
+        desk.write("\n");
+        if (!desk.waitForFinished(30000)) {
+            ADD_FAILURE() << "the Backup program did not end";
+            desk.kill();
+            desk.waitForFinished(30000);
+        }
+        said = QString::fromLocal8Bit(desk.readAll()).trimmed();
+        EXPECT_TRUE(said.startsWith(QStringLiteral("done ")) && said.contains(res(restore ? 5005 : 5001)))
+            << said.toStdString();
+        EXPECT_TRUE(own.AsItWas());
+        EXPECT_TRUE(trial.notes.AsItWas());
+        EXPECT_EQ(QDir(trial.own).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)
+                      .join(QLatin1Char(' '))
+                      .toStdString(),
+                  listing.join(QLatin1Char(' ')).toStdString());
+        EXPECT_EQ(QDir(moved).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(QLatin1Char(' ')).toStdString(),
+                  "");
+        EXPECT_EQ(sql(QStringLiteral("PRAGMA integrity_check"), {}, trial.database).toString(), QStringLiteral("ok"));
+        EXPECT_EQ(sql(QStringLiteral("SELECT sopBackupPath FROM SystemOptions"), {}, trial.database).toString() ==
+                      QLatin1String("restored"),
+                  restore);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "DbPresence.h"
 #include "DatabaseInternal.h"
 #include "DeskRule.h"
+#include "SqliteFiles.h"
 #include "JetSqlFunctions.h"
 #include "SchemaTools.h"
 #include "ZXDatabaseHooks.h"
@@ -67,7 +68,7 @@ QString CheckDatabaseFile(const QString& path)
     const auto open = [&](sqlite3** db) {
         const int rc = sqlite3_open_v2(file.constData(), db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK)
-            zx::Raise(rc, QString::fromUtf8(*db ? sqlite3_errmsg(*db) : sqlite3_errstr(rc)),
+            zx::Raise(rc, zx::EngineErrorText(rc, QString::fromUtf8(*db ? sqlite3_errmsg(*db) : sqlite3_errstr(rc))),
                       QStringLiteral("ZXDatabase - CompactDatabase"));
         // Index lookups read through a memory map cost no copy of a page.
         sqlite3_exec(*db, QStringLiteral("PRAGMA mmap_size = %1").arg(QFileInfo(path).size()).toUtf8().constData(),
@@ -200,7 +201,7 @@ CopyBack copyInto(QSqlDatabase& live, const QString& compactPath, quint32 copied
     sqlite3* src = zx::SqliteHandle(copy.db());
     sqlite3_backup* backup = sqlite3_backup_init(dst, "main", src, "main");
     if (!backup)
-        zx::Raise(sqlite3_extended_errcode(dst), QString::fromUtf8(sqlite3_errmsg(dst)), kCompact);
+        zx::Raise(sqlite3_extended_errcode(dst), zx::EngineErrorText(sqlite3_extended_errcode(dst), QString::fromUtf8(sqlite3_errmsg(dst))), kCompact);
     int rc = SQLITE_OK;
     try {
         rc = sqlite3_backup_step(backup, 0);  // takes the lock, writes nothing
@@ -230,7 +231,7 @@ CopyBack copyInto(QSqlDatabase& live, const QString& compactPath, quint32 copied
         return CopyBack::Done;
     if (isBusy(rc))
         return CopyBack::InUse;
-    zx::Raise(rc, QString::fromUtf8(sqlite3_errstr(rc)), kCompact);
+    zx::Raise(rc, zx::EngineErrorText(rc, QString::fromUtf8(sqlite3_errstr(rc))), kCompact);
 }
 
 }  // namespace

@@ -720,7 +720,8 @@ WorkFolder::WorkFolder(const QString& pathPrefix)
         }
         // Writable by the group whatever the umask narrowed: another desk's
         // account empties and removes it once its run is gone. Changed through
-        // the folder just made, never through a link put in its place since.
+        // the folder just made, never through a link put in its place since;
+        // held open, the run reaches it through that alone.
         const int dirFd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         int failure = dirFd < 0 ? errno : 0;
         struct stat st = {};
@@ -730,25 +731,29 @@ WorkFolder::WorkFolder(const QString& pathPrefix)
             failure = EPERM;
         else if (failure == 0 && ::fchmod(dirFd, (st.st_mode & 07777) | S_IRWXG) != 0)
             failure = errno;
-        if (dirFd >= 0)
-            ::close(dirFd);
         if (failure != 0) {
+            if (dirFd >= 0)
+                ::close(dirFd);
             m_error = QString::fromLocal8Bit(std::strerror(failure));
             ::rmdir(native.constData());
             return;
         }
+        const QString reach = QStringLiteral("/proc/self/fd/%1").arg(dirFd);
         // The mark is locked under another name and given its own once held, so
         // that a folder whose mark is there and free is always one left behind.
-        const QString mark = path + QLatin1Char('/') + InUseName;
+        const QString mark = reach + QLatin1Char('/') + InUseName;
         const QString taking = mark + QStringLiteral(".new");
         if (m_lock.TryAcquire(taking) != RunLock::Outcome::Held || deskrule::RenameNoReplace(taking, mark) != 0) {
             m_error = m_lock.errorString().isEmpty() ? QStringLiteral("Cannot mark %1 in use").arg(path)
                                                      : m_lock.errorString();
             m_lock.Release();
-            deskrule::RemoveTree(path);
+            deskrule::RemoveFolder(dirFd, path);
+            ::close(dirFd);
             return;
         }
         m_path = path;
+        m_reach = reach;
+        m_dirFd = dirFd;
     }
     if (m_path.isEmpty() && m_error.isEmpty())
         m_error = QString::fromLocal8Bit(std::strerror(EEXIST));
@@ -780,9 +785,10 @@ WorkFolder::~WorkFolder()
         ::close(m_noteFd);
         ::unlink(QFile::encodeName(m_path + ArchiveNoteSuffix).constData());
     }
-    // The desks' group may put entries in it: emptied without following a link
-    // or changing the mode of anything in it.
-    deskrule::RemoveTree(m_path);
+    // The desks' group may put entries in it: emptied through the folder this
+    // run made, without following a link or changing the mode of anything in it.
+    deskrule::RemoveFolder(m_dirFd, m_path);
+    ::close(m_dirFd);
 }
 
 namespace {

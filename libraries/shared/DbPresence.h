@@ -142,6 +142,11 @@ public:
 
     bool isValid() const { return !m_path.isEmpty(); }
     QString path() const { return m_path; }
+    // The folder as this run made it, named through the descriptor it holds
+    // open (/proc/self/fd/<n>): what the run makes, opens and removes in it goes
+    // through this, which no rename of the folder nor a link another account
+    // puts in its place turns elsewhere; path() only names it to the user.
+    QString reach() const { return m_reach; }
     QString errorString() const { return m_error; }
     // Notes, beside the folder and for as long as the object lives, that the
     // run writes the archive at archivePath (".zip", or its volumes), before it
@@ -152,6 +157,8 @@ public:
 private:
     RunLock m_lock;
     QString m_path;
+    QString m_reach;
+    int m_dirFd = -1;
     QString m_error;
     int m_noteFd = -1;  // the note, made by the first NoteArchive
 };

@@ -4,6 +4,7 @@
 #include "ZXError.h"
 #include "DeskRule.h"
 #include "cmnDbExecute.h"
+#include "SqliteFiles.h"
 
 #include <QAtomicInt>
 #include <QElapsedTimer>
@@ -27,12 +28,13 @@ constexpr int MaxSnapshotRestarts = 20;
 [[noreturn]] void raiseSqlite(sqlite3* db, int rc, const QString& what, const QString& source)
 {
     const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-    zx::Raise(rc, QStringLiteral("%1: %2").arg(what, message), source);
+    zx::Raise(rc, QStringLiteral("%1: %2").arg(what, zx::EngineErrorText(rc, message)), source);
 }
 
 }  // namespace
 
-void SnapshotDatabase(const QString& source, const QString& target, const QString& errorSource, SnapshotTimes* times)
+void SnapshotDatabase(const QString& source, const QString& target, const QString& errorSource, SnapshotTimes* times,
+                      const std::function<void()>& made)
 {
     if (!zx::deskrule::IsTaken(source))
         zx::Raise(zx::err::FileNotFound, QStringLiteral("File not found: %1").arg(QDir::toNativeSeparators(source)),
@@ -63,16 +65,18 @@ void SnapshotDatabase(const QString& source, const QString& target, const QStrin
             // can clear it; the engine takes an empty file for a new database.
             if (const int e = zx::deskrule::MakeNewFile(part))
                 zx::Raise(75, QStringLiteral("Path/File access error: %1 (%2)")
-                                  .arg(QDir::toNativeSeparators(part), QString::fromLocal8Bit(std::strerror(e))),
+                                  .arg(QDir::toNativeSeparators(zx::deskrule::ShownPath(part)), QString::fromLocal8Bit(std::strerror(e))),
                           errorSource);
+            if (made)
+                made();
             int rc = sqlite3_open_v2(QFile::encodeName(part).constData(), &dest,
                                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
             if (rc != SQLITE_OK)
-                raiseSqlite(dest, rc, QDir::toNativeSeparators(part), errorSource);
+                raiseSqlite(dest, rc, QDir::toNativeSeparators(zx::deskrule::ShownPath(part)), errorSource);
 
             sqlite3_backup* backup = sqlite3_backup_init(dest, "main", src, "main");
             if (!backup)
-                raiseSqlite(dest, sqlite3_errcode(dest), QDir::toNativeSeparators(part), errorSource);
+                raiseSqlite(dest, sqlite3_errcode(dest), QDir::toNativeSeparators(zx::deskrule::ShownPath(part)), errorSource);
             // Step by step: each step holds the read lock only while it copies its
             // pages. A writer holding the file is waited for, within the busy
             // timeout; a commit by another connection restarts the copy, which
@@ -113,11 +117,11 @@ void SnapshotDatabase(const QString& source, const QString& target, const QStrin
             if (rc != SQLITE_DONE)
                 raiseSqlite(nullptr, rc, QDir::toNativeSeparators(source), errorSource);
             if (finish != SQLITE_OK)
-                raiseSqlite(dest, finish, QDir::toNativeSeparators(part), errorSource);
+                raiseSqlite(dest, finish, QDir::toNativeSeparators(zx::deskrule::ShownPath(part)), errorSource);
             rc = sqlite3_close(dest);
             dest = nullptr;
             if (rc != SQLITE_OK)
-                raiseSqlite(nullptr, rc, QDir::toNativeSeparators(part), errorSource);
+                raiseSqlite(nullptr, rc, QDir::toNativeSeparators(zx::deskrule::ShownPath(part)), errorSource);
             db.close();
         }
         cleanup();
@@ -126,7 +130,7 @@ void SnapshotDatabase(const QString& source, const QString& target, const QStrin
         QFile::remove(target);
         if (const int e = zx::deskrule::RenameNoReplace(part, target))
             zx::Raise(75, QStringLiteral("Path/File access error: %1 (%2)")
-                              .arg(QDir::toNativeSeparators(target), QString::fromLocal8Bit(std::strerror(e))),
+                              .arg(QDir::toNativeSeparators(zx::deskrule::ShownPath(target)), QString::fromLocal8Bit(std::strerror(e))),
                       errorSource);
     } catch (...) {
         cleanup();

@@ -4,6 +4,7 @@
 // workstation may be writing). The automatic backup and the Backup program both
 // copy the database this way.
 #include <QString>
+#include <functional>
 
 namespace cmnDbExecute {
 
@@ -28,7 +29,9 @@ inline constexpr int SnapshotPagesPerStep = 256;
 // the engine's result code and message (SQLITE_BUSY while a writer holds the file
 // beyond the busy timeout, or when other programs' commits kept restarting the
 // copy), 53 when source does not exist.
+// made, when given, is called once the copy's file is made beside target,
+// before a byte is written to it (a test's hook).
 void SnapshotDatabase(const QString& source, const QString& target, const QString& errorSource,
-                      SnapshotTimes* times = nullptr);
+                      SnapshotTimes* times = nullptr, const std::function<void()>& made = {});
 
 }  // namespace cmnDbExecute

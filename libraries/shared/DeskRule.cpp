@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
+#include <limits.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -187,6 +188,39 @@ bool RemoveTree(const QString& path)
     emptyFolder(dirFd, 0);
     ::close(dirFd);
     return ::rmdir(native.constData()) == 0 || errno == ENOENT;
+}
+
+QString ShownPath(const QString& path)
+{
+    static const QRegularExpression reached(QStringLiteral("^/proc/self/fd/(\\d+)(/.*)?$"));
+    const QRegularExpressionMatch m = reached.match(path);
+    if (!m.hasMatch())
+        return path;
+    char folder[PATH_MAX];
+    const ssize_t n = ::readlink(QFile::encodeName(QStringLiteral("/proc/self/fd/") + m.captured(1)).constData(), folder,
+                                 sizeof folder);
+    if (n <= 0 || n >= ssize_t(sizeof folder))
+        return path;
+    return QFile::decodeName(QByteArray(folder, int(n))) + m.captured(2);
+}
+
+bool RemoveFolder(int dirFd, const QString& path)
+{
+    const bool emptied = emptyFolder(dirFd, 0);
+    const QFileInfo fi(path);
+    // Looked up, not read: a shared folder of mode 2730 may not be listed.
+    const int parent = ::open(QFile::encodeName(fi.absolutePath()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0)
+        return false;
+    const QByteArray name = QFile::encodeName(fi.fileName());
+    struct stat own = {};
+    struct stat there = {};
+    bool removed = false;
+    if (::fstat(dirFd, &own) == 0 && ::fstatat(parent, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0
+        && own.st_dev == there.st_dev && own.st_ino == there.st_ino)
+        removed = ::unlinkat(parent, name.constData(), AT_REMOVEDIR) == 0;
+    ::close(parent);
+    return emptied && removed;
 }
 
 int NotPlainDatabaseFile(const QString& databasePath, QString* path)

@@ -88,6 +88,16 @@ int RenameNoReplace(const QString& from, const QString& to);
 // Whether nothing is left at path.
 bool RemoveTree(const QString& path);
 
+// path as a user knows it: a file named through a working folder's descriptor
+// (WorkFolder::reach) is named by where that folder is now.
+QString ShownPath(const QString& path);
+
+// Removes what the folder dirFd (opened without following a link) holds, as
+// RemoveTree, and then the folder's name at path where that name is still
+// this folder: nothing is removed through a name another account turned
+// elsewhere. Whether nothing is left of it.
+bool RemoveFolder(int dirFd, const QString& path);
+
 // Opens a lock file for writing (made when missing), or else for reading
 // alone; -1 with errno set by the first open, whose refusal is the cause where
 // the second only finds no file, or NotPlainFile where the entry at path is

@@ -142,7 +142,7 @@ void RaiseEngineError(const QSqlDatabase& db, const QSqlError& e, const QString&
     QString text = e.databaseText();
     if (text.isEmpty())
         text = e.text();
-    zx::Raise(number, text, source);
+    zx::Raise(number, zx::EngineErrorText(number, text), source);
 }
 
 namespace {
@@ -164,8 +164,8 @@ int placeholderCount(const QSqlDatabase& db, const QString& sql, const QString& 
     sqlite3_stmt* stmt = nullptr;
     const int rc = sqlite3_prepare_v2(h, u.constData(), int(u.size()), &stmt, nullptr);
     if (rc != SQLITE_OK) {
-        const QString msg = QString::fromUtf8(sqlite3_errmsg(h));
         const int code = sqlite3_extended_errcode(h);
+        const QString msg = zx::EngineErrorText(code, QString::fromUtf8(sqlite3_errmsg(h)));
         sqlite3_finalize(stmt);
         zx::Raise(code, msg, source);
     }
@@ -815,7 +815,7 @@ sqlite3_stmt* statementOf(const QSqlQuery& q, const QString& source)
     noteFailure(h);
     if (number == 0 || number == SQLITE_OK)
         number = rc;
-    zx::Raise(number, text, source);
+    zx::Raise(number, zx::EngineErrorText(number, text), source);
 }
 
 // Binds the values (the database values that ToParamValue and ToDbValue give).

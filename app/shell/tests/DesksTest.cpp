@@ -2,6 +2,7 @@
 // backup while another program of ours, a process of its own, has the file open.
 #include "AutoBackup.h"
 #include "DbPresence.h"
+#include "DeskRule.h"
 #include "DeskAccount.h"
 #include "Clock.h"
 #include "QuorvelStrings.h"
@@ -578,9 +579,10 @@ TEST_F(Desks, LinksInTheSharedFolderLeaveTheFilesTheyLeadToAsTheyWere)
 // Whatever another account of the desks' group puts at the names a desk's start,
 // its compaction, its automatic backup and its close make, move or remove in the
 // shared folder: the compaction copies' names of the coming minutes (and the
-// names they are written under first), folders named as a backup's or
-// restore's working folder, the archives' names of the coming minutes in
-// AutoBackup, the database's own name while the database is missing. Each of a
+// names they are written under first), their journals' names alone, folders
+// named as a backup's or restore's working folder, the archives' names of the
+// coming minutes in AutoBackup, the database's own name while the database is
+// missing, the database's journal's name (said, 5187). Each of a
 // dangling link to a name in ben's home, a link to his file (of mode 0400, 0600,
 // 0644) or to his folder, a pipe, and a folder of carl's holding a link to ben's
 // file: ben's start and backup end as they would, the compaction taking the
@@ -594,11 +596,13 @@ TEST_F(Desks, WhatAnotherAccountPutsAtTheNamesADeskUsesLeavesItsFilesAsTheyWere)
     static constexpr uid_t carl = 47013;
     ASSERT_EQ(::geteuid(), 0u) << "the accounts are taken by the tests' root";
     using testsupport::Entry;
-    enum class Names { CompactCopies, WorkFolders, Archives, MissingDatabase };
-    const char* const namesText[] = {"compaction copies", "working folders", "archives", "missing database"};
+    enum class Names { CompactCopies, CompactJournals, WorkFolders, Archives, MissingDatabase, DatabaseJournal };
+    const char* const namesText[] = {"compaction copies", "compaction journals", "working folders",
+                                     "archives",          "missing database",    "database journal"};
     const QString source = folderWithBackupDue() + QStringLiteral("/Quorvel.db");
     Exec(source, {QStringLiteral("INSERT INTO Customer (cstFName, cstLName) VALUES ('Whole', 'Shop')")});
-    for (const Names names : {Names::CompactCopies, Names::WorkFolders, Names::Archives, Names::MissingDatabase}) {
+    for (const Names names : {Names::CompactCopies, Names::CompactJournals, Names::WorkFolders, Names::Archives,
+                              Names::MissingDatabase, Names::DatabaseJournal}) {
         for (const auto& [entry, mode] : testsupport::EntryTrials()) {
             SCOPED_TRACE(testing::Message() << namesText[int(names)] << ", " << testsupport::EntryName(entry)
                                             << ", mode " << std::oct << mode);
@@ -618,6 +622,17 @@ TEST_F(Desks, WhatAnotherAccountPutsAtTheNamesADeskUsesLeavesItsFilesAsTheyWere)
                         ASSERT_NO_FATAL_FAILURE(trial.Put(copy, entry));
                     ASSERT_NO_FATAL_FAILURE(trial.Put(copy + QStringLiteral(".partial"), entry));
                 }
+                break;
+            case Names::CompactJournals:
+                // The copies' names free, their journals' taken, for three minutes.
+                for (int s = 0; s < 180; ++s) {
+                    const QString copy = shared + QLatin1Char('/') + basMain::CompactCopyName(now.addSecs(s));
+                    ASSERT_NO_FATAL_FAILURE(trial.Put(copy + QStringLiteral("-journal"), entry));
+                    ASSERT_NO_FATAL_FAILURE(trial.Put(copy + QStringLiteral(".partial-journal"), entry));
+                }
+                break;
+            case Names::DatabaseJournal:
+                ASSERT_NO_FATAL_FAILURE(trial.Put(trial.database + QStringLiteral("-journal"), entry));
                 break;
             case Names::WorkFolders:
                 ASSERT_NO_FATAL_FAILURE(trial.Put(shared + QStringLiteral("/.QuorvelBackup-AbC123"), entry));
@@ -640,6 +655,9 @@ TEST_F(Desks, WhatAnotherAccountPutsAtTheNamesADeskUsesLeavesItsFilesAsTheyWere)
                                                              trial.env, ben, group, 002);
             if (names == Names::MissingDatabase) {
                 EXPECT_EQ(said, QStringLiteral("ended 1 ") + quorvel::Message(5184, trial.database));
+            } else if (names == Names::DatabaseJournal) {
+                EXPECT_EQ(said, QStringLiteral("ended 1 ") +
+                                    quorvel::Message(5187, trial.database + QStringLiteral("-journal")));
             } else {
                 EXPECT_EQ(said, QStringLiteral("open")) << said.toStdString();
                 if (said == QLatin1String("open")) {
@@ -659,13 +677,13 @@ TEST_F(Desks, WhatAnotherAccountPutsAtTheNamesADeskUsesLeavesItsFilesAsTheyWere)
                 desk.waitForFinished(30000);
             }
             EXPECT_TRUE(trial.OwnAsItWas());
-            if (names == Names::MissingDatabase)
+            if (names == Names::MissingDatabase || names == Names::DatabaseJournal)
                 continue;
             EXPECT_EQ(Rows(trial.database, QStringLiteral("PRAGMA integrity_check")),
                       QList<QVariantList>{{QStringLiteral("ok")}});
             EXPECT_EQ(Rows(trial.database, QStringLiteral("SELECT COUNT(*) FROM Customer WHERE cstLName = 'Shop'")),
                       QList<QVariantList>{{1}});
-            if (names == Names::CompactCopies) {
+            if (names == Names::CompactCopies || names == Names::CompactJournals) {
                 // The compaction's copy, under a free name of its own; a link
                 // to a file at a copy's name dates the last compaction as a
                 // copy would, and nothing is compacted then.
@@ -673,7 +691,8 @@ TEST_F(Desks, WhatAnotherAccountPutsAtTheNamesADeskUsesLeavesItsFilesAsTheyWere)
                 for (const QString& name : copies(shared))
                     if (testsupport::IsPlainFileOf(shared + QLatin1Char('/') + name, ben))
                         made << name;
-                EXPECT_EQ(made.size(), entry == Entry::LinkToFile ? 0 : 1) << made.join(' ').toStdString();
+                EXPECT_EQ(made.size(), names == Names::CompactCopies && entry == Entry::LinkToFile ? 0 : 1)
+                    << made.join(' ').toStdString();
             }
             if (names == Names::Archives) {
                 // The automatic backup's archive, under the next free name.
@@ -686,5 +705,52 @@ TEST_F(Desks, WhatAnotherAccountPutsAtTheNamesADeskUsesLeavesItsFilesAsTheyWere)
                 EXPECT_TRUE(made.value(0).endsWith(QStringLiteral("_2.zip"))) << made.join(' ').toStdString();
             }
         }
+    }
+}
+
+// Whatever another account of the desks' group puts at the database's journal's
+// name while ben's desk is open (its start looked once): a pipe, a link (also
+// one that leads nowhere), a folder. Ben's next read neither blocks nor reads
+// through it: it says, within seconds, which entry is
+// in the way; the desk ends, its presence let go, ben's file as it was.
+TEST_F(Desks, AnEntryAtTheJournalsNamePutWhileADeskRunsIsSaidAtItsNextRead)
+{
+    static constexpr gid_t group = 47010;
+    static constexpr uid_t ben = 47012;
+    static constexpr uid_t carl = 47013;
+    ASSERT_EQ(::geteuid(), 0u) << "the accounts are taken by the tests' root";
+    const QString source = folderWithBackupDue() + QStringLiteral("/Quorvel.db");
+    for (const auto& [entry, mode] : testsupport::EntryTrials()) {
+        SCOPED_TRACE(testing::Message() << testsupport::EntryName(entry) << ", mode " << std::oct << mode);
+        testsupport::LinkTrial trial;
+        ASSERT_NO_FATAL_FAILURE(trial.Make(ben, carl, group, mode, testsupport::LinkPlace::Claim, source));
+        ASSERT_EQ(::chmod(QFile::encodeName(trial.shared).constData(), 02770), 0);
+        // Compacted today: the start only opens the database.
+        const QString copy = trial.shared + QLatin1Char('/') + basMain::CompactCopyName(QDateTime::currentDateTime());
+        ASSERT_TRUE(QFile::copy(source, copy));
+        const QString journal = trial.database + QStringLiteral("-journal");
+
+        QProcess desk;
+        const QString said = testsupport::StartAsAccount(desk, QStringLiteral("QuorvelDesk"),
+                                                         {QStringLiteral("read"), testsupport::BinDir()}, trial.env,
+                                                         ben, group, 002);
+        ASSERT_EQ(said, QStringLiteral("open"));
+        ASSERT_NO_FATAL_FAILURE(trial.Put(journal, entry));
+        desk.write("\n");
+        const QString read = testsupport::NextLine(desk);
+        EXPECT_TRUE(read.startsWith(QStringLiteral("done")) && read.contains(journal)) << read.toStdString();
+        stop(desk);
+        if (desk.state() != QProcess::NotRunning) {
+            ADD_FAILURE() << "the desk did not end";
+            desk.kill();
+            desk.waitForFinished(30000);
+        }
+        EXPECT_TRUE(trial.OwnAsItWas());
+        EXPECT_TRUE(zx::deskrule::RemoveTree(journal));
+        {
+            const zx::DbExclusiveUse alone(trial.database, zx::DbExclusiveUse::Holders::Now);
+            EXPECT_TRUE(alone.IsHeld()) << "the desk's presence is still held";
+        }
+        EXPECT_EQ(Rows(trial.database, QStringLiteral("PRAGMA integrity_check")), QList<QVariantList>{{QStringLiteral("ok")}});
     }
 }

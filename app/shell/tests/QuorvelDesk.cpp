@@ -8,6 +8,9 @@
 //                     backup's check, says "writing" while its archive is being
 //                     written, and then blocks its main thread (the backup is
 //                     never recorded) until the test kills it;
+//   read <bin>        says "open", waits for a line, reads the alerts as the
+//                     program does and says "done" with every message it
+//                     showed and the error it met;
 //   stall <bin>       says "open", waits for a line, says "stalled" and then
 //                     blocks its main thread (no events, no timers, as while a
 //                     long report prints) until it reads another line;
@@ -28,6 +31,9 @@
 #include "AutoBackup.h"
 #include "DataEnv.h"
 #include "DeskProcess.h"
+#include "Session.h"
+#include "AppDbSql.h"
+#include "ZXError.h"
 #include "Startup.h"
 #include "frmMain.h"
 
@@ -125,6 +131,14 @@ int main(int argc, char** argv)
             return 0;
         main->close();
         desk::Say(QStringLiteral("closed"));
+    } else if (args[1] == QLatin1String("read")) {
+        QString failed;
+        try {
+            basMain::Session().objAppDbSql->CheckForNewAlerts(false);
+        } catch (const zx::ZXError& e) {
+            failed = e.description();
+        }
+        desk::Say(QStringLiteral("done %1 %2").arg(desk::Shown(*prompter), failed).trimmed());
     } else if (args[1] == QLatin1String("stall")) {
         desk::Say(QStringLiteral("stalled"));
         char line[64];

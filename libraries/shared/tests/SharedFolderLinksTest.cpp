@@ -131,8 +131,9 @@ TEST(SharedFolderLinks, NoLockFileMarkOrNoteIsOpenedThroughALink)
 
 // The engine's own files in the shared folder: a link in place of the
 // database, or of its journal put there between a transaction's read and its
-// write. Ben's write is refused and his file keeps its bytes and mode; his
-// own database the link leads to is not written either.
+// write. Ben's open (the database) or write (the journal) is refused and his
+// file keeps its bytes and mode; his own database the link leads to is not
+// written either.
 TEST(SharedFolderLinks, TheEngineNeverWritesThroughALinkInTheSharedFolder)
 {
     ASSERT_EQ(::geteuid(), 0u) << "the accounts are taken by the tests' root";
@@ -178,11 +179,15 @@ TEST(SharedFolderLinks, TheEngineNeverWritesThroughALinkInTheSharedFolder)
                     line.say(wrote ? 'w' : 'r');
                 },
                 Ben, Group, 002);
-            ASSERT_EQ(ben.answer(), 's');
-            if (place == Place::Journal)
+            const char first = ben.answer();
+            if (place == Place::Database) {
+                EXPECT_EQ(first, 'r');
+            } else {
+                ASSERT_EQ(first, 's');
                 testsupport::PlaceLink(database + QStringLiteral("-journal"), own.path, Carl, Group);
-            ben.tell('g');
-            EXPECT_EQ(ben.answer(), 'r');
+                ben.tell('g');
+                EXPECT_EQ(ben.answer(), 'r');
+            }
             ben.end();
             EXPECT_TRUE(own.AsItWas());
         }
@@ -357,5 +362,36 @@ TEST(SharedFolderLinks, TheReadmesModeMendFollowsNoLinkAndLeavesTheFolderAsItWas
         EXPECT_EQ(st.st_mode & 07777, folderMode) << "the shared folder";
         ASSERT_EQ(::stat(QFile::encodeName(database.path).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0660u) << "ben's file of the folder";
+    }
+}
+
+// A run's working folder goes with the run, also from a shared folder the
+// account may enter and write but not list (2730): it is removed through the
+// folder it holds open, the shared folder only looked up.
+TEST(SharedFolderLinks, AWorkingFolderGoesWithItsRunAlsoWhereTheFolderCannotBeListed)
+{
+    ASSERT_EQ(::geteuid(), 0u) << "the accounts are taken by the tests' root";
+    for (const mode_t mode : {mode_t(02770), mode_t(02730)}) {
+        SCOPED_TRACE(testing::Message() << "folder mode " << std::oct << mode);
+        const Folders f = newFolders();
+        const auto cleanUp = qScopeGuard([&] {
+            QDir(f.shared).removeRecursively();
+            QDir(f.home).removeRecursively();
+        });
+        ASSERT_EQ(::chmod(QFile::encodeName(f.shared).constData(), mode), 0);
+        testsupport::Desk ben(
+            [&](const testsupport::Desk::Line& line) {
+                {
+                    const zx::WorkFolder work(f.shared + QStringLiteral("/.QuorvelBackup-"));
+                    line.say(work.isValid() ? 'v' : 'i');
+                }
+                line.say('e');
+            },
+            Ben, Group, 002);
+        EXPECT_EQ(ben.answer(), 'v');
+        EXPECT_EQ(ben.answer(), 'e');
+        ben.end();
+        EXPECT_EQ(QDir(f.shared).entryList({QStringLiteral(".QuorvelBackup-*")}, QDir::AllEntries | QDir::Hidden).join(' ').toStdString(),
+                  "");
     }
 }
