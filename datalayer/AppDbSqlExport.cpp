@@ -337,10 +337,79 @@ void WriteInvoiceHeaders(IifWriter& out)
     out.WriteLine({QStringLiteral("!ENDTRNS")});
 }
 
+// An invoice's lines as the export reads them, beside the invoice: its
+// bookings (in the order first met) and its service and product lines, with
+// what they tell of the rule it was made under.
+struct InvoiceRead {
+    struct Line {
+        bool service = true;
+        bool written = true;  // its service or product is still stored
+        QString descr;
+        qint64 quantity = 1;
+        Currency retail;           // a product's unit price as charged
+        zx::InvoiceLine figures;  // total, amount as priced, taxes
+        Currency rate;
+        qsizetype booking = -1;  // a service line's booking
+    };
+    struct Booking {
+        qint64 id = 0;
+        Currency income;    // after the discount, taxes left out
+        Currency tax;       // after the discount
+        Currency discount;  // percent
+    };
+    QList<Line> lines;
+    QList<Booking> bookings;
+    zx::InvoiceLines told;
+
+    void clear()
+    {
+        lines.clear();
+        bookings.clear();
+        told = zx::InvoiceLines();
+    }
+
+    // One row of ExportInvoiceLines.
+    void add(const Row& l)
+    {
+        if (l.whole("LinePart") == 1) {
+            const qint64 apptId = l.whole("aptId");
+            if (bookings.isEmpty() || bookings.last().id != apptId) {
+                Booking b;
+                b.id = apptId;
+                b.tax = l.money("aptTax") + l.money("aptTax2");
+                b.income = l.money("aptTotalCost") - b.tax;
+                b.discount = l.money("aptDiscount");
+                bookings << b;
+                told.addBooking({l.money("aptTotalCost"), l.money("aptSubTotal"), l.money("aptTax"),
+                                 l.money("aptTax2")});
+            }
+            // A booking without service lines comes once, with no line.
+            if (l.value("LineId").isNull())
+                return;
+        }
+        Line line;
+        line.service = l.whole("LinePart") == 1;
+        line.written = !l.value("LineItem").isNull();
+        line.descr = l.text("LineDescr");
+        line.quantity = line.service ? 1 : l.whole("LineQuantity");
+        line.retail = l.money("LineRetail");
+        line.figures = {l.money("LineTotal"), l.money("LineSubTotal"), l.money("LineTax1"), l.money("LineTax2")};
+        line.rate = l.money("LineTaxRate");
+        if (line.service) {
+            line.booking = bookings.size() - 1;
+            told.addServiceLine(line.figures);
+        } else {
+            told.add(line.figures);
+        }
+        lines << line;
+    }
+};
+
 // One invoice as a transaction block. Its split and tax lines always sum to
-// minus its total: where prices include tax, a line's amount leaves out the
-// taxes the block carries; outside the GST editions each tax has a line of its
-// own (a second tax outside the "CAN" edition only when the invoice has one).
+// minus its total: a line's amount leaves out the taxes it holds (one made
+// where prices include tax); outside the GST editions each tax has a line of
+// its own (a second tax outside the "CAN" edition only when the invoice has
+// one).
 // Every line keeps its own amount, tax and sign; an appointment's lines each
 // lose its discount percent, in whole cents that add up to its figures (each
 // cent left by rounding goes to the line it leaves nearest its part); a product
@@ -356,58 +425,59 @@ void WriteInvoiceHeaders(IifWriter& out)
 // balances to the cent. An invoice whose lines cannot carry its total is
 // not written: false. whole is cleared when some character of the block was
 // written as "?". The invoice exports as it was made, by the rule and the
-// figures it shows (zx::InvoiceTaxForm): where it holds lines of both rules,
-// each line's income is its amount before tax, as where prices exclude tax.
-bool WriteInvoice(IifWriter& out, bool& headersWritten, const Row& r, const Row& s, const Row& p, Edition edition,
+// figures it shows (zx::InvoiceTaxForm): each line, a service line too, books
+// its income by the rule it was made under.
+bool WriteInvoice(IifWriter& out, bool& headersWritten, const Row& r, const InvoiceRead& read, Edition edition,
                   int taxRule, const QString& point, bool& whole)
 {
     const qint64 invId = r.whole("invId");
     const QString date = r.date("invDate");
     const zx::InvoiceForm form = zx::InvoiceTaxForm(
-        {r.money("invSubTotal"), r.money("invTax"), r.money("invTax2"), r.money("invTotal")},
-        zx::InvoiceLines::fromBytes(r.value("InvLines").toByteArray()).value_or(zx::InvoiceLines()), taxRule);
+        {r.money("invSubTotal"), r.money("invTax"), r.money("invTax2"), r.money("invTotal")}, read.told, taxRule);
     Currency total = form.figures.total;
     Currency tax1 = form.figures.tax1;
     Currency tax2 = form.figures.tax2;
 
     QList<SaleLine> lines;
-    // The appointments on the invoice, with their lines, in the order first met.
-    struct Appt {
-        Currency income;  // after the discount, taxes left out
-        Currency tax;     // after the discount
-        Currency discount;  // percent
-        QList<qsizetype> lines;
-    };
-    QList<qint64> apptOrder;
-    QHash<qint64, Appt> appts;
-    auto& commands = DataEnv::instance().commands();
-    commands.ExecuteEach(QStringLiteral("SelectInvoicesApptServices"), {invId}, [&](const cmnDbExecute::RowView& row) {
-        s.at(row);
+    // Each booking's written lines, by their place in lines.
+    QList<QList<qsizetype>> ofBooking(read.bookings.size());
+    for (const InvoiceRead::Line& in : read.lines) {
+        if (!in.written)
+            continue;
         SaleLine l;
-        l.descr = s.text("srvDescr");
-        l.tax = s.money("apsTax") + s.money("apsTax2");
-        const Currency sub = s.money("apsSubTotal");
-        const bool inclusive = zx::LineHoldsItsTaxes(
-            form.rule, {s.money("aptTotalCost"), s.money("aptSubTotal"), s.money("aptTax"), s.money("aptTax2")});
-        l.amount = inclusive ? sub - l.tax : sub;
-        l.rate = s.money("apsTaxRate");
-        const qint64 apptId = s.whole("aptId");
-        if (!appts.contains(apptId)) {
-            apptOrder << apptId;
-            Appt& a = appts[apptId];
-            a.tax = s.money("aptTax") + s.money("aptTax2");
-            a.income = s.money("aptTotalCost") - a.tax;
-            a.discount = s.money("aptDiscount");
+        l.service = in.service;
+        l.descr = in.descr;
+        l.quantity = in.quantity;
+        l.tax = in.figures.tax1 + in.figures.tax2;
+        l.rate = in.rate;
+        const bool holds = zx::LineHoldsItsTaxes(form.rule, in.figures);
+        if (in.service) {
+            l.amount = holds ? in.figures.subTotal - l.tax : in.figures.subTotal;
+            ofBooking[in.booking] << lines.size();
+        } else if (holds) {
+            l.amount = in.retail * l.quantity - l.tax;
+            // The unit price without its share of the tax, to the cent; a line
+            // of no items has none.
+            l.unitPrice = l.quantity == 0
+                              ? Currency()
+                              : Currency::fromRaw(zx::DivRoundHalfEven(
+                                                      static_cast<__int128>(in.retail.raw()) * l.quantity - l.tax.raw(),
+                                                      static_cast<__int128>(l.quantity) * 100) *
+                                                  100);
+        } else {
+            l.amount = in.retail * l.quantity;
+            l.unitPrice = in.retail;
         }
-        appts[apptId].lines << lines.size();
         lines << l;
-    });
+    }
     // Each line keeps its own amount and tax, less the appointment's discount,
     // in cents that add up to the appointment's own figures.
-    for (const qint64 apptId : std::as_const(apptOrder)) {
-        const Appt& a = appts[apptId];
+    for (qsizetype b = 0; b < read.bookings.size(); ++b) {
+        const InvoiceRead::Booking& a = read.bookings[b];
+        if (ofBooking[b].isEmpty())
+            continue;
         QList<Currency*> amounts, taxes;
-        for (const qsizetype i : a.lines) {
+        for (const qsizetype i : std::as_const(ofBooking[b])) {
             amounts << &lines[i].amount;
             taxes << &lines[i].tax;
         }
@@ -415,33 +485,6 @@ bool WriteInvoice(IifWriter& out, bool& headersWritten, const Row& r, const Row&
         if (edition == Edition::Gst)
             zx::CentsOfOwnParts(taxes, a.discount, a.tax);
     }
-    commands.ExecuteEach(QStringLiteral("ExportInvoiceProducts"), {invId}, [&](const cmnDbExecute::RowView& row) {
-        p.at(row);
-        SaleLine l;
-        l.service = false;
-        l.descr = p.text("prdDescr");
-        l.quantity = p.whole("ipdQuantity");
-        const Currency retail = p.money("ipdRetail");
-        l.tax = p.money("ipdTax") + p.money("ipdTax2");
-        l.rate = p.money("ipdTaxRate");
-        if (zx::LineHoldsItsTaxes(form.rule, {p.money("ipdTotal"), retail * l.quantity, p.money("ipdTax"),
-                                              p.money("ipdTax2")})) {
-            l.amount = retail * l.quantity - l.tax;
-            // The unit price without its share of the tax, to the cent; a line
-            // of no items has none.
-            l.unitPrice = l.quantity == 0
-                              ? Currency()
-                              : Currency::fromRaw(zx::DivRoundHalfEven(
-                                                      static_cast<__int128>(retail.raw()) * l.quantity - l.tax.raw(),
-                                                      static_cast<__int128>(l.quantity) * 100) *
-                                                  100);
-        } else {
-            l.amount = retail * l.quantity;
-            l.unitPrice = retail;
-        }
-        lines << l;
-    });
-
     // What the block carries as tax, in total.
     Currency carried = tax1 + tax2;
     if (edition == Edition::Gst) {
@@ -673,20 +716,39 @@ bool AppDbSql::DataExport(qint64 iUserId, const QString& sType, const QString& s
             default: {
                 // An area whose every invoice is left out writes nothing.
                 bool headers = false;
-                // The lines of each invoice, read row by row: their columns are
-                // looked up once for the whole export.
-                const Row services(common, point, dateSep);
-                const Row products(common, point, dateSep);
-                for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+                // The lines of every invoice in one read ordered by invoice, as
+                // the invoices are, walked beside them: each invoice is written
+                // once the lines reach the next. Their columns are looked up once
+                // for the whole export.
+                const Row l(common, point, dateSep);
+                InvoiceRead read;
+                QList<qint64> left;  // invoices left out
+                rs.moveFirst();
+                const auto writeInvoice = [&] {
                     bool whole = true;
-                    if (!WriteInvoice(out, headers, r, services, products, edition, iTaxRuleType, point, whole)) {
-                        const qint64 id = r.whole("invId");
-                        skipped.append({id, commands.ExecuteScalar(QStringLiteral("GetInvoiceExported"), {id})});
+                    if (!WriteInvoice(out, headers, r, read, edition, iTaxRuleType, point, whole)) {
+                        left.append(r.whole("invId"));
                         skippedNumbers.append(InvoiceNo(r));
                     } else if (!whole) {
                         notWhole.append({2005, InvoiceNo(r)});
                     }
-                }
+                    read.clear();
+                    rs.moveNext();
+                };
+                commands.ExecuteEach(QStringLiteral("ExportInvoiceLines"), {onlyNew ? 1 : 0},
+                                     [&](const cmnDbExecute::RowView& row) {
+                                         l.at(row);
+                                         const qint64 invId = l.whole("LineInvId");
+                                         while (!rs.eof() && r.whole("invId") < invId)
+                                             writeInvoice();
+                                         // Lines of an invoice the export does not write are passed by.
+                                         if (!rs.eof() && r.whole("invId") == invId)
+                                             read.add(l);
+                                     });
+                while (!rs.eof())
+                    writeInvoice();
+                for (const qint64 id : std::as_const(left))
+                    skipped.append({id, commands.ExecuteScalar(QStringLiteral("GetInvoiceExported"), {id})});
                 break;
             }
             }
