@@ -1,10 +1,11 @@
 // Timings of the data layer on a large database, each beside its bare
 // reference: the appointment book beside the same SQL run through the sqlite3
-// C API on the same connection, the accounting export beside its rows read so
-// and its file written by plain code, a year of a weekly series beside its
-// statements run bare, the compaction beside a plain VACUUM. Only the ratios
-// are judged. The timings of the whole program (its start, its screens, the
-// automatic backup) are ProgramBench's, in app/shell/bench.
+// C API on the same connection, the accounting export beside the same data read
+// by plain SQL of its own and its file written by plain code, a year of a
+// weekly series beside its statements run bare, the compaction beside a plain
+// VACUUM. Only the ratios are judged. The timings of the whole program (its
+// start, its screens, the automatic backup) are ProgramBench's, in
+// app/shell/bench.
 //
 //   ApptBench [--db FILE] [--reps N] [--heavy-reps N] [--only TEXT]
 //
@@ -1130,8 +1131,9 @@ int main(int argc, char** argv)
             results.push_back({"creating a year of a weekly series", Median(a), Median(b), copies, 2.0});
         }
 
-        // The accounting export of every invoice against its rows read bare and
-        // its file written by plain code (bareexport); the two files must match.
+        // The accounting export of every invoice against the same data read by
+        // plain SQL and its file written by plain code (bareexport); the two
+        // files must match.
         if (wanted("accounting export of every invoice")) {
             const QString file = QDir(tmp.path()).filePath(QStringLiteral("export.iif"));
             const std::string bareFile = QDir(tmp.path()).filePath(QStringLiteral("bare.iif")).toStdString();
@@ -1198,7 +1200,8 @@ int main(int argc, char** argv)
         sqlite3_finalize(twoDays);
         std::printf("\nbare: the same SQL through the sqlite3 C API on the same connection; for the overlap check, the\n"
                     "groomer's two days read from the view by the indexes and the clashes counted; for the export,\n"
-                    "its rows read bare and its file written by plain code; for the compaction, a plain VACUUM.\n"
+                    "the same data read by plain SQL of its own and its file written by plain code; for the\n"
+                    "compaction, a plain VACUUM.\n"
                     "%d runs of each read, %d series runs, %d of each export and compaction, the two sides in turns.\n",
                     reps, seriesReps, heavyReps);
         std::printf("%s\n", ok ? "Every figure within its limit." : "Some figures are over their limit.");
