@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QSaveFile>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 using quorveldbsql::DataEnv;
@@ -337,6 +338,8 @@ void WriteInvoiceHeaders(IifWriter& out)
     out.WriteLine({QStringLiteral("!ENDTRNS")});
 }
 
+struct LineColumns;
+
 // An invoice's lines as the export reads them, beside the invoice: its
 // bookings (in the order first met) and its service and product lines, with
 // what they tell of the rule it was made under.
@@ -368,42 +371,100 @@ struct InvoiceRead {
         told = zx::InvoiceLines();
     }
 
-    // One row of ExportInvoiceLines.
-    void add(const Row& l)
+    // One row of ExportInvoiceLines, its columns by their places.
+    void add(const cmnDbExecute::RowView& row, const LineColumns& c);
+};
+
+// The columns of ExportInvoiceLines the export reads, by place: looked up by
+// name at the first row, read by place at every row.
+struct LineColumns {
+    int invId, part, lineId, item, descr, quantity, retail, subTotal, tax1, tax2, total, rate;
+    int aptId, aptTotal, aptSubTotal, aptTax, aptTax2, aptDiscount;
+
+    explicit LineColumns(const cmnDbExecute::RowView& row)
     {
-        if (l.whole("LinePart") == 1) {
-            const qint64 apptId = l.whole("aptId");
-            if (bookings.isEmpty() || bookings.last().id != apptId) {
-                Booking b;
-                b.id = apptId;
-                b.tax = l.money("aptTax") + l.money("aptTax2");
-                b.income = l.money("aptTotalCost") - b.tax;
-                b.discount = l.money("aptDiscount");
-                bookings << b;
-                told.addBooking({l.money("aptTotalCost"), l.money("aptSubTotal"), l.money("aptTax"),
-                                 l.money("aptTax2")});
-            }
-            // A booking without service lines comes once, with no line.
-            if (l.value("LineId").isNull())
-                return;
-        }
-        Line line;
-        line.service = l.whole("LinePart") == 1;
-        line.written = !l.value("LineItem").isNull();
-        line.descr = l.text("LineDescr");
-        line.quantity = line.service ? 1 : l.whole("LineQuantity");
-        line.retail = l.money("LineRetail");
-        line.figures = {l.money("LineTotal"), l.money("LineSubTotal"), l.money("LineTax1"), l.money("LineTax2")};
-        line.rate = l.money("LineTaxRate");
-        if (line.service) {
-            line.booking = bookings.size() - 1;
-            told.addServiceLine(line.figures);
-        } else {
-            told.add(line.figures);
-        }
-        lines << line;
+        const auto at = [&](const char* name) {
+            const int i = row.columnIndex(QLatin1String(name));
+            if (i < 0)
+                zx::Raise(3265, QStringLiteral("There is no column '%1' in the result.").arg(QLatin1String(name)),
+                          kSource);
+            return i;
+        };
+        invId = at("LineInvId");
+        part = at("LinePart");
+        lineId = at("LineId");
+        item = at("LineItem");
+        descr = at("LineDescr");
+        quantity = at("LineQuantity");
+        retail = at("LineRetail");
+        subTotal = at("LineSubTotal");
+        tax1 = at("LineTax1");
+        tax2 = at("LineTax2");
+        total = at("LineTotal");
+        rate = at("LineTaxRate");
+        aptId = at("aptId");
+        aptTotal = at("aptTotalCost");
+        aptSubTotal = at("aptSubTotal");
+        aptTax = at("aptTax");
+        aptTax2 = at("aptTax2");
+        aptDiscount = at("aptDiscount");
     }
 };
+
+// A column's value as Row::whole and Row::money read it.
+qint64 WholeAt(const cmnDbExecute::RowView& row, int column)
+{
+    if (row.isInteger(column))
+        return row.toLongLong(column);
+    return qRound64(row.value(column).toDouble());
+}
+
+Currency MoneyAt(const cmnDbExecute::RowView& row, int column)
+{
+    const QVariant v = row.value(column);
+    switch (v.typeId()) {
+    case QMetaType::Double: return Currency::fromDouble(v.toDouble());
+    case QMetaType::LongLong: return Currency::fromUnits(v.toLongLong());
+    default: return Currency::fromVariant(v);
+    }
+}
+
+void InvoiceRead::add(const cmnDbExecute::RowView& row, const LineColumns& c)
+{
+    const bool service = WholeAt(row, c.part) == 1;
+    if (service) {
+        const qint64 apptId = WholeAt(row, c.aptId);
+        if (bookings.isEmpty() || bookings.last().id != apptId) {
+            const Currency total = MoneyAt(row, c.aptTotal), tax1 = MoneyAt(row, c.aptTax),
+                           tax2 = MoneyAt(row, c.aptTax2);
+            Booking b;
+            b.id = apptId;
+            b.tax = tax1 + tax2;
+            b.income = total - b.tax;
+            b.discount = MoneyAt(row, c.aptDiscount);
+            bookings << b;
+            told.addBooking({total, MoneyAt(row, c.aptSubTotal), tax1, tax2});
+        }
+        // A booking without service lines comes once, with no line.
+        if (row.isNull(c.lineId))
+            return;
+    }
+    Line& line = lines.emplace_back();
+    line.service = service;
+    line.written = !row.isNull(c.item);
+    if (!row.isNull(c.descr))
+        line.descr = row.toString(c.descr);
+    line.quantity = service ? 1 : WholeAt(row, c.quantity);
+    line.retail = MoneyAt(row, c.retail);
+    line.figures = {MoneyAt(row, c.total), MoneyAt(row, c.subTotal), MoneyAt(row, c.tax1), MoneyAt(row, c.tax2)};
+    line.rate = MoneyAt(row, c.rate);
+    if (service) {
+        line.booking = bookings.size() - 1;
+        told.addServiceLine(line.figures);
+    } else {
+        told.add(line.figures);
+    }
+}
 
 // One invoice as a transaction block. Its split and tax lines always sum to
 // minus its total: a line's amount leaves out the taxes it holds (one made
@@ -720,7 +781,7 @@ bool AppDbSql::DataExport(qint64 iUserId, const QString& sType, const QString& s
                 // the invoices are, walked beside them: each invoice is written
                 // once the lines reach the next. Their columns are looked up once
                 // for the whole export.
-                const Row l(common, point, dateSep);
+                std::optional<LineColumns> columns;
                 InvoiceRead read;
                 QList<qint64> left;  // invoices left out
                 rs.moveFirst();
@@ -737,13 +798,14 @@ bool AppDbSql::DataExport(qint64 iUserId, const QString& sType, const QString& s
                 };
                 commands.ExecuteEach(QStringLiteral("ExportInvoiceLines"), {onlyNew ? 1 : 0},
                                      [&](const cmnDbExecute::RowView& row) {
-                                         l.at(row);
-                                         const qint64 invId = l.whole("LineInvId");
+                                         if (!columns)
+                                             columns.emplace(row);
+                                         const qint64 invId = WholeAt(row, columns->invId);
                                          while (!rs.eof() && r.whole("invId") < invId)
                                              writeInvoice();
                                          // Lines of an invoice the export does not write are passed by.
                                          if (!rs.eof() && r.whole("invId") == invId)
-                                             read.add(l);
+                                             read.add(row, *columns);
                                      });
                 while (!rs.eof())
                     writeInvoice();

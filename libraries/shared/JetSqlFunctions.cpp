@@ -132,10 +132,22 @@ std::optional<double> argNumber(sqlite3_value* v)
 
 // ---- now(), today() ----
 
+// A statement that stamps many rows calls now() for each: the text is made
+// once per second of the clock (or setting of a fixed one) and kept.
 void fnNow(sqlite3_context* ctx, int, sqlite3_value**)
 {
-    const QDateTime n = Clock::Now();
-    resultText(ctx, dbText(naive(n.date(), QTime(n.time().hour(), n.time().minute(), n.time().second()))));
+    struct Made {
+        std::optional<Clock::NowKey> key;
+        QByteArray text;
+    };
+    thread_local Made last;
+    const Clock::NowKey key = Clock::KeyOfNow();
+    if (last.key != key) {
+        const QDateTime n = Clock::Now();
+        last.text = dbText(naive(n.date(), QTime(n.time().hour(), n.time().minute(), n.time().second()))).toUtf8();
+        last.key = key;
+    }
+    sqlite3_result_text(ctx, last.text.constData(), int(last.text.size()), SQLITE_TRANSIENT);
 }
 
 void fnToday(sqlite3_context* ctx, int, sqlite3_value**)
