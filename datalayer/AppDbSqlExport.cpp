@@ -646,47 +646,63 @@ bool WriteInvoice(IifWriter& out, bool& headersWritten, const Row& r, const Invo
         WriteInvoiceHeaders(out);
         headersWritten = true;
     }
-    const auto put = [&](const QStringList& fields) {
+    // Each line's fields are views: of the texts read, of the texts below and
+    // of the money texts made into the scratch texts, whose room is kept.
+    const auto put = [&](std::initializer_list<QStringView> fields) {
         if (!out.WriteLine(fields))
             whole = false;
     };
-    const auto money = [&](Currency c) { return MoneyText(c, point); };
+    QString money1, money2, money3, money4;
+    const auto money = [&](QString& into, Currency c) -> QStringView {
+        into.clear();
+        AppendMoneyText(into, c, point);
+        return into;
+    };
+    const auto percent = [&](QString& into, Currency c) -> QStringView {
+        into.clear();
+        AppendMoneyText(into, c, point);
+        into.append(QLatin1Char('%'));
+        return into;
+    };
     const bool gst = edition == Edition::Gst;
 
-    QStringList trns{QStringLiteral("TRNS"), QStringLiteral("INVOICE"), r.text("cstLastFirstName"), date,
-                     QStringLiteral("Accounts Receivable"), money(total), QString(), QStringLiteral("N"),
-                     QStringLiteral("Y"), QStringLiteral("Y")};
-    trns = trns << r.address("cstAddressMultiLine");
-    trns << QStringLiteral("INVTITLE") << QString::number(invId);
-    put(trns);
+    const QString name = r.text("cstLastFirstName");
+    const auto addr = r.address("cstAddressMultiLine");
+    const QString invNo = QString::number(invId);
+    put({u"TRNS", u"INVOICE", name, date, u"Accounts Receivable", money(money1, total), QStringView(), u"N", u"Y",
+         u"Y", addr[0], addr[1], addr[2], addr[3], addr[4], u"INVTITLE", invNo});
 
+    QString quantity;
     for (const SaleLine& l : lines) {
-        const QString qty = l.service ? QStringLiteral("-1") : QString::number(-l.quantity);
-        const QString price = money(l.service ? l.amount : l.unitPrice);
-        put({QStringLiteral("SPL"), QStringLiteral("INVOICE"), date, QStringLiteral("Sales Income"),
-             money(-l.amount), l.descr, QStringLiteral("N"), qty, price, l.descr, QStringLiteral("Y"),
-             QStringLiteral("Y"), QString(), gst ? QStringLiteral("GST") : QString(),
-             gst ? money(l.rate) + QLatin1Char('%') : QString(), gst ? money(-l.tax) : QString()});
+        QStringView qty = u"-1";
+        if (!l.service) {
+            quantity.setNum(-l.quantity);
+            qty = quantity;
+        }
+        put({u"SPL", u"INVOICE", date, u"Sales Income", money(money1, -l.amount), l.descr, u"N", qty,
+             money(money2, l.service ? l.amount : l.unitPrice), l.descr, u"Y", u"Y", QStringView(),
+             gst ? QStringView(u"GST") : QStringView(), gst ? percent(money3, l.rate) : QStringView(),
+             gst ? money(money4, -l.tax) : QStringView()});
     }
 
     if (edition == Edition::Can) {
-        put({QStringLiteral("SPL"), QStringLiteral("INVOICE"), date, QStringLiteral("GST Payable"),
-             money(-tax1), QStringLiteral("Total GST"), QStringLiteral("N"), QStringLiteral("-1"), money(tax1),
-             QString(), QString(), QStringLiteral("N"), QStringLiteral("GST"), QString(), QString(), QString()});
-        put({QStringLiteral("SPL"), QStringLiteral("INVOICE"), date, QStringLiteral("PST Payable"),
-             money(-tax2), QStringLiteral("Total PST"), QStringLiteral("N"), QStringLiteral("-1"), money(tax2),
-             QString(), QString(), QStringLiteral("N"), QStringLiteral("PST"), QString(), QString(), QString()});
+        put({u"SPL", u"INVOICE", date, u"GST Payable", money(money1, -tax1), u"Total GST", u"N", u"-1",
+             money(money2, tax1), QStringView(), QStringView(), u"N", u"GST", QStringView(), QStringView(),
+             QStringView()});
+        put({u"SPL", u"INVOICE", date, u"PST Payable", money(money1, -tax2), u"Total PST", u"N", u"-1",
+             money(money2, tax2), QStringView(), QStringView(), u"N", u"PST", QStringView(), QStringView(),
+             QStringView()});
     } else if (edition == Edition::Other) {
-        const auto taxLine = [&](Currency tax, const QString& taxName, const QString& rate, const QString& extra) {
-            put({QStringLiteral("SPL"), QStringLiteral("INVOICE"), date, QStringLiteral("Sales Tax Payable"),
-                 money(-tax), taxName, QStringLiteral("N"), QString(), rate + QLatin1Char('%'), taxName,
-                 QString(), QStringLiteral("N"), extra, QString(), QString(), QString()});
+        const auto taxLine = [&](Currency tax, const QString& taxName, Currency rate, QStringView extra) {
+            put({u"SPL", u"INVOICE", date, u"Sales Tax Payable", money(money1, -tax), taxName, u"N", QStringView(),
+                 percent(money2, rate), taxName, QStringView(), u"N", extra, QStringView(), QStringView(),
+                 QStringView()});
         };
-        taxLine(tax1, r.text("sopTax1Name"), r.moneyText("sopTax1ServicesRate"), QStringLiteral("AUTOSTAX"));
+        taxLine(tax1, r.text("sopTax1Name"), r.money("sopTax1ServicesRate"), u"AUTOSTAX");
         if (tax2 != Currency())
-            taxLine(tax2, r.text("sopTax2Name"), r.moneyText("sopTax2ServicesRate"), QString());
+            taxLine(tax2, r.text("sopTax2Name"), r.money("sopTax2ServicesRate"), QStringView());
     }
-    put({QStringLiteral("ENDTRNS")});
+    put({u"ENDTRNS"});
     return true;
 }
 
