@@ -293,8 +293,32 @@ QString DateText(const QDate& date, const QString& separator)
 {
     if (!date.isValid())
         return QString();
-    const auto digits = [](int n, int width) { return QString::number(n).rightJustified(width, QLatin1Char('0')); };
-    return digits(date.month(), 2) + separator + digits(date.day(), 2) + separator + digits(date.year(), 4);
+    // Written digit by digit: the export writes one per invoice.
+    QString text;
+    text.reserve(8 + 2 * separator.size());
+    const auto digits = [&](int n, int width) {
+        char16_t d[12];
+        int count = 0;
+        const bool negative = n < 0;
+        unsigned u = negative ? 0u - unsigned(n) : unsigned(n);
+        do {
+            d[count++] = char16_t(u'0' + u % 10);
+            u /= 10;
+        } while (u != 0);
+        // As rightJustified pads a number's text: zeros before its sign too.
+        for (int pad = width - count - (negative ? 1 : 0); pad > 0; --pad)
+            text.append(QLatin1Char('0'));
+        if (negative)
+            text.append(QLatin1Char('-'));
+        while (count > 0)
+            text.append(QChar(d[--count]));
+    };
+    digits(date.month(), 2);
+    text.append(separator);
+    digits(date.day(), 2);
+    text.append(separator);
+    digits(date.year(), 4);
+    return text;
 }
 
 IifWriter::IifWriter(QIODevice& device, int codePage) : m_device(device), m_encoder(codePage) {}

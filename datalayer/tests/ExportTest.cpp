@@ -1087,6 +1087,7 @@ TEST(IifForms, EncodingAndNumbers)
         }
     }
     EXPECT_EQ(DateText(QDate(2024, 2, 9), QStringLiteral("/")), QStringLiteral("02/09/2024"));
+    EXPECT_EQ(DateText(QDate(987, 12, 31), QStringLiteral(".")), QStringLiteral("12.31.0987"));
     EXPECT_EQ(DateText(QDate(), QStringLiteral("/")), QString());
 }
 
