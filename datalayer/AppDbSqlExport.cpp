@@ -69,30 +69,21 @@ QDate StoredDate(const QVariant& v)
     return zx::DbValue::ToDate(v);
 }
 
-// Reads values of the current row in the forms of the file: of a Recordset,
-// or of a read stepped row by row (at() names each row as it comes). Each
+// Reads values of a Recordset's current row in the forms of the file. Each
 // column is looked up by name once, for every row the Row reads.
 class Row {
 public:
     Row(const zx::Recordset& rs, Common& common, const QString& point, const QString& dateSep)
         : m_rs(&rs), m_common(common), m_point(point), m_dateSep(dateSep) {}
-    Row(Common& common, const QString& point, const QString& dateSep)
-        : m_common(common), m_point(point), m_dateSep(dateSep) {}
-
-    void at(const cmnDbExecute::RowView& view) const { m_view = &view; }
-
     QVariant value(const char* column) const
     {
         for (const auto& [name, index] : m_columns)
             if (name == column)
                 return read(index);
         const QLatin1String wanted(column);
-        const int index = m_rs ? m_rs->fieldIndex(wanted) : m_view->columnIndex(wanted);
-        if (index < 0) {
-            if (m_rs)
-                return m_rs->value(wanted);  // raises the missing column's error
-            zx::Raise(3265, QStringLiteral("There is no column '%1' in the result.").arg(wanted), kSource);
-        }
+        const int index = m_rs->fieldIndex(wanted);
+        if (index < 0)
+            return m_rs->value(wanted);  // raises the missing column's error
         m_columns.emplace_back(column, index);
         return read(index);
     }
@@ -134,10 +125,9 @@ public:
     }
 
 private:
-    QVariant read(int index) const { return m_rs ? m_rs->value(index) : m_view->value(index); }
+    QVariant read(int index) const { return m_rs->value(index); }
 
     const zx::Recordset* m_rs = nullptr;
-    mutable const cmnDbExecute::RowView* m_view = nullptr;
     Common& m_common;
     QString m_point;
     QString m_dateSep;
