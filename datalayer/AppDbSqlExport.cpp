@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QSaveFile>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 using quorveldbsql::DataEnv;
@@ -68,30 +69,21 @@ QDate StoredDate(const QVariant& v)
     return zx::DbValue::ToDate(v);
 }
 
-// Reads values of the current row in the forms of the file: of a Recordset,
-// or of a read stepped row by row (at() names each row as it comes). Each
+// Reads values of a Recordset's current row in the forms of the file. Each
 // column is looked up by name once, for every row the Row reads.
 class Row {
 public:
     Row(const zx::Recordset& rs, Common& common, const QString& point, const QString& dateSep)
         : m_rs(&rs), m_common(common), m_point(point), m_dateSep(dateSep) {}
-    Row(Common& common, const QString& point, const QString& dateSep)
-        : m_common(common), m_point(point), m_dateSep(dateSep) {}
-
-    void at(const cmnDbExecute::RowView& view) const { m_view = &view; }
-
     QVariant value(const char* column) const
     {
         for (const auto& [name, index] : m_columns)
             if (name == column)
                 return read(index);
         const QLatin1String wanted(column);
-        const int index = m_rs ? m_rs->fieldIndex(wanted) : m_view->columnIndex(wanted);
-        if (index < 0) {
-            if (m_rs)
-                return m_rs->value(wanted);  // raises the missing column's error
-            zx::Raise(3265, QStringLiteral("There is no column '%1' in the result.").arg(wanted), kSource);
-        }
+        const int index = m_rs->fieldIndex(wanted);
+        if (index < 0)
+            return m_rs->value(wanted);  // raises the missing column's error
         m_columns.emplace_back(column, index);
         return read(index);
     }
@@ -133,10 +125,9 @@ public:
     }
 
 private:
-    QVariant read(int index) const { return m_rs ? m_rs->value(index) : m_view->value(index); }
+    QVariant read(int index) const { return m_rs->value(index); }
 
     const zx::Recordset* m_rs = nullptr;
-    mutable const cmnDbExecute::RowView* m_view = nullptr;
     Common& m_common;
     QString m_point;
     QString m_dateSep;
@@ -337,10 +328,139 @@ void WriteInvoiceHeaders(IifWriter& out)
     out.WriteLine({QStringLiteral("!ENDTRNS")});
 }
 
+struct LineColumns;
+
+// An invoice's lines as the export reads them, beside the invoice: its
+// bookings (in the order first met) and its service and product lines, with
+// what they tell of the rule it was made under.
+struct InvoiceRead {
+    struct Line {
+        bool service = true;
+        bool written = true;  // its service or product is still stored
+        QString descr;
+        qint64 quantity = 1;
+        Currency retail;           // a product's unit price as charged
+        zx::InvoiceLine figures;  // total, amount as priced, taxes
+        Currency rate;
+        qsizetype booking = -1;  // a service line's booking
+    };
+    struct Booking {
+        qint64 id = 0;
+        Currency income;    // after the discount, taxes left out
+        Currency tax;       // after the discount
+        Currency discount;  // percent
+    };
+    QList<Line> lines;
+    QList<Booking> bookings;
+    zx::InvoiceLines told;
+
+    void clear()
+    {
+        lines.clear();
+        bookings.clear();
+        told = zx::InvoiceLines();
+    }
+
+    // One row of ExportInvoiceLines, its columns by their places.
+    void add(const cmnDbExecute::RowView& row, const LineColumns& c);
+};
+
+// The columns of ExportInvoiceLines the export reads, by place: looked up by
+// name at the first row, read by place at every row.
+struct LineColumns {
+    int invId, part, lineId, item, descr, quantity, retail, subTotal, tax1, tax2, total, rate;
+    int aptId, aptTotal, aptSubTotal, aptTax, aptTax2, aptDiscount;
+
+    explicit LineColumns(const cmnDbExecute::RowView& row)
+    {
+        const auto at = [&](const char* name) {
+            const int i = row.columnIndex(QLatin1String(name));
+            if (i < 0)
+                zx::Raise(3265, QStringLiteral("There is no column '%1' in the result.").arg(QLatin1String(name)),
+                          kSource);
+            return i;
+        };
+        invId = at("LineInvId");
+        part = at("LinePart");
+        lineId = at("LineId");
+        item = at("LineItem");
+        descr = at("LineDescr");
+        quantity = at("LineQuantity");
+        retail = at("LineRetail");
+        subTotal = at("LineSubTotal");
+        tax1 = at("LineTax1");
+        tax2 = at("LineTax2");
+        total = at("LineTotal");
+        rate = at("LineTaxRate");
+        aptId = at("aptId");
+        aptTotal = at("aptTotalCost");
+        aptSubTotal = at("aptSubTotal");
+        aptTax = at("aptTax");
+        aptTax2 = at("aptTax2");
+        aptDiscount = at("aptDiscount");
+    }
+};
+
+// A column's value as Row::whole and Row::money read it.
+qint64 WholeAt(const cmnDbExecute::RowView& row, int column)
+{
+    if (row.isInteger(column))
+        return row.toLongLong(column);
+    return qRound64(row.value(column).toDouble());
+}
+
+Currency MoneyAt(const cmnDbExecute::RowView& row, int column)
+{
+    const QVariant v = row.value(column);
+    switch (v.typeId()) {
+    case QMetaType::Double: return Currency::fromDouble(v.toDouble());
+    case QMetaType::LongLong: return Currency::fromUnits(v.toLongLong());
+    default: return Currency::fromVariant(v);
+    }
+}
+
+void InvoiceRead::add(const cmnDbExecute::RowView& row, const LineColumns& c)
+{
+    const bool service = WholeAt(row, c.part) == 1;
+    if (service) {
+        const qint64 apptId = WholeAt(row, c.aptId);
+        if (bookings.isEmpty() || bookings.last().id != apptId) {
+            const Currency total = MoneyAt(row, c.aptTotal), tax1 = MoneyAt(row, c.aptTax),
+                           tax2 = MoneyAt(row, c.aptTax2);
+            Booking b;
+            b.id = apptId;
+            b.tax = tax1 + tax2;
+            b.income = total - b.tax;
+            b.discount = MoneyAt(row, c.aptDiscount);
+            bookings << b;
+            told.addBooking({total, MoneyAt(row, c.aptSubTotal), tax1, tax2});
+        }
+        // A booking without service lines comes once, with no line.
+        if (row.isNull(c.lineId))
+            return;
+    }
+    Line& line = lines.emplace_back();
+    line.service = service;
+    line.written = !row.isNull(c.item);
+    if (!row.isNull(c.descr))
+        line.descr = row.toString(c.descr);
+    line.quantity = service ? 1 : WholeAt(row, c.quantity);
+    line.retail = MoneyAt(row, c.retail);
+    line.figures = {MoneyAt(row, c.total), MoneyAt(row, c.subTotal), MoneyAt(row, c.tax1), MoneyAt(row, c.tax2)};
+    line.rate = MoneyAt(row, c.rate);
+    if (service) {
+        line.booking = bookings.size() - 1;
+        told.addServiceLine(line.figures);
+    } else {
+        told.add(line.figures);
+    }
+}
+
 // One invoice as a transaction block. Its split and tax lines always sum to
-// minus its total: where prices include tax, a line's amount leaves out the
-// taxes the block carries; outside the GST editions each tax has a line of its
-// own (a second tax outside the "CAN" edition only when the invoice has one).
+// minus its total: a line's amount leaves out the taxes it holds (one made
+// where prices include tax); outside the GST editions each tax has a line of
+// its own (a second tax outside the "CAN" edition only when the invoice has
+// one).
 // Every line keeps its own amount, tax and sign; an appointment's lines each
 // lose its discount percent, in whole cents that add up to its figures (each
 // cent left by rounding goes to the line it leaves nearest its part); a product
@@ -356,58 +476,59 @@ void WriteInvoiceHeaders(IifWriter& out)
 // balances to the cent. An invoice whose lines cannot carry its total is
 // not written: false. whole is cleared when some character of the block was
 // written as "?". The invoice exports as it was made, by the rule and the
-// figures it shows (zx::InvoiceTaxForm): where it holds lines of both rules,
-// each line's income is its amount before tax, as where prices exclude tax.
-bool WriteInvoice(IifWriter& out, bool& headersWritten, const Row& r, const Row& s, const Row& p, Edition edition,
+// figures it shows (zx::InvoiceTaxForm): each line, a service line too, books
+// its income by the rule it was made under.
+bool WriteInvoice(IifWriter& out, bool& headersWritten, const Row& r, const InvoiceRead& read, Edition edition,
                   int taxRule, const QString& point, bool& whole)
 {
     const qint64 invId = r.whole("invId");
     const QString date = r.date("invDate");
     const zx::InvoiceForm form = zx::InvoiceTaxForm(
-        {r.money("invSubTotal"), r.money("invTax"), r.money("invTax2"), r.money("invTotal")},
-        zx::InvoiceLines::fromBytes(r.value("InvLines").toByteArray()).value_or(zx::InvoiceLines()), taxRule);
+        {r.money("invSubTotal"), r.money("invTax"), r.money("invTax2"), r.money("invTotal")}, read.told, taxRule);
     Currency total = form.figures.total;
     Currency tax1 = form.figures.tax1;
     Currency tax2 = form.figures.tax2;
 
     QList<SaleLine> lines;
-    // The appointments on the invoice, with their lines, in the order first met.
-    struct Appt {
-        Currency income;  // after the discount, taxes left out
-        Currency tax;     // after the discount
-        Currency discount;  // percent
-        QList<qsizetype> lines;
-    };
-    QList<qint64> apptOrder;
-    QHash<qint64, Appt> appts;
-    auto& commands = DataEnv::instance().commands();
-    commands.ExecuteEach(QStringLiteral("SelectInvoicesApptServices"), {invId}, [&](const cmnDbExecute::RowView& row) {
-        s.at(row);
+    // Each booking's written lines, by their place in lines.
+    QList<QList<qsizetype>> ofBooking(read.bookings.size());
+    for (const InvoiceRead::Line& in : read.lines) {
+        if (!in.written)
+            continue;
         SaleLine l;
-        l.descr = s.text("srvDescr");
-        l.tax = s.money("apsTax") + s.money("apsTax2");
-        const Currency sub = s.money("apsSubTotal");
-        const bool inclusive = zx::LineHoldsItsTaxes(
-            form.rule, {s.money("aptTotalCost"), s.money("aptSubTotal"), s.money("aptTax"), s.money("aptTax2")});
-        l.amount = inclusive ? sub - l.tax : sub;
-        l.rate = s.money("apsTaxRate");
-        const qint64 apptId = s.whole("aptId");
-        if (!appts.contains(apptId)) {
-            apptOrder << apptId;
-            Appt& a = appts[apptId];
-            a.tax = s.money("aptTax") + s.money("aptTax2");
-            a.income = s.money("aptTotalCost") - a.tax;
-            a.discount = s.money("aptDiscount");
+        l.service = in.service;
+        l.descr = in.descr;
+        l.quantity = in.quantity;
+        l.tax = in.figures.tax1 + in.figures.tax2;
+        l.rate = in.rate;
+        const bool holds = zx::LineHoldsItsTaxes(form.rule, in.figures);
+        if (in.service) {
+            l.amount = holds ? in.figures.subTotal - l.tax : in.figures.subTotal;
+            ofBooking[in.booking] << lines.size();
+        } else if (holds) {
+            l.amount = in.retail * l.quantity - l.tax;
+            // The unit price without its share of the tax, to the cent; a line
+            // of no items has none.
+            l.unitPrice = l.quantity == 0
+                              ? Currency()
+                              : Currency::fromRaw(zx::DivRoundHalfEven(
+                                                      static_cast<__int128>(in.retail.raw()) * l.quantity - l.tax.raw(),
+                                                      static_cast<__int128>(l.quantity) * 100) *
+                                                  100);
+        } else {
+            l.amount = in.retail * l.quantity;
+            l.unitPrice = in.retail;
         }
-        appts[apptId].lines << lines.size();
         lines << l;
-    });
+    }
     // Each line keeps its own amount and tax, less the appointment's discount,
     // in cents that add up to the appointment's own figures.
-    for (const qint64 apptId : std::as_const(apptOrder)) {
-        const Appt& a = appts[apptId];
+    for (qsizetype b = 0; b < read.bookings.size(); ++b) {
+        const InvoiceRead::Booking& a = read.bookings[b];
+        if (ofBooking[b].isEmpty())
+            continue;
         QList<Currency*> amounts, taxes;
-        for (const qsizetype i : a.lines) {
+        for (const qsizetype i : std::as_const(ofBooking[b])) {
             amounts << &lines[i].amount;
             taxes << &lines[i].tax;
         }
@@ -415,33 +536,6 @@ bool WriteInvoice(IifWriter& out, bool& headersWritten, const Row& r, const Row&
         if (edition == Edition::Gst)
             zx::CentsOfOwnParts(taxes, a.discount, a.tax);
     }
-    commands.ExecuteEach(QStringLiteral("ExportInvoiceProducts"), {invId}, [&](const cmnDbExecute::RowView& row) {
-        p.at(row);
-        SaleLine l;
-        l.service = false;
-        l.descr = p.text("prdDescr");
-        l.quantity = p.whole("ipdQuantity");
-        const Currency retail = p.money("ipdRetail");
-        l.tax = p.money("ipdTax") + p.money("ipdTax2");
-        l.rate = p.money("ipdTaxRate");
-        if (zx::LineHoldsItsTaxes(form.rule, {p.money("ipdTotal"), retail * l.quantity, p.money("ipdTax"),
-                                              p.money("ipdTax2")})) {
-            l.amount = retail * l.quantity - l.tax;
-            // The unit price without its share of the tax, to the cent; a line
-            // of no items has none.
-            l.unitPrice = l.quantity == 0
-                              ? Currency()
-                              : Currency::fromRaw(zx::DivRoundHalfEven(
-                                                      static_cast<__int128>(retail.raw()) * l.quantity - l.tax.raw(),
-                                                      static_cast<__int128>(l.quantity) * 100) *
-                                                  100);
-        } else {
-            l.amount = retail * l.quantity;
-            l.unitPrice = retail;
-        }
-        lines << l;
-    });
-
     // What the block carries as tax, in total.
     Currency carried = tax1 + tax2;
     if (edition == Edition::Gst) {
@@ -542,47 +636,63 @@ bool WriteInvoice(IifWriter& out, bool& headersWritten, const Row& r, const Row&
         WriteInvoiceHeaders(out);
         headersWritten = true;
     }
-    const auto put = [&](const QStringList& fields) {
+    // Each line's fields are views: of the texts read, of the texts below and
+    // of the money texts made into the scratch texts, whose room is kept.
+    const auto put = [&](std::initializer_list<QStringView> fields) {
         if (!out.WriteLine(fields))
             whole = false;
     };
-    const auto money = [&](Currency c) { return MoneyText(c, point); };
+    QString money1, money2, money3, money4;
+    const auto money = [&](QString& into, Currency c) -> QStringView {
+        into.clear();
+        AppendMoneyText(into, c, point);
+        return into;
+    };
+    const auto percent = [&](QString& into, Currency c) -> QStringView {
+        into.clear();
+        AppendMoneyText(into, c, point);
+        into.append(QLatin1Char('%'));
+        return into;
+    };
     const bool gst = edition == Edition::Gst;
 
-    QStringList trns{QStringLiteral("TRNS"), QStringLiteral("INVOICE"), r.text("cstLastFirstName"), date,
-                     QStringLiteral("Accounts Receivable"), money(total), QString(), QStringLiteral("N"),
-                     QStringLiteral("Y"), QStringLiteral("Y")};
-    trns = trns << r.address("cstAddressMultiLine");
-    trns << QStringLiteral("INVTITLE") << QString::number(invId);
-    put(trns);
+    const QString name = r.text("cstLastFirstName");
+    const auto addr = r.address("cstAddressMultiLine");
+    const QString invNo = QString::number(invId);
+    put({u"TRNS", u"INVOICE", name, date, u"Accounts Receivable", money(money1, total), QStringView(), u"N", u"Y",
+         u"Y", addr[0], addr[1], addr[2], addr[3], addr[4], u"INVTITLE", invNo});
 
+    QString quantity;
     for (const SaleLine& l : lines) {
-        const QString qty = l.service ? QStringLiteral("-1") : QString::number(-l.quantity);
-        const QString price = money(l.service ? l.amount : l.unitPrice);
-        put({QStringLiteral("SPL"), QStringLiteral("INVOICE"), date, QStringLiteral("Sales Income"),
-             money(-l.amount), l.descr, QStringLiteral("N"), qty, price, l.descr, QStringLiteral("Y"),
-             QStringLiteral("Y"), QString(), gst ? QStringLiteral("GST") : QString(),
-             gst ? money(l.rate) + QLatin1Char('%') : QString(), gst ? money(-l.tax) : QString()});
+        QStringView qty = u"-1";
+        if (!l.service) {
+            quantity.setNum(-l.quantity);
+            qty = quantity;
+        }
+        put({u"SPL", u"INVOICE", date, u"Sales Income", money(money1, -l.amount), l.descr, u"N", qty,
+             money(money2, l.service ? l.amount : l.unitPrice), l.descr, u"Y", u"Y", QStringView(),
+             gst ? QStringView(u"GST") : QStringView(), gst ? percent(money3, l.rate) : QStringView(),
+             gst ? money(money4, -l.tax) : QStringView()});
     }
 
     if (edition == Edition::Can) {
-        put({QStringLiteral("SPL"), QStringLiteral("INVOICE"), date, QStringLiteral("GST Payable"),
-             money(-tax1), QStringLiteral("Total GST"), QStringLiteral("N"), QStringLiteral("-1"), money(tax1),
-             QString(), QString(), QStringLiteral("N"), QStringLiteral("GST"), QString(), QString(), QString()});
-        put({QStringLiteral("SPL"), QStringLiteral("INVOICE"), date, QStringLiteral("PST Payable"),
-             money(-tax2), QStringLiteral("Total PST"), QStringLiteral("N"), QStringLiteral("-1"), money(tax2),
-             QString(), QString(), QStringLiteral("N"), QStringLiteral("PST"), QString(), QString(), QString()});
+        put({u"SPL", u"INVOICE", date, u"GST Payable", money(money1, -tax1), u"Total GST", u"N", u"-1",
+             money(money2, tax1), QStringView(), QStringView(), u"N", u"GST", QStringView(), QStringView(),
+             QStringView()});
+        put({u"SPL", u"INVOICE", date, u"PST Payable", money(money1, -tax2), u"Total PST", u"N", u"-1",
+             money(money2, tax2), QStringView(), QStringView(), u"N", u"PST", QStringView(), QStringView(),
+             QStringView()});
     } else if (edition == Edition::Other) {
-        const auto taxLine = [&](Currency tax, const QString& taxName, const QString& rate, const QString& extra) {
-            put({QStringLiteral("SPL"), QStringLiteral("INVOICE"), date, QStringLiteral("Sales Tax Payable"),
-                 money(-tax), taxName, QStringLiteral("N"), QString(), rate + QLatin1Char('%'), taxName,
-                 QString(), QStringLiteral("N"), extra, QString(), QString(), QString()});
+        const auto taxLine = [&](Currency tax, const QString& taxName, Currency rate, QStringView extra) {
+            put({u"SPL", u"INVOICE", date, u"Sales Tax Payable", money(money1, -tax), taxName, u"N", QStringView(),
+                 percent(money2, rate), taxName, QStringView(), u"N", extra, QStringView(), QStringView(),
+                 QStringView()});
         };
-        taxLine(tax1, r.text("sopTax1Name"), r.moneyText("sopTax1ServicesRate"), QStringLiteral("AUTOSTAX"));
+        taxLine(tax1, r.text("sopTax1Name"), r.money("sopTax1ServicesRate"), u"AUTOSTAX");
         if (tax2 != Currency())
-            taxLine(tax2, r.text("sopTax2Name"), r.moneyText("sopTax2ServicesRate"), QString());
+            taxLine(tax2, r.text("sopTax2Name"), r.money("sopTax2ServicesRate"), QStringView());
     }
-    put({QStringLiteral("ENDTRNS")});
+    put({u"ENDTRNS"});
     return true;
 }
 
@@ -673,20 +783,40 @@ bool AppDbSql::DataExport(qint64 iUserId, const QString& sType, const QString& s
             default: {
                 // An area whose every invoice is left out writes nothing.
                 bool headers = false;
-                // The lines of each invoice, read row by row: their columns are
-                // looked up once for the whole export.
-                const Row services(common, point, dateSep);
-                const Row products(common, point, dateSep);
-                for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+                // The lines of every invoice in one read ordered by invoice, as
+                // the invoices are, walked beside them: each invoice is written
+                // once the lines reach the next. Their columns are looked up once
+                // for the whole export.
+                std::optional<LineColumns> columns;
+                InvoiceRead read;
+                QList<qint64> left;  // invoices left out
+                rs.moveFirst();
+                const auto writeInvoice = [&] {
                     bool whole = true;
-                    if (!WriteInvoice(out, headers, r, services, products, edition, iTaxRuleType, point, whole)) {
-                        const qint64 id = r.whole("invId");
-                        skipped.append({id, commands.ExecuteScalar(QStringLiteral("GetInvoiceExported"), {id})});
+                    if (!WriteInvoice(out, headers, r, read, edition, iTaxRuleType, point, whole)) {
+                        left.append(r.whole("invId"));
                         skippedNumbers.append(InvoiceNo(r));
                     } else if (!whole) {
                         notWhole.append({2005, InvoiceNo(r)});
                     }
-                }
+                    read.clear();
+                    rs.moveNext();
+                };
+                commands.ExecuteEach(QStringLiteral("ExportInvoiceLines"), {onlyNew ? 1 : 0},
+                                     [&](const cmnDbExecute::RowView& row) {
+                                         if (!columns)
+                                             columns.emplace(row);
+                                         const qint64 invId = WholeAt(row, columns->invId);
+                                         while (!rs.eof() && r.whole("invId") < invId)
+                                             writeInvoice();
+                                         // Lines of an invoice the export does not write are passed by.
+                                         if (!rs.eof() && r.whole("invId") == invId)
+                                             read.add(row, *columns);
+                                     });
+                while (!rs.eof())
+                    writeInvoice();
+                for (const qint64 id : std::as_const(left))
+                    skipped.append({id, commands.ExecuteScalar(QStringLiteral("GetInvoiceExported"), {id})});
                 break;
             }
             }

@@ -4,6 +4,7 @@
 
 #include <QIODevice>
 #include <QLocale>
+#include <QVarLengthArray>
 #include <algorithm>
 
 namespace quorveldbsql::iif {
@@ -101,10 +102,52 @@ AnsiEncoder::AnsiEncoder(int codePage) : m_codePage(codePage)
     if (!m_encoder->isValid())
         zx::Raise(5, QStringLiteral("Invalid procedure call or argument: no converter for code page %1").arg(codePage),
                   QStringLiteral("QuorvelDbSql - AnsiEncoder"));
+    // Whether the converter gives printable ASCII and the tab as they are (the
+    // Windows code pages all do), so that they need not pass through it.
+    QString ascii(QLatin1Char('\t'));
+    for (char16_t c = 0x20; c < 0x7F; ++c)
+        ascii += QChar(c);
+    const QByteArray bytes = m_encoder->encode(ascii);
+    m_asciiAsIs = !m_encoder->hasError() && bytes == ascii.toLatin1();
+    m_encoder.emplace(CodecName(codePage).constData());
 }
 
-QByteArray AnsiEncoder::encode(const QString& text, bool& whole)
+bool AnsiEncoder::encodeKnown(QStringView text, QByteArray& out, bool& whole) const
 {
+    if (!m_asciiAsIs)
+        return false;
+    out.clear();
+    out.reserve(text.size());
+    bool replaced = false;
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if ((c >= 0x20 && c < 0x7F) || c == u'\t') {
+            out.append(char(c));
+            continue;
+        }
+        const auto known = m_known.constFind(c);
+        if (known == m_known.cend())
+            return false;
+        if (known->isEmpty()) {
+            out.append('?');
+            replaced = true;
+        } else {
+            out.append(*known);
+        }
+    }
+    if (replaced)
+        whole = false;
+    return true;
+}
+
+QByteArray AnsiEncoder::encode(QStringView text, bool& whole)
+{
+    // Printable ASCII is the same bytes in every code page; a character met
+    // before gives what the converter gave it then (the code pages keep no
+    // state from one character to the next).
+    QByteArray out;
+    if (encodeKnown(text, out, whole))
+        return out;
     // A converter that met a character it lacks keeps saying so (a reset of its
     // state does not clear that): a fresh one after each, made in place (one
     // moved into place no longer tells).
@@ -112,10 +155,19 @@ QByteArray AnsiEncoder::encode(const QString& text, bool& whole)
     const auto anyC1 = [&] {
         return std::any_of(text.begin(), text.end(), [](QChar ch) { return IsC1Control(ch.unicode()); });
     };
+    const auto anySurrogate = [&] {
+        return std::any_of(text.begin(), text.end(), [](QChar ch) { return ch.isSurrogate(); });
+    };
     m_encoder->resetState();
-    QByteArray out = m_encoder->encode(text);
-    if (!m_encoder->hasError() && !anyC1())
+    out = m_encoder->encode(text);
+    if (!m_encoder->hasError() && !anyC1()) {
+        // One byte for each character: each character's own byte, kept.
+        if (out.size() == text.size() && !anySurrogate())
+            for (qsizetype i = 0; i < text.size(); ++i)
+                if (const char16_t c = text.at(i).unicode(); c < 0x20 || c >= 0x7F)
+                    m_known.insert(c, QByteArray(1, out.at(i)));
         return out;
+    }
     // Character by character, so each one the code page lacks is one "?" (the
     // converter's own replacement differs by code page, and in the Western pages
     // is the end-of-file control). The C1 controls are no text of any kind.
@@ -133,13 +185,27 @@ QByteArray AnsiEncoder::encode(const QString& text, bool& whole)
             out.append('?');
             continue;
         }
+        if (len == 1 && m_asciiAsIs && ((c >= 0x20 && c < 0x7F) || c == u'\t')) {
+            out.append(char(c));
+            continue;
+        }
+        if (len == 1) {
+            if (const auto known = m_known.constFind(c); known != m_known.cend()) {
+                out.append(known->isEmpty() ? QByteArray("?") : *known);
+                continue;
+            }
+        }
         m_encoder->resetState();
-        const QByteArray one = m_encoder->encode(QStringView(text).mid(i, len));
+        const QByteArray one = m_encoder->encode(text.mid(i, len));
         if (m_encoder->hasError()) {
             out.append('?');
             renew();
+            if (len == 1)
+                m_known.insert(c, QByteArray());
         } else {
             out.append(one);
+            if (len == 1)
+                m_known.insert(c, one);
         }
         i += len - 1;
     }
@@ -187,42 +253,100 @@ void ParseAddress(const QString& address, std::array<QString, 5>& lines)
 
 QString MoneyText(zx::Currency value, const QString& decimalPoint)
 {
+    QString text;
+    AppendMoneyText(text, value, decimalPoint);
+    return text;
+}
+
+void AppendMoneyText(QString& out, zx::Currency value, QStringView decimalPoint)
+{
     const qint64 raw = value.raw();
     const quint64 magnitude = raw < 0 ? quint64(0) - quint64(raw) : quint64(raw);
-    QString text = QString::number(magnitude / zx::Currency::Scale);
-    const quint64 fraction = magnitude % zx::Currency::Scale;
-    if (fraction != 0) {
-        QString digits = QStringLiteral("%1").arg(fraction, 4, 10, QLatin1Char('0'));
-        while (digits.endsWith(QLatin1Char('0')))
-            digits.chop(1);
-        text += decimalPoint + digits;
-    }
     if (raw < 0)
-        text.prepend(QLatin1Char('-'));
-    return text;
+        out.append(QLatin1Char('-'));
+    char16_t digits[24];
+    char16_t* end = digits + 24;
+    char16_t* at = end;
+    quint64 units = magnitude / zx::Currency::Scale;
+    do {
+        *--at = char16_t(u'0' + units % 10);
+        units /= 10;
+    } while (units != 0);
+    out.append(QStringView(at, end));
+    quint64 fraction = magnitude % zx::Currency::Scale;
+    if (fraction != 0) {
+        out.append(decimalPoint);
+        // Four places, less the trailing zeros.
+        char16_t places[4];
+        for (int i = 3; i >= 0; --i) {
+            places[i] = char16_t(u'0' + fraction % 10);
+            fraction /= 10;
+        }
+        qsizetype n = 4;
+        while (places[n - 1] == u'0')
+            --n;
+        out.append(QStringView(places, n));
+    }
 }
 
 QString DateText(const QDate& date, const QString& separator)
 {
     if (!date.isValid())
         return QString();
-    const auto digits = [](int n, int width) { return QString::number(n).rightJustified(width, QLatin1Char('0')); };
-    return digits(date.month(), 2) + separator + digits(date.day(), 2) + separator + digits(date.year(), 4);
+    // Written digit by digit: the export writes one per invoice.
+    QString text;
+    text.reserve(8 + 2 * separator.size());
+    const auto digits = [&](int n, int width) {
+        char16_t d[12];
+        int count = 0;
+        const bool negative = n < 0;
+        unsigned u = negative ? 0u - unsigned(n) : unsigned(n);
+        do {
+            d[count++] = char16_t(u'0' + u % 10);
+            u /= 10;
+        } while (u != 0);
+        // As rightJustified pads a number's text: zeros before its sign too.
+        for (int pad = width - count - (negative ? 1 : 0); pad > 0; --pad)
+            text.append(QLatin1Char('0'));
+        if (negative)
+            text.append(QLatin1Char('-'));
+        while (count > 0)
+            text.append(QChar(d[--count]));
+    };
+    digits(date.month(), 2);
+    text.append(separator);
+    digits(date.day(), 2);
+    text.append(separator);
+    digits(date.year(), 4);
+    return text;
 }
 
 IifWriter::IifWriter(QIODevice& device, int codePage) : m_device(device), m_encoder(codePage) {}
 
 bool IifWriter::WriteLine(const QStringList& fields)
 {
+    QVarLengthArray<QStringView, 32> views;
+    for (const QString& f : fields)
+        views.append(f);
+    return writeLine(views.constData(), views.size());
+}
+
+bool IifWriter::WriteLine(std::initializer_list<QStringView> fields)
+{
+    return writeLine(fields.begin(), qsizetype(fields.size()));
+}
+
+bool IifWriter::writeLine(const QStringView* fields, qsizetype count)
+{
     // A line of printable ASCII alone (most are) is the same bytes in every code
     // page: it is written as it is, without the converter.
-    qsizetype size = fields.isEmpty() ? 0 : fields.size() - 1;
-    for (const QString& f : fields)
-        size += f.size();
+    qsizetype size = count == 0 ? 0 : count - 1;
+    for (qsizetype i = 0; i < count; ++i)
+        size += fields[i].size();
     m_bytes.resize(size + 2);
     char* out = m_bytes.data();
     bool plain = true;
-    for (qsizetype i = 0; plain && i < fields.size(); ++i) {
+    for (qsizetype i = 0; plain && i < count; ++i) {
         if (i > 0)
             *out++ = '\t';
         for (const QChar ch : fields[i]) {
@@ -242,11 +366,18 @@ bool IifWriter::WriteLine(const QStringList& fields)
         out[0] = '\r';
         out[1] = '\n';
     } else {
-        QStringList cleaned;
-        cleaned.reserve(fields.size());
-        for (const QString& f : fields)
-            cleaned << CleanValue(f);
-        m_bytes = m_encoder.encode(cleaned.join(QLatin1Char('\t')), whole);
+        // Each field cleaned as CleanValue does, joined by tabs.
+        QString joined;
+        joined.reserve(size);
+        for (qsizetype i = 0; i < count; ++i) {
+            if (i > 0)
+                joined.append(QLatin1Char('\t'));
+            for (const QChar ch : fields[i])
+                joined.append(ch == QLatin1Char('\t') || ch == QLatin1Char('\r') || ch == QLatin1Char('\n')
+                                  ? QChar(u' ')
+                                  : ch);
+        }
+        m_bytes = m_encoder.encode(joined, whole);
         m_bytes.append("\r\n", 2);
     }
     if (m_device.write(m_bytes) != m_bytes.size())

@@ -6,11 +6,13 @@
 #include "Currency.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QDate>
 #include <QString>
 #include <QStringEncoder>
 #include <QStringList>
 #include <array>
+#include <initializer_list>
 #include <optional>
 
 class QIODevice;
@@ -32,11 +34,19 @@ public:
     explicit AnsiEncoder(int codePage);
     int codePage() const { return m_codePage; }
     // whole is cleared when some character became "?"; it is never set.
-    QByteArray encode(const QString& text, bool& whole);
+    QByteArray encode(QStringView text, bool& whole);
 
 private:
+    // Text whose every character is printable ASCII or one met before, in the
+    // bytes each gave; false (out unfinished) at the first other character.
+    bool encodeKnown(QStringView text, QByteArray& out, bool& whole) const;
+
     int m_codePage;
     std::optional<QStringEncoder> m_encoder;
+    bool m_asciiAsIs = false;
+    // What each character outside printable ASCII gave the converter alone,
+    // once met: its bytes, or none for "?". A file repeats few of them.
+    QHash<char32_t, QByteArray> m_known;
 };
 
 // Text in code page 1252; a character the code page lacks becomes "?".
@@ -55,6 +65,8 @@ void ParseAddress(const QString& address, std::array<QString, 5>& lines);
 // Money in the general form: no grouping, no trailing zeros in the fraction, the
 // given decimal separator, "-" when negative (12.5, 30, -4.75).
 QString MoneyText(zx::Currency value, const QString& decimalPoint);
+// The same text, appended to out.
+void AppendMoneyText(QString& out, zx::Currency value, QStringView decimalPoint);
 // "mm/dd/yyyy" with the given separator in place of "/"; empty for an invalid date.
 QString DateText(const QDate& date, const QString& separator);
 
@@ -67,8 +79,11 @@ public:
     // One line: the fields, each cleaned, joined by tabs, then CR LF. False when
     // some character was written as "?". A failed write raises error 75.
     bool WriteLine(const QStringList& fields);
+    bool WriteLine(std::initializer_list<QStringView> fields);
 
 private:
+    bool writeLine(const QStringView* fields, qsizetype count);
+
     QIODevice& m_device;
     AnsiEncoder m_encoder;
     QByteArray m_bytes;  // the line being written, its room kept for the next

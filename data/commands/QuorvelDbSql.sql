@@ -631,16 +631,21 @@ SELECT SUM(ipdTotal) AS InvSum, SUM(ipdQuantity * ipdRetail) AS InvSubSum, SUM(i
 FROM InvoiceProducts WHERE ipdInvId = ?;
 
 -- What an invoice's lines tell of the tax rule they were made under
--- (invoice_lines): its bookings and its product lines, each as it stores its
--- total, its amount as priced and its two taxes.
+-- (invoice_lines): its bookings (their amounts), their service lines (the
+-- rule) and its product lines, each as it stores its total, its amount as
+-- priced and its two taxes.
 -- @command SelectInvoiceLines
 -- @param id int
 WITH inv(id) AS (SELECT ?)
-SELECT invoice_lines(LineTotal, LineSubTotal, LineTax1, LineTax2) AS InvLines FROM (
-    SELECT aptTotalCost AS LineTotal, aptSubTotal AS LineSubTotal, aptTax AS LineTax1, aptTax2 AS LineTax2
+SELECT invoice_lines(LineTotal, LineSubTotal, LineTax1, LineTax2, LinePart) AS InvLines FROM (
+    SELECT aptTotalCost AS LineTotal, aptSubTotal AS LineSubTotal, aptTax AS LineTax1, aptTax2 AS LineTax2,
+        'booking' AS LinePart
     FROM Appointment WHERE aptInvoiceId = (SELECT id FROM inv)
     UNION ALL
-    SELECT ipdTotal, ipdQuantity * ipdRetail, ipdTax, ipdTax2
+    SELECT apsTotal, apsSubTotal, apsTax, apsTax2, 'service'
+    FROM Appointment INNER JOIN AppointmentServices ON apsApptId = aptId WHERE aptInvoiceId = (SELECT id FROM inv)
+    UNION ALL
+    SELECT ipdTotal, ipdQuantity * ipdRetail, ipdTax, ipdTax2, 'product'
     FROM InvoiceProducts WHERE ipdInvId = (SELECT id FROM inv));
 
 -- @command UpdateInvoiceTotal
@@ -784,55 +789,57 @@ UPDATE Contact SET cntFinExported = now() WHERE cntTypeSid = 1;
 
 -- Invoices with a zero total are never exported nor stamped. The one options row
 -- joins every invoice. The sub-total, with the total and taxes, and what its
--- lines tell (InvLines, as SelectInvoiceLines gives it) tell the tax rule the
--- invoice was made under.
+-- lines tell (ExportInvoiceLines) tell the tax rule the invoice was made under.
+-- By invoice, as ExportInvoiceLines gives their lines.
 -- @command ExportInvoicesNew
 SELECT vwCustAddress.cstLastFirstName, Invoice.invDate, Invoice.invTotal, Invoice.invTax, Invoice.invTax2,
     vwCustAddress.cstAddressMultiLine, Invoice.invId, sopTax1Name, sopTax1ServicesRate, sopTax2Name,
-    sopTax2ServicesRate, Invoice.invNbr, Invoice.invSubTotal,
-    (SELECT invoice_lines(LineTotal, LineSubTotal, LineTax1, LineTax2) FROM (
-        SELECT aptTotalCost AS LineTotal, aptSubTotal AS LineSubTotal, aptTax AS LineTax1, aptTax2 AS LineTax2
-        FROM Appointment WHERE aptInvoiceId = Invoice.invId
-        UNION ALL
-        SELECT ipdTotal, ipdQuantity * ipdRetail, ipdTax, ipdTax2 FROM InvoiceProducts WHERE ipdInvId = Invoice.invId))
-        AS InvLines
+    sopTax2ServicesRate, Invoice.invNbr, Invoice.invSubTotal
 FROM Invoice, vwCustAddress, SystemOptions
-WHERE Invoice.invCustId = vwCustAddress.cstId AND Invoice.invFinExported IS NULL AND invTotal <> 0;
+WHERE Invoice.invCustId = vwCustAddress.cstId AND Invoice.invFinExported IS NULL AND invTotal <> 0
+ORDER BY Invoice.invId;
 
 -- @command ExportInvoicesAll
 SELECT vwCustAddress.cstLastFirstName, Invoice.invDate, Invoice.invTotal, invTax, invTax2,
     vwCustAddress.cstAddressMultiLine, Invoice.invId, sopTax1Name, sopTax1ServicesRate, sopTax2Name,
-    sopTax2ServicesRate, Invoice.invNbr, Invoice.invSubTotal,
-    (SELECT invoice_lines(LineTotal, LineSubTotal, LineTax1, LineTax2) FROM (
-        SELECT aptTotalCost AS LineTotal, aptSubTotal AS LineSubTotal, aptTax AS LineTax1, aptTax2 AS LineTax2
-        FROM Appointment WHERE aptInvoiceId = Invoice.invId
-        UNION ALL
-        SELECT ipdTotal, ipdQuantity * ipdRetail, ipdTax, ipdTax2 FROM InvoiceProducts WHERE ipdInvId = Invoice.invId))
-        AS InvLines
+    sopTax2ServicesRate, Invoice.invNbr, Invoice.invSubTotal
 FROM Invoice, vwCustAddress, SystemOptions
-WHERE Invoice.invCustId = vwCustAddress.cstId AND invTotal <> 0;
+WHERE Invoice.invCustId = vwCustAddress.cstId AND invTotal <> 0
+ORDER BY Invoice.invId;
 
--- The service lines of an invoice's appointments, with their second tax, which
--- a line carries apart from its amount when prices include tax, and their
--- appointment's figures after its discount, and the discount, which its lines
--- each take.
--- @command SelectInvoicesApptServices
--- @param id int
-SELECT AppointmentServices.apsServiceLid, AppointmentServices.apsSubTotal, srvDescr, AppointmentServices.apsTax,
-    AppointmentServices.apsTaxRate, AppointmentServices.apsTax2, Appointment.aptId, Appointment.aptTotalCost,
-    Appointment.aptTax, Appointment.aptTax2, Appointment.aptDiscount, Appointment.aptSubTotal
-FROM Service, AppointmentServices, Appointment
-WHERE Service.srvId = AppointmentServices.apsServiceLid AND AppointmentServices.apsApptId = Appointment.aptId
-    AND (Appointment.aptInvoiceId = ?);
-
--- The product lines of an invoice as the export reads them: those of
--- SelectInvoicesProducts (whose columns the invoice screen shows) with the second tax.
--- @command ExportInvoiceProducts
--- @param id int
-SELECT Product.prdDescr, InvoiceProducts.ipdQuantity, ipdRetail, ipdTaxRate, ipdTax, ipdTax2, ipdTotal
-FROM Product, InvoiceProducts
-WHERE Product.prdId = InvoiceProducts.ipdProductId AND ipdInvId = ?
-ORDER BY prdDescr COLLATE DESK;
+-- The lines of the invoices the export reads (onlyNew 1: those never
+-- exported; 0: all), in one read ordered by invoice as those commands give the
+-- invoices. First (LinePart 1) each booking's service lines, with the
+-- booking's figures after its discount and the discount, which its lines each
+-- take (a booking without lines once, LineId null), by booking and line; then
+-- (LinePart 2) the product lines by product. Each line's total, amount as
+-- priced and taxes tell the rule it was made under; LineItem is null where its
+-- service or product is gone (the line is not written). The invoices lead each
+-- part (CROSS JOIN keeps them first), so that each part comes in invoice order
+-- by the indexes and the two are merged without sorting all the lines.
+-- @command ExportInvoiceLines
+-- @param onlyNew int
+WITH chosen(onlyNew) AS (SELECT ?)
+SELECT Invoice.invId AS LineInvId, 1 AS LinePart, NULL AS LineKey, Appointment.aptId AS LineOrder,
+    AppointmentServices.apsId AS LineId, Service.srvId AS LineItem, Service.srvDescr AS LineDescr,
+    1 AS LineQuantity, NULL AS LineRetail, AppointmentServices.apsSubTotal AS LineSubTotal,
+    AppointmentServices.apsTax AS LineTax1, AppointmentServices.apsTax2 AS LineTax2,
+    AppointmentServices.apsTotal AS LineTotal, AppointmentServices.apsTaxRate AS LineTaxRate,
+    Appointment.aptId, Appointment.aptTotalCost, Appointment.aptSubTotal, Appointment.aptTax,
+    Appointment.aptTax2, Appointment.aptDiscount
+FROM Invoice CROSS JOIN Appointment ON Appointment.aptInvoiceId = Invoice.invId
+    LEFT JOIN AppointmentServices ON AppointmentServices.apsApptId = Appointment.aptId
+    LEFT JOIN Service ON Service.srvId = AppointmentServices.apsServiceLid
+WHERE Invoice.invTotal <> 0 AND ((SELECT onlyNew FROM chosen) = 0 OR Invoice.invFinExported IS NULL)
+UNION ALL
+SELECT Invoice.invId, 2, Product.prdDescr, InvoiceProducts.ipdId, InvoiceProducts.ipdId, Product.prdId,
+    Product.prdDescr, InvoiceProducts.ipdQuantity, InvoiceProducts.ipdRetail,
+    InvoiceProducts.ipdQuantity * InvoiceProducts.ipdRetail, InvoiceProducts.ipdTax, InvoiceProducts.ipdTax2,
+    InvoiceProducts.ipdTotal, InvoiceProducts.ipdTaxRate, NULL, NULL, NULL, NULL, NULL, NULL
+FROM Invoice CROSS JOIN InvoiceProducts ON InvoiceProducts.ipdInvId = Invoice.invId
+    LEFT JOIN Product ON Product.prdId = InvoiceProducts.ipdProductId
+WHERE Invoice.invTotal <> 0 AND ((SELECT onlyNew FROM chosen) = 0 OR Invoice.invFinExported IS NULL)
+ORDER BY LineInvId, LinePart, LineKey COLLATE DESK, LineOrder, LineId;
 
 -- Only invoices the export commands return: one whose customer is gone is
 -- neither written nor stamped.

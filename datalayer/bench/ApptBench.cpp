@@ -1,10 +1,11 @@
 // Timings of the data layer on a large database, each beside its bare
 // reference: the appointment book beside the same SQL run through the sqlite3
-// C API on the same connection, the accounting export beside its rows read so
-// and its file written by plain code, a year of a weekly series beside its
-// statements run bare, the compaction beside a plain VACUUM. Only the ratios
-// are judged. The timings of the whole program (its start, its screens, the
-// automatic backup) are ProgramBench's, in app/shell/bench.
+// C API on the same connection, the accounting export beside the same data read
+// by plain SQL of its own and its file written by plain code, a year of a
+// weekly series beside its statements run bare, the compaction beside a plain
+// VACUUM. Only the ratios are judged. The timings of the whole program (its
+// start, its screens, the automatic backup) are ProgramBench's, in
+// app/shell/bench.
 //
 //   ApptBench [--db FILE] [--reps N] [--heavy-reps N] [--only TEXT]
 //
@@ -495,13 +496,17 @@ void BareCreateRecurring(Bare& bare, sqlite3* db, const QDateTime& horizon)
     execSql(db, "COMMIT");
 }
 
-// The accounting export's reference: every invoice of the USA edition (taxes
-// added to prices) read bare through the same SQL, each service line its own
-// amount less its appointment's discount in cents that add up to the
-// appointment's income, its lines summed in whole ten-thousandths and rounded
-// to cents, and the interchange file written by plain code: tab-separated
-// fields, CR LF, code page 1252. The rows and the stamps go in one
-// transaction, as the program's do.
+// The accounting export's reference: every invoice of the USA edition read
+// bare by plain SQL of its own, the invoices, their service lines and their
+// product lines each in one statement ordered by invoice and stepped side by
+// side; each line tells the rule it was made under (its total its amount with
+// the taxes on top, or its amount itself), an invoice of lines of both rules
+// shows its lines before tax, and a line holding its taxes books its amount
+// less them; each service line its own amount less its appointment's discount
+// in cents that add up to the appointment's income, its lines summed in whole
+// ten-thousandths and rounded to cents, and the interchange file written by
+// plain code: tab-separated fields, CR LF, code page 1252. The rows and the
+// stamps go in one transaction, as the program's do.
 namespace bareexport {
 
 using Money = long long;  // ten-thousandths
@@ -595,13 +600,23 @@ struct Line {
     long long quantity;
     Money amount, unitPrice;
     size_t booking;  // of a service line: its appointment's place in bookings
+    Money total, sub, tax;  // as stored: what it charges, its amount as priced, its taxes
 };
+
+// The rule a line's figures tell: 1 taxes on top, 2 within, 0 none.
+int RuleOf(Money total, Money sub, Money tax)
+{
+    if (tax == 0)
+        return 0;
+    return total == sub + tax ? 1 : total == sub ? 2 : 0;
+}
 
 // An appointment on the invoice: its income (its total less its taxes) and
 // its discount percent.
 struct Booking {
     sqlite3_int64 id;
     Money income, discount;
+    Money total, sub, tax1, tax2;  // its figures
 };
 
 // The service lines of one appointment: each its own amount less the discount,
@@ -643,7 +658,7 @@ void OwnParts(std::vector<Line*>& ls, const Booking& b)
 }
 
 // Writes every invoice to path; the invoices written.
-long Export(sqlite3* db, bench::BareCommands& bare, const std::string& path)
+long Export(sqlite3* db, const std::string& path)
 {
     execSql(db, "BEGIN IMMEDIATE");
     const std::string partial = path + ".partial";
@@ -655,44 +670,102 @@ long Export(sqlite3* db, bench::BareCommands& bare, const std::string& path)
     long written = 0;
     std::vector<Line> lines;
     std::vector<Booking> bookings;
-    sqlite3_stmt* all = bare.get(QStringLiteral("ExportInvoicesAll"));
-    sqlite3_stmt* services = bare.get(QStringLiteral("SelectInvoicesApptServices"));
-    sqlite3_stmt* products = bare.get(QStringLiteral("ExportInvoiceProducts"));
+    const auto prepare = [&](const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        bench::Check(db, sqlite3_prepare_v2(db, sql, -1, &st, nullptr), sql);
+        return st;
+    };
+    sqlite3_stmt* all = prepare(
+        "SELECT c.cstLastFirstName, i.invDate, i.invTotal, i.invTax, i.invTax2, c.cstAddressMultiLine, i.invId, "
+        "o.sopTax1Name, o.sopTax1ServicesRate, o.sopTax2Name, o.sopTax2ServicesRate, i.invSubTotal "
+        "FROM Invoice i JOIN vwCustAddress c ON c.cstId = i.invCustId, SystemOptions o WHERE i.invTotal <> 0 "
+        "ORDER BY i.invId");
+    sqlite3_stmt* services = prepare(
+        "SELECT a.aptInvoiceId, a.aptId, a.aptTotalCost, a.aptSubTotal, a.aptTax, a.aptTax2, a.aptDiscount, "
+        "s.apsId, s.apsSubTotal, s.apsTax, s.apsTax2, s.apsTotal, v.srvDescr "
+        "FROM Appointment a LEFT JOIN AppointmentServices s ON s.apsApptId = a.aptId "
+        "LEFT JOIN Service v ON v.srvId = s.apsServiceLid WHERE a.aptInvoiceId IS NOT NULL "
+        "ORDER BY a.aptInvoiceId, a.aptId, s.apsId");
+    sqlite3_stmt* products = prepare(
+        "SELECT p.ipdInvId, r.prdDescr, p.ipdQuantity, p.ipdRetail, p.ipdTax, p.ipdTax2, p.ipdTotal "
+        "FROM InvoiceProducts p LEFT JOIN Product r ON r.prdId = p.ipdProductId "
+        "ORDER BY p.ipdInvId, r.prdDescr, p.ipdId");
+    // Each lines' statement stands on its first row not yet taken.
+    int servicesRc = sqlite3_step(services), productsRc = sqlite3_step(products);
     int rc;
     while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
         const sqlite3_int64 id = sqlite3_column_int64(all, 6);
         Money total = MoneyOf(all, 2), tax1 = MoneyOf(all, 3), tax2 = MoneyOf(all, 4);
         lines.clear();
         bookings.clear();
-        sqlite3_bind_int64(services, 1, id);
-        while (sqlite3_step(services) == SQLITE_ROW) {
-            const sqlite3_int64 apt = sqlite3_column_int64(services, 6);
-            size_t b = 0;
-            while (b < bookings.size() && bookings[b].id != apt)
-                ++b;
-            if (b == bookings.size())
-                bookings.push_back({apt,
-                                    MoneyOf(services, 7) - MoneyOf(services, 8) - MoneyOf(services, 9),
-                                    MoneyOf(services, 10)});
-            lines.push_back({true, reinterpret_cast<const char*>(sqlite3_column_text(services, 2)), 1,
-                             MoneyOf(services, 1), 0, b});
+        int rules = 0;
+        Money linesTax1 = 0, linesTax2 = 0;
+        for (; servicesRc == SQLITE_ROW && sqlite3_column_int64(services, 0) <= id; servicesRc = sqlite3_step(services)) {
+            if (sqlite3_column_int64(services, 0) < id)
+                continue;
+            const sqlite3_int64 apt = sqlite3_column_int64(services, 1);
+            if (bookings.empty() || bookings.back().id != apt) {
+                const Money t = MoneyOf(services, 2), t1 = MoneyOf(services, 4), t2 = MoneyOf(services, 5);
+                bookings.push_back({apt, t - t1 - t2, MoneyOf(services, 6), t, MoneyOf(services, 3), t1, t2});
+                linesTax1 += t1;
+                linesTax2 += t2;
+            }
+            if (sqlite3_column_type(services, 7) == SQLITE_NULL)
+                continue;
+            const Money sub = MoneyOf(services, 8), tax = MoneyOf(services, 9) + MoneyOf(services, 10);
+            const Money lineTotal = MoneyOf(services, 11);
+            rules |= RuleOf(lineTotal, sub, tax);
+            if (sqlite3_column_type(services, 12) != SQLITE_NULL)
+                lines.push_back({true, reinterpret_cast<const char*>(sqlite3_column_text(services, 12)), 1, sub, 0,
+                                 bookings.size() - 1, lineTotal, sub, tax});
         }
-        sqlite3_reset(services);
+        for (; productsRc == SQLITE_ROW && sqlite3_column_int64(products, 0) <= id; productsRc = sqlite3_step(products)) {
+            if (sqlite3_column_int64(products, 0) < id)
+                continue;
+            const Money retail = MoneyOf(products, 3);
+            const long long qty = sqlite3_column_int64(products, 2);
+            const Money t1 = MoneyOf(products, 4), t2 = MoneyOf(products, 5), lineTotal = MoneyOf(products, 6);
+            rules |= RuleOf(lineTotal, retail * qty, t1 + t2);
+            linesTax1 += t1;
+            linesTax2 += t2;
+            if (sqlite3_column_type(products, 1) != SQLITE_NULL)
+                lines.push_back({false, reinterpret_cast<const char*>(sqlite3_column_text(products, 1)), qty,
+                                 retail * qty, retail, 0, lineTotal, retail * qty, t1 + t2});
+        }
+        // The rule the invoice shows by: its lines', the exclusive one when
+        // they were made under both; else what its figures tell.
+        int rule = rules == 3 ? 1 : rules;
+        if (rule == 0 && tax1 + tax2 != 0)
+            rule = total == MoneyOf(all, 11) + tax1 + tax2 ? 1 : total == MoneyOf(all, 11) ? 2 : 0;
+        if (rule == 0)
+            rule = 1;  // the rule now
+        if (rules == 3) {
+            // Lines of both rules: their amounts before tax summed, the taxes on top.
+            Money before = 0;
+            for (const Booking& b : bookings)
+                before += RuleOf(b.total, b.sub, b.tax1 + b.tax2) == 2 ? b.total - b.tax1 - b.tax2 : b.sub;
+            for (const Line& l : lines)
+                if (!l.service)
+                    before += RuleOf(l.total, l.sub, l.tax) == 2 ? l.total - l.tax : l.sub;
+            tax1 = Cents(linesTax1);
+            tax2 = Cents(linesTax2);
+            total = Cents(before) + tax1 + tax2;
+        }
+        // A line holding its taxes books its amount less them.
+        for (Line& l : lines)
+            if (rule != 1 || RuleOf(l.total, l.sub, l.tax) == 2) {
+                l.amount -= l.tax;
+                if (!l.service)
+                    l.unitPrice = l.quantity == 0 ? 0 : DivHalfEven(__int128(l.sub) - l.tax, __int128(l.quantity) * 100) * 100;
+            }
         for (const Booking& b : bookings) {
             std::vector<Line*> own;
             for (Line& l : lines)
-                if (&bookings[l.booking] == &b)
+                if (l.service && &bookings[l.booking] == &b)
                     own.push_back(&l);
-            OwnParts(own, b);
+            if (!own.empty())
+                OwnParts(own, b);
         }
-        sqlite3_bind_int64(products, 1, id);
-        while (sqlite3_step(products) == SQLITE_ROW) {
-            const Money retail = MoneyOf(products, 2);
-            const long long qty = sqlite3_column_int64(products, 1);
-            lines.push_back({false, reinterpret_cast<const char*>(sqlite3_column_text(products, 0)), qty, retail * qty,
-                             retail, 0});
-        }
-        sqlite3_reset(products);
         // What the lines miss of the total goes to the service lines (the
         // products' when there are none) by their amounts, the last taking the
         // rest; less than a cent is left to the rounding below.
@@ -819,12 +892,14 @@ long Export(sqlite3* db, bench::BareCommands& bare, const std::string& path)
             out.clear();
         }
     }
-    sqlite3_reset(all);
-    bench::Check(db, rc, "ExportInvoicesAll");
+    bench::Check(db, rc, "the invoices");
+    for (sqlite3_stmt* st : {all, services, products})
+        sqlite3_finalize(st);
     std::fwrite(out.data(), 1, out.size(), f);
     if (std::fclose(f) != 0 || std::rename(partial.c_str(), path.c_str()) != 0)
         throw std::runtime_error("cannot write " + path);
-    bare.run(bare.get(QStringLiteral("UpdateInvoicesExportedAll")));
+    execSql(db, "UPDATE Invoice SET invFinExported = strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime') "
+                "WHERE invTotal <> 0 AND invCustId IN (SELECT cstId FROM vwCustAddress)");
     execSql(db, "COMMIT");
     return written;
 }
@@ -1056,8 +1131,9 @@ int main(int argc, char** argv)
             results.push_back({"creating a year of a weekly series", Median(a), Median(b), copies, 2.0});
         }
 
-        // The accounting export of every invoice against its rows read bare and
-        // its file written by plain code (bareexport); the two files must match.
+        // The accounting export of every invoice against the same data read by
+        // plain SQL and its file written by plain code (bareexport); the two
+        // files must match.
         if (wanted("accounting export of every invoice")) {
             const QString file = QDir(tmp.path()).filePath(QStringLiteral("export.iif"));
             const std::string bareFile = QDir(tmp.path()).filePath(QStringLiteral("bare.iif")).toStdString();
@@ -1066,7 +1142,7 @@ int main(int argc, char** argv)
                     throw std::runtime_error("the export wrote nothing");
             };
             long bareWritten = 0;
-            const auto theirs = [&] { bareWritten = bareexport::Export(db, bare, bareFile); };
+            const auto theirs = [&] { bareWritten = bareexport::Export(db, bareFile); };
             ours();
             theirs();
             {
@@ -1124,7 +1200,8 @@ int main(int argc, char** argv)
         sqlite3_finalize(twoDays);
         std::printf("\nbare: the same SQL through the sqlite3 C API on the same connection; for the overlap check, the\n"
                     "groomer's two days read from the view by the indexes and the clashes counted; for the export,\n"
-                    "its rows read bare and its file written by plain code; for the compaction, a plain VACUUM.\n"
+                    "the same data read by plain SQL of its own and its file written by plain code; for the\n"
+                    "compaction, a plain VACUUM.\n"
                     "%d runs of each read, %d series runs, %d of each export and compaction, the two sides in turns.\n",
                     reps, seriesReps, heavyReps);
         std::printf("%s\n", ok ? "Every figure within its limit." : "Some figures are over their limit.");

@@ -1063,7 +1063,31 @@ TEST(IifForms, EncodingAndNumbers)
     for (const Case& c : {Case{"12.50", "12.5"}, Case{"30.00", "30"}, Case{"-4.75", "-4.75"}, Case{"0", "0"},
                           Case{"-0.0001", "-0.0001"}, Case{"1234567.125", "1234567.125"}})
         EXPECT_EQ(MoneyText(M(c.money), QStringLiteral(".")), QString::fromLatin1(c.text)) << c.money;
+    EXPECT_EQ(MoneyText(M("-12.5"), QStringLiteral(",")), QStringLiteral("-12,5"));
+    // One encoder over many texts, as the export uses it: a character met
+    // before gives the same bytes, and "?" again clears whole each time.
+    struct Text {
+        const char* utf8;
+        QByteArray bytes;
+        bool whole;
+    };
+    for (const auto& [codePage, texts] : std::initializer_list<std::pair<int, std::vector<Text>>>{
+             {1252, {{"Dvo\u0159\u00e1k", "Dvo?\xe1k", false},
+                     {"\u00e1\u0159", "\xe1?", false},
+                     {"\u00e1\t\u20ac", "\xe1\t\x80", true},
+                     {"\u0081\u00e1", "?\xe1", false}}},
+             {932, {{"\u5c71 \u015b", "\x8e\x52 ?", false},
+                    {"\u015b\u5c71", "?\x8e\x52", false},
+                    {"\u5c71\t\u7530", "\x8e\x52\t\x93\x63", true}}}}) {
+        AnsiEncoder encoder(codePage);
+        for (const Text& t : texts) {
+            bool whole = true;
+            EXPECT_EQ(encoder.encode(QString::fromUtf8(t.utf8), whole), t.bytes) << codePage << " " << t.utf8;
+            EXPECT_EQ(whole, t.whole) << codePage << " " << t.utf8;
+        }
+    }
     EXPECT_EQ(DateText(QDate(2024, 2, 9), QStringLiteral("/")), QStringLiteral("02/09/2024"));
+    EXPECT_EQ(DateText(QDate(987, 12, 31), QStringLiteral(".")), QStringLiteral("12.31.0987"));
     EXPECT_EQ(DateText(QDate(), QStringLiteral("/")), QString());
 }
 

@@ -661,15 +661,25 @@ zx::InvoiceLine Made(const char* amount, int rule, const char* rate1, const char
 // lines laid out: invoices of one rule whose figures tell it, whose taxes
 // cancel out (its lines tell), an earlier build's half cents (compared as
 // stored), lines of both rules (the exclusive form, the figures its lines
-// give), and lines that carry no tax (the rule now).
+// give), and lines that carry no tax (the rule now). A booking's service lines
+// tell its rule, its own figures (worked again under the rule of the day)
+// giving only its amounts: bookings whose lines' taxes cancel out, bookings
+// beside products of the other rule, bookings whose own lines were priced
+// under both rules, and bookings whose figures were worked again after the
+// switch.
 TEST(InvoiceTaxRule, TheFormOfAnInvoiceFromItsFiguresAndItsLines)
 {
+    struct Booking {
+        zx::InvoiceLine figures;  // total, sub-total, tax 1, tax 2
+        QList<zx::InvoiceLine> services;
+    };
     struct Case {
         const char* name;
         QList<zx::InvoiceLine> lines;
         zx::InvoiceFigures stored;  // sub-total, tax 1, tax 2, total
         std::optional<int> rule[2];   // with the rule now 1, then 2
         zx::InvoiceFigures shown;
+        QList<Booking> bookings = {};
     };
     const zx::InvoiceLine excl = Made("20", 1, "5", "9.975"), incl = Made("12.95", 2, "5", "9.975");
     const zx::InvoiceLine collar = Made("10", 1, "5", "0"), leash = Made("-5.01", 1, "0", "9.975");
@@ -678,6 +688,9 @@ TEST(InvoiceTaxRule, TheFormOfAnInvoiceFromItsFiguresAndItsLines)
     const zx::InvoiceFigures halfCents{M("95.695"), M("4.79"), M("9.54"), M("110.025")};
     const zx::InvoiceFigures noTax{M("40"), M("0"), M("0"), M("40")};
     const zx::InvoiceFigures mixedAsStored{M("32.95"), M("1.56"), M("3.12"), M("35.95")};
+    const zx::InvoiceLine cancellingBooking{M("4.99"), M("4.99"), M("0.50"), M("-0.50")};
+    const zx::InvoiceLine shampoo = Made("8.59", 2, "22", "0");
+    const zx::InvoiceFigures bothAsIncl{M("35.95"), M("1.56"), M("3.12"), M("35.95")};
     const Case cases[] = {
         {"exclusive, told by its figures", {excl}, {M("20"), M("1"), M("2"), M("23")}, {1, 1},
          {M("20"), M("1"), M("2"), M("23")}},
@@ -693,6 +706,33 @@ TEST(InvoiceTaxRule, TheFormOfAnInvoiceFromItsFiguresAndItsLines)
         {"both rules, stored by their lines", {incl, excl}, {M("31.27"), M("1.56"), M("3.12"), M("35.95")}, {1, 1},
          {M("31.27"), M("1.56"), M("3.12"), M("35.95")}},
         {"no tax", {{M("40"), M("40"), M("0"), M("0")}}, noTax, {1, 2}, noTax},
+        // Bookings: a grooming charged the TPS and a discount charged the TVQ.
+        {"a booking whose lines' taxes cancel, exclusive", {}, cancelling, {1, 1}, cancelling,
+         {{cancellingBooking, {collar, leash}}}},
+        {"a booking whose lines' taxes cancel, inclusive", {}, cancelling, {2, 2}, cancelling,
+         {{cancellingBooking, {collarIn, leashIn}}}},
+        {"that booking, exclusive, with a product after the switch", {incl},
+         {M("16.26"), M("1.06"), M("0.62"), M("17.94")}, {1, 1}, {M("16.26"), M("1.06"), M("0.62"), M("17.94")},
+         {{cancellingBooking, {collar, leash}}}},
+        {"that invoice as the build before stored it", {incl}, {M("17.94"), M("1.06"), M("0.62"), M("17.94")},
+         {1, 1}, {M("16.26"), M("1.06"), M("0.62"), M("17.94")}, {{cancellingBooking, {collar, leash}}}},
+        {"IVA: a booking of no tax in all, exclusive, with a product after the switch", {shampoo},
+         {M("8.57"), M("1.55"), M("0"), M("8.57")}, {1, 1}, {M("7.02"), M("1.55"), M("0"), M("8.57")},
+         {{{M("-0.02"), M("-0.02"), M("0"), M("0")}, {Made("10", 1, "22", "0"), Made("-10.02", 1, "22", "0")}}}},
+        {"a booking whose own lines were priced under both rules, worked inclusive", {}, bothAsIncl, {1, 1},
+         {M("31.27"), M("1.56"), M("3.12"), M("35.95")},
+         {{{M("35.95"), M("35.95"), M("1.56"), M("3.12")}, {excl, incl}}}},
+        {"that booking worked exclusive", {}, {M("31.27"), M("1.56"), M("3.12"), M("35.95")}, {1, 1},
+         {M("31.27"), M("1.56"), M("3.12"), M("35.95")},
+         {{{M("35.95"), M("31.27"), M("1.56"), M("3.12")}, {incl, excl}}}},
+        {"a booking priced exclusive, its figures worked again after the switch", {},
+         {M("23"), M("1"), M("2"), M("23")}, {1, 1}, {M("20"), M("1"), M("2"), M("23")},
+         {{{M("23"), M("23"), M("1"), M("2")}, {excl}}}},
+        {"a booking priced inclusive, its figures worked again after the switch back", {},
+         {M("11.27"), M("0.56"), M("1.12"), M("12.95")}, {2, 2}, {M("12.95"), M("0.56"), M("1.12"), M("12.95")},
+         {{{M("12.95"), M("11.27"), M("0.56"), M("1.12")}, {incl}}}},
+        {"a booking of untaxed lines", {}, noTax, {1, 2}, noTax,
+         {{{M("40"), M("40"), M("0"), M("0")}, {{M("40"), M("40"), M("0"), M("0")}}}}},
     };
     const auto text = [](const zx::InvoiceFigures& f) {
         return (f.subTotal.toString() + "/" + f.tax1.toString() + "/" + f.tax2.toString() + "/" + f.total.toString())
@@ -701,6 +741,11 @@ TEST(InvoiceTaxRule, TheFormOfAnInvoiceFromItsFiguresAndItsLines)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         zx::InvoiceLines lines;
+        for (const Booking& b : c.bookings) {
+            lines.addBooking(b.figures);
+            for (const zx::InvoiceLine& l : b.services)
+                lines.addServiceLine(l);
+        }
         for (const zx::InvoiceLine& l : c.lines)
             lines.add(l);
         const std::optional<zx::InvoiceLines> again = zx::InvoiceLines::fromBytes(lines.toBytes());
@@ -716,6 +761,10 @@ TEST(InvoiceTaxRule, TheFormOfAnInvoiceFromItsFiguresAndItsLines)
     EXPECT_EQ(zx::LineAmountShown(1, incl).toString(), M("11.27").toString());
     EXPECT_EQ(zx::LineAmountShown(1, excl).toString(), M("20").toString());
     EXPECT_EQ(zx::LineAmountShown(2, excl).toString(), M("23").toString());
+    // A booking shows its amount before tax on the exclusive form whichever
+    // rule its figures were worked under.
+    EXPECT_EQ(zx::LineAmountShown(1, {M("23"), M("23"), M("1"), M("2")}).toString(), M("20").toString());
+    EXPECT_EQ(zx::LineAmountShown(1, {M("23"), M("20"), M("1"), M("2")}).toString(), M("20").toString());
 }
 
 // en_CA, TPS 5 % and TVQ 9.975 %: two-line invoices made wholly under one rule

@@ -50,7 +50,7 @@ protected:
         qdb_ = cmnDbExecute::OpenDatabase(QStringLiteral("schema-test"), path_);
         db_ = zx::SqliteHandle(qdb_);
         ASSERT_NE(db_, nullptr);
-        ASSERT_EQ(catalogue().size(), 200);
+        ASSERT_EQ(catalogue().size(), 199);
     }
 
     void TearDown() override

@@ -8,6 +8,7 @@ namespace zx::Clock {
 namespace {
 QMutex& mutex() { static QMutex m; return m; }
 QDateTime& fixed() { static QDateTime d; return d; }
+quint64& setting() { static quint64 n = 1; return n; }
 }
 
 QDateTime Now()
@@ -20,6 +21,14 @@ QDateTime Now()
     return QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
 }
 
+NowKey KeyOfNow()
+{
+    QMutexLocker lock(&mutex());
+    if (fixed().isValid())
+        return {setting(), 0};
+    return {setting(), QDateTime::currentSecsSinceEpoch()};
+}
+
 QDate Today()
 {
     return Now().date();
@@ -29,6 +38,7 @@ void SetFixed(const QDateTime& at)
 {
     QMutexLocker lock(&mutex());
     fixed() = at;
+    ++setting();
 }
 
 void Advance(qint64 seconds)
@@ -36,12 +46,14 @@ void Advance(qint64 seconds)
     QMutexLocker lock(&mutex());
     if (fixed().isValid())
         fixed() = fixed().addSecs(seconds);
+    ++setting();
 }
 
 void Release()
 {
     QMutexLocker lock(&mutex());
     fixed() = QDateTime();
+    ++setting();
 }
 
 bool IsFixed()

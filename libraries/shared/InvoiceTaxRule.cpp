@@ -46,15 +46,35 @@ std::optional<int> LineTaxRule(const InvoiceLine& line)
     return std::nullopt;
 }
 
-void InvoiceLines::add(const InvoiceLine& line)
+void InvoiceLines::tell(const InvoiceLine& line)
 {
-    const std::optional<int> rule = LineTaxRule(line);
-    if (rule)
+    if (const std::optional<int> rule = LineTaxRule(line))
         m_rules |= *rule == Exclusive ? 1 : 2;
-    m_beforeTax += rule == Inclusive ? static_cast<__int128>(line.total.raw()) - line.tax1.raw() - line.tax2.raw()
-                                     : line.subTotal.raw();
+}
+
+void InvoiceLines::count(const InvoiceLine& line)
+{
+    m_beforeTax += LineTaxRule(line) == Inclusive
+                       ? static_cast<__int128>(line.total.raw()) - line.tax1.raw() - line.tax2.raw()
+                       : line.subTotal.raw();
     m_tax1 += line.tax1.raw();
     m_tax2 += line.tax2.raw();
+}
+
+void InvoiceLines::add(const InvoiceLine& line)
+{
+    tell(line);
+    count(line);
+}
+
+void InvoiceLines::addBooking(const InvoiceLine& booking)
+{
+    count(booking);
+}
+
+void InvoiceLines::addServiceLine(const InvoiceLine& service)
+{
+    tell(service);
 }
 
 std::optional<InvoiceFigures> InvoiceLines::exclusiveFigures() const
@@ -111,14 +131,16 @@ InvoiceForm InvoiceTaxForm(const InvoiceFigures& stored, const InvoiceLines& lin
 {
     if (lines.mixed())
         return {Exclusive, lines.exclusiveFigures().value_or(stored)};
-    std::optional<int> rule = InvoiceTaxRuleOfFigures(stored);
-    if (!rule && lines.exclusive())
-        rule = Exclusive;
-    else if (!rule && lines.inclusive())
-        rule = Inclusive;
+    const std::optional<int> ofFigures = InvoiceTaxRuleOfFigures(stored);
+    const std::optional<int> rule = lines.exclusive() ? std::optional<int>(Exclusive)
+                                   : lines.inclusive() ? std::optional<int>(Inclusive)
+                                                       : ofFigures;
     if (!rule)
         return {currentRule, stored};
-    return {*rule == Exclusive ? rule : InclusiveRule(currentRule), stored};
+    InvoiceFigures shown = stored;
+    if (ofFigures && *ofFigures != *rule)
+        shown.subTotal = *rule == Exclusive ? stored.total - stored.tax1 - stored.tax2 : stored.total;
+    return {*rule == Exclusive ? rule : InclusiveRule(currentRule), shown};
 }
 
 bool LineHoldsItsTaxes(std::optional<int> invoiceRule, const InvoiceLine& line)

@@ -12,8 +12,9 @@
 namespace zx {
 
 // One line of an invoice as stored: a booking (aptTotalCost, aptSubTotal,
-// aptTax, aptTax2) or a product line (ipdTotal, ipdQuantity x ipdRetail,
-// ipdTax, ipdTax2).
+// aptTax, aptTax2), one of its service lines (apsTotal, apsSubTotal, apsTax,
+// apsTax2) or a product line (ipdTotal, ipdQuantity x ipdRetail, ipdTax,
+// ipdTax2).
 struct InvoiceLine {
     Currency total;     // what the line charges
     Currency subTotal;  // its amount as priced
@@ -36,10 +37,18 @@ struct InvoiceFigures {
 
 // What an invoice's lines tell, gathered line by line: which rules they were
 // made under and, exactly, their amounts before tax and their taxes. All zeros
-// (a value-initialised object) is no line.
+// (a value-initialised object) is no line. A booking's amounts are its own
+// figures (after its discount), but its rule is told by its service lines
+// alone: its figures are worked again under the rule of the day whenever a
+// line or the discount changes, so they may hold either rule.
 class InvoiceLines {
 public:
+    // A product line: its rule and its amounts.
     void add(const InvoiceLine& line);
+    // A booking: its amounts only.
+    void addBooking(const InvoiceLine& booking);
+    // A booking's service line: its rule only.
+    void addServiceLine(const InvoiceLine& service);
     bool exclusive() const { return m_rules & 1; }
     bool inclusive() const { return m_rules & 2; }
     // Lines made under both rules (the rule switched while the invoice was open).
@@ -66,6 +75,9 @@ public:
     }
 
 private:
+    void tell(const InvoiceLine& line);
+    void count(const InvoiceLine& line);
+
     int m_rules = 0;  // 1: a line made exclusive, 2: one made inclusive
     __int128 m_beforeTax = 0;
     __int128 m_tax1 = 0;
@@ -82,12 +94,15 @@ struct InvoiceForm {
 
 // The form of an invoice from its stored figures and its lines. Lines of both
 // rules give the exclusive form with its figures from the lines (the row of an
-// earlier build stays as it is until a line changes). Otherwise the stored
-// figures tell, as stored (half cents of an earlier build too): a total that
-// is its sub-total with the taxes on top is 1, one that is the sub-total itself
-// the inclusive rule (currentRule when that is an inclusive one, else 2); where
-// they cannot (no taxes, or taxes that cancel out) a line carrying tax tells;
-// where none does, currentRule. The figures shown are the stored ones.
+// earlier build stays as it is until a line changes). Lines of one rule give
+// that rule (1, or the inclusive rule: currentRule when that is an inclusive
+// one, else 2); the stored figures shown, or, where they hold the other rule
+// (a booking's figures worked again after the switch), the same total and
+// taxes with the sub-total of the form. Where no line tells, the stored
+// figures do, as stored (half cents of an earlier build too): a total that is
+// its sub-total with the taxes on top is 1, one that is the sub-total itself
+// the inclusive rule; where they cannot either (no taxes, or taxes that
+// cancel out), currentRule.
 InvoiceForm InvoiceTaxForm(const InvoiceFigures& stored, const InvoiceLines& lines, std::optional<int> currentRule);
 
 // The rule told by an invoice's stored figures alone, as above; nothing when

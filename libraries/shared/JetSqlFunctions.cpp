@@ -132,10 +132,22 @@ std::optional<double> argNumber(sqlite3_value* v)
 
 // ---- now(), today() ----
 
+// A statement that stamps many rows calls now() for each: the text is made
+// once per second of the clock (or setting of a fixed one) and kept.
 void fnNow(sqlite3_context* ctx, int, sqlite3_value**)
 {
-    const QDateTime n = Clock::Now();
-    resultText(ctx, dbText(naive(n.date(), QTime(n.time().hour(), n.time().minute(), n.time().second()))));
+    struct Made {
+        std::optional<Clock::NowKey> key;
+        QByteArray text;
+    };
+    thread_local Made last;
+    const Clock::NowKey key = Clock::KeyOfNow();
+    if (last.key != key) {
+        const QDateTime n = Clock::Now();
+        last.text = dbText(naive(n.date(), QTime(n.time().hour(), n.time().minute(), n.time().second()))).toUtf8();
+        last.key = key;
+    }
+    sqlite3_result_text(ctx, last.text.constData(), int(last.text.size()), SQLITE_TRANSIENT);
 }
 
 void fnToday(sqlite3_context* ctx, int, sqlite3_value**)
@@ -935,11 +947,25 @@ std::optional<int> argRule(sqlite3_value* v)
     return int(sqlite3_value_int64(v));
 }
 
-// invoice_lines(total, sub-total, tax 1, tax 2), an aggregate over an
+// invoice_lines(total, sub-total, tax 1, tax 2, part), an aggregate over an
 // invoice's lines (InvoiceTaxRule.h's InvoiceLines): what they tell, as bytes
-// for invoice_figure. No lines give the bytes of none.
+// for invoice_figure. part names what the row is: 'booking' (its amounts),
+// 'service' (a booking's service line: its rule) or 'product' (both). No
+// lines give the bytes of none.
 void fnInvoiceLinesStep(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
+    const auto* part = reinterpret_cast<const char*>(sqlite3_value_text(argv[4]));
+    void (InvoiceLines::*add)(const InvoiceLine&) = nullptr;
+    if (part && std::strcmp(part, "booking") == 0)
+        add = &InvoiceLines::addBooking;
+    else if (part && std::strcmp(part, "service") == 0)
+        add = &InvoiceLines::addServiceLine;
+    else if (part && std::strcmp(part, "product") == 0)
+        add = &InvoiceLines::add;
+    if (!add) {
+        fail(ctx, QStringLiteral("invoice_lines: no part %1").arg(QString::fromUtf8(part ? part : "")));
+        return;
+    }
     // Kept by value in the context's bytes (which start zeroed, the state of no
     // line, and need not be aligned for the sums).
     void* state = sqlite3_aggregate_context(ctx, int(sizeof(InvoiceLines)));
@@ -952,7 +978,7 @@ void fnInvoiceLinesStep(sqlite3_context* ctx, int, sqlite3_value** argv)
         return;
     InvoiceLines lines;
     std::memcpy(static_cast<void*>(&lines), state, sizeof lines);
-    lines.add(*line);
+    (lines.*add)(*line);
     std::memcpy(state, static_cast<const void*>(&lines), sizeof lines);
 }
 
@@ -1060,7 +1086,7 @@ void RegisterJetFunctions(QSqlDatabase& db)
                   QStringLiteral("Cannot register the SQL function %1: %2").arg(QLatin1String(f.name), QString::fromUtf8(sqlite3_errmsg(h))),
                   QStringLiteral("RegisterJetFunctions"));
     }
-    if (sqlite3_create_function_v2(h, "invoice_lines", 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
+    if (sqlite3_create_function_v2(h, "invoice_lines", 5, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
                                    fnInvoiceLinesStep, fnInvoiceLinesFinal, nullptr) != SQLITE_OK)
         Raise(err::InvalidProcedureCall,
               QStringLiteral("Cannot register the SQL function invoice_lines: %1").arg(QString::fromUtf8(sqlite3_errmsg(h))),

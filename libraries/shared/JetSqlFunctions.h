@@ -29,9 +29,11 @@
 //                              folds only ASCII; for the screens' typed criteria
 //   upper(t)                   t in capitals, every letter ("ÉVREUX"), in place of
 //                              SQLite's upper(), which changes ASCII letters only
-//   invoice_lines(total, sub, tax1, tax2)
+//   invoice_lines(total, sub, tax1, tax2, part)
 //                              an aggregate over an invoice's lines: what they
-//                              tell of its tax rule, as bytes (InvoiceTaxRule.h)
+//                              tell of its tax rule, as bytes (InvoiceTaxRule.h);
+//                              part 'booking' (amounts), 'service' (a booking's
+//                              line: rule) or 'product' (both)
 //   invoice_figure(which, total, sub, tax1, tax2, rule, lines)
 //                              what an invoice shows by the rule it was made
 //                              under ('rule', 'subtotal', 'tax1', 'tax2',

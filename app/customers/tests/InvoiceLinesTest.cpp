@@ -1549,6 +1549,114 @@ TEST_F(InvoiceLines, AHalfCentInvoiceOfAnEarlierBuildPrintsAndExportsAsMadeAfter
     QLocale::setDefault(previous);
 }
 
+// A booking's service lines each tell the rule they were priced under, whatever
+// the booking's own figures (worked again under the rule of the day) say.
+// en_CA (TPS 5 %, TVQ 9.975 %): a grooming of 10.00 charged the TPS and a
+// discount typed as -5.01 charged the TVQ, whose taxes cancel out (stored
+// 4.99 / 0.50 / -0.50 / 4.99), priced while prices excluded tax, invoiced as
+// it is (902) and, after the switch, with a brush of 12.95 (901); a booking of
+// a grooming priced before the switch and a bath of 20.00 after it (905).
+// it_IT (IVA 22 %): a grooming of 10,00 and a voucher of -10,02 (IVA 0,00 in
+// all) priced before the switch and invoiced after it with a shampoo of 8,59
+// (904). The lines are written by the program's own writes under the rule
+// configured at the time. Each invoice prints its lines as made (those of both
+// rules before tax, the taxes beneath) and exports each service line's income
+// as priced; after every switch of the rule both ways each reprints and
+// exports as first.
+TEST_F(InvoiceLines, ABookingsOwnLinesTellItsRuleInThePrintoutAndTheExportWhateverTheRuleNow)
+{
+    const QLocale previous;
+    ASSERT_TRUE(ExecSql(dbPath, QStringLiteral(
+        "INSERT INTO Service (srvId, srvDescr, srvChargeTypeSid, srvRate, srvUseTax1, srvUseTax2, srvObsolete) VALUES "
+        "  (2, 'Toilettage', 1, 10, -1, 0, 0), (3, 'Remise', 1, 0, 0, -1, 0), (4, 'Bain', 1, 20, -1, -1, 0), "
+        "  (5, 'Toelettatura', 1, 10, -1, 0, 0), (6, 'Buono', 1, 0, -1, 0, 0);"
+        "INSERT INTO Product (prdId, prdDescr, prdSerialNbr, prdRetail, prdOnHand, prdUseInventory, prdUseTax1, "
+        "  prdUseTax2, prdObsolete) VALUES (9, 'Brosse', 'BR-9', 12.95, 0, 0, -1, -1, 0);"
+        "INSERT INTO Invoice (invId, invNbr, invCustId, invDate, invSubTotal, invTotal, invHasPrinted) VALUES "
+        "  (904, 1005, 1, '2024-05-06 00:00:00', 0, 0, 0), (905, 1006, 1, '2024-05-07 00:00:00', 0, 0, 0);")));
+    struct Priced {
+        qint64 service;
+        const char* amount;
+        int rule;  // the rule configured when it is priced
+    };
+    struct Case {
+        const char* customer;
+        const char* invoice;
+        qint64 appt;
+        QList<Priced> services;
+        int invoicedUnder;
+        QList<std::pair<qint64, const char*>> products;  // added once invoiced
+        const char* printed;
+        QStringList sales;
+        QString firstPrint;
+        QStringList firstBlock;
+    };
+    struct Shop {
+        const char* locale;
+        bool iva;
+        int country;
+        QList<Case> cases;
+    };
+    Shop shops[] = {
+        {"en_CA", false, 36,
+         {{"7232", "902", 700, {{2, "10", 1}, {3, "-5.01", 1}}, 1, {}, "4.99 | 4.99 | 0.50 -0.50 | 4.99",
+           {QStringLiteral("Toilettage -10"), QStringLiteral("Remise 5.01")}, {}, {}},
+          {"40000", "901", 600, {{2, "10", 1}, {3, "-5.01", 1}}, 2, {{9, "12.95"}},
+           "4.99 11.27 | 16.26 | 1.06 0.62 | 17.94",
+           {QStringLiteral("Toilettage -10"), QStringLiteral("Remise 5.01"), QStringLiteral("Brosse -11.27")}, {}, {}},
+          {"1", "905", 502, {{2, "10", 1}, {4, "20", 2}}, 2, {}, "27.39 | 27.39 | 1.37 1.74 | 30.50",
+           {QStringLiteral("Toilettage -10"), QStringLiteral("Bain -17.39")}, {}, {}}}},
+        {"it_IT", true, 97,
+         {{"1", "904", 501, {{5, "10", 1}, {6, "-10.02", 1}}, 2, {{1, "8.59"}}, "-0.02 7.04 | 7.02 | 1.55 | 8.57",
+           {QStringLiteral("Toelettatura -10"), QStringLiteral("Buono 10,02"), QStringLiteral("Shampoo -7,04")}, {},
+           {}}}},
+    };
+    const auto money = [](const char* text) { return *zx::Currency::parseDbText(QString::fromLatin1(text)); };
+    for (Shop& shop : shops) {
+        SCOPED_TRACE(shop.locale);
+        QLocale::setDefault(QLocale(QString::fromLatin1(shop.locale)));
+        for (Case& c : shop.cases) {
+            SCOPED_TRACE(c.invoice);
+            for (const Priced& p : c.services) {
+                UseTaxRule(p.rule, shop.iva);
+                const basMain::SessionState& s = basMain::Session();
+                zx::Currency t1, t2;
+                formengine::AppDb().AddServiceToAppt(c.appt, p.service, 1, money(p.amount), QString(), money(p.amount),
+                                                     s.sopTaxRuleTypeSid, s.sopTax1ServicesRate,
+                                                     s.sopTax2ServicesRate, s.sopTax2Compound, t1, t2);
+            }
+            UseTaxRule(c.invoicedUnder, shop.iva);
+            formengine::AppDb().AddApptToInvoice(QString::fromLatin1(c.invoice).toLongLong(), c.appt);
+            for (const auto& [product, retail] : c.products) {
+                const basMain::SessionState& s = basMain::Session();
+                zx::Currency sub, t1, t2;
+                formengine::AppDb().AddProductToInvoice(QString::fromLatin1(c.invoice).toLongLong(), product, 1,
+                                                        money(retail), s.sopTaxRuleTypeSid, sub,
+                                                        s.sopTax1ProductsRate, s.sopTax2ProductsRate,
+                                                        s.sopTax2Compound, t1, t2);
+            }
+            ASSERT_EQ(Messages(), QStringList()) << Messages().join("\n").toStdString();
+            c.firstPrint = Reprint(c.customer, c.invoice);
+            EXPECT_EQ(Shown(ReadPrintout(c.firstPrint)), c.printed) << c.firstPrint.toStdString();
+            c.firstBlock = ExportAllBlocks(shop.country).value(QLatin1String(c.invoice));
+            EXPECT_EQ(SalesLines(c.firstBlock), c.sales);
+        }
+        for (const int rule : {1, 2, 1, 2}) {
+            SCOPED_TRACE(testing::Message() << "rule now " << rule);
+            UseTaxRule(rule, shop.iva);
+            const QHash<QString, QStringList> blocks = ExportAllBlocks(shop.country);
+            for (const Case& c : shop.cases) {
+                SCOPED_TRACE(c.invoice);
+                EXPECT_EQ(Reprint(c.customer, c.invoice).toStdString(), c.firstPrint.toStdString());
+                EXPECT_EQ(blocks.value(QLatin1String(c.invoice)).join(QLatin1Char('\n')).toStdString(),
+                          c.firstBlock.join(QLatin1Char('\n')).toStdString());
+            }
+        }
+    }
+    EXPECT_EQ(Db("SELECT count(*) FROM ErrorLog"), QStringLiteral("0"));
+    QLocale::setDefault(previous);
+}
+
 TEST_F(InvoiceLines, AServiceAddedTwiceLeavesOneLineAndRemovingTheLastGivesZerosInView)
 {
     OpenScreen();

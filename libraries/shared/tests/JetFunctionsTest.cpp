@@ -63,6 +63,19 @@ TEST_F(JetFunctions, NowAndTodayFollowTheClock)
     EXPECT_EQ(text(QStringLiteral("now()")), "2024-02-29 13:05:07");
     EXPECT_EQ(text(QStringLiteral("today()")), "2024-02-29 00:00:00");
     EXPECT_EQ(text(QStringLiteral("Now() > Date('2000-01-01')")), "1");  // names without case
+    // The text now() keeps for its second follows every setting and move of
+    // the clock, however soon after, and the system's clock once released.
+    zx::Clock::SetFixed(QDateTime(QDate(2024, 2, 29), QTime(13, 5, 8)));
+    EXPECT_EQ(text(QStringLiteral("now()")), "2024-02-29 13:05:08");
+    zx::Clock::SetFixed(QDateTime(QDate(2024, 2, 29), QTime(13, 5, 7, 900)));
+    EXPECT_EQ(text(QStringLiteral("now()")), "2024-02-29 13:05:07");
+    zx::Clock::Advance(3600);
+    EXPECT_EQ(text(QStringLiteral("now()")), "2024-02-29 14:05:07");
+    zx::Clock::Release();
+    const QString before = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString now = text(QStringLiteral("now()"));
+    const QString after = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    EXPECT_TRUE(before <= now && now <= after) << qPrintable(now);
 }
 
 // Every letter, not only the ASCII ones that SQLite's own upper() changes.
