@@ -138,16 +138,9 @@ bool AppDbSql::UpdateApptStatus(qint64 lApptId, int iStatus, const QList<int>& f
                 seen << s;
             w.seen.insert(QStringLiteral("aptStatusSid"), seen);
         }
-        try {
-            storedrules::CheckStoredRules(w, Source("UpdateApptStatus"));
-        } catch (const zx::ZXError& e) {
-            // Changed at another desk since the calendar was drawn: said, and false.
-            if (e.number() != ApptStatusChangedError)
-                throw;
-            tx.Rollback();
-            quorveldbsql::Warn(e.description());
-            return false;
-        }
+        // Changed or deleted at another desk since the calendar was drawn:
+        // raised, for the screen's one routine of refusals to say.
+        storedrules::CheckStoredRules(w, Source("UpdateApptStatus"));
         if (Commands().ExecuteAction(QStringLiteral("UpdateApptStatus"), {iStatus, lApptId}) == 1) {
             tx.Commit();
             return true;

@@ -138,9 +138,10 @@ bool AppDbSql::RemoveVaccFromPet(qint64 lPetVaccId)
 {
     return zx::Guard(Source("RemoveVaccFromPet"), [&] {
         DbTransaction tx;
-        if (const qint64 pet = petOfLine("PetVaccinations", "pvcPetId", "pvcId", lPetVaccId))
-            CheckPetLine(storedrules::WriteKind::LineRemove, QStringLiteral("PetVaccinations"), pet,
-                         Source("RemoveVaccFromPet"));
+        // 0 when another desk removed the line: its rule says so.
+        const qint64 pet = petOfLine("PetVaccinations", "pvcPetId", "pvcId", lPetVaccId);
+        CheckPetLine(storedrules::WriteKind::LineRemove, QStringLiteral("PetVaccinations"), pet,
+                     Source("RemoveVaccFromPet"), {{QStringLiteral("pvcId"), lPetVaccId}});
         ExpectOneRow(Commands().ExecuteAction(QStringLiteral("RemoveVaccFromPet"), {lPetVaccId}), 11002);
         tx.Commit();
         return true;

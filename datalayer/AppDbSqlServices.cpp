@@ -150,7 +150,8 @@ Currency AppDbSql::RemoveServiceFromAppt(qint64 lId, qint64 lServiceId, qint64 l
     return zx::Guard(Source("RemoveServiceFromAppt"), [&] {
         DbTransaction tx;
         storedrules::CheckStoredRules(QStringLiteral("Appointment"), storedrules::WriteKind::LineRemove, lApptId,
-                                      Source("RemoveServiceFromAppt"), QStringLiteral("AppointmentServices"));
+                                      Source("RemoveServiceFromAppt"), QStringLiteral("AppointmentServices"), {},
+                                      {{QStringLiteral("apsId"), lId}});
         ExpectOneRow(Commands().ExecuteAction(QStringLiteral("RemoveServiceFromAppt"), {lId}), 11002);
         const ApptTotals totals = StoreApptTotals(lApptId, std::nullopt);
         tx.Commit();

@@ -37,7 +37,15 @@ bool AppDbSql::DeleteAll()
 bool AppDbSql::SetCityState(qint64 lCityLid, const QString& sStateLid)
 {
     return zx::Guard(Source("SetCityState"), [&] {
-        return ExpectOneRow(Commands().ExecuteAction(QStringLiteral("SetCityState"), {sStateLid, lCityLid}), 11007);
+        // The state is a list value another desk may have deleted since the
+        // screen listed it.
+        DbTransaction tx;
+        storedrules::CheckStoredRules(storedrules::WriteOf(QStringLiteral("ListValues"), storedrules::WriteKind::Update,
+                                                           lCityLid, {{QStringLiteral("lstText2"), sStateLid}}),
+                                      Source("SetCityState"));
+        ExpectOneRow(Commands().ExecuteAction(QStringLiteral("SetCityState"), {sStateLid, lCityLid}), 11007);
+        tx.Commit();
+        return true;
     });
 }
 

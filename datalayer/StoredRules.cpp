@@ -406,7 +406,7 @@ void AlertAsSeen(const Write& w, const QString& source)
         return;
     const zx::Recordset rs = Read(QStringLiteral("SELECT altStatusSid FROM Alert WHERE altId = ?"), {w.rowId});
     if (rs.recordCount() == 0)
-        RaiseString(11007, {}, source);
+        return;  // RecordStored says it is gone
     const int stored = rs.valueAt(0, 0).toInt();
     if (stored == seen->toInt())
         return;
@@ -517,20 +517,72 @@ void ProductSellable(const Write& w, const QString& source)
         RaiseString(ProductObsoleteError, {}, source);
 }
 
-// A product line is taken off only while it is stored on this invoice: another
-// desk may have removed it since the tab listed it.
-void ProductLineStored(const Write& w, const QString& source)
+// A line is taken off only while it is stored on its record: another desk
+// may have removed it since the screen listed it. A line whose record the
+// write could not name (rowId 0: it was found by the line alone) is looked
+// for anywhere.
+struct LineOf {
+    const char* table;
+    const char* lineTable;
+    const char* lineKey;
+    const char* recordColumn;
+    qint32 error;
+};
+
+constexpr LineOf Lines_[] = {
+    {"Invoice", "InvoiceProducts", "ipdId", "ipdInvId", InvoiceLineGoneError},
+    {"Pet", "PetVaccinations", "pvcId", "pvcPetId", VaccLineGoneError},
+    {"Appointment", "AppointmentServices", "apsId", "apsApptId", ServiceLineGoneError},
+};
+
+void LineStored(const Write& w, const QString& source)
 {
-    if (!Is(w.lineTable, "InvoiceProducts"))
-        return;
-    const std::optional<QVariant> line = Written(w, "ipdId");
-    if (!line)
-        return;
-    if (Read(QStringLiteral("SELECT 1 FROM InvoiceProducts WHERE ipdId = ? AND ipdInvId = ?"), {*line, w.rowId})
-            .recordCount()
-        == 0)
-        RaiseString(InvoiceLineGoneError, {}, source);
+    for (const LineOf& l : Lines_) {
+        if (!Is(w.table, l.table) || !Is(w.lineTable, l.lineTable))
+            continue;
+        const std::optional<QVariant> line = Written(w, l.lineKey);
+        if (!line)
+            return;
+        if (Read(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND (? = 0 OR %3 = ?)")
+                     .arg(QLatin1String(l.lineTable), QLatin1String(l.lineKey), QLatin1String(l.recordColumn)),
+                 {*line, w.rowId, w.rowId})
+                .recordCount()
+            == 0)
+            RaiseString(l.error, {}, source);
+    }
 }
+
+// A record's status, action or lines change only while it is stored: another
+// desk (or the start-up's purge of old cancelled alerts) may have deleted it
+// since the screen showed it. A write that names no record (0) is the
+// program's own and passes.
+void RecordStored(const Write& w, const QString& source)
+{
+    struct Record {
+        const char* table;
+        const char* key;
+        qint32 error;
+    };
+    static constexpr Record Records[] = {
+        {"Alert", "altId", AlertGoneError},
+        {"Invoice", "invId", InvoiceGoneError},
+        {"Appointment", "aptId", ApptGoneError},
+    };
+    if (w.rowId <= 0)
+        return;
+    // A status the program moves on itself (none seen) fails as its update does.
+    if ((w.kind == WriteKind::StatusChange || w.kind == WriteKind::Action) && w.seen.isEmpty())
+        return;
+    for (const Record& r : Records)
+        if (Is(w.table, r.table)
+            && Read(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(QLatin1String(r.table), QLatin1String(r.key)),
+                    {w.rowId})
+                       .recordCount()
+                   == 0)
+            RaiseString(r.error, {}, source);
+}
+
+constexpr int CityListType = 17;
 
 // The columns that name a value of a list: the data lists' values by list type
 // (ListValues), or a pet's groom style (PetGroom). The schema keeps no foreign
@@ -541,6 +593,7 @@ struct ListColumn {
     const char* listTable;  // ListValues or PetGroom
     const char* listKey;
     qint32 kind;
+    int ofListType = 0;     // a column of list values of this type alone (a city's state), 0 every row
 };
 
 constexpr ListColumn ListColumns[] = {
@@ -558,8 +611,36 @@ constexpr ListColumn ListColumns[] = {
     {"Pet", "petBreedLid", "ListValues", "lstId", 11068},
     {"PetVaccinations", "pvcVaccLid", "ListValues", "lstId", 11069},
     {"ListValues", "lstSubsetOf", "ListValues", "lstId", 11067},  // a breed's pet type
+    // A city's state, kept as the state's key in its text where the edition
+    // chooses states from a list (as the data lists' delete counts it).
+    {"ListValues", "lstText2", "ListValues", "lstId", 11066, CityListType},
     {"Appointment", "aptGroomStyleId", "PetGroom", "pgrId", 11080},
 };
+
+// Whether a list value's column names a value of another list: only in the
+// rows of its list type, and for a city's state only in the editions whose
+// cities keep the state's key (elsewhere the region is typed text).
+bool NamesListValue(const Write& w, const QString& table, const ListColumn& l, const QVariant& value)
+{
+    if (!l.ofListType)
+        return true;
+    bool whole = false;
+    value.toString().trimmed().toLongLong(&whole);
+    if (!whole)
+        return false;
+    std::optional<QVariant> type = Written(w, "lstTypeId");
+    if (!type && w.kind != WriteKind::Insert) {
+        const zx::Recordset rs =
+            Read(QStringLiteral("SELECT lstTypeId FROM %1 WHERE rowid = ?").arg(table), {w.rowId});
+        if (rs.recordCount() > 0)
+            type = rs.valueAt(0, 0);
+    }
+    if (!type || type->toLongLong() != l.ofListType)
+        return false;
+    const QString edition =
+        Read(QStringLiteral("SELECT sopEdition FROM SystemOptions ORDER BY rowid LIMIT 1"), {}).valueAt(0, 0).toString().trimmed();
+    return edition == QLatin1String("USA") || edition == QLatin1String("AUS") || edition == QLatin1String("CAN");
+}
 
 // A record names a list value only while it is stored (11062, naming the
 // kind of value): another desk may have deleted it from the data lists (or
@@ -574,6 +655,8 @@ void ListValuesStored(const Write& w, const QString& source)
             continue;
         const std::optional<QVariant> value = Written(w, l.column);
         if (!value || Empty(*value) || value->toLongLong() == 0)
+            continue;
+        if (!NamesListValue(w, table, l, *value))
             continue;
         if (w.kind == WriteKind::Update && KeepsStored(w, table, l.column, *value))
             continue;
@@ -606,8 +689,12 @@ struct TableRule {
 constexpr unsigned Changed = Bit(WriteKind::Update);
 constexpr unsigned SeriesOrChanged = Changed | Bit(WriteKind::SeriesStart);
 
+constexpr unsigned OfRecord = Lines | Bit(WriteKind::StatusChange) | Bit(WriteKind::Action);
+
 const TableRule Rules[] = {
     {nullptr, InsertOrUpdate, ParentsStored},
+    {nullptr, OfRecord, RecordStored},
+    {nullptr, Bit(WriteKind::LineRemove), LineStored},
     {"Customer", Changed, AsksCustomer},
     {"Pet", InsertOrUpdate, PutOnStoredOwner},
     {"Pet", Lines, PetOfLineStored},
@@ -629,7 +716,6 @@ const TableRule Rules[] = {
     {"Invoice", Bit(WriteKind::Delete), InvoiceNotPrinted},
     {"Invoice", Bit(WriteKind::Delete), InvoiceEmpty},
     {"Invoice", Bit(WriteKind::LineAdd), ProductSellable},
-    {"Invoice", Bit(WriteKind::LineRemove), ProductLineStored},
     {nullptr, InsertOrUpdate | Bit(WriteKind::LineAdd), ListValuesStored},
 };
 
@@ -676,6 +762,18 @@ OwnerFlags StoredOwnerFlags(qint64 customerId, qint64 petId)
         flags.customerInactive = flag(QStringLiteral("SELECT cstIsInactive FROM Customer WHERE cstId = ?"), customerId);
         flags.petDeceased = flag(QStringLiteral("SELECT petDeceased FROM Pet WHERE petId = ?"), petId);
         return flags;
+    });
+}
+
+bool StillStored(const QString& table, qint64 rowId)
+{
+    return zx::Guard(QStringLiteral("QuorvelDbSql - StillStored"), [&] {
+        for (const char* t : {"Customer", "Pet", "Appointment", "Invoice", "Alert"})
+            if (Is(table, t))
+                return Read(QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?").arg(QLatin1String(t)), {rowId})
+                           .recordCount()
+                       > 0;
+        zx::Raise(zx::err::InvalidProcedureCall, QStringLiteral("Invalid procedure call or argument"), QString());
     });
 }
 

@@ -31,6 +31,11 @@ constexpr qint32 ListValueGoneError = 11062;           // a list value (or groom
 constexpr qint32 InvoiceLineGoneError = 11063;         // a product line no longer stored on its invoice taken off
 constexpr qint32 InvoiceHoldsApptsError = 11081;       // an invoice deleted while bookings are stored on it (1275)
 constexpr qint32 InvoiceHoldsProductsError = 11082;    // an invoice deleted while product lines are stored on it (1273)
+constexpr qint32 VaccLineGoneError = 11083;            // a pet's vaccination no longer stored taken off
+constexpr qint32 ServiceLineGoneError = 11084;         // a booking's service line no longer stored taken off
+constexpr qint32 AlertGoneError = 11085;               // an alert no longer stored changed
+constexpr qint32 InvoiceGoneError = 11086;             // an invoice no longer stored given a line
+constexpr qint32 ApptGoneError = 11087;                // a booking no longer stored changed
 // Refusals of a booking and its invoice (their numbers as the data layer has long raised them).
 constexpr qint32 ApptOnOtherInvoiceError = 11013;   // a booking put on an invoice while stored on another
 constexpr qint32 PrintedInvoiceChangeError = 11024; // a service line of a booking on a printed or exported invoice taken off
@@ -117,6 +122,9 @@ struct OwnerFlags {
     std::optional<bool> petDeceased;
 };
 OwnerFlags StoredOwnerFlags(qint64 customerId, qint64 petId);
+// Whether the record of a table with rules is stored now (for a screen that
+// shows what is stored after a refusal of a record deleted elsewhere).
+bool StillStored(const QString& table, qint64 rowId);
 
 // A change a user makes through a screen, with the questions the user answered
 // Yes (or that the screen asked from the flags it shows): every write made

@@ -15,6 +15,7 @@
 #include "ScreenRoles.h"
 #include "Session.h"
 #include "ShellServices.h"
+#include "StoredRefusal.h"
 #include "Twips.h"
 #include "UserDates.h"
 #include "ZXError.h"
@@ -347,8 +348,14 @@ bool frmCalendar::changeApptStatus(const QString& sProcedure, const QString& sTi
             return;
         // The stored status decides too: another desk may have changed it
         // since the calendar was drawn.
-        if (!formengine::AppDb().UpdateApptStatus(a.Id, iStatus, from))
+        try {
+            if (!formengine::AppDb().UpdateApptStatus(a.Id, iStatus, from))
+                return;
+        } catch (const std::exception& e) {
+            if (!formengine::ShowStoredRefusal(e, [this] { redraw(); }))
+                throw;
             return;
+        }
         redraw();
         result = true;
     });

@@ -50,6 +50,12 @@ const Said Refusals[] = {
     {quorveldbsql::InvoiceHoldsProductsError, 0, zx::mb::Exclamation, 0, true},
     {quorveldbsql::ProductObsoleteError, 5091, zx::mb::Information, 0, true},
     {quorveldbsql::InvoiceLineGoneError, 5279, zx::mb::Information, 0, true},
+    {quorveldbsql::VaccLineGoneError, 5295, zx::mb::Information, 0, true},
+    {quorveldbsql::ServiceLineGoneError, 5296, zx::mb::Information, 0, true},
+    {quorveldbsql::AlertGoneError, 5297, zx::mb::Information, 0, true},
+    {quorveldbsql::InvoiceGoneError, 5298, zx::mb::Information, 0, true},
+    {quorveldbsql::ApptGoneError, 5294, zx::mb::Information, 0, true},
+    {quorveldbsql::ApptStatusChangedError, 5293, zx::mb::Information, 0, true},
     // Names the value's kind; the entry stays to choose another value.
     {quorveldbsql::ListValueGoneError, 0, zx::mb::Exclamation, 0, false},
 };
@@ -95,7 +101,7 @@ bool IsStoredRefusal(const std::exception& error)
 }
 
 bool ShowStoredRefusal(const std::exception& error, const std::function<void()>& showStored,
-                       StoredQuestions* questions)
+                       StoredQuestions* questions, qint32 leadIn)
 {
     const auto* e = dynamic_cast<const zx::ZXError*>(&error);
     if (!e)
@@ -112,7 +118,8 @@ bool ShowStoredRefusal(const std::exception& error, const std::function<void()>&
                 questions->Arm(s.question);
         }
         // Inside a write it waits until the lock is let go.
-        zx::MsgBox(s.message ? quorvel::GetResourceString(s.message) : e->description(), s.icon,
+        const QString said = s.message ? quorvel::GetResourceString(s.message) : e->description();
+        zx::MsgBox(leadIn ? quorvel::GetResourceString(leadIn) + QStringLiteral("\n\n") + said : said, s.icon,
                    quorvel::ProductName);
         return true;
     }

@@ -212,8 +212,9 @@ TEST_F(Invoices, AFailedChangeLeavesLinesStockAndTotalsAsTheyWere)
     auto e = Raised([&] {
         app.AddProductToInvoice(ghost, stocked, 3, M("12.50"), 1, sub, M("10"), M("8"), false, t1, t2);
     });
-    EXPECT_EQ(e.number(), 11007);
-    EXPECT_EQ(e.description(), QStringLiteral("Update failed; This record does not appear to exist anymore."));
+    EXPECT_EQ(e.number(), 11086);
+    EXPECT_EQ(e.description(),
+              QStringLiteral("This invoice no longer exists; it was deleted after it was shown here. Nothing was stored."));
     EXPECT_EQ(e.source(), QStringLiteral("QuorvelDbSql - AddProductToInvoice"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM InvoiceProducts WHERE ipdInvId = ?"), {ghost}).toInt(), 0);
     EXPECT_EQ(stock(stocked), QStringLiteral("9/1"));
