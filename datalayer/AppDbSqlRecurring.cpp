@@ -136,8 +136,6 @@ void AskFutureBookingsRules(const QList<qint64>& future, qint64 masterId, bool r
         QVariantHash written = copied;
         if (redate)
             written.insert(QStringLiteral("aptDate"), QVariant());  // the date moves; no rule reads its value
-        if (written.isEmpty())
-            continue;
         storedrules::CheckStoredRules(storedrules::WriteOf(appointment, storedrules::WriteKind::Update, apptId, written),
                                       source);
         if (!details)
@@ -313,7 +311,7 @@ bool AppDbSql::UpdateFutureRecurringAppts(qint64 iRecurId, const QDateTime& dtPa
                          11007);
         }
 
-        if (bUpdateApptDetails) {
+        if (bUpdateApptDetails && !future.isEmpty()) {
             // Invoiced since the question was asked, the later bookings are left
             // as they are: no row to change is no failure then.
             if (commands.ExecuteAction(QStringLiteral("UpdateFutureRecurringApptDetails"), {iMasterApptId}) == 0

@@ -81,6 +81,7 @@ AppDbSql::ApptTotals StoreApptTotals(qint64 apptId, std::optional<int> taxRule)
         {t.total, "aptTotalCost"}};
     for (const auto& [amount, column] : stored)
         CheckedMoney(amount.raw(), column);
+    const storedrules::ProgramsOwnWrite own("a booking's totals computed again from its lines as stored");
     ExpectOneRow(Commands().ExecuteSqlAction(
                      QStringLiteral("UPDATE Appointment SET aptServiceTotal = ?, aptServiceTax = ?, aptServiceTax2 = ?, "
                                     "aptSubTotal = ?, aptTax = ?, aptTax2 = ?, aptTotalCost = ? WHERE aptId = ?"),

@@ -24,6 +24,7 @@ bool AppDbSql::DeleteAll()
         "DELETE FROM Contact",     "DELETE FROM Invoice", "DELETE FROM Employee", "DELETE FROM Appointment",
         "DELETE FROM PetGroom",    "DELETE FROM Pet",     "DELETE FROM Product",  "DELETE FROM Customer",
     };
+    const storedrules::ProgramsOwnWrite own("the main tables emptied at the user's request");
     for (const char* sql : statements) {
         try {
             Commands().ExecuteSqlAction(QLatin1String(sql));

@@ -5,6 +5,7 @@
 #include "JetSqlFunctions.h"
 #include "Prompter.h"
 #include "QuorvelDbSqlStrings.h"
+#include "StoredRules.h"
 #include "ZXError.h"
 
 #include <QFileInfo>
@@ -57,6 +58,7 @@ cmnDbExecute::Catalogue& DataEnv::commands()
 {
     if (!m_catalogueLoaded) {
         m_catalogue.setCommands(cmnDbExecute::LoadCommandCatalogue(QStringLiteral("QuorvelDbSql")));
+        m_catalogue.setWriteCheck(storedrules::CheckWriteAsked);
         m_catalogueLoaded = true;
     }
     return m_catalogue;
@@ -65,6 +67,7 @@ cmnDbExecute::Catalogue& DataEnv::commands()
 void DataEnv::setCatalogueText(const QString& text)
 {
     m_catalogue.setCommands(cmnDbExecute::ParseCommandCatalogue(text, QStringLiteral("QuorvelDbSql")));
+    m_catalogue.setWriteCheck(storedrules::CheckWriteAsked);
     m_catalogueLoaded = true;
 }
 
@@ -105,6 +108,8 @@ int DataEnv::BeginTrans()
     // (busy timeout) instead of failing half-way through a change.
     exec(level == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT lvl%1").arg(level + 1), source);
     m_level = level + 1;
+    if (level == 0)
+        ++m_unit;
     return m_level;
 }
 

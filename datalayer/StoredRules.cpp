@@ -4,6 +4,8 @@
 #include "DbValue.h"
 #include "Recordset.h"
 
+#include <QRegularExpression>
+
 #include <optional>
 #include "ZXError.h"
 
@@ -719,10 +721,175 @@ const TableRule Rules[] = {
     {nullptr, InsertOrUpdate | Bit(WriteKind::LineAdd), ListValuesStored},
 };
 
+// ---------------------------------------------------------------------------
+// Which writes ask the rules. A write of a table in this list asks the rules
+// of the table beside it: its own, or a line's record's.
+
+struct RuledTable {
+    const char* table;
+    const char* askedAs;
+};
+
+constexpr RuledTable RuledTables[] = {
+    {"Customer", "Customer"},       {"Pet", "Pet"},
+    {"PetGroom", "PetGroom"},       {"Invoice", "Invoice"},
+    {"Appointment", "Appointment"}, {"Alert", "Alert"},
+    {"SystemOptions", "SystemOptions"}, {"Employee", "Employee"},
+    {"Contact", "Contact"},         {"ListValues", "ListValues"},
+    {"AppointmentServices", "Appointment"}, {"InvoiceProducts", "Invoice"},
+    {"PetVaccinations", "Pet"},     {"PetPhotos", "Pet"},
+};
+
+// The program's own writes of those tables, which no rule concerns: each is
+// named here once, with why.
+struct OwnWrite {
+    const char* command;
+    const char* why;
+};
+
+constexpr OwnWrite OwnWriteList[] = {
+    {"g_SetSystemListValues", "the program's own list values, set at start-up"},
+    {"SetTaxDefaults", "the edition's tax defaults, set when the database is made"},
+    {"SetPastFutureApptsNoShows", "past bookings marked missed after the user's Yes; no rule concerns a missed booking"},
+    {"CreateApptFromRecurring", "the upkeep of existing series (a series a save starts asks as SeriesStart)"},
+    {"CreateApptServicesFromRecurring", "the upkeep of existing series, with their bookings"},
+    {"DeleteFutureRecurringAppts", "a series' later booked, uninvoiced bookings deleted; no rule refuses their delete"},
+    {"DeleteFutureRecurringApptServices", "their lines, with them"},
+    {"UpdateInvoiceTotal", "an invoice's totals computed again from its lines as stored"},
+    {"UpdateCustomersExportedNew", "the export's marks"},
+    {"UpdateCustomersExportedAll", "the export's marks"},
+    {"UpdateVendorsExportedNew", "the export's marks"},
+    {"UpdateVendorsExportedAll", "the export's marks"},
+    {"UpdateInvoicesExportedNew", "the export's marks"},
+    {"UpdateInvoicesExportedAll", "the export's marks"},
+    {"SetInvoiceExported", "the export's marks"},
+    {"AddAlert", "the alerts' upkeep"},
+    {"UpdateAlert", "the alerts' upkeep"},
+    {"UpdateAlertNbrItems", "the alerts' upkeep (their counts)"},
+    {"DeleteOldCancelledAlerts", "the alerts' upkeep (the purge)"},
+    {"DeleteCustomersOpenInvoiceLines", "a customer's delete, whose own check of printed or exported invoices decides"},
+    {"FreeCustomersOpenInvoiceAppts", "a customer's delete"},
+    {"DeleteCustomersOpenInvoices", "a customer's delete"},
+    {"DeleteCustomerRecord", "a customer's delete"},
+    {"DeletePetsApptServices", "a pet's delete, whose own check of printed or exported invoices decides"},
+    {"DeletePetsAppts", "a pet's delete"},
+    {"DeletePetsGroomStyles", "a pet's delete"},
+    {"DeletePetsVaccinations", "a pet's delete"},
+    {"DeletePetsPhotos", "a pet's delete"},
+    {"DeletePetRecord", "a pet's delete"},
+    {"SetCityZip", "a city's zip or postcode is text"},
+    {"SetBackupDatePath", "the backup's stamps"},
+    {"SetBackupAlertComplete", "the backup's stamps"},
+    {"SetAutoBackupDate", "the backup's stamps"},
+    {"SetAutoBackupMoment", "the backup's stamps"},
+    {"DeleteBlankListValues", "the tidy-up of rows left blank"},
+    {"DeleteBlankCustomers", "the tidy-up of rows left blank"},
+    {"DeleteBlankPets", "the tidy-up of rows left blank"},
+    {"UpdatePhotoCaption", "a photo's caption is text; no rule concerns it"},
+};
+
+// The tables whose rules the open unit of work asked.
+struct Asked {
+    quint64 unit = 0;
+    QSet<QString> tables;
+};
+thread_local Asked asked;
+thread_local int fixtureWrites = 0;
+
+void NoteAsked(const Write& w)
+{
+    const quint64 unit = DataEnv::instance().unit();
+    if (unit == 0)
+        return;
+    if (asked.unit != unit) {
+        asked.unit = unit;
+        asked.tables.clear();
+    }
+    asked.tables.insert(w.table.toLower());
+    if (!w.lineTable.isEmpty())
+        asked.tables.insert(w.lineTable.toLower());
+}
+
 }  // namespace
+
+bool WritesChecked()
+{
+    static const bool checked = qEnvironmentVariableIntValue("QUORVEL_WRITES_ASK_RULES") != 0;
+    return checked;
+}
+
+QString WrittenTable(const QString& sql)
+{
+    static const QRegularExpression written(
+        QStringLiteral("\\b(?:INSERT(?:\\s+OR\\s+\\w+)?\\s+INTO|REPLACE\\s+INTO|UPDATE(?:\\s+OR\\s+\\w+)?|DELETE\\s+FROM)\\s+\\[?(\\w+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = written.match(sql);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+QString RuledAs(const QString& table)
+{
+    for (const RuledTable& r : RuledTables)
+        if (Is(table, r.table))
+            return QLatin1String(r.askedAs);
+    return {};
+}
+
+QStringList OwnWrites()
+{
+    QStringList names;
+    for (const OwnWrite& o : OwnWriteList)
+        names << QLatin1String(o.command);
+    return names;
+}
+
+FixtureWrites::FixtureWrites()
+{
+    ++fixtureWrites;
+}
+
+FixtureWrites::~FixtureWrites()
+{
+    --fixtureWrites;
+}
+
+ProgramsOwnWrite::ProgramsOwnWrite(const char*)
+{
+    ++fixtureWrites;
+}
+
+ProgramsOwnWrite::~ProgramsOwnWrite()
+{
+    --fixtureWrites;
+}
+
+void CheckWriteAsked(const QString& command, const QString& sql)
+{
+    if (!WritesChecked() || fixtureWrites > 0)
+        return;
+    static QHash<QString, QString> ruledOf;  // statement -> the table whose rules it asks ("" none)
+    auto it = ruledOf.constFind(sql);
+    if (it == ruledOf.cend())
+        it = ruledOf.insert(sql, RuledAs(WrittenTable(sql)));
+    const QString& ruled = it.value();
+    if (ruled.isEmpty())
+        return;
+    if (!command.isEmpty())
+        for (const OwnWrite& o : OwnWriteList)
+            if (command == QLatin1String(o.command))
+                return;
+    const QString written = WrittenTable(sql);
+    const quint64 unit = DataEnv::instance().unit();
+    if (unit != 0 && asked.unit == unit
+        && (asked.tables.contains(ruled.toLower()) || asked.tables.contains(written.toLower())))
+        return;
+    RaiseString(WriteNotAskedError, {written, command.isEmpty() ? sql.simplified().left(80) : command},
+                QStringLiteral("QuorvelDbSql - CheckWriteAsked"));
+}
 
 void CheckStoredRules(const Write& write, const QString& source)
 {
+    NoteAsked(write);
     const Write* w = &write;
     Write merged;
     if (current) {

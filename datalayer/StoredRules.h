@@ -36,6 +36,7 @@ constexpr qint32 ServiceLineGoneError = 11084;         // a booking's service li
 constexpr qint32 AlertGoneError = 11085;               // an alert no longer stored changed
 constexpr qint32 InvoiceGoneError = 11086;             // an invoice no longer stored given a line
 constexpr qint32 ApptGoneError = 11087;                // a booking no longer stored changed
+constexpr qint32 WriteNotAskedError = 11088;           // a write of a table with rules whose unit of work did not ask them
 // Refusals of a booking and its invoice (their numbers as the data layer has long raised them).
 constexpr qint32 ApptOnOtherInvoiceError = 11013;   // a booking put on an invoice while stored on another
 constexpr qint32 PrintedInvoiceChangeError = 11024; // a service line of a booking on a printed or exported invoice taken off
@@ -98,6 +99,43 @@ struct Write {
 // to the write's own, and its AsksBeforeChange makes the write byUser. Call
 // inside the write's transaction.
 void CheckStoredRules(const Write& write, const QString& source);
+
+// Every write of a table with rules asks them: the catalogue's executor hands
+// each action here before it runs. A write of such a table (or of a line of
+// one) is let through when its unit of work asked the rules of that table, or
+// when it is one of the program's own writes that the rules name as theirs
+// (OwnWrites in StoredRules.cpp, each with why no rule concerns it). Where
+// writes are checked (the tests set QUORVEL_WRITES_ASK_RULES), any other
+// write is refused (11088), so that a new path cannot miss the rules.
+void CheckWriteAsked(const QString& command, const QString& sql);
+// A test's own writes of its fixture (the rows it starts from, another desk's
+// change made on this connection) while it lives: not the program's.
+class FixtureWrites {
+public:
+    FixtureWrites();
+    ~FixtureWrites();
+    FixtureWrites(const FixtureWrites&) = delete;
+    FixtureWrites& operator=(const FixtureWrites&) = delete;
+};
+// The program's own writes built at run time that no rule concerns, while it
+// lives (why: said where it is used, e.g. a booking's totals computed again
+// from its stored lines, the emptying of the main tables).
+class ProgramsOwnWrite {
+public:
+    explicit ProgramsOwnWrite(const char* why);
+    ~ProgramsOwnWrite();
+    ProgramsOwnWrite(const ProgramsOwnWrite&) = delete;
+    ProgramsOwnWrite& operator=(const ProgramsOwnWrite&) = delete;
+};
+// The table a statement writes (INSERT, UPDATE, DELETE or REPLACE), or none.
+QString WrittenTable(const QString& sql);
+// The table whose rules a write of this table asks (a line's record's table),
+// or none when no rule concerns it.
+QString RuledAs(const QString& table);
+// The program's own writes of tables with rules, by command name.
+QStringList OwnWrites();
+// Whether writes are checked in this process.
+bool WritesChecked();
 
 // A write of a row with the values written, as the data layer's own statements make it.
 inline Write WriteOf(const QString& table, WriteKind kind, qint64 rowId, const QVariantHash& values)

@@ -3,6 +3,8 @@
 #include "cmnDbExecute.h"
 #include "JetSqlFunctions.h"
 #include "StoredRules.h"
+#include "DataEnv.h"
+#include "DbTransaction.h"
 
 #include <sqlite3.h>
 
@@ -505,6 +507,88 @@ TEST_F(Records, ALineOrRecordRemovedElsewhereIsSaidAsSuch)
         EXPECT_EQ(e.description(), QLatin1String(k.text));
         EXPECT_EQ(everything(), before);
     }
+}
+
+// Over the whole catalogue of named commands: every command that writes a
+// table with stored-state rules (or a line of one) is refused by the executor
+// unless its unit of work asked that table's rules, whatever values it is
+// given; asking another table's rules does not let it through, and neither
+// does a write outside a unit of work. Only the program's own writes named
+// with their reason pass bare, and each of those is a command of the
+// catalogue writing such a table. So a path that misses the rules fails here
+// or in its own tests, where writes are checked.
+TEST_F(Records, EveryWriteCommandOfATableWithRulesIsReachedOnlyThroughThem)
+{
+    namespace sr = quorveldbsql::storedrules;
+    ASSERT_TRUE(sr::WritesChecked());
+    cmnDbExecute::Catalogue& catalogue = quorveldbsql::DataEnv::instance().commands();
+    const QStringList own = sr::OwnWrites();
+    QStringList ruledWrites, unruledWrites;
+    for (const cmnDbExecute::CommandDef& c : catalogue.commands()) {
+        const QString table = sr::WrittenTable(c.sql);
+        if (table.isEmpty())
+            continue;
+        if (sr::RuledAs(table).isEmpty()) {
+            unruledWrites << c.name;
+            continue;
+        }
+        if (own.contains(c.name)) {
+            ruledWrites << c.name + QStringLiteral(" (own)");
+            continue;
+        }
+        ruledWrites << c.name;
+        SCOPED_TRACE(c.name.toStdString());
+        const QVariantList nulls(c.params.size());
+        const auto everything = [&] {
+            return Rows(QStringLiteral("SELECT count(*), total(rowid) FROM %1").arg(table));
+        };
+        const QList<QVariantList> before = everything();
+        // Outside a unit of work.
+        EXPECT_EQ(Raised([&] { catalogue.ExecuteAction(c.name, nulls); }).number(), quorveldbsql::WriteNotAskedError);
+        // In a unit that asked the rules of a table with no bearing on it.
+        {
+            DbTransaction tx;
+            sr::CheckStoredRules(sr::WriteOf(QStringLiteral("Product"), sr::WriteKind::Update, 0, {}), QString());
+            EXPECT_EQ(Raised([&] { catalogue.ExecuteAction(c.name, nulls); }).number(),
+                      quorveldbsql::WriteNotAskedError);
+        }
+        // Asked in an earlier unit only.
+        {
+            DbTransaction tx;
+            sr::CheckStoredRules(sr::WriteOf(sr::RuledAs(table), sr::WriteKind::Update, 0, {}), QString());
+            tx.Commit();
+        }
+        {
+            DbTransaction tx;
+            EXPECT_EQ(Raised([&] { catalogue.ExecuteAction(c.name, nulls); }).number(),
+                      quorveldbsql::WriteNotAskedError);
+        }
+        EXPECT_EQ(everything(), before);
+        // Asked in its own unit, it runs (the engine may still refuse its nulls).
+        {
+            DbTransaction tx;
+            sr::CheckStoredRules(sr::WriteOf(sr::RuledAs(table), sr::WriteKind::Update, 0, {}), QString());
+            try {
+                catalogue.ExecuteAction(c.name, nulls);
+            } catch (const zx::ZXError& e) {
+                EXPECT_NE(e.number(), quorveldbsql::WriteNotAskedError);
+            }
+        }
+    }
+    // The writes the rules govern are found (bookings, invoices, pets and their
+    // lines among them), and every own write named is one of them.
+    for (const char* c : {"AddServiceToAppt", "RemoveServiceFromAppt", "UpdateFutureRecurringApptDetails",
+                          "SetFutureRecurringApptDate", "AddServicesToFutureRecurAppt", "AddApptToInvoice",
+                          "AddProductToInvoice", "RemoveVaccFromPet", "UpdateAlertStatus", "SetCityState"})
+        EXPECT_TRUE(ruledWrites.contains(QLatin1String(c))) << c;
+    for (const QString& o : own)
+        EXPECT_TRUE(ruledWrites.contains(o + QStringLiteral(" (own)"))) << o.toStdString();
+    EXPECT_TRUE(unruledWrites.contains(QStringLiteral("AddCalendarDay")));
+    // Statements built at run time are held to the same.
+    EXPECT_EQ(Raised([&] {
+                  catalogue.ExecuteSqlAction(QStringLiteral("UPDATE Appointment SET aptNotes = 'x' WHERE aptId = 0"));
+              }).number(),
+              quorveldbsql::WriteNotAskedError);
 }
 
 TEST_F(Records, KeyedTablesAndSkippedTables)
