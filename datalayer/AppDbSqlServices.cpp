@@ -101,7 +101,7 @@ Currency AppDbSql::GetServiceRate(qint64 lServiceId, int& iChargeType)
         zx::Recordset rs = Commands().ExecuteRecordset(QStringLiteral("GetServiceInfo"), {lServiceId});
         // Deleted at another desk since the screen listed it.
         if (rs.eof())
-            quorveldbsql::RaiseString(ServiceDeletedError, {}, QString());
+            quorveldbsql::RaiseString(ServiceGoneError, {}, QString());
         const QVariant chargeType = rs.value(QStringLiteral("srvChargeTypeSid"));
         const Currency rate = Currency::fromVariant(rs.value(QStringLiteral("srvRate")));
         rs.close();

@@ -346,6 +346,20 @@ void BookingStatusAsSeen(const Write& w, const QString& source)
     RaiseString(ApptStatusChangedError, {}, source);
 }
 
+// A booking the user deletes as a booked one (seen: its status) goes only
+// while it is stored as booked: another desk may have completed, cancelled or
+// missed it since it was shown (11033). A missing booking passes (its delete
+// finds it gone).
+void BookingStillBooked(const Write& w, const QString& source)
+{
+    const std::optional<QVariant> seen = In(w.seen, "aptStatusSid");
+    if (!seen)
+        return;
+    const zx::Recordset rs = Read(QStringLiteral("SELECT aptStatusSid FROM Appointment WHERE aptId = ?"), {w.rowId});
+    if (rs.recordCount() > 0 && rs.valueAt(0, 0).toInt() != seen->toInt())
+        RaiseString(ApptNotBookedError, {}, source);
+}
+
 // An invoice is deleted only while nothing is stored on it: another desk may
 // have put a booking (1275) or a product line (1273, with their count) on it
 // since the tab read it empty.
@@ -712,6 +726,7 @@ const TableRule Rules[] = {
     {"Appointment", Changed | Lines, BookingNotInvoiced},
     {"Appointment", Bit(WriteKind::LineAdd), ServiceStored},
     {"Appointment", Bit(WriteKind::StatusChange), BookingStatusAsSeen},
+    {"Appointment", Bit(WriteKind::Delete), BookingStillBooked},
     {"Alert", Bit(WriteKind::StatusChange) | Bit(WriteKind::Action), AlertAsSeen},
     {"SystemOptions", InsertOrUpdate, ConfigurationConsistent},
     {"Employee", Bit(WriteKind::Update) | Bit(WriteKind::Delete), AdministratorLeft},
@@ -885,6 +900,15 @@ void CheckWriteAsked(const QString& command, const QString& sql)
         return;
     RaiseString(WriteNotAskedError, {written, command.isEmpty() ? sql.simplified().left(80) : command},
                 QStringLiteral("QuorvelDbSql - CheckWriteAsked"));
+}
+
+void CheckStoredRulesBefore(const Write& write, const QString& source)
+{
+    Write w = write;
+    w.byUser = false;
+    for (const TableRule& r : Rules)
+        if ((r.kinds & Bit(w.kind)) && (!r.table || Is(w.table, r.table)))
+            r.rule(w, source);
 }
 
 void CheckStoredRules(const Write& write, const QString& source)

@@ -41,6 +41,7 @@ constexpr qint32 WriteNotAskedError = 11088;           // a write of a table wit
 constexpr qint32 ApptOnOtherInvoiceError = 11013;   // a booking put on an invoice while stored on another
 constexpr qint32 PrintedInvoiceChangeError = 11024; // a service line of a booking on a printed or exported invoice taken off
 constexpr qint32 ApptInvoicedError = 11032;         // a booking on an invoice, or its services, changed
+constexpr qint32 ApptNotBookedError = 11033;        // a booking deleted as booked while stored otherwise
 constexpr qint32 ApptStatusChangedError = 11034;    // a booking's status moved on since the user saw it
 constexpr qint32 ApptOffInvoiceError = 11036;       // a booking taken off an invoice it is no longer stored on
 constexpr qint32 ServiceGoneError = 11038;          // a service no longer stored put on a booking
@@ -147,6 +148,11 @@ inline Write WriteOf(const QString& table, WriteKind kind, qint64 rowId, const Q
     w.values = values;
     return w;
 }
+// The rules of a write a screen is about to offer, as the rows are stored now,
+// without writing (a booking on an invoice is not opened for a change): the
+// write itself asks them again. Questions are not asked here.
+void CheckStoredRulesBefore(const Write& write, const QString& source);
+
 // The same for a write described by its parts: a record's lines (the line's
 // columns the rules read in values), its status, its deletion.
 void CheckStoredRules(const QString& table, WriteKind kind, qint64 rowId, const QString& source,

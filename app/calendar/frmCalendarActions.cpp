@@ -321,11 +321,9 @@ bool frmCalendar::DeleteAppointment()
         try {
             if (!formengine::AppDb().DeleteAppt(a.Id, true))
                 return;
-        } catch (const zx::ZXError& e) {
-            if (e.number() != AppDbSql::ApptNotBookedError)
+        } catch (const std::exception& e) {
+            if (!formengine::ShowStoredRefusal(e, [this] { redraw(); }))
                 throw;
-            zx::MsgBox(Res(1225), zx::mb::Exclamation, quorvel::ProductName);
-            redraw();
             return;
         }
         redraw();

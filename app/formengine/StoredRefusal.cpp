@@ -23,11 +23,15 @@ struct Said {
 const Said Refusals[] = {
     {quorveldbsql::PrintedNotConfirmedError, 5277, zx::mb::Information, quorveldbsql::storedrules::AskPrintedInvoice,
      true},
-    {AppDbSql::ApptNotOnInvoiceError, 5278, zx::mb::Information, 0, true},
-    {AppDbSql::ApptOnInvoiceError, 5050, zx::mb::Information, 0, true},
-    {11024, 5050, zx::mb::Information, 0, true},
+    {quorveldbsql::ApptOffInvoiceError, 5278, zx::mb::Information, 0, true},
+    {quorveldbsql::ApptInvoicedError, 5050, zx::mb::Information, 0, true},
+    {quorveldbsql::PrintedInvoiceChangeError, 5050, zx::mb::Information, 0, true},
+    // Its own text names the booking and the invoice it is on.
+    {quorveldbsql::ApptOnOtherInvoiceError, 0, zx::mb::Exclamation, 0, true},
+    // Completed, cancelled or missed at another desk before its delete.
+    {quorveldbsql::ApptNotBookedError, 1225, zx::mb::Exclamation, 0, true},
     {AppDbSql::ProductDeletedError, 0, zx::mb::Exclamation, 0, false},
-    {AppDbSql::ServiceDeletedError, 0, zx::mb::Exclamation, 0, false},
+    {quorveldbsql::ServiceGoneError, 0, zx::mb::Exclamation, 0, false},
     {quorveldbsql::PetDeceasedError, 5030, zx::mb::Information, 0, false},
     {quorveldbsql::CustomerInactiveError, 5032, zx::mb::Information, 0, false},
     {quorveldbsql::GroomerGoneError, 0, zx::mb::Information, 0, false},

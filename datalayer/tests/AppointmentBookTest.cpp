@@ -396,8 +396,8 @@ TEST_F(ApptBook, ADeleteOfABookedApptOnlyAsksTheStoredStatus)
     desk.exec(QStringLiteral("UPDATE Appointment SET aptStatusSid = 2 WHERE aptId = %1").arg(single));
     const QString before = scalar(everything).toString();
     zx::ZXError e = Raised([&] { app.DeleteAppt(single, true); });
-    EXPECT_EQ(e.number(), AppDbSql::ApptNotBookedError);
-    EXPECT_EQ(e.description(), quorveldbsql::Message(AppDbSql::ApptNotBookedError));
+    EXPECT_EQ(e.number(), quorveldbsql::ApptNotBookedError);
+    EXPECT_EQ(e.description(), quorveldbsql::Message(quorveldbsql::ApptNotBookedError));
     EXPECT_EQ(scalar(everything).toString(), before);
 
     for (const int answer : {zx::mb::No, zx::mb::Yes}) {
@@ -411,7 +411,7 @@ TEST_F(ApptBook, ADeleteOfABookedApptOnlyAsksTheStoredStatus)
         script->answers = {answer};
         e = Raised([&] { app.DeleteAppt(inSeries, true); });
         zx::SetPrompter(script);
-        EXPECT_EQ(e.number(), AppDbSql::ApptNotBookedError);
+        EXPECT_EQ(e.number(), quorveldbsql::ApptNotBookedError);
         EXPECT_EQ(scalar(everything).toString(), QString(booked).replace(QStringLiteral("%1:1").arg(inSeries),
                                                                          QStringLiteral("%1:2").arg(inSeries)));
         EXPECT_EQ(quorveldbsql::DataEnv::instance().transLevel(), 0);
@@ -775,7 +775,7 @@ TEST_F(ApptServices, TheLinesOfAnApptOnAnInvoiceAsStoredAreNotChanged)
                     out << rs.value(i).toString();
         return out;
     };
-    const QString onInvoice = quorveldbsql::Message(AppDbSql::ApptOnInvoiceError);
+    const QString onInvoice = quorveldbsql::Message(quorveldbsql::ApptInvoicedError);
     EXPECT_FALSE(onInvoice.contains(QLatin1String("delete"), Qt::CaseInsensitive)) << onInvoice.toStdString();
 
     OtherDesk desk(path);
@@ -784,7 +784,7 @@ TEST_F(ApptServices, TheLinesOfAnApptOnAnInvoiceAsStoredAreNotChanged)
         const char* marks;
         qint32 removal;
     } cases[] = {
-        {"open", "invHasPrinted = 0, invFinExported = NULL", AppDbSql::ApptOnInvoiceError},
+        {"open", "invHasPrinted = 0, invFinExported = NULL", quorveldbsql::ApptInvoicedError},
         {"printed", "invHasPrinted = -1, invFinExported = NULL", 11024},
         {"printed and exported", "invHasPrinted = -1, invFinExported = '2024-03-15 18:00:00'", 11024},
     };
@@ -800,20 +800,20 @@ TEST_F(ApptServices, TheLinesOfAnApptOnAnInvoiceAsStoredAreNotChanged)
 
         zx::ZXError e = Raised([&] { app.AddServiceToAppt(apt, nails, 1, M("25"), "", M("25"), 1, M("10"), M("8"),
                                                           false, t1, t2); });
-        EXPECT_EQ(e.number(), AppDbSql::ApptOnInvoiceError);
+        EXPECT_EQ(e.number(), quorveldbsql::ApptInvoicedError);
         EXPECT_EQ(e.description(), onInvoice);
         EXPECT_EQ(e.source(), "QuorvelDbSql - AddServiceToAppt");
         EXPECT_EQ(snapshot(), before);
         // The line of the same service replaced: refused just the same.
         e = Raised([&] { app.AddServiceToAppt(apt, groom, 1, M("60"), "", M("60"), 1, M("10"), M("8"), false, t1,
                                               t2); });
-        EXPECT_EQ(e.number(), AppDbSql::ApptOnInvoiceError);
+        EXPECT_EQ(e.number(), quorveldbsql::ApptInvoicedError);
         EXPECT_EQ(snapshot(), before);
         e = Raised([&] { app.RemoveServiceFromAppt(line(groom), groom, apt, t1, t2); });
         EXPECT_EQ(e.number(), c.removal);
         EXPECT_EQ(snapshot(), before);
-        e = Raised([&] { app.CheckApptNotOnInvoice(apt); });
-        EXPECT_EQ(e.number(), AppDbSql::ApptOnInvoiceError);
+        e = Raised([&] { storedrules::CheckStoredRulesBefore(storedrules::WriteOf(QStringLiteral("Appointment"), storedrules::WriteKind::Update, apt, {}), QString()); });
+        EXPECT_EQ(e.number(), quorveldbsql::ApptInvoicedError);
         EXPECT_EQ(quorveldbsql::DataEnv::instance().transLevel(), 0);
 
         // The calendar's status change still goes through.
@@ -824,7 +824,7 @@ TEST_F(ApptServices, TheLinesOfAnApptOnAnInvoiceAsStoredAreNotChanged)
     Currency sub, tax1, tax2;
     app.RemoveApptFromInvoice(apt, invoice, sub, tax1, tax2);
     EXPECT_TRUE(scalar("SELECT aptInvoiceId FROM Appointment WHERE aptId = ?", {apt}).isNull());
-    EXPECT_NO_THROW(app.CheckApptNotOnInvoice(apt));
+    EXPECT_NO_THROW(storedrules::CheckStoredRulesBefore(storedrules::WriteOf(QStringLiteral("Appointment"), storedrules::WriteKind::Update, apt, {}), QString()));
     app.AddServiceToAppt(apt, nails, 1, M("25"), "", M("25"), 1, M("10"), M("8"), false, t1, t2);
     expectSumsOfLines();
     app.AddApptToInvoice(invoice, apt);
