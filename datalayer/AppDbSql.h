@@ -89,19 +89,18 @@ public:
     // Every line added to or removed from an invoice (appointments and
     // products) is written only while the invoice is not printed as stored at
     // the write, or bPrintedConfirmed says the user agreed to change it as a
-    // printed invoice: otherwise PrintedInvoiceError is raised and nothing
-    // changes. Another desk may have printed it since the screen read it.
-    static constexpr qint32 PrintedInvoiceError = 11035;
-    // Taken off an invoice, an appointment must still be on that invoice.
-    static constexpr qint32 ApptNotOnInvoiceError = 11036;
-    // A product or service another desk deleted since the screen listed it.
+    // printed invoice: otherwise quorveldbsql::PrintedNotConfirmedError is
+    // raised and nothing changes. Another desk may have printed it since the
+    // screen read it. Taken off an invoice, an appointment must still be on
+    // that invoice (quorveldbsql::ApptOffInvoiceError).
+    // A product another desk deleted since the screen listed it (a service:
+    // quorveldbsql::ServiceGoneError).
     static constexpr qint32 ProductDeletedError = 11037;
-    static constexpr qint32 ServiceDeletedError = 11038;
     // Puts the appointment on the invoice while it is on no invoice (or on this
     // one); one on another invoice raises 11013 and nothing changes.
     zx::Currency AddApptToInvoice(qint64 lInvoiceId, qint64 lApptId, bool bPrintedConfirmed = false);
     // Takes the appointment off lInvoiceId while it is on it as stored at the
-    // write; on another invoice or none it raises ApptNotOnInvoiceError and
+    // write; on another invoice or none it raises quorveldbsql::ApptOffInvoiceError and
     // nothing changes (a missing appointment 11002).
     zx::Currency RemoveApptFromInvoice(qint64 lApptId, qint64 lInvoiceId, zx::Currency& cSubTotal, zx::Currency& cTax1,
                                        zx::Currency& cTax2, bool bPrintedConfirmed = false);
@@ -147,7 +146,7 @@ public:
     // A missing appointment shows 11002 and gives false. What it checks and the
     // invoice it re-totals are read inside its transaction, after the question:
     // with bBookedOnly, an appointment whose stored status is not booked raises
-    // ApptNotBookedError and nothing is deleted.
+    // quorveldbsql::ApptNotBookedError and nothing is deleted.
     bool DeleteAppt(qint64 lApptId, bool bBookedOnly = false);
     // False (after showing 11007) when the appointment is not there. With
     // fromStatuses, only an appointment whose stored status is one of them
@@ -190,7 +189,7 @@ public:
     qint64 SetPastFutureApptsNoShows();
 
     // The service's rate; its charge type goes into iChargeType (1 when empty).
-    // A missing service raises ServiceDeletedError (as AddServiceToAppt does,
+    // A missing service raises quorveldbsql::ServiceGoneError (as AddServiceToAppt does,
     // nothing stored).
     zx::Currency GetServiceRate(qint64 lServiceId, int& iChargeType);
     // Puts the service on the appointment (replacing its line of that service),
@@ -206,11 +205,6 @@ public:
     zx::Currency RemoveServiceFromAppt(qint64 lId, qint64 lServiceId, qint64 lApptId, zx::Currency& cTotalTax1,
                                        zx::Currency& cTotalTax2);
     zx::Recordset SelectApptsServices(qint64 lApptId);
-    // Raises ApptOnInvoiceError when the appointment is on an invoice as stored
-    // now (a missing one passes): a screen's look before it asks its questions.
-    // The writes themselves ask the appointment's stored-state rules, which
-    // refuse a change of a booking on an invoice whatever the screen looked at.
-    void CheckApptNotOnInvoice(qint64 lApptId);
     // The appointment's totals worked again from its stored lines and its
     // stored discount, and stored; run inside a save's transaction after the
     // appointment's own fields are written, so the totals agree with the lines
@@ -221,9 +215,8 @@ public:
         zx::Currency services, servicesTax1, servicesTax2, subTotal, tax1, tax2, total, discount;
     };
     ApptTotals StoreApptTotalsFromLines(qint64 lApptId, int iTaxRuleType);
-    // The refusals above, raised with the library's own text.
-    static constexpr qint32 ApptOnInvoiceError = 11032;
-    static constexpr qint32 ApptNotBookedError = 11033;
+    // The booking and invoice rules' numbers are named once, in StoredRules.h
+    // (ApptNotBookedError the refusal above).
 
     // A series' rule; 11008 when there is none.
     bool GetRecurringAppt(const QString& sId, bool& bActive, int& iNbr, int& iPeriod);

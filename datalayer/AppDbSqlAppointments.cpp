@@ -72,8 +72,12 @@ bool AppDbSql::DeleteAppt(qint64 lApptId, bool bBookedOnly)
             quorveldbsql::Warn(quorveldbsql::Message(11002));
             return false;
         }
-        if (bBookedOnly && !asked->booked)
-            quorveldbsql::RaiseString(ApptNotBookedError, {}, QString());
+        // Its rules as stored now, before the question; the delete asks them again.
+        storedrules::Write w = storedrules::WriteOf(QStringLiteral("Appointment"), storedrules::WriteKind::Delete,
+                                                    lApptId, {});
+        if (bBookedOnly)
+            w.seen.insert(QStringLiteral("aptStatusSid"), 1);
+        storedrules::CheckStoredRulesBefore(w, Source("DeleteAppt"));
         if (RefusedForPrintedOrExportedInvoices("CountApptsPrintedOrExportedInvoices", {lApptId}))
             return false;
 
@@ -91,13 +95,9 @@ bool AppDbSql::DeleteAppt(qint64 lApptId, bool bBookedOnly)
             quorveldbsql::Warn(quorveldbsql::Message(11002));
             return false;
         }
-        if (bBookedOnly && !now->booked) {
-            tx.Rollback();
-            quorveldbsql::RaiseString(ApptNotBookedError, {}, QString());
-        }
+        storedrules::CheckStoredRules(w, Source("DeleteAppt"));
         if (RefusedForPrintedOrExportedInvoices("CountApptsPrintedOrExportedInvoices", {lApptId}, &tx))
             return false;
-        storedrules::CheckStoredRules(QStringLiteral("Appointment"), storedrules::WriteKind::Delete, lApptId, Source("DeleteAppt"));
         const QVariant invoiceId = now->invoiceId;
         const auto deleteThisOne = [&] {
             Commands().ExecuteAction(QStringLiteral("DeleteApptAllServices"), {lApptId});
@@ -138,16 +138,9 @@ bool AppDbSql::UpdateApptStatus(qint64 lApptId, int iStatus, const QList<int>& f
                 seen << s;
             w.seen.insert(QStringLiteral("aptStatusSid"), seen);
         }
-        try {
-            storedrules::CheckStoredRules(w, Source("UpdateApptStatus"));
-        } catch (const zx::ZXError& e) {
-            // Changed at another desk since the calendar was drawn: said, and false.
-            if (e.number() != ApptStatusChangedError)
-                throw;
-            tx.Rollback();
-            quorveldbsql::Warn(e.description());
-            return false;
-        }
+        // Changed or deleted at another desk since the calendar was drawn:
+        // raised, for the screen's one routine of refusals to say.
+        storedrules::CheckStoredRules(w, Source("UpdateApptStatus"));
         if (Commands().ExecuteAction(QStringLiteral("UpdateApptStatus"), {iStatus, lApptId}) == 1) {
             tx.Commit();
             return true;

@@ -109,7 +109,11 @@ bool AppDbSql::DeleteCustomer(qint64 lCustId)
 bool AppDbSql::SavePetPhoto(qint64 iPetId, const QString& sPhotoFilename)
 {
     return zx::Guard(Source("SavePetPhoto"), [&] {
-        return ExpectOneRow(Commands().ExecuteAction(QStringLiteral("SavePetPhoto"), {sPhotoFilename, iPetId}), 11007);
+        DbTransaction tx;
+        storedrules::CheckStoredRules(QStringLiteral("Pet"), storedrules::WriteKind::Update, iPetId, Source("SavePetPhoto"));
+        ExpectOneRow(Commands().ExecuteAction(QStringLiteral("SavePetPhoto"), {sPhotoFilename, iPetId}), 11007);
+        tx.Commit();
+        return true;
     });
 }
 
@@ -138,9 +142,10 @@ bool AppDbSql::RemoveVaccFromPet(qint64 lPetVaccId)
 {
     return zx::Guard(Source("RemoveVaccFromPet"), [&] {
         DbTransaction tx;
-        if (const qint64 pet = petOfLine("PetVaccinations", "pvcPetId", "pvcId", lPetVaccId))
-            CheckPetLine(storedrules::WriteKind::LineRemove, QStringLiteral("PetVaccinations"), pet,
-                         Source("RemoveVaccFromPet"));
+        // 0 when another desk removed the line: its rule says so.
+        const qint64 pet = petOfLine("PetVaccinations", "pvcPetId", "pvcId", lPetVaccId);
+        CheckPetLine(storedrules::WriteKind::LineRemove, QStringLiteral("PetVaccinations"), pet,
+                     Source("RemoveVaccFromPet"), {{QStringLiteral("pvcId"), lPetVaccId}});
         ExpectOneRow(Commands().ExecuteAction(QStringLiteral("RemoveVaccFromPet"), {lPetVaccId}), 11002);
         tx.Commit();
         return true;
@@ -172,8 +177,9 @@ bool AppDbSql::DeletePetPhoto(qint64 lPhotoId)
 {
     return zx::Guard(Source("DeletePetPhoto"), [&] {
         DbTransaction tx;
-        if (const qint64 pet = petOfLine("PetPhotos", "pphPetId", "pphId", lPhotoId))
-            CheckPetLine(storedrules::WriteKind::LineRemove, QStringLiteral("PetPhotos"), pet, Source("DeletePetPhoto"));
+        // 0 when the photo is gone already: its delete then finds nothing.
+        CheckPetLine(storedrules::WriteKind::LineRemove, QStringLiteral("PetPhotos"),
+                     petOfLine("PetPhotos", "pphPetId", "pphId", lPhotoId), Source("DeletePetPhoto"));
         ExpectOneRow(Commands().ExecuteAction(QStringLiteral("DeletePetPhoto"), {lPhotoId}), 11002);
         tx.Commit();
         return true;

@@ -113,6 +113,42 @@ QList<qint64> Ids(zx::Recordset rs, const QString& column)
     return ids;
 }
 
+// The stored-state rules of the later bookings a series change rewrites:
+// re-dated (the date), or given the first booking's details and service lines.
+void AskFutureBookingsRules(const QList<qint64>& future, qint64 masterId, bool redate, bool details)
+{
+    const QString source = QStringLiteral("QuorvelDbSql - UpdateFutureRecurringAppts");
+    const QString appointment = QStringLiteral("Appointment");
+    QVariantHash copied;
+    QList<QVariant> services;
+    if (details) {
+        const zx::Recordset master = Commands().ExecuteSqlRecordset(
+            QStringLiteral("SELECT aptPetId, aptGroomerId, aptGroomStyleId FROM Appointment WHERE aptId = ?"), {masterId});
+        if (master.recordCount() > 0)
+            for (int c = 0; c < 3; ++c)
+                copied.insert(master.fieldName(c), master.valueAt(0, c));
+        zx::Recordset lines = Commands().ExecuteSqlRecordset(
+            QStringLiteral("SELECT apsServiceLid FROM AppointmentServices WHERE apsApptId = ?"), {masterId});
+        for (; !lines.eof(); lines.moveNext())
+            services << lines.value(0);
+    }
+    for (const qint64 apptId : future) {
+        QVariantHash written = copied;
+        if (redate)
+            written.insert(QStringLiteral("aptDate"), QVariant());  // the date moves; no rule reads its value
+        storedrules::CheckStoredRules(storedrules::WriteOf(appointment, storedrules::WriteKind::Update, apptId, written),
+                                      source);
+        if (!details)
+            continue;
+        storedrules::CheckStoredRules(appointment, storedrules::WriteKind::LineRemove, apptId, source,
+                                      QStringLiteral("AppointmentServices"));
+        for (const QVariant& service : services)
+            storedrules::CheckStoredRules(appointment, storedrules::WriteKind::LineAdd, apptId, source,
+                                          QStringLiteral("AppointmentServices"), {},
+                                          {{QStringLiteral("apsServiceLid"), service}});
+    }
+}
+
 }  // namespace
 
 bool AppDbSql::GetRecurringAppt(const QString& sId, bool& bActive, int& iNbr, int& iPeriod)
@@ -255,6 +291,12 @@ bool AppDbSql::UpdateFutureRecurringAppts(qint64 iRecurId, const QDateTime& dtPa
             Ids(commands.ExecuteRecordset(QStringLiteral("GetFutureRecurringAppts"), {iRecurId, after}),
                 QStringLiteral("aptId"));
 
+        // Each later booking is written as the booking itself would be: as the
+        // rows are stored now (another desk may have marked the pet, made the
+        // customer inactive, or deleted the groomer, groom style or a service
+        // since the question), and refused whole, nothing of the series changed.
+        AskFutureBookingsRules(future, iMasterApptId, bUpdateRecurDetails, bUpdateApptDetails);
+
         if (bUpdateRecurDetails) {
             const std::array<bool, 7> workDays = SelectWorkDayStatus();
             QDate date = NextDate(workDays, iRecurNbr, iRecurPeriod, dtPast.date());
@@ -269,7 +311,7 @@ bool AppDbSql::UpdateFutureRecurringAppts(qint64 iRecurId, const QDateTime& dtPa
                          11007);
         }
 
-        if (bUpdateApptDetails) {
+        if (bUpdateApptDetails && !future.isEmpty()) {
             // Invoiced since the question was asked, the later bookings are left
             // as they are: no row to change is no failure then.
             if (commands.ExecuteAction(QStringLiteral("UpdateFutureRecurringApptDetails"), {iMasterApptId}) == 0

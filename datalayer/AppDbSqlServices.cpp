@@ -81,6 +81,7 @@ AppDbSql::ApptTotals StoreApptTotals(qint64 apptId, std::optional<int> taxRule)
         {t.total, "aptTotalCost"}};
     for (const auto& [amount, column] : stored)
         CheckedMoney(amount.raw(), column);
+    const storedrules::ProgramsOwnWrite own("a booking's totals computed again from its lines as stored");
     ExpectOneRow(Commands().ExecuteSqlAction(
                      QStringLiteral("UPDATE Appointment SET aptServiceTotal = ?, aptServiceTax = ?, aptServiceTax2 = ?, "
                                     "aptSubTotal = ?, aptTax = ?, aptTax2 = ?, aptTotalCost = ? WHERE aptId = ?"),
@@ -100,7 +101,7 @@ Currency AppDbSql::GetServiceRate(qint64 lServiceId, int& iChargeType)
         zx::Recordset rs = Commands().ExecuteRecordset(QStringLiteral("GetServiceInfo"), {lServiceId});
         // Deleted at another desk since the screen listed it.
         if (rs.eof())
-            quorveldbsql::RaiseString(ServiceDeletedError, {}, QString());
+            quorveldbsql::RaiseString(ServiceGoneError, {}, QString());
         const QVariant chargeType = rs.value(QStringLiteral("srvChargeTypeSid"));
         const Currency rate = Currency::fromVariant(rs.value(QStringLiteral("srvRate")));
         rs.close();
@@ -150,7 +151,8 @@ Currency AppDbSql::RemoveServiceFromAppt(qint64 lId, qint64 lServiceId, qint64 l
     return zx::Guard(Source("RemoveServiceFromAppt"), [&] {
         DbTransaction tx;
         storedrules::CheckStoredRules(QStringLiteral("Appointment"), storedrules::WriteKind::LineRemove, lApptId,
-                                      Source("RemoveServiceFromAppt"), QStringLiteral("AppointmentServices"));
+                                      Source("RemoveServiceFromAppt"), QStringLiteral("AppointmentServices"), {},
+                                      {{QStringLiteral("apsId"), lId}});
         ExpectOneRow(Commands().ExecuteAction(QStringLiteral("RemoveServiceFromAppt"), {lId}), 11002);
         const ApptTotals totals = StoreApptTotals(lApptId, std::nullopt);
         tx.Commit();

@@ -24,6 +24,7 @@ bool AppDbSql::DeleteAll()
         "DELETE FROM Contact",     "DELETE FROM Invoice", "DELETE FROM Employee", "DELETE FROM Appointment",
         "DELETE FROM PetGroom",    "DELETE FROM Pet",     "DELETE FROM Product",  "DELETE FROM Customer",
     };
+    const storedrules::ProgramsOwnWrite own("the main tables emptied at the user's request");
     for (const char* sql : statements) {
         try {
             Commands().ExecuteSqlAction(QLatin1String(sql));
@@ -37,7 +38,15 @@ bool AppDbSql::DeleteAll()
 bool AppDbSql::SetCityState(qint64 lCityLid, const QString& sStateLid)
 {
     return zx::Guard(Source("SetCityState"), [&] {
-        return ExpectOneRow(Commands().ExecuteAction(QStringLiteral("SetCityState"), {sStateLid, lCityLid}), 11007);
+        // The state is a list value another desk may have deleted since the
+        // screen listed it.
+        DbTransaction tx;
+        storedrules::CheckStoredRules(storedrules::WriteOf(QStringLiteral("ListValues"), storedrules::WriteKind::Update,
+                                                           lCityLid, {{QStringLiteral("lstText2"), sStateLid}}),
+                                      Source("SetCityState"));
+        ExpectOneRow(Commands().ExecuteAction(QStringLiteral("SetCityState"), {sStateLid, lCityLid}), 11007);
+        tx.Commit();
+        return true;
     });
 }
 

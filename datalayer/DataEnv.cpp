@@ -6,6 +6,7 @@
 #include "Prompter.h"
 #include "SqliteFiles.h"
 #include "QuorvelDbSqlStrings.h"
+#include "StoredRules.h"
 #include "ZXError.h"
 
 #include <QFileInfo>
@@ -58,6 +59,7 @@ cmnDbExecute::Catalogue& DataEnv::commands()
 {
     if (!m_catalogueLoaded) {
         m_catalogue.setCommands(cmnDbExecute::LoadCommandCatalogue(QStringLiteral("QuorvelDbSql")));
+        m_catalogue.setWriteCheck(storedrules::CheckWriteAsked);
         m_catalogueLoaded = true;
     }
     return m_catalogue;
@@ -66,6 +68,7 @@ cmnDbExecute::Catalogue& DataEnv::commands()
 void DataEnv::setCatalogueText(const QString& text)
 {
     m_catalogue.setCommands(cmnDbExecute::ParseCommandCatalogue(text, QStringLiteral("QuorvelDbSql")));
+    m_catalogue.setWriteCheck(storedrules::CheckWriteAsked);
     m_catalogueLoaded = true;
 }
 
@@ -107,6 +110,8 @@ int DataEnv::BeginTrans()
     // (busy timeout) instead of failing half-way through a change.
     exec(level == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT lvl%1").arg(level + 1), source);
     m_level = level + 1;
+    if (level == 0)
+        ++m_unit;
     return m_level;
 }
 

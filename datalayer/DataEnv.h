@@ -41,12 +41,15 @@ public:
     void CommitTrans();
     void RollbackTrans();
     int transLevel();
+    // Which outermost unit of work is open (a new number for each), 0 none.
+    quint64 unit() { return transLevel() > 0 ? m_unit : 0; }
 
 private:
     DataEnv();
     void exec(const QString& sql, const QString& source);
 
     cmnDbExecute::Catalogue m_catalogue;
+    quint64 m_unit = 0;
     bool m_catalogueLoaded = false;
     QString m_openFile;
     int m_level = 0;

@@ -598,8 +598,14 @@ bool GenericDbSql::GenericAddDataList(qint64 iListType, const QString& sValue)
 {
     const QString source = QStringLiteral("QuorvelDbSql - GenericAddDataList");
     return zx::Guard(source, [&] {
+        DbTransaction tx;
+        storedrules::CheckStoredRules(
+            storedrules::WriteOf(QStringLiteral("ListValues"), storedrules::WriteKind::Insert, 0,
+                                 {{QStringLiteral("lstTypeId"), iListType}, {QStringLiteral("lstValue"), sValue}}),
+            source);
         if (DataEnv::instance().commands().ExecuteAction(QStringLiteral("g_InsertDataList"), {iListType, sValue}) != 1)
             RaiseString(11005, {}, source);
+        tx.Commit();
         return true;
     });
 }

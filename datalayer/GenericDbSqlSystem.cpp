@@ -87,6 +87,7 @@ void zeroingFreedSpace(F&& f)
 
 void storeHash(qint64 userId, const QString& password, const QString& source)
 {
+    DbTransaction tx;
     storedrules::CheckStoredRules(storedrules::WriteOf(QStringLiteral("Employee"), storedrules::WriteKind::Update, userId,
                                    {{QStringLiteral("empPassword"), QVariant()}}),
                                   source);
@@ -94,6 +95,7 @@ void storeHash(qint64 userId, const QString& password, const QString& source)
         QStringLiteral("UPDATE Employee SET empPassword = ? WHERE empId = ?"), {HashPassword(password, source), userId});
     if (n != 1)
         RaiseString(11007, {}, source);
+    tx.Commit();
 }
 
 QString emailPasswordKey(const QString& userId)

@@ -4,6 +4,8 @@
 #include "DbValue.h"
 #include "Recordset.h"
 
+#include <QRegularExpression>
+
 #include <optional>
 #include "ZXError.h"
 
@@ -360,6 +362,20 @@ void BookingStatusAsSeen(const Write& w, const QString& source)
     RaiseString(ApptStatusChangedError, {}, source);
 }
 
+// A booking the user deletes as a booked one (seen: its status) goes only
+// while it is stored as booked: another desk may have completed, cancelled or
+// missed it since it was shown (11033). A missing booking passes (its delete
+// finds it gone).
+void BookingStillBooked(const Write& w, const QString& source)
+{
+    const std::optional<QVariant> seen = In(w.seen, "aptStatusSid");
+    if (!seen)
+        return;
+    const zx::Recordset rs = Read(QStringLiteral("SELECT aptStatusSid FROM Appointment WHERE aptId = ?"), {w.rowId});
+    if (rs.recordCount() > 0 && rs.valueAt(0, 0).toInt() != seen->toInt())
+        RaiseString(ApptNotBookedError, {}, source);
+}
+
 // An invoice is deleted only while nothing is stored on it: another desk may
 // have put a booking (1275) or a product line (1273, with their count) on it
 // since the tab read it empty.
@@ -422,7 +438,7 @@ void AlertAsSeen(const Write& w, const QString& source)
         return;
     const zx::Recordset rs = Read(QStringLiteral("SELECT altStatusSid FROM Alert WHERE altId = ?"), {w.rowId});
     if (rs.recordCount() == 0)
-        RaiseString(11007, {}, source);
+        return;  // RecordStored says it is gone
     const int stored = rs.valueAt(0, 0).toInt();
     if (stored == seen->toInt())
         return;
@@ -533,20 +549,72 @@ void ProductSellable(const Write& w, const QString& source)
         RaiseString(ProductObsoleteError, {}, source);
 }
 
-// A product line is taken off only while it is stored on this invoice: another
-// desk may have removed it since the tab listed it.
-void ProductLineStored(const Write& w, const QString& source)
+// A line is taken off only while it is stored on its record: another desk
+// may have removed it since the screen listed it. A line whose record the
+// write could not name (rowId 0: it was found by the line alone) is looked
+// for anywhere.
+struct LineOf {
+    const char* table;
+    const char* lineTable;
+    const char* lineKey;
+    const char* recordColumn;
+    qint32 error;
+};
+
+constexpr LineOf Lines_[] = {
+    {"Invoice", "InvoiceProducts", "ipdId", "ipdInvId", InvoiceLineGoneError},
+    {"Pet", "PetVaccinations", "pvcId", "pvcPetId", VaccLineGoneError},
+    {"Appointment", "AppointmentServices", "apsId", "apsApptId", ServiceLineGoneError},
+};
+
+void LineStored(const Write& w, const QString& source)
 {
-    if (!Is(w.lineTable, "InvoiceProducts"))
-        return;
-    const std::optional<QVariant> line = Written(w, "ipdId");
-    if (!line)
-        return;
-    if (Read(QStringLiteral("SELECT 1 FROM InvoiceProducts WHERE ipdId = ? AND ipdInvId = ?"), {*line, w.rowId})
-            .recordCount()
-        == 0)
-        RaiseString(InvoiceLineGoneError, {}, source);
+    for (const LineOf& l : Lines_) {
+        if (!Is(w.table, l.table) || !Is(w.lineTable, l.lineTable))
+            continue;
+        const std::optional<QVariant> line = Written(w, l.lineKey);
+        if (!line)
+            return;
+        if (Read(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND (? = 0 OR %3 = ?)")
+                     .arg(QLatin1String(l.lineTable), QLatin1String(l.lineKey), QLatin1String(l.recordColumn)),
+                 {*line, w.rowId, w.rowId})
+                .recordCount()
+            == 0)
+            RaiseString(l.error, {}, source);
+    }
 }
+
+// A record's status, action or lines change only while it is stored: another
+// desk (or the start-up's purge of old cancelled alerts) may have deleted it
+// since the screen showed it. A write that names no record (0) is the
+// program's own and passes.
+void RecordStored(const Write& w, const QString& source)
+{
+    struct Record {
+        const char* table;
+        const char* key;
+        qint32 error;
+    };
+    static constexpr Record Records[] = {
+        {"Alert", "altId", AlertGoneError},
+        {"Invoice", "invId", InvoiceGoneError},
+        {"Appointment", "aptId", ApptGoneError},
+    };
+    if (w.rowId <= 0)
+        return;
+    // A status the program moves on itself (none seen) fails as its update does.
+    if ((w.kind == WriteKind::StatusChange || w.kind == WriteKind::Action) && w.seen.isEmpty())
+        return;
+    for (const Record& r : Records)
+        if (Is(w.table, r.table)
+            && Read(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(QLatin1String(r.table), QLatin1String(r.key)),
+                    {w.rowId})
+                       .recordCount()
+                   == 0)
+            RaiseString(r.error, {}, source);
+}
+
+constexpr int CityListType = 17;
 
 // The columns that name a value of a list: the data lists' values by list type
 // (ListValues), or a pet's groom style (PetGroom). The schema keeps no foreign
@@ -557,6 +625,7 @@ struct ListColumn {
     const char* listTable;  // ListValues or PetGroom
     const char* listKey;
     qint32 kind;
+    int ofListType = 0;     // a column of list values of this type alone (a city's state), 0 every row
 };
 
 constexpr ListColumn ListColumns[] = {
@@ -574,8 +643,36 @@ constexpr ListColumn ListColumns[] = {
     {"Pet", "petBreedLid", "ListValues", "lstId", 11068},
     {"PetVaccinations", "pvcVaccLid", "ListValues", "lstId", 11069},
     {"ListValues", "lstSubsetOf", "ListValues", "lstId", 11067},  // a breed's pet type
+    // A city's state, kept as the state's key in its text where the edition
+    // chooses states from a list (as the data lists' delete counts it).
+    {"ListValues", "lstText2", "ListValues", "lstId", 11066, CityListType},
     {"Appointment", "aptGroomStyleId", "PetGroom", "pgrId", 11080},
 };
+
+// Whether a list value's column names a value of another list: only in the
+// rows of its list type, and for a city's state only in the editions whose
+// cities keep the state's key (elsewhere the region is typed text).
+bool NamesListValue(const Write& w, const QString& table, const ListColumn& l, const QVariant& value)
+{
+    if (!l.ofListType)
+        return true;
+    bool whole = false;
+    value.toString().trimmed().toLongLong(&whole);
+    if (!whole)
+        return false;
+    std::optional<QVariant> type = Written(w, "lstTypeId");
+    if (!type && w.kind != WriteKind::Insert) {
+        const zx::Recordset rs =
+            Read(QStringLiteral("SELECT lstTypeId FROM %1 WHERE rowid = ?").arg(table), {w.rowId});
+        if (rs.recordCount() > 0)
+            type = rs.valueAt(0, 0);
+    }
+    if (!type || type->toLongLong() != l.ofListType)
+        return false;
+    const QString edition =
+        Read(QStringLiteral("SELECT sopEdition FROM SystemOptions ORDER BY rowid LIMIT 1"), {}).valueAt(0, 0).toString().trimmed();
+    return edition == QLatin1String("USA") || edition == QLatin1String("AUS") || edition == QLatin1String("CAN");
+}
 
 // A record names a list value only while it is stored (11062, naming the
 // kind of value): another desk may have deleted it from the data lists (or
@@ -590,6 +687,8 @@ void ListValuesStored(const Write& w, const QString& source)
             continue;
         const std::optional<QVariant> value = Written(w, l.column);
         if (!value || Empty(*value) || value->toLongLong() == 0)
+            continue;
+        if (!NamesListValue(w, table, l, *value))
             continue;
         if (w.kind == WriteKind::Update && KeepsStored(w, table, l.column, *value))
             continue;
@@ -622,8 +721,12 @@ struct TableRule {
 constexpr unsigned Changed = Bit(WriteKind::Update);
 constexpr unsigned SeriesOrChanged = Changed | Bit(WriteKind::SeriesStart);
 
+constexpr unsigned OfRecord = Lines | Bit(WriteKind::StatusChange) | Bit(WriteKind::Action);
+
 const TableRule Rules[] = {
     {nullptr, InsertOrUpdate, ParentsStored},
+    {nullptr, OfRecord, RecordStored},
+    {nullptr, Bit(WriteKind::LineRemove), LineStored},
     {"Customer", Changed, AsksCustomer},
     {"Pet", InsertOrUpdate, PutOnStoredOwner},
     {"Pet", Lines, PetOfLineStored},
@@ -639,20 +742,194 @@ const TableRule Rules[] = {
     {"Appointment", Changed | Lines, BookingNotInvoiced},
     {"Appointment", Bit(WriteKind::LineAdd), ServiceStored},
     {"Appointment", Bit(WriteKind::StatusChange), BookingStatusAsSeen},
+    {"Appointment", Bit(WriteKind::Delete), BookingStillBooked},
     {"Alert", Bit(WriteKind::StatusChange) | Bit(WriteKind::Action), AlertAsSeen},
     {"SystemOptions", InsertOrUpdate, ConfigurationConsistent},
     {"Employee", Bit(WriteKind::Update) | Bit(WriteKind::Delete), AdministratorLeft},
     {"Invoice", Bit(WriteKind::Delete), InvoiceNotPrinted},
     {"Invoice", Bit(WriteKind::Delete), InvoiceEmpty},
     {"Invoice", Bit(WriteKind::LineAdd), ProductSellable},
-    {"Invoice", Bit(WriteKind::LineRemove), ProductLineStored},
     {nullptr, InsertOrUpdate | Bit(WriteKind::LineAdd), ListValuesStored},
 };
 
+// ---------------------------------------------------------------------------
+// Which writes ask the rules. A write of a table in this list asks the rules
+// of the table beside it: its own, or a line's record's.
+
+struct RuledTable {
+    const char* table;
+    const char* askedAs;
+};
+
+constexpr RuledTable RuledTables[] = {
+    {"Customer", "Customer"},       {"Pet", "Pet"},
+    {"PetGroom", "PetGroom"},       {"Invoice", "Invoice"},
+    {"Appointment", "Appointment"}, {"Alert", "Alert"},
+    {"SystemOptions", "SystemOptions"}, {"Employee", "Employee"},
+    {"Contact", "Contact"},         {"ListValues", "ListValues"},
+    {"AppointmentServices", "Appointment"}, {"InvoiceProducts", "Invoice"},
+    {"PetVaccinations", "Pet"},     {"PetPhotos", "Pet"},
+};
+
+// The program's own writes of those tables, which no rule concerns: each is
+// named here once, with why.
+struct OwnWrite {
+    const char* command;
+    const char* why;
+};
+
+constexpr OwnWrite OwnWriteList[] = {
+    {"g_SetSystemListValues", "the program's own list values, set at start-up"},
+    {"SetTaxDefaults", "the edition's tax defaults, set when the database is made"},
+    {"SetPastFutureApptsNoShows", "past bookings marked missed after the user's Yes; no rule concerns a missed booking"},
+    {"CreateApptFromRecurring", "the upkeep of existing series (a series a save starts asks as SeriesStart)"},
+    {"CreateApptServicesFromRecurring", "the upkeep of existing series, with their bookings"},
+    {"DeleteFutureRecurringAppts", "a series' later booked, uninvoiced bookings deleted; no rule refuses their delete"},
+    {"DeleteFutureRecurringApptServices", "their lines, with them"},
+    {"UpdateInvoiceTotal", "an invoice's totals computed again from its lines as stored"},
+    {"UpdateCustomersExportedNew", "the export's marks"},
+    {"UpdateCustomersExportedAll", "the export's marks"},
+    {"UpdateVendorsExportedNew", "the export's marks"},
+    {"UpdateVendorsExportedAll", "the export's marks"},
+    {"UpdateInvoicesExportedNew", "the export's marks"},
+    {"UpdateInvoicesExportedAll", "the export's marks"},
+    {"SetInvoiceExported", "the export's marks"},
+    {"AddAlert", "the alerts' upkeep"},
+    {"UpdateAlert", "the alerts' upkeep"},
+    {"UpdateAlertNbrItems", "the alerts' upkeep (their counts)"},
+    {"DeleteOldCancelledAlerts", "the alerts' upkeep (the purge)"},
+    {"DeleteCustomersOpenInvoiceLines", "a customer's delete, whose own check of printed or exported invoices decides"},
+    {"FreeCustomersOpenInvoiceAppts", "a customer's delete"},
+    {"DeleteCustomersOpenInvoices", "a customer's delete"},
+    {"DeleteCustomerRecord", "a customer's delete"},
+    {"DeletePetsApptServices", "a pet's delete, whose own check of printed or exported invoices decides"},
+    {"DeletePetsAppts", "a pet's delete"},
+    {"DeletePetsGroomStyles", "a pet's delete"},
+    {"DeletePetsVaccinations", "a pet's delete"},
+    {"DeletePetsPhotos", "a pet's delete"},
+    {"DeletePetRecord", "a pet's delete"},
+    {"SetCityZip", "a city's zip or postcode is text"},
+    {"SetBackupDatePath", "the backup's stamps"},
+    {"SetBackupAlertComplete", "the backup's stamps"},
+    {"SetAutoBackupDate", "the backup's stamps"},
+    {"SetAutoBackupMoment", "the backup's stamps"},
+    {"DeleteBlankListValues", "the tidy-up of rows left blank"},
+    {"DeleteBlankCustomers", "the tidy-up of rows left blank"},
+    {"DeleteBlankPets", "the tidy-up of rows left blank"},
+    {"UpdatePhotoCaption", "a photo's caption is text; no rule concerns it"},
+};
+
+// The tables whose rules the open unit of work asked.
+struct Asked {
+    quint64 unit = 0;
+    QSet<QString> tables;
+};
+thread_local Asked asked;
+thread_local int fixtureWrites = 0;
+
+void NoteAsked(const Write& w)
+{
+    const quint64 unit = DataEnv::instance().unit();
+    if (unit == 0)
+        return;
+    if (asked.unit != unit) {
+        asked.unit = unit;
+        asked.tables.clear();
+    }
+    asked.tables.insert(w.table.toLower());
+    if (!w.lineTable.isEmpty())
+        asked.tables.insert(w.lineTable.toLower());
+}
+
 }  // namespace
+
+bool WritesChecked()
+{
+    static const bool checked = qEnvironmentVariableIntValue("QUORVEL_WRITES_ASK_RULES") != 0;
+    return checked;
+}
+
+QString WrittenTable(const QString& sql)
+{
+    static const QRegularExpression written(
+        QStringLiteral("\\b(?:INSERT(?:\\s+OR\\s+\\w+)?\\s+INTO|REPLACE\\s+INTO|UPDATE(?:\\s+OR\\s+\\w+)?|DELETE\\s+FROM)\\s+\\[?(\\w+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = written.match(sql);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+QString RuledAs(const QString& table)
+{
+    for (const RuledTable& r : RuledTables)
+        if (Is(table, r.table))
+            return QLatin1String(r.askedAs);
+    return {};
+}
+
+QStringList OwnWrites()
+{
+    QStringList names;
+    for (const OwnWrite& o : OwnWriteList)
+        names << QLatin1String(o.command);
+    return names;
+}
+
+FixtureWrites::FixtureWrites()
+{
+    ++fixtureWrites;
+}
+
+FixtureWrites::~FixtureWrites()
+{
+    --fixtureWrites;
+}
+
+ProgramsOwnWrite::ProgramsOwnWrite(const char*)
+{
+    ++fixtureWrites;
+}
+
+ProgramsOwnWrite::~ProgramsOwnWrite()
+{
+    --fixtureWrites;
+}
+
+void CheckWriteAsked(const QString& command, const QString& sql)
+{
+    if (!WritesChecked() || fixtureWrites > 0)
+        return;
+    static QHash<QString, QString> ruledOf;  // statement -> the table whose rules it asks ("" none)
+    auto it = ruledOf.constFind(sql);
+    if (it == ruledOf.cend())
+        it = ruledOf.insert(sql, RuledAs(WrittenTable(sql)));
+    const QString& ruled = it.value();
+    if (ruled.isEmpty())
+        return;
+    if (!command.isEmpty())
+        for (const OwnWrite& o : OwnWriteList)
+            if (command == QLatin1String(o.command))
+                return;
+    const QString written = WrittenTable(sql);
+    const quint64 unit = DataEnv::instance().unit();
+    if (unit != 0 && asked.unit == unit
+        && (asked.tables.contains(ruled.toLower()) || asked.tables.contains(written.toLower())))
+        return;
+    RaiseString(WriteNotAskedError, {written, command.isEmpty() ? sql.simplified().left(80) : command},
+                QStringLiteral("QuorvelDbSql - CheckWriteAsked"));
+}
+
+void CheckStoredRulesBefore(const Write& write, const QString& source)
+{
+    Write w = write;
+    w.byUser = false;
+    for (const TableRule& r : Rules)
+        if ((r.kinds & Bit(w.kind)) && (!r.table || Is(w.table, r.table)))
+            r.rule(w, source);
+}
 
 void CheckStoredRules(const Write& write, const QString& source)
 {
+    NoteAsked(write);
     const Write* w = &write;
     Write merged;
     if (current) {
@@ -706,6 +983,18 @@ OwnerFlags StoredOwnerFlagsOf(const QString& table, qint64 rowId)
         flags.customerId = o.customer;
         flags.petId = o.pet;
         return flags;
+    });
+}
+
+bool StillStored(const QString& table, qint64 rowId)
+{
+    return zx::Guard(QStringLiteral("QuorvelDbSql - StillStored"), [&] {
+        for (const char* t : {"Customer", "Pet", "Appointment", "Invoice", "Alert"})
+            if (Is(table, t))
+                return Read(QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?").arg(QLatin1String(t)), {rowId})
+                           .recordCount()
+                       > 0;
+        zx::Raise(zx::err::InvalidProcedureCall, QStringLiteral("Invalid procedure call or argument"), QString());
     });
 }
 

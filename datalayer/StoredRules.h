@@ -31,10 +31,17 @@ constexpr qint32 ListValueGoneError = 11062;           // a list value (or groom
 constexpr qint32 InvoiceLineGoneError = 11063;         // a product line no longer stored on its invoice taken off
 constexpr qint32 InvoiceHoldsApptsError = 11081;       // an invoice deleted while bookings are stored on it (1275)
 constexpr qint32 InvoiceHoldsProductsError = 11082;    // an invoice deleted while product lines are stored on it (1273)
+constexpr qint32 VaccLineGoneError = 11083;            // a pet's vaccination no longer stored taken off
+constexpr qint32 ServiceLineGoneError = 11084;         // a booking's service line no longer stored taken off
+constexpr qint32 AlertGoneError = 11085;               // an alert no longer stored changed
+constexpr qint32 InvoiceGoneError = 11086;             // an invoice no longer stored given a line
+constexpr qint32 ApptGoneError = 11087;                // a booking no longer stored changed
+constexpr qint32 WriteNotAskedError = 11088;           // a write of a table with rules whose unit of work did not ask them
 // Refusals of a booking and its invoice (their numbers as the data layer has long raised them).
 constexpr qint32 ApptOnOtherInvoiceError = 11013;   // a booking put on an invoice while stored on another
 constexpr qint32 PrintedInvoiceChangeError = 11024; // a service line of a booking on a printed or exported invoice taken off
 constexpr qint32 ApptInvoicedError = 11032;         // a booking on an invoice, or its services, changed
+constexpr qint32 ApptNotBookedError = 11033;        // a booking deleted as booked while stored otherwise
 constexpr qint32 ApptStatusChangedError = 11034;    // a booking's status moved on since the user saw it
 constexpr qint32 ApptOffInvoiceError = 11036;       // a booking taken off an invoice it is no longer stored on
 constexpr qint32 ServiceGoneError = 11038;          // a service no longer stored put on a booking
@@ -94,6 +101,43 @@ struct Write {
 // inside the write's transaction.
 void CheckStoredRules(const Write& write, const QString& source);
 
+// Every write of a table with rules asks them: the catalogue's executor hands
+// each action here before it runs. A write of such a table (or of a line of
+// one) is let through when its unit of work asked the rules of that table, or
+// when it is one of the program's own writes that the rules name as theirs
+// (OwnWrites in StoredRules.cpp, each with why no rule concerns it). Where
+// writes are checked (the tests set QUORVEL_WRITES_ASK_RULES), any other
+// write is refused (11088), so that a new path cannot miss the rules.
+void CheckWriteAsked(const QString& command, const QString& sql);
+// A test's own writes of its fixture (the rows it starts from, another desk's
+// change made on this connection) while it lives: not the program's.
+class FixtureWrites {
+public:
+    FixtureWrites();
+    ~FixtureWrites();
+    FixtureWrites(const FixtureWrites&) = delete;
+    FixtureWrites& operator=(const FixtureWrites&) = delete;
+};
+// The program's own writes built at run time that no rule concerns, while it
+// lives (why: said where it is used, e.g. a booking's totals computed again
+// from its stored lines, the emptying of the main tables).
+class ProgramsOwnWrite {
+public:
+    explicit ProgramsOwnWrite(const char* why);
+    ~ProgramsOwnWrite();
+    ProgramsOwnWrite(const ProgramsOwnWrite&) = delete;
+    ProgramsOwnWrite& operator=(const ProgramsOwnWrite&) = delete;
+};
+// The table a statement writes (INSERT, UPDATE, DELETE or REPLACE), or none.
+QString WrittenTable(const QString& sql);
+// The table whose rules a write of this table asks (a line's record's table),
+// or none when no rule concerns it.
+QString RuledAs(const QString& table);
+// The program's own writes of tables with rules, by command name.
+QStringList OwnWrites();
+// Whether writes are checked in this process.
+bool WritesChecked();
+
 // A write of a row with the values written, as the data layer's own statements make it.
 inline Write WriteOf(const QString& table, WriteKind kind, qint64 rowId, const QVariantHash& values)
 {
@@ -104,6 +148,11 @@ inline Write WriteOf(const QString& table, WriteKind kind, qint64 rowId, const Q
     w.values = values;
     return w;
 }
+// The rules of a write a screen is about to offer, as the rows are stored now,
+// without writing (a booking on an invoice is not opened for a change): the
+// write itself asks them again. Questions are not asked here.
+void CheckStoredRulesBefore(const Write& write, const QString& source);
+
 // The same for a write described by its parts: a record's lines (the line's
 // columns the rules read in values), its status, its deletion.
 void CheckStoredRules(const QString& table, WriteKind kind, qint64 rowId, const QString& source,
@@ -132,6 +181,10 @@ struct AskedOfShown {
     QSet<qint32> confirmed;
     QVariantHash seen;
 };
+
+// Whether the record of a table with rules is stored now (for a screen that
+// shows what is stored after a refusal of a record deleted elsewhere).
+bool StillStored(const QString& table, qint64 rowId);
 
 // A change a user makes through a screen, with the questions the user answered
 // Yes (or that the screen asked from the flags it shows): every write made

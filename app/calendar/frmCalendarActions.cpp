@@ -15,6 +15,7 @@
 #include "ScreenRoles.h"
 #include "Session.h"
 #include "ShellServices.h"
+#include "StoredRefusal.h"
 #include "Twips.h"
 #include "UserDates.h"
 #include "ZXError.h"
@@ -320,11 +321,9 @@ bool frmCalendar::DeleteAppointment()
         try {
             if (!formengine::AppDb().DeleteAppt(a.Id, true))
                 return;
-        } catch (const zx::ZXError& e) {
-            if (e.number() != AppDbSql::ApptNotBookedError)
+        } catch (const std::exception& e) {
+            if (!formengine::ShowStoredRefusal(e, [this] { redraw(); }))
                 throw;
-            zx::MsgBox(Res(1225), zx::mb::Exclamation, quorvel::ProductName);
-            redraw();
             return;
         }
         redraw();
@@ -347,8 +346,14 @@ bool frmCalendar::changeApptStatus(const QString& sProcedure, const QString& sTi
             return;
         // The stored status decides too: another desk may have changed it
         // since the calendar was drawn.
-        if (!formengine::AppDb().UpdateApptStatus(a.Id, iStatus, from))
+        try {
+            if (!formengine::AppDb().UpdateApptStatus(a.Id, iStatus, from))
+                return;
+        } catch (const std::exception& e) {
+            if (!formengine::ShowStoredRefusal(e, [this] { redraw(); }))
+                throw;
             return;
+        }
         redraw();
         result = true;
     });

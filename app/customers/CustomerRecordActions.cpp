@@ -649,12 +649,10 @@ bool frmMasterChildren::Delete()
             bool gone = false;
             try {
                 gone = formengine::AppDb().DeleteAppt(key, true);
-            } catch (const zx::ZXError& e) {
-                if (e.number() != AppDbSql::ApptNotBookedError)
-                    throw;
+            } catch (const std::exception& e) {
                 // Completed, cancelled or missed at another desk meanwhile.
-                exclaim(quorvel::GetResourceString(1225));
-                showStoredAppt();
+                if (!formengine::ShowStoredRefusal(e, [this] { showStoredAppt(); }))
+                    throw;
                 return;
             }
             if (!gone)

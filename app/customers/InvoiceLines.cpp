@@ -16,6 +16,7 @@
 #include "Prompter.h"
 #include "QuorvelStrings.h"
 #include "Recordset.h"
+#include "StoredRules.h"
 #include "Regional.h"
 #include "Session.h"
 #include "WidgetFactory.h"
@@ -669,7 +670,22 @@ void frmMasterChildren::cmdDeleteInvoiceItem_Click(int index)
 void frmMasterChildren::showStoredInvoice()
 {
     const QString key = Objects[KindInvoice].LoadedKey;
-    if (key.isEmpty() || CurrentKind() != KindInvoice || !View(key))
+    if (key.isEmpty() || CurrentKind() != KindInvoice)
+        return;
+    // Deleted at another desk: its row goes, as after a delete here.
+    if (!quorveldbsql::storedrules::StillStored(QStringLiteral("Invoice"), key.toLongLong())) {
+        FlexGrid* g = grdData[KindInvoice];
+        if (selectShownRow(KindInvoice)) {
+            ++m_movingRows;
+            basGrid::DeleteGridRow(g);
+            --m_movingRows;
+        }
+        Objects[KindInvoice].SelectedRow = -1;
+        grdData_RowColChange(KindInvoice);
+        setTitle(KindInvoice, g->TextMatrix(1, 0).isEmpty() ? 0 : g->Rows() - 1, true);
+        return;
+    }
+    if (!View(key))
         return;
     FillInvoiceGrids();
     basFormActions::ResetDataChangedFlags(*this);

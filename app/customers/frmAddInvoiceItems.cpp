@@ -7,6 +7,7 @@
 #include "QuorvelStrings.h"
 #include "Recordset.h"
 #include "StoredRefusal.h"
+#include "StoredRules.h"
 #include "ShellServices.h"
 #include "Twips.h"
 #include "ZXError.h"
@@ -28,8 +29,6 @@ constexpr int ColApptId = 1;
 constexpr int ColDate = 2;
 constexpr int ColPet = 3;
 constexpr int ColCost = 4;
-// The data layer's refusal of an appointment already on another invoice.
-constexpr qint32 OnAnotherInvoice = 11013;
 
 QPushButton* makeButton(QWidget* parent, const char* name, qint32 captionId, int left, int top)
 {
@@ -222,14 +221,15 @@ bool frmAddInvoiceItems::Save()
             } catch (const std::exception& e) {
                 if (basApptService::RefusedAmountBeyondMoney(e))
                     return;
-                // Printed since the opener read it, and the user was not asked:
-                // nothing more goes on it; the opener says so.
+                // Put on another invoice meanwhile: said here, the dialog
+                // stays open on the list as the user left it.
+                if (const auto* z = dynamic_cast<const zx::ZXError*>(&e);
+                    z && z->number() == quorveldbsql::ApptOnOtherInvoiceError && formengine::ShowStoredRefusal(e))
+                    return;
+                // Printed since the opener read it, and the user was not
+                // asked: nothing more goes on it; the opener says so.
                 if (formengine::IsStoredRefusal(e)) {
                     m_storedRefusal = dynamic_cast<const zx::ZXError&>(e);
-                    return;
-                }
-                if (const auto* z = dynamic_cast<const zx::ZXError*>(&e); z && z->number() == OnAnotherInvoice) {
-                    zx::MsgBox(z->description(), zx::mb::Exclamation, quorvel::ProductName);
                     return;
                 }
                 throw;

@@ -23,11 +23,15 @@ struct Said {
 const Said Refusals[] = {
     {quorveldbsql::PrintedNotConfirmedError, 5277, zx::mb::Information, quorveldbsql::storedrules::AskPrintedInvoice,
      true},
-    {AppDbSql::ApptNotOnInvoiceError, 5278, zx::mb::Information, 0, true},
-    {AppDbSql::ApptOnInvoiceError, 5050, zx::mb::Information, 0, true},
-    {11024, 5050, zx::mb::Information, 0, true},
+    {quorveldbsql::ApptOffInvoiceError, 5278, zx::mb::Information, 0, true},
+    {quorveldbsql::ApptInvoicedError, 5050, zx::mb::Information, 0, true},
+    {quorveldbsql::PrintedInvoiceChangeError, 5050, zx::mb::Information, 0, true},
+    // Its own text names the booking and the invoice it is on.
+    {quorveldbsql::ApptOnOtherInvoiceError, 0, zx::mb::Exclamation, 0, true},
+    // Completed, cancelled or missed at another desk before its delete.
+    {quorveldbsql::ApptNotBookedError, 1225, zx::mb::Exclamation, 0, true},
     {AppDbSql::ProductDeletedError, 0, zx::mb::Exclamation, 0, false},
-    {AppDbSql::ServiceDeletedError, 0, zx::mb::Exclamation, 0, false},
+    {quorveldbsql::ServiceGoneError, 0, zx::mb::Exclamation, 0, false},
     {quorveldbsql::PetDeceasedError, 5030, zx::mb::Information, 0, false},
     {quorveldbsql::CustomerInactiveError, 5032, zx::mb::Information, 0, false},
     {quorveldbsql::GroomerGoneError, 0, zx::mb::Information, 0, false},
@@ -50,6 +54,12 @@ const Said Refusals[] = {
     {quorveldbsql::InvoiceHoldsProductsError, 0, zx::mb::Exclamation, 0, true},
     {quorveldbsql::ProductObsoleteError, 5091, zx::mb::Information, 0, true},
     {quorveldbsql::InvoiceLineGoneError, 5279, zx::mb::Information, 0, true},
+    {quorveldbsql::VaccLineGoneError, 5295, zx::mb::Information, 0, true},
+    {quorveldbsql::ServiceLineGoneError, 5296, zx::mb::Information, 0, true},
+    {quorveldbsql::AlertGoneError, 5297, zx::mb::Information, 0, true},
+    {quorveldbsql::InvoiceGoneError, 5298, zx::mb::Information, 0, true},
+    {quorveldbsql::ApptGoneError, 5294, zx::mb::Information, 0, true},
+    {quorveldbsql::ApptStatusChangedError, 5293, zx::mb::Information, 0, true},
     // Names the value's kind; the entry stays to choose another value.
     {quorveldbsql::ListValueGoneError, 0, zx::mb::Exclamation, 0, false},
 };
@@ -95,7 +105,7 @@ bool IsStoredRefusal(const std::exception& error)
 }
 
 bool ShowStoredRefusal(const std::exception& error, const std::function<void()>& showStored,
-                       StoredQuestions* questions)
+                       StoredQuestions* questions, qint32 leadIn)
 {
     const auto* e = dynamic_cast<const zx::ZXError*>(&error);
     if (!e)
@@ -112,7 +122,8 @@ bool ShowStoredRefusal(const std::exception& error, const std::function<void()>&
                 questions->Arm(s.question);
         }
         // Inside a write it waits until the lock is let go.
-        zx::MsgBox(s.message ? quorvel::GetResourceString(s.message) : e->description(), s.icon,
+        const QString said = s.message ? quorvel::GetResourceString(s.message) : e->description();
+        zx::MsgBox(leadIn ? quorvel::GetResourceString(leadIn) + QStringLiteral("\n\n") + said : said, s.icon,
                    quorvel::ProductName);
         return true;
     }

@@ -43,9 +43,10 @@ private:
 // meanwhile, leaves the entry to mend), then says why nothing
 // was written, and arms the question for the next try (questions, when
 // given). True when error was such a refusal; false, with nothing done, for
-// any other error (the caller raises it on).
+// any other error (the caller raises it on). leadIn, when given, is the
+// message that says first what the refusal was of (a series' later bookings).
 bool ShowStoredRefusal(const std::exception& error, const std::function<void()>& showStored = {},
-                       StoredQuestions* questions = nullptr);
+                       StoredQuestions* questions = nullptr, qint32 leadIn = 0);
 // Whether ShowStoredRefusal would take error (for a dialog that leaves saying
 // it to its opener).
 bool IsStoredRefusal(const std::exception& error);

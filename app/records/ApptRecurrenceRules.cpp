@@ -11,6 +11,7 @@
 #include "NullableDateTimeEdit.h"
 #include "Prompter.h"
 #include "QuorvelStrings.h"
+#include "StoredRefusal.h"
 #include "Session.h"
 #include "ZXError.h"
 #include "basCombo.h"
@@ -239,10 +240,19 @@ bool UpdateRecurringAppointments_PostSave(DefinitionScreen& screen, int iFormId)
                                    quorvel::ProductName)
             == zx::mb::Yes) {
             const qint64 apptId = text(screen, ids.apptId).toLongLong();
-            if (!db.UpdateFutureRecurringAppts(seriesId, date, apptId, intervalNbr(screen, ids),
-                                               int(chosenId(screen, ids.intervalUnit)),
-                                               bApptDateChanged || bRecurDetailsChanged, bApptDetailsChanged))
-                return;
+            try {
+                if (!db.UpdateFutureRecurringAppts(seriesId, date, apptId, intervalNbr(screen, ids),
+                                                   int(chosenId(screen, ids.intervalUnit)),
+                                                   bApptDateChanged || bRecurDetailsChanged, bApptDetailsChanged))
+                    return;
+            } catch (const std::exception& e) {
+                // Refused as the later bookings are stored now (a pet marked
+                // deceased or a groomer deleted at another desk while the
+                // question was open): this booking is stored, its series as
+                // it was, and the screen goes on to show what is stored.
+                if (!formengine::ShowStoredRefusal(e, {}, nullptr, 5292))
+                    throw;
+            }
         }
         done = true;
     });

@@ -1,5 +1,7 @@
 #include "CityLearning.h"
 
+#include "StoredRefusal.h"
+
 #include "AppDbSql.h"
 #include "Common.h"
 #include "DefinitionScreen.h"
@@ -119,7 +121,15 @@ bool CityCombo_Click(DefinitionScreen& screen, int iIndex, const AddressFields& 
             QComboBox* b = screen.cboData.value(iIndex);
             if (!b || b->currentIndex() < 0 || !newCitySelected(screen, fields))
                 return;
-            formengine::AppDb().SetCityState(newCityId(fields), QString::number(basCombo::ItemId(b, b->currentIndex())));
+            try {
+                formengine::AppDb().SetCityState(newCityId(fields),
+                                                 QString::number(basCombo::ItemId(b, b->currentIndex())));
+            } catch (const std::exception& e) {
+                // A state another desk deleted since the list was read: the
+                // city keeps the state it stores; the customer's save says it too.
+                if (!formengine::ShowStoredRefusal(e))
+                    throw;
+            }
         }
     });
 }

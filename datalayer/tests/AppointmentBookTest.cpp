@@ -6,16 +6,19 @@
 #include "Clock.h"
 #include "DbValue.h"
 #include "Prompter.h"
+#include "StoredRules.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 using testsupport::Raised;
 using zx::Currency;
+namespace storedrules = quorveldbsql::storedrules;
 
 namespace {
 
@@ -393,8 +396,8 @@ TEST_F(ApptBook, ADeleteOfABookedApptOnlyAsksTheStoredStatus)
     desk.exec(QStringLiteral("UPDATE Appointment SET aptStatusSid = 2 WHERE aptId = %1").arg(single));
     const QString before = scalar(everything).toString();
     zx::ZXError e = Raised([&] { app.DeleteAppt(single, true); });
-    EXPECT_EQ(e.number(), AppDbSql::ApptNotBookedError);
-    EXPECT_EQ(e.description(), quorveldbsql::Message(AppDbSql::ApptNotBookedError));
+    EXPECT_EQ(e.number(), quorveldbsql::ApptNotBookedError);
+    EXPECT_EQ(e.description(), quorveldbsql::Message(quorveldbsql::ApptNotBookedError));
     EXPECT_EQ(scalar(everything).toString(), before);
 
     for (const int answer : {zx::mb::No, zx::mb::Yes}) {
@@ -408,7 +411,7 @@ TEST_F(ApptBook, ADeleteOfABookedApptOnlyAsksTheStoredStatus)
         script->answers = {answer};
         e = Raised([&] { app.DeleteAppt(inSeries, true); });
         zx::SetPrompter(script);
-        EXPECT_EQ(e.number(), AppDbSql::ApptNotBookedError);
+        EXPECT_EQ(e.number(), quorveldbsql::ApptNotBookedError);
         EXPECT_EQ(scalar(everything).toString(), QString(booked).replace(QStringLiteral("%1:1").arg(inSeries),
                                                                          QStringLiteral("%1:2").arg(inSeries)));
         EXPECT_EQ(quorveldbsql::DataEnv::instance().transLevel(), 0);
@@ -679,12 +682,12 @@ TEST_F(ApptServices, FailuresLeaveLinesAndTotalsTogether)
 
     // A line that is gone already.
     zx::ZXError e = Raised([&] { app.RemoveServiceFromAppt(groomLine + 1, groom, apt, t1, t2); });
-    EXPECT_EQ(e.number(), 11002);
+    EXPECT_EQ(e.number(), 11084);
     EXPECT_EQ(e.source(), "QuorvelDbSql - RemoveServiceFromAppt");
 
     // An appointment that is gone: no line is left without it.
     e = Raised([&] { app.AddServiceToAppt(apt + 100, groom, 1, M("40"), "", M("40"), 1, M("10"), M("8"), false, t1, t2); });
-    EXPECT_EQ(e.number(), 11007);
+    EXPECT_EQ(e.number(), 11087);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM AppointmentServices WHERE apsApptId = ?", {apt + 100}).toInt(), 0);
 
     // A discount above 100 is refused; the old line is back in place.
@@ -772,7 +775,7 @@ TEST_F(ApptServices, TheLinesOfAnApptOnAnInvoiceAsStoredAreNotChanged)
                     out << rs.value(i).toString();
         return out;
     };
-    const QString onInvoice = quorveldbsql::Message(AppDbSql::ApptOnInvoiceError);
+    const QString onInvoice = quorveldbsql::Message(quorveldbsql::ApptInvoicedError);
     EXPECT_FALSE(onInvoice.contains(QLatin1String("delete"), Qt::CaseInsensitive)) << onInvoice.toStdString();
 
     OtherDesk desk(path);
@@ -781,7 +784,7 @@ TEST_F(ApptServices, TheLinesOfAnApptOnAnInvoiceAsStoredAreNotChanged)
         const char* marks;
         qint32 removal;
     } cases[] = {
-        {"open", "invHasPrinted = 0, invFinExported = NULL", AppDbSql::ApptOnInvoiceError},
+        {"open", "invHasPrinted = 0, invFinExported = NULL", quorveldbsql::ApptInvoicedError},
         {"printed", "invHasPrinted = -1, invFinExported = NULL", 11024},
         {"printed and exported", "invHasPrinted = -1, invFinExported = '2024-03-15 18:00:00'", 11024},
     };
@@ -797,20 +800,20 @@ TEST_F(ApptServices, TheLinesOfAnApptOnAnInvoiceAsStoredAreNotChanged)
 
         zx::ZXError e = Raised([&] { app.AddServiceToAppt(apt, nails, 1, M("25"), "", M("25"), 1, M("10"), M("8"),
                                                           false, t1, t2); });
-        EXPECT_EQ(e.number(), AppDbSql::ApptOnInvoiceError);
+        EXPECT_EQ(e.number(), quorveldbsql::ApptInvoicedError);
         EXPECT_EQ(e.description(), onInvoice);
         EXPECT_EQ(e.source(), "QuorvelDbSql - AddServiceToAppt");
         EXPECT_EQ(snapshot(), before);
         // The line of the same service replaced: refused just the same.
         e = Raised([&] { app.AddServiceToAppt(apt, groom, 1, M("60"), "", M("60"), 1, M("10"), M("8"), false, t1,
                                               t2); });
-        EXPECT_EQ(e.number(), AppDbSql::ApptOnInvoiceError);
+        EXPECT_EQ(e.number(), quorveldbsql::ApptInvoicedError);
         EXPECT_EQ(snapshot(), before);
         e = Raised([&] { app.RemoveServiceFromAppt(line(groom), groom, apt, t1, t2); });
         EXPECT_EQ(e.number(), c.removal);
         EXPECT_EQ(snapshot(), before);
-        e = Raised([&] { app.CheckApptNotOnInvoice(apt); });
-        EXPECT_EQ(e.number(), AppDbSql::ApptOnInvoiceError);
+        e = Raised([&] { storedrules::CheckStoredRulesBefore(storedrules::WriteOf(QStringLiteral("Appointment"), storedrules::WriteKind::Update, apt, {}), QString()); });
+        EXPECT_EQ(e.number(), quorveldbsql::ApptInvoicedError);
         EXPECT_EQ(quorveldbsql::DataEnv::instance().transLevel(), 0);
 
         // The calendar's status change still goes through.
@@ -821,7 +824,7 @@ TEST_F(ApptServices, TheLinesOfAnApptOnAnInvoiceAsStoredAreNotChanged)
     Currency sub, tax1, tax2;
     app.RemoveApptFromInvoice(apt, invoice, sub, tax1, tax2);
     EXPECT_TRUE(scalar("SELECT aptInvoiceId FROM Appointment WHERE aptId = ?", {apt}).isNull());
-    EXPECT_NO_THROW(app.CheckApptNotOnInvoice(apt));
+    EXPECT_NO_THROW(storedrules::CheckStoredRulesBefore(storedrules::WriteOf(QStringLiteral("Appointment"), storedrules::WriteKind::Update, apt, {}), QString()));
     app.AddServiceToAppt(apt, nails, 1, M("25"), "", M("25"), 1, M("10"), M("8"), false, t1, t2);
     expectSumsOfLines();
     app.AddApptToInvoice(invoice, apt);
@@ -920,6 +923,7 @@ protected:
         exec(QStringLiteral("UPDATE Appointment SET aptServiceTotal = 118.80, aptServiceTax = 10, aptServiceTax2 = 8.80, "
                             "aptSubTotal = 100, aptTax = 10, aptTax2 = 8.80, aptTotalCost = 118.80 WHERE aptId = ?"),
              {latest});
+        exec(QStringLiteral("INSERT INTO Service (srvId, srvDescr) VALUES (1, 'Wash'), (2, 'Clip'), (9, 'Nails')"));
         const QString line = QStringLiteral(
             "INSERT INTO AppointmentServices (apsApptId, apsServiceLid, apsSubTotal, apsTaxRate, apsTax, apsTaxRate2, "
             "apsTax2, apsCompoundTax2, apsTotal) VALUES (?, ?, ?, 10, ?, 8, ?, -1, ?)");
@@ -1093,6 +1097,109 @@ TEST_F(Series, UpkeepThatFindsTheLaterBookingsInvoicedLeavesThem)
     desk.exec(QStringLiteral("DELETE FROM AppointmentServices WHERE apsApptId = %1").arg(latest));
     desk.exec(QStringLiteral("DELETE FROM Appointment WHERE aptId = %1").arg(latest));
     EXPECT_EQ(Raised([&] { app.UpdateFutureRecurringAppts(rule, past, latest, 1, 2, false, true); }).number(), 11002);
+}
+
+// A series' later bookings take the first booking's pet, groomer, groom style
+// and service lines as a write of each booking: another desk that marked the
+// pet deceased or its customer inactive, or deleted the groomer, the groom
+// style or a service while the question about the later bookings was open,
+// has the whole change refused as the booking itself would be, nothing of
+// the series changed. From a screen that asks its questions first (the
+// customer screen), a pet or customer marked meanwhile asks 5029 or 5031,
+// for the re-dating too; after Yes the later bookings are written.
+TEST_F(Series, LaterBookingsAreWrittenAsTheBookingItselfWouldBe)
+{
+    OtherDesk desk(path);
+    const qint64 brown = exec(QStringLiteral("INSERT INTO Customer (cstLName) VALUES ('Brown')"));
+    const qint64 fifi = exec(QStringLiteral("INSERT INTO Pet (petCustId, petName) VALUES (?, 'Fifi')"), {brown});
+    const qint64 hal = exec(QStringLiteral("INSERT INTO Employee (empName, empIsGroomer) VALUES ('Hal', -1)"));
+    const qint64 lion = exec(QStringLiteral("INSERT INTO PetGroom (pgrPetId, pgrName) VALUES (?, 'Lion')"), {pet});
+    QList<qint64> later;
+    for (int week = 1; week <= 3; ++week)
+        later << appt(Day.addDays(7 * week), QTime(10, 0), 60, ann, 1, rule, "old");
+    const QDateTime past = At(2024, 3, 15);
+    const auto series = [&] {
+        return ids(rows(QStringLiteral("SELECT aptId || ':' || aptDate || '|' || aptPetId || '|' || aptGroomerId || '|' || "
+                                       "ifnull(aptGroomStyleId, '') || '|' || aptNotes || '|' || ifnull((SELECT "
+                                       "group_concat(apsServiceLid) FROM AppointmentServices WHERE apsApptId = aptId), '') "
+                                       "AS r FROM Appointment WHERE aptRecurringAppt = ? AND aptId <> ? ORDER BY aptId"),
+                        {rule, latest}),
+                   "r");
+    };
+    struct Case {
+        const char* name;
+        QString master;  // what the first booking's save stored
+        QString other;   // what the other desk stored while the question was open
+        bool asks;       // the change of a screen that asks 5029/5031 first
+        bool redateOnly;
+        qint32 error;
+    };
+    const QString set = QStringLiteral("UPDATE Appointment SET %1 WHERE aptId = %2");
+    const Case cases[] = {
+        {"moved to a pet marked deceased", set.arg("aptPetId = %1").arg(fifi).arg(latest),
+         QStringLiteral("UPDATE Pet SET petDeceased = -1 WHERE petId = %1").arg(fifi), false, false, 11040},
+        {"moved to a customer made inactive", set.arg("aptPetId = %1").arg(fifi).arg(latest),
+         QStringLiteral("UPDATE Customer SET cstIsInactive = -1 WHERE cstId = %1").arg(brown), false, false, 11041},
+        {"given a groomer deleted", set.arg("aptGroomerId = %1").arg(hal).arg(latest),
+         QStringLiteral("DELETE FROM Employee WHERE empId = %1").arg(hal), false, false, 11042},
+        {"given a groom style deleted", set.arg("aptGroomStyleId = %1").arg(lion).arg(latest),
+         QStringLiteral("DELETE FROM PetGroom WHERE pgrId = %1").arg(lion), false, false, 11062},
+        {"given a service deleted", QStringLiteral("UPDATE AppointmentServices SET apsServiceLid = 9 WHERE apsApptId = %1 "
+                                                   "AND apsServiceLid = 2").arg(latest),
+         QStringLiteral("DELETE FROM Service WHERE srvId = 9"), false, false, 11038},
+        {"its pet marked deceased, asked first", set.arg("aptNotes = 'pattern'").arg(latest),
+         QStringLiteral("UPDATE Pet SET petDeceased = -1 WHERE petId = %1").arg(pet), true, false, 11043},
+        {"its customer made inactive, asked first", set.arg("aptNotes = 'pattern'").arg(latest),
+         QStringLiteral("UPDATE Customer SET cstIsInactive = -1 WHERE cstId = %1").arg(customer), true, false, 11044},
+        {"re-dated, its pet marked deceased, asked first", set.arg("aptNotes = 'pattern'").arg(latest),
+         QStringLiteral("UPDATE Pet SET petDeceased = -1 WHERE petId = %1").arg(pet), true, true, 11043},
+    };
+    const QString before = series();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(c.master);
+        ASSERT_EQ(app.CountFutureRecurringAppts(rule, past), 3);
+        desk.exec(c.other);
+        {
+            std::optional<storedrules::UserChange> change;
+            if (c.asks)
+                change.emplace();
+            const zx::ZXError e = Raised([&] {
+                app.UpdateFutureRecurringAppts(rule, past, latest, 3, 1, c.redateOnly, !c.redateOnly);
+            });
+            EXPECT_EQ(e.number(), c.error);
+            EXPECT_EQ(e.source(), "QuorvelDbSql - UpdateFutureRecurringAppts");
+            EXPECT_EQ(series(), before);
+        }
+        if (c.asks) {
+            // After Yes to the question the later bookings are written.
+            storedrules::UserChange change(
+                {c.error == 11043 ? storedrules::AskPetDeceased : storedrules::AskCustomerInactive});
+            EXPECT_TRUE(app.UpdateFutureRecurringAppts(rule, past, latest, 3, 1, c.redateOnly, !c.redateOnly));
+            EXPECT_NE(series(), before);
+        }
+        // Back as the series was, for the next case.
+        exec(QStringLiteral("UPDATE Pet SET petDeceased = 0"));
+        exec(QStringLiteral("UPDATE Customer SET cstIsInactive = 0"));
+        exec(QStringLiteral("UPDATE Appointment SET aptPetId = ?, aptGroomerId = ?, aptGroomStyleId = NULL, "
+                            "aptNotes = 'pattern' WHERE aptId = ?"),
+             {pet, ann, latest});
+        exec(QStringLiteral("UPDATE AppointmentServices SET apsServiceLid = 2 WHERE apsApptId = ? AND apsServiceLid = 9"),
+             {latest});
+        for (int i = 0; i < later.size(); ++i) {
+            exec(QStringLiteral("UPDATE Appointment SET aptDate = ?, aptPetId = ?, aptGroomerId = ?, aptGroomStyleId = "
+                                "NULL, aptNotes = 'old' WHERE aptId = ?"),
+                 {zx::DbValue::FromDate(Day.addDays(7 * (i + 1))), pet, ann, later[i]});
+            exec(QStringLiteral("DELETE FROM AppointmentServices WHERE apsApptId = ?"), {later[i]});
+        }
+        ASSERT_EQ(series(), before);
+    }
+    // With nothing changed meanwhile, Hal and the style are copied.
+    const qint64 teddy = exec(QStringLiteral("INSERT INTO PetGroom (pgrPetId, pgrName) VALUES (?, 'Teddy')"), {pet});
+    exec(QStringLiteral("UPDATE Appointment SET aptGroomerId = ?, aptGroomStyleId = ? WHERE aptId = ?"), {bob, teddy, latest});
+    EXPECT_TRUE(app.UpdateFutureRecurringAppts(rule, past, latest, 1, 2, false, true));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Appointment WHERE aptGroomerId = ? AND aptGroomStyleId = ?", {bob, teddy}).toInt(),
+              4);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "AppDbSql.h"
 #include "Clock.h"
 #include "DataEnv.h"
+#include "StoredRules.h"
 #include "TestSupport.h"
 #include "ZXError.h"
 
@@ -34,7 +35,10 @@ protected:
     qint64 exec(const QString& sql, const QVariantList& values = {})
     {
         auto& c = quorveldbsql::DataEnv::instance().commands();
-        c.ExecuteSqlAction(sql, values);
+        {
+            const quorveldbsql::storedrules::FixtureWrites fixture;
+            c.ExecuteSqlAction(sql, values);
+        }
         return c.ExecuteSqlRecordset(QStringLiteral("SELECT last_insert_rowid()")).value(0).toLongLong();
     }
 

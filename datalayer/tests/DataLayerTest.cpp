@@ -1,5 +1,6 @@
 #include "AppDbSql.h"
 #include "DataEnv.h"
+#include "StoredRules.h"
 #include "DbTransaction.h"
 #include "GenericDbSql.h"
 #include "Prompter.h"
@@ -100,6 +101,8 @@ protected:
 
     void addPet(const QString& name)
     {
+        // The test's own catalogue: no write of the program's.
+        const quorveldbsql::storedrules::FixtureWrites fixture;
         DataEnv::instance().commands().ExecuteAction(QStringLiteral("AddPet"), {name});
     }
 
@@ -113,6 +116,7 @@ void addPetsAsOne(AppDbSql& app, const QStringList& names)
 {
     zx::Guard(QStringLiteral("QuorvelDbSql - AddPets"), [&] {
         DbTransaction tx;
+        const quorveldbsql::storedrules::FixtureWrites fixture;
         for (const QString& n : names)
             DataEnv::instance().commands().ExecuteAction(QStringLiteral("AddPet"), {n});
         tx.Commit();

@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "Currency.h"
 #include "DataEnv.h"
+#include "StoredRules.h"
 #include "IifWriter.h"
 #include "LineTax.h"
 #include "Prompter.h"
@@ -211,7 +212,10 @@ protected:
 
     qint64 exec(const QString& sql, const QVariantList& values = {})
     {
-        DataEnv::instance().commands().ExecuteSqlAction(sql, values);
+        {
+            const quorveldbsql::storedrules::FixtureWrites fixture;
+            DataEnv::instance().commands().ExecuteSqlAction(sql, values);
+        }
         return scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
     }
     QVariant scalar(const QString& sql, const QVariantList& values = {})

@@ -3,6 +3,8 @@
 #include "cmnDbExecute.h"
 #include "JetSqlFunctions.h"
 #include "StoredRules.h"
+#include "DataEnv.h"
+#include "DbTransaction.h"
 
 #include <sqlite3.h>
 
@@ -395,6 +397,198 @@ TEST_F(Records, AListValueDeletedSinceTheScreenListedItIsNotStoredAsAReference)
             EXPECT_GE(write(QString(), 3), 0);
         }
     }
+}
+
+// A city keeps its state as the state's key where the edition chooses states
+// from a list: a state another desk deleted after the screen listed it is not
+// stored as a city's state, by the Data Lists' save (new city or changed) nor
+// by the customer screen's city learning; nothing is written. A region typed
+// where the edition has no states is text, whatever it reads.
+TEST_F(Records, ACitysStateDeletedSinceTheScreenListedItIsNotStored)
+{
+    Exec(QStringLiteral("UPDATE SystemOptions SET sopEdition = 'USA'"));
+    Exec(QStringLiteral("INSERT INTO ListValues (lstTypeId, lstValue, lstText2) VALUES (17, 'Shelbyville', NULL)"));
+    const QString city = Value("SELECT max(lstId) FROM ListValues").toString();
+    const auto state = [&](const char* name) {
+        Exec(QStringLiteral("INSERT INTO ListValues (lstTypeId, lstValue) VALUES (19, ?)"), {QLatin1String(name)});
+        return Value("SELECT max(lstId) FROM ListValues").toString();
+    };
+    const auto save = [&](const QString& id, const QString& stateId) {
+        const DbFields f{F("ListValues", "lstId", "A", id), F("ListValues", "lstTypeId", "N", "17"),
+                         F("ListValues", "lstValue", "S", id.isEmpty() ? "Ogdenville" : "Shelbyville"),
+                         F("ListValues", "lstText2", "S", stateId)};
+        return generic.GenericInsertUpdate({QStringLiteral("ListValues")}, f, id.isEmpty() ? 2 : 3);
+    };
+    const QString alaska = state("Alaska");
+    Exec(QStringLiteral("DELETE FROM ListValues WHERE lstId = ?"), {alaska});  // the other desk
+    const auto cities = [&] { return Rows("SELECT * FROM ListValues WHERE lstTypeId = 17 ORDER BY lstId"); };
+    const QList<QVariantList> before = cities();
+    const std::pair<const char*, std::function<void()>> writes[] = {
+        {"Data Lists, the city changed", [&] { save(city, alaska); }},
+        {"Data Lists, a new city", [&] { save(QString(), alaska); }},
+        {"the customer screen's city learning", [&] { app.SetCityState(city.toLongLong(), alaska); }},
+    };
+    for (const auto& [name, write] : writes) {
+        SCOPED_TRACE(name);
+        const auto e = Raised(write);
+        EXPECT_EQ(e.number(), 11062);
+        EXPECT_EQ(e.description(), QStringLiteral("The state or province chosen here no longer exists; it was deleted "
+                                                  "after it was listed here. Nothing was stored."));
+        EXPECT_EQ(cities(), before);
+    }
+    // A state still stored is stored, by either way.
+    const QString maine = state("Maine");
+    EXPECT_GE(save(city, maine), 0);
+    EXPECT_TRUE(app.SetCityState(city.toLongLong(), maine));
+    EXPECT_EQ(Value("SELECT lstText2 FROM ListValues WHERE lstId = ?", {city}).toString(), maine);
+    // A region is text where the edition has none.
+    Exec(QStringLiteral("UPDATE SystemOptions SET sopEdition = 'NZL'"));
+    EXPECT_TRUE(app.SetCityState(city.toLongLong(), alaska));
+    EXPECT_GE(save(city, QStringLiteral("Canterbury")), 0);
+}
+
+// A line or record another desk removed after the screen showed it is said as
+// such by the write that would change it (the screens say it through their one
+// routine of refusals): never a failed delete or update, nothing written.
+TEST_F(Records, ALineOrRecordRemovedElsewhereIsSaidAsSuch)
+{
+    AddCustomer(QStringLiteral("Smith"), QStringLiteral("Rex"));
+    const qint64 pet = Value("SELECT petId FROM Pet").toLongLong();
+    const qint64 customer = Value("SELECT cstId FROM Customer").toLongLong();
+    Exec(QStringLiteral("INSERT INTO ListValues (lstId, lstTypeId, lstValue) VALUES (900, 16, 'Rabies')"));
+    Exec(QStringLiteral("INSERT INTO PetVaccinations (pvcId, pvcPetId, pvcVaccLid) VALUES (70, ?, 900)"), {pet});
+    Exec(QStringLiteral("INSERT INTO Service (srvId, srvDescr) VALUES (3, 'Wash')"));
+    Exec(QStringLiteral("INSERT INTO Appointment (aptId, aptPetId, aptStatusSid) VALUES (500, ?, 1), (501, ?, 1)"),
+         {pet, pet});
+    Exec(QStringLiteral("INSERT INTO AppointmentServices (apsId, apsApptId, apsServiceLid, apsSubTotal, apsTotal) "
+                        "VALUES (80, 500, 3, 22, 22)"));
+    Exec(QStringLiteral("INSERT INTO Alert (altId, altStatusSid) VALUES (60, 3)"));
+    Exec(QStringLiteral("INSERT INTO Product (prdId, prdDescr, prdRetail) VALUES (40, 'Brush', 5)"));
+    Exec(QStringLiteral("INSERT INTO Invoice (invId, invCustId, invNbr) VALUES (30, ?, 1)"), {customer});
+    Currency a, b, c;
+    struct Case {
+        const char* name;
+        const char* elsewhere;  // the other desk's write
+        std::function<void()> write;
+        qint32 error;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"Remove on a vaccination", "DELETE FROM PetVaccinations WHERE pvcId = 70",
+         [&] { app.RemoveVaccFromPet(70); }, 11083,
+         "This vaccination or treatment is no longer listed for this pet; it was removed after it was shown here. "
+         "Nothing was changed."},
+        {"Remove on a service line", "DELETE FROM AppointmentServices WHERE apsId = 80",
+         [&] { app.RemoveServiceFromAppt(80, 3, 500, a, b); }, 11084,
+         "This service is no longer on this appointment; it was taken off after the appointment was shown here. "
+         "Nothing was changed."},
+        {"Cancelled on an alert", "DELETE FROM Alert WHERE altId = 60", [&] { app.UpdateAlertStatus(60, 3, 1, 1); },
+         11085, "This alert no longer exists; it was deleted after it was shown here. Nothing was changed."},
+        {"Add Product on an invoice", "DELETE FROM Invoice WHERE invId = 30",
+         [&] { app.AddProductToInvoice(30, 40, 1, Currency::fromVariant(5), 1, a, Currency(), Currency(), false, b, c); },
+         11086, "This invoice no longer exists; it was deleted after it was shown here. Nothing was stored."},
+        {"Complete on a booking", "DELETE FROM Appointment WHERE aptId = 501",
+         [&] { app.UpdateApptStatus(501, 2, {1, 4}); }, 11087,
+         "This appointment no longer exists; it was deleted after it was shown here. Nothing was changed."},
+    };
+    const auto everything = [&] {
+        QList<QVariantList> rows;
+        for (const char* table : {"PetVaccinations", "AppointmentServices", "Appointment", "Alert", "Invoice",
+                                  "InvoiceProducts", "Product", "ErrorLog"})
+            rows << Rows(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table)));
+        return rows;
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Exec(QLatin1String(k.elsewhere));
+        const QList<QVariantList> before = everything();
+        const auto e = Raised(k.write);
+        EXPECT_EQ(e.number(), k.error);
+        EXPECT_EQ(e.description(), QLatin1String(k.text));
+        EXPECT_EQ(everything(), before);
+    }
+}
+
+// Over the whole catalogue of named commands: every command that writes a
+// table with stored-state rules (or a line of one) is refused by the executor
+// unless its unit of work asked that table's rules, whatever values it is
+// given; asking another table's rules does not let it through, and neither
+// does a write outside a unit of work. Only the program's own writes named
+// with their reason pass bare, and each of those is a command of the
+// catalogue writing such a table. So a path that misses the rules fails here
+// or in its own tests, where writes are checked.
+TEST_F(Records, EveryWriteCommandOfATableWithRulesIsReachedOnlyThroughThem)
+{
+    namespace sr = quorveldbsql::storedrules;
+    ASSERT_TRUE(sr::WritesChecked());
+    cmnDbExecute::Catalogue& catalogue = quorveldbsql::DataEnv::instance().commands();
+    const QStringList own = sr::OwnWrites();
+    QStringList ruledWrites, unruledWrites;
+    for (const cmnDbExecute::CommandDef& c : catalogue.commands()) {
+        const QString table = sr::WrittenTable(c.sql);
+        if (table.isEmpty())
+            continue;
+        if (sr::RuledAs(table).isEmpty()) {
+            unruledWrites << c.name;
+            continue;
+        }
+        if (own.contains(c.name)) {
+            ruledWrites << c.name + QStringLiteral(" (own)");
+            continue;
+        }
+        ruledWrites << c.name;
+        SCOPED_TRACE(c.name.toStdString());
+        const QVariantList nulls(c.params.size());
+        const auto everything = [&] {
+            return Rows(QStringLiteral("SELECT count(*), total(rowid) FROM %1").arg(table));
+        };
+        const QList<QVariantList> before = everything();
+        // Outside a unit of work.
+        EXPECT_EQ(Raised([&] { catalogue.ExecuteAction(c.name, nulls); }).number(), quorveldbsql::WriteNotAskedError);
+        // In a unit that asked the rules of a table with no bearing on it.
+        {
+            DbTransaction tx;
+            sr::CheckStoredRules(sr::WriteOf(QStringLiteral("Product"), sr::WriteKind::Update, 0, {}), QString());
+            EXPECT_EQ(Raised([&] { catalogue.ExecuteAction(c.name, nulls); }).number(),
+                      quorveldbsql::WriteNotAskedError);
+        }
+        // Asked in an earlier unit only.
+        {
+            DbTransaction tx;
+            sr::CheckStoredRules(sr::WriteOf(sr::RuledAs(table), sr::WriteKind::Update, 0, {}), QString());
+            tx.Commit();
+        }
+        {
+            DbTransaction tx;
+            EXPECT_EQ(Raised([&] { catalogue.ExecuteAction(c.name, nulls); }).number(),
+                      quorveldbsql::WriteNotAskedError);
+        }
+        EXPECT_EQ(everything(), before);
+        // Asked in its own unit, it runs (the engine may still refuse its nulls).
+        {
+            DbTransaction tx;
+            sr::CheckStoredRules(sr::WriteOf(sr::RuledAs(table), sr::WriteKind::Update, 0, {}), QString());
+            try {
+                catalogue.ExecuteAction(c.name, nulls);
+            } catch (const zx::ZXError& e) {
+                EXPECT_NE(e.number(), quorveldbsql::WriteNotAskedError);
+            }
+        }
+    }
+    // The writes the rules govern are found (bookings, invoices, pets and their
+    // lines among them), and every own write named is one of them.
+    for (const char* c : {"AddServiceToAppt", "RemoveServiceFromAppt", "UpdateFutureRecurringApptDetails",
+                          "SetFutureRecurringApptDate", "AddServicesToFutureRecurAppt", "AddApptToInvoice",
+                          "AddProductToInvoice", "RemoveVaccFromPet", "UpdateAlertStatus", "SetCityState"})
+        EXPECT_TRUE(ruledWrites.contains(QLatin1String(c))) << c;
+    for (const QString& o : own)
+        EXPECT_TRUE(ruledWrites.contains(o + QStringLiteral(" (own)"))) << o.toStdString();
+    EXPECT_TRUE(unruledWrites.contains(QStringLiteral("AddCalendarDay")));
+    // Statements built at run time are held to the same.
+    EXPECT_EQ(Raised([&] {
+                  catalogue.ExecuteSqlAction(QStringLiteral("UPDATE Appointment SET aptNotes = 'x' WHERE aptId = 0"));
+              }).number(),
+              quorveldbsql::WriteNotAskedError);
 }
 
 TEST_F(Records, KeyedTablesAndSkippedTables)
@@ -1229,10 +1423,9 @@ TEST_F(Records, EveryWriteOfABookingOrInvoiceAsksItsRulesAsStored)
     reset();
     Rows(QStringLiteral("UPDATE Appointment SET aptStatusSid = 2"));
     prompter->asked.clear();
-    EXPECT_FALSE(app.UpdateApptStatus(500, 4, {1, 3}));
+    EXPECT_EQ(Raised([&] { app.UpdateApptStatus(500, 4, {1, 3}); }).number(), 11034);
     EXPECT_EQ(Value("SELECT aptStatusSid FROM Appointment").toInt(), 2);
-    ASSERT_EQ(prompter->asked.size(), 1);
-    EXPECT_EQ(prompter->asked[0].text, quorveldbsql::Message(11034));
+    EXPECT_TRUE(prompter->asked.isEmpty());  // said by the screen's one routine
     EXPECT_TRUE(app.UpdateApptStatus(500, 4, {2}));
     EXPECT_TRUE(app.UpdateApptStatus(500, 1, {}));  // the program's own change takes it as stored
 }

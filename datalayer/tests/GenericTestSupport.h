@@ -2,6 +2,7 @@
 // A fresh copy of blank.db for each test, the library pointed at it, and small
 // helpers to pack field records and to look at the file from outside.
 #include "AppDbSql.h"
+#include "StoredRules.h"
 #include "DbField.h"
 #include "DbTransaction.h"
 #include "Clock.h"
@@ -102,6 +103,7 @@ protected:
     // Runs a change through the library's own connection.
     void Exec(const QString& sql, const QVariantList& values = {})
     {
+        const quorveldbsql::storedrules::FixtureWrites fixture;
         quorveldbsql::DataEnv::instance().commands().ExecuteSqlAction(sql, values);
     }
 

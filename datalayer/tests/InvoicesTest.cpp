@@ -212,8 +212,9 @@ TEST_F(Invoices, AFailedChangeLeavesLinesStockAndTotalsAsTheyWere)
     auto e = Raised([&] {
         app.AddProductToInvoice(ghost, stocked, 3, M("12.50"), 1, sub, M("10"), M("8"), false, t1, t2);
     });
-    EXPECT_EQ(e.number(), 11007);
-    EXPECT_EQ(e.description(), QStringLiteral("Update failed; This record does not appear to exist anymore."));
+    EXPECT_EQ(e.number(), 11086);
+    EXPECT_EQ(e.description(),
+              QStringLiteral("This invoice no longer exists; it was deleted after it was shown here. Nothing was stored."));
     EXPECT_EQ(e.source(), QStringLiteral("QuorvelDbSql - AddProductToInvoice"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM InvoiceProducts WHERE ipdInvId = ?"), {ghost}).toInt(), 0);
     EXPECT_EQ(stock(stocked), QStringLiteral("9/1"));
@@ -526,8 +527,8 @@ TEST_F(Invoices, ALineChangeOfAnInvoicePrintedAsStoredNeedsTheUsersYes)
         OtherDesk(path, "UPDATE Invoice SET invHasPrinted = -1, invFinExported = '2024-03-15 09:00:00'");
         const QString before = scalar(everything).toString();
         const zx::ZXError e = Raised([&] { w.write(false); });
-        EXPECT_EQ(e.number(), AppDbSql::PrintedInvoiceError);
-        EXPECT_EQ(e.description(), quorveldbsql::Message(AppDbSql::PrintedInvoiceError));
+        EXPECT_EQ(e.number(), quorveldbsql::PrintedNotConfirmedError);
+        EXPECT_EQ(e.description(), quorveldbsql::Message(quorveldbsql::PrintedNotConfirmedError));
         EXPECT_EQ(e.source(), QStringLiteral("QuorvelDbSql - ") + QLatin1String(w.member));
         EXPECT_EQ(scalar(everything).toString(), before);
         EXPECT_EQ(quorveldbsql::DataEnv::instance().transLevel(), 0);
@@ -579,8 +580,8 @@ TEST_F(Invoices, AnAppointmentIsTakenOffOnlyTheInvoiceItIsOnAsStored)
         const QString before = scalar(everything).toString();
         for (bool confirmed : {false, true}) {
             const zx::ZXError e = Raised([&] { app.RemoveApptFromInvoice(appt1, invoice, sub, t1, t2, confirmed); });
-            EXPECT_EQ(e.number(), AppDbSql::ApptNotOnInvoiceError);
-            EXPECT_EQ(e.description(), quorveldbsql::Message(AppDbSql::ApptNotOnInvoiceError));
+            EXPECT_EQ(e.number(), quorveldbsql::ApptOffInvoiceError);
+            EXPECT_EQ(e.description(), quorveldbsql::Message(quorveldbsql::ApptOffInvoiceError));
             EXPECT_EQ(e.source(), QStringLiteral("QuorvelDbSql - RemoveApptFromInvoice"));
             EXPECT_EQ(scalar(everything).toString(), before);
             EXPECT_EQ(quorveldbsql::DataEnv::instance().transLevel(), 0);
@@ -627,12 +628,12 @@ TEST_F(Invoices, AProductOrServiceDeletedMeanwhileIsSaidSoAndNothingIsStored)
         {"AddProductToInvoice",
          [&] { app.AddProductToInvoice(invoice, stocked, 1, M("12.50"), 1, sub, M("10"), M("8"), false, t1, t2); },
          AppDbSql::ProductDeletedError},
-        {"GetServiceRate", [&] { app.GetServiceRate(service, chargeType); }, AppDbSql::ServiceDeletedError},
+        {"GetServiceRate", [&] { app.GetServiceRate(service, chargeType); }, quorveldbsql::ServiceGoneError},
         {"AddServiceToAppt",
          [&] {
              app.AddServiceToAppt(appt2, service, 1, M("30"), QString(), M("30"), 1, M("10"), M("8"), false, t1, t2);
          },
-         AppDbSql::ServiceDeletedError},
+         quorveldbsql::ServiceGoneError},
     };
     for (const auto& c : calls) {
         SCOPED_TRACE(c.member);

@@ -70,7 +70,7 @@ TEST_F(PetRecords, VaccinationsAreReplacedPerVaccineAndRemoved)
                               .toLongLong();
     EXPECT_TRUE(app.RemoveVaccFromPet(record));
     const auto gone = Raised([&] { app.RemoveVaccFromPet(record); });
-    EXPECT_EQ(gone.number(), 11002);
+    EXPECT_EQ(gone.number(), 11083);  // removed meanwhile: said as such, not as a failed delete
     EXPECT_EQ(gone.source(), QStringLiteral("QuorvelDbSql - RemoveVaccFromPet"));
     EXPECT_EQ(vaccs().size(), 1);
 }

@@ -1003,6 +1003,8 @@ qint64 Catalogue::ExecuteAction(const QString& name, const QVariantList& params)
 {
     const QString source = m_library + QStringLiteral(" - ExecuteAction");
     return zx::Guard(source, [&] {
+        if (m_writeCheck)
+            m_writeCheck(name, command(name).sql);
         Prepared& p = prepared(name, source);
         bindCommand(p.bound, command(name).params, params, name, source);
         return runAction(bindAll(*p.query, p.bound, source), source);
@@ -2150,6 +2152,8 @@ qint64 Catalogue::ExecuteSqlAction(const QString& sql, const QVariantList& value
 {
     const QString source = m_library + QStringLiteral(" - ExecuteSql");
     return zx::Guard(source, [&] {
+        if (m_writeCheck)
+            m_writeCheck(QString(), sql);
         QSqlDatabase db = database();
         AdHoc a = prepareAdHoc(db, sql, values, types, source, false);
         return runAction(bindAll(a.query, a.bound, source), source);

@@ -285,7 +285,16 @@ public:
     qint64 ExecuteSqlAction(const QString& sql, const QVariantList& values = {},
                             const QList<ParamDef>& types = {});
 
+    // Asked before every action runs, with the command's name (empty for a
+    // statement built at run time) and its text; it raises to refuse the
+    // write. The data layer's own rules of who may write what.
+    using WriteCheck = std::function<void(const QString& name, const QString& sql)>;
+    void setWriteCheck(WriteCheck check) { m_writeCheck = std::move(check); }
+    // Every command, for a look over the whole catalogue.
+    QList<CommandDef> commands() const { return m_commands.values(); }
+
 private:
+    WriteCheck m_writeCheck;
     struct Prepared;
     Prepared& prepared(const QString& name, const QString& member);
 

@@ -419,12 +419,14 @@ TEST_F(AlertsScreen, StatusButtonsStoreAndReload)
     Select(1);
     alerts->cmdCancel->click();
     EXPECT_EQ(Status(1), "3");
-    // An alert removed meanwhile: reported, nothing reloaded.
+    // An alert removed meanwhile: said as such, and the list shows what is stored.
     Select(2);
+    const int rows = alerts->grdAlert->Rows();
     ExecSql(dbPath, "DELETE FROM Alert WHERE altId = 2");
     EXPECT_FALSE(alerts->UpdateAlertStatus(2));
     ASSERT_EQ(Messages().size(), 1);
-    EXPECT_TRUE(Messages()[0].contains("UpdateAlertStatus"));
+    EXPECT_EQ(Messages()[0], quorvel::GetResourceString(5297));
+    EXPECT_EQ(alerts->grdAlert->Rows(), rows - 1);
 }
 
 TEST_F(AlertsScreen, EachActionSetsItsControls)

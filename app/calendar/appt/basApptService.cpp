@@ -1,6 +1,7 @@
 #include "basApptService.h"
 
 #include "StoredRefusal.h"
+#include "StoredRules.h"
 
 #include "AppDbSql.h"
 #include "ApptTimeRules.h"
@@ -485,7 +486,11 @@ bool StoredApptOpenToChange(qint64 lApptId, const std::function<void()>& showSto
     if (lApptId <= 0)
         return true;
     try {
-        formengine::AppDb().CheckApptNotOnInvoice(lApptId);
+        // The booking's own rules (11032), as its save will ask them.
+        quorveldbsql::storedrules::CheckStoredRulesBefore(
+            quorveldbsql::storedrules::WriteOf(QStringLiteral("Appointment"),
+                                               quorveldbsql::storedrules::WriteKind::Update, lApptId, {}),
+            QStringLiteral("QuorvelDbSql - StoredApptOpenToChange"));
     } catch (const std::exception& e) {
         if (formengine::ShowStoredRefusal(e, showStored))
             return false;

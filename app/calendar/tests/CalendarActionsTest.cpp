@@ -348,13 +348,13 @@ TEST_F(CalendarActionsTest, ThePickListAndTheStatusFamily)
     EXPECT_EQ(status(earlyNoShow), StatusCompleted);
     EXPECT_EQ(status(missed), StatusNoShow);
 
-    // Gone meanwhile: the data layer says so and nothing is redrawn.
+    // Gone meanwhile: said as such, and the calendar shows what is stored.
     select(3, 1);
     exec(QStringLiteral("DELETE FROM Appointment WHERE aptId = ?"), {noShow});
     prompter->asked.clear();
     EXPECT_FALSE(screen->DidntShowAppointment());
-    EXPECT_EQ(messages().size(), 1);
-    EXPECT_EQ(screen->Content().gridCell(3, 1).ItemId, noShow);
+    EXPECT_EQ(messages(), QStringList(quorvel::GetResourceString(5294)));
+    EXPECT_NE(screen->Content().gridCell(3, 1).ItemId, noShow);
 }
 
 // Another desk completes the booked appointment after the calendar was drawn:
@@ -370,9 +370,15 @@ TEST_F(CalendarActionsTest, AStatusChangedAtAnotherDeskSinceTheDrawingDecides)
 
     prompter->asked.clear();
     EXPECT_FALSE(screen->CancelAppointment());
+    // Said as the program's own message, and the calendar drawn as stored.
+    EXPECT_EQ(screen->Content().gridCell(1, 3).Status, StatusCompleted);
+    select(1, 3);
     EXPECT_FALSE(screen->DidntShowAppointment());
-    EXPECT_EQ(messages(), QStringList({quorveldbsql::Message(11034), quorveldbsql::Message(11034)}));
+    EXPECT_EQ(messages(), QStringList({quorvel::GetResourceString(5293), quorvel::GetResourceString(5293)}));
+    for (const auto& a : prompter->asked)
+        EXPECT_EQ(a.title, quorvel::ProductName);
     EXPECT_EQ(status(booked), StatusCompleted);
+    EXPECT_EQ(count(QStringLiteral("ErrorLog")), 0);
 
     select(1, 3);
     prompter->asked.clear();

@@ -301,6 +301,30 @@ TEST_F(StoredState, AProductMadeObsoleteElsewhereIsNotAdded)
     EXPECT_EQ(Db("SELECT count(*) FROM ErrorLog"), QStringLiteral("0"));
 }
 
+// Desk A's tab shows invoice 900 and Shampoo is chosen; desk B deletes the
+// invoice. Add Product: no error box, nothing logged, a message that says the
+// invoice is gone, nothing stored (no line, no stock taken), and the tab no
+// longer lists it.
+TEST_F(StoredState, AddProductOnAnInvoiceDeletedElsewhereSaysSoAndShowsWhatIsStored)
+{
+    OpenInMain();
+    ShowInvoice("900");
+    ChooseIn(form->cboProduct, 1);
+    ASSERT_EQ(form->cboProduct->currentText(), QStringLiteral("Shampoo"));
+    ASSERT_TRUE(GridColumn(form->grdData[frmMasterChildren::KindInvoice], 0).contains(QStringLiteral("900")));
+    OtherDesk(QStringLiteral("DELETE FROM InvoiceProducts WHERE ipdInvId = 900; DELETE FROM Invoice WHERE invId = 900;"));
+    const QString stored = Db("SELECT count(*) || '/' || (SELECT prdOnHand FROM Product WHERE prdId = 1) FROM "
+                              "InvoiceProducts");
+    prompter->asked.clear();
+    Click(form->cmdAddInvoiceItem[1]);
+    EXPECT_EQ(Said(), Texts(QStringList{quorvel::GetResourceString(5298)}));
+    EXPECT_EQ(Db("SELECT count(*) || '/' || (SELECT prdOnHand FROM Product WHERE prdId = 1) FROM InvoiceProducts"),
+              stored);
+    EXPECT_FALSE(GridColumn(form->grdData[frmMasterChildren::KindInvoice], 0).contains(QStringLiteral("900")));
+    CloseScreen();
+    EXPECT_EQ(Db("SELECT count(*) FROM ErrorLog"), QStringLiteral("0"));
+}
+
 // Desk A's tab shows invoice 1001 with Shampoo 2 x 20.00 and 1 x 20.00 (66.00);
 // desk B removes the first line (22.00 stored). Desk A's Remove Product on it,
 // Yes: no error box, a message that says the line is gone, nothing changed,

@@ -9,6 +9,7 @@
 #include "basMain.h"
 #include "Clock.h"
 #include "DataEnv.h"
+#include "StoredRules.h"
 #include "QtPrinters.h"
 #include "ShellServices.h"
 #include "TestSupport.h"
@@ -103,6 +104,7 @@ protected:
 
     void exec(const QString& sql)
     {
+        const quorveldbsql::storedrules::FixtureWrites fixture;
         quorveldbsql::DataEnv::instance().commands().ExecuteSqlAction(sql);
     }
 

@@ -20,6 +20,9 @@ int main(int argc, char** argv)
     QFile::setPermissions(root + QStringLiteral("/runtime"),  // the test's own new folder: no other account's name
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
+    // Every write of a table with stored-state rules must have asked them.
+    qputenv("QUORVEL_WRITES_ASK_RULES", "1");
+
     // Lock files are checked often, so a restore after a fresh presence waits little.
     if (qEnvironmentVariableIsEmpty("QUORVEL_PRESENCE_CHECK_MS"))
         qputenv("QUORVEL_PRESENCE_CHECK_MS", "100");

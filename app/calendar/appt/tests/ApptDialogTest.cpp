@@ -7,6 +7,7 @@
 #include "ApptTimeRules.h"
 #include "CalendarDrawing.h"
 #include "Clock.h"
+#include "DataEnv.h"
 #include "DateClicks.h"
 #include "DialogTestSupport.h"
 #include "EngineServices.h"
@@ -1742,6 +1743,87 @@ TEST_F(ApptDialogTest, ABookingMovedToAPetOrCustomerMarkedMeanwhileIsRefused)
         EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
         EXPECT_EQ(One(QStringLiteral("SELECT aptPetId FROM Appointment WHERE aptId = %1").arg(id)), "33");
     }
+}
+
+// Rex's series booking, by real clicks: moved to Bob Baker's Fifi, or given
+// Sam Shears, or the Lion cut, and OK; while the question about the later
+// bookings (5058) is open, another desk marks Fifi deceased, makes Bob
+// inactive, deletes Sam or the Lion cut. Yes: the later bookings are refused
+// as the booking itself would be, nothing of them changed, said through the
+// one routine after what was stored (no error box, nothing logged).
+TEST_F(ApptDialogTest, ASeriesLaterBookingsAreRefusedAsTheBookingItselfWouldBe)
+{
+    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("otherDesk"));
+    other.setDatabaseName(dbPath);
+    ASSERT_TRUE(other.open());
+    auto hooked = std::make_shared<HookedPrompter>(*prompter);
+    QString otherDesk;
+    hooked->onMessage = [&](const QString& text) {
+        if (otherDesk.isEmpty() || text != quorvel::GetResourceString(5058))
+            return;
+        QSqlQuery q(other);
+        EXPECT_TRUE(q.exec(std::exchange(otherDesk, QString()))) << q.lastError().text().toStdString();
+    };
+    const auto previous = zx::SetPrompter(hooked);
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        const char* otherDesk;
+        QString told;
+    };
+    const QString leadIn = quorvel::GetResourceString(5292) + QStringLiteral("\n\n");
+    const Case cases[] = {
+        {"moved to Fifi, Fifi marked deceased",
+         [&] {
+             Choose(Combo(50), QStringLiteral("Baker, Bob"));
+             Choose(Combo(60), QStringLiteral("Fifi"));
+         },
+         "UPDATE Pet SET petDeceased = -1 WHERE petId = 33", leadIn + quorvel::GetResourceString(5030)},
+        {"moved to Fifi, Bob made inactive",
+         [&] {
+             Choose(Combo(50), QStringLiteral("Baker, Bob"));
+             Choose(Combo(60), QStringLiteral("Fifi"));
+         },
+         "UPDATE Customer SET cstIsInactive = -1 WHERE cstId = 18", leadIn + quorvel::GetResourceString(5032)},
+        {"Sam chosen, Sam deleted", [&] { Choose(Combo(20), QStringLiteral("Sam Shears")); },
+         "DELETE FROM Employee WHERE empId = 8", leadIn + quorveldbsql::Message(11042)},
+        {"the Lion cut chosen, deleted", [&] { Choose(Combo(120), QStringLiteral("Lion cut")); },
+         "DELETE FROM PetGroom WHERE pgrId = 41", leadIn + quorveldbsql::Message(11062, {quorveldbsql::Message(11080)})},
+    };
+    const QString later = QStringLiteral(
+        "SELECT group_concat(r, ',') FROM (SELECT aptPetId || '/' || aptGroomerId || '/' || ifnull(aptGroomStyleId, '') "
+        "AS r FROM Appointment WHERE aptDate > '2026-03-02 23:59:59' ORDER BY aptDate)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Exec("DELETE FROM Appointment; DELETE FROM RecurringAppointment; DELETE FROM ErrorLog;"
+                         "UPDATE Pet SET petDeceased = 0; UPDATE Customer SET cstIsInactive = 0;"
+                         "INSERT OR IGNORE INTO Employee (empId, empName, empIsGroomer) VALUES (8, 'Sam Shears', -1);"
+                         "INSERT OR IGNORE INTO PetGroom (pgrId, pgrPetId, pgrName) VALUES (41, 31, 'Lion cut');"
+                         "INSERT INTO RecurringAppointment (rapId, rapActive, rapIntervalNbr, rapIntervalPeriod, "
+                         "rapNextDue) VALUES (5, -1, 1, 2, '2026-04-13 00:00:00')"));
+        const qint64 master = Appt("2026-03-02", "10:00", "5");
+        for (const char* d : {"2026-03-09", "2026-03-16", "2026-03-23"})
+            Appt(QLatin1String(d), "10:00", "5");
+        const QString before = One(later);
+        ASSERT_EQ(before, "31/7/42,31/7/42,31/7/42");
+        ASSERT_TRUE(Open(EditView, QStringLiteral("~50~17"), master));
+        ShowActive(dlg);
+        c.change();
+        otherDesk = QLatin1String(c.otherDesk);
+        ClickOK({zx::mb::Yes});
+        EXPECT_EQ(Messages(), (QStringList{quorvel::GetResourceString(5058), c.told}))
+            << Messages().join("|").toStdString();
+        EXPECT_EQ(One(later), before) << "nothing of the later bookings changed";
+        EXPECT_EQ(Count("ErrorLog"), 0);
+        for (const auto& a : prompter->asked)
+            EXPECT_EQ(a.title, quorvel::ProductName);
+        if (!dlg.isNull())
+            dlg->close();
+    }
+    zx::SetPrompter(previous);
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("otherDesk"));
 }
 
 TEST_F(ApptDialogTest, ABookingMadeByAnotherDeskWhileTheQuestionsWaitIsAskedAbout)
