@@ -7,6 +7,7 @@
 #include "FlexGrid.h"
 #include "RecordsTestSupport.h"
 #include "SharedRules.h"
+#include "basCombo.h"
 #include "basFunctions.h"
 #include "basFormActions.h"
 #include "frmMasterChildren.h"
@@ -76,6 +77,19 @@ protected:
     {
         FlexGrid* g = form->grdData[k];
         g->selectionModel()->setCurrentIndex(g->model()->index(row - 1, 1), QItemSelectionModel::ClearAndSelect);
+    }
+    // Chosen from a list as the user chooses it: the entry with the id.
+    void ChooseIn(QComboBox* c, qint64 id)
+    {
+        c->setFocus();
+        for (int k = 0; k < c->count(); ++k)
+            if (basCombo::ItemId(c, k) == id) {
+                c->setCurrentIndex(k);
+                emit c->activated(k);
+                QApplication::processEvents();
+                return;
+            }
+        ADD_FAILURE() << "no entry " << id << " in " << c->objectName().toStdString();
     }
     int RowOf(int k, int col, const QString& text) { return int(Column(k, col).indexOf(text)) + 1; }
     void ClickTab(int tab) { form->tabData->setCurrentIndex(tab - 1); }

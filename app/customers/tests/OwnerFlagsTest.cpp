@@ -130,18 +130,6 @@ protected:
         }
         form->Fields[i].DataChanged = true;
     }
-    void Choose(QComboBox* c, qint64 id)
-    {
-        c->setFocus();
-        for (int k = 0; k < c->count(); ++k)
-            if (basCombo::ItemId(c, k) == id) {
-                c->setCurrentIndex(k);
-                emit c->activated(k);
-                QApplication::processEvents();
-                return;
-            }
-        ADD_FAILURE() << "no entry " << id;
-    }
 
     std::unique_ptr<keystest::InMainWindow> shell;
 };
@@ -261,7 +249,7 @@ TEST_F(OwnerFlags, AFlagStoredBeforeTheScreenOpenedIsAskedOnceAndTheChangeStored
          false},
         {"a service line added",
          [&] {
-             Choose(form->cboService, 51);
+             ChooseIn(form->cboService, 51);
              basApptService::cboService_Click(*form, 0);
              Click(form->cmdAddService);
          },
@@ -278,7 +266,7 @@ TEST_F(OwnerFlags, AFlagStoredBeforeTheScreenOpenedIsAskedOnceAndTheChangeStored
              if (form->pEditMode() != EditEdit)
                  return;  // declined: nothing else to do
              TypeInto(custfld::ApptIntervalNbr, QStringLiteral("1"));
-             Choose(form->cboData.value(Index(custfld::ApptIntervalUnit)), 2);
+             ChooseIn(form->cboData.value(Index(custfld::ApptIntervalUnit)), 2);
              CtrlS();
          },
          [&](const Marked&) { return Db(series); }, false},

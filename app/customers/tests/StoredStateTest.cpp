@@ -128,19 +128,6 @@ protected:
         QApplication::processEvents();
     }
     QComboBox* Combo(int fieldId) { return form->cboData.value(Index(fieldId)); }
-    // Chosen from a list as the user chooses it: the entry with the id.
-    void ChooseIn(QComboBox* c, qint64 id)
-    {
-        c->setFocus();
-        for (int k = 0; k < c->count(); ++k)
-            if (basCombo::ItemId(c, k) == id) {
-                c->setCurrentIndex(k);
-                emit c->activated(k);
-                QApplication::processEvents();
-                return;
-            }
-        ADD_FAILURE() << "no entry " << id << " in " << c->objectName().toStdString();
-    }
     bool Offers(QComboBox* c, qint64 id)
     {
         for (int k = 0; k < c->count(); ++k)

@@ -48,6 +48,17 @@ protected:
         desk.waitForFinished(30000);
     }
 
+    // Stopped as stop() does; a desk that does not end fails the test and is killed.
+    static void stopOrKill(QProcess& desk)
+    {
+        stop(desk);
+        if (desk.state() != QProcess::NotRunning) {
+            ADD_FAILURE() << "the desk did not end";
+            desk.kill();
+            desk.waitForFinished(30000);
+        }
+    }
+
     // A new database folder whose hourly backup is due and that was compacted
     // today, so a start compacts nothing; last is the backup recorded before.
     static QString folderWithBackupDue(QString* lastBackup = nullptr)
@@ -670,12 +681,7 @@ TEST_F(Desks, WhatAnotherAccountPutsAtTheNamesADeskUsesLeavesItsFilesAsTheyWere)
                     }
                 }
             }
-            stop(desk);
-            if (desk.state() != QProcess::NotRunning) {
-                ADD_FAILURE() << "the desk did not end";
-                desk.kill();
-                desk.waitForFinished(30000);
-            }
+            stopOrKill(desk);
             EXPECT_TRUE(trial.OwnAsItWas());
             if (names == Names::MissingDatabase || names == Names::DatabaseJournal)
                 continue;
@@ -739,12 +745,7 @@ TEST_F(Desks, AnEntryAtTheJournalsNamePutWhileADeskRunsIsSaidAtItsNextRead)
         desk.write("\n");
         const QString read = testsupport::NextLine(desk);
         EXPECT_TRUE(read.startsWith(QStringLiteral("done")) && read.contains(journal)) << read.toStdString();
-        stop(desk);
-        if (desk.state() != QProcess::NotRunning) {
-            ADD_FAILURE() << "the desk did not end";
-            desk.kill();
-            desk.waitForFinished(30000);
-        }
+        stopOrKill(desk);
         EXPECT_TRUE(trial.OwnAsItWas());
         EXPECT_TRUE(zx::deskrule::RemoveTree(journal));
         {
