@@ -431,7 +431,7 @@ TEST_F(StoredState, AListValueDeletedElsewhereIsNotStoredAsAReference)
 }
 
 // Desk A shows a record; desk B deletes it (a booking with its lines, a
-// customer with nothing on it). Desk A types a change and Ctrl+S: the message
+// customer or a pet with nothing on it). Desk A types a change and Ctrl+S: the message
 // that says it was deleted, no error box, nothing in the error log, nothing
 // stored, and the tab out of edit showing the list as stored (the record's
 // row gone, the next one shown).
@@ -439,6 +439,7 @@ TEST_F(StoredState, ASaveOfARecordDeletedElsewhereSaysSoAndShowsTheListAsStored)
 {
     OtherDesk(QStringLiteral(
         "INSERT INTO Customer (cstId, cstFName, cstLName, cstIsInactive) VALUES (2, 'Bob', 'Jones', 0);"
+        "INSERT INTO Pet (petId, petCustId, petName, petDeceased, petTypeLid) VALUES (11, 1, 'Max', 0, 8);"
         "INSERT INTO Appointment (aptId, aptPetId, aptDate, aptTime, aptEstDuration, aptGroomerId, aptStatusSid) "
         "  VALUES (501, 10, '2026-03-11 00:00:00', '1899-12-30 10:00:00', '1899-12-30 01:00:00', 7, 1);"
         "INSERT INTO Service (srvId, srvDescr, srvChargeTypeSid, srvRate) VALUES (51, 'Wash', 1, 12.5);"
@@ -460,8 +461,10 @@ TEST_F(StoredState, ASaveOfARecordDeletedElsewhereSaysSoAndShowsTheListAsStored)
          "501"},
         {"customer", frmMasterChildren::KindCustomer, "2", custfld::Email, "DELETE FROM Customer WHERE cstId = 2;", 5299,
          "1"},
+        {"pet", frmMasterChildren::KindPet, "11", 520, "DELETE FROM Pet WHERE petId = 11;", 5300, "10"},
     };
     const char* state = "SELECT (SELECT group_concat(cstId || cstLName || ifnull(cstEmail, '')) FROM Customer) || '/' || "
+                        "(SELECT group_concat(petId || petName) FROM Pet) || '/' || "
                         "(SELECT group_concat(aptId || ':' || ifnull(aptDiscount, '')) FROM Appointment) || '/' || "
                         "(SELECT group_concat(apsApptId) FROM AppointmentServices)";
     for (const Case& c : cases) {
@@ -469,9 +472,15 @@ TEST_F(StoredState, ASaveOfARecordDeletedElsewhereSaysSoAndShowsTheListAsStored)
         OpenInMain();
         if (c.kind == frmMasterChildren::KindAppt) {
             ChooseRow(0, RowOf(0, 0, "1"));
+            ClickTab(2);
+            ChooseRow(1, RowOf(1, 0, "10"));
             ClickTab(4);
             ChooseRow(3, RowOf(3, 0, c.key));
             ASSERT_EQ(Value(custfld::ApptId), QString::fromLatin1(c.key));
+        } else if (c.kind == frmMasterChildren::KindPet) {
+            ChooseRow(0, RowOf(0, 0, "1"));
+            ClickTab(2);
+            ChooseRow(1, RowOf(1, 0, c.key));
         } else {
             ChooseRow(0, RowOf(0, 0, c.key));
         }
