@@ -471,8 +471,13 @@ qint64 GenericDbSql::GenericInsertUpdate(const QStringList& colTables, const DbF
                               QStringLiteral("SELECT rowid FROM %1 WHERE %2 = ? ORDER BY rowid LIMIT 1").arg(table, keyField),
                               {key});
                 if (found.recordCount() == 0) {
-                    if (hasAutoNumber)
+                    if (hasAutoNumber) {
+                        // Deleted elsewhere since it was shown: a table with rules
+                        // says so by its own number.
+                        if (const qint64 gone = key.toLongLong(); gone > 0)
+                            checkParents(gone);
                         RaiseString(11003, {shownKey}, source);
+                    }
                     checkParents(0);
                     rowId = insertRow(true);
                 } else {

@@ -584,21 +584,24 @@ void LineStored(const Write& w, const QString& source)
     }
 }
 
-// A record's status, action or lines change only while it is stored: another
-// desk (or the start-up's purge of old cancelled alerts) may have deleted it
-// since the screen showed it. A write that names no record (0) is the
-// program's own and passes.
+// A record's fields, status, action or lines change only while it is stored:
+// another desk (or the start-up's purge of old cancelled alerts) may have
+// deleted it since the screen showed it. A write that names no record (0) is
+// the program's own and passes.
 void RecordStored(const Write& w, const QString& source)
 {
     struct Record {
         const char* table;
         const char* key;
         qint32 error;
+        bool fieldsOnly;  // its lines say their own numbers (a pet's: 11012)
     };
     static constexpr Record Records[] = {
-        {"Alert", "altId", AlertGoneError},
-        {"Invoice", "invId", InvoiceGoneError},
-        {"Appointment", "aptId", ApptGoneError},
+        {"Alert", "altId", AlertGoneError, false},
+        {"Invoice", "invId", InvoiceGoneError, false},
+        {"Appointment", "aptId", ApptGoneError, false},
+        {"Customer", "cstId", CustomerGoneError, true},
+        {"Pet", "petId", PetGoneError, true},
     };
     if (w.rowId <= 0)
         return;
@@ -606,7 +609,7 @@ void RecordStored(const Write& w, const QString& source)
     if ((w.kind == WriteKind::StatusChange || w.kind == WriteKind::Action) && w.seen.isEmpty())
         return;
     for (const Record& r : Records)
-        if (Is(w.table, r.table)
+        if (Is(w.table, r.table) && (!r.fieldsOnly || w.kind == WriteKind::Update)
             && Read(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(QLatin1String(r.table), QLatin1String(r.key)),
                     {w.rowId})
                        .recordCount()
@@ -724,8 +727,9 @@ constexpr unsigned SeriesOrChanged = Changed | Bit(WriteKind::SeriesStart);
 constexpr unsigned OfRecord = Lines | Bit(WriteKind::StatusChange) | Bit(WriteKind::Action);
 
 const TableRule Rules[] = {
+    // First: the other rules read the record.
+    {nullptr, OfRecord | Changed, RecordStored},
     {nullptr, InsertOrUpdate, ParentsStored},
-    {nullptr, OfRecord, RecordStored},
     {nullptr, Bit(WriteKind::LineRemove), LineStored},
     {"Customer", Changed, AsksCustomer},
     {"Pet", InsertOrUpdate, PutOnStoredOwner},

@@ -37,6 +37,8 @@ constexpr qint32 AlertGoneError = 11085;               // an alert no longer sto
 constexpr qint32 InvoiceGoneError = 11086;             // an invoice no longer stored given a line
 constexpr qint32 ApptGoneError = 11087;                // a booking no longer stored changed
 constexpr qint32 WriteNotAskedError = 11088;           // a write of a table with rules whose unit of work did not ask them
+constexpr qint32 CustomerGoneError = 11089;            // a customer no longer stored changed
+constexpr qint32 PetGoneError = 11090;                 // a pet no longer stored changed
 // Refusals of a booking and its invoice (their numbers as the data layer has long raised them).
 constexpr qint32 ApptOnOtherInvoiceError = 11013;   // a booking put on an invoice while stored on another
 constexpr qint32 PrintedInvoiceChangeError = 11024; // a service line of a booking on a printed or exported invoice taken off

@@ -235,10 +235,38 @@ frmMasterChildren::LineChange::~LineChange()
         screen.m_asked.clear();
 }
 
+bool frmMasterChildren::showGoneRecord(int k)
+{
+    static const char* const Tables[] = {"Customer", "Pet", nullptr, "Appointment", "Invoice"};
+    const QString key = Objects[k].LoadedKey;
+    if (key.isEmpty() || k < 0 || k >= int(std::size(Tables)) || !Tables[k]
+        || quorveldbsql::storedrules::StillStored(QLatin1String(Tables[k]), key.toLongLong()))
+        return false;
+    // Deleted at another desk: nothing of it is left to change or view, and
+    // its row goes, as after a delete here.
+    basFormActions::ResetDataChangedFlags(*this);
+    setPDataEntered(false);
+    if (pEditMode() != EditView)
+        setPEditMode(EditView);
+    FlexGrid* g = grdData[k];
+    if (selectShownRow(k)) {
+        ++m_movingRows;
+        basGrid::DeleteGridRow(g);
+        --m_movingRows;
+    }
+    Objects[k].LoadedKey.clear();
+    Objects[k].SelectedRow = -1;
+    grdData_RowColChange(k);
+    setTitle(k, g->TextMatrix(1, 0).isEmpty() ? 0 : g->Rows() - 1, true);
+    return true;
+}
+
 void frmMasterChildren::showStoredRecord()
 {
     const int k = CurrentKind();
-    if (k == KindAppt) {
+    if (showGoneRecord(k)) {
+        // The flags below are those of the records still shown.
+    } else if (k == KindAppt) {
         showStoredAppt();
     } else if (k == KindInvoice) {
         showStoredInvoice();
@@ -283,7 +311,7 @@ void frmMasterChildren::showStoredRecord()
 void frmMasterChildren::showStoredAppt()
 {
     const QString key = Objects[KindAppt].LoadedKey;
-    if (key.isEmpty() || !View(key))
+    if (key.isEmpty() || showGoneRecord(KindAppt) || !View(key))
         return;
     FillServiceGrid(Objects[KindAppt].KeyControl, 3);
     basFormActions::ResetDataChangedFlags(*this);

@@ -672,20 +672,7 @@ void frmMasterChildren::showStoredInvoice()
     const QString key = Objects[KindInvoice].LoadedKey;
     if (key.isEmpty() || CurrentKind() != KindInvoice)
         return;
-    // Deleted at another desk: its row goes, as after a delete here.
-    if (!quorveldbsql::storedrules::StillStored(QStringLiteral("Invoice"), key.toLongLong())) {
-        FlexGrid* g = grdData[KindInvoice];
-        if (selectShownRow(KindInvoice)) {
-            ++m_movingRows;
-            basGrid::DeleteGridRow(g);
-            --m_movingRows;
-        }
-        Objects[KindInvoice].SelectedRow = -1;
-        grdData_RowColChange(KindInvoice);
-        setTitle(KindInvoice, g->TextMatrix(1, 0).isEmpty() ? 0 : g->Rows() - 1, true);
-        return;
-    }
-    if (!View(key))
+    if (showGoneRecord(KindInvoice) || !View(key))
         return;
     FillInvoiceGrids();
     basFormActions::ResetDataChangedFlags(*this);

@@ -304,6 +304,10 @@ private:
     // The appointment shown again as stored, with its lines and its list row,
     // after the database refused a change of it: nothing of the change left.
     void showStoredAppt();
+    // When the record kind k shows was deleted at another desk: its row taken
+    // off its list, the tab out of edit and showing the list's next row. True
+    // when it was gone.
+    bool showGoneRecord(int k);
     // The key of the record kind iKind's tab shows whole (0: none). Every
     // action of the tab acts on this record, whatever row its list has current.
     qint64 shownKey(int iKind);

@@ -59,6 +59,8 @@ const Said Refusals[] = {
     {quorveldbsql::AlertGoneError, 5297, zx::mb::Information, 0, true},
     {quorveldbsql::InvoiceGoneError, 5298, zx::mb::Information, 0, true},
     {quorveldbsql::ApptGoneError, 5294, zx::mb::Information, 0, true},
+    {quorveldbsql::CustomerGoneError, 5299, zx::mb::Information, 0, true},
+    {quorveldbsql::PetGoneError, 5300, zx::mb::Information, 0, true},
     {quorveldbsql::ApptStatusChangedError, 5293, zx::mb::Information, 0, true},
     // Names the value's kind; the entry stays to choose another value.
     {quorveldbsql::ListValueGoneError, 0, zx::mb::Exclamation, 0, false},

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QSet>
 #include <functional>
+#include <tuple>
 
 using testsupport::Raised;
 
@@ -792,12 +793,14 @@ TEST_F(Alerts, AlertStatusItemsAndThePurgeOfCancelledAlerts)
     EXPECT_TRUE(app.UpdateAlertNbrItems(id, 7));
     EXPECT_EQ(alerts()[0].items, 7);
 
-    for (const auto& [member, call] :
-         std::initializer_list<std::pair<const char*, std::function<void()>>>{
-             {"UpdateAlertStatus", [&] { app.UpdateAlertStatus(id + 1, 3, 1); }},
-             {"UpdateAlertNbrItems", [&] { app.UpdateAlertNbrItems(id + 1, 1); }}}) {
+    // An alert that is gone: a status the program moves fails as its update
+    // does; a count, a change of its fields, is refused by the rule book.
+    for (const auto& [member, number, call] :
+         std::initializer_list<std::tuple<const char*, qint32, std::function<void()>>>{
+             {"UpdateAlertStatus", 11007, [&] { app.UpdateAlertStatus(id + 1, 3, 1); }},
+             {"UpdateAlertNbrItems", 11085, [&] { app.UpdateAlertNbrItems(id + 1, 1); }}}) {
         const auto e = Raised(call);
-        EXPECT_EQ(e.number(), 11007);
+        EXPECT_EQ(e.number(), number);
         EXPECT_EQ(e.source(), QStringLiteral("QuorvelDbSql - ") + QLatin1String(member));
     }
 

@@ -85,13 +85,21 @@ TEST_F(Records, ChainSaveIsOneTransaction)
 
 TEST_F(Records, SaveErrors)
 {
-    // A missing auto-number keyed row names its key.
+    // A missing auto-number keyed row names its key; of a table with rules,
+    // the rule book says it was deleted, by that table's number.
     auto e = Raised([&] {
-        generic.GenericInsertUpdate({"Customer"}, DbFields{F("Customer", "cstId", "A", "9999"), F("Customer", "cstLName", "S", "X")},
+        generic.GenericInsertUpdate({"Product"}, DbFields{F("Product", "prdId", "A", "9999"), F("Product", "prdDescr", "S", "X")},
                                     3);
     });
     EXPECT_EQ(e.number(), 11003);
     EXPECT_EQ(e.description(), "Update of record id '9999' failed; This record does not appear to exist anymore.");
+    EXPECT_EQ(e.source(), "QuorvelDbSql - GenericInsertUpdate");
+    e = Raised([&] {
+        generic.GenericInsertUpdate({"Customer"}, DbFields{F("Customer", "cstId", "A", "9999"), F("Customer", "cstLName", "S", "X")},
+                                    3);
+    });
+    EXPECT_EQ(e.number(), 11089);
+    EXPECT_EQ(e.description(), "This customer no longer exists; it was deleted after it was shown here. Nothing was changed.");
     EXPECT_EQ(e.source(), "QuorvelDbSql - GenericInsertUpdate");
 
     // A "U" record with no key before it.
@@ -1093,7 +1101,7 @@ TEST_F(Records, GenericSaveAndAppDbSqlChangeAreOneUnit)
         generic.GenericInsertUpdate({"Customer"}, {F("Customer", "cstId", "A", "9999"), F("Customer", "cstLName", "S", "X")}, 3);
         unit.Commit();
     });
-    EXPECT_EQ(e.number(), 11003);
+    EXPECT_EQ(e.number(), 11089);
     EXPECT_EQ(Value("SELECT count(*) FROM Customer"), customers);
     EXPECT_EQ(Value("SELECT count(*) FROM PetVaccinations"), vaccinations);
     EXPECT_FALSE(DbTransaction::Active());

@@ -101,7 +101,8 @@ TEST_F(PetRecords, PhotosCaptionsAndTheMainPhoto)
     const Case failures[] = {
         {"DeletePetPhoto", 11002, [&] { app.DeletePetPhoto(first); }},
         {"UpdatePhotoCaption", 11007, [&] { app.UpdatePhotoCaption(first, QStringLiteral("x")); }},
-        {"SavePetPhoto", 11007, [&] { app.SavePetPhoto(pet + 1, QStringLiteral("x.jpg")); }},
+        // A pet deleted meanwhile: the rule book's number.
+        {"SavePetPhoto", 11090, [&] { app.SavePetPhoto(pet + 1, QStringLiteral("x.jpg")); }},
     };
     for (const Case& c : failures) {
         SCOPED_TRACE(c.member);

@@ -547,11 +547,17 @@ void frmAppt::showStored()
     const qint64 id = apptId();
     if (id <= 0)
         return;
-    View(QString::number(id));
+    // Deleted at another desk: there is nothing to show, and the dialog goes
+    // once the refusal is said (the calendar reads its days again).
+    const bool gone = !quorveldbsql::storedrules::StillStored(QStringLiteral("Appointment"), id);
+    if (!gone)
+        View(QString::number(id));
     basFormActions::ResetDataChangedFlags(*this);
     setPEditMode(EditView);
     SetCaption(pObjectName());
     setPDataEntered(false);
+    if (gone)
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 bool frmAppt::calculateTotals()

@@ -579,7 +579,12 @@ TEST_F(CustomerInput, AListTextThatNamesNoEntryIsNeverSavedByAnyWayOfSaving)
     EXPECT_TRUE(Combo(custfld::Breed)->currentText().isEmpty());
 }
 
-TEST_F(CustomerInput, UndoOfARecordAnotherDeskDeletedGoesToSearchWithOneMessage)
+// The customer shown is deleted at another desk while a change is typed: the
+// save says so by its one message (5299) and the list shows what is stored,
+// the customer's row gone and the screen out of edit on the next row; Undo
+// then has nothing to undo, and Undo of a change of a customer still stored
+// shows it again.
+TEST_F(CustomerInput, UndoAfterASaveOfARecordAnotherDeskDeletedFindsTheListAsStored)
 {
     OpenScreen();
     Show("Smyth");
@@ -590,29 +595,28 @@ TEST_F(CustomerInput, UndoOfARecordAnotherDeskDeletedGoesToSearchWithOneMessage)
     ASSERT_TRUE(ExecSql(dbPath, QStringLiteral("DELETE FROM Customer WHERE cstId = 3")));
     prompter->asked.clear();
     EXPECT_FALSE(form->Save());
-    ASSERT_EQ(Messages().size(), 1);
-    EXPECT_TRUE(Messages()[0].contains(QStringLiteral("does not appear to exist anymore")));
+    EXPECT_EQ(Messages(), QStringList{quorvel::GetResourceString(5299)});
+    EXPECT_FALSE(Column(0, 2).contains(QStringLiteral("Smyth")));
+    EXPECT_EQ(form->pEditMode(), EditView);
+    EXPECT_FALSE(form->pDataEntered());
+    const QString shown = Value(20);
+    EXPECT_FALSE(shown.endsWith(QLatin1Char('x')));
     for (int undo = 0; undo < 2; ++undo) {
         SCOPED_TRACE(undo);
         prompter->asked.clear();
-        EXPECT_TRUE(form->Undo());
+        form->Undo();
         EXPECT_TRUE(Messages().isEmpty()) << Messages().join("\n").toStdString();
-        EXPECT_EQ(form->pEditMode(), EditSearch);
-        EXPECT_TRUE(Value(40).isEmpty());
-        EXPECT_FALSE(Text(40)->isReadOnly());
-        EXPECT_TRUE(form->grdData[0]->TextMatrix(1, 0).isEmpty());
-        EXPECT_FALSE(form->pDataEntered());
+        EXPECT_EQ(form->pEditMode(), EditView);
+        EXPECT_EQ(Value(20), shown);
     }
-    // The search from there finds the customers left.
-    QTest::keyClicks(Text(40), QStringLiteral("Sm"));
-    ASSERT_TRUE(form->Search(false));
-    EXPECT_EQ(Column(0, 2), QStringList{"Smith"});
     // Undo of a record that is still there shows it again.
+    Show("Smith");
     QTest::keyClicks(Text(20), QStringLiteral("y"));
     ASSERT_EQ(form->pEditMode(), EditEdit);
     EXPECT_TRUE(form->Undo());
     EXPECT_EQ(Value(20), QStringLiteral("Anna"));
     EXPECT_EQ(form->pEditMode(), EditView);
+    EXPECT_EQ(Db("SELECT count(*) FROM ErrorLog"), QStringLiteral("0"));
 }
 
 TEST_F(CustomerInput, TheCityGivesItsFocusColourBackOnLeaving)

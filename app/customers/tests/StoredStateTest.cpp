@@ -429,3 +429,119 @@ TEST_F(StoredState, AListValueDeletedElsewhereIsNotStoredAsAReference)
     }
     EXPECT_EQ(Db("SELECT count(*) FROM ErrorLog"), QStringLiteral("0"));
 }
+
+// Desk A shows a record; desk B deletes it (a booking with its lines, a
+// customer or a pet with nothing on it). Desk A types a change and Ctrl+S: the message
+// that says it was deleted, no error box, nothing in the error log, nothing
+// stored, and the tab out of edit showing the list as stored (the record's
+// row gone, the next one shown).
+TEST_F(StoredState, ASaveOfARecordDeletedElsewhereSaysSoAndShowsTheListAsStored)
+{
+    OtherDesk(QStringLiteral(
+        "INSERT INTO Customer (cstId, cstFName, cstLName, cstIsInactive) VALUES (2, 'Bob', 'Jones', 0);"
+        "INSERT INTO Pet (petId, petCustId, petName, petDeceased, petTypeLid) VALUES (11, 1, 'Max', 0, 8);"
+        "INSERT INTO Appointment (aptId, aptPetId, aptDate, aptTime, aptEstDuration, aptGroomerId, aptStatusSid) "
+        "  VALUES (501, 10, '2026-03-11 00:00:00', '1899-12-30 10:00:00', '1899-12-30 01:00:00', 7, 1);"
+        "INSERT INTO Service (srvId, srvDescr, srvChargeTypeSid, srvRate) VALUES (51, 'Wash', 1, 12.5);"
+        "INSERT INTO AppointmentServices (apsApptId, apsServiceLid, apsRate, apsSubTotal, apsTotal) "
+        "  VALUES (500, 51, 12.5, 12.5, 12.5);"
+        "UPDATE Appointment SET aptServiceTotal = 12.5, aptSubTotal = 12.5, aptTotalCost = 12.5 WHERE aptId = 500;"));
+    struct Case {
+        const char* name;
+        int kind;
+        const char* key;
+        int fieldId;
+        const char* otherDesk;
+        qint32 message;
+        const char* left;  // the list's keys afterwards
+    };
+    const Case cases[] = {
+        {"booking", frmMasterChildren::KindAppt, "500", custfld::ApptDiscount,
+         "DELETE FROM AppointmentServices WHERE apsApptId = 500; DELETE FROM Appointment WHERE aptId = 500;", 5294,
+         "501"},
+        {"customer", frmMasterChildren::KindCustomer, "2", custfld::Email, "DELETE FROM Customer WHERE cstId = 2;", 5299,
+         "1"},
+        {"pet", frmMasterChildren::KindPet, "11", 520, "DELETE FROM Pet WHERE petId = 11;", 5300, "10"},
+    };
+    const char* state = "SELECT (SELECT group_concat(cstId || cstLName || ifnull(cstEmail, '')) FROM Customer) || '/' || "
+                        "(SELECT group_concat(petId || petName) FROM Pet) || '/' || "
+                        "(SELECT group_concat(aptId || ':' || ifnull(aptDiscount, '')) FROM Appointment) || '/' || "
+                        "(SELECT group_concat(apsApptId) FROM AppointmentServices)";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenInMain();
+        if (c.kind == frmMasterChildren::KindAppt) {
+            ChooseRow(0, RowOf(0, 0, "1"));
+            ClickTab(2);
+            ChooseRow(1, RowOf(1, 0, "10"));
+            ClickTab(4);
+            ChooseRow(3, RowOf(3, 0, c.key));
+            ASSERT_EQ(Value(custfld::ApptId), QString::fromLatin1(c.key));
+        } else if (c.kind == frmMasterChildren::KindPet) {
+            ChooseRow(0, RowOf(0, 0, "1"));
+            ClickTab(2);
+            ChooseRow(1, RowOf(1, 0, c.key));
+        } else {
+            ChooseRow(0, RowOf(0, 0, c.key));
+        }
+        auto* box = form->txtData.value(Index(c.fieldId));
+        ASSERT_NE(box, nullptr);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("5"));
+        ASSERT_EQ(form->pEditMode(), EditEdit);
+        OtherDesk(QString::fromLatin1(c.otherDesk));
+        const QString stored = Db(QString::fromLatin1(state));
+        prompter->asked.clear();
+        keystest::Press(Qt::Key_S, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(Said(), Texts(QStringList{quorvel::GetResourceString(c.message)}));
+        EXPECT_EQ(Db(QString::fromLatin1(state)).toStdString(), stored.toStdString());
+        EXPECT_EQ(form->pEditMode(), EditView);
+        EXPECT_EQ(Texts(Column(c.kind, 0)), std::string(c.left));
+        if (c.kind == frmMasterChildren::KindAppt)
+            EXPECT_EQ(Value(custfld::ApptId), QString::fromLatin1(c.left));
+        CloseScreen();
+        EXPECT_EQ(Db("SELECT count(*) FROM ErrorLog"), QStringLiteral("0"));
+    }
+}
+
+// Desk A shows booking 500 with its one service line (12.50); desk B deletes
+// the lines and the booking. Desk A's Remove on the line: only the message that
+// the booking was deleted (no question of a line whose booking is gone), nothing in the error log, and the tab shows the
+// bookings as stored: 500 gone from the list, its line and totals with it.
+TEST_F(StoredState, RemoveOfALineOfABookingDeletedElsewhereSaysSoAndShowsTheBookingsAsStored)
+{
+    OtherDesk(QStringLiteral(
+        "INSERT INTO Appointment (aptId, aptPetId, aptDate, aptTime, aptEstDuration, aptGroomerId, aptStatusSid) "
+        "  VALUES (501, 10, '2026-03-11 00:00:00', '1899-12-30 10:00:00', '1899-12-30 01:00:00', 7, 1);"
+        "INSERT INTO Service (srvId, srvDescr, srvChargeTypeSid, srvRate) VALUES (51, 'Wash', 1, 12.5);"
+        "INSERT INTO AppointmentServices (apsApptId, apsServiceLid, apsRate, apsSubTotal, apsTotal) "
+        "  VALUES (500, 51, 12.5, 12.5, 12.5);"
+        "UPDATE Appointment SET aptServiceTotal = 12.5, aptSubTotal = 12.5, aptTotalCost = 12.5 WHERE aptId = 500;"));
+    OpenInMain();
+    ChooseRow(0, RowOf(0, 0, "1"));
+    ClickTab(4);
+    ChooseRow(3, RowOf(3, 0, "500"));
+    ASSERT_EQ(Value(custfld::ApptId), QStringLiteral("500"));
+    FlexGrid* lines = form->grdItems[3];
+    ASSERT_EQ(GridColumn(lines, 0).size(), 1);
+    ASSERT_EQ(basApptService::MoneyFromText(Value(custfld::ApptTotal)), *zx::Currency::parseDbText("12.5"));
+    OtherDesk(QStringLiteral("DELETE FROM AppointmentServices WHERE apsApptId = 500; DELETE FROM Appointment WHERE "
+                             "aptId = 500;"));
+    lines->SetRow(1);
+    prompter->asked.clear();
+    prompter->defaultAnswer = zx::mb::Yes;
+    Click(form->cmdDeleteService);
+    prompter->defaultAnswer = zx::mb::OK;
+    EXPECT_EQ(Said(), Texts(QStringList{quorvel::GetResourceString(5294)}));
+    EXPECT_EQ(Db("SELECT group_concat(aptId) || '/' || (SELECT count(*) FROM AppointmentServices) FROM Appointment"),
+              QStringLiteral("501/0"));
+    EXPECT_EQ(Texts(Column(frmMasterChildren::KindAppt, 0)), std::string("501"));
+    EXPECT_EQ(Value(custfld::ApptId), QStringLiteral("501"));
+    EXPECT_TRUE(GridColumn(lines, 0).join(QString()).isEmpty());
+    EXPECT_EQ(basApptService::MoneyFromText(Value(custfld::ApptTotal)), zx::Currency());
+    EXPECT_EQ(form->pEditMode(), EditView);
+    CloseScreen();
+    EXPECT_EQ(Db("SELECT count(*) FROM ErrorLog"), QStringLiteral("0"));
+}

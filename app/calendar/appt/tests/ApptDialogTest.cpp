@@ -1517,6 +1517,34 @@ TEST_F(ApptDialogTest, AServiceDeletedElsewhereIsSaidSoAndNothingIsStored)
     EXPECT_EQ(One("SELECT count(*) FROM ErrorLog"), "0");
 }
 
+// The dialog shows a booking with a service line; another desk deletes the
+// booking. The discount typed and OK: only the message that it was deleted,
+// nothing stored, nothing in the error log, and the dialog, with nothing left
+// to show, closes instead of staying in edit on a booking that is gone.
+TEST_F(ApptDialogTest, OKOnABookingDeletedElsewhereSaysSoAndClosesTheDialog)
+{
+    const qint64 id = Appt("2026-02-23", "10:00");
+    ASSERT_TRUE(Exec(QStringLiteral(
+        "INSERT OR IGNORE INTO Service (srvId, srvDescr, srvChargeTypeSid, srvRate, srvUseTax1) "
+        "VALUES (51, 'Wash', 1, 12.5, -1);"
+        "INSERT INTO AppointmentServices (apsApptId, apsServiceLid, apsRateTypeSid, apsRate, apsSubTotal, apsTotal) "
+        "VALUES (%1, 51, 1, 12.5, 12.5, 12.5);").arg(id)));
+    ASSERT_TRUE(Open(EditView, QStringLiteral("~50~17"), id));
+    ShowActive(dlg);
+    Type(250, QStringLiteral("10"));
+    ASSERT_TRUE(Exec(QStringLiteral("DELETE FROM AppointmentServices WHERE apsApptId = %1; DELETE FROM Appointment "
+                                    "WHERE aptId = %1;").arg(id)));
+    prompter->asked.clear();
+    QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(Messages(), QStringList{quorvel::GetResourceString(5294)});
+    EXPECT_EQ(One("SELECT (SELECT count(*) FROM Appointment) || '/' || (SELECT count(*) FROM AppointmentServices)"),
+              "0/0");
+    EXPECT_TRUE(dlg.isNull() || !dlg->isVisible());
+    EXPECT_EQ(One("SELECT count(*) FROM ErrorLog"), "0");
+}
+
 // The dialog read the booking on invoice 1006; another desk then takes it off
 // the invoice. Each write of the dialog (the discount and OK, a service added,
 // the line removed) is stored as for a booking on no invoice.
