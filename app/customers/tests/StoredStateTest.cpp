@@ -430,6 +430,15 @@ TEST_F(StoredState, AListValueDeletedElsewhereIsNotStoredAsAReference)
     EXPECT_EQ(Db("SELECT count(*) FROM ErrorLog"), QStringLiteral("0"));
 }
 
+// A second booking of the pet, and a service line on booking 500.
+const char* const SecondBookingAndALine =
+    "INSERT INTO Appointment (aptId, aptPetId, aptDate, aptTime, aptEstDuration, aptGroomerId, aptStatusSid) "
+    "  VALUES (501, 10, '2026-03-11 00:00:00', '1899-12-30 10:00:00', '1899-12-30 01:00:00', 7, 1);"
+    "INSERT INTO Service (srvId, srvDescr, srvChargeTypeSid, srvRate) VALUES (51, 'Wash', 1, 12.5);"
+    "INSERT INTO AppointmentServices (apsApptId, apsServiceLid, apsRate, apsSubTotal, apsTotal) "
+    "  VALUES (500, 51, 12.5, 12.5, 12.5);"
+    "UPDATE Appointment SET aptServiceTotal = 12.5, aptSubTotal = 12.5, aptTotalCost = 12.5 WHERE aptId = 500;";
+
 // Desk A shows a record; desk B deletes it (a booking with its lines, a
 // customer or a pet with nothing on it). Desk A types a change and Ctrl+S: the message
 // that says it was deleted, no error box, nothing in the error log, nothing
@@ -439,13 +448,8 @@ TEST_F(StoredState, ASaveOfARecordDeletedElsewhereSaysSoAndShowsTheListAsStored)
 {
     OtherDesk(QStringLiteral(
         "INSERT INTO Customer (cstId, cstFName, cstLName, cstIsInactive) VALUES (2, 'Bob', 'Jones', 0);"
-        "INSERT INTO Pet (petId, petCustId, petName, petDeceased, petTypeLid) VALUES (11, 1, 'Max', 0, 8);"
-        "INSERT INTO Appointment (aptId, aptPetId, aptDate, aptTime, aptEstDuration, aptGroomerId, aptStatusSid) "
-        "  VALUES (501, 10, '2026-03-11 00:00:00', '1899-12-30 10:00:00', '1899-12-30 01:00:00', 7, 1);"
-        "INSERT INTO Service (srvId, srvDescr, srvChargeTypeSid, srvRate) VALUES (51, 'Wash', 1, 12.5);"
-        "INSERT INTO AppointmentServices (apsApptId, apsServiceLid, apsRate, apsSubTotal, apsTotal) "
-        "  VALUES (500, 51, 12.5, 12.5, 12.5);"
-        "UPDATE Appointment SET aptServiceTotal = 12.5, aptSubTotal = 12.5, aptTotalCost = 12.5 WHERE aptId = 500;"));
+        "INSERT INTO Pet (petId, petCustId, petName, petDeceased, petTypeLid) VALUES (11, 1, 'Max', 0, 8);")
+              + QLatin1String(SecondBookingAndALine));
     struct Case {
         const char* name;
         int kind;
@@ -512,13 +516,7 @@ TEST_F(StoredState, ASaveOfARecordDeletedElsewhereSaysSoAndShowsTheListAsStored)
 // bookings as stored: 500 gone from the list, its line and totals with it.
 TEST_F(StoredState, RemoveOfALineOfABookingDeletedElsewhereSaysSoAndShowsTheBookingsAsStored)
 {
-    OtherDesk(QStringLiteral(
-        "INSERT INTO Appointment (aptId, aptPetId, aptDate, aptTime, aptEstDuration, aptGroomerId, aptStatusSid) "
-        "  VALUES (501, 10, '2026-03-11 00:00:00', '1899-12-30 10:00:00', '1899-12-30 01:00:00', 7, 1);"
-        "INSERT INTO Service (srvId, srvDescr, srvChargeTypeSid, srvRate) VALUES (51, 'Wash', 1, 12.5);"
-        "INSERT INTO AppointmentServices (apsApptId, apsServiceLid, apsRate, apsSubTotal, apsTotal) "
-        "  VALUES (500, 51, 12.5, 12.5, 12.5);"
-        "UPDATE Appointment SET aptServiceTotal = 12.5, aptSubTotal = 12.5, aptTotalCost = 12.5 WHERE aptId = 500;"));
+    OtherDesk(QLatin1String(SecondBookingAndALine));
     OpenInMain();
     ChooseRow(0, RowOf(0, 0, "1"));
     ClickTab(4);
